@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test headless.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup-deps.sh
+BUILD_DIR=${BUILD_DIR:-build} bash scripts/build.sh
+BUILD_DIR=${BUILD_DIR:-build}
+export QT_QPA_PLATFORM=offscreen
+status=0
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" -LE keychain || status=$?
+
+# The real keychain test: its own session bus and a fresh, unlocked keyring every time.
+if ctest --test-dir "$BUILD_DIR" -N -L keychain | grep -q "Total Tests: [1-9]"; then
+  kh=$(mktemp -d)
+  mkdir -p "$kh/data" "$kh/runtime" "$kh/config"
+  chmod 700 "$kh/runtime"
+  HOME="$kh" XDG_DATA_HOME="$kh/data" XDG_RUNTIME_DIR="$kh/runtime" XDG_CONFIG_HOME="$kh/config" \
+    dbus-run-session -- bash -c '
+      printf "%s" keyring-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+      ctest --test-dir "'"$BUILD_DIR"'" --output-on-failure -L keychain' || status=$?
+  rm -rf "$kh"
+fi
+exit $status

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QByteArray>
+#include <exception>
+
+// Every failure the client reports goes through one of these. Screens catch AppError where they
+// await and show text(); nothing else is expected to escape an operation.
+class AppError : public std::exception
+{
+public:
+    explicit AppError(QString text) : m_text(std::move(text)), m_utf8(m_text.toUtf8()) {}
+    // The text a screen shows for this error.
+    QString text() const { return m_text; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_text;
+    QByteArray m_utf8;
+};
+
+// A reply outside 200..299 (or a check of our own that fails like one): "Exception: " + message.
+class RequestError : public AppError
+{
+public:
+    explicit RequestError(const QString &message)
+        : AppError(QStringLiteral("Exception: ") + message), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The HTTP client could not complete the exchange; the text is the client's own.
+class TransportError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// Bytes that are not text in their character set, text that is not JSON, an address that does not parse.
+class FormatError : public AppError
+{
+public:
+    explicit FormatError(const QString &detail) : AppError(QStringLiteral("FormatException: ") + detail) {}
+};
+
+// A JSON value of the wrong type for the record field or reply shape that reads it.
+class TypeError : public AppError
+{
+public:
+    explicit TypeError(const QString &detail) : AppError(QStringLiteral("TypeError: ") + detail) {}
+};
+
+// Removes one leading "Exception: ", for screens that show the message alone.
+QString stripExceptionPrefix(const QString &text);

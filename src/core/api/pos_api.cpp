@@ -1,0 +1,260 @@
+#include "core/api/pos_api.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QCoroNetworkReply>
+#include <memory>
+
+namespace {
+
+QString &sharedToken()
+{
+    static QString token;
+    return token;
+}
+
+// Percent-encodes the UTF-8 bytes of text, keeping ASCII letters, digits and the bytes in keep.
+QString percentEncode(const QString &text, const char *keep, bool blankAsPlus)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = text.toUtf8();
+    QString out;
+    out.reserve(utf8.size() * 3);
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || (c < 0x80 && c != 0 && std::strchr(keep, c))) {
+            out.append(QChar(c));
+        } else if (c == ' ' && blankAsPlus) {
+            out.append(u'+');
+        } else {
+            out.append(u'%');
+            out.append(QChar(hex[c >> 4]));
+            out.append(QChar(hex[c & 0xF]));
+        }
+    }
+    return out;
+}
+
+enum class Charset { Utf8, Latin1, Ascii };
+
+Charset charsetOf(const QByteArray &contentType)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    const QByteArray mediaType = parts.value(0).trimmed().toLower();
+    QByteArray charset;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray param = parts[i].trimmed();
+        const qsizetype eq = param.indexOf('=');
+        if (eq > 0 && param.left(eq).trimmed().toLower() == "charset") {
+            charset = param.mid(eq + 1).trimmed().toLower();
+            if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+                charset = charset.mid(1, charset.size() - 2);
+        }
+    }
+    if (charset.isEmpty())
+        return mediaType == "application/json" ? Charset::Utf8 : Charset::Latin1;
+    static const QList<QByteArray> utf8Names{"utf-8", "utf8", "csutf8"};
+    static const QList<QByteArray> asciiNames{"us-ascii", "ascii", "iso-ir-6", "ansi_x3.4-1968", "ansi_x3.4-1986",
+                                              "iso_646.irv:1991", "iso646-us", "us", "ibm367", "cp367", "csascii"};
+    if (utf8Names.contains(charset))
+        return Charset::Utf8;
+    if (asciiNames.contains(charset))
+        return Charset::Ascii;
+    // ISO-8859-1 under any of its names, and every character set we do not read.
+    return Charset::Latin1;
+}
+
+// The reply body as UTF-8 text, checked against its declared character set.
+std::string bodyText(const HttpReply &reply)
+{
+    switch (charsetOf(reply.contentType)) {
+    case Charset::Utf8: {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(reply.body);
+        if (decoder.hasError())
+            throw FormatError(QStringLiteral("Invalid UTF-8 byte sequence in the reply"));
+        if (text.startsWith(QChar(0xFEFF)))   // a leading byte-order mark is not part of the text
+            text.remove(0, 1);
+        return text.toStdString();
+    }
+    case Charset::Ascii:
+        for (const char c : reply.body) {
+            if (static_cast<unsigned char>(c) > 127)
+                throw FormatError(QStringLiteral("Invalid US-ASCII byte in the reply"));
+        }
+        return reply.body.toStdString();
+    case Charset::Latin1:
+        break;
+    }
+    return QString::fromLatin1(reply.body).toStdString();
+}
+
+} // namespace
+
+PosApi::PosApi(const QString &baseUrl) : m_baseUrl(baseUrl.endsWith(u'/') ? baseUrl.chopped(1) : baseUrl) {}
+
+void PosApi::setAccessToken(const QString &token) { sharedToken() = token.trimmed(); }
+
+QString PosApi::accessToken() { return sharedToken(); }
+
+QString PosApi::queryComponent(const QString &text) { return percentEncode(text, "-._~", true); }
+
+QString PosApi::uriComponent(const QString &text) { return percentEncode(text, "-_.!~*'()", false); }
+
+QString PosApi::buildQuery(const QueryList &pairs)
+{
+    QString out;
+    for (const auto &[key, value] : pairs) {
+        if (!out.isEmpty())
+            out.append(u'&');
+        out.append(queryComponent(key));
+        if (!value.isEmpty()) {
+            out.append(u'=');
+            out.append(queryComponent(value));
+        }
+    }
+    return out;
+}
+
+QUrl PosApi::address(const QString &path, const QueryList &query) const
+{
+    QString text = m_baseUrl + QStringLiteral("/api/pos/") + path;
+    // A query written into the path text gives way to the key list when there is one.
+    if (!query.isEmpty()) {
+        const qsizetype q = text.indexOf(u'?');
+        if (q >= 0)
+            text.truncate(q);
+        text += u'?' + buildQuery(query);
+    }
+    const QUrl url = QUrl::fromEncoded(text.toUtf8(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        throw FormatError(QStringLiteral("Invalid address \"%1\"%2")
+                              .arg(text, url.errorString().isEmpty() ? QString() : QStringLiteral(": ") + url.errorString()));
+    return url;
+}
+
+QUrl PosApi::writtenAddress(const QString &pathAndQuery) const { return address(pathAndQuery); }
+
+HeaderList PosApi::headers(const HeaderList &extra) const
+{
+    HeaderList out = extra;
+    const QString &token = sharedToken();
+    if (!token.isEmpty())
+        out.append({QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8()});
+    return out;
+}
+
+QCoro::Task<HttpReply> PosApi::get(const QUrl &url) const { return send("GET", url, {}, {}); }
+
+QCoro::Task<HttpReply> PosApi::del(const QUrl &url) const { return send("DELETE", url, {}, {}); }
+
+QCoro::Task<HttpReply> PosApi::post(const QUrl &url, const QByteArray &body, const HeaderList &extra) const
+{
+    return send("POST", url, body, extra);
+}
+
+QCoro::Task<HttpReply> PosApi::put(const QUrl &url, const QByteArray &body, const HeaderList &extra) const
+{
+    return send("PUT", url, body, extra);
+}
+
+QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, const QByteArray &body,
+                                    const HeaderList &extra) const
+{
+    // The headers are built now, so a token change applies to requests sent after it only.
+    const HeaderList hs = headers(extra);
+    // Each request has its own client, closed with the request.
+    auto nam = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : hs)
+        request.setRawHeader(name, value);
+    QNetworkReply *raw = nullptr;
+    if (method == "GET")
+        raw = nam->get(request);
+    else if (method == "DELETE")
+        raw = nam->deleteResource(request);
+    else
+        raw = nam->sendCustomRequest(request, method, body);
+    std::unique_ptr<QNetworkReply> reply(raw);
+    co_await reply.get();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw TransportError(reply->errorString());
+    HttpReply out;
+    out.status = status.toInt();
+    out.contentType = reply->rawHeader("Content-Type");
+    out.body = reply->readAll();
+    co_return out;
+}
+
+std::optional<Json> PosApi::decode(const HttpReply &reply)
+{
+    const std::string text = bodyText(reply);
+    std::optional<Json> value;
+    if (!text.empty()) {
+        try {
+            value = Json::parse(text);
+        } catch (const Json::parse_error &e) {
+            throw FormatError(QString::fromUtf8(e.what()));
+        }
+    }
+    if (reply.status >= 200 && reply.status <= 299)
+        return value;
+
+    if (value && value->is_object()) {
+        const auto it = value->find("message");
+        if (it != value->end() && !it->is_null())
+            throw RequestError(jsonread::textForm(*it));
+    }
+    if (reply.status == 401)
+        throw RequestError(QStringLiteral("Session expired. Please log in again."));
+    if (reply.status == 403)
+        throw RequestError(QStringLiteral("You do not have access to this area."));
+    throw RequestError(QStringLiteral("Request failed (%1)").arg(reply.status));
+}
+
+QByteArray PosApi::bodyBytes(const Json &body)
+{
+    return QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+QCoro::Task<std::optional<Json>> PosApi::getJson(const QString &path, const QueryList &query) const
+{
+    const QUrl url = address(path, query);
+    co_return decode(co_await get(url));
+}
+
+QCoro::Task<std::optional<Json>> PosApi::getJson(const QUrl &url) const
+{
+    co_return decode(co_await get(url));
+}
+
+QCoro::Task<std::optional<Json>> PosApi::deleteJson(const QString &path, const QueryList &query) const
+{
+    const QUrl url = address(path, query);
+    co_return decode(co_await del(url));
+}
+
+namespace {
+const HeaderList &jsonHeaders()
+{
+    static const HeaderList h{{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    return h;
+}
+} // namespace
+
+QCoro::Task<std::optional<Json>> PosApi::postJson(const QString &path, const Json &body, const QueryList &query) const
+{
+    const QUrl url = address(path, query);
+    co_return decode(co_await post(url, bodyBytes(body), jsonHeaders()));
+}
+
+QCoro::Task<std::optional<Json>> PosApi::putJson(const QString &path, const Json &body, const QueryList &query) const
+{
+    const QUrl url = address(path, query);
+    co_return decode(co_await put(url, bodyBytes(body), jsonHeaders()));
+}

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "core/models/json_read.h"

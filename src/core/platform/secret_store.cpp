@@ -1,0 +1,28 @@
+#include "core/platform/secret_store.h"
+
+#include "core/api/app_error.h"
+
+QCoro::Task<std::optional<QString>> MemorySecretStore::read(const QString &key)
+{
+    if (failReads)
+        throw AppError(QStringLiteral("Secret store unavailable"));
+    if (!values.contains(key))
+        co_return std::nullopt;
+    co_return values.value(key);
+}
+
+QCoro::Task<> MemorySecretStore::write(const QString &key, const QString &value)
+{
+    if (failWrites)
+        throw AppError(QStringLiteral("Secret store unavailable"));
+    values.insert(key, value);
+    co_return;
+}
+
+QCoro::Task<> MemorySecretStore::remove(const QString &key)
+{
+    if (failRemoves)
+        throw AppError(QStringLiteral("Secret store unavailable"));
+    values.remove(key);
+    co_return;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+// Runs the event loop until the task finishes and returns its value or rethrows its error.
+// (QCoro::waitFor of QCoro 0.8 hangs when the awaited task throws.)
+template <typename T>
+T syncWait(QCoro::Task<T> task, int timeoutMs = 20000)
+{
+    bool done = false;
+    std::exception_ptr error;
+    if constexpr (std::is_void_v<T>) {
+        auto runner = [&]() -> QCoro::Task<> {
+            try {
+                co_await std::move(task);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            done = true;
+        };
+        auto started = runner();
+        QDeadlineTimer deadline(timeoutMs);
+        while (!done) {
+            if (deadline.hasExpired())
+                throw std::runtime_error("syncWait: time-out");
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (!done)
+                QThread::usleep(200);
+        }
+        if (error)
+            std::rethrow_exception(error);
+    } else {
+        std::optional<T> result;
+        auto runner = [&]() -> QCoro::Task<> {
+            try {
+                result.emplace(co_await std::move(task));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            done = true;
+        };
+        auto started = runner();
+        QDeadlineTimer deadline(timeoutMs);
+        while (!done) {
+            if (deadline.hasExpired())
+                throw std::runtime_error("syncWait: time-out");
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (!done)
+                QThread::usleep(200);
+        }
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*result);
+    }
+}
+
+// The text of the AppError a task raises, or "" when it succeeds.
+#include "core/api/app_error.h"
+template <typename T>
+QString errorTextOf(QCoro::Task<T> task)
+{
+    try {
+        syncWait(std::move(task));
+    } catch (const AppError &e) {
+        return e.text();
+    }
+    return {};
+}

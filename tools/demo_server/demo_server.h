@@ -1,0 +1,72 @@
+#pragma once
+
+#include "http_stub_server.h"
+
+#include <QString>
+#include <QUrlQuery>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+using DemoJson = nlohmann::ordered_json;
+
+// What a handler gets: the request, its query read into a map, the parsed body (null when none)
+// and the route's path parameters (":id" -> "12").
+struct DemoCall
+{
+    const StubRequest &request;
+    QUrlQuery query;
+    DemoJson body;
+    QHash<QString, QString> params;
+
+    QString arg(const QString &key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
+    qint64 argInt(const QString &key, qint64 fallback = 0) const;
+    qint64 paramInt(const QString &key) const { return params.value(key).toLongLong(); }
+};
+
+// The demo company's books, seeded at start and changed by the saves the client makes.
+struct DemoStore
+{
+    DemoJson data;   // one object; each area keeps its own keys (see seed in demo_store.cpp)
+    qint64 nextId(const char *counter);
+};
+
+// A small server with a seeded company, for trying the client by hand. Each area registers its
+// routes from its own file through DemoRoutes (static registration keeps main() untouched).
+class DemoServer
+{
+public:
+    using Handler = std::function<StubReply(DemoCall &, DemoStore &)>;
+
+    DemoServer();
+    quint16 listen(quint16 port) { return m_http.listenLocal(port); }
+    void route(const QByteArray &method, const QString &pattern, Handler handler);
+    DemoStore &store() { return m_store; }
+
+private:
+    StubReply dispatch(const StubRequest &r);
+
+    struct Route
+    {
+        QByteArray method;
+        QStringList parts;
+        Handler handler;
+    };
+    HttpStubServer m_http;
+    DemoStore m_store;
+    QList<Route> m_routes;
+};
+
+// Each area file defines: static DemoRoutes reg([](DemoServer &s) { s.route(...); });
+struct DemoRoutes
+{
+    using Registrar = std::function<void(DemoServer &)>;
+    explicit DemoRoutes(Registrar r);
+    static QList<Registrar> &all();
+};
+
+// Replies used by handlers.
+StubReply demoJson(const DemoJson &body, int status = 200);
+StubReply demoError(int status, const QString &message);
+// The bearer token check every route but sign-in and the version check passes through.
+bool demoAuthorized(const StubRequest &r);
+QString demoNowIso();

@@ -1,0 +1,34 @@
+// The seeded company that every area shares: company, branch, users and issued tokens.
+// Each area's file seeds its own keys when it registers its routes.
+#include "demo_server.h"
+
+#include <QUuid>
+
+namespace {
+
+DemoRoutes seed([](DemoServer &server) {
+    DemoJson &d = server.store().data;
+    d["company"] = {{"id", 1}, {"name", "Vale Traders"}, {"gstNumber", "29ABCDE1234F1Z5"}};
+    d["branches"] = DemoJson::array({DemoJson{{"id", 1},
+                                              {"name", "Main Branch"},
+                                              {"mobile", "9876543210"},
+                                              {"billHeading1", "Vale Traders"},
+                                              {"billHeading2", "12 Market Road, Bengaluru"},
+                                              {"billHeading3", "Ph: 98765 43210"},
+                                              {"billHeading4", ""},
+                                              {"billHeading5", ""}}});
+    d["users"] = DemoJson::array({DemoJson{{"id", 1},
+                                           {"name", "Demo Owner"},
+                                           {"email", "demo@brookqvale.example"},
+                                           {"password", "demo1234"},
+                                           {"role", "superadmin"}}});
+    d["tokens"] = DemoJson::object();
+});
+
+} // namespace
+
+bool demoAuthorized(const StubRequest &r)
+{
+    const QByteArray auth = r.header("Authorization");
+    return auth.startsWith("Bearer ") && auth.size() > 7;
+}
