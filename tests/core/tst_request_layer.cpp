@@ -2,16 +2,30 @@
 #include "fake_pos_server.h"
 #include "sync_wait.h"
 
+#include <QTcpServer>
 #include <QtTest>
 
-// The request layer is private to PosApi; the operations reach it through these round trips.
-struct RequestProbe
+namespace {
+
+QCoro::Task<std::optional<Json>> getPing(const PosApi &api, const QueryList &q = {})
 {
-    static QCoro::Task<std::optional<Json>> get(const PosApi &api, const QString &path, const QueryList &q = {})
-    {
-        return PosApiInternals::getJson(api, path, q);
+    return PosApiInternals::getJson(api, QStringLiteral("ping"), q);
+}
+
+// What a convention gives, as one comparable text: the value's text form, "none", or "error".
+template <typename F>
+QString outcome(F read)
+{
+    try {
+        return read();
+    } catch (const TypeError &) {
+        return QStringLiteral("error");
     }
-};
+}
+
+QString show(const std::optional<qint64> &v) { return v ? QString::number(*v) : QStringLiteral("none"); }
+
+} // namespace
 
 class TestRequestLayer : public QObject
 {
@@ -20,16 +34,363 @@ class TestRequestLayer : public QObject
 private slots:
     void init() { PosApi::setAccessToken({}); }
 
-    void roundTrip()
+    void address_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("no slash") << "" << "/api/pos/ping";
+        QTest::newRow("one slash") << "/" << "/api/pos/ping";
+        QTest::newRow("two slashes keep one") << "//" << "//api/pos/ping";
+    }
+    void address()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, path);
+        const QString base = QStringLiteral("http://127.0.0.1:8080");
+        PosApi api(base + suffix);
+        QCOMPARE(api.baseUrl(), base + suffix.left(suffix.size() - 1 < 0 ? 0 : suffix.size() - 1));
+        QCOMPARE(PosApiInternals::address(api, QStringLiteral("ping")).toString(QUrl::FullyEncoded), base + path);
+    }
+
+    void token_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("trimmed") << "  abc.def  " << QByteArray("Bearer abc.def");
+        QTest::newRow("empty") << "" << QByteArray();
+        QTest::newRow("blanks only") << "   " << QByteArray();
+    }
+    void token()
+    {
+        QFETCH(QString, token);
+        QFETCH(QByteArray, header);
+        FakePosServer server;
+        server.onJson("GET", "/api/pos/ping", Json::object());
+        PosApi::setAccessToken(token);
+        PosApi api(server.baseUrl());
+        syncWait(getPing(api));
+        QCOMPARE(server.last().hasHeader("Authorization"), !header.isEmpty());
+        QCOMPARE(server.last().header("Authorization"), header);
+        // A GET carries no body and so no Content-Type of ours.
+        QVERIFY(!server.last().hasHeader("Content-Type"));
+    }
+
+    void tokenChangeAppliesToLaterRequestsOnly()
     {
         FakePosServer server;
-        server.onJson("GET", "/api/pos/ping", Json{{"ok", true}});
-        PosApi api(server.baseUrl() + "/");
-        PosApi::setAccessToken("  tok  ");
-        const auto v = syncWait(RequestProbe::get(api, "ping", {{"search", "a b&c"}, {"empty", ""}}));
-        QVERIFY(v.has_value());
-        QCOMPARE(server.last().query, QStringLiteral("search=a+b%26c&empty"));
-        QCOMPARE(server.last().header("Authorization"), QByteArray("Bearer tok"));
+        server.onJson("GET", "/api/pos/ping", Json::object(), 200, 150);
+        PosApi api(server.baseUrl());
+        PosApi::setAccessToken("first");
+        auto pending = getPing(api);
+        QVERIFY(server.waitForRequests("/api/pos/ping"));
+        PosApi::setAccessToken("second");
+        syncWait(std::move(pending));
+        syncWait(getPing(api));
+        QCOMPARE(server.requests().at(0).header("Authorization"), QByteArray("Bearer first"));
+        QCOMPARE(server.requests().at(1).header("Authorization"), QByteArray("Bearer second"));
+    }
+
+    // Every reply shape the server can send, and what the caller gets: the value as JSON text,
+    // "none" for an empty body, or the error's text.
+    void decoding_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("200 object") << 200 << QByteArray("application/json") << QByteArray(R"({"a":1})") << R"({"a":1})";
+        QTest::newRow("201 array") << 201 << QByteArray("application/json") << QByteArray("[1,2.5]") << "[1,2.5]";
+        QTest::newRow("204 empty") << 204 << QByteArray() << QByteArray() << "none";
+        QTest::newRow("200 empty") << 200 << QByteArray("application/json") << QByteArray() << "none";
+        QTest::newRow("200 text value") << 200 << QByteArray("application/json") << QByteArray(R"("ok")") << R"("ok")";
+        QTest::newRow("500 empty") << 500 << QByteArray("application/json") << QByteArray() << "Exception: Request failed (500)";
+        QTest::newRow("401 empty") << 401 << QByteArray() << QByteArray()
+                                   << "Exception: Session expired. Please log in again.";
+        QTest::newRow("400 message") << 400 << QByteArray("application/json")
+                                     << QByteArray(R"({"message":"Stock not enough"})") << "Exception: Stock not enough";
+        QTest::newRow("403 null message") << 403 << QByteArray("application/json") << QByteArray(R"({"message":null})")
+                                          << "Exception: You do not have access to this area.";
+        QTest::newRow("401 with message") << 401 << QByteArray("application/json")
+                                          << QByteArray(R"({"message":"Token revoked"})") << "Exception: Token revoked";
+        QTest::newRow("404 array") << 404 << QByteArray("application/json") << QByteArray(R"([{"message":"x"}])")
+                                   << "Exception: Request failed (404)";
+        QTest::newRow("422 numeric message") << 422 << QByteArray("application/json") << QByteArray(R"({"message":42})")
+                                             << "Exception: 42";
+        QTest::newRow("409 object message") << 409 << QByteArray("application/json")
+                                            << QByteArray(R"({"message":{"code":7}})") << R"(Exception: {"code":7})";
+        QTest::newRow("500 no message key") << 500 << QByteArray("application/json") << QByteArray(R"({"error":"x"})")
+                                            << "Exception: Request failed (500)";
+        QTest::newRow("502 html") << 502 << QByteArray("text/html") << QByteArray("<html>Bad gateway</html>") << "format";
+        QTest::newRow("200 not json") << 200 << QByteArray("text/plain") << QByteArray("OK") << "format";
+    }
+    void decoding()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        FakePosServer server;
+        server.on("GET", "/api/pos/ping", StubReply{status, contentType, body, 0});
+        PosApi api(server.baseUrl());
+        QString got;
+        try {
+            const auto v = syncWait(getPing(api));
+            got = v ? QString::fromStdString(v->dump()) : QStringLiteral("none");
+        } catch (const FormatError &) {
+            got = QStringLiteral("format");
+        } catch (const RequestError &e) {
+            got = e.text();
+        }
+        QCOMPARE(got, expected);
+    }
+
+    void charsets_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");   // the decoded text value, or "format"
+        const QByteArray rupee = "\"\xE2\x82\xB9\"";
+        QTest::newRow("json without charset is UTF-8") << QByteArray("application/json") << rupee << QStringLiteral("₹");
+        QTest::newRow("json with utf-8") << QByteArray("application/json; charset=UTF-8") << rupee << QStringLiteral("₹");
+        QTest::newRow("json with utf8 alias") << QByteArray("application/json;charset=\"utf8\"") << rupee << QStringLiteral("₹");
+        QTest::newRow("text/plain is Latin-1") << QByteArray("text/plain") << rupee
+                                               << QString::fromLatin1("\xE2\x82\xB9");
+        QTest::newRow("no content type is Latin-1") << QByteArray() << rupee << QString::fromLatin1("\xE2\x82\xB9");
+        QTest::newRow("latin1 charset") << QByteArray("application/json; charset=latin1") << rupee
+                                        << QString::fromLatin1("\xE2\x82\xB9");
+        QTest::newRow("unknown charset is Latin-1") << QByteArray("application/json; charset=windows-1252") << rupee
+                                                    << QString::fromLatin1("\xE2\x82\xB9");
+        QTest::newRow("malformed UTF-8") << QByteArray("application/json") << QByteArray("\"\xE2\x82\"") << "format";
+        QTest::newRow("high byte under ASCII") << QByteArray("application/json; charset=us-ascii") << rupee << "format";
+    }
+    void charsets()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        FakePosServer server;
+        server.on("GET", "/api/pos/ping", StubReply{200, contentType, body, 0});
+        PosApi api(server.baseUrl());
+        QString got;
+        try {
+            const auto v = syncWait(getPing(api));
+            got = QString::fromStdString(v->get<std::string>());
+        } catch (const FormatError &) {
+            got = QStringLiteral("format");
+        }
+        QCOMPARE(got, expected);
+    }
+
+    void query_data()
+    {
+        QTest::addColumn<QueryList>("pairs");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("blank and ampersand") << QueryList{{"search", "a b&c"}} << "search=a+b%26c";
+        QTest::newRow("bare key for empty") << QueryList{{"companyId", "5"}, {"search", ""}, {"page", "1"}}
+                                            << "companyId=5&search&page=1";
+        QTest::newRow("kept characters") << QueryList{{"q", "A-z_0.9~"}} << "q=A-z_0.9~";
+        QTest::newRow("utf-8 and reserved") << QueryList{{"q", QStringLiteral("₹/+=")}} << "q=%E2%82%B9%2F%2B%3D";
+        QTest::newRow("negative integer") << QueryList{{"bankId", "-1"}} << "bankId=-1";
+    }
+    void query()
+    {
+        QFETCH(QueryList, pairs);
+        QFETCH(QString, sent);
+        FakePosServer server;
+        server.onJson("GET", "/api/pos/ping", Json::object());
+        syncWait(getPing(PosApi(server.baseUrl()), pairs));
+        QCOMPARE(server.last().query, sent);
+    }
+
+    void uriComponent_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("e-mail") << "owner+1@shop.in" << "owner%2B1%40shop.in";
+        QTest::newRow("blank") << "a b" << "a%20b";
+        QTest::newRow("marks kept") << "-_.!~*'()" << "-_.!~*'()";
+        QTest::newRow("utf-8") << QStringLiteral("é") << "%C3%A9";
+    }
+    void uriComponent()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, encoded);
+        QCOMPARE(PosApi::uriComponent(text), encoded);
+    }
+
+    void bodyWriting()
+    {
+        FakePosServer server;
+        server.onJson("POST", "/api/pos/things", Json{{"id", 1}});
+        PosApi::setAccessToken("t");
+        const auto utc = DateTime::parseIso(u"2025-03-05T08:37:09.120Z");
+        const auto local = DateTime::parseIso(u"2025-03-05 14:07:09.120456");
+        Json body;
+        body["zeta"] = 100.0;
+        body["alpha"] = 12.5;
+        body["count"] = 3;
+        body["name"] = jsonwrite::text(QStringLiteral("Chai ₹"));
+        body["none"] = nullptr;
+        body["flag"] = true;
+        body["utc"] = jsonwrite::date(*utc);
+        body["local"] = jsonwrite::date(*local);
+        body["list"] = Json::array({1, 2.0});
+        syncWait(PosApiInternals::postJson(PosApi(server.baseUrl()), "things", body));
+        const StubRequest r = server.last();
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer t"));
+        QCOMPARE(QString::fromUtf8(r.body),
+                 QString::fromUtf8("{\"zeta\":100.0,\"alpha\":12.5,\"count\":3,\"name\":\"Chai ₹\",\"none\":null,\"flag\":true,"
+                         "\"utc\":\"2025-03-05T08:37:09.120Z\",\"local\":\"2025-03-05T14:07:09.120456\",\"list\":[1,2.0]}"));
+    }
+
+    void connectionRefused()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        PosApi api(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        try {
+            syncWait(getPing(api));
+            QFAIL("expected a transport error");
+        } catch (const TransportError &e) {
+            QVERIFY2(e.text().contains(QLatin1String("refused"), Qt::CaseInsensitive), qPrintable(e.text()));
+        }
+    }
+
+    void badAddress()
+    {
+        PosApi api(QStringLiteral("not an address"));
+        QVERIFY_THROWS_EXCEPTION(FormatError, syncWait(getPing(api)));
+    }
+
+    // Each reading convention on the values a server may send; "error" is a type error.
+    void conventions_data()
+    {
+        QTest::addColumn<QString>("convention");
+        QTest::addColumn<QString>("json");   // the value of key "v"; "missing" leaves the key out
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text string") << "text" << R"("Rāju")" << QStringLiteral("Rāju");
+        QTest::newRow("text missing") << "text" << "missing" << "";
+        QTest::newRow("text null") << "text" << "null" << "";
+        QTest::newRow("text number") << "text" << "12" << "error";
+        QTest::newRow("text bool") << "text" << "true" << "error";
+        QTest::newRow("number int") << "number" << "12" << "12";
+        QTest::newRow("number real") << "number" << "12.5" << "12.5";
+        QTest::newRow("number text") << "number" << R"("12.5")" << "error";
+        QTest::newRow("number null") << "number" << "null" << "0";
+        QTest::newRow("whole real") << "whole" << "5.0" << "5";
+        QTest::newRow("whole 2.9") << "whole" << "2.9" << "2";
+        QTest::newRow("whole -2.9") << "whole" << "-2.9" << "-2";
+        QTest::newRow("whole text") << "whole" << R"("5")" << "error";
+        QTest::newRow("whole missing") << "whole" << "missing" << "0";
+        QTest::newRow("optional whole missing") << "optionalWhole" << "missing" << "none";
+        QTest::newRow("optional whole null") << "optionalWhole" << "null" << "none";
+        QTest::newRow("optional whole 7.8") << "optionalWhole" << "7.8" << "7";
+        QTest::newRow("strict whole int") << "strictWhole" << "5" << "5";
+        QTest::newRow("strict whole 5.0") << "strictWhole" << "5.0" << "error";
+        QTest::newRow("strict whole text") << "strictWhole" << R"("5")" << "error";
+        QTest::newRow("strict whole missing") << "strictWhole" << "missing" << "0";
+        QTest::newRow("required whole missing") << "requiredWhole" << "missing" << "error";
+        QTest::newRow("required whole null") << "requiredWhole" << "null" << "error";
+        QTest::newRow("flag true") << "flag" << "true" << "true";
+        QTest::newRow("flag text true") << "flag" << R"("true")" << "false";
+        QTest::newRow("flag 1") << "flag" << "1" << "false";
+        QTest::newRow("flag missing") << "flag" << "missing" << "false";
+        QTest::newRow("strict flag false") << "strictFlag" << "false" << "false";
+        QTest::newRow("strict flag true") << "strictFlag" << "true" << "true";
+        QTest::newRow("strict flag 1") << "strictFlag" << "1" << "error";
+        QTest::newRow("strict flag text") << "strictFlag" << R"("true")" << "error";
+        QTest::newRow("strict flag null") << "strictFlag" << "null" << "false";
+        QTest::newRow("texts mixed") << "textList" << R"(["a",1,5.0,true,null])" << "a|1|5.0|true|null";
+        QTest::newRow("texts missing") << "textList" << "missing" << "";
+        QTest::newRow("texts not a list") << "textList" << R"("a")" << "error";
+        QTest::newRow("list of objects") << "list" << R"([{"v":1},{"v":2}])" << "1,2";
+        QTest::newRow("list missing") << "list" << "missing" << "";
+        QTest::newRow("list element not object") << "list" << R"([{"v":1},3])" << "error";
+        QTest::newRow("list not array") << "list" << R"({"v":1})" << "error";
+        QTest::newRow("date bare day") << "date" << R"("2025-03-05")" << "2025-03-05T00:00:00.000";
+        QTest::newRow("date compact") << "date" << R"("20250305")" << "2025-03-05T00:00:00.000";
+        QTest::newRow("date micro") << "date" << R"("2025-03-05T14:07:09.1234567")" << "2025-03-05T14:07:09.123456";
+        QTest::newRow("date comma fraction") << "date" << R"("2025-03-05 14:07:09,5")" << "2025-03-05T14:07:09.500";
+        QTest::newRow("date hh:mm") << "date" << R"("2025-03-05T14:07")" << "2025-03-05T14:07:00.000";
+        QTest::newRow("date Z") << "date" << R"("2025-03-05T14:07:09Z")" << "2025-03-05T14:07:09.000Z";
+        QTest::newRow("date offset colon") << "date" << R"("2025-03-05T14:07:09+05:30")" << "2025-03-05T08:37:09.000Z";
+        QTest::newRow("date offset compact") << "date" << R"("2025-03-05T01:00:00-0130")" << "2025-03-05T02:30:00.000Z";
+        QTest::newRow("date offset hours") << "date" << R"("2025-03-05T01:00:00+01")" << "2025-03-05T00:00:00.000Z";
+        QTest::newRow("date not a date") << "date" << R"("yesterday")" << "now";
+        QTest::newRow("date empty") << "date" << R"("")" << "now";
+        QTest::newRow("date missing") << "date" << "missing" << "now";
+        QTest::newRow("date number") << "date" << "20250305" << "error";
+        QTest::newRow("optional date no date") << "optionalDate" << R"("yesterday")" << "none";
+        QTest::newRow("optional date empty") << "optionalDate" << R"("")" << "none";
+        QTest::newRow("optional date value") << "optionalDate" << R"("2025-12-31T23:59:59.999Z")"
+                                             << "2025-12-31T23:59:59.999Z";
+        QTest::newRow("optional date object") << "optionalDate" << "{}" << "error";
+    }
+    void conventions()
+    {
+        QFETCH(QString, convention);
+        QFETCH(QString, json);
+        QFETCH(QString, expected);
+        const Json obj = json == u"missing" ? Json::object()
+                                            : Json::parse("{\"v\":" + json.toStdString() + "}");
+        struct Element
+        {
+            qint64 v = 0;
+            static Element fromJson(const Json &j) { return Element{JsonReader(j).strictWhole("v")}; }
+        };
+        const JsonReader in(obj);
+        const QDateTime before = QDateTime::currentDateTime();
+        const QString got = outcome([&]() -> QString {
+            if (convention == u"text") return in.text("v");
+            if (convention == u"number") return QString::number(in.number("v"));
+            if (convention == u"whole") return QString::number(in.whole("v"));
+            if (convention == u"optionalWhole") return show(in.optionalWhole("v"));
+            if (convention == u"strictWhole") return QString::number(in.strictWhole("v"));
+            if (convention == u"requiredWhole") return QString::number(in.strictWhole("v", true));
+            if (convention == u"flag") return in.flag("v") ? QStringLiteral("true") : QStringLiteral("false");
+            if (convention == u"strictFlag") return in.strictFlag("v") ? QStringLiteral("true") : QStringLiteral("false");
+            if (convention == u"textList") return in.textList("v").join(u'|');
+            if (convention == u"list") {
+                QStringList ids;
+                for (const Element &e : in.list<Element>("v"))
+                    ids << QString::number(e.v);
+                return ids.join(u',');
+            }
+            if (convention == u"date") {
+                const DateTime d = in.date("v");
+                if (d.value() >= before.addSecs(-1) && d.value() <= QDateTime::currentDateTime().addSecs(1)
+                    && !json.contains(u"2025"))
+                    return QStringLiteral("now");
+                return d.toIso();
+            }
+            if (convention == u"optionalDate") {
+                const auto d = in.optionalDate("v");
+                return d ? d->toIso() : QStringLiteral("none");
+            }
+            return QStringLiteral("unknown convention");
+        });
+        QCOMPARE(got, expected);
+    }
+
+    void readerOnNonObjectFails()
+    {
+        QVERIFY_THROWS_EXCEPTION(TypeError, JsonReader(Json::array()));
+        QVERIFY_THROWS_EXCEPTION(TypeError, jsonread::expectArray(Json::object()));
+        QVERIFY_THROWS_EXCEPTION(TypeError, jsonread::expectObject(std::optional<Json>()));
+    }
+
+    void localDateIsLocalMidnight()
+    {
+        const auto d = DateTime::parseIso(u"2025-03-05");
+        QVERIFY(d);
+        QVERIFY(!d->isUtc());
+        QCOMPARE(d->value(), QDateTime(QDate(2025, 3, 5), QTime(0, 0), Qt::LocalTime));
     }
 };
 

@@ -122,6 +122,10 @@ struct PosApiInternals
     {
         return api.getJson(path, q);
     }
+    static QCoro::Task<std::optional<Json>> postJson(const PosApi &api, const QString &path, const Json &body)
+    {
+        return api.postJson(path, body);
+    }
     static QCoro::Task<HttpReply> send(const PosApi &api, const QByteArray &method, const QUrl &url,
                                        const QByteArray &body = {}, const HeaderList &extra = {})
     {
