@@ -121,6 +121,7 @@ private slots:
         QTest::newRow("500 no message key") << 500 << QByteArray("application/json") << QByteArray(R"({"error":"x"})")
                                             << "Exception: Request failed (500)";
         QTest::newRow("502 html") << 502 << QByteArray("text/html") << QByteArray("<html>Bad gateway</html>") << "format";
+        QTest::newRow("200 number out of range") << 200 << QByteArray("application/json") << QByteArray("[1e400]") << "format";
         QTest::newRow("200 not json") << 200 << QByteArray("text/plain") << QByteArray("OK") << "format";
     }
     void decoding()

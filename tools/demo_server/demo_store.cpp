@@ -21,7 +21,8 @@ DemoRoutes seed([](DemoServer &server) {
                                            {"name", "Demo Owner"},
                                            {"email", "demo@brookqvale.example"},
                                            {"password", "demo1234"},
-                                           {"role", "superadmin"}}});
+                                           // Spelled as the server spells roles; branch editing checks the exact text.
+                                           {"role", "SuperAdmin"}}});
     d["tokens"] = DemoJson::object();
 });
 

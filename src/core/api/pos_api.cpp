@@ -198,7 +198,8 @@ std::optional<Json> PosApi::decode(const HttpReply &reply)
     if (!text.empty()) {
         try {
             value = Json::parse(text);
-        } catch (const Json::parse_error &e) {
+        } catch (const Json::exception &e) {
+            // Not only syntax errors: a number beyond the range of a double ("1e400") fails too.
             throw FormatError(QString::fromUtf8(e.what()));
         }
     }

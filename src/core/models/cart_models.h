@@ -1,3 +1,59 @@
 #pragma once
 
 #include "core/models/json_read.h"
+#include "core/models/lookup_models.h"
+
+#include <QList>
+#include <optional>
+
+// One line of the bill being made. Rates are GST-inclusive; the taxable value is taken out of them.
+// A line never changes: copyWith makes the changed one.
+class CartItem
+{
+public:
+    CartItem() = default;
+    // A product without a sub-unit (hasSubUnit() false) cannot be counted in one, so the flag is
+    // dropped for it: the main-unit quantity divides by qtyPerUnit, which is then not above 0.
+    CartItem(PosProduct product, double quantity, double rate, double discountPercent = 0.0,
+             bool useSubUnit = false);
+
+    const PosProduct &product() const { return m_product; }
+    // In the sub-unit when useSubUnit() is set, else in the product's main unit.
+    double quantity() const { return m_quantity; }
+    // GST-inclusive price of one counted unit.
+    double rate() const { return m_rate; }
+    double discountPercent() const { return m_discountPercent; }
+    bool useSubUnit() const { return m_useSubUnit; }
+
+    // quantity x (rate x (1 - discount/100)), GST included.
+    double gross() const;
+    // The gross without its GST (the gross itself when the GST rate is not above 0).
+    double taxable() const;
+    // gross - taxable.
+    double lineGst() const;
+
+    CartItem copyWith(std::optional<double> quantity = std::nullopt, std::optional<double> rate = std::nullopt) const;
+
+    // This line's part of a voucher body: "productId", "rate" (GST-exclusive, per counted unit),
+    // "quantity" (main units), "displayQuantity", "useSubUnit", "discountPercent", "gstRate".
+    Json toSaleJson() const;
+
+private:
+    PosProduct m_product;
+    double m_quantity = 0.0;
+    double m_rate = 0.0;
+    double m_discountPercent = 0.0;
+    bool m_useSubUnit = false;
+};
+
+// Discount, round-off and grand total of the bill being made.
+struct SaleTotals
+{
+    double discountAmount = 0.0;
+    double roundOff = 0.0;   // added to reach a whole amount; may be negative
+    double grandTotal = 0.0; // never below 0
+
+    static SaleTotals fromCart(const QList<CartItem> &items, bool discountIsPercent, double discountValue);
+    // From the bill's taxable total and GST total (the payment sheet gets those two sums).
+    static SaleTotals fromValues(bool discountIsPercent, double discountValue, double subTotal, double gstTotal);
+};

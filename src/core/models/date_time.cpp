@@ -51,8 +51,11 @@ std::optional<DateTime> DateTime::parseIso(QStringView text)
     const QDate date = base.addMonths(month - 1).addDays(day - 1);
     const qint64 secs = qint64(hour) * 3600 + minute * 60 + second;
     if (zone.isEmpty()) {
-        QDateTime dt(date, QTime(0, 0), Qt::LocalTime);
-        dt = dt.addSecs(secs).addMSecs(micros / 1000);
+        // Every local conversion asks the C library for the zone again (a file check each time), so
+        // an in-range time is built in one step; large replies hold thousands of dates.
+        QDateTime dt = hour < 24 && minute < 60 && second < 60
+                           ? QDateTime(date, QTime(hour, minute, second, micros / 1000), Qt::LocalTime)
+                           : QDateTime(date, QTime(0, 0), Qt::LocalTime).addSecs(secs).addMSecs(micros / 1000);
         if (!dt.isValid())
             return std::nullopt;
         return DateTime(dt, micros % 1000);

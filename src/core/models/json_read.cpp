@@ -1,6 +1,7 @@
 #include "core/models/json_read.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace jsonread {
@@ -186,8 +187,20 @@ JsonReader::JsonReader(const Json &object) : m_object(object)
 
 const Json *JsonReader::value(const char *key) const
 {
-    const auto it = m_object.find(key);
-    if (it == m_object.end() || it->is_null())
-        return nullptr;
-    return &*it;
+    // The object keeps its keys in a vector; a plain find would start from the front every time,
+    // which costs a whole scan per field on the large report replies.
+    const auto &fields = m_object.get_ref<const Json::object_t &>();
+    const std::size_t count = fields.size();
+    const std::size_t length = std::strlen(key);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t at = m_cursor + i;
+        if (at >= count)
+            at -= count;
+        const auto &[name, v] = *(fields.begin() + std::ptrdiff_t(at));
+        if (name.size() == length && std::memcmp(name.data(), key, length) == 0) {
+            m_cursor = at + 1 < count ? at + 1 : 0;
+            return v.is_null() ? nullptr : &v;
+        }
+    }
+    return nullptr;
 }

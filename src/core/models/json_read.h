@@ -94,6 +94,9 @@ public:
 
 private:
     const Json &m_object;
+    // Where the next key search starts: records read their keys in about the order the server
+    // writes them, so a search that resumes after the last hit finds most keys at once.
+    mutable std::size_t m_cursor = 0;
 };
 
 // Values for request bodies, written the way the server reads them.

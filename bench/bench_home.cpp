@@ -1,0 +1,92 @@
+#include "features/home/dashboard_blocks.h"
+#include "features/home/feature_search.h"
+#include "features/home/home_shortcuts.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+// The home page is rebuilt from its record after every load, place change and resize, and the
+// feature search filters its catalogue on every keystroke: both must stay well inside a frame.
+namespace {
+
+DashboardData sampleDashboard()
+{
+    DashboardData d;
+    d.todayTotal = 12500.5;
+    d.monthSaleTotal = 250000;
+    d.customerDueTotal = 4200;
+    d.customerDueCount = 3;
+    for (int i = 0; i < 7; ++i) {
+        d.recentSales << DashboardSale{100 + i, QStringLiteral("INV-%1").arg(i), QStringLiteral("Customer %1").arg(i), 1200,
+                                       DateTime::now()};
+        d.recentPurchases << DashboardSale{200 + i, QStringLiteral("PUR-%1").arg(i), QStringLiteral("Supplier"), 4000,
+                                           std::nullopt};
+    }
+    for (int b = 1; b <= 10; ++b) {
+        DashboardBranchSnapshot s;
+        s.branchId = b;
+        s.branchName = QStringLiteral("Branch %1").arg(b);
+        s.monthSale = b * 1000.0;
+        d.branchComparisons << s;
+    }
+    d.lowStock << DashboardLowStock{QStringLiteral("Basmati Rice"), 2.5};
+    return d;
+}
+
+Session sampleSession()
+{
+    Session s;
+    s.userId = QStringLiteral("1");
+    s.branchId = 1;
+    s.branchName = QStringLiteral("Main");
+    s.role = QStringLiteral("admin");
+    return s;
+}
+
+void BM_FeatureSearchKeystroke(benchmark::State &state)
+{
+    const RolePermissions all = RolePermissions::all();
+    for (auto _ : state) {
+        const QList<SearchEntry> found = FeatureSearch::filtered(FeatureSearch::catalog(all, {}), QStringLiteral("cash"));
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_FeatureSearchKeystroke)->Unit(benchmark::kMicrosecond);
+
+// Every dashboard block of the desktop layout, built and laid out at 1200 logical pixels.
+void BM_DashboardBlocks(benchmark::State &state)
+{
+    const DashboardData data = sampleDashboard();
+    const Session session = sampleSession();
+    const bool desktop = state.range(0) != 0;
+    const QList<HomeMenuItem> shortcuts =
+        HomeShortcuts::pinnedItems({}, {QStringLiteral("new_sale"), QStringLiteral("receipt"), QStringLiteral("gst_report")},
+                                   HomeShortcuts::catalog(RolePermissions::all(), {}));
+    for (auto _ : state) {
+        QWidget page;
+        const DashboardBlocks blocks(data, session, {});
+        blocks.summaryGrid(4, &page);
+        DashboardBlocks::quickActions(shortcuts, desktop, true, &page);
+        blocks.branchPulse(desktop, true, &page);
+        blocks.branchComparison(desktop, &page);
+        blocks.smartInsightCard(&page);
+        blocks.recentActivity(desktop, &page);
+        blocks.alerts(desktop, &page);
+        page.resize(1200, 2000);
+        benchmark::DoNotOptimize(page.children().size());
+    }
+}
+BENCHMARK(BM_DashboardBlocks)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

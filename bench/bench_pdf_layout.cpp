@@ -1,0 +1,95 @@
+#include "core/pdf/pdf_layout.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
+using namespace pdf;
+
+namespace {
+
+// A report as the report screens write it: company header, a landscape table with a repeated
+// header and a totals row, "Page x of y" in the footer.
+QByteArray tableReport(int rows)
+{
+    PdfDocument doc(PageFormat::a4().landscape().withMargins(24));
+    doc.setTitle(QStringLiteral("Sale Report"));
+    doc.setPageFooter(PdfDocument::pageNumberFooter());
+    doc.add(column({text(QStringLiteral("Sample Store"), TextStyle().sized(16).bolded()),
+                    text(QStringLiteral("POS Counter  |  Phone 9876543210  |  GSTIN 29ABCDE1234F1Z5"),
+                         TextStyle().sized(9).colored(QColor(0x6B, 0x72, 0x80))),
+                    text(QStringLiteral("01 Apr 2025 to 31 Mar 2026"), TextStyle().sized(9))},
+                   2));
+    doc.add(spacer(8));
+    const TextStyle right = TextStyle().sized(8).aligned(Qt::AlignRight);
+    const TextStyle left = TextStyle().sized(8);
+    QList<TableRow> body;
+    body.reserve(rows);
+    double total = 0;
+    for (int i = 1; i <= rows; ++i) {
+        const double amount = 100 + (i % 997) * 3.25;
+        total += amount;
+        body.append({{cell(QString::number(i), left), cell(QStringLiteral("SB-%1").arg(i), left),
+                      cell(QStringLiteral("%1 Apr 2025").arg(1 + i % 28, 2, 10, QLatin1Char('0')), left),
+                      cell(QStringLiteral("Customer number %1 of the report").arg(i % 400), left),
+                      cell(QString::number(amount / 1.18, 'f', 2), right),
+                      cell(QString::number(amount * 0.09 / 1.18, 'f', 2), right),
+                      cell(QString::number(amount * 0.09 / 1.18, 'f', 2), right),
+                      cell(QString::number(amount, 'f', 2), right)}});
+    }
+    TableRow totals{{spanned(QStringLiteral("Total"), 7, left), cell(QString::number(total, 'f', 2), right)}};
+    totals.bold = true;
+    body.append(totals);
+    TableStyle st;
+    st.headerFill = QColor(0xF3, 0xF4, 0xF6);
+    const TextStyle head = TextStyle().sized(8).bolded();
+    doc.add(table({TableColumn::fixed(30), TableColumn::relative(1), TableColumn::relative(1.1), TableColumn::relative(3),
+                   TableColumn::relative(1.2), TableColumn::relative(1), TableColumn::relative(1), TableColumn::relative(1.2)},
+                  {{{cell("#", head), cell("Bill No", head), cell("Date", head), cell("Party", head),
+                     cell("Taxable", head.aligned(Qt::AlignRight)), cell("CGST", head.aligned(Qt::AlignRight)),
+                     cell("SGST", head.aligned(Qt::AlignRight)), cell("Amount", head.aligned(Qt::AlignRight))}}},
+                  body, st));
+    return doc.toPdf();
+}
+
+long maxRssKb()
+{
+#if defined(__linux__)
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+#else
+    return 0;
+#endif
+}
+
+void BM_TableReport(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    qint64 bytes = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        const QByteArray pdf = tableReport(rows);
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+    (void)pages;
+    state.counters["pdf_kb"] = double(bytes) / 1024.0;
+    state.counters["max_rss_mb"] = double(maxRssKb()) / 1024.0;
+}
+BENCHMARK(BM_TableReport)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,88 @@
+// Reading a large sale-report page: the whole client path (reply bytes -> decoded JSON -> records)
+// against the JSON reader's own parse of the same text. Compare the two figures of one run.
+#include "core/api/pos_api.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kVouchers = 5000;
+
+QByteArray reportText()
+{
+    static const QByteArray text = [] {
+        Json items = Json::array();
+        for (int i = 0; i < kVouchers; ++i) {
+            const double taxable = 100.0 + i % 97;
+            const double gst = taxable * 0.18;
+            Json line = {{"productName", "Assam Tea 250g pack " + std::to_string(i % 50)},
+                         {"hsn", "0902"},
+                         {"unit", "Pcs"},
+                         {"quantity", 1 + i % 7},
+                         {"rate", taxable},
+                         {"discountPercent", 0.0},
+                         {"taxable", taxable},
+                         {"gstRate", 18.0},
+                         {"cgstRate", 9.0},
+                         {"cgstAmount", gst / 2},
+                         {"sgstRate", 9.0},
+                         {"sgstAmount", gst / 2},
+                         {"igstRate", 0.0},
+                         {"igstAmount", 0.0},
+                         {"gstAmount", gst},
+                         {"total", taxable + gst}};
+            items.push_back({{"saleId", 100000 + i},
+                             {"billNo", "S-" + std::to_string(2500 + i)},
+                             {"date", "2025-03-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1)
+                                          + "T14:07:09.123"},
+                             {"customerName", "Customer " + std::to_string(i % 300)},
+                             {"customerPhone", "98450" + std::to_string(10000 + i % 90000)},
+                             {"customerAddress", "12 Market Road, Bengaluru"},
+                             {"customerGst", i % 3 ? "" : "29ABCDE1234F1Z5"},
+                             {"taxable", taxable},
+                             {"cgstAmount", gst / 2},
+                             {"sgstAmount", gst / 2},
+                             {"igstAmount", 0.0},
+                             {"gstTotal", gst},
+                             {"amount", taxable + gst},
+                             {"balance", i % 4 ? 0.0 : 25.5},
+                             {"voucherType", i % 10 ? "sale" : "salereturn"},
+                             {"items", Json::array({line})}});
+        }
+        Json parties = Json::array();
+        for (int i = 0; i < 300; ++i)
+            parties.push_back({{"id", i + 1}, {"name", "Customer " + std::to_string(i)}, {"mobile", ""}});
+        const Json page = {{"items", items},     {"totalSale", 1.0e7},  {"totalTaxable", 8.4e6},
+                           {"totalGst", 1.6e6},  {"totalDue", 2.5e4},   {"totalCount", kVouchers},
+                           {"hasMore", false},   {"parties", parties}};
+        return QByteArray::fromStdString(page.dump());
+    }();
+    return text;
+}
+
+void BM_NlohmannParse(benchmark::State &state)
+{
+    const std::string text = reportText().toStdString();
+    for (auto _ : state) {
+        Json j = Json::parse(text);
+        benchmark::DoNotOptimize(j);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_ReplyToRecords(benchmark::State &state)
+{
+    const HttpReply reply{200, "application/json; charset=utf-8", reportText()};
+    for (auto _ : state) {
+        const auto value = PosApiInternals::decode(reply);
+        SaleReportResponse r = SaleReportResponse::fromJson(jsonread::expectObject(value));
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(reply.body.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyToRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,351 @@
+#include "app/app_routes.h"
+
+#include "app/placeholder_page.h"
+#include "features/auth/change_password_screen.h"
+#include "features/auth/login_screen.h"
+#include "features/password_reset/reset_request_list_screen.h"
+#include "features/pos/pos_screen.h"
+#include "features/splash/splash_screen.h"
+#include "shared/widgets/snack_bar.h"
+
+namespace {
+
+[[maybe_unused]] QString yesNo(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+[[maybe_unused]] QString orNone(const std::optional<qint64> &v) { return v ? QString::number(*v) : QStringLiteral("none"); }
+QString orNone(const std::optional<QString> &v) { return v ? *v : QStringLiteral("none"); }
+QString orNone(const std::optional<DateTime> &v) { return v ? v->toIso() : QStringLiteral("none"); }
+
+QCoro::Task<> reportFailure(QCoro::Task<> task, QPointer<Router> anchor)
+{
+    try {
+        co_await std::move(task);
+    } catch (const AppError &e) {
+        if (anchor)
+            SnackBar::show(anchor, e.text(), SnackBar::Error);
+    } catch (const std::exception &e) {
+        if (anchor)
+            SnackBar::show(anchor, QString::fromUtf8(e.what()), SnackBar::Error);
+    }
+}
+
+// The callbacks that screens await run as coroutines of their own, with their values copied in:
+// a coroutine lambda would read its captures from a closure that the screen may drop meanwhile.
+QCoro::Task<> storeSignedIn(QPointer<BrookQValeAppState> state, Session session, QString address)
+{
+    if (state)
+        co_await state->saveSession(std::move(session), std::move(address));
+}
+
+QCoro::Task<> finishPasswordChange(QPointer<BrookQValeAppState> state, AppRouteContext context)
+{
+    if (!state)
+        co_return;
+    co_await state->updateSessionDefaultPwd();
+    context.go(QStringLiteral("/home"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// AppRouteContext
+
+PosApi AppRouteContext::api() const
+{
+    return PosApi(m_state ? m_state->baseUrl() : QString());
+}
+
+Session AppRouteContext::session() const
+{
+    return m_state && m_state->session() ? *m_state->session() : Session();
+}
+
+Platform AppRouteContext::platform() const
+{
+    return m_state ? m_state->platform() : Platform();
+}
+
+void AppRouteContext::push(const QString &location) const
+{
+    if (m_router)
+        m_router->push(location);
+}
+
+void AppRouteContext::go(const QString &location) const
+{
+    if (m_router)
+        m_router->go(location);
+}
+
+std::function<void()> AppRouteContext::pushing(const QString &location) const
+{
+    return [self = *this, location] { self.push(location); };
+}
+
+std::function<void(const QString &)> AppRouteContext::pushingWith(const QString &prefix) const
+{
+    return [self = *this, prefix](const QString &arg) { self.push(prefix + arg); };
+}
+
+void AppRouteContext::run(QCoro::Task<> task) const
+{
+    reportFailure(std::move(task), m_router);
+}
+
+std::function<void()> AppRouteContext::logout() const
+{
+    return [self = *this] {
+        if (self.m_state)
+            self.run(self.m_state->logout());
+    };
+}
+
+std::function<void(const SessionBranchAccess &)> AppRouteContext::switchBranch() const
+{
+    return [self = *this](const SessionBranchAccess &branch) {
+        if (self.m_state)
+            self.run(self.m_state->switchBranch(branch));
+    };
+}
+
+std::function<void(const BranchSettings &)> AppRouteContext::applyBranchSettings() const
+{
+    return [self = *this](const BranchSettings &settings) {
+        if (self.m_state)
+            self.run(self.m_state->applyBranchSettings(settings));
+    };
+}
+
+OpenSale AppRouteContext::openSale() const
+{
+    return [self = *this](qint64 saleId) { self.push(navigation::saleLocation(saleId)); };
+}
+
+OpenGstReport AppRouteContext::openGstReport(const QString &defaultTab) const
+{
+    return [self = *this, defaultTab](const GstReportRequest &request) {
+        self.push(navigation::gstReportLocation(request, defaultTab));
+    };
+}
+
+FinanceHomeCallbacks AppRouteContext::financeCallbacks() const
+{
+    FinanceHomeCallbacks c;
+    c.openEntry = pushingWith(QStringLiteral("/finance/entry?mode="));
+    c.openPaymentReport = pushing(QStringLiteral("/finance/report"));
+    c.openCashBank = pushing(QStringLiteral("/cash-bank"));
+    c.openBankStatement = pushing(QStringLiteral("/bank-statement"));
+    c.openExpenseIncome = pushing(QStringLiteral("/expense-income"));
+    c.openDailyClosing = pushing(QStringLiteral("/daily-closing"));
+    c.openAccountingReports = pushingWith(QStringLiteral("/accounting-reports?tab="));
+    c.openGstReport = pushing(QStringLiteral("/gst-report"));
+    return c;
+}
+
+AccountingReportsCallbacks AppRouteContext::accountingCallbacks() const
+{
+    AccountingReportsCallbacks c;
+    c.openSale = openSale();
+    c.openDues = pushingWith(QStringLiteral("/dues?type="));
+    c.openCashBank = pushing(QStringLiteral("/cash-bank"));
+    c.openSaleReport = [self = *this](const QString &kind) {
+        self.push(kind == u"purchase" ? QStringLiteral("/purchase-report") : QStringLiteral("/sale-report"));
+    };
+    c.openGstReport = pushing(QStringLiteral("/gst-report"));
+    return c;
+}
+
+HomeCallbacks AppRouteContext::homeCallbacks() const
+{
+    HomeCallbacks c;
+    c.onNewSale = pushing(QStringLiteral("/pos"));
+    c.onNewPurchase = pushing(QStringLiteral("/pos?voucherType=purchase"));
+    c.onSaleReturn = pushing(QStringLiteral("/pos?returnMode=1"));
+    c.onPurchaseReturn = pushing(QStringLiteral("/pos?voucherType=purchasereturn"));
+    c.onLogout = logout();
+    c.onOpenSale = openSale();
+    c.onSaleReport = pushing(QStringLiteral("/sale-report"));
+    c.onPurchaseReport = pushing(QStringLiteral("/purchase-report"));
+    c.onStockSummary = pushing(QStringLiteral("/stock-summary"));
+    c.onProductList = pushing(QStringLiteral("/stock-items"));
+    c.onBillProfitLoss = pushing(QStringLiteral("/profit-loss/bill"));
+    c.onItemProfitLoss = pushing(QStringLiteral("/profit-loss/item"));
+    c.onFinance = [self = *this](const QString &mode) {
+        self.push(mode == u"report" ? QStringLiteral("/finance/report") : QStringLiteral("/finance/entry?mode=") + mode);
+    };
+    c.onCashBank = pushing(QStringLiteral("/cash-bank"));
+    c.onCashBankEntry = pushingWith(QStringLiteral("/cash-bank?entry="));
+    c.onBankStatement = pushing(QStringLiteral("/bank-statement"));
+    c.onExpenseIncome = pushing(QStringLiteral("/expense-income"));
+    c.onAccountingReports = pushingWith(QStringLiteral("/accounting-reports?tab="));
+    c.onGstReport = pushing(QStringLiteral("/gst-report"));
+    c.onLedgers = pushingWith(QStringLiteral("/ledgers?type="));
+    c.onDues = pushingWith(QStringLiteral("/dues?type="));
+    c.onResetRequests = pushing(QStringLiteral("/reset-requests"));
+    c.onSwitchBranch = switchBranch();
+    c.onBranchSettingsSaved = applyBranchSettings();
+    return c;
+}
+
+std::function<void()> AppRouteContext::posBack(const routeargs::PosArgs &args) const
+{
+    const bool openedVoucher = args.editSaleId || args.returnSaleId;
+    return [self = *this, openedVoucher] {
+        if (!openedVoucher)
+            self.go(QStringLiteral("/home"));
+        else if (self.m_router)
+            self.m_router->pop();
+    };
+}
+
+// ---------------------------------------------------------------------------------------------
+// The route table
+
+void registerAppRoutes(Router &router, BrookQValeAppState &state)
+{
+    const AppRouteContext ctx(&state, &router);
+    router.setRedirect([s = QPointer<BrookQValeAppState>(&state)](const RouteLocation &location) {
+        return s ? s->redirect(location) : std::nullopt;
+    });
+    router.setRedirectLimit(5);
+    router.setFallbackLocation(QStringLiteral("/home"));
+
+    // Placeholder actions for the places a screen not built yet can open.
+    using A = PlaceholderPage::Action;
+    auto page = [](const RouteMatch &m, const QString &title, const QStringList &values = {},
+                   const QList<A> &actions = {}) -> QWidget * {
+        return new PlaceholderPage(title, m.location.text, values, actions);
+    };
+
+    // 1
+    router.addRoute(QStringLiteral("/splash"), [](const RouteMatch &) -> QWidget * { return new SplashScreen; });
+    // 2
+    router.addRoute(QStringLiteral("/login"), [ctx](const RouteMatch &) -> QWidget * {
+        QPointer<BrookQValeAppState> s = ctx.state();
+        LoginScreen::OnLoggedIn onLoggedIn = [s](Session session, QString address) {
+            return storeSignedIn(s, std::move(session), std::move(address));
+        };
+        return new LoginScreen(s ? s->baseUrl() : QString(), onLoggedIn, ctx.platform().urlLauncher);
+    });
+    // 3
+    router.addRoute(QStringLiteral("/home"), [ctx](const RouteMatch &) -> QWidget * {
+        return buildHomePage(ctx, ctx.homeCallbacks());
+    });
+    // 4
+    router.addRoute(QStringLiteral("/change-password"), [ctx](const RouteMatch &) -> QWidget * {
+        QPointer<BrookQValeAppState> s = ctx.state();
+        auto onChanged = [s, ctx] { return finishPasswordChange(s, ctx); };
+        auto onSkip = [ctx] { ctx.go(QStringLiteral("/home")); };
+        return new ChangePasswordScreen(ctx.api(), ctx.session(), onChanged, onSkip);
+    });
+    // 5
+    router.addRoute(QStringLiteral("/reset-requests"), [ctx](const RouteMatch &) -> QWidget * {
+        return new ResetRequestListScreen(ctx.api(), ctx.session(), ctx.platform().urlLauncher);
+    });
+    // 6
+    router.addRoute(QStringLiteral("/sale/:id"), [ctx, page](const RouteMatch &m) -> QWidget * {
+        const qint64 id = routeargs::id(m);
+        const auto onBranchSaved = ctx.applyBranchSettings();
+        const OpenGstReport openGst = ctx.openGstReport(QStringLiteral("invoices"));
+        Q_UNUSED(onBranchSaved);
+        return page(m, QObject::tr("Sale Detail"), {QStringLiteral("id: %1").arg(id)},
+                    {A{QObject::tr("Open GST report"), [openGst] {
+                           const QDate today = QDate::currentDate();
+                           openGst({QStringLiteral("sale"), today.addMonths(-1), today, std::nullopt, std::nullopt});
+                       }}});
+    });
+    // 7
+    router.addRoute(QStringLiteral("/pos"), [ctx](const RouteMatch &m) -> QWidget * {
+        const routeargs::PosArgs args = routeargs::pos(m);
+        const Platform platform = ctx.platform();
+        return new PosScreen(ctx.api(), ctx.session(), ctx.logout(), ctx.posBack(args), args,
+                             ctx.applyBranchSettings(), PosScreenServices{platform, platform.bluetoothPrinter});
+    });
+    // 8, 9
+    auto saleReport = [ctx, page](const QString &title, const QString &voucherType) {
+        return [ctx, page, title, voucherType](const RouteMatch &m) -> QWidget * {
+            const OpenSale openSale = ctx.openSale();
+            return page(m, title, {QStringLiteral("voucherType: ") + voucherType},
+                        {A{QObject::tr("Open sale 1"), [openSale] { openSale(1); }}});
+        };
+    };
+    router.addRoute(QStringLiteral("/sale-report"), saleReport(QObject::tr("Sale Report"), QStringLiteral("all")));
+    router.addRoute(QStringLiteral("/purchase-report"), saleReport(QObject::tr("Purchase Report"), QStringLiteral("purchase")));
+    // 10, 11
+    router.addRoute(QStringLiteral("/profit-loss/bill"), [page](const RouteMatch &m) -> QWidget * {
+        return page(m, QObject::tr("Bill-wise Profit & Loss"), {QStringLiteral("mode: bill")});
+    });
+    router.addRoute(QStringLiteral("/profit-loss/item"), [page](const RouteMatch &m) -> QWidget * {
+        return page(m, QObject::tr("Item-wise Profit & Loss"), {QStringLiteral("mode: item")});
+    });
+    // 12, 13, 14
+    router.addRoute(QStringLiteral("/stock-summary"), [page](const RouteMatch &m) -> QWidget * {
+        return page(m, QObject::tr("Stock Summary"));
+    });
+    router.addRoute(QStringLiteral("/stock-items"), [page](const RouteMatch &m) -> QWidget * {
+        return page(m, QObject::tr("Products"));
+    });
+    router.addRoute(QStringLiteral("/stock-summary/item/:id"), [page](const RouteMatch &m) -> QWidget * {
+        const routeargs::StockItemArgs args = routeargs::stockItem(m);
+        return page(m, QObject::tr("Item Details"),
+                    {QStringLiteral("id: %1").arg(args.itemId), QStringLiteral("to: ") + args.closingDate});
+    });
+    // 15
+    router.addRoute(QStringLiteral("/finance"), [ctx, page](const RouteMatch &m) -> QWidget * {
+        const FinanceHomeCallbacks c = ctx.financeCallbacks();
+        return page(m, QObject::tr("Finance"), {},
+                    {A{QObject::tr("New Receipt"), [c] { c.openEntry(QStringLiteral("receipt")); }},
+                     A{QObject::tr("Payment Report"), c.openPaymentReport},
+                     A{QObject::tr("Cash & Bank"), c.openCashBank},
+                     A{QObject::tr("Bank Statement"), c.openBankStatement},
+                     A{QObject::tr("Expense & Income"), c.openExpenseIncome},
+                     A{QObject::tr("Daily Closing"), c.openDailyClosing},
+                     A{QObject::tr("Day Book"), [c] { c.openAccountingReports(QStringLiteral("daybook")); }},
+                     A{QObject::tr("GST Report"), c.openGstReport}});
+    });
+    // 16 - 19
+    router.addRoute(QStringLiteral("/cash-bank"), [page](const RouteMatch &m) -> QWidget * {
+        return page(m, QObject::tr("Cash & Bank"), {QStringLiteral("entry: ") + orNone(routeargs::cashBankEntry(m))});
+    });
+    router.addRoute(QStringLiteral("/bank-statement"), [page](const RouteMatch &m) -> QWidget * {
+        return page(m, QObject::tr("Bank Statement"));
+    });
+    router.addRoute(QStringLiteral("/expense-income"), [page](const RouteMatch &m) -> QWidget * {
+        return page(m, QObject::tr("Expense & Income"));
+    });
+    router.addRoute(QStringLiteral("/daily-closing"), [page](const RouteMatch &m) -> QWidget * {
+        return page(m, QObject::tr("Daily Closing"));
+    });
+    // 20
+    router.addRoute(QStringLiteral("/accounting-reports"), [ctx, page](const RouteMatch &m) -> QWidget * {
+        const AccountingReportsCallbacks c = ctx.accountingCallbacks();
+        return page(m, QObject::tr("Accounting Reports"), {QStringLiteral("tab: ") + routeargs::accountingTab(m)},
+                    {A{QObject::tr("Customer Dues"), [c] { c.openDues(QStringLiteral("Customer")); }},
+                     A{QObject::tr("Cash & Bank"), c.openCashBank},
+                     A{QObject::tr("Sale Report"), [c] { c.openSaleReport(QStringLiteral("sale")); }},
+                     A{QObject::tr("GST Report"), c.openGstReport}});
+    });
+    // 21
+    router.addRoute(QStringLiteral("/gst-report"), [ctx, page](const RouteMatch &m) -> QWidget * {
+        const routeargs::GstReportArgs args = routeargs::gstReport(m);
+        const OpenSale openSale = ctx.openSale();
+        return page(m, QObject::tr("GST Report"),
+                    {QStringLiteral("scope: ") + args.scope, QStringLiteral("search: ") + args.search,
+                     QStringLiteral("tab: ") + args.tab, QStringLiteral("from: ") + orNone(args.from),
+                     QStringLiteral("to: ") + orNone(args.to)},
+                    {A{QObject::tr("Open sale 1"), [openSale] { openSale(1); }}});
+    });
+    // 22, 23
+    router.addRoute(QStringLiteral("/finance/entry"), [page](const RouteMatch &m) -> QWidget * {
+        return page(m, QObject::tr("Finance Entry"), {QStringLiteral("mode: ") + routeargs::financeEntryMode(m)});
+    });
+    router.addRoute(QStringLiteral("/finance/report"), [page](const RouteMatch &m) -> QWidget * {
+        return page(m, QObject::tr("Payment Report"));
+    });
+    // 24, 25
+    router.addRoute(QStringLiteral("/ledgers"), [page](const RouteMatch &m) -> QWidget * {
+        return page(m, QObject::tr("Ledgers"), {QStringLiteral("type: ") + routeargs::partyType(m)});
+    });
+    router.addRoute(QStringLiteral("/dues"), [page](const RouteMatch &m) -> QWidget * {
+        return page(m, QObject::tr("Dues"), {QStringLiteral("type: ") + routeargs::partyType(m)});
+    });
+}

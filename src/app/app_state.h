@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/router.h"
+#include "core/models/session.h"
+#include "core/models/settings_models.h"
+#include "core/platform/platform.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QCoroTask>
+#include <optional>
+
+class PreferenceStore;
+
+// The root state of the application: it owns the only Session and the server address, restores
+// both at start while the splash shows, saves them after sign-in, replaces the session (password
+// change, branch switch, branch settings) and clears it at sign-out. It also holds the redirect
+// guard through which every location passes.
+//
+// The "session" preference holds Session::toJson with an empty "accessToken"; the token itself
+// lives in the secret store under tokenKey(), written, read and removed together with it.
+class BrookQValeAppState : public QObject
+{
+    Q_OBJECT
+public:
+    static QString sessionKey() { return QStringLiteral("session"); }
+    static QString baseUrlKey() { return QStringLiteral("baseUrl"); }
+    static QString tokenKey() { return QStringLiteral("brookqvale.accessToken"); }
+
+    BrookQValeAppState(PreferenceStore &prefs, Platform platform, QObject *parent = nullptr);
+
+    const std::optional<Session> &session() const { return m_session; }
+    QString baseUrl() const { return m_baseUrl; }
+    bool isLoading() const { return m_loading; }
+    const Platform &platform() const { return m_platform; }
+
+    // The router that the guard and the refreshes act on (made and owned by the window).
+    void setRouter(Router *router) { m_router = router; }
+    Router *router() const { return m_router; }
+    // How long the splash stays at least (2 s; tests shorten it).
+    void setMinimumSplashMs(int ms) { m_minimumSplashMs = ms; }
+
+    // The redirect hook: the location to show instead of this one, or none to let it stand.
+    std::optional<QString> redirect(const RouteLocation &location) const;
+    static std::optional<QString> guard(const RouteLocation &location, bool loading, const std::optional<Session> &session);
+    // Locations kept for users who hold at least one administrator right.
+    static bool isAdminOnlyRoute(const RouteLocation &location);
+
+    // Restores the session and the server address at start. Never fails: a saved session that
+    // cannot be read counts as none (and is removed), and loading always ends.
+    QCoro::Task<> loadSession();
+    // The sign-in screen's signed-in callback: stores both, then re-evaluates the location.
+    QCoro::Task<> saveSession(Session session, QString address);
+    // Clears the session and the token, also when removing the stored copy fails (the error is
+    // raised afterwards), and re-evaluates the location.
+    QCoro::Task<> logout();
+    // After a successful password change: the same session without the temporary-password flag.
+    QCoro::Task<> updateSessionDefaultPwd();
+    // Moves the session to another branch of its list.
+    QCoro::Task<> switchBranch(SessionBranchAccess branch);
+    // Merges a saved branch master record into the session.
+    QCoro::Task<> applyBranchSettings(BranchSettings settings);
+
+    // The stored copy: written token first, then the preference; removed preference first.
+    QCoro::Task<> writeStoredSession(const Session &session);
+    QCoro::Task<> removeStoredSession();
+
+signals:
+    // After every state update (session, server address or loading); the shown screens that
+    // depend on the session take the new one from session().
+    void stateChanged();
+
+private:
+    struct StoredSession
+    {
+        Session session;
+        bool tokenInClearText = false;
+    };
+    // Decodes the preference text and joins the secret token; raises on anything unreadable.
+    QCoro::Task<StoredSession> readStoredSession(const QString &text);
+    void replaceSession(std::optional<Session> session);
+    void refreshRouter();
+
+    PreferenceStore &m_prefs;
+    Platform m_platform;
+    std::optional<Session> m_session;
+    QString m_baseUrl;
+    bool m_loading = true;
+    int m_minimumSplashMs = 2000;
+    QPointer<Router> m_router;
+};

@@ -1,0 +1,72 @@
+#include "app/app_update_dialog.h"
+
+#include "core/platform/app_info.h"
+#include "shared/widgets/busy_button.h"
+
+#include <QCoroSignal>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+AppUpdateDialog::AppUpdateDialog(QWidget *anchor, const AppUpdateInfo &info, std::shared_ptr<UrlLauncher> urlLauncher)
+    : OverlayDialog(anchor, tr("Update Available"), QStringLiteral("system_update")),
+      m_updateUrl(AppUpdateService::isWebAddress(info.updateUrl) ? info.updateUrl : QString()),
+      m_force(info.forceUpdate), m_urlLauncher(std::move(urlLauncher))
+{
+    setObjectName(QStringLiteral("updateDialog"));
+    setDismissible(!m_force);
+    addText(QStringLiteral("BrookQvale v") + info.version + QStringLiteral(" is ready."));
+    addText(m_force ? tr("Please update to continue using the app.")
+                    : tr("Update now to get the latest fixes and improvements."));
+    if (!info.releaseNotes.isEmpty()) {
+        auto *notes = new QLabel(info.releaseNotes, panel());
+        notes->setObjectName(QStringLiteral("releaseNotes"));
+        notes->setWordWrap(true);
+        notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        notes->setStyleSheet(QStringLiteral("QLabel#releaseNotes { background: #F8FAFC; border: 1px solid #E2E8F0;"
+                                            " border-radius: 10px; padding: 10px; color: #334155; }"));
+        bodyLayout()->addWidget(notes);
+    }
+    if (m_updateUrl.isEmpty()) {
+        QLabel *missing = addText(tr("Download link is not configured. Please contact support."));
+        missing->setObjectName(QStringLiteral("missingLink"));
+        missing->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 13px;"));
+    }
+    if (!m_force)
+        m_later = addCloseButton(tr("Later"));
+    m_update = addButton(tr("Update Now"), Filled, QStringLiteral("download"));
+    m_update->setEnabled(!m_updateUrl.isEmpty());
+    connect(m_update, &QPushButton::clicked, this, &AppUpdateDialog::update);
+}
+
+void AppUpdateDialog::setOpening(bool opening)
+{
+    m_opening = opening;
+    m_update->setBusy(opening, tr("Opening..."));
+    if (m_later)
+        m_later->setEnabled(!opening);
+}
+
+void AppUpdateDialog::update()
+{
+    if (m_updateUrl.isEmpty() || m_opening)
+        return;
+    setOpening(true);
+    const QUrl url(m_updateUrl);
+    if (m_urlLauncher && m_urlLauncher->canOpen(url))
+        m_urlLauncher->open(url);
+    if (isOpen())
+        setOpening(false);
+}
+
+QCoro::Task<> AppUpdateService::checkForUpdate(QWidget *context, QString baseUrl, std::shared_ptr<UrlLauncher> urlLauncher)
+{
+    QPointer<QWidget> caller(context);
+    const std::optional<AppUpdateInfo> info =
+        co_await fetchNewer(baseUrl, AppInfo::version(), AppInfo::buildNumber());
+    if (!info || !caller)
+        co_return;
+    auto *dialog = new AppUpdateDialog(caller, *info, std::move(urlLauncher));
+    dialog->present();
+    co_await qCoro(dialog, &OverlayDialog::finished);
+}

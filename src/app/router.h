@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <QCoroTask>
+#include <functional>
+#include <optional>
+
+class QStackedLayout;
+
+// A location: a path with an optional query ("/pos?voucherType=purchase"). Query values are
+// decoded as query components ("+" is a blank, "%41" is "A").
+struct RouteLocation
+{
+    QString text;                               // the location as it was given
+    QString path;                               // without the query
+    QList<QPair<QString, QString>> queryItems;  // in the order written
+
+    // The first value of the key; none when the key is absent.
+    std::optional<QString> query(const QString &key) const;
+    QString query(const QString &key, const QString &fallback) const { return query(key).value_or(fallback); }
+
+    static RouteLocation parse(const QString &text);
+};
+
+// A location matched against a route pattern ("/sale/:id"): its path parameters by name.
+struct RouteMatch
+{
+    RouteLocation location;
+    QString pattern;
+    QHash<QString, QString> params;
+
+    QString param(const QString &name) const { return params.value(name); }
+    std::optional<QString> query(const QString &key) const { return location.query(key); }
+    QString query(const QString &key, const QString &fallback) const { return location.query(key, fallback); }
+
+    // Matches a path ("/sale/12") against a pattern ("/sale/:id"); each ":name" stands for one
+    // non-empty path segment.
+    static std::optional<RouteMatch> match(const QString &pattern, const RouteLocation &location);
+};
+
+// A stack of pages in one window. Pages with a location come from the route table; subordinate
+// pages (previews, settings, scanners) are pushed as widgets without a location. Every location
+// passes the redirect hook before it is shown.
+//
+// go(location)    replaces the stack with the location's page (a page already at the bottom
+//                 for that location stays, with its state)
+// push(location)  lays the location's page on top (back returns to the page below)
+// pushPage(page)  lays a page without a location on top
+// pop()           removes the top page
+// refresh()       runs the redirect hook again on the current location
+class Router : public QWidget
+{
+    Q_OBJECT
+public:
+    // Builds the page of a matched location; the router owns the page.
+    using Builder = std::function<QWidget *(const RouteMatch &)>;
+    // Answers another location to show instead, or none to let the location stand.
+    using Redirect = std::function<std::optional<QString>(const RouteLocation &)>;
+
+    explicit Router(QWidget *parent = nullptr);
+
+    void addRoute(const QString &pattern, Builder builder);
+    void setRedirect(Redirect redirect) { m_redirect = std::move(redirect); }
+    // At most this many redirects in a row (5); one more shows an error page.
+    void setRedirectLimit(int limit) { m_redirectLimit = limit; }
+    // Where back() goes when there is nothing to pop.
+    void setFallbackLocation(const QString &location) { m_fallback = location; }
+
+    // Shows the initial location (through the redirect hook).
+    void start(const QString &initialLocation);
+    void go(const QString &location);
+    // A push that the redirect hook turns away leaves the stack as it is when the answer is the
+    // current location, and otherwise goes to the answer.
+    void push(const QString &location);
+    // onPopped runs when the page is popped, with the result given to pop().
+    void pushPage(QWidget *page, std::function<void(const QVariant &)> onPopped = {});
+    // The same, awaited: gives the result given to pop(). A page dropped by go() never answers.
+    QCoro::Task<QVariant> pushPageForResult(QWidget *page);
+    bool canPop() const { return m_stack.size() > 1; }
+    bool pop(const QVariant &result = {});
+    // pop() when possible, else go to the fallback location.
+    void back();
+    void refresh();
+
+    // The location of the topmost page that has one; empty before start.
+    QString location() const;
+    QWidget *currentPage() const;
+    int depth() const { return int(m_stack.size()); }
+    // One entry per page from the bottom: its location, or an empty text for a subordinate page.
+    QStringList stackLocations() const;
+
+    // The location the redirect hook settles on for this one, or none when the redirects do not
+    // settle within the limit.
+    std::optional<QString> resolve(const QString &location) const;
+    // The first route whose pattern matches the location.
+    std::optional<RouteMatch> matchRoute(const QString &location) const;
+
+    // The router that shows this widget (its page, or any widget in the router's window).
+    static Router *of(const QWidget *widget);
+
+signals:
+    void locationChanged(const QString &location);
+
+private:
+    struct Entry
+    {
+        QString location;   // empty for a subordinate page
+        QPointer<QWidget> page;
+        std::function<void(const QVariant &)> onPopped;
+    };
+    struct Route
+    {
+        QString pattern;
+        Builder builder;
+    };
+
+    QWidget *build(const QString &location);
+    void addEntry(Entry entry);
+    void clearStack();
+    void showTop();
+
+    QStackedLayout *m_layout;
+    QList<Entry> m_stack;
+    QList<Route> m_routes;
+    Redirect m_redirect;
+    int m_redirectLimit = 5;
+    QString m_fallback;
+};

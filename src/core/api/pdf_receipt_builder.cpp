@@ -1,0 +1,274 @@
+#include "core/api/pdf_receipt_builder.h"
+
+#include "core/api/receipt_builder.h"
+#include "core/pdf/pdf_document.h"
+#include "core/utils/formatters.h"
+
+#include <QHash>
+#include <cmath>
+
+using namespace pdf;
+
+namespace {
+
+const QColor kDark = QColor::fromRgba(0xFF111827);
+const QColor kGrey = QColor::fromRgba(0xFF6B7280);
+const QColor kAccent = QColor::fromRgba(0xFF2563EB);
+const QColor kBorder = QColor::fromRgba(0xFFE5E7EB);
+const QColor kLightFill = QColor::fromRgba(0xFFF3F4F6);
+
+TextStyle style(double size, const QColor &color = kDark, bool bold = false, Qt::Alignment align = Qt::AlignLeft)
+{
+    TextStyle t;
+    t.size = size;
+    t.color = color;
+    t.bold = bold;
+    t.align = align;
+    return t;
+}
+
+BoxStyle outlined(const Insets &padding)
+{
+    BoxStyle b;
+    b.padding = padding;
+    b.borderColor = kBorder;
+    b.borderWidth = 1;
+    b.radius = 4;
+    return b;
+}
+
+double lineValue(const CartItem &item) { return item.quantity() * item.rate() * (1 - item.discountPercent() / 100); }
+
+QString money(double v) { return QStringLiteral("₹ ") + ReceiptBuilder::amount(v); }
+
+// Label at the left in grey, "₹ amount" at the right.
+Block totalRow(const QString &label, double value, bool bold = false, const QColor &valueColor = kDark)
+{
+    return padded(row({flex(text(label, style(9, kGrey, bold))),
+                       flex(text(money(value), style(10, valueColor, bold, Qt::AlignRight)))}),
+                  Insets{0, 1.5, 0, 1.5});
+}
+
+double marginsFor(PaperSize paper)
+{
+    switch (paper) {
+    case PaperSize::mm58:
+        return 8;
+    case PaperSize::mm80:
+    case PaperSize::mm112:
+        return 12;
+    default:
+        return 24;
+    }
+}
+
+} // namespace
+
+PdfReceiptBuilder::PdfReceiptBuilder(ReceiptBill bill, PaperSize paperSize)
+    : m_bill(std::move(bill)), m_paperSize(paperSize)
+{
+}
+
+QCoro::Task<QByteArray> PdfReceiptBuilder::build() const
+{
+    co_return buildNow();
+}
+
+QByteArray PdfReceiptBuilder::buildNow() const
+{
+    const PageFormat format = PrinterConfig{m_paperSize}.pdfPageFormat().withMargins(marginsFor(m_paperSize));
+    PdfDocument doc(format);
+    doc.setTitle(QStringLiteral("Bill ") + m_bill.billNo);
+    QList<Block> blocks;
+    if (m_bill.showShopDetails)
+        blocks << buildHeader();
+    if (!m_bill.documentTag.isEmpty())
+        blocks << spacer(8) << buildDocumentTag();
+    blocks << spacer(8) << invoiceTitle() << spacer(12);
+    blocks << buildBillInfo() << spacer(10);
+    blocks << buildItemsTable() << spacer(8);
+    blocks << buildTotals() << spacer(8);
+    blocks << buildPayments();
+    if (m_bill.showGstDetails && m_bill.isTaxInvoice())
+        blocks << spacer(8) << buildGstTable();
+    blocks << spacer(12) << buildFooter();
+    doc.add(blocks);
+    return doc.toPdf();
+}
+
+Block PdfReceiptBuilder::buildHeader() const
+{
+    const Session &s = m_bill.session;
+    QList<Block> lines{text(s.companyName, style(16, kDark, true, Qt::AlignHCenter))};
+    for (const QString &heading : s.billHeadingLines())
+        lines << spacer(2) << text(heading, style(10, kGrey, false, Qt::AlignHCenter));
+    if (!s.companyGst.isEmpty())
+        lines << spacer(2) << text(QStringLiteral("GSTIN: ") + s.companyGst, style(10, kGrey, false, Qt::AlignHCenter));
+    BoxStyle b;
+    b.fill = kLightFill;
+    b.padding = Insets::all(10);
+    return box(column(lines), b);
+}
+
+Block PdfReceiptBuilder::buildDocumentTag() const
+{
+    const QString tag = m_bill.documentTag.toUpper();
+    const bool isReturn = tag.contains(QStringLiteral("RETURN"));
+    BoxStyle b;
+    b.padding = Insets{8, 7, 8, 7};
+    b.borderWidth = 1;
+    b.radius = 6;
+    b.borderColor = QColor::fromRgba(isReturn ? 0xFFFDA4AF : 0xFF93C5FD);
+    b.fill = QColor::fromRgba(isReturn ? 0xFFFFF1F2 : 0xFFEFF6FF);
+    const QColor ink = QColor::fromRgba(isReturn ? 0xFFB91C1C : 0xFF2563EB);
+    return box(text(tag, style(11, ink, true, Qt::AlignHCenter)), b);
+}
+
+Block PdfReceiptBuilder::invoiceTitle() const
+{
+    return text(m_bill.isTaxInvoice() ? QStringLiteral("TAX INVOICE") : QStringLiteral("RETAIL INVOICE"),
+                style(12, kDark, true, Qt::AlignHCenter));
+}
+
+Block PdfReceiptBuilder::buildBillInfo() const
+{
+    auto infoRow = [](const QString &label, const QString &value, bool bold = false) {
+        return padded(row({fixed(text(label, style(9, kGrey)), 70), flex(text(value, style(10, kDark, bold)))}),
+                      Insets{0, 2, 0, 2});
+    };
+    QList<Block> rows{infoRow(QStringLiteral("Bill No"), m_bill.billNo, true),
+                      infoRow(QStringLiteral("Date"), AppFormatters::receiptDate(m_bill.billDate))};
+    if (m_bill.hasCustomer()) {
+        rows << infoRow(QStringLiteral("Customer"), *m_bill.customerName);
+        if (!m_bill.customerPhone.isEmpty())
+            rows << infoRow(QStringLiteral("Phone"), m_bill.customerPhone);
+        if (!m_bill.customerAddress.isEmpty())
+            rows << infoRow(QStringLiteral("Address"), m_bill.customerAddress);
+        if (!m_bill.customerGst.isEmpty())
+            rows << infoRow(QStringLiteral("GSTIN"), m_bill.customerGst);
+    }
+    return box(column(rows), outlined(Insets{8, 6, 8, 6}));
+}
+
+Block PdfReceiptBuilder::buildItemsTable() const
+{
+    // Numbers and headings are set smaller rather than split when a narrow roll leaves no room.
+    const TextStyle head = style(9, kDark, true, Qt::AlignHCenter).shrinking();
+    const TextStyle centred = style(9, kDark, false, Qt::AlignHCenter).shrinking();
+    const TextStyle left = style(9);
+    QList<TableRow> rows;
+    rows.reserve(m_bill.items.size());
+    int n = 0;
+    for (const CartItem &item : m_bill.items) {
+        QString name = item.product().name;
+        if (item.discountPercent() > 0)
+            name += QStringLiteral(" (-") + QString::number(qint64(std::round(item.discountPercent()))) + QStringLiteral("%)");
+        rows.append({{cell(QString::number(++n), centred), cell(name, left),
+                      cell(ReceiptBuilder::quantityText(item.quantity()), centred),
+                      cell(ReceiptBuilder::amount(item.rate()), centred), cell(ReceiptBuilder::amount(lineValue(item)), centred)}});
+    }
+    TableStyle st;
+    st.gridWidth = 0.5;
+    st.gridColor = kBorder;
+    st.cellPadding = Insets{4, 3, 4, 3};
+    st.headerFill = kLightFill;
+    return table({TableColumn::relative(0.5), TableColumn::relative(3.5), TableColumn::relative(1.0),
+                  TableColumn::relative(1.2), TableColumn::relative(1.3)},
+                 {{{cell(QStringLiteral("#"), head), cell(QStringLiteral("Item"), style(9, kDark, true)),
+                    cell(QStringLiteral("Qty"), head), cell(QStringLiteral("Rate"), head), cell(QStringLiteral("Amount"), head)}}},
+                 rows, st);
+}
+
+Block PdfReceiptBuilder::buildTotals() const
+{
+    const bool tax = m_bill.isTaxInvoice();
+    double gross = 0;
+    double gst = 0;
+    for (const CartItem &item : m_bill.items) {
+        const double value = lineValue(item);
+        gross += value;
+        gst += value - item.taxable();
+    }
+    QList<Block> rows{totalRow(QStringLiteral("Subtotal"), tax ? gross - gst : gross)};
+    if (tax && gst > 0)
+        rows << totalRow(QStringLiteral("GST"), gst);
+    if (m_bill.discount > 0)
+        rows << totalRow(QStringLiteral("Discount"), -m_bill.discount);
+    if (m_bill.roundOff != 0)
+        rows << totalRow(QStringLiteral("Round Off"), m_bill.roundOff);
+    rows << padded(divider(1, kBorder), Insets{0, 3, 0, 3});
+    rows << totalRow(QStringLiteral("Grand Total"), m_bill.grandTotal, true, kAccent);
+    return box(column(rows), outlined(Insets::all(8)));
+}
+
+Block PdfReceiptBuilder::buildPayments() const
+{
+    QList<Block> rows;
+    if (m_bill.cashPaid > 0)
+        rows << totalRow(QStringLiteral("Cash Paid"), m_bill.cashPaid);
+    if (m_bill.onlinePaid > 0) {
+        const QString label = m_bill.onlineBankName.isEmpty() ? QStringLiteral("Online")
+                                                              : QStringLiteral("Online (") + m_bill.onlineBankName + u')';
+        rows << totalRow(label, m_bill.onlinePaid);
+    }
+    const double change = m_bill.cashPaid + m_bill.onlinePaid - m_bill.grandTotal;
+    if (change > 0.005)
+        rows << totalRow(QStringLiteral("Change"), change, false, kAccent);
+    if (rows.isEmpty())
+        return column({});
+    rows.prepend(spacer(4));
+    rows.prepend(text(QStringLiteral("Payment"), style(9, kGrey, true)));
+    return box(column(rows), outlined(Insets::all(8)));
+}
+
+Block PdfReceiptBuilder::buildGstTable() const
+{
+    QList<GstRow> buckets;
+    QHash<QPair<QString, double>, qsizetype> index;
+    for (const CartItem &item : m_bill.items) {
+        const PosProduct &p = item.product();
+        if (!(p.gstRate > 0))
+            continue;
+        const double value = lineValue(item);
+        const double half = (value - item.taxable()) / 2;
+        const QPair<QString, double> key(p.hsn, p.gstRate);
+        auto it = index.constFind(key);
+        if (it == index.constEnd()) {
+            it = index.insert(key, buckets.size());
+            buckets.append({p.hsn});
+        }
+        GstRow &b = buckets[*it];
+        b.taxable += value / (1 + p.gstRate / 100);
+        b.cgst += half;
+        b.sgst += half;
+        b.total += value;
+    }
+    if (buckets.isEmpty())
+        return column({});
+    const TextStyle head = style(8, kDark, true, Qt::AlignHCenter).shrinking();
+    const TextStyle centred = style(8, kDark, false, Qt::AlignHCenter).shrinking();
+    QList<TableRow> rows;
+    for (const GstRow &b : buckets) {
+        rows.append({{cell(b.hsn.isEmpty() ? QStringLiteral("-") : b.hsn, style(8)),
+                      cell(ReceiptBuilder::amount(b.taxable), centred), cell(ReceiptBuilder::amount(b.cgst), centred),
+                      cell(ReceiptBuilder::amount(b.sgst), centred), cell(ReceiptBuilder::amount(b.total), centred)}});
+    }
+    TableStyle st;
+    st.gridWidth = 0.5;
+    st.gridColor = kBorder;
+    st.cellPadding = Insets{4, 3, 4, 3};
+    st.headerFill = kLightFill;
+    return table({TableColumn::relative(1.2), TableColumn::relative(1), TableColumn::relative(1), TableColumn::relative(1),
+                  TableColumn::relative(1)},
+                 {{{cell(QStringLiteral("HSN"), style(8, kDark, true)), cell(QStringLiteral("Taxable"), head),
+                    cell(QStringLiteral("CGST"), head), cell(QStringLiteral("SGST"), head), cell(QStringLiteral("Total"), head)}}},
+                 rows, st);
+}
+
+Block PdfReceiptBuilder::buildFooter() const
+{
+    QList<Block> lines;
+    for (const QString &l : m_bill.footerLines())
+        lines << text(l, style(9, kGrey, false, Qt::AlignHCenter));
+    return column(lines);
+}

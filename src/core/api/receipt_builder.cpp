@@ -1,0 +1,324 @@
+#include "core/api/receipt_builder.h"
+
+#include "core/utils/formatters.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+void bytes(ThermalBytes &out, std::initializer_list<int> command) { out.append(command); }
+
+void text(ThermalBytes &out, const QString &s)
+{
+    for (const QChar c : s)
+        out.append(int(c.unicode()));
+}
+
+void line(ThermalBytes &out, const QString &s)
+{
+    text(out, s);
+    out.append(0x0A);
+}
+
+const auto kAlignLeft = {0x1B, 0x61, 0x00};
+const auto kAlignCentre = {0x1B, 0x61, 0x01};
+const auto kBoldOn = {0x1B, 0x45, 0x01};
+const auto kNormalSize = {0x1D, 0x21, 0x00};
+
+} // namespace
+
+QByteArray thermalWireBytes(const ThermalBytes &stream)
+{
+    QByteArray out;
+    out.reserve(stream.size());
+    for (const int v : stream)
+        out.append((v >= 0 && v <= 0xFF) ? char(v) : '?');
+    return out;
+}
+
+ReceiptBuilder::ReceiptBuilder(PrinterConfig config, ReceiptBill bill)
+    : m_config(config), m_bill(std::move(bill)), m_w(m_config.thermalLineWidth())
+{
+}
+
+QString ReceiptBuilder::padLeft(const QString &text, int width)
+{
+    if (text.size() >= width)
+        return text.left(width);
+    return QString(width - text.size(), u' ') + text;
+}
+
+QString ReceiptBuilder::padRight(const QString &text, int width)
+{
+    if (text.size() >= width)
+        return text.left(width);
+    return text + QString(width - text.size(), u' ');
+}
+
+QString ReceiptBuilder::twoColumns(const QString &left, const QString &right, int width)
+{
+    const qsizetype used = left.size() + right.size();
+    if (used < width)
+        return left + QString(width - used, u' ') + right;
+    return left + u' ' + right;
+}
+
+QString ReceiptBuilder::amount(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0.00");
+    // Rounded as the decimal number reads (2.675 -> 2.68), not as its nearest binary value.
+    const double scaled = value * 100.0;
+    const double nudge = std::abs(scaled) * 8 * DBL_EPSILON;
+    const qint64 cents = qint64(std::llround(scaled + (scaled < 0 ? -nudge : nudge)));
+    const qint64 whole = std::llabs(cents) / 100;
+    const qint64 fraction = std::llabs(cents) % 100;
+    QString s = QString::number(whole) + u'.' + QString::number(fraction).rightJustified(2, u'0');
+    return cents < 0 ? u'-' + s : s;
+}
+
+QString ReceiptBuilder::quantityText(double quantity)
+{
+    if (std::isfinite(quantity) && quantity == std::floor(quantity) && std::abs(quantity) < 1e15)
+        return QString::number(qint64(quantity));
+    return amount(quantity);
+}
+
+QString ReceiptBuilder::percentText(double percent)
+{
+    if (std::isfinite(percent) && percent == std::floor(percent) && std::abs(percent) < 1e15)
+        return QString::number(qint64(percent));
+    return QString::number(percent, 'g', QLocale::FloatingPointShortest);
+}
+
+QStringList ReceiptBuilder::wrap(const QString &text, int width)
+{
+    if (text.size() <= width)
+        return {text};
+    static const QRegularExpression blanks(QStringLiteral("[\\s\\x{00A0}]+"));
+    const QStringList pieces = text.split(blanks);
+    QStringList lines;
+    QString current;
+    for (const QString &piece : pieces) {
+        QString candidate = current.isEmpty() ? piece : current + u' ' + piece;
+        if (candidate.size() > width) {
+            if (!current.isEmpty())
+                lines.append(current);
+            candidate = piece.size() > width ? piece.left(width) : piece;
+        }
+        current = candidate;
+    }
+    if (!current.isEmpty())
+        lines.append(current);
+    return lines;
+}
+
+bool ReceiptBuilder::canUseDoubleWidth(const QString &text) const
+{
+    return m_w >= 48 && !text.isEmpty() && text.size() * 2 <= m_w;
+}
+
+ThermalBytes ReceiptBuilder::build() const
+{
+    const ReceiptBill &b = m_bill;
+    const int w = m_w;
+    const bool wide = w >= 48;
+    const bool tax = b.isTaxInvoice();
+    auto divider = [w](ThermalBytes &out, QChar c) { line(out, QString(w, c)); };
+
+    ThermalBytes out;
+    out.reserve(1024 + b.items.size() * 4 * w);
+
+    bytes(out, {0x1B, 0x40});
+    bytes(out, {0x1D, 0x4C, 0x00, 0x00});
+    bytes(out, {0x1B, 0x20, 0x00});
+    bytes(out, kAlignLeft);
+    bytes(out, kBoldOn);
+
+    if (b.showShopDetails) {
+        bytes(out, kAlignCentre);
+        const QString name = b.session.companyName.trimmed();
+        if (canUseDoubleWidth(name)) {
+            bytes(out, {0x1D, 0x21, 0x11});
+            line(out, name);
+            bytes(out, kNormalSize);
+        } else {
+            line(out, name);
+        }
+        for (const QString &heading : b.session.billHeadingLines())
+            line(out, heading);
+        if (!b.session.companyGst.isEmpty())
+            line(out, QStringLiteral("GSTIN: ") + b.session.companyGst.trimmed());
+        bytes(out, kAlignLeft);
+        divider(out, u'=');
+    }
+
+    if (!b.documentTag.isEmpty()) {
+        bytes(out, kAlignCentre);
+        line(out, b.documentTag.toUpper());
+        bytes(out, kAlignLeft);
+        divider(out, u'=');
+    }
+
+    bytes(out, kAlignCentre);
+    line(out, tax ? QStringLiteral("TAX INVOICE") : QStringLiteral("RETAIL INVOICE"));
+    bytes(out, kAlignLeft);
+    divider(out, u'=');
+
+    line(out, twoColumns(QStringLiteral("Bill No: ") + b.billNo, AppFormatters::receiptDate(b.billDate), w));
+    if (!b.session.userName.isEmpty())
+        line(out, twoColumns(QStringLiteral("Cashier:"), b.session.userName, w));
+
+    if (b.hasCustomer()) {
+        divider(out, u'-');
+        line(out, QStringLiteral("Bill To:"));
+        for (const QString &l : wrap(*b.customerName, w - 2))
+            line(out, QStringLiteral("  ") + l);
+        if (!b.customerPhone.isEmpty())
+            line(out, QStringLiteral("Phone: ") + b.customerPhone);
+        if (!b.customerGst.isEmpty())
+            line(out, QStringLiteral("GSTIN: ") + b.customerGst);
+        if (!b.customerAddress.isEmpty()) {
+            for (const QString &l : wrap(b.customerAddress, w - 6))
+                line(out, QStringLiteral("Addr: ") + l);
+        }
+    }
+    divider(out, u'-');
+
+    if (wide) {
+        line(out, padRight(QStringLiteral("# Item"), w - 12) + padLeft(QStringLiteral("Amount"), 12));
+        divider(out, u'-');
+    }
+
+    double subtotal = 0;
+    int n = 0;
+    for (const CartItem &item : b.items) {
+        ++n;
+        const PosProduct &p = item.product();
+        const double gross = item.quantity() * item.rate() * (1 - item.discountPercent() / 100);
+        subtotal += gross;
+        const QStringList nameLines = wrap(QString::number(n) + QStringLiteral(". ") + p.name, w - 12);
+        line(out, twoColumns(nameLines.value(0), amount(gross), w));
+        for (qsizetype i = 1; i < nameLines.size(); ++i)
+            line(out, QStringLiteral("   ") + nameLines.at(i));
+        const QString unit = item.useSubUnit() ? p.subUnit : p.unit;
+        const QString detail = QStringLiteral("   ") + quantityText(item.quantity()) + u' ' + unit + QStringLiteral(" x ")
+            + amount(item.rate());
+        const QString suffix = (tax && p.gstRate > 0) ? QStringLiteral(" GST ") + percentText(p.gstRate) + u'%' : QString();
+        line(out, padRight(detail, w - int(suffix.size())) + suffix);
+        if (b.showGstDetails && tax && !p.hsn.isEmpty())
+            line(out, QStringLiteral("   HSN: ") + p.hsn);
+        if (item.discountPercent() > 0)
+            line(out, QStringLiteral("   Discount: ") + percentText(item.discountPercent()) + u'%');
+    }
+
+    divider(out, u'-');
+    line(out, twoColumns(QStringLiteral("Items:"), QString::number(b.items.size()), w));
+    line(out, twoColumns(QStringLiteral("Subtotal:"), amount(subtotal), w));
+    if (b.discount > 0)
+        line(out, twoColumns(QStringLiteral("Discount:"), u'-' + amount(b.discount), w));
+    if (b.roundOff != 0)
+        line(out, twoColumns(QStringLiteral("Round Off:"), amount(b.roundOff), w));
+    divider(out, u'-');
+
+    const QString grand = amount(b.grandTotal);
+    text(out, padRight(QStringLiteral("GRAND TOTAL:"), w - int(grand.size())));
+    bytes(out, {0x1D, 0x21, 0x01});
+    line(out, grand);
+    bytes(out, kNormalSize);
+    bytes(out, kBoldOn);
+    divider(out, u'=');
+
+    if (b.cashPaid > 0)
+        line(out, twoColumns(QStringLiteral("Cash Paid:"), amount(b.cashPaid), w));
+    if (b.onlinePaid > 0) {
+        const QString label = b.onlineBankName.isEmpty() ? QStringLiteral("Online Paid:")
+                                                         : QStringLiteral("Online (") + b.onlineBankName + QStringLiteral("):");
+        line(out, twoColumns(label, amount(b.onlinePaid), w));
+    }
+    const double paid = b.cashPaid + b.onlinePaid;
+    const double change = paid - b.grandTotal;
+    if (change > 0.005)
+        line(out, twoColumns(QStringLiteral("Change:"), amount(change), w));
+    else if (b.grandTotal - paid > 0.005)
+        line(out, twoColumns(QStringLiteral("Due:"), amount(b.grandTotal - b.cashPaid - b.onlinePaid), w));
+
+    if (b.showGstDetails && tax) {
+        divider(out, u'-');
+        buildGstTable(out);
+    }
+    divider(out, u'=');
+
+    bytes(out, kAlignCentre);
+    for (const QString &l : b.footerLines())
+        line(out, l);
+    bytes(out, kAlignLeft);
+    divider(out, u'=');
+
+    bytes(out, {0x1D, 0x56, 0x42, 0x00});
+    return out;
+}
+
+void ReceiptBuilder::buildGstTable(ThermalBytes &out) const
+{
+    QList<GstRow> rows;
+    QHash<QPair<QString, double>, qsizetype> index;
+    for (const CartItem &item : m_bill.items) {
+        const PosProduct &p = item.product();
+        if (!(p.gstRate > 0))
+            continue;
+        const double taxable = item.taxable();
+        const double gross = item.quantity() * item.rate() * (1 - item.discountPercent() / 100);
+        const double half = (gross - taxable) / 2;
+        const QPair<QString, double> key(p.hsn, p.gstRate);
+        auto it = index.constFind(key);
+        if (it == index.constEnd()) {
+            it = index.insert(key, rows.size());
+            rows.append({p.hsn, p.gstRate});
+        }
+        GstRow &row = rows[*it];
+        row.taxable += taxable;
+        row.cgst += half;
+        row.sgst += half;
+        row.total += gross;
+    }
+    if (rows.isEmpty())
+        return;
+
+    line(out, QStringLiteral("GST SUMMARY"));
+    const int w = m_w;
+    double taxable = 0;
+    double cgst = 0;
+    double sgst = 0;
+    double gst = 0;
+    for (const GstRow &r : rows) {
+        taxable += r.taxable;
+        cgst += r.cgst;
+        sgst += r.sgst;
+        gst += r.cgst + r.sgst + r.igst;
+    }
+    auto hsnOf = [](const GstRow &r) { return r.hsn.isEmpty() ? QStringLiteral("-") : r.hsn; };
+    if (w >= 48) {
+        line(out, padRight(QStringLiteral("HSN"), 6) + padLeft(QStringLiteral("Rate"), 5) + padLeft(QStringLiteral("Taxable"), 9)
+                      + padLeft(QStringLiteral("CGST"), 7) + padLeft(QStringLiteral("SGST"), 7) + padLeft(QStringLiteral("GST"), 8));
+        for (const GstRow &r : rows)
+            line(out, padRight(hsnOf(r), 6) + padLeft(percentText(r.rate) + u'%', 5) + padLeft(amount(r.taxable), 9)
+                          + padLeft(amount(r.cgst), 7) + padLeft(amount(r.sgst), 7)
+                          + padLeft(amount(r.cgst + r.sgst + r.igst), 8));
+        line(out, QString(w, u'-'));
+        line(out, padRight(QStringLiteral("Total"), 11) + padLeft(amount(taxable), 9) + padLeft(amount(cgst), 7)
+                      + padLeft(amount(sgst), 7) + padLeft(amount(gst), 8));
+    } else {
+        line(out, padRight(QStringLiteral("HSN"), 5) + padLeft(QStringLiteral("%"), 4) + padLeft(QStringLiteral("Taxable"), 10)
+                      + padLeft(QStringLiteral("GST"), 9));
+        for (const GstRow &r : rows)
+            line(out, padRight(hsnOf(r), 5) + padLeft(percentText(r.rate), 4) + padLeft(amount(r.taxable), 10)
+                          + padLeft(amount(r.cgst + r.sgst + r.igst), 9));
+        line(out, QString(w, u'-'));
+        line(out, padRight(QStringLiteral("Total"), 9) + padLeft(amount(taxable), 10) + padLeft(amount(gst), 9));
+    }
+}

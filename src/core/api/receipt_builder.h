@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/api/printer_config.h"
+#include "core/api/receipt_bill.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The stream of a thermal receipt: ESC/POS command bytes (0..255) and one UTF-16 code unit per
+// text character. Transports narrow it with thermalWireBytes; the bill preview replays it.
+using ThermalBytes = QList<int>;
+
+// The bytes a thermal printer receives: every element 0..255 as that byte, and anything the
+// printer's single-byte code page cannot take as "?" (never its low byte: U+011B would turn into
+// ESC and drive the printer).
+QByteArray thermalWireBytes(const ThermalBytes &stream);
+
+// Lays one bill out as an ESC/POS receipt for 58, 80 or 112 mm rolls (32, 48 or 64 characters
+// a line; 48 on the page sizes). Lengths count UTF-16 code units.
+class ReceiptBuilder
+{
+public:
+    ReceiptBuilder(PrinterConfig config, ReceiptBill bill);
+
+    ThermalBytes build() const;
+
+    // The text rules of thermal layouts, shared with the voucher receipts.
+    // Word wrap: a text that fits is kept as it is; otherwise words are packed greedily, a word
+    // longer than the width is cut to it (its rest is dropped).
+    static QStringList wrap(const QString &text, int width);
+    static QString padLeft(const QString &text, int width);    // right-aligned, cut to width
+    static QString padRight(const QString &text, int width);   // left-aligned, cut to width
+    // Left and right text on one line of width; joined by one blank when they do not fit.
+    static QString twoColumns(const QString &left, const QString &right, int width);
+    // Two decimals, halves away from zero, no grouping: "1234.50", "-0.40".
+    static QString amount(double value);
+    // "2" for a whole quantity, else "1.50".
+    static QString quantityText(double quantity);
+    // "18" for a whole rate, else the shortest text that reads back the same ("12.5").
+    static QString percentText(double percent);
+
+private:
+    struct GstRow
+    {
+        QString hsn;
+        double rate = 0;
+        double taxable = 0;
+        double cgst = 0;
+        double sgst = 0;
+        double igst = 0;
+        double total = 0;
+    };
+
+    bool canUseDoubleWidth(const QString &text) const;
+    void buildGstTable(ThermalBytes &out) const;
+
+    PrinterConfig m_config;
+    ReceiptBill m_bill;
+    int m_w;
+};

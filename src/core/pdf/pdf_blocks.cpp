@@ -1,0 +1,884 @@
+#include "core/pdf/pdf_engine.h"
+
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace pdf {
+
+// ---------------------------------------------------------------------------------------------
+// Fonts and painting helpers
+
+FontCache::FontCache(const QString &family, QPaintDevice *device) : m_family(family), m_device(device) {}
+
+int FontCache::indexOf(const TextStyle &style)
+{
+    if (m_last >= 0) {
+        const Entry &e = m_entries[size_t(m_last)];
+        if (e.size == style.size && e.bold == style.bold)
+            return m_last;
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].size == style.size && m_entries[i].bold == style.bold)
+            return m_last = int(i);
+    }
+    QFont font(m_family);
+    font.setPointSizeF(style.size > 0 ? style.size : 1);
+    font.setBold(style.bold);
+    // Unhinted outlines keep fractional advances, so that text measured here sits exactly where
+    // the PDF places it at any zoom.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // No ligatures or kerning where a script does not need them: "ff" stays two letters when the
+    // text is copied out of the PDF, and measuring is quicker. Scripts that need shaping keep it.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferQuality | QFont::PreferNoShaping));
+    QFontMetricsF metrics(font, m_device);
+    m_entries.push_back({style.size, style.bold, font, metrics, metrics.ascent(), metrics.descent()});
+    return m_last = int(m_entries.size() - 1);
+}
+
+void PaintContext::useFont(int index)
+{
+    if (index != currentFont) {
+        painter.setFont(fonts.at(index).font);
+        currentFont = index;
+    }
+}
+
+void PaintContext::useTextColor(QRgb color)
+{
+    if (!penIsText || color != currentPen) {
+        painter.setPen(QColor::fromRgba(color));
+        currentPen = color;
+        penIsText = true;
+    }
+}
+
+void PaintContext::fillRect(const QRectF &r, const QColor &c)
+{
+    if (c.isValid() && c.alpha() > 0 && r.width() > 0 && r.height() > 0)
+        painter.fillRect(r, c);
+}
+
+void PaintContext::line(double x1, double y1, double x2, double y2, double width, const QColor &color)
+{
+    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::SquareCap));
+    penIsText = false;
+    painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+double Node::naturalWidth(LayoutContext &) const { return 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+namespace {
+
+constexpr double kEpsilon = 0.001;
+
+bool isBlank(QChar c) { return c.isSpace() && c != u'\n'; }
+
+class LineBuilder
+{
+public:
+    LineBuilder(LayoutContext &ctx, TextLayout &out, double width) : m_ctx(ctx), m_out(out), m_width(width) {}
+
+    double used() const { return m_used; }
+    bool empty() const { return m_line.runs.empty(); }
+    double room() const { return m_width - m_used; }
+
+    void append(const QString &piece, int font, QRgb color, double advance)
+    {
+        if (piece.isEmpty())
+            return;
+        if (!m_line.runs.empty()) {
+            TextRun &last = m_line.runs.back();
+            if (last.font == font && last.color == color) {
+                last.text += piece;
+                m_used += advance;
+                return;
+            }
+        }
+        m_line.runs.push_back({piece, font, color, m_used});
+        m_used += advance;
+    }
+
+    // Ends the current line; an empty line still takes the height of the font it was typed in.
+    void finish(int fontForEmpty)
+    {
+        double ascent = 0;
+        double descent = 0;
+        if (m_line.runs.empty()) {
+            const auto &e = m_ctx.fonts.at(fontForEmpty);
+            ascent = e.ascent;
+            descent = e.descent;
+        }
+        for (const TextRun &r : m_line.runs) {
+            const auto &e = m_ctx.fonts.at(r.font);
+            ascent = std::max(ascent, e.ascent);
+            descent = std::max(descent, e.descent);
+        }
+        m_line.ascent = ascent;
+        m_line.descent = descent;
+        m_widths.push_back(m_used);
+        m_out.lines.push_back(std::move(m_line));
+        m_line = TextLine();
+        m_used = 0;
+    }
+
+    const std::vector<double> &widths() const { return m_widths; }
+
+private:
+    LayoutContext &m_ctx;
+    TextLayout &m_out;
+    double m_width;
+    TextLine m_line;
+    double m_used = 0;
+    std::vector<double> m_widths;
+};
+
+// The longest start of word that fits in room (at least one character, never half a surrogate pair).
+qsizetype fittingPrefix(const QFontMetricsF &fm, const QString &word, double room, double *advance)
+{
+    qsizetype lo = 1;
+    qsizetype hi = word.size();
+    if (word.size() > 1 && word.at(0).isHighSurrogate())
+        lo = 2;
+    qsizetype best = std::min(lo, word.size());
+    while (lo <= hi) {
+        const qsizetype mid = (lo + hi) / 2;
+        if (fm.horizontalAdvance(word.left(mid)) <= room + kEpsilon) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    if (best < word.size() && best > 0 && word.at(best - 1).isHighSurrogate())
+        best = best > 1 ? best - 1 : std::min<qsizetype>(2, word.size());
+    *advance = fm.horizontalAdvance(word.left(best));
+    return best;
+}
+
+void finishLayout(TextLayout &out, const std::vector<double> &widths, const TextStyle &para, double width)
+{
+    double top = 0;
+    for (size_t i = 0; i < out.lines.size(); ++i) {
+        TextLine &line = out.lines[i];
+        line.top = top;
+        top += line.ascent + line.descent + (i + 1 < out.lines.size() ? para.lineSpacing : 0);
+        const double w = widths[i];
+        out.width = std::max(out.width, w);
+        double shift = 0;
+        if (std::isfinite(width)) {
+            if (para.align & Qt::AlignRight)
+                shift = width - w;
+            else if (para.align & Qt::AlignHCenter)
+                shift = (width - w) / 2;
+        }
+        if (shift > 0) {
+            for (TextRun &r : line.runs)
+                r.x += shift;
+        }
+    }
+    out.height = top;
+}
+
+} // namespace
+
+TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width)
+{
+    TextLayout out;
+    if (spans.isEmpty())
+        return out;
+    const TextStyle &para = spans.first().style;
+
+    // The usual case: one short text that fits on one line.
+    if (spans.size() == 1 && !spans.first().text.contains(u'\n')) {
+        const Span &s = spans.first();
+        const int font = ctx.fonts.indexOf(s.style);
+        const double advance = s.text.isEmpty() ? 0 : ctx.fonts.at(font).metrics.horizontalAdvance(s.text);
+        int fitted = font;
+        double fittedAdvance = advance;
+        if (advance > width + kEpsilon && s.style.shrinkToFit && width > 0) {
+            const double size = std::max(s.style.size / 2, std::floor(s.style.size * width / advance * 10) / 10);
+            fitted = ctx.fonts.indexOf(s.style.sized(size));
+            fittedAdvance = ctx.fonts.at(fitted).metrics.horizontalAdvance(s.text);
+        }
+        if (fittedAdvance <= width + kEpsilon || fitted != font) {
+            const auto &e = ctx.fonts.at(fitted);
+            TextLine line;
+            line.ascent = e.ascent;
+            line.descent = e.descent;
+            if (!s.text.isEmpty())
+                line.runs.push_back({s.text, fitted, s.style.color.rgba(), 0});
+            out.lines.push_back(std::move(line));
+            finishLayout(out, {fittedAdvance}, para, width);
+            return out;
+        }
+    }
+
+    LineBuilder lb(ctx, out, width);
+    bool wrapped = false;   // the current line was opened by a wrap: its leading blanks go
+    int lastFont = ctx.fonts.indexOf(para);
+    for (const Span &span : spans) {
+        const int font = ctx.fonts.indexOf(span.style);
+        const QFontMetricsF &fm = ctx.fonts.at(font).metrics;
+        const QRgb color = span.style.color.rgba();
+        const QString &t = span.text;
+        lastFont = font;
+        qsizetype i = 0;
+        const qsizetype n = t.size();
+        while (i < n) {
+            if (t.at(i) == u'\n') {
+                lb.finish(font);
+                wrapped = false;
+                ++i;
+                continue;
+            }
+            const qsizetype wsStart = i;
+            while (i < n && isBlank(t.at(i)))
+                ++i;
+            const qsizetype wordStart = i;
+            while (i < n && !t.at(i).isSpace())
+                ++i;
+            const QString blanks = t.mid(wsStart, wordStart - wsStart);
+            QString word = t.mid(wordStart, i - wordStart);
+            const double blanksW = blanks.isEmpty() ? 0 : fm.horizontalAdvance(blanks);
+            double wordW = word.isEmpty() ? 0 : fm.horizontalAdvance(word);
+
+            const bool dropBlanks = lb.empty() && wrapped;
+            const double need = (dropBlanks ? 0 : blanksW) + wordW;
+            if (lb.used() + need <= width + kEpsilon) {
+                if (!dropBlanks)
+                    lb.append(blanks, font, color, blanksW);
+                lb.append(word, font, color, wordW);
+                continue;
+            }
+            if (!lb.empty() || lb.used() > 0) {
+                lb.finish(font);
+                wrapped = true;
+            }
+            // A word wider than the whole line is broken where the width ends.
+            while (wordW > width + kEpsilon && word.size() > 1) {
+                double advance = 0;
+                const qsizetype take = fittingPrefix(fm, word, width, &advance);
+                lb.append(word.left(take), font, color, advance);
+                lb.finish(font);
+                wrapped = true;
+                word = word.mid(take);
+                wordW = word.isEmpty() ? 0 : fm.horizontalAdvance(word);
+            }
+            lb.append(word, font, color, wordW);
+        }
+    }
+    if (!lb.empty() || out.lines.empty() || spans.last().text.endsWith(u'\n'))
+        lb.finish(lastFont);
+    finishLayout(out, lb.widths(), para, width);
+    return out;
+}
+
+double naturalTextWidth(LayoutContext &ctx, const QList<Span> &spans)
+{
+    double widest = 0;
+    double current = 0;
+    for (const Span &span : spans) {
+        const QFontMetricsF &fm = ctx.fonts.at(ctx.fonts.indexOf(span.style)).metrics;
+        const QStringList parts = span.text.split(u'\n');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0) {
+                widest = std::max(widest, current);
+                current = 0;
+            }
+            if (!parts[i].isEmpty())
+                current += fm.horizontalAdvance(parts[i]);
+        }
+    }
+    return std::ceil(std::max(widest, current) * 1000) / 1000 + kEpsilon;
+}
+
+void TextLayout::paint(PaintContext &ctx, double x, double y) const
+{
+    for (const TextLine &line : lines) {
+        const double baseline = y + line.top + line.ascent;
+        for (const TextRun &r : line.runs) {
+            ctx.useFont(r.font);
+            ctx.useTextColor(r.color);
+            ctx.painter.drawText(QPointF(x + r.x, baseline), r.text);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Slices
+
+double totalHeight(const SliceList &slices)
+{
+    double h = 0;
+    for (const Slice &s : slices)
+        h += s.height;
+    return h;
+}
+
+Slice joinSlices(SliceList &&slices)
+{
+    if (slices.size() == 1 && !slices.front().pageBreak) {
+        Slice s = std::move(slices.front());
+        s.gap = false;
+        s.keepWithNext = false;
+        s.repeatHeader.reset();
+        return s;
+    }
+    Slice joined;
+    joined.height = totalHeight(slices);
+    auto parts = std::make_shared<SliceList>(std::move(slices));
+    joined.paint = [parts](PaintContext &ctx, double x, double y) {
+        for (const Slice &s : *parts) {
+            if (s.paint)
+                s.paint(ctx, x, y);
+            y += s.height;
+        }
+    };
+    return joined;
+}
+
+namespace {
+
+Slice gapSlice(double height)
+{
+    Slice s;
+    s.height = height;
+    s.gap = true;
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nodes
+
+class TextNode : public Node
+{
+public:
+    explicit TextNode(QList<Span> spans) : m_spans(std::move(spans)) {}
+
+    void layout(LayoutContext &ctx, double width, SliceList &out) const override
+    {
+        auto laid = std::make_shared<TextLayout>(layoutText(ctx, m_spans, width));
+        if (laid->lines.size() == 1) {
+            Slice s;
+            s.height = laid->height;
+            s.paint = [laid](PaintContext &pc, double x, double y) { laid->paint(pc, x, y); };
+            out.push_back(std::move(s));
+            return;
+        }
+        // One slice per line, so that a long paragraph can run on over pages.
+        const double spacing = m_spans.first().style.lineSpacing;
+        for (size_t i = 0; i < laid->lines.size(); ++i) {
+            const TextLine &line = laid->lines[i];
+            Slice s;
+            s.height = line.ascent + line.descent + (i + 1 < laid->lines.size() ? spacing : 0);
+            s.paint = [laid, i](PaintContext &pc, double x, double y) {
+                const TextLine &l = laid->lines[i];
+                const double baseline = y + l.ascent;
+                for (const TextRun &r : l.runs) {
+                    pc.useFont(r.font);
+                    pc.useTextColor(r.color);
+                    pc.painter.drawText(QPointF(x + r.x, baseline), r.text);
+                }
+            };
+            out.push_back(std::move(s));
+        }
+    }
+
+    double naturalWidth(LayoutContext &ctx) const override { return naturalTextWidth(ctx, m_spans); }
+
+private:
+    QList<Span> m_spans;
+};
+
+class SpacerNode : public Node
+{
+public:
+    explicit SpacerNode(double h) : m_height(h) {}
+    void layout(LayoutContext &, double, SliceList &out) const override
+    {
+        if (m_height > 0)
+            out.push_back(gapSlice(m_height));
+    }
+
+private:
+    double m_height;
+};
+
+class PageBreakNode : public Node
+{
+public:
+    void layout(LayoutContext &, double, SliceList &out) const override
+    {
+        Slice s;
+        s.pageBreak = true;
+        s.gap = true;
+        out.push_back(std::move(s));
+    }
+};
+
+class ColumnNode : public Node
+{
+public:
+    ColumnNode(QList<Block> children, double spacing) : m_children(std::move(children)), m_spacing(spacing) {}
+
+    void layout(LayoutContext &ctx, double width, SliceList &out) const override
+    {
+        bool first = true;
+        for (const Block &child : m_children) {
+            if (!child)
+                continue;
+            if (!first && m_spacing > 0)
+                out.push_back(gapSlice(m_spacing));
+            first = false;
+            child->layout(ctx, width, out);
+        }
+    }
+
+    double naturalWidth(LayoutContext &ctx) const override
+    {
+        double w = 0;
+        for (const Block &child : m_children) {
+            if (child)
+                w = std::max(w, child->naturalWidth(ctx));
+        }
+        return w;
+    }
+
+private:
+    QList<Block> m_children;
+    double m_spacing;
+};
+
+class RowNode : public Node
+{
+public:
+    RowNode(QList<RowItem> items, double spacing, Qt::Alignment valign)
+        : m_items(std::move(items)), m_spacing(spacing), m_valign(valign)
+    {
+    }
+
+    void layout(LayoutContext &ctx, double width, SliceList &out) const override
+    {
+        const qsizetype n = m_items.size();
+        if (n == 0)
+            return;
+        std::vector<double> widths(size_t(n), 0.0);
+        double free = width - m_spacing * double(n - 1);
+        double flexTotal = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const RowItem &it = m_items[i];
+            if (it.width > 0) {
+                widths[size_t(i)] = it.width;
+            } else if (it.fit) {
+                widths[size_t(i)] = it.block ? it.block->naturalWidth(ctx) : 0;
+            } else {
+                flexTotal += std::max(0.0, it.flex);
+                continue;
+            }
+            free -= widths[size_t(i)];
+        }
+        free = std::max(0.0, free);
+        for (qsizetype i = 0; i < n; ++i) {
+            const RowItem &it = m_items[i];
+            if (it.width <= 0 && !it.fit)
+                widths[size_t(i)] = flexTotal > 0 ? free * std::max(0.0, it.flex) / flexTotal : 0;
+        }
+
+        struct Part
+        {
+            double x;
+            double height;
+            Slice slice;
+        };
+        auto parts = std::make_shared<std::vector<Part>>();
+        double x = 0;
+        double height = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const RowItem &it = m_items[i];
+            SliceList sl;
+            if (it.block)
+                it.block->layout(ctx, widths[size_t(i)], sl);
+            const double h = totalHeight(sl);
+            height = std::max(height, h);
+            parts->push_back({x, h, joinSlices(std::move(sl))});
+            x += widths[size_t(i)] + m_spacing;
+        }
+        Slice s;
+        s.height = height;
+        const Qt::Alignment valign = m_valign;
+        s.paint = [parts, height, valign](PaintContext &pc, double x0, double y0) {
+            for (const Part &p : *parts) {
+                if (!p.slice.paint)
+                    continue;
+                double dy = 0;
+                if (valign & Qt::AlignBottom)
+                    dy = height - p.height;
+                else if (valign & Qt::AlignVCenter)
+                    dy = (height - p.height) / 2;
+                p.slice.paint(pc, x0 + p.x, y0 + dy);
+            }
+        };
+        out.push_back(std::move(s));
+    }
+
+    double naturalWidth(LayoutContext &ctx) const override
+    {
+        double w = m_items.isEmpty() ? 0 : m_spacing * double(m_items.size() - 1);
+        for (const RowItem &it : m_items)
+            w += it.width > 0 ? it.width : (it.block ? it.block->naturalWidth(ctx) : 0);
+        return w;
+    }
+
+private:
+    QList<RowItem> m_items;
+    double m_spacing;
+    Qt::Alignment m_valign;
+};
+
+class BoxNode : public Node
+{
+public:
+    BoxNode(Block child, BoxStyle style) : m_child(std::move(child)), m_style(std::move(style)) {}
+
+    void layout(LayoutContext &ctx, double width, SliceList &out) const override
+    {
+        const BoxStyle st = m_style;
+        const bool bordered = st.borderWidth > 0 && st.borderColor.isValid();
+        const double bw = bordered ? st.borderWidth : 0;
+        const double innerWidth = std::max(0.0, width - st.padding.horizontal() - 2 * bw);
+        SliceList inner;
+        if (m_child)
+            m_child->layout(ctx, innerWidth, inner);
+        const double contentHeight = totalHeight(inner);
+        const double height = contentHeight + st.padding.vertical() + 2 * bw;
+
+        if (height <= ctx.pageContentHeight) {
+            Slice s;
+            s.height = height;
+            auto content = std::make_shared<Slice>(joinSlices(std::move(inner)));
+            s.paint = [content, st, bw, bordered, width, height](PaintContext &pc, double x, double y) {
+                if (st.fill.isValid() || bordered) {
+                    const QRectF r(x + bw / 2, y + bw / 2, width - bw, height - bw);
+                    pc.painter.setPen(bordered ? QPen(st.borderColor, bw) : QPen(Qt::NoPen));
+                    pc.painter.setBrush(st.fill.isValid() ? QBrush(st.fill) : QBrush(Qt::NoBrush));
+                    pc.penIsText = false;
+                    if (st.radius > 0)
+                        pc.painter.drawRoundedRect(r, st.radius, st.radius);
+                    else
+                        pc.painter.drawRect(r);
+                    pc.painter.setBrush(Qt::NoBrush);
+                }
+                if (content->paint)
+                    content->paint(pc, x + bw + st.padding.left, y + bw + st.padding.top);
+            };
+            out.push_back(std::move(s));
+            return;
+        }
+
+        // Taller than a page: an open box whose fill and sides run along every slice of its
+        // content, closed by its top and bottom slices (square corners).
+        auto sides = [st, bw, bordered, width](PaintContext &pc, double x, double y, double h) {
+            pc.fillRect(QRectF(x, y, width, h), st.fill);
+            if (bordered) {
+                pc.line(x + bw / 2, y, x + bw / 2, y + h, bw, st.borderColor);
+                pc.line(x + width - bw / 2, y, x + width - bw / 2, y + h, bw, st.borderColor);
+            }
+        };
+        auto wrap = [sides, st, bw](Slice s) {
+            Slice d = s;
+            auto part = std::make_shared<Slice>(std::move(s));
+            d.gap = false;
+            d.paint = [part, sides, st, bw](PaintContext &pc, double x, double y) {
+                sides(pc, x, y, part->height);
+                if (part->paint)
+                    part->paint(pc, x + bw + st.padding.left, y);
+            };
+            return d;
+        };
+        auto edge = [sides, st, bw, bordered, width](double h, bool top) {
+            Slice e;
+            e.height = h;
+            e.keepWithNext = top;
+            e.paint = [sides, st, bw, bordered, width, h, top](PaintContext &pc, double x, double y) {
+                sides(pc, x, y, h);
+                const double ly = top ? y + bw / 2 : y + h - bw / 2;
+                if (bordered)
+                    pc.line(x + bw / 2, ly, x + width - bw / 2, ly, bw, st.borderColor);
+            };
+            return e;
+        };
+        out.push_back(edge(bw + st.padding.top, true));
+        // Table headers repeated inside the box get the box's sides too, once per table.
+        std::shared_ptr<const Slice> lastHeader;
+        std::shared_ptr<const Slice> lastWrapped;
+        for (Slice &s : inner) {
+            const std::shared_ptr<const Slice> header = s.repeatHeader;
+            Slice d = wrap(std::move(s));
+            if (header) {
+                if (header != lastHeader) {
+                    lastHeader = header;
+                    lastWrapped = std::make_shared<const Slice>(wrap(*header));
+                }
+                d.repeatHeader = lastWrapped;
+            }
+            out.push_back(std::move(d));
+        }
+        out.push_back(edge(bw + st.padding.bottom, false));
+    }
+
+    double naturalWidth(LayoutContext &ctx) const override
+    {
+        const double bw = (m_style.borderWidth > 0 && m_style.borderColor.isValid()) ? m_style.borderWidth : 0;
+        return (m_child ? m_child->naturalWidth(ctx) : 0) + m_style.padding.horizontal() + 2 * bw;
+    }
+
+private:
+    Block m_child;
+    BoxStyle m_style;
+};
+
+class DividerNode : public Node
+{
+public:
+    DividerNode(double thickness, QColor color) : m_thickness(thickness), m_color(color) {}
+    void layout(LayoutContext &, double width, SliceList &out) const override
+    {
+        Slice s;
+        s.height = m_thickness;
+        const double t = m_thickness;
+        const QColor c = m_color;
+        s.paint = [t, c, width](PaintContext &pc, double x, double y) { pc.fillRect(QRectF(x, y, width, t), c); };
+        out.push_back(std::move(s));
+    }
+
+private:
+    double m_thickness;
+    QColor m_color;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Tables
+
+struct CellLayout
+{
+    double x;
+    double width;
+    QColor fill;
+    TextLayout text;
+    Slice content;          // a block cell; text is empty then
+    bool isBlock = false;
+    double height;          // of the content, without padding
+};
+
+struct RowLayout
+{
+    double height = 0;
+    QColor fill;
+    std::vector<CellLayout> cells;
+};
+
+struct TableGeometry
+{
+    std::vector<double> edges;   // x of every column boundary, 0 .. width
+    TableStyle style;
+    double width = 0;
+};
+
+void paintRow(PaintContext &pc, const TableGeometry &g, const RowLayout &row, double x, double y, bool drawTop)
+{
+    const TableStyle &st = g.style;
+    pc.fillRect(QRectF(x, y, g.width, row.height), row.fill);
+    for (const CellLayout &c : row.cells)
+        pc.fillRect(QRectF(x + c.x, y, c.width, row.height), c.fill);
+    for (const CellLayout &c : row.cells) {
+        double dy = st.cellPadding.top;
+        const double room = row.height - st.cellPadding.vertical();
+        if (st.cellVerticalAlign & Qt::AlignVCenter)
+            dy += (room - c.height) / 2;
+        else if (st.cellVerticalAlign & Qt::AlignBottom)
+            dy += room - c.height;
+        const double cx = x + c.x + st.cellPadding.left;
+        if (c.isBlock) {
+            if (c.content.paint)
+                c.content.paint(pc, cx, y + dy);
+        } else {
+            c.text.paint(pc, cx, y + dy);
+        }
+    }
+    if (st.gridWidth <= 0 || !st.gridColor.isValid())
+        return;
+    QLineF lines[64];
+    std::vector<QLineF> many;
+    int count = 0;
+    auto add = [&](double x1, double y1, double x2, double y2) {
+        if (count < 64)
+            lines[count++] = QLineF(x1, y1, x2, y2);
+        else
+            many.emplace_back(x1, y1, x2, y2);
+    };
+    if (st.horizontalLines) {
+        if (drawTop)
+            add(x, y, x + g.width, y);
+        add(x, y + row.height, x + g.width, y + row.height);
+    }
+    if (st.verticalLines) {
+        add(x, y, x, y + row.height);
+        for (const CellLayout &c : row.cells)
+            add(x + c.x + c.width, y, x + c.x + c.width, y + row.height);
+    }
+    pc.painter.setPen(QPen(st.gridColor, st.gridWidth, Qt::SolidLine, Qt::SquareCap));
+    pc.penIsText = false;
+    pc.painter.drawLines(lines, count);
+    if (!many.empty())
+        pc.painter.drawLines(many.data(), int(many.size()));
+}
+
+class TableNode : public Node
+{
+public:
+    TableNode(QList<TableColumn> columns, QList<TableRow> header, QList<TableRow> rows, TableStyle style)
+        : m_columns(std::move(columns)), m_header(std::move(header)), m_rows(std::move(rows)), m_style(std::move(style))
+    {
+    }
+
+    void layout(LayoutContext &ctx, double width, SliceList &out) const override
+    {
+        if (m_columns.isEmpty())
+            return;
+        auto geo = std::make_shared<TableGeometry>();
+        geo->style = m_style;
+        geo->width = width;
+        double fixedSum = 0;
+        double flexTotal = 0;
+        for (const TableColumn &c : m_columns) {
+            if (c.width > 0)
+                fixedSum += c.width;
+            else
+                flexTotal += std::max(0.0, c.flex);
+        }
+        const double free = std::max(0.0, width - fixedSum);
+        geo->edges.push_back(0);
+        double x = 0;
+        for (const TableColumn &c : m_columns) {
+            x += c.width > 0 ? c.width : (flexTotal > 0 ? free * std::max(0.0, c.flex) / flexTotal : 0);
+            geo->edges.push_back(x);
+        }
+
+        std::shared_ptr<const Slice> headerSlice;
+        if (!m_header.isEmpty()) {
+            auto rows = std::make_shared<std::vector<RowLayout>>();
+            double h = 0;
+            for (const TableRow &r : m_header) {
+                rows->push_back(layoutRow(ctx, *geo, r, m_style.headerFill));
+                h += rows->back().height;
+            }
+            Slice s;
+            s.height = h;
+            s.keepWithNext = !m_rows.isEmpty();
+            s.paint = [geo, rows](PaintContext &pc, double x0, double y0) {
+                bool first = true;
+                for (const RowLayout &r : *rows) {
+                    paintRow(pc, *geo, r, x0, y0, first);
+                    first = false;
+                    y0 += r.height;
+                }
+            };
+            auto shared = std::make_shared<const Slice>(s);
+            out.push_back(std::move(s));
+            if (m_style.repeatHeader)
+                headerSlice = shared;
+        }
+        const bool hasHeader = !m_header.isEmpty();
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            const QColor stripe = (i % 2 == 1) ? m_style.stripeFill : QColor();
+            auto row = std::make_shared<RowLayout>(layoutRow(ctx, *geo, m_rows[i], stripe));
+            Slice s;
+            s.height = row->height;
+            s.repeatHeader = headerSlice;
+            const bool opensTable = (i == 0 && !hasHeader);
+            s.paint = [geo, row, opensTable](PaintContext &pc, double x0, double y0) {
+                paintRow(pc, *geo, *row, x0, y0, opensTable || pc.firstOnPage);
+            };
+            out.push_back(std::move(s));
+        }
+    }
+
+    double naturalWidth(LayoutContext &) const override { return 0; }
+
+private:
+    RowLayout layoutRow(LayoutContext &ctx, const TableGeometry &g, const TableRow &r, const QColor &defaultFill) const
+    {
+        RowLayout out;
+        out.fill = r.fill.isValid() ? r.fill : defaultFill;
+        const Insets &pad = m_style.cellPadding;
+        const int columns = int(g.edges.size()) - 1;
+        int col = 0;
+        double contentMax = 0;
+        out.cells.reserve(size_t(r.cells.size()));
+        for (const Cell &c : r.cells) {
+            if (col >= columns)
+                break;
+            const int span = std::clamp(c.span, 1, columns - col);
+            CellLayout cl;
+            cl.x = g.edges[size_t(col)];
+            cl.width = g.edges[size_t(col + span)] - cl.x;
+            cl.fill = c.fill;
+            const double inner = std::max(0.0, cl.width - pad.horizontal());
+            if (c.content) {
+                SliceList sl;
+                c.content->layout(ctx, inner, sl);
+                cl.height = totalHeight(sl);
+                cl.content = joinSlices(std::move(sl));
+                cl.isBlock = true;
+            } else {
+                const TextStyle style = r.bold ? c.style.bolded() : c.style;
+                cl.text = layoutText(ctx, {Span{c.text, style}}, inner);
+                cl.height = cl.text.height;
+            }
+            contentMax = std::max(contentMax, cl.height);
+            out.cells.push_back(std::move(cl));
+            col += span;
+        }
+        out.height = contentMax + pad.vertical();
+        return out;
+    }
+
+    QList<TableColumn> m_columns;
+    QList<TableRow> m_header;
+    QList<TableRow> m_rows;
+    TableStyle m_style;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Builders
+
+Block text(const QString &t, const TextStyle &style) { return std::make_shared<TextNode>(QList<Span>{Span{t, style}}); }
+Block richText(const QList<Span> &spans) { return std::make_shared<TextNode>(spans); }
+Block spacer(double height) { return std::make_shared<SpacerNode>(height); }
+Block column(const QList<Block> &children, double spacing) { return std::make_shared<ColumnNode>(children, spacing); }
+Block row(const QList<RowItem> &items, double spacing, Qt::Alignment verticalAlign)
+{
+    return std::make_shared<RowNode>(items, spacing, verticalAlign);
+}
+Block box(const Block &child, const BoxStyle &style) { return std::make_shared<BoxNode>(child, style); }
+Block padded(const Block &child, const Insets &padding)
+{
+    BoxStyle st;
+    st.padding = padding;
+    return std::make_shared<BoxNode>(child, st);
+}
+Block divider(double thickness, const QColor &color) { return std::make_shared<DividerNode>(thickness, color); }
+Block table(const QList<TableColumn> &columns, const QList<TableRow> &header, const QList<TableRow> &rows,
+            const TableStyle &style)
+{
+    return std::make_shared<TableNode>(columns, header, rows, style);
+}
+Block pageBreak() { return std::make_shared<PageBreakNode>(); }
+
+} // namespace pdf

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/pdf/pdf_style.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+// The building blocks of a PDF page. A document is a column of blocks; each block is an immutable
+// value (shared, cheap to copy) made by the functions below:
+//
+//     using namespace pdf;
+//     PdfDocument doc(PageFormat::a4().landscape());
+//     doc.setPageFooter(PdfDocument::pageNumberFooter());
+//     doc.add(text("Sale Report", TextStyle().sized(16).bolded()));
+//     doc.add(table({TableColumn::relative(2), TableColumn::fixed(80)},
+//                   {{cell("Bill"), cell("Amount")}}, rows, style));
+//     const QByteArray bytes = doc.toPdf();
+//
+// Paragraphs break between lines, columns between their children and tables between rows, so any
+// of them may run over several pages; rows are kept whole, and a box is kept whole while it fits
+// on one page.
+namespace pdf {
+
+class Node;
+using Block = std::shared_ptr<const Node>;
+
+// A table cell: a text in one style (the fast, usual case) or any block as its content.
+struct Cell
+{
+    QString text;
+    TextStyle style;
+    int span = 1;       // columns it covers
+    QColor fill;        // invalid: the row's fill
+    Block content;      // when set, replaces text
+};
+
+struct TableRow
+{
+    TableRow(QList<Cell> rowCells = {}, QColor rowFill = {}, bool rowBold = false)
+        : cells(std::move(rowCells)), fill(std::move(rowFill)), bold(rowBold)
+    {
+    }
+
+    QList<Cell> cells;
+    QColor fill;        // invalid: none (or the stripe)
+    bool bold = false;  // shorthand: every text cell of the row in bold
+};
+
+struct RowItem
+{
+    Block block;
+    double flex = 1;        // share of the free width
+    double width = 0;       // fixed width when above 0
+    bool fit = false;       // as wide as its content (its natural width), no wider than the row
+};
+
+Block text(const QString &text, const TextStyle &style = {});
+Block richText(const QList<Span> &spans);
+Block spacer(double height);
+Block column(const QList<Block> &children, double spacing = 0);
+// Children side by side; the row is kept on one page. verticalAlign: Qt::AlignTop, AlignVCenter, AlignBottom.
+Block row(const QList<RowItem> &items, double spacing = 0, Qt::Alignment verticalAlign = Qt::AlignVCenter);
+Block box(const Block &child, const BoxStyle &style);
+Block padded(const Block &child, const Insets &padding);
+// A horizontal rule across the width.
+Block divider(double thickness = 0.5, const QColor &color = QColor(0xE5, 0xE7, 0xEB));
+Block table(const QList<TableColumn> &columns, const QList<TableRow> &header, const QList<TableRow> &rows,
+            const TableStyle &style = {});
+// The next block starts on a new page (nothing on an endless page).
+Block pageBreak();
+
+inline RowItem flex(const Block &b, double f = 1) { return {b, f, 0, false}; }
+inline RowItem fixed(const Block &b, double width) { return {b, 0, width, false}; }
+inline RowItem fit(const Block &b) { return {b, 0, 0, true}; }
+inline Cell cell(const QString &text, const TextStyle &style = {}) { return {text, style, 1, {}, {}}; }
+inline Cell spanned(const QString &text, int span, const TextStyle &style = {}) { return {text, style, span, {}, {}}; }
+inline Cell blockCell(const Block &content, int span = 1) { return {{}, {}, span, {}, content}; }
+
+} // namespace pdf

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/pdf/pdf_blocks.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace pdf {
+
+// A document: blocks laid out top to bottom over as many pages of one format as they need, with
+// an optional header and footer on every page. On an endless format the document is one page as
+// tall as its content. All text is in the bundled sans-serif font.
+class PdfDocument
+{
+public:
+    // Builds the header or footer of one page once the number of pages is known.
+    using PageDecoration = std::function<Block(int page, int pageCount)>;
+
+    explicit PdfDocument(const PageFormat &format);
+
+    void setTitle(const QString &title) { m_title = title; }
+    // gap: space between the decoration and the page content.
+    void setPageHeader(PageDecoration header, double gap = 8);
+    void setPageFooter(PageDecoration footer, double gap = 8);
+    void add(const Block &block) { m_blocks.append(block); }
+    void add(const QList<Block> &blocks) { m_blocks.append(blocks); }
+
+    // Lays out and writes the document. Raises AppError when the font cannot be loaded.
+    QByteArray toPdf();
+    // Pages of the last toPdf().
+    int pageCount() const { return m_pageCount; }
+
+    const PageFormat &format() const { return m_format; }
+
+    // "Page x of y", right-aligned.
+    static PageDecoration pageNumberFooter(const TextStyle &style = TextStyle().sized(8).colored(QColor(0x6B, 0x72, 0x80)));
+    static QString pageNumberText(int page, int pageCount);
+
+private:
+    PageFormat m_format;
+    QString m_title;
+    PageDecoration m_header;
+    PageDecoration m_footer;
+    double m_headerGap = 0;
+    double m_footerGap = 0;
+    QList<Block> m_blocks;
+    int m_pageCount = 0;
+};
+
+} // namespace pdf

@@ -1,0 +1,121 @@
+#pragma once
+
+// Internals of the layout layer, shared by the blocks and the document. Layout runs once, before
+// any painting: every block turns into "slices", strips of known height that are never split; the
+// document then deals the slices out to pages and paints them. Knowing every page before painting
+// is what gives "Page x of y" and the height of an endless roll.
+
+#include "core/pdf/pdf_blocks.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <functional>
+#include <vector>
+
+class QPaintDevice;
+
+namespace pdf {
+
+// The fonts of one document, one entry per size and weight, measured on the output device so
+// that painting uses exactly the metrics the layout used.
+class FontCache
+{
+public:
+    FontCache(const QString &family, QPaintDevice *device);
+
+    struct Entry
+    {
+        double size;
+        bool bold;
+        QFont font;
+        QFontMetricsF metrics;
+        double ascent;
+        double descent;
+    };
+
+    int indexOf(const TextStyle &style);
+    const Entry &at(int index) const { return m_entries[size_t(index)]; }
+
+private:
+    QString m_family;
+    QPaintDevice *m_device;
+    std::vector<Entry> m_entries;
+    int m_last = -1;
+};
+
+struct LayoutContext
+{
+    FontCache &fonts;
+    double pageContentHeight;   // infinite on an endless page
+};
+
+struct PaintContext
+{
+    QPainter &painter;
+    FontCache &fonts;
+    bool firstOnPage = false;   // the slice being painted opens its page
+    int currentFont = -1;
+    QRgb currentPen = 0;
+    bool penIsText = false;
+
+    void useFont(int index);
+    void useTextColor(QRgb color);
+    void fillRect(const QRectF &r, const QColor &c);
+    void line(double x1, double y1, double x2, double y2, double width, const QColor &color);
+};
+
+struct Slice
+{
+    using Paint = std::function<void(PaintContext &, double x, double y)>;
+
+    double height = 0;
+    bool gap = false;            // blank space, dropped where it would open a page
+    bool keepWithNext = false;   // never the last slice of a page when another follows
+    bool pageBreak = false;      // starts a new page
+    std::shared_ptr<const Slice> repeatHeader;   // painted first when this slice opens a page
+    Paint paint;
+};
+using SliceList = std::vector<Slice>;
+
+class Node
+{
+public:
+    virtual ~Node() = default;
+    virtual void layout(LayoutContext &ctx, double width, SliceList &out) const = 0;
+    // The width the block would take without a limit (0 when it takes whatever it gets).
+    virtual double naturalWidth(LayoutContext &ctx) const;
+};
+
+// Laid-out text: lines of runs, each run in one font and colour.
+struct TextRun
+{
+    QString text;
+    int font;
+    QRgb color;
+    double x;
+};
+struct TextLine
+{
+    std::vector<TextRun> runs;
+    double ascent = 0;
+    double descent = 0;
+    double top = 0;
+};
+struct TextLayout
+{
+    std::vector<TextLine> lines;
+    double height = 0;
+    double width = 0;   // of the widest line
+
+    void paint(PaintContext &ctx, double x, double y) const;
+};
+
+TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width);
+double naturalTextWidth(LayoutContext &ctx, const QList<Span> &spans);
+
+// All slices joined into one unbreakable slice.
+Slice joinSlices(SliceList &&slices);
+double totalHeight(const SliceList &slices);
+
+} // namespace pdf

@@ -1,0 +1,7 @@
+#pragma once
+
+// The PDF page-layout layer: include this one header to build a document.
+#include "core/pdf/pdf_blocks.h"
+#include "core/pdf/pdf_document.h"
+#include "core/pdf/pdf_fonts.h"
+#include "core/pdf/pdf_style.h"

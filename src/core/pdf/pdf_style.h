@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <Qt>
+#include <limits>
+
+// Plain value types of the PDF layout layer. Every length is in points (1/72 inch).
+namespace pdf {
+
+struct Insets
+{
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+
+    static constexpr Insets all(double v) { return {v, v, v, v}; }
+    static constexpr Insets symmetric(double horizontal, double vertical)
+    {
+        return {horizontal, vertical, horizontal, vertical};
+    }
+    constexpr double horizontal() const { return left + right; }
+    constexpr double vertical() const { return top + bottom; }
+};
+
+// The paper a document is laid out on. An endless page (a receipt roll) has an infinite height:
+// the document is measured first and the single page is then made as tall as its content.
+struct PageFormat
+{
+    static constexpr double endless = std::numeric_limits<double>::infinity();
+    static constexpr double mm = 72.0 / 25.4;
+    static constexpr double cm = 72.0 / 2.54;
+    static constexpr double inch = 72.0;
+
+    double width = 595.275590551181;
+    double height = 841.8897637795275;
+    Insets margins = Insets::all(2 * cm);
+
+    bool isEndless() const { return height == endless; }
+    PageFormat landscape() const;
+    PageFormat withMargins(const Insets &m) const;
+    PageFormat withMargins(double all) const { return withMargins(Insets::all(all)); }
+    double contentWidth() const { return width - margins.horizontal(); }
+
+    static PageFormat a4() { return {210 * mm, 297 * mm, Insets::all(2 * cm)}; }
+    static PageFormat a5() { return {148 * mm, 210 * mm, Insets::all(2 * cm)}; }
+    static PageFormat letter() { return {8.5 * inch, 11 * inch, Insets::all(inch)}; }
+    static PageFormat legal() { return {8.5 * inch, 14 * inch, Insets::all(inch)}; }
+    static PageFormat roll(double width, const Insets &margins) { return {width, endless, margins}; }
+
+    bool operator==(const PageFormat &) const = default;
+};
+
+struct TextStyle
+{
+    double size = 10;
+    bool bold = false;
+    QColor color = QColor(0, 0, 0);
+    Qt::Alignment align = Qt::AlignLeft;   // of the paragraph inside the width it gets
+    double lineSpacing = 0;                // extra space between the lines of one paragraph
+    // A one-line text too wide for its room is set smaller instead of being wrapped (down to half
+    // its size), for numbers in narrow table columns.
+    bool shrinkToFit = false;
+
+    TextStyle sized(double s) const { TextStyle t = *this; t.size = s; return t; }
+    TextStyle bolded(bool b = true) const { TextStyle t = *this; t.bold = b; return t; }
+    TextStyle colored(const QColor &c) const { TextStyle t = *this; t.color = c; return t; }
+    TextStyle aligned(Qt::Alignment a) const { TextStyle t = *this; t.align = a; return t; }
+    TextStyle spaced(double extra) const { TextStyle t = *this; t.lineSpacing = extra; return t; }
+    TextStyle shrinking(bool on = true) const { TextStyle t = *this; t.shrinkToFit = on; return t; }
+};
+
+// One run of rich text; the paragraph's alignment and line spacing come from its first span.
+struct Span
+{
+    QString text;
+    TextStyle style;
+};
+
+struct BoxStyle
+{
+    Insets padding;
+    QColor fill;                 // invalid: no fill
+    QColor borderColor;          // invalid or borderWidth 0: no border
+    double borderWidth = 0;
+    double radius = 0;
+};
+
+struct TableColumn
+{
+    double flex = 1;     // share of the width left over by the fixed columns
+    double width = 0;    // fixed width; when above 0 the flex is ignored
+
+    static TableColumn fixed(double w) { return {0, w}; }
+    static TableColumn relative(double f) { return {f, 0}; }
+};
+
+struct TableStyle
+{
+    double gridWidth = 0.5;
+    QColor gridColor = QColor(0xE5, 0xE7, 0xEB);
+    bool horizontalLines = true;
+    bool verticalLines = true;        // inner and outer vertical rules
+    Insets cellPadding = {4, 3, 4, 3};
+    QColor headerFill;                // invalid: none
+    QColor stripeFill;                // fill of every second body row; invalid: none
+    Qt::Alignment cellVerticalAlign = Qt::AlignTop;
+    bool repeatHeader = true;         // the header rows start every page the table continues on
+};
+
+} // namespace pdf

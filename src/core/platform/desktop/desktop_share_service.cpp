@@ -1,0 +1,77 @@
+#include "core/platform/desktop/desktop_share_service.h"
+
+#include "core/api/app_error.h"
+#include "core/platform/desktop/dialog_wait.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeDatabase>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+QString DesktopShareService::safeFileName(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        const bool refused = c.unicode() < 0x20 || c == u'/' || c == u'\\' || c == u':' || c == u'*'
+                             || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|';
+        out.append(refused ? QChar(u'-') : c);
+    }
+    // Windows drops trailing dots and blanks; a leading dot hides the file elsewhere.
+    while (!out.isEmpty() && (out.endsWith(u'.') || out.endsWith(u' ')))
+        out.chop(1);
+    while (!out.isEmpty() && (out.startsWith(u'.') || out.startsWith(u' ')))
+        out.remove(0, 1);
+    return out.isEmpty() ? QStringLiteral("file") : out;
+}
+
+QCoro::Task<bool> DesktopShareService::share(SharedFile file, QString subject)
+{
+    if (m_lastFolder.isEmpty() || !QDir(m_lastFolder).exists())
+        m_lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString name = safeFileName(file.fileName);
+
+    DialogHolder<QFileDialog> dialog(new QFileDialog(QApplication::activeWindow()));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setWindowTitle(subject.isEmpty() ? QStringLiteral("Save %1").arg(name) : subject);
+    dialog->setDirectory(m_lastFolder);
+    QStringList filters;
+    const QMimeType mime = QMimeDatabase().mimeTypeForName(file.mimeType);
+    if (mime.isValid() && !mime.globPatterns().isEmpty())
+        filters << mime.filterString();
+    filters << QStringLiteral("All files (*)");
+    dialog->setNameFilters(filters);
+    const QString suffix = QFileInfo(name).suffix();
+    if (!suffix.isEmpty())
+        dialog->setDefaultSuffix(suffix);
+    dialog->selectFile(name);
+
+    const int result = co_await waitForDialog(dialog.get());
+    if (result != QDialog::Accepted || !dialog.get() || dialog->selectedFiles().isEmpty())
+        co_return false;
+    const QString path = dialog->selectedFiles().constFirst();
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit())
+        throw AppError(QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
+    const QString folder = QFileInfo(path).absolutePath();
+    m_lastFolder = folder;
+
+    DialogHolder<QMessageBox> done(new QMessageBox(QMessageBox::Information, QStringLiteral("File saved"),
+                                                   QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)),
+                                                   QMessageBox::NoButton, QApplication::activeWindow()));
+    QPushButton *openFolder = done->addButton(QStringLiteral("Open folder"), QMessageBox::AcceptRole);
+    done->addButton(QStringLiteral("Close"), QMessageBox::RejectRole);
+    co_await waitForDialog(done.get());
+    if (done.get() && done->clickedButton() == openFolder)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    co_return true;
+}

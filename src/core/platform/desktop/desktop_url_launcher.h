@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/platform/url_launcher.h"
+
+// QDesktopServices. Only links of the kinds the program sends out are opened: web pages,
+// "mailto:" and "tel:". Addresses come from the server too, and a "file:" or custom-scheme link
+// from there could start a local program.
+class DesktopUrlLauncher : public UrlLauncher
+{
+public:
+    bool canOpen(const QUrl &url) const override;
+    bool open(const QUrl &url) override;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+// A text look: font, colour and line height (a multiple of the font size).
+struct AppTextStyle
+{
+    QFont font;
+    QColor color;
+    qreal lineHeight = 1.0;
+
+    // The same look as style-sheet declarations, for widgets styled by sheet.
+    QString css() const;
+};
+
+class AppTextStyles
+{
+public:
+    AppTextStyles() = delete;
+
+    // The families every text tries in order, so that Indian scripts and the rupee sign find a
+    // glyph on machines without Roboto.
+    static const QStringList &fontFamilies();
+    // Text colour 0xFF0F172A in the app's font families.
+    static const AppTextStyle &base();
+    // The base style at 13 px, normal weight, line height 1.5.
+    static const AppTextStyle &bodyMd();
+};

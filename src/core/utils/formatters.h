@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/models/date_time.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// How every screen writes money and dates: rupees with Indian digit grouping, English month
+// names whatever the system's language. Values are formatted as given (no zone conversion).
+class AppFormatters
+{
+public:
+    AppFormatters() = delete;
+
+    // "₹1,23,45,678.50", "-₹250.00", always two decimals.
+    static QString currency(double amount);
+    // "05 Mar 2025"
+    static QString date(const QDateTime &value);
+    static QString date(const DateTime &value) { return date(value.value()); }
+    static QString date(const QDate &value);
+    // "05 Mar 2025  02:07 PM" (two blanks before the hour)
+    static QString dateTime(const QDateTime &value);
+    static QString dateTime(const DateTime &value) { return dateTime(value.value()); }
+    // "05-Mar-2025 02:07 PM"
+    static QString receiptDate(const QDateTime &value);
+    static QString receiptDate(const DateTime &value) { return receiptDate(value.value()); }
+
+    // Indian grouping of a run of digits: "12345678" -> "1,23,45,678".
+    static QString groupIndian(QStringView digits);
+};

@@ -1,0 +1,154 @@
+#include "features/auth/change_password_screen.h"
+
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/text_field.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::function<QCoro::Task<>()> onPasswordChanged,
+                                           std::function<void()> onSkip, QWidget *parent)
+    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)),
+      m_onPasswordChanged(std::move(onPasswordChanged)), m_onSkip(std::move(onSkip))
+{
+    setObjectName(QStringLiteral("changePasswordScreen"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+
+    auto *page = new QWidget;
+    auto *centre = new QHBoxLayout(page);
+    centre->setContentsMargins(24, 32, 24, 32);
+    auto *column = new QWidget(page);
+    column->setMaximumWidth(420);
+    centre->addStretch(1);
+    centre->addWidget(column, 100);
+    centre->addStretch(1);
+    scroll->setWidget(page);
+
+    auto *col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+    col->addStretch(1);
+
+    auto *badge = new QLabel(column);
+    badge->setFixedSize(72, 72);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 36px;"));
+    badge->setPixmap(Icons::pixmap(QStringLiteral("lock_reset"), 36, QColor(0x0E, 0xA5, 0xE9), devicePixelRatioF()));
+    col->addWidget(badge, 0, Qt::AlignHCenter);
+
+    auto *title = new QLabel(tr("Set New Password"), column);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: #0F172A;"));
+    col->addWidget(title);
+    auto *lead = new QLabel(tr("You are using a temporary password. Please set a new password to secure your account."), column);
+    lead->setWordWrap(true);
+    lead->setAlignment(Qt::AlignCenter);
+    lead->setStyleSheet(QStringLiteral("color: #475569; font-size: 14px;"));
+    col->addWidget(lead);
+
+    auto *note = new QFrame(column);
+    note->setObjectName(QStringLiteral("note"));
+    note->setStyleSheet(QStringLiteral("QFrame#note { background: #FFF7ED; border: 1px solid #FED7AA; border-radius: 10px; }"));
+    auto *noteRow = new QHBoxLayout(note);
+    noteRow->setContentsMargins(12, 10, 12, 10);
+    auto *noteIcon = new QLabel(note);
+    noteIcon->setPixmap(Icons::pixmap(QStringLiteral("info_outline"), 20, QColor(0xF9, 0x73, 0x16), devicePixelRatioF()));
+    noteRow->addWidget(noteIcon, 0, Qt::AlignTop);
+    auto *noteText = new QLabel(tr("Enter the temporary password shared by your Admin, then choose a new one."), note);
+    noteText->setWordWrap(true);
+    noteText->setStyleSheet(QStringLiteral("color: #9A3412; font-size: 13px; border: none;"));
+    noteRow->addWidget(noteText, 1);
+    col->addWidget(note);
+
+    // Nothing is trimmed: blanks are characters of a password.
+    m_tempPassword = new TextField(tr("Temporary Password"), QStringLiteral("key"), column);
+    m_tempPassword->setPassword(true);
+    m_tempPassword->setCheck([](const QString &v) { return v.isEmpty() ? tr("Required") : QString(); });
+    col->addWidget(m_tempPassword);
+
+    m_newPassword = new TextField(tr("New Password"), QStringLiteral("lock"), column);
+    m_newPassword->setPassword(true);
+    m_newPassword->setCheck([this](const QString &v) {
+        if (v.size() < 6)
+            return tr("Minimum 6 characters");
+        if (v == m_tempPassword->text())
+            return tr("New password must be different");
+        return QString();
+    });
+    col->addWidget(m_newPassword);
+
+    m_confirmPassword = new TextField(tr("Confirm New Password"), QStringLiteral("lock"), column);
+    m_confirmPassword->setPassword(true);
+    m_confirmPassword->setCheck([this](const QString &v) {
+        return v != m_newPassword->text() ? tr("Passwords do not match") : QString();
+    });
+    col->addWidget(m_confirmPassword);
+
+    m_change = new BusyButton(tr("Change Password"), QString(), column);
+    m_change->setObjectName(tr("Change Password"));
+    m_change->setIconName(QStringLiteral("check_circle"), Qt::white);
+    m_change->setCursor(Qt::PointingHandCursor);
+    connect(m_change, &QPushButton::clicked, this, [this] { submit(); });
+    col->addWidget(m_change);
+
+    const QString skip = tr("Skip for now — I'll change it later");
+    m_skip = new QPushButton(skip, column);
+    m_skip->setObjectName(skip);
+    m_skip->setAccessibleName(skip);
+    m_skip->setProperty("themeRole", QStringLiteral("text"));
+    m_skip->setStyleSheet(QStringLiteral("QPushButton { color: #64748B; font-size: 12px; }"));
+    connect(m_skip, &QPushButton::clicked, this, [this] {
+        if (m_onSkip)
+            m_onSkip();
+    });
+    col->addWidget(m_skip, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+}
+
+void ChangePasswordScreen::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_change->setBusy(busy);
+    m_skip->setEnabled(!busy);
+}
+
+QCoro::Task<> ChangePasswordScreen::submit()
+{
+    if (m_busy || !TextField::validateAll({m_tempPassword, m_newPassword, m_confirmPassword}))
+        co_return;
+    QPointer<ChangePasswordScreen> self(this);
+    setBusy(true);
+    try {
+        co_await m_api.changeDefaultPassword(m_session.userId, m_tempPassword->text(), m_newPassword->text());
+    } catch (const AppError &e) {
+        if (self) {
+            SnackBar::show(self, e.text(), SnackBar::Error);
+            setBusy(false);
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    SnackBar::show(self, tr("Password changed successfully."));
+    // The screen is about to be left, so it stays busy; only a failing local save brings it back.
+    try {
+        if (m_onPasswordChanged)
+            co_await m_onPasswordChanged();
+    } catch (const AppError &e) {
+        if (self) {
+            SnackBar::show(self, e.text(), SnackBar::Error);
+            setBusy(false);
+        }
+    }
+}

@@ -1,0 +1,543 @@
+#include "features/auth/login_screen.h"
+
+#include "app/app_config.h"
+#include "core/api/pos_api.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/button_style.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/responsive_shell.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/text_field.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBrandBlue(0x08, 0x7F, 0xB5);
+const QColor kBrandOrange(0xF5, 0x82, 0x20);
+const QColor kOrange(0xF9, 0x73, 0x16);
+const QColor kBlue(0x0E, 0xA5, 0xE9);
+
+QLabel *label(const QString &text, const QString &css, QWidget *parent, bool wrap = true)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(css);
+    l->setWordWrap(wrap);
+    return l;
+}
+
+QString brandWordHtml(int px)
+{
+    return QStringLiteral("<span style=\"font-size:%1px; font-weight:900; color:#087FB5;\">Brook</span>"
+                          "<span style=\"font-size:%1px; font-weight:900; color:#F58220;\">Q</span>"
+                          "<span style=\"font-size:%1px; font-weight:900; color:#087FB5;\">Vale</span>")
+        .arg(px);
+}
+
+QWidget *logoTile(QWidget *parent, int size)
+{
+    auto *tile = new QLabel(parent);
+    tile->setObjectName(QStringLiteral("logoTile"));
+    tile->setFixedSize(size, size);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setStyleSheet(QStringLiteral("QLabel#logoTile { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }"));
+    Icons::ensureResources();
+    const QPixmap logo(QStringLiteral(":/assets/brookqvale-logo.png"));
+    const qreal dpr = parent ? parent->devicePixelRatioF() : 1.0;
+    if (!logo.isNull()) {
+        QPixmap scaled = logo.scaled(QSize(size - 10, size - 10) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(dpr);
+        tile->setPixmap(scaled);
+    } else {
+        tile->setPixmap(Icons::pixmap(QStringLiteral("storefront"), size - 14, kBlue, dpr));
+    }
+    return tile;
+}
+
+QWidget *card(QWidget *parent, const QString &name = QStringLiteral("card"))
+{
+    auto *w = new QFrame(parent);
+    w->setObjectName(name);
+    w->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }").arg(name));
+    return w;
+}
+
+QLabel *iconLabel(const QString &icon, int size, const QColor &color, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setPixmap(Icons::pixmap(icon, size, color, parent ? parent->devicePixelRatioF() : 1.0));
+    l->setFixedSize(size, size);
+    return l;
+}
+
+// The reset request: checks, then one POST; the sheet closes on success.
+QCoro::Task<> sendResetRequest(QPointer<BottomSheet> sheet, QString baseUrl, TextField *email, TextField *phone,
+                               BusyButton *send)
+{
+    if (!TextField::validateAll({email, phone}))
+        co_return;
+    send->setBusy(true);
+    const QString emailText = email->text().trimmed();
+    const QString phoneText = phone->text().trimmed();
+    try {
+        const PosApi api(baseUrl);
+        co_await api.requestPasswordReset(emailText, phoneText);
+        if (!sheet || !sheet->isOpen())
+            co_return;
+        QWidget *host = sheet->parentWidget();
+        sheet->done(1);
+        SnackBar::show(host, QObject::tr("Request sent! Admin will share your new password via WhatsApp."));
+    } catch (const AppError &e) {
+        if (!sheet || !sheet->isOpen())
+            co_return;
+        SnackBar::show(sheet, e.text(), SnackBar::Error);
+        send->setBusy(false);
+    }
+}
+
+} // namespace
+
+LoginScreen::LoginScreen(QString baseUrl, OnLoggedIn onLoggedIn, std::shared_ptr<UrlLauncher> urlLauncher,
+                         QWidget *parent)
+    : QWidget(parent), m_serverUrl(std::move(baseUrl)), m_onLoggedIn(std::move(onLoggedIn)),
+      m_urlLauncher(std::move(urlLauncher))
+{
+    setObjectName(QStringLiteral("loginScreen"));
+    setAutoFillBackground(true);
+    m_form = buildForm();
+    m_pages = new QStackedLayout(this);
+    m_pages->setContentsMargins(0, 0, 0, 0);
+    m_widePage = buildWideLayout();
+    m_phonePage = buildPhoneLayout();
+    m_pages->addWidget(m_widePage);
+    m_pages->addWidget(m_phonePage);
+    m_wide = false;   // forces the first applyLayout to place the form
+    applyLayout(true);
+}
+
+QString LoginScreen::startMessage()
+{
+    return QStringLiteral("Hello Harlowind,\n\nI'm interested in starting with BrookQVale ERP.\n"
+                          "Please help me get started.\n\nThank you!");
+}
+
+QString LoginScreen::demoMessage()
+{
+    return QStringLiteral("Hello Harlowind,\n\nI'd like to book a FREE demo of BrookQVale ERP.\n"
+                          "Please schedule a demo session for me.\n\nThank you!");
+}
+
+void LoginScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyLayout(width() >= wideBreakpoint);
+}
+
+void LoginScreen::applyLayout(bool wide)
+{
+    if (wide == m_wide && m_form->parentWidget())
+        return;
+    m_wide = wide;
+    // The one form moves between the two layouts, so typed text, focus and flags stay.
+    QWidget *focused = focusWidget();
+    const bool hadFocus = focused && m_form->isAncestorOf(focused);
+    (wide ? m_wideFormSlot : m_phoneFormSlot)->addWidget(m_form);
+    m_form->show();
+    const QString label = wide ? tr("Sign in") : tr("Sign In");
+    m_signIn->setLabel(label);
+    m_signIn->setObjectName(label);
+    m_signIn->setStyleSheet(QStringLiteral(
+        "QPushButton { border: none; border-radius: 10px; min-height: 48px; color: white; font-size: 15px; font-weight: 700;"
+        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }"
+        "QPushButton:disabled { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); color: white; }")
+                                .arg(wide ? QStringLiteral("#0EA5E9") : QStringLiteral("#0369A1"),
+                                     wide ? QStringLiteral("#0284C7") : QStringLiteral("#075985")));
+    m_pages->setCurrentWidget(wide ? m_widePage : m_phonePage);
+    if (hadFocus)
+        focused->setFocus();
+}
+
+QWidget *LoginScreen::buildForm()
+{
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("signInForm"));
+    auto *col = new QVBoxLayout(form);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+
+    m_email = new TextField(tr("Email address"), QStringLiteral("email"), form);
+    m_email->setPlaceholder(QStringLiteral("you@yourshop.in"));
+    m_email->setCheck([](const QString &v) { return v.trimmed().isEmpty() ? tr("Email is required") : QString(); });
+    col->addWidget(m_email);
+
+    m_password = new TextField(tr("Password"), QStringLiteral("lock"), form);
+    m_password->setPlaceholder(QStringLiteral("••••••••"));
+    m_password->setPassword(true);
+    m_password->setCheck([](const QString &v) { return v.isEmpty() ? tr("Password is required") : QString(); });
+    col->addWidget(m_password);
+    // Enter starts a sign-in, but never a second one while the first runs.
+    connect(m_password, &TextField::submitted, this, [this] {
+        if (!m_busy)
+            login();
+    });
+
+    auto *forgot = new QPushButton(tr("Forgot password?"), form);
+    forgot->setObjectName(tr("Forgot password?"));
+    forgot->setAccessibleName(tr("Forgot password?"));
+    forgot->setProperty("themeRole", QStringLiteral("text"));
+    forgot->setCursor(Qt::PointingHandCursor);
+    connect(forgot, &QPushButton::clicked, this, &LoginScreen::showForgotPassword);
+    col->addWidget(forgot, 0, Qt::AlignRight);
+
+    m_signIn = new BusyButton(tr("Sign in"), QString(), form);
+    m_signIn->setIconName(QStringLiteral("login"), Qt::white);
+    m_signIn->setCursor(Qt::PointingHandCursor);
+    connect(m_signIn, &QPushButton::clicked, this, [this] { login(); });
+    col->addWidget(m_signIn);
+    return form;
+}
+
+QCoro::Task<> LoginScreen::login()
+{
+    if (!TextField::validateAll({m_email, m_password}))
+        co_return;
+    QPointer<LoginScreen> self(this);
+    setBusy(true);
+    try {
+        const QString address = m_serverUrl.trimmed();
+        const PosApi api(address);
+        Session session = co_await api.login(m_email->text().trimmed(), m_password->text());
+        if (m_onLoggedIn)
+            co_await m_onLoggedIn(std::move(session), address);
+    } catch (const AppError &e) {
+        if (self)
+            SnackBar::show(self, e.text(), SnackBar::Error);
+    } catch (const std::exception &e) {
+        if (self)
+            SnackBar::show(self, QString::fromUtf8(e.what()), SnackBar::Error);
+    }
+    if (self)
+        setBusy(false);
+}
+
+void LoginScreen::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_signIn->setBusy(busy);
+}
+
+void LoginScreen::showForgotPassword()
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("forgotPasswordSheet"));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(24, 4, 24, 24);
+    col->setSpacing(14);
+
+    auto *head = new QHBoxLayout;
+    head->addWidget(iconLabel(QStringLiteral("lock_reset"), 26, kBlue, content));
+    head->addWidget(label(tr("Forgot Password?"), QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"), content));
+    head->addStretch(1);
+    col->addLayout(head);
+    col->addWidget(label(tr("Send a reset request to your Admin. They will share a new temporary password via WhatsApp."),
+                         QStringLiteral("color: #475569; font-size: 13px;"), content));
+
+    auto *email = new TextField(tr("Your Email"), QStringLiteral("email"), content);
+    email->setText(m_email->text().trimmed());
+    email->setCheck([](const QString &v) { return v.trimmed().isEmpty() ? tr("Required") : QString(); });
+    col->addWidget(email);
+
+    auto *phone = new TextField(tr("WhatsApp Number"), QStringLiteral("phone"), content);
+    phone->setPlaceholder(QStringLiteral("9876543210"));
+    phone->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    phone->setCheck([](const QString &v) { return v.trimmed().size() < 10 ? tr("Enter valid phone") : QString(); });
+    col->addWidget(phone);
+
+    auto *send = new BusyButton(tr("Send Reset Request"), QString(), content);
+    send->setObjectName(tr("Send Reset Request"));
+    send->setIconName(QStringLiteral("send"), Qt::white);
+    send->setCursor(Qt::PointingHandCursor);
+    col->addWidget(send);
+
+    auto *sheet = new BottomSheet(this, content);
+    const QString baseUrl = m_serverUrl.trimmed();
+    connect(send, &QPushButton::clicked, sheet, [sheet, baseUrl, email, phone, send] {
+        sendResetRequest(sheet, baseUrl, email, phone, send);
+    });
+    sheet->present();
+    email->input()->setFocus();
+}
+
+void LoginScreen::openWhatsApp(const QString &message)
+{
+    const QUrl link = AppConfig::whatsAppLink(AppConfig::salesWhatsApp(), message);
+    if (m_urlLauncher && m_urlLauncher->canOpen(link))
+        m_urlLauncher->open(link);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presentation
+
+QPushButton *LoginScreen::ctaButton(const QString &text, const QString &icon, const QString &color, bool fullWidth)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(text);
+    b->setAccessibleName(text);
+    b->setIcon(Icons::icon(icon, Qt::white, 20));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(ButtonStyle::filled(color) + (fullWidth ? QString() : QStringLiteral("QPushButton { border-radius: 22px; }")));
+    const QString message = text == tr("Book Free Demo") ? demoMessage() : startMessage();
+    connect(b, &QPushButton::clicked, this, [this, message] { openWhatsApp(message); });
+    return b;
+}
+
+QWidget *LoginScreen::brandRow(bool withAiPill)
+{
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(12);
+    h->addWidget(logoTile(row, 48));
+    auto *words = new QVBoxLayout;
+    words->setSpacing(0);
+    auto *brand = new QLabel(brandWordHtml(24), row);
+    brand->setObjectName(QStringLiteral("brandWord"));
+    brand->setAccessibleName(QStringLiteral("BrookQVale"));
+    words->addWidget(brand);
+    words->addWidget(label(QStringLiteral("Smart Inventory. Better Business."), QStringLiteral("color: #64748B; font-size: 12px;"), row, false));
+    h->addLayout(words);
+    h->addStretch(1);
+    if (withAiPill) {
+        auto *pill = label(QStringLiteral("🧠 AI-ERP"),
+                           QStringLiteral("background: #FFEDD5; color: #C2410C; border-radius: 12px; padding: 4px 10px;"
+                                          " font-size: 12px; font-weight: 600;"),
+                           row, false);
+        h->addWidget(pill);
+    }
+    return row;
+}
+
+QWidget *LoginScreen::benefitStrip()
+{
+    auto *strip = new QFrame;
+    strip->setObjectName(QStringLiteral("benefitStrip"));
+    strip->setStyleSheet(QStringLiteral("QFrame#benefitStrip { background: #E0F2FE; border-left: 4px solid #0EA5E9;"
+                                        " border-radius: 8px; }"));
+    auto *h = new QHBoxLayout(strip);
+    h->setContentsMargins(14, 12, 14, 12);
+    h->addWidget(label(QStringLiteral("✓  Reduce errors, save time, control stock and make faster business decisions with confidence."),
+                       QStringLiteral("color: #0369A1; font-size: 13px; font-weight: 600; background: transparent;"), strip));
+    return strip;
+}
+
+QWidget *LoginScreen::miniCards()
+{
+    auto *box = new QWidget;
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(10);
+    const struct
+    {
+        const char *icon, *title, *subtitle;
+    } cards[] = {
+        {"shield", "Reduce Errors", "Automate daily tasks"},
+        {"bolt", "Save Time", "Work faster & smarter"},
+        {"inventory_2", "Control Stock", "Real-time visibility"},
+        {"auto_awesome", "Better Decisions", "AI-driven insights"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        QWidget *c = card(box, QStringLiteral("miniCard"));
+        auto *v = new QVBoxLayout(c);
+        v->setContentsMargins(14, 12, 14, 12);
+        v->setSpacing(4);
+        v->addWidget(iconLabel(QString::fromLatin1(cards[i].icon), 22, kOrange, c));
+        v->addWidget(label(QString::fromUtf8(cards[i].title), QStringLiteral("font-weight: 700; color: #0F172A; font-size: 13px; border: none;"), c));
+        v->addWidget(label(QString::fromUtf8(cards[i].subtitle), QStringLiteral("color: #64748B; font-size: 12px; border: none;"), c));
+        grid->addWidget(c, i / 2, i % 2);
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    return box;
+}
+
+QWidget *LoginScreen::featureRow(const QString &icon, const QString &title, const QString &subtitle)
+{
+    QWidget *c = card(nullptr, QStringLiteral("featureRow"));
+    auto *h = new QHBoxLayout(c);
+    h->setContentsMargins(14, 12, 14, 12);
+    h->setSpacing(12);
+    auto *tile = new QLabel(c);
+    tile->setFixedSize(40, 40);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setStyleSheet(QStringLiteral("background: #FFEDD5; border-radius: 10px; border: none;"));
+    tile->setPixmap(Icons::pixmap(icon, 22, kOrange, c->devicePixelRatioF()));
+    h->addWidget(tile);
+    auto *v = new QVBoxLayout;
+    v->setSpacing(2);
+    v->addWidget(label(title, QStringLiteral("font-weight: 700; color: #0F172A; font-size: 14px; border: none;"), c));
+    v->addWidget(label(subtitle, QStringLiteral("color: #64748B; font-size: 12px; border: none;"), c));
+    h->addLayout(v, 1);
+    return c;
+}
+
+QWidget *LoginScreen::buildWideLayout()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("wideLayout"));
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    // Brand panel, scrolling when it does not fit.
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("brandPanel"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#brandPanel { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                         " stop:0 #E0F2FE, stop:0.6 white, stop:1 white); }"));
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("brandPanelContent"));
+    panel->setStyleSheet(QStringLiteral("QWidget#brandPanelContent { background: transparent; }"));
+    auto *col = new QVBoxLayout(panel);
+    col->setContentsMargins(56, 40, 56, 40);
+    col->setSpacing(20);
+    col->addWidget(brandRow(false));
+    col->addWidget(label(QStringLiteral("🧠 AI-Enabled ERP Platform"),
+                         QStringLiteral("background: #FFEDD5; color: #C2410C; border-radius: 14px; padding: 6px 14px;"
+                                        " font-size: 13px; font-weight: 600;"),
+                         panel, false),
+                   0, Qt::AlignLeft);
+    auto *headline = new QLabel(panel);
+    headline->setObjectName(QStringLiteral("headline"));
+    headline->setWordWrap(true);
+    headline->setText(QStringLiteral("<div style=\"font-size:34px; font-weight:900; color:#0F172A;\">Take full control of your<br>"
+                                     "inventory, billing and <span style=\"color:#0EA5E9;\">business growth</span><br>"
+                                     "with BrookQVale.</div>"));
+    col->addWidget(headline);
+    col->addWidget(label(QStringLiteral("BrookQVale is a professional AI-enabled ERP platform for inventory, sales, purchase, "
+                                        "GST billing, barcode, supplier statements, commission tracking, multi-branch control "
+                                        "and smart stock forecasting."),
+                         QStringLiteral("color: #475569; font-size: 15px;"), panel));
+    col->addWidget(benefitStrip());
+    auto *ctaBox = new QWidget(panel);
+    auto *flow = new FlowLayout(ctaBox, 12, 10);
+    flow->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"), QStringLiteral("#0EA5E9"), false));
+    flow->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), QStringLiteral("#F97316"), false));
+    col->addWidget(ctaBox);
+    col->addWidget(miniCards());
+    col->addWidget(featureRow(QStringLiteral("inventory_2"), QStringLiteral("Inventory & Barcode"),
+                              QStringLiteral("Real-time stock tracking with barcode support")));
+    col->addWidget(featureRow(QStringLiteral("receipt_long"), QStringLiteral("GST Billing & Purchase"),
+                              QStringLiteral("Fast GST-ready billing and full purchase cycle")));
+    col->addWidget(featureRow(QStringLiteral("file_copy"), QStringLiteral("Supplier & Commission"),
+                              QStringLiteral("Party statements and commission engine built-in")));
+    col->addWidget(featureRow(QStringLiteral("account_tree"), QStringLiteral("Multi-Branch & AI Forecast"),
+                              QStringLiteral("Branch control and AI-driven stock forecasting")));
+    col->addStretch(1);
+    scroll->setWidget(panel);
+    row->addWidget(scroll, 1);
+
+    // The white form column.
+    auto *side = new QWidget(page);
+    side->setObjectName(QStringLiteral("formColumn"));
+    side->setStyleSheet(QStringLiteral("QWidget#formColumn { background: white; border-left: 1px solid #E2E8F0; }"));
+    side->setAttribute(Qt::WA_StyledBackground);
+    side->setFixedWidth(480);
+    auto *sideCol = new QVBoxLayout(side);
+    sideCol->setContentsMargins(0, 0, 0, 0);
+
+    auto *formPanel = new QWidget;
+    auto *fp = new QVBoxLayout(formPanel);
+    fp->setContentsMargins(0, 0, 0, 0);
+    fp->setSpacing(8);
+    fp->addWidget(label(tr("Welcome back"), QStringLiteral("font-size: 26px; font-weight: 700; color: #0F172A;"), formPanel));
+    fp->addWidget(label(tr("Sign in to your account to continue"), QStringLiteral("color: #64748B; font-size: 14px;"), formPanel));
+    fp->addSpacing(16);
+    m_wideFormSlot = new QVBoxLayout;
+    m_wideFormSlot->setContentsMargins(0, 0, 0, 0);
+    fp->addLayout(m_wideFormSlot);
+    fp->addSpacing(20);
+    auto *powered = new QHBoxLayout;
+    auto line = [formPanel] {
+        auto *f = new QFrame(formPanel);
+        f->setFrameShape(QFrame::HLine);
+        return f;
+    };
+    powered->addWidget(line(), 1);
+    powered->addWidget(label(QStringLiteral("Powered by Harlowind"), QStringLiteral("color: #94A3B8; font-size: 12px;"), formPanel, false));
+    powered->addWidget(line(), 1);
+    fp->addLayout(powered);
+
+    sideCol->addStretch(1);
+    sideCol->addWidget(new ResponsiveCenter(formPanel));
+    sideCol->addStretch(1);
+    row->addWidget(side);
+    return page;
+}
+
+QWidget *LoginScreen::buildPhoneLayout()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("phoneLayout"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#phoneLayout { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                         " stop:0 #E0F2FE, stop:0.6 white, stop:1 white); }"));
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("phoneContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#phoneContent { background: transparent; }"));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(20, 20, 20, 24);
+    col->setSpacing(16);
+    col->addWidget(brandRow(true));
+
+    auto *hero = new QLabel(content);
+    hero->setWordWrap(true);
+    hero->setText(QStringLiteral("<div style=\"font-size:24px; font-weight:900; color:#0F172A;\">Full control of inventory, billing &amp;<br>"
+                                 "<span style=\"color:#0EA5E9;\">business growth</span> with BrookQVale.</div>"));
+    col->addWidget(hero);
+
+    QWidget *formCard = card(content, QStringLiteral("phoneFormCard"));
+    auto *fc = new QVBoxLayout(formCard);
+    fc->setContentsMargins(20, 20, 20, 20);
+    fc->setSpacing(14);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(12);
+    auto *tile = new QLabel(formCard);
+    tile->setFixedSize(44, 44);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 12px; border: none;"));
+    tile->setPixmap(Icons::pixmap(QStringLiteral("login"), 24, kBlue, formCard->devicePixelRatioF()));
+    head->addWidget(tile);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(label(tr("Welcome back"), QStringLiteral("font-size: 20px; font-weight: 700; color: #0F172A; border: none;"), formCard));
+    titles->addWidget(label(tr("Sign in to your account"), QStringLiteral("color: #64748B; font-size: 13px; border: none;"), formCard));
+    head->addLayout(titles, 1);
+    fc->addLayout(head);
+    m_phoneFormSlot = new QVBoxLayout;
+    m_phoneFormSlot->setContentsMargins(0, 0, 0, 0);
+    fc->addLayout(m_phoneFormSlot);
+    col->addWidget(formCard);
+
+    col->addWidget(benefitStrip());
+    col->addWidget(miniCards());
+    col->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"), QStringLiteral("#0EA5E9"), true));
+    col->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), QStringLiteral("#F97316"), true));
+    auto *powered = label(QStringLiteral("Powered by Harlowind"), QStringLiteral("color: #94A3B8; font-size: 12px;"), content, false);
+    powered->setAlignment(Qt::AlignCenter);
+    col->addWidget(powered);
+    col->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}

@@ -1,0 +1,513 @@
+#include "features/bill_preview/thermal_text_preview.h"
+
+#include "core/api/app_error.h"
+#include "shared/widgets/icons.h"
+
+#include <QBuffer>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+// ---- lines ----
+
+bool ThermalPreviewLine::isEmpty() const
+{
+    return std::all_of(runs.cbegin(), runs.cend(), [](const ThermalPreviewRun &r) { return r.text.isEmpty(); });
+}
+
+bool ThermalPreviewLine::hasDoubleHeight() const
+{
+    return std::any_of(runs.cbegin(), runs.cend(), [](const ThermalPreviewRun &r) { return r.doubleHeight; });
+}
+
+QString ThermalPreviewLine::text() const
+{
+    QString out;
+    for (const ThermalPreviewRun &r : runs)
+        out += r.text;
+    return out;
+}
+
+namespace thermalpreview {
+
+namespace {
+constexpr int ESC = 0x1B;
+constexpr int GS = 0x1D;
+constexpr double kMm = 72.0 / 25.4;
+
+bool smallRollFont(PaperSize paper) { return paper == PaperSize::mm58 || paper == PaperSize::mm112; }
+} // namespace
+
+int columnsFor(PaperSize paper)
+{
+    switch (paper) {
+    case PaperSize::mm58:
+        return 32;
+    case PaperSize::mm112:
+        return 64;
+    default:
+        return 48;
+    }
+}
+
+QList<ThermalPreviewLine> escPosBytesToPreviewLines(const ThermalBytes &bytes, int columns)
+{
+    QList<ThermalPreviewLine> lines;
+    QList<ThermalPreviewRun> runs;
+    QString collected;
+    bool bold = false;
+    bool doubleWidth = false;
+    bool doubleHeight = false;
+    ThermalPreviewAlign align = ThermalPreviewAlign::Left;
+    int used = 0;
+
+    auto flushRun = [&] {
+        if (collected.isEmpty())
+            return;
+        runs.append({collected, bold, doubleWidth, doubleHeight});
+        collected.clear();
+    };
+    auto newLine = [&] {
+        flushRun();
+        lines.append({runs, align});
+        runs.clear();
+        used = 0;
+    };
+    auto writePrinterChar = [&](QChar c) {
+        const int width = doubleWidth ? 2 : 1;
+        if (used > 0 && used + width > columns)
+            newLine();
+        collected += c;
+        used += width;
+    };
+
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const int v = bytes[i];
+        if (v == ESC && i + 1 < n) {
+            const int d = bytes[i + 1];
+            const bool hasParam = i + 2 < n;
+            if (d == 0x40) {
+                flushRun();
+                bold = doubleWidth = doubleHeight = false;
+                align = ThermalPreviewAlign::Left;
+                used = 0;
+                i += 2;
+            } else if (d == 0x20 && hasParam) {
+                i += 3;
+            } else if (d == 0x61 && hasParam) {
+                flushRun();
+                const int p = bytes[i + 2];
+                align = p == 1 ? ThermalPreviewAlign::Center : p == 2 ? ThermalPreviewAlign::Right : ThermalPreviewAlign::Left;
+                i += 3;
+            } else if (d == 0x45 && hasParam) {
+                const bool on = bytes[i + 2] != 0;
+                if (on != bold) {
+                    flushRun();
+                    bold = on;
+                }
+                i += 3;
+            } else {
+                // Unknown here: the byte after the pair is read as ordinary input.
+                i += 2;
+            }
+            continue;
+        }
+        if (v == GS && i + 1 < n) {
+            const int c = bytes[i + 1];
+            if (c == 0x21 && i + 2 < n) {
+                const int p = bytes[i + 2];
+                const bool wide = (p & 0x10) != 0;
+                const bool tall = (p & 0x01) != 0;
+                if (wide != doubleWidth || tall != doubleHeight) {
+                    flushRun();
+                    doubleWidth = wide;
+                    doubleHeight = tall;
+                }
+                i += 3;
+            } else if ((c == 0x4C || c == 0x56) && i + 3 < n) {
+                i += 4;
+            } else {
+                i += 2;
+            }
+            continue;
+        }
+        if (v == 0x0A)
+            newLine();
+        else if (v >= 0x20 && v <= 0x7E)
+            writePrinterChar(QChar(char16_t(v)));
+        // CR, other control bytes, a lone ESC or GS at the end and anything from 0x7F up: skipped.
+        ++i;
+    }
+    flushRun();
+    if (!runs.isEmpty())
+        lines.append({runs, align});
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+double stripFontSize(PaperSize paper) { return smallRollFont(paper) ? 11.0 : 10.5; }
+
+double stripLineWidth(PaperSize paper, int columns) { return columns * stripFontSize(paper) * 0.62; }
+
+double pdfPageWidth(PaperSize paper)
+{
+    switch (paper) {
+    case PaperSize::mm58:
+        return 58 * kMm;
+    case PaperSize::mm112:
+        return 112 * kMm;
+    default:
+        return 80 * kMm;
+    }
+}
+
+double pdfFontSize(PaperSize paper) { return smallRollFont(paper) ? 8.4 : 8.0; }
+
+double pdfLineHeight(PaperSize paper) { return pdfFontSize(paper) * 1.12; }
+
+double pdfPageHeight(const ThermalPreviewData &data)
+{
+    const double h = pdfLineHeight(data.paperSize);
+    double sum = 0;
+    for (const ThermalPreviewLine &line : data.lines)
+        sum += line.hasDoubleHeight() ? h * 1.45 : h;
+    return 34 + sum + 28;
+}
+
+QString monospaceFamily()
+{
+    static QString family;
+    if (!family.isEmpty())
+        return family;
+    Icons::ensureResources();
+    const int regular = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSansMono.ttf"));
+    const int bold = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSansMono-Bold.ttf"));
+    const QStringList families = regular >= 0 ? QFontDatabase::applicationFontFamilies(regular) : QStringList();
+    if (families.isEmpty() || bold < 0)
+        throw AppError(QStringLiteral("The receipt font could not be loaded."));
+    family = families.first();
+    return family;
+}
+
+namespace {
+
+QFont monoFont(double pointSize, bool bold)
+{
+    QFont font(monospaceFamily());
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferQuality));
+    return font;
+}
+
+} // namespace
+
+QByteArray buildThermalPreviewPdf(const ThermalPreviewData &data)
+{
+    const double width = pdfPageWidth(data.paperSize);
+    const double height = pdfPageHeight(data);
+    const double s = pdfFontSize(data.paperSize);
+    const double h = pdfLineHeight(data.paperSize);
+    const double left = 10;
+    const double top = 12;
+    const double contentWidth = width - 20;
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    // One device unit is one point.
+    writer.setResolution(72);
+    writer.setCreator(QStringLiteral("BrookQVale"));
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw AppError(QStringLiteral("The PDF could not be written."));
+    painter.setPen(Qt::black);
+
+    double y = top;
+    for (const ThermalPreviewLine &line : data.lines) {
+        const double boxHeight = line.hasDoubleHeight() ? h * 1.45 : h;
+        if (!line.isEmpty()) {
+            struct Piece
+            {
+                QFont font;
+                QString text;
+                double width;
+                double ascent;
+                double descent;
+            };
+            QList<Piece> pieces;
+            double natural = 0;
+            double ascent = 0;
+            double descent = 0;
+            for (const ThermalPreviewRun &run : line.runs) {
+                const QFont font = monoFont(run.doubleWidth ? s * 1.85 : s, run.bold);
+                const QFontMetricsF m(font, &writer);
+                const double w = m.horizontalAdvance(run.text);
+                pieces.append({font, run.text, w, m.ascent(), m.descent()});
+                natural += w;
+                ascent = std::max(ascent, m.ascent());
+                descent = std::max(descent, m.descent());
+            }
+            // A full line of the widest rolls is a little wider than the page; it is narrowed to
+            // fit rather than wrapped, so the page keeps one text line per receipt line.
+            const double squeeze = natural > contentWidth ? contentWidth / natural : 1.0;
+            const double shown = natural * squeeze;
+            double x = left;
+            if (line.align == ThermalPreviewAlign::Center)
+                x += (contentWidth - shown) / 2;
+            else if (line.align == ThermalPreviewAlign::Right)
+                x += contentWidth - shown;
+            const double baseline = y + (boxHeight - (ascent + descent)) / 2 + ascent;
+            painter.save();
+            painter.translate(x, baseline);
+            painter.scale(squeeze, 1.0);
+            double cursor = 0;
+            for (const Piece &p : pieces) {
+                painter.setFont(p.font);
+                painter.drawText(QPointF(cursor, 0), p.text);
+                cursor += p.width;
+            }
+            painter.restore();
+        }
+        y += boxHeight;
+    }
+    painter.end();
+    return buffer.data();
+}
+
+} // namespace thermalpreview
+
+// ---- the paper strip ----
+
+namespace {
+
+constexpr double kDeskSide = 18;
+constexpr double kDeskTop = 16;
+constexpr double kDeskBottom = 28;
+constexpr double kPaperLeft = 14;
+constexpr double kPaperTop = 18;
+constexpr double kPaperBottom = 24;
+constexpr double kMinSheet = 160;
+
+} // namespace
+
+// Paints the desk, the sheet with its shadow and the lines; sized by ThermalTextPreview.
+class ThermalTextPreview::Sheet : public QWidget
+{
+public:
+    Sheet(const ThermalPreviewData &data, QWidget *parent) : QWidget(parent), m_data(data)
+    {
+        setObjectName(QStringLiteral("thermalSheet"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        m_f = thermalpreview::stripFontSize(data.paperSize);
+        m_w = thermalpreview::stripLineWidth(data.paperSize, data.columns);
+        m_p = m_w + 2 * kPaperLeft;
+        try {
+            m_family = thermalpreview::monospaceFamily();
+        } catch (const AppError &) {
+            m_family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        }
+        m_textHeight = 0;
+        for (const ThermalPreviewLine &line : m_data.lines)
+            m_textHeight += lineHeight(line);
+    }
+
+    double f() const { return m_f; }
+    double w() const { return m_w; }
+    double p() const { return m_p; }
+    double scale() const { return m_scale; }
+
+    // Lays the sheet out for the room (the desk's width) and gives the desk's height.
+    int layoutFor(int deskWidth)
+    {
+        const double room = deskWidth - 2 * kDeskSide;
+        m_scale = room < m_p ? std::max(room, kMinSheet) / m_p : 1.0;
+        const double sheetHeight = (kPaperTop + m_textHeight + kPaperBottom) * m_scale;
+        return int(std::ceil(kDeskTop + sheetHeight + kDeskBottom));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.fillRect(rect(), QColor(0xD1, 0xD5, 0xDB));
+
+        const double sheetWidth = m_p * m_scale;
+        const double sheetHeight = (kPaperTop + m_textHeight + kPaperBottom) * m_scale;
+        const double x0 = std::max(kDeskSide, (width() - sheetWidth) / 2);
+        const QRectF sheet(x0, kDeskTop, sheetWidth, sheetHeight);
+        // A soft shadow: black at 18 %, 4 down, spread over about 12 pixels.
+        for (int k = 6; k >= 1; --k) {
+            QColor shade(0, 0, 0, int(0.18 * 255 / 6));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(shade);
+            painter.drawRoundedRect(sheet.translated(0, 4).adjusted(-k, -k, k, k), k + 2, k + 2);
+        }
+        painter.fillRect(sheet, Qt::white);
+
+        painter.translate(x0, kDeskTop);
+        painter.scale(m_scale, m_scale);
+        double y = kPaperTop;
+        for (const ThermalPreviewLine &line : m_data.lines) {
+            const double height = lineHeight(line);
+            if (!line.isEmpty())
+                paintLine(painter, line, kPaperLeft, y, height);
+            y += height;
+        }
+    }
+
+private:
+    QFont font(double pixelSize, bool bold) const
+    {
+        QFont font(m_family);
+        // Sizes are logical pixels; a point size keeps their fractions.
+        font.setPointSizeF(pixelSize * 72.0 / std::max(1, logicalDpiY()));
+        // ExtraBold maps to the bundled bold face.
+        font.setWeight(bold ? QFont::ExtraBold : QFont::Normal);
+        return font;
+    }
+
+    double runHeight(const ThermalPreviewRun &run) const
+    {
+        return run.doubleWidth ? 1.85 * m_f * 0.95 : m_f * 1.08;
+    }
+
+    double lineHeight(const ThermalPreviewLine &line) const
+    {
+        if (line.isEmpty())
+            return m_f * 1.08;
+        if (line.hasDoubleHeight())
+            return 1.45 * m_f;
+        double h = 0;
+        for (const ThermalPreviewRun &run : line.runs)
+            h = std::max(h, runHeight(run));
+        return h;
+    }
+
+    void paintLine(QPainter &painter, const ThermalPreviewLine &line, double x, double y, double height) const
+    {
+        struct Piece
+        {
+            QFont font;
+            double width;
+            double ascent;
+            double descent;
+            const ThermalPreviewRun *run;
+        };
+        QList<Piece> pieces;
+        double natural = 0;
+        double ascent = 0;
+        double descent = 0;
+        for (const ThermalPreviewRun &run : line.runs) {
+            const QFont f = font(run.doubleWidth ? 1.85 * m_f : m_f, run.bold);
+            const QFontMetricsF m(f, const_cast<Sheet *>(this));
+            const double w = m.horizontalAdvance(run.text);
+            pieces.append({f, w, m.ascent(), m.descent(), &run});
+            natural += w;
+            ascent = std::max(ascent, m.ascent());
+            descent = std::max(descent, m.descent());
+        }
+        double cursor = x;
+        if (line.align == ThermalPreviewAlign::Center)
+            cursor += (m_w - natural) / 2;
+        else if (line.align == ThermalPreviewAlign::Right)
+            cursor += m_w - natural;
+        // Text that is too long stays visible beyond the line's box.
+        const double baseline = y + height - descent - std::max(0.0, (height - ascent - descent) / 2);
+        painter.setPen(Qt::black);
+        for (const Piece &p : pieces) {
+            painter.setFont(p.font);
+            if (p.run->doubleHeight && !p.run->doubleWidth) {
+                // Stretched upwards from the baseline, as the printer does for tall characters.
+                painter.save();
+                painter.translate(cursor, baseline);
+                painter.scale(1.0, 1.35);
+                painter.drawText(QPointF(0, 0), p.run->text);
+                painter.restore();
+            } else {
+                painter.drawText(QPointF(cursor, baseline), p.run->text);
+            }
+            cursor += p.width;
+        }
+    }
+
+    ThermalPreviewData m_data;
+    QString m_family;
+    double m_f = 10.5;
+    double m_w = 0;
+    double m_p = 0;
+    double m_textHeight = 0;
+    double m_scale = 1.0;
+};
+
+namespace {
+
+// Resizes the sheet to the scroll area's viewport whenever that changes.
+class ViewportWatcher : public QObject
+{
+public:
+    ViewportWatcher(QScrollArea *area, std::function<void()> onResize)
+        : QObject(area), m_onResize(std::move(onResize))
+    {
+        area->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_onResize();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onResize;
+};
+
+} // namespace
+
+ThermalTextPreview::ThermalTextPreview(ThermalPreviewData data, QWidget *parent)
+    : QWidget(parent), m_data(std::move(data))
+{
+    setObjectName(QStringLiteral("thermalPreview"));
+    setAccessibleName(QStringLiteral("Receipt preview"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(false);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: #D1D5DB; }"));
+    m_sheet = new Sheet(m_data, area);
+    area->setWidget(m_sheet);
+    layout->addWidget(area);
+    auto relayout = [this, area] {
+        const int width = area->viewport()->width();
+        m_sheet->resize(width, m_sheet->layoutFor(width));
+    };
+    new ViewportWatcher(area, relayout);
+    relayout();
+}
+
+double ThermalTextPreview::fontSize() const { return m_sheet->f(); }
+double ThermalTextPreview::lineWidth() const { return m_sheet->w(); }
+double ThermalTextPreview::paperWidth() const { return m_sheet->p(); }
+double ThermalTextPreview::shownPaperWidth() const { return m_sheet->p() * m_sheet->scale(); }

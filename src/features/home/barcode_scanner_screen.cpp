@@ -1,0 +1,246 @@
+#include "features/home/barcode_scanner_screen.h"
+
+#include "app/router.h"
+#include "features/home/home_cards.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/overlay_dialog.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+namespace {
+
+// Swallows Enter in the manual entry field: only the "Search" action passes the text on.
+class NoEnterFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QToolButton *whiteIconButton(QWidget *parent, const QString &icon, const QString &purpose)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(purpose);
+    b->setAccessibleName(purpose);
+    b->setToolTip(purpose);
+    b->setIcon(Icons::icon(icon, Qt::white, 26));
+    b->setIconSize(QSize(26, 26));
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0, 0, 0, 0.35); border: none; border-radius: 20px;"
+                                    " padding: 6px; }"));
+    return b;
+}
+
+// The square guide in the middle of the picture; it only helps aiming.
+class GuideFrame : public QWidget
+{
+public:
+    explicit GuideFrame(QWidget *parent) : QWidget(parent)
+    {
+        setFixedSize(220, 220);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(QColor(0x0E, 0xA5, 0xE9));
+        pen.setWidthF(2.5);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 16, 16);
+    }
+};
+
+} // namespace
+
+BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScanner,
+                                           std::function<void(const QString &)> onResult, QWidget *parent)
+    : QWidget(parent), m_onResult(std::move(onResult))
+{
+    setObjectName(QStringLiteral("barcodeScannerScreen"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+
+    m_preview = new QVideoWidget(this);
+    m_preview->setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
+    m_cameraError = new QLabel(this);
+    m_cameraError->setObjectName(QStringLiteral("cameraError"));
+    m_cameraError->setAlignment(Qt::AlignCenter);
+    m_cameraError->setWordWrap(true);
+    m_cameraError->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: black; padding: 24px;"));
+    m_cameraError->hide();
+
+    m_overlay = new QWidget(this);
+    m_overlay->setAttribute(Qt::WA_TranslucentBackground);
+    auto *col = new QVBoxLayout(m_overlay);
+    col->setContentsMargins(16, 16, 16, 28);
+    auto *top = new QHBoxLayout;
+    m_close = whiteIconButton(m_overlay, QStringLiteral("close"), QStringLiteral("Close"));
+    top->addWidget(m_close);
+    auto *title = HomeStyle::label(QStringLiteral("Scan Barcode / QR Code"),
+                                   QStringLiteral("color: white; font-weight: 700; font-size: 16px; background: transparent;"), m_overlay);
+    title->setAlignment(Qt::AlignCenter);
+    top->addWidget(title, 1);
+    m_torch = whiteIconButton(m_overlay, QStringLiteral("flash_off"), QStringLiteral("Torch"));
+    top->addWidget(m_torch);
+    col->addLayout(top);
+    col->addStretch(1);
+    col->addWidget(new GuideFrame(m_overlay), 0, Qt::AlignCenter);
+    col->addStretch(1);
+    auto *hint = HomeStyle::label(QStringLiteral("Point camera at barcode or QR code"),
+                                  QStringLiteral("color: white; font-size: 13px; background: transparent;"), m_overlay);
+    hint->setAlignment(Qt::AlignCenter);
+    col->addWidget(hint);
+    col->addSpacing(12);
+    m_manual = new QPushButton(Icons::icon(QStringLiteral("keyboard"), Qt::white, 18), QStringLiteral("Enter manually"), m_overlay);
+    m_manual->setObjectName(QStringLiteral("Enter manually"));
+    m_manual->setAccessibleName(QStringLiteral("Enter manually"));
+    m_manual->setCursor(Qt::PointingHandCursor);
+    m_manual->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: 1.5px solid white;"
+                                           " border-radius: 10px; padding: 9px 18px; font-weight: 600; }"));
+    col->addWidget(m_manual, 0, Qt::AlignHCenter);
+
+    connect(m_close, &QToolButton::clicked, this, &BarcodeScannerScreen::close);
+    connect(m_torch, &QToolButton::clicked, this, &BarcodeScannerScreen::toggleTorch);
+    connect(m_manual, &QPushButton::clicked, this, &BarcodeScannerScreen::showManualEntry);
+
+    if (makeScanner)
+        m_scanner = makeScanner();
+    if (m_scanner) {
+        QPointer<BarcodeScannerScreen> self(this);
+        m_scanner->setDetectCallback([self](const QList<DetectedCode> &codes) {
+            if (self)
+                self->onDetect(codes);
+        });
+        m_scanner->setErrorCallback([self](const QString &message) {
+            if (self)
+                self->showCameraError(message);
+        });
+        m_scanner->setPreviewSink(m_preview->videoSink());
+    } else {
+        showCameraError(QStringLiteral("No camera found"));
+    }
+}
+
+BarcodeScannerScreen::~BarcodeScannerScreen()
+{
+    // Releasing the scanner stops the camera.
+    if (m_scanner) {
+        m_scanner->setDetectCallback({});
+        m_scanner->setErrorCallback({});
+        m_scanner->setPreviewSink(nullptr);
+    }
+}
+
+void BarcodeScannerScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The camera starts by itself when its picture is first shown.
+    if (!m_started && m_scanner) {
+        m_started = true;
+        m_scanner->start();
+        if (!m_scanner->errorText().isEmpty())
+            showCameraError(m_scanner->errorText());
+    }
+}
+
+void BarcodeScannerScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_preview->setGeometry(rect());
+    m_cameraError->setGeometry(rect());
+    m_overlay->setGeometry(rect());
+    m_overlay->raise();
+}
+
+void BarcodeScannerScreen::onDetect(const QList<DetectedCode> &codes)
+{
+    if (m_handled || codes.isEmpty())
+        return;
+    const std::optional<QString> value = codes.first().rawValue;
+    if (!value || value->isEmpty())
+        return;
+    m_handled = true;
+    if (m_scanner)
+        m_scanner->stop();
+    if (m_onResult) {
+        const auto onResult = m_onResult;
+        onResult(*value);
+    }
+}
+
+void BarcodeScannerScreen::toggleTorch()
+{
+    if (m_scanner)
+        m_scanner->toggleTorch();
+    // The icon follows the taps, not what the torch really does.
+    m_torchOn = !m_torchOn;
+    m_torch->setIcon(Icons::icon(m_torchOn ? QStringLiteral("flash_on") : QStringLiteral("flash_off"), Qt::white, 26));
+}
+
+void BarcodeScannerScreen::showManualEntry()
+{
+    auto *dialog = new OverlayDialog(this, QStringLiteral("Enter Barcode / Product Code"));
+    auto *field = new QLineEdit(dialog);
+    field->setObjectName(QStringLiteral("manualCode"));
+    field->setAccessibleName(QStringLiteral("Barcode"));
+    field->setPlaceholderText(QStringLiteral("Type or paste barcode..."));
+    field->installEventFilter(new NoEnterFilter(field));
+    dialog->bodyLayout()->addWidget(field);
+    dialog->addCloseButton(QStringLiteral("Cancel"));
+    QPointer<BarcodeScannerScreen> self(this);
+    connect(dialog->addButton(QStringLiteral("Search"), OverlayDialog::Filled), &QPushButton::clicked, dialog,
+            [self, dialog, field] {
+                const QString code = field->text().trimmed();
+                dialog->done(1);
+                if (self && !code.isEmpty() && self->m_onResult) {
+                    const auto onResult = self->m_onResult;
+                    onResult(code);
+                }
+            });
+    m_manualDialog = dialog;
+    m_manualField = field;
+    dialog->present();
+    field->setFocus();
+}
+
+void BarcodeScannerScreen::close()
+{
+    if (Router *router = Router::of(this); router && router->currentPage() == this)
+        router->pop();
+    else
+        deleteLater();
+}
+
+void BarcodeScannerScreen::showCameraError(const QString &message)
+{
+    m_cameraError->setText(message);
+    m_cameraError->show();
+    m_cameraError->raise();
+    m_overlay->raise();
+}

@@ -1,0 +1,676 @@
+#include "features/home/home_cards.h"
+
+#include "core/theme/app_theme.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace HomeStyle {
+
+QColor tint(const QColor &color, double opacity)
+{
+    const auto mix = [opacity](int c) { return int(std::lround(255 + (c - 255) * opacity)); };
+    return QColor(mix(color.red()), mix(color.green()), mix(color.blue()));
+}
+
+QString rgba(const QColor &color, double opacity)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(opacity);
+}
+
+QLabel *iconTile(const QString &icon, const QColor &color, int size, int iconSize, double opacity, QWidget *parent)
+{
+    auto *tile = new QLabel(parent);
+    tile->setFixedSize(size, size);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setPixmap(Icons::pixmap(icon, iconSize, color, parent ? parent->devicePixelRatioF() : 1.0));
+    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                            .arg(tint(color, opacity).name())
+                            .arg(size / 4));
+    return tile;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: #E2E8F0; border: none;"));
+    return line;
+}
+
+QLabel *label(const QString &text, const QString &css, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(css);
+    return l;
+}
+
+void box(QWidget *widget, const QString &role, const QString &declarations)
+{
+    widget->setProperty("homeRole", role);
+    widget->setStyleSheet(QStringLiteral("*[homeRole=\"%1\"] { %2 }").arg(role, declarations));
+}
+
+} // namespace HomeStyle
+
+using namespace HomeStyle;
+
+// ---- ElidedLabel ----
+
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void ElidedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(palette().color(foregroundRole()));
+    p.setFont(font());
+    const QRect r = contentsRect();
+    p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+}
+
+// ---- TapFrame ----
+
+TapFrame::TapFrame(QWidget *parent) : QFrame(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TapFrame::setOnTap(std::function<void()> onTap)
+{
+    m_onTap = std::move(onTap);
+    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(m_onTap ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TapFrame::setAspectRatio(double widthToHeight)
+{
+    m_ratio = widthToHeight;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(m_ratio > 0);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+int TapFrame::heightForWidth(int width) const
+{
+    return m_ratio > 0 ? int(std::lround(width / m_ratio)) : QFrame::heightForWidth(width);
+}
+
+QSize TapFrame::sizeHint() const
+{
+    const QSize hint = QFrame::sizeHint();
+    return m_ratio > 0 ? QSize(hint.width(), heightForWidth(hint.width())) : hint;
+}
+
+void TapFrame::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void TapFrame::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool inside = rect().contains(event->position().toPoint());
+    if (m_pressed && inside && event->button() == Qt::LeftButton)
+        activate();
+    m_pressed = false;
+    event->accept();
+}
+
+void TapFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        activate();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void TapFrame::activate()
+{
+    emit tapped();
+    // The action may lead away and delete this card; take a copy first.
+    if (const auto action = m_onTap)
+        action();
+}
+
+// ---- ModuleChip ----
+
+ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(item.title);
+    setFixedWidth(64 + 8);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 8, 8, 0);   // room for the badge over the corner
+    col->setSpacing(6);
+
+    m_tile = new TapFrame(this);
+    m_tile->setObjectName(item.title);
+    m_tile->setAccessibleName(item.title);
+    m_tile->setFixedSize(54, 54);
+    m_tile->setOnTap(item.onTap);
+    const bool badged = item.badge.has_value();
+    box(m_tile, QStringLiteral("chip"),
+        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 14px;")
+            .arg(tint(item.color, badged ? 0.16 : 0.10).name(), tint(item.color, badged ? 0.42 : 0.20).name()));
+    auto *tl = new QVBoxLayout(m_tile);
+    tl->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new QLabel(m_tile);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(Icons::pixmap(item.icon, 24, item.color, devicePixelRatioF()));
+    tl->addWidget(icon);
+    col->addWidget(m_tile, 0, Qt::AlignHCenter);
+
+    auto *title = label(item.title, QStringLiteral("font-size: 11px; font-weight: 500; color: #0F172A;"), this);
+    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    title->setWordWrap(true);
+    title->setFixedWidth(64);
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    col->addWidget(title, 0, Qt::AlignHCenter);
+
+    if (badged) {
+        m_badge = label(*item.badge,
+                        QStringLiteral("background: #FF8A00; color: white; font-size: 8pt; font-weight: 900;"
+                                       " border: 1px solid white; border-radius: 7px; padding: 0px 4px;"),
+                        this);
+        m_badge->setObjectName(QStringLiteral("chipBadge"));
+        m_badge->adjustSize();
+        // Its top edge 7 px above the tile, its right edge 7 px beyond the tile's right side.
+        const int tileLeft = (64 + 8 - 8 - 54) / 2;
+        m_badge->move(tileLeft + 54 + 7 - m_badge->width(), 8 - 7);
+        m_badge->raise();
+    }
+}
+
+// ---- ModuleSectionCard ----
+
+ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *parent)
+    : QFrame(parent), m_section(section)
+{
+    box(this, QStringLiteral("moduleSection"), QStringLiteral("background: white; border-radius: 16px;"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(14, 14, 14, 12);
+    col->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(iconTile(section.icon, section.color, 44, 22, 0.12, this));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(label(section.title, QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(section.color.name()), this));
+    texts->addWidget(label(section.subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), this));
+    header->addLayout(texts, 1);
+    if (section.items.size() > 5) {
+        m_toggle = new TapFrame(this);
+        m_toggle->setObjectName(QStringLiteral("moreLessToggle"));
+        box(m_toggle, QStringLiteral("togglePill"),
+            QStringLiteral("background: %1; border-radius: 12px;").arg(tint(section.color, 0.12).name()));
+        auto *tl = new QHBoxLayout(m_toggle);
+        tl->setContentsMargins(10, 4, 8, 4);
+        tl->setSpacing(2);
+        m_toggleText = label(QString(), QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(section.color.name()), m_toggle);
+        m_toggleIcon = new QLabel(m_toggle);
+        tl->addWidget(m_toggleText);
+        tl->addWidget(m_toggleIcon);
+        m_toggle->setOnTap([this] {
+            m_expanded = !m_expanded;
+            rebuildTiles();
+        });
+        header->addWidget(m_toggle, 0, Qt::AlignVCenter);
+    }
+    col->addLayout(header);
+    col->addWidget(divider(this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_row = new QWidget;
+    m_row->setAutoFillBackground(false);
+    m_rowLayout = new QHBoxLayout(m_row);
+    m_rowLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowLayout->setSpacing(8);
+    scroll->setWidget(m_row);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFixedHeight(112);
+    col->addWidget(scroll);
+    rebuildTiles();
+}
+
+int ModuleSectionCard::visibleTileCount() const
+{
+    return int(m_row->findChildren<ModuleChip *>(QString(), Qt::FindDirectChildrenOnly).size());
+}
+
+void ModuleSectionCard::rebuildTiles()
+{
+    while (QLayoutItem *item = m_rowLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const qsizetype count = m_expanded ? m_section.items.size() : qMin<qsizetype>(5, m_section.items.size());
+    for (qsizetype i = 0; i < count; ++i)
+        m_rowLayout->addWidget(new ModuleChip(m_section.items.at(i), m_row));
+    m_rowLayout->addStretch(1);
+    if (m_toggle) {
+        m_toggleText->setText(m_expanded ? QStringLiteral("Less") : QStringLiteral("More"));
+        m_toggle->setAccessibleName(m_toggleText->text());
+        m_toggleIcon->setPixmap(Icons::pixmap(m_expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 16,
+                                              m_section.color, devicePixelRatioF()));
+    }
+}
+
+// ---- CompanyHeaderCard ----
+
+CompanyHeaderCard::CompanyHeaderCard(const Fields &fields, QWidget *parent) : QFrame(parent), m_fields(fields)
+{
+    setObjectName(QStringLiteral("companyHeaderCard"));
+    box(this, QStringLiteral("companyHeader"),
+        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1D4ED8, stop:1 #0EA5E9);"
+                       " border-radius: 18px;"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(fields.compact ? compactLayout(15) : fullLayout(18));
+}
+
+QString CompanyHeaderCard::greetingAt(const QTime &time)
+{
+    const int hour = time.hour();
+    if (hour < 12)
+        return QStringLiteral("Good Morning");
+    if (hour < 17)
+        return QStringLiteral("Good Afternoon");
+    return QStringLiteral("Good Evening");
+}
+
+QString CompanyHeaderCard::greeting() const
+{
+    return greetingAt(QTime::currentTime());
+}
+
+QStringList CompanyHeaderCard::pillTexts() const
+{
+    return m_pillTexts;
+}
+
+QWidget *CompanyHeaderCard::badge(const QString &icon, const QString &text, const QColor &iconColor, int iconSize)
+{
+    auto *pill = new QFrame(this);
+    pill->setObjectName(QStringLiteral("headerPill"));
+    pill->setAccessibleName(text);
+    box(pill, QStringLiteral("headerPill"), QStringLiteral("background: rgba(255, 255, 255, 0.16); border-radius: 9px;"));
+    auto *row = new QHBoxLayout(pill);
+    row->setContentsMargins(8, 3, 10, 3);
+    row->setSpacing(5);
+    auto *i = new QLabel(pill);
+    i->setPixmap(Icons::pixmap(icon, iconSize, iconColor, devicePixelRatioF()));
+    row->addWidget(i);
+    row->addWidget(label(text, QStringLiteral("color: white; font-size: 11px; font-weight: 600;"), pill));
+    m_pillTexts << text;
+    return pill;
+}
+
+QWidget *CompanyHeaderCard::actionBadge(const std::function<void()> &onTap)
+{
+    auto *pill = new TapFrame(this);
+    pill->setObjectName(QStringLiteral("Switch Branch"));
+    pill->setAccessibleName(QStringLiteral("Switch Branch"));
+    pill->setOnTap(onTap);
+    box(pill, QStringLiteral("switchPill"),
+        QStringLiteral("background: rgba(255, 255, 255, 0.28); border: 1px solid rgba(255, 255, 255, 0.5); border-radius: 9px;"));
+    auto *row = new QHBoxLayout(pill);
+    row->setContentsMargins(8, 3, 10, 3);
+    row->setSpacing(5);
+    auto *i = new QLabel(pill);
+    i->setPixmap(Icons::pixmap(QStringLiteral("swap_horiz"), 13, Qt::white, devicePixelRatioF()));
+    row->addWidget(i);
+    row->addWidget(label(QStringLiteral("Switch Branch"), QStringLiteral("color: white; font-size: 11px; font-weight: 700;"), pill));
+    m_pillTexts << QStringLiteral("Switch Branch");
+    return pill;
+}
+
+QWidget *CompanyHeaderCard::pills()
+{
+    // The pills wrap onto further lines in a narrow window.
+    auto *w = new QWidget(this);
+    auto *flow = new FlowLayout(w, 6, 6);
+    const QColor soft(255, 255, 255, 178);
+    flow->addWidget(badge(QStringLiteral("location_on"), m_fields.branchName, soft));
+    flow->addWidget(badge(QStringLiteral("person"), m_fields.role, soft));
+    flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Online"), QColor(0x4A, 0xDE, 0x80), 8));
+    if (m_fields.canSwitchBranch)
+        flow->addWidget(actionBadge(m_fields.onSwitchBranch));
+    return w;
+}
+
+static QWidget *dashboardPill(QWidget *parent, const QString &text, const std::function<void()> &onTap)
+{
+    auto *pill = new TapFrame(parent);
+    pill->setObjectName(text);
+    pill->setAccessibleName(text);
+    pill->setOnTap(onTap);
+    box(pill, QStringLiteral("dashboardPill"), QStringLiteral("background: white; border-radius: 11px;"));
+    auto *row = new QHBoxLayout(pill);
+    row->setContentsMargins(12, 5, 12, 5);
+    row->setSpacing(6);
+    row->addWidget(label(text, QStringLiteral("color: #1D4ED8; font-size: 12px; font-weight: 700;"), pill));
+    auto *i = new QLabel(pill);
+    i->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 14, QColor(0x1D, 0x4E, 0xD8), parent->devicePixelRatioF()));
+    row->addWidget(i);
+    return pill;
+}
+
+QWidget *CompanyHeaderCard::fullLayout(int companyFontSize)
+{
+    auto *w = new QWidget(this);
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(18, 16, 18, 16);
+    col->setSpacing(8);
+    col->addWidget(label(greeting() + QStringLiteral(", ") + m_fields.userName + QStringLiteral(" 👋"),
+                         QStringLiteral("color: rgba(255, 255, 255, 0.7); font-size: 12px;"), w));
+    auto *company = label(m_fields.companyName,
+                          QStringLiteral("color: white; font-weight: 700; font-size: %1px;").arg(companyFontSize), w);
+    company->setObjectName(QStringLiteral("companyName"));
+    company->setWordWrap(true);
+    col->addWidget(company);
+    col->addWidget(pills());
+    auto *sync = new QHBoxLayout;
+    sync->setSpacing(6);
+    auto *icon = new QLabel(w);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, QColor(255, 255, 255, 178), devicePixelRatioF()));
+    sync->addWidget(icon);
+    auto *syncText = label(QStringLiteral("Last Sync: ") + m_fields.lastSync,
+                           QStringLiteral("color: rgba(255, 255, 255, 0.8); font-size: 11px;"), w);
+    syncText->setObjectName(QStringLiteral("lastSync"));
+    sync->addWidget(syncText);
+    sync->addStretch(1);
+    sync->addWidget(dashboardPill(w, QStringLiteral("Go to Dashboard"), m_fields.onDashboard));
+    col->addLayout(sync);
+    return w;
+}
+
+QWidget *CompanyHeaderCard::compactLayout(int companyFontSize)
+{
+    auto *w = new QWidget(this);
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(18, 14, 18, 14);
+    row->setSpacing(12);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(6);
+    left->addWidget(label(greeting() + QStringLiteral(", ") + m_fields.userName + QStringLiteral(" 👋"),
+                          QStringLiteral("color: rgba(255, 255, 255, 0.7); font-size: 12px;"), w));
+    auto *company = new ElidedLabel(m_fields.companyName, w);
+    company->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: %1px;").arg(companyFontSize));
+    company->setObjectName(QStringLiteral("companyName"));
+    left->addWidget(company);
+    left->addWidget(pills());
+    row->addLayout(left, 1);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(8);
+    auto *sync = new QHBoxLayout;
+    sync->setSpacing(4);
+    sync->addStretch(1);
+    auto *icon = new QLabel(w);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, QColor(255, 255, 255, 178), devicePixelRatioF()));
+    sync->addWidget(icon);
+    auto *syncText = label(m_fields.lastSync, QStringLiteral("color: rgba(255, 255, 255, 0.8); font-size: 11px;"), w);
+    syncText->setObjectName(QStringLiteral("lastSync"));
+    sync->addWidget(syncText);
+    right->addLayout(sync);
+    right->addWidget(dashboardPill(w, QStringLiteral("Dashboard"), m_fields.onDashboard), 0, Qt::AlignRight);
+    row->addLayout(right);
+    return w;
+}
+
+// ---- SmartSearchBar ----
+
+SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<void()> onVoice,
+                               std::function<void()> onScan, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("smartSearchBar"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+
+    m_box = new TapFrame(this);
+    m_box->setObjectName(QStringLiteral("Search"));
+    m_box->setAccessibleName(QStringLiteral("Search"));
+    m_box->setOnTap(std::move(onSearch));
+    m_box->setFixedHeight(46);
+    box(m_box, QStringLiteral("searchBox"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 14px;"));
+    auto *inner = new QHBoxLayout(m_box);
+    inner->setContentsMargins(14, 0, 6, 0);
+    inner->setSpacing(10);
+    auto *icon = new QLabel(m_box);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, QColor(0x64, 0x74, 0x8B), devicePixelRatioF()));
+    inner->addWidget(icon);
+    auto *hint = label(QStringLiteral("Search anything... (customer, product, bill, report...)"),
+                       QStringLiteral("color: #94A3B8; font-size: 13px;"), m_box);
+    hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    inner->addWidget(hint, 1);
+    m_scan = new QToolButton(m_box);
+    m_scan->setObjectName(QStringLiteral("Scan barcode"));
+    m_scan->setAccessibleName(QStringLiteral("Scan barcode"));
+    m_scan->setToolTip(QStringLiteral("Scan barcode"));
+    m_scan->setIcon(Icons::icon(QStringLiteral("qr_code_scanner"), QColor::fromRgba(AppColors::primary), 22));
+    m_scan->setIconSize(QSize(22, 22));
+    m_scan->setAutoRaise(true);
+    m_scan->setCursor(Qt::PointingHandCursor);
+    connect(m_scan, &QToolButton::clicked, this, [onScan] {
+        if (onScan)
+            onScan();
+    });
+    inner->addWidget(m_scan);
+    row->addWidget(m_box, 1);
+
+    m_voice = new QToolButton(this);
+    m_voice->setObjectName(QStringLiteral("Voice search"));
+    m_voice->setAccessibleName(QStringLiteral("Voice search"));
+    m_voice->setToolTip(QStringLiteral("Voice search"));
+    m_voice->setFixedSize(46, 46);
+    m_voice->setIcon(Icons::icon(QStringLiteral("mic"), Qt::white, 22));
+    m_voice->setIconSize(QSize(22, 22));
+    m_voice->setCursor(Qt::PointingHandCursor);
+    m_voice->setStyleSheet(QStringLiteral("QToolButton { background: #0EA5E9; border: none; border-radius: 23px; }"
+                                          "QToolButton:hover { background: #0284C7; }"));
+    connect(m_voice, &QToolButton::clicked, this, [onVoice] {
+        if (onVoice)
+            onVoice();
+    });
+    row->addWidget(m_voice);
+}
+
+// ---- SummaryCard ----
+
+SummaryCard::SummaryCard(const QString &icon, const QString &title, const QString &value, const QColor &color,
+                         const QColor &bgColor, std::function<void()> onTap, bool compact, QWidget *parent)
+    : TapFrame(parent)
+{
+    setObjectName(title);
+    setAccessibleName(title);
+    setAccessibleDescription(value);
+    setOnTap(std::move(onTap));
+    box(this, QStringLiteral("summaryCard"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 14px;"));
+    const int margin = compact ? 10 : 14;
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(margin, margin, margin, margin);
+    col->setSpacing(compact ? 6 : 8);
+    auto *tile = new QLabel(this);
+    const int tileSize = compact ? 30 : 38;
+    tile->setFixedSize(tileSize, tileSize);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setPixmap(Icons::pixmap(icon, compact ? 15 : 19, color, devicePixelRatioF()));
+    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(bgColor.name()).arg(tileSize / 4));
+    col->addWidget(tile);
+    auto *v = label(value, QStringLiteral("font-weight: 700; font-size: %1px; color: #0F172A;").arg(compact ? 13 : 17), this);
+    v->setObjectName(QStringLiteral("summaryValue"));
+    v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    col->addWidget(v);
+    auto *t = label(title, QStringLiteral("font-size: %1px; color: #64748B;").arg(compact ? 10 : 11), this);
+    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    col->addWidget(t);
+}
+
+// ---- SmartInsightCard ----
+
+SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, const QString &actionLabel,
+                                   std::function<void()> onAction, QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("smartInsightCard"));
+    box(this, QStringLiteral("insightCard"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 16px;"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 14, 14, 14);
+    row->setSpacing(14);
+    auto *robot = new QLabel(this);
+    robot->setFixedSize(52, 52);
+    robot->setAlignment(Qt::AlignCenter);
+    robot->setPixmap(Icons::pixmap(QStringLiteral("smart_toy"), 26, QColor(0x25, 0x63, 0xEB), devicePixelRatioF()));
+    robot->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 14px;"));
+    row->addWidget(robot, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(6);
+    heading->addWidget(label(QStringLiteral("Smart Insight"), QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), this));
+    auto *sparkle = new QLabel(this);
+    sparkle->setPixmap(Icons::pixmap(QStringLiteral("auto_awesome"), 14, QColor(0xF5, 0x9E, 0x0B), devicePixelRatioF()));
+    heading->addWidget(sparkle);
+    heading->addStretch(1);
+    texts->addLayout(heading);
+    auto *line = label(QStringLiteral("📌 ") + insight, QStringLiteral("font-size: 13px; color: #0F172A;"), this);
+    line->setObjectName(QStringLiteral("insightText"));
+    line->setWordWrap(true);
+    texts->addWidget(line);
+    auto *hintLabel = label(hint, QStringLiteral("font-size: 12px; color: #64748B;"), this);
+    hintLabel->setObjectName(QStringLiteral("insightHint"));
+    hintLabel->setWordWrap(true);
+    texts->addWidget(hintLabel);
+    row->addLayout(texts, 1);
+    auto *button = new QToolButton(this);
+    button->setObjectName(actionLabel);
+    button->setAccessibleName(actionLabel);
+    button->setText(actionLabel);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { background: #2563EB; color: white; font-weight: 600; border: none;"
+                                         " border-radius: 10px; padding: 8px 14px; }"
+                                         "QToolButton:hover { background: #1D4ED8; }"));
+    connect(button, &QToolButton::clicked, this, [onAction] {
+        if (onAction)
+            onAction();
+    });
+    row->addWidget(button, 0, Qt::AlignVCenter);
+}
+
+// ---- QuickActionCard ----
+
+QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget *parent) : TapFrame(parent)
+{
+    setObjectName(item.title);
+    setAccessibleName(item.title);
+    setOnTap(item.onTap);
+    box(this, QStringLiteral("quickAction"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 14px;"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(6, 8, 6, 8);
+    col->setSpacing(6);
+    col->addStretch(1);
+    col->addWidget(iconTile(item.icon, item.color, compact ? 34 : 46, compact ? 16 : 22, 0.10, this), 0, Qt::AlignHCenter);
+    auto *title = label(item.title, QStringLiteral("font-size: %1px; font-weight: 600; color: #0F172A;").arg(compact ? 10 : 11), this);
+    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    title->setWordWrap(true);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    col->addWidget(title);
+    col->addStretch(1);
+}
+
+// ---- AlertCard ----
+
+AlertCard::AlertCard(qint64 count, const QString &title, const QString &subtitle, const QColor &color,
+                     const QString &icon, std::function<void()> onTap, QWidget *parent)
+    : TapFrame(parent)
+{
+    setObjectName(title);
+    setAccessibleName(QString::number(count) + QLatin1Char(' ') + title);
+    setOnTap(std::move(onTap));
+    box(this, QStringLiteral("alertCard"),
+        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;")
+            .arg(tint(color, 0.06).name(), tint(color, 0.20).name()));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 10, 10);
+    row->setSpacing(10);
+    auto *i = new QLabel(this);
+    i->setPixmap(Icons::pixmap(icon, 22, color, devicePixelRatioF()));
+    row->addWidget(i);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *head = label(QStringLiteral("<span style=\"font-weight:700\">%1 </span><span style=\"font-weight:600\">%2</span>")
+                           .arg(count)
+                           .arg(title.toHtmlEscaped()),
+                       QStringLiteral("font-size: 13px; color: %1;").arg(color.name()), this);
+    head->setObjectName(QStringLiteral("alertHeadline"));
+    head->setTextFormat(Qt::RichText);
+    texts->addWidget(head);
+    texts->addWidget(label(subtitle, QStringLiteral("font-size: 11px; color: %1;").arg(rgba(color, 0.75)), this));
+    row->addLayout(texts, 1);
+    auto *chevron = new QLabel(this);
+    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 18, color, devicePixelRatioF()));
+    row->addWidget(chevron);
+}
+
+// ---- SectionTitle ----
+
+SectionTitle::SectionTitle(const QString &title, const QString &actionLabel, std::function<void()> onAction,
+                           QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(title);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 4, 2, 0);
+    row->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 15px; color: #0F172A;"), this));
+    row->addStretch(1);
+    m_action = new TapFrame(this);
+    m_action->setObjectName(actionLabel);
+    m_action->setAccessibleName(actionLabel);
+    m_action->setOnTap(std::move(onAction));
+    auto *al = new QHBoxLayout(m_action);
+    al->setContentsMargins(4, 2, 4, 2);
+    al->addWidget(label(actionLabel, QStringLiteral("font-size: 12px; font-weight: 600; color: #0EA5E9;"), m_action));
+    row->addWidget(m_action);
+}
+
+// ---- InsetSheet ----
+
+InsetSheet::InsetSheet(QWidget *anchor, QWidget *content, int inset, double maxHeightShare)
+    : BottomSheet(anchor, content), m_inset(inset), m_maxHeightShare(maxHeightShare)
+{
+    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: white; border-radius: 20px; }"));
+}
+
+QRect InsetSheet::panelGeometry(const QSize &host) const
+{
+    constexpr int handleArea = 22;
+    const int width = qMin(host.width() - 2 * m_inset, 640);
+    QWidget *c = content();
+    int contentHeight = c->hasHeightForWidth() ? c->heightForWidth(width) : c->sizeHint().height();
+    contentHeight = qMax(contentHeight, c->minimumSizeHint().height());
+    const int height = qMin(handleArea + contentHeight, int(host.height() * m_maxHeightShare) - m_inset);
+    return QRect((host.width() - width) / 2, host.height() - m_inset - height, width, height);
+}
+

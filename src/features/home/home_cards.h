@@ -1,0 +1,230 @@
+#pragma once
+
+#include "features/home/home_menu_item.h"
+#include "shared/widgets/bottom_sheet.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QTime>
+#include <functional>
+
+class QHBoxLayout;
+class QToolButton;
+
+// Small drawing helpers the home cards share.
+namespace HomeStyle {
+// The colour at the given opacity laid on white, as an opaque colour.
+QColor tint(const QColor &color, double opacity);
+// "rgba(r, g, b, a)" for style sheets.
+QString rgba(const QColor &color, double opacity = 1.0);
+// A rounded square tinted with the colour, holding the icon in that colour.
+QLabel *iconTile(const QString &icon, const QColor &color, int size, int iconSize, double opacity, QWidget *parent);
+QFrame *divider(QWidget *parent);
+// A label with the given style sheet declarations.
+QLabel *label(const QString &text, const QString &css, QWidget *parent);
+// Styles this widget alone (not its children) with the declarations, through a role property.
+void box(QWidget *widget, const QString &role, const QString &declarations);
+} // namespace HomeStyle
+
+// A one-line label that cuts its text with an ellipsis when it is short of room.
+class ElidedLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A card that reacts to a click anywhere on it (and to Space or Enter when focused). Tiles with
+// a width-to-height ratio keep it as the grid gives them width.
+class TapFrame : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TapFrame(QWidget *parent = nullptr);
+
+    void setOnTap(std::function<void()> onTap);
+    bool isTappable() const { return bool(m_onTap); }
+    void setAspectRatio(double widthToHeight);
+
+    bool hasHeightForWidth() const override { return m_ratio > 0; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+signals:
+    void tapped();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void activate();
+
+    std::function<void()> m_onTap;
+    double m_ratio = 0;
+    bool m_pressed = false;
+};
+
+// One tile of a module section: the icon over the title, with the badge as an orange pill over
+// the tile's top right corner.
+class ModuleChip : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ModuleChip(const HomeMenuItem &item, QWidget *parent = nullptr);
+    bool showsBadge() const { return m_badge != nullptr; }
+    TapFrame *tile() const { return m_tile; }
+
+private:
+    TapFrame *m_tile = nullptr;
+    QLabel *m_badge = nullptr;
+};
+
+// A titled group of tiles in one row; more than five collapse behind a "More"/"Less" pill.
+class ModuleSectionCard : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit ModuleSectionCard(const ModuleSection &section, QWidget *parent = nullptr);
+
+    bool isExpanded() const { return m_expanded; }
+    int visibleTileCount() const;
+    // The "More"/"Less" pill, or null when the section has five items or fewer.
+    TapFrame *toggle() const { return m_toggle; }
+
+private:
+    void rebuildTiles();
+
+    ModuleSection m_section;
+    bool m_expanded = false;
+    TapFrame *m_toggle = nullptr;
+    QLabel *m_toggleText = nullptr;
+    QLabel *m_toggleIcon = nullptr;
+    QWidget *m_row = nullptr;
+    QHBoxLayout *m_rowLayout = nullptr;
+};
+
+// The blue header of the home page: greeting, company, branch and role pills, last sync and the
+// dashboard pill. Compact (the desktop layout) puts it all in one row.
+class CompanyHeaderCard : public QFrame
+{
+    Q_OBJECT
+public:
+    struct Fields
+    {
+        QString userName;
+        QString companyName;
+        QString branchName;
+        QString role;
+        QString lastSync;
+        std::function<void()> onDashboard;
+        bool canSwitchBranch = false;
+        std::function<void()> onSwitchBranch;
+        bool compact = false;
+    };
+
+    explicit CompanyHeaderCard(const Fields &fields, QWidget *parent = nullptr);
+
+    // "Good Morning" before 12:00, "Good Afternoon" from 12:00 to 16:59, "Good Evening" from 17:00.
+    static QString greetingAt(const QTime &time);
+    // The pill texts, in order ("Main", "admin", "Online", "Switch Branch").
+    QStringList pillTexts() const;
+
+private:
+    QWidget *fullLayout(int companyFontSize);
+    QWidget *compactLayout(int companyFontSize);
+    QWidget *pills();
+    QWidget *badge(const QString &icon, const QString &text, const QColor &iconColor, int iconSize = 12);
+    QWidget *actionBadge(const std::function<void()> &onTap);
+    QString greeting() const;
+
+    Fields m_fields;
+    QStringList m_pillTexts;
+};
+
+// The search bar of the home page: a box that opens the feature search, a scanner icon inside
+// it and a round microphone button beside it.
+class SmartSearchBar : public QWidget
+{
+    Q_OBJECT
+public:
+    SmartSearchBar(std::function<void()> onSearch, std::function<void()> onVoice, std::function<void()> onScan,
+                   QWidget *parent = nullptr);
+
+    TapFrame *searchBox() const { return m_box; }
+    QToolButton *scanButton() const { return m_scan; }
+    QToolButton *voiceButton() const { return m_voice; }
+
+private:
+    TapFrame *m_box = nullptr;
+    QToolButton *m_scan = nullptr;
+    QToolButton *m_voice = nullptr;
+};
+
+// One figure of the summary grid.
+class SummaryCard : public TapFrame
+{
+    Q_OBJECT
+public:
+    SummaryCard(const QString &icon, const QString &title, const QString &value, const QColor &color,
+                const QColor &bgColor, std::function<void()> onTap, bool compact, QWidget *parent = nullptr);
+};
+
+// The insight sentence with its hint and one action button.
+class SmartInsightCard : public QFrame
+{
+    Q_OBJECT
+public:
+    SmartInsightCard(const QString &insight, const QString &hint, const QString &actionLabel,
+                     std::function<void()> onAction, QWidget *parent = nullptr);
+};
+
+// A pinned shortcut tile: the icon on a tinted square over the title. The badge is not shown.
+class QuickActionCard : public TapFrame
+{
+    Q_OBJECT
+public:
+    QuickActionCard(const HomeMenuItem &item, bool compact, QWidget *parent = nullptr);
+};
+
+// One alert: the count and title in the alert's colour, the subtitle under them, a chevron.
+class AlertCard : public TapFrame
+{
+    Q_OBJECT
+public:
+    AlertCard(qint64 count, const QString &title, const QString &subtitle, const QColor &color, const QString &icon,
+              std::function<void()> onTap, QWidget *parent = nullptr);
+};
+
+// A section heading with a link-like action at the right.
+class SectionTitle : public QWidget
+{
+    Q_OBJECT
+public:
+    SectionTitle(const QString &title, const QString &actionLabel, std::function<void()> onAction,
+                 QWidget *parent = nullptr);
+    TapFrame *action() const { return m_action; }
+
+private:
+    TapFrame *m_action = nullptr;
+};
+
+// A bottom sheet drawn as a card: rounded on all corners, inset from the window's sides and
+// bottom, and at most the given share of the window's height.
+class InsetSheet : public BottomSheet
+{
+    Q_OBJECT
+public:
+    InsetSheet(QWidget *anchor, QWidget *content, int inset = 12, double maxHeightShare = 0.9);
+
+protected:
+    QRect panelGeometry(const QSize &host) const override;
+
+private:
+    int m_inset;
+    double m_maxHeightShare;
+};

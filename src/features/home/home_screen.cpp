@@ -1,0 +1,857 @@
+#include "features/home/home_screen.h"
+
+#include "app/placeholder_page.h"
+#include "app/router.h"
+#include "core/api/app_error.h"
+#include "core/platform/preference_store.h"
+#include "core/services/app_update_service.h"
+#include "core/services/workspace_prefs.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/session_guard.h"
+#include "features/home/barcode_scanner_screen.h"
+#include "features/home/dashboard_blocks.h"
+#include "features/home/feature_search.h"
+#include "features/home/home_cards.h"
+#include "features/home/more_sheet.h"
+#include "features/home/report_dashboard.h"
+#include "features/home/shortcut_manager_sheet.h"
+#include "features/home/voice_search_sheet.h"
+#include "features/pos/pos_settings_screen.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/loading_view.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace HomeStyle;
+
+namespace {
+
+constexpr int kDesktopWidth = 900;
+constexpr int kWideWidth = 600;
+const QColor kAccent = QColor::fromRgba(AppColors::primary);
+
+struct NavPlace
+{
+    const char *label;
+    const char *icon;
+};
+constexpr NavPlace kPlaces[] = {
+    {"Home", "home"}, {"Sale", "add_shopping_cart"}, {"Stock", "inventory_2"}, {"Report", "bar_chart"}, {"More", "more_horiz"},
+};
+
+QToolButton *navButton(QWidget *parent, int index, bool selected, bool rail)
+{
+    const NavPlace &place = kPlaces[index];
+    auto *b = new QToolButton(parent);
+    const QString text = QString::fromLatin1(place.label);
+    b->setObjectName(text);
+    b->setAccessibleName(text);
+    b->setText(text);
+    b->setCheckable(true);
+    b->setChecked(selected);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIcon(Icons::icon(QString::fromLatin1(place.icon), selected ? kAccent : QColor(0x64, 0x74, 0x8B), 24));
+    b->setIconSize(QSize(24, 24));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setSizePolicy(rail ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 12px; padding: 6px 4px; font-size: 11px;"
+                                    " color: %1; font-weight: %2; background: %3; }")
+                         .arg(selected ? kAccent.name() : QStringLiteral("#64748B"),
+                              selected ? QStringLiteral("700") : QStringLiteral("500"),
+                              selected ? tint(kAccent, 0.12).name() : QStringLiteral("transparent")));
+    return b;
+}
+
+QString errorTextOf(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return app->text();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+// ======== HomeScreenState ========
+
+HomeScreenState::HomeScreenState(PosApi api, Session session, HomeCallbacks callbacks, PreferenceStore *store,
+                                 QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_callbacks(std::move(callbacks)),
+      m_store(store)
+{
+}
+
+PreferenceStore *HomeScreenState::store() const
+{
+    return m_store ? m_store : &PreferenceStore::instance();
+}
+
+void HomeScreenState::setNavIndex(int index)
+{
+    if (m_navIndex == index)
+        return;
+    m_navIndex = index;
+    emit changed();
+}
+
+void HomeScreenState::clearPendingResetCount()
+{
+    m_pendingResetCount = 0;
+    emit changed();
+}
+
+bool HomeScreenState::showWidget(const QString &key) const
+{
+    return m_session.dashboardWidgets.isEmpty() || m_session.dashboardWidgets.contains(key);
+}
+
+QCoro::Task<> HomeScreenState::load()
+{
+    QPointer<HomeScreenState> self(this);
+    // A branch switch during a load starts a newer one; only the newest reply may land, so the
+    // figures of the old branch never overwrite those of the new.
+    const int serial = ++m_loadSerial;
+    m_loading = true;
+    m_error.reset();
+    emit changed();
+
+    const PosApi api = m_api;
+    const Session session = m_session;
+    std::optional<DashboardData> data;
+    QString failure;
+    bool expired = false;
+    try {
+        data = co_await api.dashboard(session);
+    } catch (const std::exception &e) {
+        failure = errorTextOf(e);
+        expired = isSessionExpired(e);
+    }
+    if (!self || serial != m_loadSerial)
+        co_return;
+    if (!data) {
+        if (expired) {
+            // Sign-out leads away to the sign-in screen; the state stays as it is.
+            if (const auto logout = m_callbacks.onLogout)
+                logout();
+            co_return;
+        }
+        m_error = failure;
+        m_loading = false;
+        emit changed();
+        co_return;
+    }
+    m_dashboard = std::move(data);
+    m_loading = false;
+    emit changed();
+    if (permissions().resetRequests)
+        loadPendingResetCount(serial);
+}
+
+QCoro::Task<> HomeScreenState::loadPendingResetCount(int serial)
+{
+    QPointer<HomeScreenState> self(this);
+    const PosApi api = m_api;
+    const Session session = m_session;
+    qint64 count = 0;
+    try {
+        count = co_await api.pendingResetCount(session.companyId, session.email);
+    } catch (...) {
+        co_return;   // the bell keeps the last known count
+    }
+    if (!self || serial != m_loadSerial)
+        co_return;
+    m_pendingResetCount = int(count);
+    emit changed();
+}
+
+QList<HomeShortcut> HomeScreenState::shortcutCatalog() const
+{
+    return HomeShortcuts::catalog(permissions(), m_callbacks);
+}
+
+QStringList HomeScreenState::defaultShortcutIds() const
+{
+    return WorkspacePrefs::defaultHomeShortcutIds(m_session);
+}
+
+void HomeScreenState::loadShortcuts()
+{
+    const QStringList stored = WorkspacePrefs::loadHomeShortcutIds(m_session, store());
+    const HomeShortcuts::Loaded loaded = HomeShortcuts::load(stored, defaultShortcutIds(), shortcutCatalog());
+    m_shortcutIds = loaded.ids;
+    emit changed();
+    // The first load for a company, branch and user stores the role's defaults; a stored list
+    // is never rewritten here, so ids the role lost come back when it is offered them again.
+    if (loaded.storeThem)
+        WorkspacePrefs::saveHomeShortcutIds(m_session, loaded.ids, store());
+}
+
+QList<HomeMenuItem> HomeScreenState::pinnedShortcuts() const
+{
+    return HomeShortcuts::pinnedItems(m_shortcutIds, defaultShortcutIds(), shortcutCatalog());
+}
+
+void HomeScreenState::saveShortcuts(const QStringList &working)
+{
+    const QStringList ids = HomeShortcuts::toSave(working, defaultShortcutIds(), shortcutCatalog());
+    WorkspacePrefs::saveHomeShortcutIds(m_session, ids, store());
+    m_shortcutIds = ids;
+    emit changed();
+}
+
+void HomeScreenState::setSession(const Session &session)
+{
+    const bool reload = session.branchId != m_session.branchId || session.userId != m_session.userId;
+    m_session = session;
+    if (reload) {
+        load();
+        loadShortcuts();
+    } else {
+        emit changed();
+    }
+}
+
+// ======== HomeScreen ========
+
+HomeScreen::HomeScreen(PosApi api, Session session, HomeCallbacks callbacks, Platform platform, QWidget *parent,
+                       PreferenceStore *store)
+    : QWidget(parent), m_state(new HomeScreenState(std::move(api), std::move(session), std::move(callbacks), store, this)),
+      m_platform(std::move(platform)), m_layout(layoutFor(width()))
+{
+    setObjectName(QStringLiteral("homeScreen"));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    // Refresh from the keyboard, as pull-to-refresh does on a touch screen.
+    auto *refresh = new QShortcut(QKeySequence::Refresh, this);
+    refresh->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refresh, &QShortcut::activated, this, [this] { m_state->load(); });
+    connect(m_state, &HomeScreenState::changed, this, &HomeScreen::rebuild);
+
+    rebuild();
+    m_state->load();
+    m_state->loadShortcuts();
+}
+
+void HomeScreen::setSession(const Session &session)
+{
+    m_state->setSession(session);
+}
+
+HomeScreen::Layout HomeScreen::layoutFor(int width)
+{
+    if (width >= kDesktopWidth)
+        return Layout::Desktop;
+    return width >= kWideWidth ? Layout::Wide : Layout::Narrow;
+}
+
+QString HomeScreen::lastSyncText(const QTime &time)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(time, QStringLiteral("hh:mm AP"));
+}
+
+void HomeScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const Layout layout = layoutFor(event->size().width());
+    if (layout != m_layout) {
+        m_layout = layout;
+        rebuild();
+    }
+}
+
+void HomeScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_updateCheckStarted)
+        return;
+    m_updateCheckStarted = true;
+    // Once for the life of the screen, after its first frame.
+    QPointer<HomeScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible())
+            AppUpdateService::checkForUpdate(self, self->m_state->api().baseUrl(), self->m_platform.urlLauncher);
+    });
+}
+
+void HomeScreen::rebuild()
+{
+    const bool desktop = m_layout == Layout::Desktop;
+    QWidget *frame = desktop ? buildDesktopShell(buildContent(true, true)) : buildNarrow();
+    if (m_frame) {
+        // The old frame may be running the click that led here: let it finish first.
+        m_frame->hide();
+        m_frame->setParent(nullptr);
+        m_frame->deleteLater();
+    }
+    m_frame = frame;
+    layout()->addWidget(frame);
+}
+
+// ---- frames ----
+
+QWidget *HomeScreen::appIcon(QWidget *parent, int size)
+{
+    auto *icon = new QLabel(parent);
+    icon->setFixedSize(size, size);
+    Icons::ensureResources();
+    const QPixmap pm(QStringLiteral(":/assets/brookqvale-icon-512.png"));
+    if (pm.isNull()) {
+        icon->setPixmap(Icons::pixmap(QStringLiteral("storefront"), size, kAccent, devicePixelRatioF()));
+    } else {
+        QPixmap scaled = pm.scaled(QSize(size, size) * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(devicePixelRatioF());
+        icon->setPixmap(scaled);
+    }
+    return icon;
+}
+
+QWidget *HomeScreen::buildAvatar(QWidget *parent, int size)
+{
+    const QString name = m_state->session().userName;
+    auto *avatar = label(name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper(),
+                         QStringLiteral("background: %1; color: %2; font-weight: 700; font-size: %3px; border-radius: %4px;")
+                             .arg(tint(kAccent, 0.15).name(), kAccent.name())
+                             .arg(size / 2 - 2)
+                             .arg(size / 2),
+                         parent);
+    avatar->setObjectName(QStringLiteral("avatarInitial"));
+    avatar->setFixedSize(size, size);
+    avatar->setAlignment(Qt::AlignCenter);
+    return avatar;
+}
+
+QWidget *HomeScreen::buildBell(QWidget *parent)
+{
+    auto *bell = new QToolButton(parent);
+    bell->setObjectName(QStringLiteral("Reset Requests"));
+    bell->setAccessibleName(QStringLiteral("Reset Requests"));
+    bell->setToolTip(QStringLiteral("Reset Requests"));
+    bell->setIcon(Icons::icon(QStringLiteral("notifications"), QColor(0x47, 0x55, 0x69), 24));
+    bell->setIconSize(QSize(24, 24));
+    bell->setFixedSize(40, 40);
+    bell->setAutoRaise(true);
+    bell->setCursor(Qt::PointingHandCursor);
+    const int count = m_state->pendingResetCount();
+    if (count > 0) {
+        auto *badge = label(count < 10 ? QString::number(count) : QStringLiteral("9+"),
+                            QStringLiteral("background: #DC2626; color: white; font-size: 9px; font-weight: 700;"
+                                           " border-radius: 8px;"),
+                            bell);
+        badge->setObjectName(QStringLiteral("bellBadge"));
+        badge->setAccessibleDescription(QStringLiteral("pending reset requests"));
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setFixedSize(16, 16);
+        badge->move(22, 3);
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    connect(bell, &QToolButton::clicked, this, &HomeScreen::onBellTap);
+    return bell;
+}
+
+QWidget *HomeScreen::buildDesktopShell(QWidget *body)
+{
+    const Session &session = m_state->session();
+    const RolePermissions permissions = m_state->permissions();
+    auto *shell = new QWidget;
+    shell->setObjectName(QStringLiteral("desktopShell"));
+    auto *row = new QHBoxLayout(shell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *rail = new QFrame(shell);
+    rail->setObjectName(QStringLiteral("navigationRail"));
+    rail->setFixedWidth(72);
+    box(rail, QStringLiteral("rail"), QStringLiteral("background: white; border-right: 1px solid #E2E8F0;"));
+    auto *rc = new QVBoxLayout(rail);
+    rc->setContentsMargins(6, 14, 6, 14);
+    rc->setSpacing(6);
+    rc->addWidget(appIcon(rail, 36), 0, Qt::AlignHCenter);
+    rc->addWidget(divider(rail));
+    // The rail shows Home or Report selected; More never stays selected.
+    const int selected = m_state->navIndex() < 4 ? m_state->navIndex() : 0;
+    for (int i = 0; i < 5; ++i) {
+        QToolButton *b = navButton(rail, i, i == selected, true);
+        connect(b, &QToolButton::clicked, this, [this, i] { onNavTap(i); });
+        rc->addWidget(b);
+    }
+    rc->addStretch(1);
+    auto *logout = new QToolButton(rail);
+    logout->setObjectName(QStringLiteral("Logout"));
+    logout->setAccessibleName(QStringLiteral("Logout"));
+    logout->setToolTip(QStringLiteral("Logout"));
+    logout->setIcon(Icons::icon(QStringLiteral("logout"), QColor(0xDC, 0x26, 0x26), 22));
+    logout->setAutoRaise(true);
+    logout->setCursor(Qt::PointingHandCursor);
+    connect(logout, &QToolButton::clicked, this, [this] {
+        if (const auto onLogout = m_state->callbacks().onLogout)
+            onLogout();
+    });
+    rc->addWidget(logout, 0, Qt::AlignHCenter);
+    row->addWidget(rail);
+
+    auto *right = new QWidget(shell);
+    auto *col = new QVBoxLayout(right);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto *top = new QFrame(right);
+    top->setObjectName(QStringLiteral("desktopTopBar"));
+    box(top, QStringLiteral("topBar"), QStringLiteral("background: white; border-bottom: 1px solid #E2E8F0;"));
+    top->setFixedHeight(60);
+    auto *tl = new QHBoxLayout(top);
+    tl->setContentsMargins(20, 0, 16, 0);
+    tl->setSpacing(10);
+    auto *company = label(session.companyName, QStringLiteral("font-weight: 700; font-size: 16px; color: #0F172A;"), top);
+    company->setObjectName(QStringLiteral("topBarCompany"));
+    tl->addWidget(company);
+    auto *branch = label(session.branchName,
+                         QStringLiteral("background: %1; color: %2; font-size: 11px; font-weight: 600; border-radius: 8px;"
+                                        " padding: 3px 8px;")
+                             .arg(tint(kAccent, 0.10).name(), kAccent.name()),
+                         top);
+    branch->setObjectName(QStringLiteral("topBarBranch"));
+    tl->addWidget(branch, 0, Qt::AlignVCenter);
+    tl->addStretch(1);
+    if (permissions.resetRequests)
+        tl->addWidget(buildBell(top));
+    tl->addWidget(buildAvatar(top, 34));
+    auto *who = new QVBoxLayout;
+    who->setSpacing(0);
+    who->addWidget(label(session.userName, QStringLiteral("font-weight: 600; font-size: 13px; color: #0F172A;"), top));
+    who->addWidget(label(m_state->roleLabel(), QStringLiteral("font-size: 11px; color: #64748B;"), top));
+    tl->addLayout(who);
+    col->addWidget(top);
+    body->setParent(right);
+    col->addWidget(body, 1);
+    row->addWidget(right, 1);
+    return shell;
+}
+
+QWidget *HomeScreen::buildAppBar()
+{
+    const Session &session = m_state->session();
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("homeAppBar"));
+    box(bar, QStringLiteral("appBar"), QStringLiteral("background: white; border-bottom: 1px solid #E2E8F0;"));
+    bar->setFixedHeight(60);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(14, 0, 10, 0);
+    row->setSpacing(8);
+    row->addWidget(appIcon(bar, 28));
+    row->addWidget(label(QStringLiteral("BrookQvale"), QStringLiteral("font-weight: 800; font-size: 17px; color: #0F172A;"), bar));
+    row->addStretch(1);
+    if (m_state->permissions().resetRequests)
+        row->addWidget(buildBell(bar));
+    auto *chip = new TapFrame(bar);
+    chip->setObjectName(QStringLiteral("userChip"));
+    chip->setAccessibleName(session.userName);
+    chip->setOnTap([this] { showUserMenu(); });
+    auto *cl = new QHBoxLayout(chip);
+    cl->setContentsMargins(4, 4, 8, 4);
+    cl->setSpacing(8);
+    cl->addWidget(buildAvatar(chip, 32));
+    auto *who = new QVBoxLayout;
+    who->setSpacing(0);
+    who->addWidget(label(session.userName, QStringLiteral("font-weight: 600; font-size: 13px; color: #0F172A;"), chip));
+    who->addWidget(label(m_state->roleLabel(), QStringLiteral("font-size: 11px; color: #64748B;"), chip));
+    cl->addLayout(who);
+    row->addWidget(chip);
+    return bar;
+}
+
+QWidget *HomeScreen::buildBottomNav()
+{
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("bottomNavigationBar"));
+    box(bar, QStringLiteral("bottomNav"), QStringLiteral("background: white; border-top: 1px solid #E2E8F0;"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 4, 6, 6);
+    row->setSpacing(4);
+    for (int i = 0; i < 5; ++i) {
+        QToolButton *b = navButton(bar, i, i == m_state->navIndex(), false);
+        connect(b, &QToolButton::clicked, this, [this, i] { onNavTap(i); });
+        row->addWidget(b);
+    }
+    return bar;
+}
+
+QWidget *HomeScreen::buildNarrow()
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("narrowShell"));
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    // The Report place has a title bar of its own.
+    if (m_state->navIndex() != 3)
+        col->addWidget(buildAppBar());
+    QWidget *content = buildContent(false, m_layout == Layout::Wide);
+    content->setParent(w);
+    col->addWidget(content, 1);
+    col->addWidget(buildBottomNav());
+    return w;
+}
+
+QWidget *HomeScreen::buildContent(bool desktop, bool wide)
+{
+    if (m_state->navIndex() == 3)
+        return new ReportDashboard(m_state->permissions(), m_state->callbacks());
+    if (m_state->isLoading()) {
+        auto *loading = new LoadingView;
+        loading->setObjectName(QStringLiteral("homeLoading"));
+        return loading;
+    }
+    if (m_state->error())
+        return buildError();
+    return buildBody(desktop, wide);
+}
+
+QWidget *HomeScreen::buildError()
+{
+    auto *view = new ErrorView(*m_state->error());
+    view->setObjectName(QStringLiteral("homeError"));
+    connect(view, &ErrorView::retry, this, [this] { m_state->load(); });
+    return view;
+}
+
+QWidget *HomeScreen::buildBody(bool desktop, bool wide)
+{
+    const HomeScreenState &s = *m_state;
+    const Session &session = s.session();
+    const DashboardData data = s.dashboard().value_or(DashboardData{});
+    const DashboardBlocks blocks(data, session, s.callbacks());
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("homePage"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *outer = new QWidget;
+    outer->setObjectName(QStringLiteral("homePageContent"));
+    outer->setStyleSheet(QStringLiteral("QWidget#homePageContent { background: #F1F5F9; }"));
+    auto *centre = new QHBoxLayout(outer);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *page = new QWidget(outer);
+    if (desktop)
+        page->setMaximumWidth(1200);
+    centre->addStretch(0);
+    centre->addWidget(page, 1);
+    centre->addStretch(0);
+    auto *col = new QVBoxLayout(page);
+    col->setContentsMargins(desktop ? 24 : 14, 16, desktop ? 24 : 14, 24);
+    col->setSpacing(14);
+
+    CompanyHeaderCard::Fields header;
+    header.userName = session.userName;
+    header.companyName = session.companyName;
+    header.branchName = session.branchName;
+    header.role = session.role;
+    header.lastSync = lastSyncText(QTime::currentTime());
+    header.onDashboard = [this] { todo(QStringLiteral("Dashboard")); };
+    header.canSwitchBranch = s.canSwitchBranches();
+    header.onSwitchBranch = [this] { openBranchSwitcher(); };
+    header.compact = desktop;
+    col->addWidget(new CompanyHeaderCard(header, page));
+    col->addWidget(new SmartSearchBar([this] { openSearch(); }, [this] { openVoiceSearch(); },
+                                      [this] { openBarcodeScanner(); }, page));
+    col->addWidget(blocks.summaryGrid(desktop || wide ? 4 : 2, page));
+
+    if (s.showWidget(QStringLiteral("workspace_shortcuts"))) {
+        col->addWidget(new SectionTitle(QStringLiteral("Workspace Shortcuts"), QStringLiteral("Customize"),
+                                        [this] { showShortcutManager(); }, page));
+        col->addWidget(DashboardBlocks::quickActions(s.pinnedShortcuts(), desktop, wide, page));
+    }
+    if (s.showWidget(QStringLiteral("branch_pulse")))
+        col->addWidget(blocks.branchPulse(desktop, wide, page));
+    if (s.showWidget(QStringLiteral("branch_compare")) && !data.branchComparisons.isEmpty())
+        col->addWidget(blocks.branchComparison(desktop, page));
+    if (s.showWidget(QStringLiteral("smart_insight")))
+        col->addWidget(blocks.smartInsightCard(page));
+    if (s.showWidget(QStringLiteral("recent_activity")))
+        col->addWidget(blocks.recentActivity(desktop, page));
+    if (s.showWidget(QStringLiteral("alerts"))) {
+        col->addWidget(new SectionTitle(QStringLiteral("Alerts & Notifications"), QStringLiteral("View All"),
+                                        [this] { todo(QStringLiteral("All Alerts")); }, page));
+        col->addWidget(blocks.alerts(desktop, page));
+    }
+    col->addStretch(1);
+    scroll->setWidget(outer);
+    return scroll;
+}
+
+// ---- actions ----
+
+void HomeScreen::onNavTap(int index)
+{
+    const HomeCallbacks &cb = m_state->callbacks();
+    switch (index) {
+    case 0:
+        m_state->setNavIndex(0);
+        break;
+    case 1:
+        if (cb.onNewSale)
+            cb.onNewSale();
+        break;
+    case 2:
+        if (cb.onStockSummary)
+            cb.onStockSummary();
+        break;
+    case 3:
+        m_state->setNavIndex(3);
+        break;
+    case 4:
+        showMoreSheet();
+        break;
+    default:
+        break;
+    }
+}
+
+void HomeScreen::onBellTap()
+{
+    if (const auto open = m_state->callbacks().onResetRequests)
+        open();
+    // The badge goes at once; the count comes back with the next successful load.
+    m_state->clearPendingResetCount();
+}
+
+void HomeScreen::todo(const QString &labelText)
+{
+    SnackBar::show(this, labelText + QStringLiteral(" — Coming soon"), SnackBar::Normal, 1000);
+}
+
+void HomeScreen::openSearch()
+{
+    auto *overlay = new SmartSearchOverlay(this, QString(), m_state->permissions(), m_state->callbacks(),
+                                           SmartSearchOverlay::Entrance::SlideDown);
+    overlay->present();
+}
+
+void HomeScreen::openSearchWithQuery(const QString &query)
+{
+    auto *overlay = new SmartSearchOverlay(this, query, m_state->permissions(), m_state->callbacks(),
+                                           SmartSearchOverlay::Entrance::FadeOnly);
+    overlay->present();
+}
+
+void HomeScreen::openVoiceSearch()
+{
+    auto holder = std::make_shared<QPointer<BottomSheet>>();
+    QPointer<HomeScreen> self(this);
+    auto *content = new VoiceSearchSheet(m_platform.speech, [self, holder](const QString &words) {
+        if (*holder)
+            (*holder)->done(0);
+        if (self)
+            self->openSearchWithQuery(words);
+    });
+    auto *sheet = new InsetSheet(this, content, 12, 0.9);
+    *holder = sheet;
+    sheet->present();
+}
+
+void HomeScreen::openBarcodeScanner()
+{
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    QPointer<HomeScreen> self(this);
+    auto *page = new BarcodeScannerScreen(m_platform.barcodeScanners, [self, holder](const QString &code) {
+        if (!self)
+            return;
+        if (*holder)
+            self->closePage(*holder);
+        self->openSearchWithQuery(code);
+    });
+    *holder = page;
+    pushPage(page);
+}
+
+void HomeScreen::pushPage(QWidget *page)
+{
+    if (Router *router = Router::of(this)) {
+        router->pushPage(page);
+        return;
+    }
+    QWidget *host = window();
+    page->setParent(host);
+    page->setGeometry(host->rect());
+    page->show();
+    page->raise();
+}
+
+void HomeScreen::closePage(QWidget *page)
+{
+    Router *router = Router::of(this);
+    if (router && router->currentPage() == page) {
+        router->pop();
+        return;
+    }
+    page->hide();
+    page->deleteLater();
+}
+
+HomeCallbacks HomeScreen::sheetCallbacks()
+{
+    HomeCallbacks cb = m_state->callbacks();
+    QPointer<HomeScreenState> state(m_state);
+    const auto open = cb.onResetRequests;
+    cb.onResetRequests = [state, open] {
+        if (open)
+            open();
+        if (state)
+            state->clearPendingResetCount();
+    };
+    return cb;
+}
+
+void HomeScreen::showMoreSheet()
+{
+    MoreSheetContext context;
+    context.permissions = m_state->permissions();
+    context.pendingResetCount = m_state->pendingResetCount();
+    context.apiBaseUrl = m_state->api().baseUrl();
+    context.session = m_state->session();
+    context.callbacks = sheetCallbacks();
+    QPointer<HomeScreen> self(this);
+    context.openPosSettings = [self] {
+        if (self)
+            self->openPosSettings();
+    };
+    context.urlLauncher = m_platform.urlLauncher;
+    MoreSheet::open(this, context);
+}
+
+void HomeScreen::openPosSettings()
+{
+    const Session &session = m_state->session();
+    pushPage(new PosSettingsScreen(m_state->api(), session.companyId, session, m_state->callbacks().onBranchSettingsSaved,
+                                   m_platform));
+}
+
+void HomeScreen::openBranchSwitcher()
+{
+    if (!m_state->canSwitchBranches())
+        return;
+    const Session session = m_state->session();
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("branchSwitcher"));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(20, 0, 20, 20);
+    col->setSpacing(8);
+    col->addWidget(label(QStringLiteral("Switch Branch"), QStringLiteral("font-weight: 700; font-size: 18px; color: #0F172A;"), content));
+    col->addWidget(label(QStringLiteral("Choose the branch workspace you want to review."),
+                         QStringLiteral("font-size: 13px; color: #64748B;"), content));
+    auto *sheet = new BottomSheet(this, content);
+    QPointer<BottomSheet> guard(sheet);
+    for (const SessionBranchAccess &branch : session.branches) {
+        const bool current = branch.branchId == session.branchId;
+        auto *entry = new TapFrame(content);
+        entry->setObjectName(branch.branchName);
+        entry->setAccessibleName(branch.branchName);
+        box(entry, QStringLiteral("branchEntry"),
+            QStringLiteral("background: %1; border: 1px solid #E2E8F0; border-radius: 12px;")
+                .arg(current ? tint(kAccent, 0.06).name() : QStringLiteral("white")));
+        auto *row = new QHBoxLayout(entry);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->setSpacing(12);
+        auto *icon = new QLabel(entry);
+        icon->setFixedSize(36, 36);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setPixmap(Icons::pixmap(current ? QStringLiteral("check_circle") : QStringLiteral("storefront"), 20,
+                                      current ? kAccent : QColor(0x64, 0x74, 0x8B), devicePixelRatioF()));
+        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;")
+                                .arg(current ? tint(kAccent, 0.14).name() : QStringLiteral("#F1F5F9")));
+        row->addWidget(icon);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(label(branch.branchName, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), entry));
+        if (!branch.branchPhone.isEmpty())
+            texts->addWidget(label(branch.branchPhone, QStringLiteral("font-size: 12px; color: #64748B;"), entry));
+        row->addLayout(texts, 1);
+        if (current) {
+            auto *tag = label(QStringLiteral("Current"), QStringLiteral("color: %1; font-weight: 700; font-size: 12px;").arg(kAccent.name()), entry);
+            tag->setObjectName(QStringLiteral("currentBranchTag"));
+            row->addWidget(tag);
+        }
+        const auto onSwitch = m_state->callbacks().onSwitchBranch;
+        entry->setOnTap([guard, onSwitch, branch] {
+            if (guard)
+                guard->done(0);
+            if (onSwitch)
+                onSwitch(branch);
+        });
+        col->addWidget(entry);
+    }
+    sheet->present();
+}
+
+void HomeScreen::showShortcutManager()
+{
+    const QList<HomeShortcut> catalog = m_state->shortcutCatalog();
+    const QStringList working = HomeShortcuts::shown(m_state->shortcutIds(), m_state->defaultShortcutIds(), catalog);
+    auto *content = new ShortcutManagerSheet(catalog, working);
+    auto *sheet = new InsetSheet(this, content, 0, 0.86);
+    QPointer<BottomSheet> guard(sheet);
+    QPointer<HomeScreenState> state(m_state);
+    connect(content, &ShortcutManagerSheet::saveRequested, this, [guard, state](const QStringList &ids) {
+        if (!state)
+            return;
+        try {
+            state->saveShortcuts(ids);
+        } catch (...) {
+            return;   // a failed save keeps the sheet open and the pinned list as it was
+        }
+        if (guard)
+            guard->done(0);
+    });
+    sheet->present();
+}
+
+void HomeScreen::showUserMenu()
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("userMenu"));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(12, 0, 12, 16);
+    col->setSpacing(2);
+    auto *sheet = new BottomSheet(this, content);
+    QPointer<BottomSheet> guard(sheet);
+    QPointer<HomeScreen> self(this);
+    const auto entry = [&](const QString &text, const QString &icon, const QColor &color, std::function<void()> action) {
+        auto *tile = new TapFrame(content);
+        tile->setObjectName(text);
+        tile->setAccessibleName(text);
+        auto *row = new QHBoxLayout(tile);
+        row->setContentsMargins(10, 10, 10, 10);
+        row->setSpacing(14);
+        auto *i = new QLabel(tile);
+        i->setPixmap(Icons::pixmap(icon, 22, color, devicePixelRatioF()));
+        row->addWidget(i);
+        row->addWidget(label(text, QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(color.name()), tile), 1);
+        tile->setOnTap([guard, action] {
+            if (guard)
+                guard->done(0);
+            action();
+        });
+        col->addWidget(tile);
+    };
+    entry(QStringLiteral("Refresh"), QStringLiteral("refresh"), QColor(0x0F, 0x17, 0x2A), [self] {
+        if (self)
+            self->m_state->load();
+    });
+    const auto onLogout = m_state->callbacks().onLogout;
+    entry(QStringLiteral("Logout"), QStringLiteral("logout"), QColor(0xDC, 0x26, 0x26), [onLogout] {
+        if (onLogout)
+            onLogout();
+    });
+    sheet->present();
+}

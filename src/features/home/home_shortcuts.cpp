@@ -1,0 +1,113 @@
+#include "features/home/home_shortcuts.h"
+
+#include <QSet>
+
+using homeaction::call;
+
+QList<HomeShortcut> HomeShortcuts::catalog(const RolePermissions &p, const HomeCallbacks &cb)
+{
+    struct Row
+    {
+        const char *id;
+        const char *title;
+        const char *icon;
+        QRgb color;
+        const char *badge;
+        bool offered;
+        std::function<void()> action;
+    };
+    const Row rows[] = {
+        {"new_sale", "New Sale", "add_shopping_cart", 0xFF2563EB, nullptr, true, call(cb.onNewSale)},
+        {"sale_return", "Sale Return", "assignment_return", 0xFFEA580C, nullptr, true, call(cb.onSaleReturn)},
+        {"new_purchase", "New Purchase", "add_box", 0xFF16A34A, nullptr, p.purchaseFlow, call(cb.onNewPurchase)},
+        {"purchase_return", "Purchase Return", "assignment_return", 0xFFB45309, nullptr, p.purchaseFlow,
+         call(cb.onPurchaseReturn)},
+        {"sale_report", "Sale Report", "trending_up", 0xFF0EA5E9, nullptr, true, call(cb.onSaleReport)},
+        {"purchase_report", "Purchase Report", "trending_down", 0xFFD97706, nullptr, p.accounting,
+         call(cb.onPurchaseReport)},
+        {"customer_due", "Customer Due", "account_balance_wallet", 0xFFDC2626, nullptr, true, call(cb.onDues, "Customer")},
+        {"cash_bank", "Cash / Bank", "account_balance", 0xFF059669, nullptr, true, call(cb.onCashBank)},
+        {"cash_deposit", "Cash Deposit", "south_east", 0xFF0D9488, nullptr, true, call(cb.onCashBankEntry, "Deposite")},
+        {"cash_withdraw", "Cash Withdraw", "north_west", 0xFFE11D48, nullptr, true, call(cb.onCashBankEntry, "Withdraw")},
+        {"bank_transfer", "Bank Transfer", "compare_arrows", 0xFF4F46E5, nullptr, true, call(cb.onCashBankEntry, "Contra")},
+        {"cash_collect", "Cash Collect", "payments", 0xFF0891B2, nullptr, true, call(cb.onFinance, "collect")},
+        {"receipt", "Receipt", "receipt_long", 0xFF7C3AED, nullptr, true, call(cb.onFinance, "receipt")},
+        {"payment", "Payment", "payment", 0xFFC2410C, nullptr, p.purchaseFlow, call(cb.onFinance, "payment")},
+        {"product_list", "Product List", "category", 0xFF9333EA, "ITEM", true, call(cb.onProductList)},
+        {"stock_summary", "Stock Summary", "warehouse", 0xFF0F766E, "SMART", true, call(cb.onStockSummary)},
+        {"accounting_reports", "Accounting", "assessment", 0xFF1D4ED8, nullptr, p.accounting,
+         call(cb.onAccountingReports, "daybook")},
+        {"gst_report", "GST Report", "receipt_long", 0xFF475569, nullptr, true, call(cb.onGstReport)},
+        {"expense_income", "Expense / Income", "import_export", 0xFFBE123C, nullptr, p.accounting,
+         call(cb.onExpenseIncome)},
+    };
+    QList<HomeShortcut> out;
+    for (const Row &r : rows) {
+        if (!r.offered)
+            continue;
+        HomeMenuItem item{QString::fromLatin1(r.title), QString::fromLatin1(r.icon), QColor::fromRgba(r.color),
+                          r.badge ? std::optional<QString>(QString::fromLatin1(r.badge)) : std::nullopt, r.action};
+        out.append(HomeShortcut{QString::fromLatin1(r.id), std::move(item)});
+    }
+    return out;
+}
+
+QStringList HomeShortcuts::offered(const QStringList &ids, const QList<HomeShortcut> &catalog)
+{
+    QSet<QString> known;
+    for (const HomeShortcut &s : catalog)
+        known.insert(s.id);
+    QStringList out;
+    for (const QString &id : ids) {
+        if (known.contains(id))
+            out << id;
+    }
+    return out;
+}
+
+HomeShortcuts::Loaded HomeShortcuts::load(const QStringList &stored, const QStringList &defaults,
+                                          const QList<HomeShortcut> &catalog)
+{
+    Loaded out;
+    out.ids = offered(stored.isEmpty() ? defaults : stored, catalog);
+    out.storeThem = stored.isEmpty() && !out.ids.isEmpty();
+    return out;
+}
+
+QStringList HomeShortcuts::shown(const QStringList &pinned, const QStringList &defaults,
+                                 const QList<HomeShortcut> &catalog)
+{
+    return offered(pinned.isEmpty() ? defaults : pinned, catalog);
+}
+
+QList<HomeMenuItem> HomeShortcuts::pinnedItems(const QStringList &pinned, const QStringList &defaults,
+                                               const QList<HomeShortcut> &catalog)
+{
+    QList<HomeMenuItem> out;
+    for (const QString &id : shown(pinned, defaults, catalog)) {
+        for (const HomeShortcut &s : catalog) {
+            if (s.id == id) {
+                out.append(s.item);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+QStringList HomeShortcuts::toSave(const QStringList &working, const QStringList &defaults,
+                                  const QList<HomeShortcut> &catalog)
+{
+    return working.isEmpty() ? offered(defaults, catalog) : working;
+}
+
+QStringList HomeShortcuts::toggled(QStringList working, const QString &id, bool selected)
+{
+    if (selected) {
+        if (!working.contains(id))
+            working.append(id);
+    } else {
+        working.removeAll(id);
+    }
+    return working;
+}

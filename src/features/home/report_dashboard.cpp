@@ -1,0 +1,159 @@
+#include "features/home/report_dashboard.h"
+
+#include "features/home/home_cards.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using homeaction::call;
+using namespace HomeStyle;
+
+QList<ReportGroup> ReportDashboard::groups(const RolePermissions &p, const HomeCallbacks &cb)
+{
+    const auto item = [](const char *title, const char *subtitle, const char *icon, QRgb color, const char *badge,
+                         std::function<void()> onTap) {
+        return ReportItem{QString::fromLatin1(title), QString::fromLatin1(subtitle), QString::fromLatin1(icon),
+                          QColor::fromRgba(color), badge ? std::optional<QString>(QString::fromLatin1(badge)) : std::nullopt,
+                          std::move(onTap)};
+    };
+    constexpr QRgb sales = 0xFF2563EB, tax = 0xFF7C3AED, profit = 0xFF16A34A, books = 0xFF0F766E, stock = 0xFFD97706,
+                   finance = 0xFF0891B2;
+
+    QList<ReportGroup> out;
+    ReportGroup salesGroup{QStringLiteral("Sales & Purchase"), QStringLiteral("shopping_cart"), QColor::fromRgba(sales), {}};
+    salesGroup.items << item("Sale Report", "Date-wise sale summary & bill list", "trending_up", sales, nullptr,
+                             call(cb.onSaleReport));
+    if (p.purchaseFlow) {
+        salesGroup.items << item("Purchase Report", "Supplier-side purchase vouchers", "trending_down", sales, nullptr,
+                                 call(cb.onPurchaseReport));
+    }
+    out << salesGroup;
+
+    out << ReportGroup{QStringLiteral("Tax & Compliance"), QStringLiteral("receipt"), QColor::fromRgba(tax),
+                       {item("GST Report", "Invoice wise GST summary & returns", "receipt_long", tax, nullptr,
+                             call(cb.onGstReport))}};
+
+    if (p.accounting) {
+        out << ReportGroup{QStringLiteral("Profit & Loss"), QStringLiteral("insights"), QColor::fromRgba(profit),
+                           {item("Bill Wise P/L", "Profit & loss per sales invoice", "request_quote", profit, "NEW",
+                                 call(cb.onBillProfitLoss)),
+                            item("Item Wise P/L", "Margin analysis per product", "inventory_2", profit, "NEW",
+                                 call(cb.onItemProfitLoss))}};
+        out << ReportGroup{QStringLiteral("Accounting"), QStringLiteral("menu_book"), QColor::fromRgba(books),
+                           {item("Day Book", "All vouchers posted by date", "event_note", books, nullptr,
+                                 call(cb.onAccountingReports, "daybook")),
+                            item("Profit Summary", "Overall profit and loss snapshot", "assessment", books, nullptr,
+                                 call(cb.onAccountingReports, "profit"))}};
+    }
+
+    out << ReportGroup{QStringLiteral("Inventory"), QStringLiteral("warehouse"), QColor::fromRgba(stock),
+                       {item("Stock Summary", "Current stock levels & low-stock alerts", "inventory", stock, "SMART",
+                             call(cb.onStockSummary))}};
+
+    ReportGroup financeGroup{QStringLiteral("Finance"), QStringLiteral("account_balance"), QColor::fromRgba(finance), {}};
+    financeGroup.items << item("Payment Report", "Receipt/payment list with reprint", "receipt_long", finance, "REPRINT",
+                               call(cb.onFinance, "report"));
+    financeGroup.items << item("Cash / Bank Book", "Day-wise cash and bank ledger", "account_balance_wallet", finance,
+                               nullptr, call(cb.onCashBank));
+    if (p.accounting) {
+        financeGroup.items << item("Expense / Income", "Expense and income voucher report", "import_export", finance,
+                                   nullptr, call(cb.onExpenseIncome));
+        financeGroup.items << item("Bank Statement", "Bank transaction reconciliation", "description", finance, nullptr,
+                                   call(cb.onBankStatement));
+    }
+    out << financeGroup;
+    return out;
+}
+
+namespace {
+
+QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
+{
+    auto *tile = new TapFrame(parent);
+    tile->setObjectName(item.title);
+    tile->setAccessibleName(item.title);
+    tile->setOnTap(item.onTap);
+    auto *row = new QHBoxLayout(tile);
+    row->setContentsMargins(14, 10, 12, 10);
+    row->setSpacing(12);
+    row->addWidget(iconTile(item.icon, item.color, 38, 20, 0.12, tile));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(label(item.title, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), tile));
+    if (item.badge) {
+        auto *badge = label(*item.badge,
+                            QStringLiteral("background: %1; color: %2; font-size: 9px; font-weight: 800; border-radius: 6px;"
+                                           " padding: 1px 6px;")
+                                .arg(tint(item.color, 0.14).name(), item.color.name()),
+                            tile);
+        badge->setObjectName(QStringLiteral("reportBadge"));
+        titleRow->addWidget(badge);
+    }
+    titleRow->addStretch(1);
+    texts->addLayout(titleRow);
+    texts->addWidget(label(item.subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), tile));
+    row->addLayout(texts, 1);
+    auto *chevron = new QLabel(tile);
+    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, QColor(0x94, 0xA3, 0xB8), tile->devicePixelRatioF()));
+    row->addWidget(chevron);
+    return tile;
+}
+
+QWidget *reportGroupCard(const ReportGroup &group, QWidget *parent)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(group.title);
+    card->setAccessibleName(group.title);
+    box(card, QStringLiteral("reportGroup"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 16px;"));
+    auto *col = new QVBoxLayout(card);
+    col->setContentsMargins(0, 12, 0, 6);
+    col->setSpacing(0);
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(14, 0, 14, 8);
+    head->setSpacing(10);
+    head->addWidget(iconTile(group.icon, group.color, 34, 18, 0.12, card));
+    head->addWidget(label(group.title, QStringLiteral("font-weight: 700; font-size: 15px; color: #0F172A;"), card), 1);
+    col->addLayout(head);
+    for (int i = 0; i < group.items.size(); ++i) {
+        if (i > 0) {
+            auto *line = divider(card);
+            line->setContentsMargins(64, 0, 0, 0);
+            col->addWidget(line);
+        }
+        col->addWidget(reportItemTile(group.items.at(i), card));
+    }
+    return card;
+}
+
+} // namespace
+
+ReportDashboard::ReportDashboard(const RolePermissions &permissions, const HomeCallbacks &callbacks, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("reportDashboard"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(new AppBar(QStringLiteral("Reports"), false, this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("reportGroups"));
+    auto *lc = new QVBoxLayout(list);
+    lc->setContentsMargins(16, 16, 16, 24);
+    lc->setSpacing(14);
+    for (const ReportGroup &g : groups(permissions, callbacks))
+        lc->addWidget(reportGroupCard(g, list));
+    lc->addStretch(1);
+    scroll->setWidget(list);
+    col->addWidget(scroll, 1);
+}

@@ -1,0 +1,75 @@
+#include "features/home/shortcut_manager_sheet.h"
+
+#include "features/home/home_cards.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/button_style.h"
+#include "shared/widgets/flow_layout.h"
+
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+ShortcutManagerSheet::ShortcutManagerSheet(const QList<HomeShortcut> &catalog, const QStringList &working, QWidget *parent)
+    : QWidget(parent), m_catalog(catalog), m_working(working)
+{
+    setObjectName(QStringLiteral("shortcutManager"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(20, 0, 20, 20);
+    col->setSpacing(10);
+    col->addWidget(HomeStyle::label(QStringLiteral("Workspace Shortcuts"),
+                                    QStringLiteral("font-weight: 700; font-size: 18px; color: #0F172A;"), this));
+    col->addWidget(HomeStyle::label(QStringLiteral("Pin the actions your team opens every day."),
+                                    QStringLiteral("font-size: 13px; color: #64748B;"), this));
+
+    auto *chipArea = new QWidget(this);
+    auto *flow = new FlowLayout(chipArea, 8, 8);
+    for (const HomeShortcut &entry : std::as_const(m_catalog)) {
+        auto *chip = new QToolButton(chipArea);
+        chip->setObjectName(entry.item.title);
+        chip->setAccessibleName(entry.item.title);
+        chip->setText(entry.item.title);
+        chip->setCheckable(true);
+        chip->setChecked(m_working.contains(entry.id));
+        chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setMaximumWidth(220);
+        styleChip(chip, entry);
+        const QString id = entry.id;
+        connect(chip, &QToolButton::toggled, this, [this, chip, id, entry](bool selected) {
+            m_working = HomeShortcuts::toggled(m_working, id, selected);
+            styleChip(chip, entry);
+        });
+        flow->addWidget(chip);
+        m_chips << chip;
+    }
+    col->addWidget(chipArea);
+
+    m_save = new QPushButton(QStringLiteral("Save Shortcuts"), this);
+    m_save->setObjectName(QStringLiteral("Save Shortcuts"));
+    m_save->setAccessibleName(QStringLiteral("Save Shortcuts"));
+    m_save->setStyleSheet(ButtonStyle::filled());
+    m_save->setCursor(Qt::PointingHandCursor);
+    connect(m_save, &QPushButton::clicked, this, [this] { emit saveRequested(m_working); });
+    col->addWidget(m_save);
+}
+
+QToolButton *ShortcutManagerSheet::chip(const QString &title) const
+{
+    for (QToolButton *c : m_chips) {
+        if (c->text() == title)
+            return c;
+    }
+    return nullptr;
+}
+
+void ShortcutManagerSheet::styleChip(QToolButton *chip, const HomeShortcut &entry)
+{
+    const bool selected = chip->isChecked();
+    const QColor color = entry.item.color;
+    chip->setIcon(Icons::icon(entry.item.icon, selected ? color : QColor(0x94, 0xA3, 0xB8), 18));
+    chip->setStyleSheet(selected ? QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 16px;"
+                                                  " padding: 6px 12px; color: #0F172A; font-weight: 600; }")
+                                       .arg(HomeStyle::tint(color, 0.12).name(), HomeStyle::tint(color, 0.45).name())
+                                 : QStringLiteral("QToolButton { background: white; border: 1px solid #E2E8F0;"
+                                                  " border-radius: 16px; padding: 6px 12px; color: #334155; }"));
+}

@@ -1,0 +1,349 @@
+#include "features/password_reset/reset_request_list_screen.h"
+
+#include "app/app_config.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/button_style.h"
+#include "shared/widgets/empty_view.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/loading_view.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/text_field.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kAdmin(0xF9, 0x73, 0x16);
+const QColor kOther(0x0E, 0xA5, 0xE9);
+
+// A key of a request or reply as text: "" when missing or null; other values as they print.
+QString field(const Json &object, const char *key)
+{
+    if (!object.is_object())
+        return {};
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return {};
+    return it->is_string() ? QString::fromStdString(it->get<std::string>()) : jsonread::textForm(*it);
+}
+
+QString tint(const QColor &c, qreal alpha)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+}
+
+} // namespace
+
+ResetRequestListScreen::ResetRequestListScreen(PosApi api, Session session, std::shared_ptr<UrlLauncher> urlLauncher,
+                                               QWidget *parent)
+    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_urlLauncher(std::move(urlLauncher))
+{
+    setObjectName(QStringLiteral("resetRequestListScreen"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto *bar = new AppBar(tr("Reset Requests"), true, this);
+    QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    connect(refresh, &QToolButton::clicked, this, [this] { load(); });
+    col->addWidget(bar);
+
+    auto *bodyHost = new QWidget(this);
+    m_body = new QStackedLayout(bodyHost);
+    m_loadingView = new LoadingView(bodyHost);
+    m_errorView = new ErrorView(QString(), bodyHost);
+    connect(m_errorView, &ErrorView::retry, this, [this] { load(); });
+    m_emptyView = new EmptyView(tr("No pending reset requests"), QStringLiteral("check_circle"), QColor(0x22, 0xC5, 0x5E), bodyHost);
+    auto *scroll = new QScrollArea(bodyHost);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_listPage = scroll;
+    auto *listContent = new QWidget;
+    m_list = new QVBoxLayout(listContent);
+    m_list->setContentsMargins(16, 16, 16, 16);
+    m_list->setSpacing(10);
+    scroll->setWidget(listContent);
+    m_body->addWidget(m_loadingView);
+    m_body->addWidget(m_errorView);
+    m_body->addWidget(m_emptyView);
+    m_body->addWidget(m_listPage);
+    col->addWidget(bodyHost, 1);
+
+    load();
+}
+
+QCoro::Task<> ResetRequestListScreen::load()
+{
+    QPointer<ResetRequestListScreen> self(this);
+    m_loading = true;
+    m_error.reset();
+    showState();
+    try {
+        QList<Json> requests = co_await m_api.passwordResetRequests(m_session.companyId, m_session.email);
+        if (!self)
+            co_return;
+        m_requests = std::move(requests);
+        m_loading = false;
+        rebuildList();
+    } catch (const AppError &e) {
+        if (!self)
+            co_return;
+        m_error = e.text();
+        m_loading = false;
+    }
+    showState();
+}
+
+void ResetRequestListScreen::showState()
+{
+    if (m_loading) {
+        m_body->setCurrentWidget(m_loadingView);
+    } else if (m_error) {
+        m_errorView->setText(*m_error);
+        m_body->setCurrentWidget(m_errorView);
+    } else if (m_requests.isEmpty()) {
+        m_body->setCurrentWidget(m_emptyView);
+    } else {
+        m_body->setCurrentWidget(m_listPage);
+    }
+}
+
+void ResetRequestListScreen::rebuildList()
+{
+    while (QLayoutItem *item = m_list->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    for (const Json &request : m_requests)
+        m_list->addWidget(buildCard(request));
+    m_list->addStretch(1);
+}
+
+QWidget *ResetRequestListScreen::buildCard(const Json &request)
+{
+    const QString name = field(request, "requesterName");
+    const QString email = field(request, "requesterEmail");
+    const QString phone = field(request, "requesterPhone");
+    const QString role = field(request, "targetRole");
+    const auto createdAtValue = request.is_object() ? request.find("createdAt") : request.end();
+    const std::optional<QString> createdAt =
+        request.is_object() && createdAtValue != request.end() && !createdAtValue->is_null()
+            ? std::optional<QString>(field(request, "createdAt"))
+            : std::nullopt;
+    const QColor colour = role == u"Admin" ? kAdmin : kOther;
+
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("resetRequestCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#resetRequestCard { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }"
+                                       "QLabel { border: none; }"));
+    auto *col = new QVBoxLayout(card);
+    col->setContentsMargins(14, 14, 14, 14);
+    col->setSpacing(10);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    auto *badge = new QLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(), card);
+    badge->setObjectName(QStringLiteral("badge"));
+    badge->setFixedSize(40, 40);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("QLabel#badge { background: %1; color: %2; border-radius: 20px; font-weight: 700; font-size: 16px; }")
+                             .arg(tint(colour, 0.15), colour.name()));
+    top->addWidget(badge);
+    auto *who = new QVBoxLayout;
+    who->setSpacing(2);
+    auto *nameLabel = new QLabel(name, card);
+    nameLabel->setObjectName(QStringLiteral("requesterName"));
+    nameLabel->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F172A; font-size: 14px;"));
+    who->addWidget(nameLabel);
+    auto *emailLabel = new QLabel(email, card);
+    emailLabel->setObjectName(QStringLiteral("requesterEmail"));
+    emailLabel->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    who->addWidget(emailLabel);
+    top->addLayout(who, 1);
+    auto *roleLabel = new QLabel(role, card);
+    roleLabel->setObjectName(QStringLiteral("targetRole"));
+    roleLabel->setStyleSheet(QStringLiteral("QLabel#targetRole { background: %1; color: %2; border-radius: 8px; padding: 3px 8px;"
+                                            " font-size: 11px; font-weight: 600; }")
+                                 .arg(tint(colour, 0.12), colour.name()));
+    top->addWidget(roleLabel, 0, Qt::AlignTop);
+    col->addLayout(top);
+
+    auto *divider = new QFrame(card);
+    divider->setFrameShape(QFrame::HLine);
+    col->addWidget(divider);
+
+    auto *info = new QHBoxLayout;
+    auto *phoneIcon = new QLabel(card);
+    phoneIcon->setPixmap(Icons::pixmap(QStringLiteral("phone"), 16, QColor(0x64, 0x74, 0x8B), devicePixelRatioF()));
+    info->addWidget(phoneIcon);
+    auto *phoneLabel = new QLabel(phone, card);
+    phoneLabel->setObjectName(QStringLiteral("requesterPhone"));
+    phoneLabel->setStyleSheet(QStringLiteral("color: #334155; font-size: 13px;"));
+    info->addWidget(phoneLabel, 1);
+    auto *age = new QLabel(timeAgo(createdAt), card);
+    age->setObjectName(QStringLiteral("age"));
+    age->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 12px;"));
+    info->addWidget(age);
+    col->addLayout(info);
+
+    const QString approveText = tr("Approve & Send via WhatsApp");
+    auto *approve = new QPushButton(approveText, card);
+    approve->setObjectName(approveText);
+    approve->setAccessibleName(approveText);
+    approve->setIcon(Icons::icon(QStringLiteral("check_circle"), Qt::white, 20));
+    approve->setStyleSheet(ButtonStyle::filled(colour.name()));
+    approve->setCursor(Qt::PointingHandCursor);
+    connect(approve, &QPushButton::clicked, this, [this, request] { showApproveDialog(request); });
+    col->addWidget(approve);
+    return card;
+}
+
+namespace {
+
+QCoro::Task<> approve(QPointer<OverlayDialog> dialog, QPointer<ResetRequestListScreen> screen, PosApi api,
+                      Json request, QString callerEmail, TextField *password, BusyButton *confirm, QPushButton *cancel,
+                      std::function<void(Json)> onApproved)
+{
+    if (!password->validate())
+        co_return;
+    confirm->setBusy(true);
+    cancel->setEnabled(false);
+    try {
+        const auto id = request.is_object() ? request.find("id") : request.end();
+        const qint64 requestId = jsonread::strictWhole(id == request.end() ? nullptr : &*id, true, "id");
+        Json reply = co_await api.approvePasswordReset(requestId, callerEmail, password->text());
+        if (!dialog || !dialog->isOpen())
+            co_return;
+        dialog->done(1);
+        if (screen)
+            onApproved(std::move(reply));
+    } catch (const AppError &e) {
+        if (!dialog || !dialog->isOpen())
+            co_return;
+        SnackBar::show(dialog, e.text(), SnackBar::Normal);
+        confirm->setBusy(false);
+        cancel->setEnabled(true);
+    }
+}
+
+} // namespace
+
+void ResetRequestListScreen::showApproveDialog(const Json &request)
+{
+    auto *dialog = new OverlayDialog(this, tr("Approve Reset"), QStringLiteral("lock_reset"));
+    dialog->setClosesOnScrimClick(false);
+    dialog->setObjectName(QStringLiteral("approveResetDialog"));
+
+    auto *box = new QFrame(dialog->panel());
+    box->setObjectName(QStringLiteral("requesterBox"));
+    box->setStyleSheet(QStringLiteral("QFrame#requesterBox { background: #F0F9FF; border-radius: 10px; } QLabel { color: #0F172A; }"));
+    auto *boxCol = new QVBoxLayout(box);
+    boxCol->setContentsMargins(12, 10, 12, 10);
+    boxCol->setSpacing(2);
+    auto *n = new QLabel(field(request, "requesterName"), box);
+    n->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    boxCol->addWidget(n);
+    boxCol->addWidget(new QLabel(field(request, "requesterEmail"), box));
+    boxCol->addWidget(new QLabel(field(request, "requesterPhone"), box));
+    dialog->bodyLayout()->addWidget(box);
+    dialog->addText(tr("Enter your password to approve:"));
+
+    auto *password = new TextField(tr("Your Password"), QStringLiteral("lock"), dialog->panel());
+    password->setPassword(true);
+    password->setCheck([](const QString &v) { return v.isEmpty() ? tr("Required") : QString(); });
+    dialog->bodyLayout()->addWidget(password);
+
+    BusyButton *cancel = dialog->addCloseButton(tr("Cancel"));
+    BusyButton *confirm = dialog->addButton(tr("Approve & Send"), OverlayDialog::Filled, QStringLiteral("check"));
+
+    QPointer<OverlayDialog> d(dialog);
+    QPointer<ResetRequestListScreen> self(this);
+    auto onApproved = [self](Json reply) {
+        if (!self)
+            return;
+        self->openWhatsApp(std::move(reply));
+        self->load();
+    };
+    const PosApi api = m_api;
+    const QString callerEmail = m_session.email;
+    auto run = [d, self, api, request, callerEmail, password, confirm, cancel, onApproved] {
+        approve(d, self, api, request, callerEmail, password, confirm, cancel, onApproved);
+    };
+    connect(confirm, &QPushButton::clicked, dialog, run);
+    connect(password, &TextField::submitted, dialog, [confirm, run] {
+        if (!confirm->isBusy())
+            run();
+    });
+    dialog->present();
+    password->input()->setFocus();
+}
+
+QCoro::Task<> ResetRequestListScreen::openWhatsApp(Json reply)
+{
+    const QString name = field(reply, "requesterName");
+    const QString phone = field(reply, "requesterPhone");
+    const QString password = field(reply, "defaultPassword");
+    const QUrl link = AppConfig::whatsAppLink(whatsAppNumber(phone), approvalMessage(name, password, m_session.companyName));
+    if (m_urlLauncher && m_urlLauncher->canOpen(link)) {
+        m_urlLauncher->open(link);
+        co_return;
+    }
+    auto *dialog = new OverlayDialog(this, tr("WhatsApp not available"));
+    dialog->setObjectName(QStringLiteral("whatsAppFallbackDialog"));
+    dialog->addText(tr("Share this password manually:"));
+    auto *shown = new QLabel(password, dialog->panel());
+    shown->setObjectName(QStringLiteral("defaultPassword"));
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    shown->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: #0EA5E9;"));
+    dialog->bodyLayout()->addWidget(shown);
+    dialog->addCloseButton(tr("Close"));
+    dialog->present();
+    co_return;
+}
+
+QString ResetRequestListScreen::timeAgo(const std::optional<QString> &createdAt, const QDateTime &now)
+{
+    if (!createdAt)
+        return {};
+    const std::optional<DateTime> then = DateTime::parseIso(*createdAt);
+    if (!then)
+        return {};
+    const qint64 ms = then->value().msecsTo(now);
+    const qint64 minutes = ms / 60000;
+    const qint64 hours = ms / 3600000;
+    const qint64 days = ms / 86400000;
+    if (minutes < 1)
+        return tr("just now");
+    if (minutes < 60)
+        return tr("%1m ago").arg(minutes);
+    if (hours < 24)
+        return tr("%1h ago").arg(hours);
+    return tr("%1d ago").arg(days);
+}
+
+QString ResetRequestListScreen::whatsAppNumber(const QString &phone)
+{
+    QString digits;
+    for (const QChar c : phone) {
+        if (c >= u'0' && c <= u'9')
+            digits.append(c);
+    }
+    // A bare ten-digit mobile number gets the country code; one that has it already keeps it.
+    return digits.size() == 10 ? QStringLiteral("91") + digits : digits;
+}
+
+QString ResetRequestListScreen::approvalMessage(const QString &name, const QString &password, const QString &companyName)
+{
+    return QStringLiteral("Hi ") + name + QStringLiteral(",\nYour BrookQVale password has been reset.\nNew Password: ")
+        + password + QStringLiteral("\nPlease change it after your first login.\n— ") + companyName;
+}

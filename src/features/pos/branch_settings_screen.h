@@ -1,0 +1,148 @@
+#pragma once
+
+#include "core/api/pos_api.h"
+#include "core/models/lookup_models.h"
+#include "core/models/session.h"
+#include "core/models/settings_models.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QPushButton;
+class QStackedLayout;
+class QVBoxLayout;
+
+// The branch settings' data and requests, apart from its pixels.
+class BranchSettingsScreenState : public QObject
+{
+    Q_OBJECT
+public:
+    BranchSettingsScreenState(PosApi api, Session session, std::function<void(const BranchSettings &)> onBranchSettingsSaved,
+                              QObject *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    // The text of a failed load (shown with "Retry"); none after a good one.
+    const std::optional<QString> &loadError() const { return m_loadError; }
+    const QList<BranchSettings> &branches() const { return m_branches; }
+    const QList<LookupItem> &banks() const { return m_banks; }
+    // The branch whose details are shown; none while the list is empty.
+    std::optional<BranchSettings> selected() const;
+    qint64 selectedId() const { return m_selectedId; }
+    bool isBusy() const { return m_busy; }
+
+    // Only "Admin" and "SuperAdmin", exactly as written, may add or change branches.
+    bool canEdit() const;
+    // A branch not stored yet: the company's, debit notes numbered from "DN-" 1, black vouchers.
+    BranchSettings newBranch() const;
+
+    // The company's branches, then its bank accounts; selects the session's branch, else the first.
+    QCoro::Task<> load();
+    void select(qint64 branchId);
+    // Stores the edited record; on success it replaces (or joins) the list, is selected and goes
+    // to the root state. Messages come through message().
+    QCoro::Task<> save(BranchSettings branch);
+
+signals:
+    void changed();
+    void message(const QString &text, bool error);
+
+private:
+    PosApi m_api;
+    Session m_session;
+    std::function<void(const BranchSettings &)> m_onSaved;
+    bool m_loading = true;
+    std::optional<QString> m_loadError;
+    QList<BranchSettings> m_branches;
+    QList<LookupItem> m_banks;
+    qint64 m_selectedId = 0;
+    bool m_busy = false;
+    int m_loadSerial = 0;
+};
+
+// "Branch Settings": the company's branches with the selected one's headings, UPI and numbering;
+// administrators add and edit branches in BranchEditScreen. Side by side from 840 logical pixels,
+// stacked below that. Opened from the POS settings hub; returns nothing.
+class BranchSettingsScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    BranchSettingsScreen(PosApi api, Session session, std::function<void(const BranchSettings &)> onBranchSettingsSaved,
+                         QWidget *parent = nullptr);
+
+    BranchSettingsScreenState *state() const { return m_state; }
+    bool isSideBySide() const { return m_sideBySide; }
+    QPushButton *addButton() const { return m_add; }
+
+    // Pushes the editor for the branch (a new one when none) and saves what it returns.
+    QCoro::Task<> openEditor(std::optional<BranchSettings> branch);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    void placeAddButton();
+    QWidget *branchList(QWidget *parent);
+    QWidget *branchDetail(const BranchSettings &branch, QWidget *parent);
+
+    BranchSettingsScreenState *m_state;
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_body = nullptr;
+    QPushButton *m_add = nullptr;
+    bool m_sideBySide = false;
+};
+
+// Adds or edits one branch. It closes (pops) with the edited record as a QVariant holding a
+// BranchSettings, or with nothing when the user goes back.
+class BranchEditScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    BranchEditScreen(BranchSettings branch, QList<LookupItem> banks, bool canEdit, QWidget *parent = nullptr);
+
+    QString title() const;
+    // The text input of a field key ("branchName", "saleNumberShow" ...), a QLineEdit or, for the
+    // footers, a QPlainTextEdit.
+    QWidget *input(const QString &key) const { return m_c.value(key); }
+    QString text(const QString &key) const;
+    void setText(const QString &key, const QString &text);
+    QComboBox *bankChoice() const { return m_bank; }
+    QPushButton *saveButton() const { return m_save; }
+    // The message under a field; empty when it passed.
+    QString errorOf(const QString &key) const;
+
+    // Checks the form and gives the record to store; none when a check fails (its message shows
+    // under the field).
+    std::optional<BranchSettings> buildResult();
+    // "Save Branch": closes the page with buildResult() when it passes.
+    void save();
+
+signals:
+    // The record save() closed the page with.
+    void saved(const BranchSettings &branch);
+
+private:
+    // The field's trimmed text as a whole number; the fallback when it is empty, none when it
+    // holds something else.
+    std::optional<qint64> intValue(const QString &key, qint64 fallback = 0) const;
+    QWidget *field(QVBoxLayout *into, const QString &key, const QString &label, int maxLines = 1, bool number = false,
+                   bool required = false);
+    void setError(const QString &key, const QString &message);
+
+    BranchSettings m_branch;
+    QList<LookupItem> m_banks;
+    bool m_canEdit;
+    QHash<QString, QWidget *> m_c;
+    QHash<QString, QWidget *> m_errors;
+    qint64 m_bankId = 0;
+    QComboBox *m_bank = nullptr;
+    QPushButton *m_save = nullptr;
+};

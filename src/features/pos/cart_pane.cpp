@@ -1,0 +1,606 @@
+#include "features/pos/cart_pane.h"
+
+#include "core/utils/formatters.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/overlay_dialog.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const int kSwipeThreshold = 90;
+
+// A typed decimal number; none for anything else.
+std::optional<double> readDecimal(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString rateText(double rate) { return rate == 0.0 ? QString() : QString::number(rate, 'f', 2); }
+
+QToolButton *stepperButton(const QString &icon, const QString &name, bool primary, QWidget *parent)
+{
+    const QColor color = primary ? QColor(0x0E, 0xA5, 0xE9) : QColor(0x47, 0x55, 0x69);
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setAccessibleName(name);
+    b->setToolTip(name);
+    b->setIcon(Icons::icon(icon, color, 16));
+    b->setFixedSize(30, 30);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(QStringLiteral("QToolButton { background: rgba(%1,%2,%3,26); border: none; border-radius: 7px; }"
+                                    "QToolButton:hover { background: rgba(%1,%2,%3,50); }")
+                         .arg(color.red())
+                         .arg(color.green())
+                         .arg(color.blue()));
+    return b;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CartLineCard
+
+CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane *pane, QWidget *parent)
+    : QWidget(parent), m_state(state), m_pane(pane), m_item(item), m_key(CartLineKey::of(item))
+{
+    setObjectName(QStringLiteral("cartLine"));
+    // Behind the card: the red panel that a swipe to the left uncovers.
+    m_swipeIcon = new QLabel(this);
+    m_swipeIcon->setPixmap(Icons::pixmap(QStringLiteral("delete"), 22, Qt::white));
+    m_swipeIcon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_swipeIcon->setStyleSheet(QStringLiteral("background: #DC2626; border-radius: 10px; padding-right: 18px;"));
+    m_swipeIcon->hide();
+
+    m_content = new QFrame(this);
+    m_content->setObjectName(QStringLiteral("cartLineContent"));
+    m_content->setStyleSheet(QStringLiteral(
+        "QFrame#cartLineContent { background: white; border: 1px solid #E2E8F0; border-left: 3px solid #F97316;"
+        " border-radius: 10px; }"));
+    auto *col = new QVBoxLayout(m_content);
+    col->setContentsMargins(12, 8, 8, 8);
+    col->setSpacing(6);
+
+    auto *top = new QHBoxLayout;
+    m_name = new QLabel(m_content);
+    m_name->setObjectName(QStringLiteral("lineName"));
+    m_name->setWordWrap(true);
+    m_name->setMaximumHeight(40);   // two lines at most: every card has the same height
+    m_name->setStyleSheet(QStringLiteral("color: #F97316; font-weight: 700; font-size: 14px; border: none;"));
+    top->addWidget(m_name, 1);
+    m_amount = new QLabel(m_content);
+    m_amount->setObjectName(QStringLiteral("lineAmount"));
+    m_amount->setAccessibleDescription(QStringLiteral("line amount"));
+    m_amount->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 700; font-size: 14px; border: none;"));
+    top->addWidget(m_amount, 0, Qt::AlignTop);
+    m_delete = new QToolButton(m_content);
+    m_delete->setObjectName(QStringLiteral("Remove line"));
+    m_delete->setAccessibleName(QStringLiteral("Remove line"));
+    m_delete->setToolTip(QStringLiteral("Remove line"));
+    m_delete->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x94, 0xA3, 0xB8), 16));
+    m_delete->setAutoRaise(true);
+    m_delete->setFocusPolicy(Qt::NoFocus);
+    m_delete->setCursor(Qt::PointingHandCursor);
+    m_delete->setStyleSheet(QStringLiteral("border: none;"));
+    top->addWidget(m_delete, 0, Qt::AlignTop);
+    col->addLayout(top);
+
+    auto *mid = new QHBoxLayout;
+    mid->setSpacing(6);
+    auto *rateBox = new QFrame(m_content);
+    rateBox->setObjectName(QStringLiteral("rateBox"));
+    rateBox->setFixedWidth(140);
+    rateBox->setStyleSheet(QStringLiteral("QFrame#rateBox { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 8px; }"));
+    auto *rateRow = new QHBoxLayout(rateBox);
+    rateRow->setContentsMargins(8, 0, 8, 0);
+    rateRow->setSpacing(2);
+    auto *rupee = new QLabel(QStringLiteral("₹"), rateBox);
+    rupee->setStyleSheet(QStringLiteral("color: #475569; border: none;"));
+    rateRow->addWidget(rupee);
+    m_rate = new QLineEdit(rateBox);
+    m_rate->setObjectName(QStringLiteral("Rate"));
+    m_rate->setAccessibleName(QStringLiteral("Rate"));
+    m_rate->setPlaceholderText(QStringLiteral("0.00"));
+    m_rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_rate->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:focus { border: none; background: transparent; font-size: 14px;"
+                                         " padding: 0 2px; min-height: 0; }"));
+    m_rate->setMinimumHeight(32);
+    rateRow->addWidget(m_rate, 1);
+    m_unit = new QLabel(rateBox);
+    m_unit->setObjectName(QStringLiteral("lineUnit"));
+    m_unit->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none;"));
+    rateRow->addWidget(m_unit);
+    mid->addWidget(rateBox);
+    auto *times = new QLabel(QStringLiteral("X"), m_content);
+    times->setStyleSheet(QStringLiteral("color: #94A3B8; font-weight: 600; border: none;"));
+    mid->addWidget(times);
+    m_minus = stepperButton(QStringLiteral("remove"), QStringLiteral("Decrease quantity"), false, m_content);
+    mid->addWidget(m_minus);
+    m_qty = new QLineEdit(m_content);
+    m_qty->setObjectName(QStringLiteral("Quantity"));
+    m_qty->setAccessibleName(QStringLiteral("Quantity"));
+    m_qty->setPlaceholderText(QStringLiteral("0"));
+    m_qty->setAlignment(Qt::AlignCenter);
+    m_qty->setFixedWidth(56);
+    m_qty->setMinimumHeight(32);
+    m_qty->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_qty->setStyleSheet(QStringLiteral("QLineEdit { font-weight: 700; font-size: 14px; border: 1px solid #E2E8F0;"
+                                        " border-radius: 8px; background: white; padding: 0 2px; min-height: 28px; }"
+                                        "QLineEdit:focus { border: 2px solid #0EA5E9; padding: 0 1px; }"));
+    mid->addWidget(m_qty);
+    m_plus = stepperButton(QStringLiteral("add"), QStringLiteral("Increase quantity"), true, m_content);
+    mid->addWidget(m_plus);
+    mid->addStretch(1);
+    col->addLayout(mid);
+
+    m_balance = new QLabel(m_content);
+    m_balance->setObjectName(QStringLiteral("lineBalance"));
+    m_balance->setTextFormat(Qt::RichText);
+    m_balance->setStyleSheet(QStringLiteral("font-size: 12px; border: none;"));
+    col->addWidget(m_balance);
+
+    m_rate->setText(rateText(item.rate()));
+    m_qty->setText(PosScreenState::fmtQty(item.quantity()));
+    refreshTexts(false, false);
+
+    m_rate->installEventFilter(this);
+    m_qty->installEventFilter(this);
+    connect(m_rate, &QLineEdit::textEdited, this, &CartLineCard::updateRate);
+    connect(m_qty, &QLineEdit::textEdited, this, &CartLineCard::updateQty);
+    connect(m_rate, &QLineEdit::returnPressed, this, [this] { m_qty->setFocus(Qt::TabFocusReason); });
+    connect(m_qty, &QLineEdit::returnPressed, this, [this] {
+        // Leaving the field commits it; the next line's rate takes over after this frame.
+        QPointer<CartPane> pane = m_pane;
+        QPointer<CartLineCard> next = pane ? pane->cardAfter(this) : nullptr;
+        m_qty->clearFocus();
+        commitQty();
+        if (next) {
+            QTimer::singleShot(0, next, [next] {
+                if (next)
+                    next->rateField()->setFocus(Qt::TabFocusReason);
+            });
+        }
+    });
+    connect(m_minus, &QToolButton::clicked, this, [this] { changeQty(-1); });
+    connect(m_plus, &QToolButton::clicked, this, [this] { changeQty(+1); });
+    connect(m_delete, &QToolButton::clicked, this, [this] { m_state->removeLine(index()); });
+}
+
+QSize CartLineCard::sizeHint() const { return m_content->sizeHint(); }
+
+void CartLineCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_swipeIcon->setGeometry(rect());
+    placeContent();
+}
+
+void CartLineCard::placeContent() { m_content->setGeometry(-m_dragOffset, 0, width(), height()); }
+
+int CartLineCard::index() const { return m_state->indexOf(m_key); }
+
+void CartLineCard::setItem(const CartItem &item)
+{
+    // Most cart changes touch one line; the other cards keep their texts untouched.
+    const PosProduct &a = item.product();
+    const PosProduct &b = m_item.product();
+    if (item.quantity() == m_item.quantity() && item.rate() == m_item.rate()
+        && item.discountPercent() == m_item.discountPercent() && a.name == b.name && a.stock == b.stock
+        && a.unit == b.unit && a.subUnit == b.subUnit && a.qtyPerUnit == b.qtyPerUnit)
+        return;
+    const bool rateChanged = item.rate() != m_item.rate();
+    const bool qtyChanged = item.quantity() != m_item.quantity();
+    m_item = item;
+    refreshTexts(rateChanged, qtyChanged);
+}
+
+void CartLineCard::refreshTexts(bool rateChanged, bool qtyChanged)
+{
+    const PosProduct &p = m_item.product();
+    m_name->setText(p.name);
+    m_amount->setText(AppFormatters::currency(m_item.gross()));
+    m_unit->setText(u'/' + (m_item.useSubUnit() ? p.subUnit : p.unit));
+    // Never rewrite a field under the user's cursor.
+    if (rateChanged && !m_rate->hasFocus())
+        m_rate->setText(rateText(m_item.rate()));
+    if (qtyChanged && !m_qty->hasFocus())
+        m_qty->setText(PosScreenState::fmtQty(m_item.quantity()));
+    const QString stock = m_item.useSubUnit()
+                              ? PosScreenState::fmtQty(p.stock * p.qtyPerUnit) + u' ' + p.subUnit
+                              : PosScreenState::fmtQty(p.stock) + u' ' + p.unit;
+    const QString color = p.stock > 0 ? QStringLiteral("#0EA5E9") : QStringLiteral("#DC2626");
+    m_balance->setText(QStringLiteral("<span style='color:#64748B'>Balance Qty : </span><span style='color:%1; font-weight:600'>%2</span>")
+                           .arg(color, stock.toHtmlEscaped()));
+    m_balance->setAccessibleName(QStringLiteral("Balance Qty : ") + stock);
+}
+
+void CartLineCard::updateRate(const QString &text)
+{
+    const std::optional<double> v = readDecimal(text);
+    if (!v || *v < 0)
+        return;
+    m_state->replaceLine(index(), m_item.copyWith(std::nullopt, *v));
+}
+
+void CartLineCard::updateQty(const QString &text)
+{
+    const std::optional<double> v = readDecimal(text);
+    if (!v || *v <= 0)
+        return;
+    m_state->replaceLine(index(), m_item.copyWith(*v));
+}
+
+void CartLineCard::changeQty(int delta)
+{
+    const double q = std::max(1.0, m_item.quantity() + delta);
+    if (!m_qty->hasFocus())
+        m_qty->setText(PosScreenState::fmtQty(q));
+    m_state->replaceLine(index(), m_item.copyWith(q));
+}
+
+void CartLineCard::commitQty()
+{
+    const std::optional<double> v = readDecimal(m_qty->text());
+    const double q = v && *v > 0 ? *v : 1.0;
+    m_qty->setText(PosScreenState::fmtQty(q));
+    m_state->replaceLine(index(), m_item.copyWith(q));
+}
+
+bool CartLineCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        auto *field = qobject_cast<QLineEdit *>(watched);
+        if (field) {
+            // Selected after the click that focused it has placed its cursor.
+            QPointer<QLineEdit> f(field);
+            QTimer::singleShot(0, field, [f] {
+                if (f && f->hasFocus())
+                    f->selectAll();
+            });
+            if (field == m_rate && m_pane)
+                m_pane->scrollToCard(this);
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == m_qty) {
+        commitQty();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CartLineCard::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragStartX = int(event->position().x());
+    QWidget::mousePressEvent(event);
+}
+
+void CartLineCard::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragStartX < 0)
+        return;
+    // Only a swipe from the end towards the start.
+    m_dragOffset = std::clamp(m_dragStartX - int(event->position().x()), 0, width());
+    m_swipeIcon->setVisible(m_dragOffset > 0);
+    placeContent();
+}
+
+void CartLineCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool remove = m_dragStartX >= 0 && m_dragOffset >= std::min(kSwipeThreshold, width() / 3);
+    m_dragStartX = -1;
+    m_dragOffset = 0;
+    m_swipeIcon->hide();
+    placeContent();
+    if (remove)
+        m_state->removeLine(index());
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CartPane
+
+CartPane::CartPane(PosScreenState *state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("cartPane"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 12, 12, 6);
+    col->setSpacing(8);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(8);
+    m_customerSlot = new QHBoxLayout;
+    m_customerSlot->setContentsMargins(0, 0, 0, 0);
+    head->addLayout(m_customerSlot, 1);
+    m_priceList = new QComboBox(this);
+    m_priceList->setObjectName(QStringLiteral("Price List"));
+    m_priceList->setAccessibleName(QStringLiteral("Price List"));
+    m_priceList->setPlaceholderText(QStringLiteral("Price List"));
+    m_priceList->setFixedWidth(130);
+    m_priceList->setMinimumHeight(38);
+    head->addWidget(m_priceList, 0, Qt::AlignTop);
+    col->addLayout(head);
+
+    m_secondRow = new QWidget(this);
+    auto *second = new QHBoxLayout(m_secondRow);
+    second->setContentsMargins(0, 0, 0, 0);
+    second->setSpacing(8);
+    m_dateChip = new QToolButton(m_secondRow);
+    m_dateChip->setObjectName(QStringLiteral("billDate"));
+    m_dateChip->setAccessibleDescription(QStringLiteral("bill date"));
+    m_dateChip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_dateChip->setIcon(Icons::icon(QStringLiteral("calendar_today"), QColor(0x47, 0x55, 0x69), 16));
+    m_dateChip->setCursor(Qt::PointingHandCursor);
+    m_dateChip->setMinimumHeight(32);
+    second->addWidget(m_dateChip);
+    m_narration = new QLineEdit(m_secondRow);
+    m_narration->setObjectName(QStringLiteral("Ref / Narration"));
+    m_narration->setAccessibleName(QStringLiteral("Ref / Narration"));
+    m_narration->setPlaceholderText(QStringLiteral("Ref / Narration"));
+    m_narration->addAction(Icons::icon(QStringLiteral("notes"), QColor(0x94, 0xA3, 0xB8), 16), QLineEdit::LeadingPosition);
+    m_narration->setFixedSize(160, 32);
+    m_narration->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #E2E8F0; border-radius: 8px;"
+                                              " padding: 0 4px; font-size: 13px; min-height: 0; }"
+                                              "QLineEdit:focus { border: 1.5px solid #0EA5E9; }"));
+    second->addWidget(m_narration);
+    second->addStretch(1);
+    col->addWidget(m_secondRow);
+
+    m_listHeader = new QWidget(this);
+    auto *lh = new QHBoxLayout(m_listHeader);
+    lh->setContentsMargins(0, 4, 0, 0);
+    m_count = new QLabel(m_listHeader);
+    m_count->setObjectName(QStringLiteral("cartCount"));
+    m_count->setAccessibleDescription(QStringLiteral("line count"));
+    m_count->setStyleSheet(QStringLiteral("color: #475569; font-weight: 600;"));
+    lh->addWidget(m_count);
+    lh->addStretch(1);
+    m_clear = new QPushButton(QStringLiteral("Clear"), m_listHeader);
+    m_clear->setObjectName(QStringLiteral("Clear"));
+    m_clear->setAccessibleName(QStringLiteral("Clear"));
+    m_clear->setIcon(Icons::icon(QStringLiteral("delete_outline"), QColor(0xDC, 0x26, 0x26), 16));
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { color: #DC2626; background: transparent; border: none; font-weight: 600; }"));
+    lh->addWidget(m_clear);
+    col->addWidget(m_listHeader);
+
+    m_empty = new QLabel(QStringLiteral("Cart is empty"), this);
+    m_empty->setObjectName(QStringLiteral("cartEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 14px;"));
+    col->addWidget(m_empty, 1);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("cartLines"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_linesHost = new QWidget;
+    m_linesHost->setObjectName(QStringLiteral("cartLinesHost"));
+    m_linesHost->setStyleSheet(QStringLiteral("QWidget#cartLinesHost { background: transparent; }"));
+    // Growing by a line repaints only what the new line uncovers, not the whole list.
+    m_linesHost->setAttribute(Qt::WA_StaticContents);
+    m_linesHost->installEventFilter(this);
+    m_scroll->setWidget(m_linesHost);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &CartPane::placeCards);
+    col->addWidget(m_scroll, 1);
+
+    connect(m_clear, &QPushButton::clicked, state, &PosScreenState::clearCart);
+    connect(m_priceList, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0 && i < m_state->priceLists().size())
+            m_state->setPriceList(m_state->priceLists().at(i));
+    });
+    connect(m_narration, &QLineEdit::textEdited, state, &PosScreenState::setNarration);
+    connect(m_dateChip, &QToolButton::clicked, this, [this] { pickDate(); });
+    connect(state, &PosScreenState::cartChanged, this, &CartPane::syncCards);
+    connect(state, &PosScreenState::lookupsChanged, this, &CartPane::refreshPriceLists);
+    connect(state, &PosScreenState::priceListChanged, this, &CartPane::refreshPriceLists);
+    connect(state, &PosScreenState::settingsChanged, this, &CartPane::refreshHeader);
+    connect(state, &PosScreenState::formChanged, this, &CartPane::refreshHeader);
+    refreshHeader();
+    syncCards();
+}
+
+void CartPane::refreshHeader()
+{
+    refreshPriceLists();
+    const bool date = m_state->fieldOn(QStringLiteral("date"));
+    const bool reference = m_state->fieldOn(QStringLiteral("reference"));
+    m_secondRow->setVisible(date || reference);
+    m_dateChip->setVisible(date);
+    m_narration->setVisible(reference);
+    if (m_narration->text() != m_state->narration())
+        m_narration->setText(m_state->narration());
+    refreshDateChip();
+}
+
+void CartPane::refreshPriceLists()
+{
+    const QList<LookupItem> &lists = m_state->priceLists();
+    m_priceList->setVisible(m_state->fieldOn(QStringLiteral("pricelist")) && !lists.isEmpty());
+    QSignalBlocker block(m_priceList);
+    if (m_priceList->count() != lists.size()) {
+        m_priceList->clear();
+        for (const LookupItem &item : lists)
+            m_priceList->addItem(item.name);
+    } else {
+        for (int i = 0; i < lists.size(); ++i)
+            m_priceList->setItemText(i, lists.at(i).name);
+    }
+    const std::optional<LookupItem> &chosen = m_state->priceList();
+    m_priceList->setCurrentIndex(chosen ? int(lists.indexOf(*chosen)) : -1);
+}
+
+void CartPane::refreshDateChip()
+{
+    const std::optional<DateTime> &d = m_state->billDate();
+    if (!d) {
+        m_dateChip->setText(QStringLiteral("Today"));
+        m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: #94A3B8; background: white; border: 1px solid #E2E8F0;"
+                                                 " border-radius: 8px; padding: 0 8px; }"));
+    } else {
+        const QDate day = d->value().date();
+        m_dateChip->setText(QStringLiteral("%1/%2/%3").arg(day.day()).arg(day.month()).arg(day.year()));
+        m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: #0F172A; background: white; border: 1px solid #E2E8F0;"
+                                                 " border-radius: 8px; padding: 0 8px; }"));
+    }
+}
+
+QCoro::Task<> CartPane::pickDate()
+{
+    QPointer<CartPane> self(this);
+    auto *dialog = new OverlayDialog(this, QStringLiteral("Bill Date"), QStringLiteral("calendar_today"));
+    auto *calendar = new QCalendarWidget(dialog->panel());
+    calendar->setObjectName(QStringLiteral("billDateCalendar"));
+    const QDateTime now = QDateTime::currentDateTime();
+    calendar->setDateRange(QDate(2020, 1, 1), now.addSecs(24 * 3600).date());
+    calendar->setSelectedDate(m_state->billDate() ? m_state->billDate()->value().date() : now.date());
+    calendar->setGridVisible(false);
+    dialog->bodyLayout()->addWidget(calendar);
+    dialog->addCloseButton(QStringLiteral("Cancel"), 0);
+    dialog->addCloseButton(QStringLiteral("OK"), 1, OverlayDialog::Filled);
+    connect(calendar, &QCalendarWidget::activated, dialog, [dialog] { dialog->done(1); });
+    QPointer<QCalendarWidget> cal(calendar);
+    QDate picked;
+    connect(dialog, &WindowOverlay::finished, this, [&picked, cal](int result) {
+        if (result == 1 && cal)
+            picked = cal->selectedDate();
+    });
+    dialog->present();
+    co_await qCoro(dialog, &WindowOverlay::finished);
+    if (!self || !picked.isValid())
+        co_return;
+    m_state->setBillDate(DateTime(QDateTime(picked, QTime(0, 0))));
+}
+
+void CartPane::syncCards()
+{
+    const QList<CartItem> &cart = m_state->cart();
+    const bool empty = cart.isEmpty();
+    m_empty->setVisible(empty);
+    m_scroll->setVisible(!empty);
+    m_listHeader->setVisible(!empty);
+    m_count->setText(QString::number(cart.size()) + (cart.size() == 1 ? QStringLiteral(" item") : QStringLiteral(" items")));
+    m_linesHost->setMinimumHeight(int(cart.size()) * (kCardHeight + kCardGap));
+    placeCards();
+}
+
+void CartPane::placeCards()
+{
+    const QList<CartItem> &cart = m_state->cart();
+    const int stride = kCardHeight + kCardGap;
+    const int top = m_scroll->verticalScrollBar()->value();
+    const int height = std::max(m_scroll->viewport()->height(), stride);
+    const int first = std::max(0, top / stride - 2);
+    const int last = std::min(int(cart.size()) - 1, (top + height) / stride + 2);
+    const int width = std::max(0, m_linesHost->width() - 4);
+
+    QHash<CartLineKey, CartLineCard *> kept;
+    kept.reserve(last - first + 2);
+    for (int i = first; i <= last; ++i) {
+        const CartItem &line = cart.at(i);
+        const CartLineKey key = CartLineKey::of(line);
+        CartLineCard *card = m_cards.take(key);
+        if (card)
+            card->setItem(line);
+        else
+            card = new CartLineCard(m_state, line, this, m_linesHost);
+        card->setGeometry(0, i * stride, width, kCardHeight);
+        card->show();
+        kept.insert(key, card);
+    }
+    // Cards out of reach go, except one being typed in: it stays at its line's place.
+    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
+        CartLineCard *card = it.value();
+        QWidget *focus = QApplication::focusWidget();
+        const int index = m_state->indexOf(it.key());
+        if (index >= 0 && focus && card->isAncestorOf(focus)) {
+            card->setItem(cart.at(index));
+            card->setGeometry(0, index * stride, width, kCardHeight);
+            kept.insert(it.key(), card);
+            continue;
+        }
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards = std::move(kept);
+}
+
+QList<CartLineCard *> CartPane::cards() const
+{
+    QList<CartLineCard *> out;
+    for (const CartItem &line : m_state->cart()) {
+        if (CartLineCard *card = m_cards.value(CartLineKey::of(line)))
+            out.append(card);
+    }
+    return out;
+}
+
+CartLineCard *CartPane::cardAt(int index) const
+{
+    const QList<CartItem> &cart = m_state->cart();
+    return index >= 0 && index < cart.size() ? m_cards.value(CartLineKey::of(cart.at(index))) : nullptr;
+}
+
+CartLineCard *CartPane::revealCard(int index)
+{
+    const QList<CartItem> &cart = m_state->cart();
+    if (index < 0 || index >= cart.size())
+        return nullptr;
+    const int stride = kCardHeight + kCardGap;
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int y = index * stride;
+    if (y < bar->value() || y + kCardHeight > bar->value() + m_scroll->viewport()->height())
+        bar->setValue(std::max(0, y - std::max(0, m_scroll->viewport()->height() - kCardHeight) / 10));
+    placeCards();
+    return cardAt(index);
+}
+
+CartLineCard *CartPane::cardAfter(const CartLineCard *card)
+{
+    const int index = m_state->indexOf(card->key());
+    return index >= 0 ? revealCard(index + 1) : nullptr;
+}
+
+bool CartPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_linesHost && event->type() == QEvent::Resize)
+        placeCards();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CartPane::scrollToCard(CartLineCard *card)
+{
+    QPointer<CartLineCard> c(card);
+    QPointer<CartPane> self(this);
+    // After the frame, so that a card placed just now has its place; a tenth of the free space
+    // stays above it.
+    QTimer::singleShot(0, this, [c, self] {
+        if (!c || !self || !c->isVisible())
+            return;
+        const int index = self->m_state->indexOf(c->key());
+        if (index >= 0)
+            self->revealCard(index);
+    });
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "features/pos/pos_screen_state.h"
+
+#include <QFrame>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class CartPane;
+
+// One cart line: name and amount, the rate field, the quantity stepper and the stock left. The
+// card follows its line (product and unit) wherever the line moves in the cart, and never
+// rewrites a field while the user is typing in it.
+class CartLineCard : public QWidget
+{
+    Q_OBJECT
+public:
+    CartLineCard(PosScreenState *state, const CartItem &item, CartPane *pane, QWidget *parent = nullptr);
+
+    CartLineKey key() const { return m_key; }
+    const CartItem &item() const { return m_item; }
+    // A new version of the line (after any cart change).
+    void setItem(const CartItem &item);
+
+    QLineEdit *rateField() const { return m_rate; }
+    QLineEdit *qtyField() const { return m_qty; }
+    QToolButton *minusButton() const { return m_minus; }
+    QToolButton *plusButton() const { return m_plus; }
+    QToolButton *deleteButton() const { return m_delete; }
+    QLabel *nameLabel() const { return m_name; }
+    QLabel *amountLabel() const { return m_amount; }
+    QLabel *unitLabel() const { return m_unit; }
+    QLabel *balanceLabel() const { return m_balance; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int index() const;
+    void refreshTexts(bool rateChanged, bool qtyChanged);
+    void updateRate(const QString &text);
+    void updateQty(const QString &text);
+    void changeQty(int delta);
+    void commitQty();
+    void placeContent();
+
+    PosScreenState *m_state;
+    QPointer<CartPane> m_pane;
+    CartItem m_item;
+    CartLineKey m_key;
+    QFrame *m_content;
+    QLabel *m_swipeIcon;
+    QLabel *m_name;
+    QLabel *m_amount;
+    QLineEdit *m_rate;
+    QLabel *m_unit;
+    QLineEdit *m_qty;
+    QToolButton *m_minus;
+    QToolButton *m_plus;
+    QToolButton *m_delete;
+    QLabel *m_balance;
+    int m_dragStartX = -1;
+    int m_dragOffset = 0;
+};
+
+// The right half of the billing screen: customer, price list, bill date and narration above the
+// cart lines. Cards are kept per line and only the changed ones are touched on a cart change.
+class CartPane : public QWidget
+{
+    Q_OBJECT
+public:
+    CartPane(PosScreenState *state, QWidget *parent = nullptr);
+
+    // The head of the header row, where the customer field goes.
+    QHBoxLayout *customerSlot() const { return m_customerSlot; }
+    QComboBox *priceListBox() const { return m_priceList; }
+    QToolButton *dateChip() const { return m_dateChip; }
+    QLineEdit *narrationField() const { return m_narration; }
+    QLabel *countLabel() const { return m_count; }
+    QPushButton *clearButton() const { return m_clear; }
+    QLabel *emptyLabel() const { return m_empty; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+    // Cards exist only for the lines in and near the visible part of the list (a long cart stays
+    // cheap); a card that holds the focus is kept wherever it is.
+    // The cards that exist, in cart order.
+    QList<CartLineCard *> cards() const;
+    // The card of the line at index, or null when that line has none now.
+    CartLineCard *cardAt(int index) const;
+    // The line's card, scrolled into view and made when needed.
+    CartLineCard *revealCard(int index);
+    // The card of the next line (revealed), or null on the last line.
+    CartLineCard *cardAfter(const CartLineCard *card);
+    void scrollToCard(CartLineCard *card);
+
+    static constexpr int kCardHeight = 116;
+    static constexpr int kCardGap = 8;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void syncCards();
+    void placeCards();
+    void refreshHeader();
+    void refreshDateChip();
+    void refreshPriceLists();
+    QCoro::Task<> pickDate();
+
+    PosScreenState *m_state;
+    QHBoxLayout *m_customerSlot;
+    QComboBox *m_priceList;
+    QWidget *m_secondRow;
+    QToolButton *m_dateChip;
+    QLineEdit *m_narration;
+    QWidget *m_listHeader;
+    QLabel *m_count;
+    QPushButton *m_clear;
+    QLabel *m_empty;
+    QScrollArea *m_scroll;
+    QWidget *m_linesHost;
+    QHash<CartLineKey, CartLineCard *> m_cards;
+};

@@ -1,0 +1,342 @@
+#include "features/pos/customer_search_sheet.h"
+
+#include "core/api/app_error.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/progress_ring.h"
+
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDebounceMs = 350;
+constexpr int kRowHeight = 56;
+constexpr int kAddRowHeight = 50;
+const QColor kBlue(0x0E, 0xA5, 0xE9);
+
+} // namespace
+
+// ---- CustomerListModel ----
+
+void CustomerListModel::setRows(const QList<LookupItem> &customers, const QString &addLabel)
+{
+    beginResetModel();
+    m_customers = customers;
+    m_addLabel = addLabel;
+    endResetModel();
+}
+
+int CustomerListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_customers.size()) + 1;
+}
+
+QString CustomerListModel::details(const LookupItem &c)
+{
+    QStringList parts;
+    if (!c.mobile.isEmpty())
+        parts << c.mobile;
+    if (!c.location.isEmpty())
+        parts << c.location;
+    if (!c.address.isEmpty())
+        parts << c.address;
+    if (!c.gst.isEmpty())
+        parts << QStringLiteral("GST: ") + c.gst;
+    return parts.join(QStringLiteral("  ·  "));
+}
+
+QVariant CustomerListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() > m_customers.size())
+        return {};
+    const bool addRow = index.row() == m_customers.size();
+    if (role == KindRole)
+        return addRow ? AddRow : CustomerRow;
+    if (addRow) {
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return m_addLabel;
+        return {};
+    }
+    const LookupItem &c = m_customers.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return c.name;
+    case DetailsRole:
+        return details(c);
+    case AvatarRole:
+        return c.name.isEmpty() ? QStringLiteral("?") : c.name.left(1).toUpper();
+    default:
+        return {};
+    }
+}
+
+// ---- CustomerRowDelegate ----
+
+QSize CustomerRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool addRow = index.data(CustomerListModel::KindRole).toInt() == CustomerListModel::AddRow;
+    return {option.rect.width(), addRow ? kAddRowHeight : kRowHeight};
+}
+
+void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRect r = option.rect;
+    if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
+        p->fillRect(r, QColor(0xF1, 0xF5, 0xF9));
+    QFont font = option.font;
+    const bool addRow = index.data(CustomerListModel::KindRole).toInt() == CustomerListModel::AddRow;
+    if (addRow) {
+        if (index.row() > 0) {
+            p->setPen(QColor(0xE2, 0xE8, 0xF0));
+            p->drawLine(r.left() + 16, r.top(), r.right() - 16, r.top());
+        }
+        const QPixmap icon = Icons::pixmap(QStringLiteral("person_add"), 22, kBlue, p->device()->devicePixelRatioF());
+        p->drawPixmap(r.left() + 20, r.center().y() - 11, icon);
+        font.setPixelSize(14);
+        font.setWeight(QFont::DemiBold);
+        p->setFont(font);
+        p->setPen(kBlue);
+        const QRect text(r.left() + 56, r.top(), r.width() - 72, r.height());
+        p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                    QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+        p->restore();
+        return;
+    }
+
+    const QRect avatar(r.left() + 16, r.center().y() - 18, 36, 36);
+    p->setPen(Qt::NoPen);
+    p->setBrush(QColor(0xE0, 0xF2, 0xFE));
+    p->drawEllipse(avatar);
+    QFont avatarFont = font;
+    avatarFont.setPixelSize(15);
+    avatarFont.setWeight(QFont::Bold);
+    p->setFont(avatarFont);
+    p->setPen(QColor(0x02, 0x84, 0xC7));
+    p->drawText(avatar, Qt::AlignCenter, index.data(CustomerListModel::AvatarRole).toString());
+
+    const int x = avatar.right() + 12;
+    const int w = r.right() - 16 - x;
+    const QString details = index.data(CustomerListModel::DetailsRole).toString();
+    font.setPixelSize(14);
+    font.setWeight(QFont::DemiBold);
+    p->setFont(font);
+    p->setPen(QColor(0x0F, 0x17, 0x2A));
+    const QFontMetrics nameMetrics(font);
+    const int nameTop = details.isEmpty() ? r.center().y() - nameMetrics.height() / 2 : r.top() + 9;
+    p->drawText(QRect(x, nameTop, w, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                nameMetrics.elidedText(index.data().toString(), Qt::ElideRight, w));
+    if (!details.isEmpty()) {
+        QFont small = option.font;
+        small.setPixelSize(11);
+        p->setFont(small);
+        p->setPen(QColor(0x64, 0x74, 0x8B));
+        const QFontMetrics m(small);
+        p->drawText(QRect(x, nameTop + nameMetrics.height() + 2, w, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    m.elidedText(details, Qt::ElideRight, w));
+    }
+    p->restore();
+}
+
+// ---- CustomerSearchSheet ----
+
+CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi api, qint64 companyId, QWidget *parent)
+    : QWidget(parent), m_recent(recent), m_api(std::move(api)), m_companyId(companyId)
+{
+    setObjectName(QStringLiteral("customerSearchSheet"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 0, 16, 16);
+    col->setSpacing(10);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    auto *headIcon = new QLabel(this);
+    headIcon->setPixmap(Icons::pixmap(QStringLiteral("person_search"), 22, kBlue, devicePixelRatioF()));
+    head->addWidget(headIcon);
+    auto *title = new QLabel(QStringLiteral("Select Customer"), this);
+    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
+    head->addWidget(title, 1);
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("Close"));
+    close->setAccessibleName(QStringLiteral("Close"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setIcon(Icons::icon(QStringLiteral("close")));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &CustomerSearchSheet::closeRequested);
+    head->addWidget(close);
+    col->addLayout(head);
+
+    auto *field = new QFrame(this);
+    field->setObjectName(QStringLiteral("customerSearchBox"));
+    field->setStyleSheet(QStringLiteral("QFrame#customerSearchBox { background: #F1F5F9; border: 1px solid #E2E8F0;"
+                                        " border-radius: 10px; }"));
+    auto *fieldRow = new QHBoxLayout(field);
+    fieldRow->setContentsMargins(10, 2, 4, 2);
+    fieldRow->setSpacing(6);
+    m_magnifier = new QLabel(field);
+    m_magnifier->setPixmap(Icons::pixmap(QStringLiteral("search"), 18, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
+    fieldRow->addWidget(m_magnifier);
+    m_spinner = new ProgressRing(16, kBlue, field);
+    m_spinner->hide();
+    fieldRow->addWidget(m_spinner);
+    m_search = new QLineEdit(field);
+    m_search->setObjectName(QStringLiteral("customerSearch"));
+    m_search->setAccessibleName(QStringLiteral("Search customers"));
+    m_search->setPlaceholderText(QStringLiteral("Name, mobile, GST, address…"));
+    m_search->setFrame(false);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 8px 0; }"));
+    fieldRow->addWidget(m_search, 1);
+    m_clear = new QToolButton(field);
+    m_clear->setObjectName(QStringLiteral("Clear search"));
+    m_clear->setAccessibleName(QStringLiteral("Clear search"));
+    m_clear->setToolTip(QStringLiteral("Clear search"));
+    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x94, 0xA3, 0xB8), 18));
+    m_clear->setAutoRaise(true);
+    m_clear->hide();
+    fieldRow->addWidget(m_clear);
+    col->addWidget(field);
+
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("customerListCaption"));
+    m_caption->setAccessibleDescription(QStringLiteral("list caption"));
+    m_caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #64748B;"));
+    col->addWidget(m_caption);
+
+    m_model = new CustomerListModel(this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("customerList"));
+    m_list->setAccessibleName(QStringLiteral("Customers"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new CustomerRowDelegate(m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setUniformItemSizes(false);
+    m_list->setMouseTracking(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    col->addWidget(m_list);
+
+    m_debounce = new QTimer(this);
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(kDebounceMs);
+    connect(m_debounce, &QTimer::timeout, this, [this] { doSearch(); });
+    connect(m_search, &QLineEdit::textChanged, this, &CustomerSearchSheet::onChanged);
+    connect(m_clear, &QToolButton::clicked, this, [this] { m_search->clear(); });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { activateRow(index.row()); });
+    connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) { activateRow(index.row()); });
+
+    refresh();
+}
+
+QCoro::Task<std::optional<CustomerSheetResult>> CustomerSearchSheet::pick(QWidget *anchor, QList<LookupItem> recent,
+                                                                          PosApi api, qint64 companyId)
+{
+    auto *content = new CustomerSearchSheet(recent, std::move(api), companyId);
+    auto *sheet = new BottomSheet(anchor, content);
+    auto result = std::make_shared<std::optional<CustomerSheetResult>>();
+    connect(content, &CustomerSearchSheet::picked, sheet, [sheet, result](const CustomerSheetResult &r) {
+        *result = r;
+        sheet->done(1);
+    });
+    connect(content, &CustomerSearchSheet::closeRequested, sheet, [sheet] { sheet->done(0); });
+    sheet->present();
+    content->searchField()->setFocus(Qt::PopupFocusReason);
+    co_await qCoro(sheet, &WindowOverlay::finished);
+    co_return *result;
+}
+
+QList<LookupItem> CustomerSearchSheet::displayed() const
+{
+    return m_query.size() >= 2 ? m_results : m_recent;
+}
+
+void CustomerSearchSheet::activateRow(int row)
+{
+    const QList<LookupItem> &rows = m_model->customers();
+    if (row < 0 || row > rows.size())
+        return;
+    CustomerSheetResult result;
+    if (row == rows.size()) {
+        result.addNew = true;
+        result.query = m_query.trimmed();
+    } else {
+        result.customer = rows.at(row);
+    }
+    m_debounce->stop();
+    emit picked(result);
+}
+
+void CustomerSearchSheet::onChanged(const QString &text)
+{
+    m_query = text;
+    m_debounce->stop();
+    if (text.size() < 2) {
+        // Drops any search still on its way: its matches belong to a text that is gone.
+        ++m_searchSeq;
+        m_results.clear();
+        setSearching(false);
+    } else {
+        m_debounce->start();
+    }
+    refresh();
+}
+
+QCoro::Task<> CustomerSearchSheet::doSearch()
+{
+    QPointer<CustomerSearchSheet> self(this);
+    const quint64 seq = ++m_searchSeq;
+    setSearching(true);
+    const QString term = m_query.trimmed();
+    std::optional<QList<LookupItem>> reply;
+    try {
+        reply = co_await m_api.searchCustomers(m_companyId, term);
+    } catch (const AppError &) {
+        // A failed search leaves the list as it was.
+    }
+    if (!self || seq != self->m_searchSeq)
+        co_return;
+    if (reply)
+        self->m_results = *reply;
+    self->setSearching(false);
+    self->refresh();
+}
+
+void CustomerSearchSheet::setSearching(bool searching)
+{
+    m_searching = searching;
+    m_spinner->setVisible(searching);
+    m_magnifier->setVisible(!searching);
+}
+
+void CustomerSearchSheet::refresh()
+{
+    m_clear->setVisible(!m_query.isEmpty());
+    if (m_query.size() < 2) {
+        m_caption->setText(m_recent.isEmpty() ? QStringLiteral("Recent customers (no sales yet)")
+                                              : QStringLiteral("Recent customers"));
+    } else {
+        m_caption->setText(QStringLiteral("Search results"));
+    }
+    const QString q = m_query.trimmed();
+    const QString addLabel = q.isEmpty() ? QStringLiteral("Add New Customer")
+                                         : QStringLiteral("Add \"%1\" as new customer").arg(q);
+    const QList<LookupItem> rows = displayed();
+    m_model->setRows(rows, addLabel);
+
+    // As tall as the rows need, at most 52 % of the window.
+    const QWidget *win = window();
+    const int windowHeight = win && win != this ? win->height() : 800;
+    const int wanted = int(rows.size()) * kRowHeight + kAddRowHeight + 4;
+    m_list->setFixedHeight(qMin(wanted, qMax(kAddRowHeight + 4, int(windowHeight * 0.52))));
+}

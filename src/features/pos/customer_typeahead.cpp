@@ -1,0 +1,276 @@
+#include "features/pos/customer_typeahead.h"
+
+#include "core/api/app_error.h"
+#include "core/utils/formatters.h"
+#include "features/pos/customer_search_sheet.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/progress_ring.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBlue(0x0E, 0xA5, 0xE9);
+const QColor kRed(0xDC, 0x26, 0x26);
+const QColor kGrey(0x94, 0xA3, 0xB8);
+const QColor kSlate(0x47, 0x55, 0x69);
+
+QString rgba(const QColor &c, double opacity)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(opacity * 255));
+}
+
+QWidget *chip(const QString &iconName, const QString &text, const QColor &fg, const QString &background, QWidget *parent)
+{
+    auto *box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("customerChip"));
+    box->setProperty("chipText", text);
+    box->setStyleSheet(QStringLiteral("QFrame#customerChip { background: %1; border-radius: 10px; }").arg(background));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(6, 2, 8, 2);
+    row->setSpacing(4);
+    auto *icon = new QLabel(box);
+    icon->setPixmap(Icons::pixmap(iconName, 12, fg, box->devicePixelRatioF()));
+    row->addWidget(icon);
+    auto *label = new QLabel(text, box);
+    label->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 600; color: %1;").arg(fg.name()));
+    row->addWidget(label);
+    return box;
+}
+
+bool isPurchaseKind(const QString &voucherType)
+{
+    return voucherType == u"purchase" || voucherType == u"purchasereturn";
+}
+
+} // namespace
+
+CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *parent)
+    : QFrame(parent), m_api(std::move(api)), m_companyId(companyId)
+{
+    setObjectName(QStringLiteral("customerField"));
+    setAccessibleName(QStringLiteral("Customer"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(10, 6, 6, 6);
+    col->setSpacing(4);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_icon = new QLabel(this);
+    row->addWidget(m_icon);
+    m_name = new QLabel(this);
+    m_name->setObjectName(QStringLiteral("customerName"));
+    m_name->setAccessibleDescription(QStringLiteral("customer"));
+    m_name->setMinimumWidth(40);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_name->installEventFilter(this);
+    row->addWidget(m_name, 1);
+    m_clear = new QToolButton(this);
+    m_clear->setObjectName(QStringLiteral("Clear customer"));
+    m_clear->setAccessibleName(QStringLiteral("Clear customer"));
+    m_clear->setToolTip(QStringLiteral("Clear customer"));
+    m_clear->setIcon(Icons::icon(QStringLiteral("close"), kGrey, 16));
+    m_clear->setAutoRaise(true);
+    m_clear->setCursor(Qt::PointingHandCursor);
+    connect(m_clear, &QToolButton::clicked, this, [this] { emit customerSelected(std::nullopt); });
+    row->addWidget(m_clear);
+    m_arrow = new QLabel(this);
+    m_arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, kGrey, devicePixelRatioF()));
+    row->addWidget(m_arrow);
+    col->addLayout(row);
+
+    m_chips = new QWidget(this);
+    m_chipLayout = new FlowLayout(m_chips, 6, 4);
+    m_chipLayout->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(m_chips);
+
+    refresh();
+}
+
+void CustomerTypeahead::update(const QList<LookupItem> &customers, const std::optional<LookupItem> &selected,
+                               const QString &voucherType, int refreshKey)
+{
+    const bool first = !m_updated;
+    const bool keyChanged = refreshKey != m_refreshKey || voucherType != m_voucherType;
+    m_updated = true;
+    m_customers = customers;
+    m_selected = selected;
+    m_voucherType = voucherType;
+    m_refreshKey = refreshKey;
+
+    if (m_selected) {
+        if (first || m_selected->id != m_balanceFor || keyChanged)
+            fetchBalance(m_selected->id);
+    } else if (m_balance || m_loadingBalance || m_balanceFor) {
+        m_balance.reset();
+        m_balanceFor.reset();
+        m_loadingBalance = false;
+    }
+    refresh();
+}
+
+QString CustomerTypeahead::balanceTextFor(double n, const QString &voucherType)
+{
+    if (n > 0.005)
+        return (isPurchaseKind(voucherType) ? QStringLiteral("Payable ") : QStringLiteral("Due "))
+            + AppFormatters::currency(n);
+    if (n >= -0.005)
+        return QStringLiteral("Clear");
+    return QStringLiteral("Advance ") + AppFormatters::currency(-n);
+}
+
+QString CustomerTypeahead::balanceText() const
+{
+    if (m_loadingBalance || !m_balance)
+        return {};
+    return balanceTextFor(*m_balance, m_voucherType);
+}
+
+QStringList CustomerTypeahead::chipTexts() const
+{
+    QStringList out;
+    for (int i = 0; i < m_chipLayout->count(); ++i) {
+        const QWidget *w = m_chipLayout->itemAt(i)->widget();
+        if (w && !w->property("chipText").toString().isEmpty())
+            out << w->property("chipText").toString();
+    }
+    return out;
+}
+
+QCoro::Task<> CustomerTypeahead::fetchBalance(qint64 customerId)
+{
+    QPointer<CustomerTypeahead> self(this);
+    m_loadingBalance = true;
+    m_balanceFor = customerId;
+    // Several reads may overlap (a new bill stored while the last read runs); the newest wins.
+    const quint64 seq = ++m_balanceSeq;
+    refresh();
+    const QString voucherType = m_voucherType;
+    try {
+        const CustomerBalance reply = co_await m_api.customerBalance(m_companyId, customerId, voucherType);
+        if (!self || !self->m_selected || self->m_selected->id != customerId
+            || self->m_balanceSeq != seq)
+            co_return;
+        self->m_balance = reply.netBalance;
+        self->m_loadingBalance = false;
+        self->refresh();
+    } catch (const AppError &) {
+        // The field never shows an error of its own; the spinner just ends.
+        if (!self || self->m_balanceSeq != seq)
+            co_return;
+        self->m_loadingBalance = false;
+        self->refresh();
+    }
+}
+
+void CustomerTypeahead::refresh()
+{
+    const bool chosen = m_selected.has_value();
+    m_icon->setPixmap(Icons::pixmap(chosen ? QStringLiteral("person") : QStringLiteral("person_outline"), 20,
+                                    chosen ? kBlue : kGrey, devicePixelRatioF()));
+    if (chosen) {
+        m_name->setProperty("fullText", m_selected->name);
+        m_name->setToolTip(m_selected->name);
+        m_name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: #0F172A;"));
+        elideName();
+    } else {
+        m_name->setText(QStringLiteral("Select customer…"));
+        m_name->setToolTip(QString());
+        m_name->setProperty("fullText", QString());
+        m_name->setStyleSheet(QStringLiteral("font-size: 14px; color: #94A3B8;"));
+    }
+    m_clear->setVisible(chosen);
+    m_arrow->setVisible(!chosen);
+    setStyleSheet(QStringLiteral("QFrame#customerField { background: white; border: 1px solid %1; border-radius: 10px; }")
+                      .arg(chosen ? rgba(kBlue, 0.4) : QStringLiteral("#E2E8F0")));
+
+    while (QLayoutItem *item = m_chipLayout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    if (chosen) {
+        const LookupItem &c = *m_selected;
+        if (!c.mobile.isEmpty())
+            m_chipLayout->addWidget(chip(QStringLiteral("phone"), c.mobile, kSlate, QStringLiteral("#F1F5F9"), m_chips));
+        if (!c.location.isEmpty())
+            m_chipLayout->addWidget(chip(QStringLiteral("place"), c.location, kSlate, QStringLiteral("#F1F5F9"), m_chips));
+        if (!c.gst.isEmpty())
+            m_chipLayout->addWidget(
+                chip(QStringLiteral("description"), QStringLiteral("GST ") + c.gst, kSlate, QStringLiteral("#F1F5F9"), m_chips));
+        if (m_loadingBalance) {
+            auto *spin = new QFrame(m_chips);
+            spin->setObjectName(QStringLiteral("customerChip"));
+            auto *l = new QHBoxLayout(spin);
+            l->setContentsMargins(6, 2, 6, 2);
+            l->addWidget(new ProgressRing(12, kBlue, spin));
+            m_chipLayout->addWidget(spin);
+        } else if (m_balance) {
+            const double n = *m_balance;
+            const QString text = balanceTextFor(n, m_voucherType);
+            QWidget *c2 = nullptr;
+            if (n > 0.005)
+                c2 = chip(QStringLiteral("arrow_upward"), text, kRed, rgba(kRed, 0.1), m_chips);
+            else if (n >= -0.005)
+                c2 = chip(QStringLiteral("check_circle"), text, kGrey, QStringLiteral("#F1F5F9"), m_chips);
+            else
+                c2 = chip(QStringLiteral("arrow_downward"), text, kBlue, rgba(kBlue, 0.1), m_chips);
+            c2->setAccessibleDescription(QStringLiteral("balance"));
+            m_chipLayout->addWidget(c2);
+        }
+    }
+    m_chips->setVisible(m_chipLayout->count() > 0);
+}
+
+QCoro::Task<> CustomerTypeahead::openSheet()
+{
+    QPointer<CustomerTypeahead> self(this);
+    const std::optional<CustomerSheetResult> result =
+        co_await CustomerSearchSheet::pick(this, m_customers, m_api, m_companyId);
+    if (!self || !result)
+        co_return;
+    if (result->addNew)
+        emit self->addNewRequested(result->query);
+    else if (result->customer)
+        emit self->customerSelected(result->customer);
+}
+
+void CustomerTypeahead::elideName()
+{
+    const QString full = m_name->property("fullText").toString();
+    if (full.isEmpty())
+        return;
+    // Before the first layout the label has no width yet; it is elided again once it has one.
+    const int width = m_name->width() > 10 ? m_name->width() : 100000;
+    m_name->setText(m_name->fontMetrics().elidedText(full, Qt::ElideRight, width));
+}
+
+bool CustomerTypeahead::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_name && event->type() == QEvent::Resize)
+        elideName();
+    return QFrame::eventFilter(watched, event);
+}
+
+void CustomerTypeahead::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        openSheet();
+}
+
+void CustomerTypeahead::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        openSheet();
+    else
+        QFrame::keyPressEvent(event);
+}

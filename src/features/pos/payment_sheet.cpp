@@ -1,0 +1,495 @@
+#include "features/pos/payment_sheet.h"
+
+#include "core/api/app_error.h"
+#include "core/utils/formatters.h"
+#include "features/pos/pos_screen_state.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/icons.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QString kSky = QStringLiteral("#0EA5E9");
+const QString kOrange = QStringLiteral("#F97316");
+const QString kRed = QStringLiteral("#DC2626");
+const QString kGreen = QStringLiteral("#16A34A");
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: #E2E8F0; border: none;"));
+    return line;
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("color: #475569; font-size: 14px;"));
+    return l;
+}
+
+QLabel *amountLabel(const QString &name, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setAccessibleDescription(name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 14px; font-weight: 600;"));
+    return l;
+}
+
+QLineEdit *inputField(const QString &name, const QString &hint, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setAccessibleName(name);
+    e->setPlaceholderText(hint);
+    e->setMinimumHeight(40);
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 10px;"
+                                    " padding: 0 10px; font-size: 14px; }"
+                                    "QLineEdit:focus { border: 2px solid #0EA5E9; background: white; padding: 0 9px; }"));
+    return e;
+}
+
+QString chipStyle(bool selected)
+{
+    return selected ? QStringLiteral("QPushButton { background: #0EA5E9; color: white; border: none; border-radius: 14px;"
+                                     " padding: 0 14px; min-height: 28px; max-height: 28px; min-width: 0; font-weight: 600; }")
+                    : QStringLiteral("QPushButton { background: #F1F5F9; color: #475569; border: 1px solid #E2E8F0;"
+                                     " border-radius: 14px; padding: 0 14px; min-height: 28px; max-height: 28px; min-width: 0; }");
+}
+
+} // namespace
+
+PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::function<void()> onSelectPrinter,
+                           QWidget *parent)
+    : QWidget(parent), m_state(state), m_onSave(std::move(onSave)), m_onSelectPrinter(std::move(onSelectPrinter))
+{
+    setObjectName(QStringLiteral("paymentSheet"));
+    m_isPercent = state->discountIsPercent();
+    m_onlineEntered = state->onlineAmount() > 0;
+
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(20, 4, 20, 16);
+    col->setSpacing(10);
+
+    // Header.
+    auto *head = new QHBoxLayout;
+    auto *icon = new QLabel(this);
+    head->addWidget(icon);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("summaryTitle"));
+    head->addWidget(m_title, 1);
+    m_itemCount = new QLabel(this);
+    m_itemCount->setObjectName(QStringLiteral("itemCount"));
+    m_itemCount->setStyleSheet(QStringLiteral("color: #64748B;"));
+    head->addWidget(m_itemCount);
+    col->addLayout(head);
+    {
+        const QString vt = state->voucherType();
+        QString title = QStringLiteral("Order Summary");
+        QString iconColor = QStringLiteral("#94A3B8");
+        QString titleColor = QStringLiteral("#475569");
+        if (vt == u"purchase") {
+            title = QStringLiteral("Purchase Summary");
+            iconColor = titleColor = kGreen;
+        } else if (vt == u"purchasereturn") {
+            title = QStringLiteral("Purchase Return Summary");
+            iconColor = titleColor = kRed;
+        } else if (state->isReturnMode()) {
+            title = QStringLiteral("Return Summary");
+            iconColor = titleColor = kOrange;
+        }
+        icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 22, QColor(iconColor), devicePixelRatioF()));
+        m_title->setText(title);
+        m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(titleColor));
+    }
+
+    auto *grid = new QGridLayout;
+    grid->setVerticalSpacing(6);
+    grid->addWidget(caption(QStringLiteral("Subtotal"), this), 0, 0);
+    m_subTotal = amountLabel(QStringLiteral("subtotal"), this);
+    grid->addWidget(m_subTotal, 0, 1);
+    grid->addWidget(caption(QStringLiteral("GST"), this), 1, 0);
+    m_gst = amountLabel(QStringLiteral("gst"), this);
+    grid->addWidget(m_gst, 1, 1);
+    col->addLayout(grid);
+
+    // Discount.
+    m_discountBox = new QWidget(this);
+    auto *dcol = new QVBoxLayout(m_discountBox);
+    dcol->setContentsMargins(0, 0, 0, 0);
+    dcol->setSpacing(8);
+    dcol->addWidget(divider(m_discountBox));
+    auto *drow = new QHBoxLayout;
+    drow->addWidget(caption(QStringLiteral("Discount"), m_discountBox), 1);
+    m_percentChip = new QPushButton(QStringLiteral("%"), m_discountBox);
+    m_percentChip->setObjectName(QStringLiteral("percentChip"));
+    m_percentChip->setAccessibleName(QStringLiteral("Percent discount"));
+    m_flatChip = new QPushButton(QStringLiteral("₹ flat"), m_discountBox);
+    m_flatChip->setObjectName(QStringLiteral("flatChip"));
+    m_flatChip->setAccessibleName(QStringLiteral("Flat discount"));
+    for (QPushButton *chip : {m_percentChip, m_flatChip}) {
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setFocusPolicy(Qt::TabFocus);
+        drow->addWidget(chip);
+    }
+    dcol->addLayout(drow);
+    auto *drow2 = new QHBoxLayout;
+    m_discount = inputField(QStringLiteral("Discount"), QString(), m_discountBox);
+    m_discount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    drow2->addWidget(m_discount, 1);
+    m_discountAmount = new QLabel(m_discountBox);
+    m_discountAmount->setObjectName(QStringLiteral("discountAmount"));
+    m_discountAmount->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(kRed));
+    drow2->addWidget(m_discountAmount);
+    dcol->addLayout(drow2);
+    dcol->addWidget(divider(m_discountBox));
+    col->addWidget(m_discountBox);
+
+    m_roundOffRow = new QWidget(this);
+    auto *rrow = new QHBoxLayout(m_roundOffRow);
+    rrow->setContentsMargins(0, 0, 0, 0);
+    rrow->addWidget(caption(QStringLiteral("Round off"), m_roundOffRow), 1);
+    m_roundOff = amountLabel(QStringLiteral("round off"), m_roundOffRow);
+    rrow->addWidget(m_roundOff);
+    col->addWidget(m_roundOffRow);
+
+    // Total box.
+    const QColor mode = state->isReturnMode() ? QColor(0xF9, 0x73, 0x16) : QColor(0x0E, 0xA5, 0xE9);
+    m_totalBox = new QFrame(this);
+    m_totalBox->setObjectName(QStringLiteral("totalBox"));
+    m_totalBox->setStyleSheet(QStringLiteral("QFrame#totalBox { background: rgba(%1,%2,%3,20); border: 1px solid rgba(%1,%2,%3,60);"
+                                             " border-radius: 12px; }")
+                                  .arg(mode.red())
+                                  .arg(mode.green())
+                                  .arg(mode.blue()));
+    auto *trow = new QHBoxLayout(m_totalBox);
+    trow->setContentsMargins(14, 10, 14, 10);
+    auto *tcol = new QVBoxLayout;
+    m_totalCaption = new QLabel(state->isReturnMode() ? QStringLiteral("Return Total") : QStringLiteral("Grand Total"), m_totalBox);
+    m_totalCaption->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 600; font-size: 15px; border: none; background: transparent;"));
+    tcol->addWidget(m_totalCaption);
+    m_discountNote = new QLabel(m_totalBox);
+    m_discountNote->setObjectName(QStringLiteral("discountNote"));
+    m_discountNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none; background: transparent;").arg(kRed));
+    tcol->addWidget(m_discountNote);
+    trow->addLayout(tcol, 1);
+    m_grandTotal = new QLabel(m_totalBox);
+    m_grandTotal->setObjectName(QStringLiteral("grandTotal"));
+    m_grandTotal->setAccessibleDescription(QStringLiteral("grand total"));
+    m_grandTotal->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 800; border: none; background: transparent;")
+                                    .arg(mode.name()));
+    trow->addWidget(m_grandTotal);
+    col->addWidget(m_totalBox);
+
+    // Amounts.
+    col->addWidget(divider(this));
+    auto *arow = new QHBoxLayout;
+    arow->setSpacing(10);
+    m_cash = inputField(QStringLiteral("Cash"), QStringLiteral("0.00"), this);
+    m_cash->addAction(Icons::icon(QStringLiteral("payments"), QColor(0x16, 0xA3, 0x4A), 18), QLineEdit::LeadingPosition);
+    m_online = inputField(QStringLiteral("UPI / Card"), QStringLiteral("0.00"), this);
+    m_online->addAction(Icons::icon(QStringLiteral("credit_card"), QColor(0x0E, 0xA5, 0xE9), 18), QLineEdit::LeadingPosition);
+    for (auto [field, label] : {std::pair{m_cash, QStringLiteral("Cash")}, std::pair{m_online, QStringLiteral("UPI / Card")}}) {
+        auto *box = new QVBoxLayout;
+        box->setSpacing(4);
+        auto *l = new QLabel(label + QStringLiteral("  (₹)"), this);
+        l->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 600;"));
+        box->addWidget(l);
+        field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        box->addWidget(field);
+        arow->addLayout(box, 1);
+    }
+    col->addLayout(arow);
+    m_cash->setText(state->cashText());
+    m_online->setText(state->onlineText());
+
+    // Walk-in customer.
+    m_cashCustomerBox = new QWidget(this);
+    auto *ccol = new QVBoxLayout(m_cashCustomerBox);
+    ccol->setContentsMargins(0, 0, 0, 0);
+    ccol->setSpacing(6);
+    ccol->addWidget(divider(m_cashCustomerBox));
+    auto *cc = new QLabel(QStringLiteral("Customer Details (Optional)"), m_cashCustomerBox);
+    cc->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 600;"));
+    ccol->addWidget(cc);
+    m_cashName = inputField(QStringLiteral("Name"), QStringLiteral("Name"), m_cashCustomerBox);
+    m_cashPhone = inputField(QStringLiteral("Phone"), QStringLiteral("Phone"), m_cashCustomerBox);
+    m_cashPhone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_cashAddress = inputField(QStringLiteral("Address"), QStringLiteral("Address"), m_cashCustomerBox);
+    ccol->addWidget(m_cashName);
+    ccol->addWidget(m_cashPhone);
+    ccol->addWidget(m_cashAddress);
+    m_cashName->setText(state->cashName());
+    m_cashPhone->setText(state->cashPhone());
+    m_cashAddress->setText(state->cashAddress());
+    col->addWidget(m_cashCustomerBox);
+
+    // Bank of the online payment.
+    m_bank = new QComboBox(this);
+    m_bank->setObjectName(QStringLiteral("Bank / UPI account"));
+    m_bank->setAccessibleName(QStringLiteral("Bank / UPI account"));
+    m_bank->setPlaceholderText(QStringLiteral("Bank / UPI account"));
+    m_bank->setMinimumHeight(40);
+    for (const LookupItem &bank : state->banks())
+        m_bank->addItem(bank.name);
+    m_bank->setCurrentIndex(state->selectedBank() ? int(state->banks().indexOf(*state->selectedBank())) : -1);
+    col->addWidget(m_bank);
+
+    // Change / due.
+    auto makeBox = [this](const QString &name, const QString &text, const QString &color, QLabel *&value) {
+        auto *box = new QFrame(this);
+        box->setObjectName(name);
+        box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }").arg(name, color));
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(14, 8, 14, 8);
+        auto *l = new QLabel(text, box);
+        l->setStyleSheet(QStringLiteral("color: white; font-weight: 600; background: transparent;"));
+        row->addWidget(l, 1);
+        value = new QLabel(box);
+        value->setObjectName(name + QStringLiteral("Amount"));
+        value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 16px; background: transparent;"));
+        row->addWidget(value);
+        return box;
+    };
+    m_changeBox = makeBox(QStringLiteral("changeBox"), QStringLiteral("Change"), kSky, m_change);
+    m_dueBox = makeBox(QStringLiteral("dueBox"), QStringLiteral("Due"), kRed, m_due);
+    col->addWidget(m_changeBox);
+    col->addWidget(m_dueBox);
+
+    // Error.
+    m_errorBox = new QFrame(this);
+    m_errorBox->setObjectName(QStringLiteral("errorBox"));
+    m_errorBox->setStyleSheet(QStringLiteral("QFrame#errorBox { background: #FEF2F2; border: 1px solid #FCA5A5; border-radius: 10px; }"));
+    auto *erow = new QHBoxLayout(m_errorBox);
+    erow->setContentsMargins(10, 8, 6, 8);
+    auto *eicon = new QLabel(m_errorBox);
+    eicon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), 18, QColor(0xDC, 0x26, 0x26), devicePixelRatioF()));
+    eicon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    erow->addWidget(eicon, 0, Qt::AlignTop);
+    m_error = new QLabel(m_errorBox);
+    m_error->setObjectName(QStringLiteral("errorText"));
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(QStringLiteral("color: #B91C1C; background: transparent; border: none;"));
+    erow->addWidget(m_error, 1);
+    auto *eclose = new QPushButton(m_errorBox);
+    eclose->setObjectName(QStringLiteral("Dismiss error"));
+    eclose->setAccessibleName(QStringLiteral("Dismiss error"));
+    eclose->setIcon(Icons::icon(QStringLiteral("close"), QColor(0xB9, 0x1C, 0x1C), 16));
+    eclose->setFlat(true);
+    eclose->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    erow->addWidget(eclose, 0, Qt::AlignTop);
+    col->addWidget(m_errorBox);
+    m_errorBox->hide();
+
+    // Printer and save.
+    m_printer = new QPushButton(this);
+    m_printer->setObjectName(QStringLiteral("printerButton"));
+    m_printer->setProperty("themeRole", QStringLiteral("outlined"));
+    m_printer->setMinimumHeight(40);
+    m_printer->setCursor(Qt::PointingHandCursor);
+    col->addWidget(m_printer);
+
+    QString saveText = QStringLiteral("Save & Print");
+    if (state->voucherType() == u"purchase")
+        saveText = QStringLiteral("Save Purchase");
+    else if (state->voucherType() == u"purchasereturn")
+        saveText = QStringLiteral("Save Purchase Return");
+    else if (state->isReturnMode())
+        saveText = QStringLiteral("Save Return");
+    // "&" would mark a mnemonic; the label shows it as written and keeps it as its name.
+    m_save = new BusyButton(QString(saveText).replace(u'&', QStringLiteral("&&")), QStringLiteral("check"), this);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save->setAccessibleName(saveText);
+    m_save->setIconName(QStringLiteral("check"), Qt::white);
+    m_save->setMinimumHeight(48);
+    m_save->setRingColor(Qt::white);
+    m_save->setToolTip(QStringLiteral("Ctrl+Enter"));
+    col->addWidget(m_save);
+
+    // Wiring.
+    connect(m_percentChip, &QPushButton::clicked, this, [this] { setPercent(true); });
+    connect(m_flatChip, &QPushButton::clicked, this, [this] { setPercent(false); });
+    connect(m_discount, &QLineEdit::textChanged, this, &PaymentSheet::rebuild);
+    connect(m_cash, &QLineEdit::textEdited, this, [this](const QString &t) { m_state->setCashText(t); });
+    connect(m_online, &QLineEdit::textEdited, this, [this](const QString &t) {
+        m_state->setOnlineText(t);
+        m_onlineEntered = PosScreenState::readAmount(t) > 0;
+        rebuild();
+    });
+    connect(m_cashName, &QLineEdit::textEdited, state, &PosScreenState::setCashName);
+    connect(m_cashPhone, &QLineEdit::textEdited, state, &PosScreenState::setCashPhone);
+    connect(m_cashAddress, &QLineEdit::textEdited, state, &PosScreenState::setCashAddress);
+    connect(m_bank, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0 && i < m_state->banks().size())
+            m_state->setSelectedBank(m_state->banks().at(i));
+    });
+    connect(eclose, &QPushButton::clicked, this, [this] { showError(std::nullopt); });
+    connect(m_printer, &QPushButton::clicked, this, [this] {
+        if (m_onSelectPrinter)
+            m_onSelectPrinter();
+    });
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(state, &PosScreenState::paymentChanged, this, [this] {
+        // An auto-filled cash amount lands here while the user types elsewhere.
+        if (!m_cash->hasFocus() && m_cash->text() != m_state->cashText())
+            m_cash->setText(m_state->cashText());
+        if (!m_online->hasFocus() && m_online->text() != m_state->onlineText())
+            m_online->setText(m_state->onlineText());
+        rebuild();
+    });
+    connect(state, &PosScreenState::cartChanged, this, &PaymentSheet::rebuild);
+    connect(state, &PosScreenState::printerChoiceChanged, this, &PaymentSheet::refreshPrinter);
+
+    setPercent(m_isPercent);
+    if (state->discountValue() > 0) {
+        m_discount->setText(m_isPercent ? QString::number(state->discountValue(), 'f', 1)
+                                        : flatDiscountText(state->discountValue()));
+    }
+    refreshPrinter();
+    rebuild();
+}
+
+QString PaymentSheet::flatDiscountText(double amount)
+{
+    const double cents = std::round(amount * 100.0);
+    if (std::fmod(cents, 100.0) == 0.0)
+        return QString::number(qint64(cents / 100.0));
+    return QString::number(cents / 100.0, 'f', 2);
+}
+
+QString PaymentSheet::readableError(const QString &text)
+{
+    static const QRegularExpression prefix(QStringLiteral("^Exception:\\s*"));
+    QString t = text;
+    t.remove(prefix);
+    t = t.trimmed();
+    return t.isEmpty() ? QStringLiteral("Something went wrong. Please try again.") : t;
+}
+
+double PaymentSheet::discountInput() const { return PosScreenState::readAmount(m_discount->text()); }
+
+SaleTotals PaymentSheet::totals() const
+{
+    const double v = m_state->showDiscount() ? discountInput() : 0.0;
+    return SaleTotals::fromValues(m_isPercent, v, m_state->subTotal(), m_state->gstTotal());
+}
+
+void PaymentSheet::setPercent(bool percent)
+{
+    m_isPercent = percent;
+    m_percentChip->setStyleSheet(chipStyle(percent));
+    m_flatChip->setStyleSheet(chipStyle(!percent));
+    m_discount->setPlaceholderText(percent ? QStringLiteral("0.0  %") : QStringLiteral("0  ₹"));
+    m_discount->clear();
+    rebuild();
+}
+
+void PaymentSheet::refreshPrinter()
+{
+    const std::optional<BluetoothPrinterDevice> &device = m_state->device();
+    if (device) {
+        const QString name = device->name.isEmpty() ? device->address : device->name;
+        m_printer->setText(name);
+        m_printer->setAccessibleName(name);
+        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), QColor(0x0E, 0xA5, 0xE9), 18));
+        m_printer->setStyleSheet(QStringLiteral("QPushButton { color: #0EA5E9; }"));
+    } else {
+        m_printer->setText(QStringLiteral("Connect Printer"));
+        m_printer->setAccessibleName(QStringLiteral("Connect Printer"));
+        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), QColor(0x94, 0xA3, 0xB8), 18));
+        m_printer->setStyleSheet(QStringLiteral("QPushButton { color: #94A3B8; }"));
+    }
+}
+
+void PaymentSheet::rebuild()
+{
+    const QList<CartItem> &cart = m_state->cart();
+    m_itemCount->setText(QString::number(cart.size()) + QStringLiteral(" items"));
+    m_subTotal->setText(AppFormatters::currency(m_state->subTotal()));
+    m_gst->setText(AppFormatters::currency(m_state->gstTotal()));
+
+    const bool showDiscount = m_state->showDiscount();
+    const SaleTotals t = totals();
+    m_discountBox->setVisible(showDiscount);
+    m_discountAmount->setVisible(t.discountAmount > 0);
+    m_discountAmount->setText(QStringLiteral("– ") + AppFormatters::currency(t.discountAmount));
+    m_roundOffRow->setVisible(t.roundOff != 0.0);
+    m_roundOff->setText(AppFormatters::currency(t.roundOff));
+    const bool note = showDiscount && t.discountAmount > 0;
+    m_discountNote->setVisible(note);
+    if (note) {
+        const QString label = m_isPercent ? QString::number(discountInput(), 'f', 1) + u'%'
+                                          : QStringLiteral("₹") + flatDiscountText(t.discountAmount) + QStringLiteral(" flat");
+        m_discountNote->setText(QStringLiteral("Discount (") + label + u')');
+    }
+    m_grandTotal->setText(AppFormatters::currency(t.grandTotal));
+
+    m_cashCustomerBox->setVisible(m_state->showCashCustomerDetails());
+    m_bank->setVisible(m_onlineEntered && !m_state->banks().isEmpty());
+
+    const double paid = PosScreenState::readAmount(m_cash->text()) + PosScreenState::readAmount(m_online->text());
+    const double change = paid > t.grandTotal && paid > 0 ? paid - t.grandTotal : 0.0;
+    const double due = paid < t.grandTotal ? t.grandTotal - paid : 0.0;
+    m_changeBox->setVisible(change > 0);
+    m_dueBox->setVisible(change <= 0 && due > 0);
+    m_change->setText(AppFormatters::currency(change));
+    m_due->setText(AppFormatters::currency(due));
+}
+
+void PaymentSheet::showError(const std::optional<QString> &text)
+{
+    m_errorBox->setVisible(text.has_value());
+    m_error->setText(text.value_or(QString()));
+}
+
+QCoro::Task<> PaymentSheet::save()
+{
+    if (m_saving)
+        co_return;
+    QPointer<PaymentSheet> self(this);
+    m_saving = true;
+    showError(std::nullopt);
+    m_save->setBusy(true, QStringLiteral("Processing…"));
+    emit savingChanged(true);
+    // The discount reaches the screen only with a save.
+    m_state->setDiscount(m_isPercent, discountInput());
+    SaveAction action = m_onSave;
+    try {
+        co_await action();
+    } catch (const AppError &e) {
+        if (self)
+            showError(readableError(e.text()));
+    } catch (const std::exception &e) {
+        if (self)
+            showError(readableError(QString::fromUtf8(e.what())));
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    m_save->setBusy(false);
+    emit savingChanged(false);
+}
+
+void PaymentSheet::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() & Qt::ControlModifier) {
+        save();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/models/cart_models.h"
+
+#include <QCoroTask>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class BusyButton;
+class PosScreenState;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+// The last step of a voucher: totals, the bill discount, cash and online amounts, the bank of
+// the online payment, the walk-in customer's details, change or due, the printer and the save.
+// The amounts and walk-in details are the screen's (state); the discount typed here reaches the
+// screen only when the save is pressed.
+class PaymentSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    // The screen's save: true when stored; false when nothing was stored; raises the error to show.
+    using SaveAction = std::function<QCoro::Task<bool>()>;
+
+    PaymentSheet(PosScreenState *state, SaveAction onSave, std::function<void()> onSelectPrinter,
+                 QWidget *parent = nullptr);
+
+    // The sheet's totals, with its own discount input and percent flag.
+    SaleTotals totals() const;
+    double discountInput() const;
+    bool isPercent() const { return m_isPercent; }
+    // The error text as the sheet shows it: a leading "Exception:" dropped, never empty.
+    static QString readableError(const QString &text);
+    // Writes a flat discount with its paise (11.80), a whole one without (500).
+    static QString flatDiscountText(double amount);
+
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *itemCountLabel() const { return m_itemCount; }
+    QLabel *subTotalLabel() const { return m_subTotal; }
+    QLabel *gstLabel() const { return m_gst; }
+    QPushButton *percentChip() const { return m_percentChip; }
+    QPushButton *flatChip() const { return m_flatChip; }
+    QLineEdit *discountField() const { return m_discount; }
+    QLabel *discountAmountLabel() const { return m_discountAmount; }
+    QWidget *roundOffRow() const { return m_roundOffRow; }
+    QLabel *roundOffLabel() const { return m_roundOff; }
+    QLabel *totalCaption() const { return m_totalCaption; }
+    QLabel *discountNote() const { return m_discountNote; }
+    QLabel *grandTotalLabel() const { return m_grandTotal; }
+    QLineEdit *cashField() const { return m_cash; }
+    QLineEdit *onlineField() const { return m_online; }
+    QWidget *cashCustomerBox() const { return m_cashCustomerBox; }
+    QLineEdit *cashNameField() const { return m_cashName; }
+    QLineEdit *cashPhoneField() const { return m_cashPhone; }
+    QLineEdit *cashAddressField() const { return m_cashAddress; }
+    QComboBox *bankBox() const { return m_bank; }
+    QFrame *changeBox() const { return m_changeBox; }
+    QFrame *dueBox() const { return m_dueBox; }
+    QLabel *changeLabel() const { return m_change; }
+    QLabel *dueLabel() const { return m_due; }
+    QFrame *errorBox() const { return m_errorBox; }
+    QLabel *errorLabel() const { return m_error; }
+    QPushButton *printerButton() const { return m_printer; }
+    BusyButton *saveButton() const { return m_save; }
+    bool isSaving() const { return m_saving; }
+
+    // Runs the save as the button does (tests and the Ctrl+Enter key use it too).
+    QCoro::Task<> save();
+
+signals:
+    void savingChanged(bool saving);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void rebuild();
+    void refreshPrinter();
+    void setPercent(bool percent);
+    void showError(const std::optional<QString> &text);
+
+    PosScreenState *m_state;
+    SaveAction m_onSave;
+    std::function<void()> m_onSelectPrinter;
+    bool m_isPercent = true;
+    bool m_saving = false;
+    bool m_onlineEntered = false;
+
+    QLabel *m_title;
+    QLabel *m_itemCount;
+    QLabel *m_subTotal;
+    QLabel *m_gst;
+    QWidget *m_discountBox;
+    QPushButton *m_percentChip;
+    QPushButton *m_flatChip;
+    QLineEdit *m_discount;
+    QLabel *m_discountAmount;
+    QWidget *m_roundOffRow;
+    QLabel *m_roundOff;
+    QFrame *m_totalBox;
+    QLabel *m_totalCaption;
+    QLabel *m_discountNote;
+    QLabel *m_grandTotal;
+    QLineEdit *m_cash;
+    QLineEdit *m_online;
+    QWidget *m_cashCustomerBox;
+    QLineEdit *m_cashName;
+    QLineEdit *m_cashPhone;
+    QLineEdit *m_cashAddress;
+    QComboBox *m_bank;
+    QFrame *m_changeBox;
+    QLabel *m_change;
+    QFrame *m_dueBox;
+    QLabel *m_due;
+    QFrame *m_errorBox;
+    QLabel *m_error;
+    QPushButton *m_printer;
+    BusyButton *m_save;
+};

@@ -1,0 +1,657 @@
+#include "features/pos/pos_screen.h"
+
+#include "app/router.h"
+#include "core/api/app_error.h"
+#include "core/api/printer_prefs.h"
+#include "core/api/receipt_printer.h"
+#include "core/utils/formatters.h"
+#include "features/bill_preview/bill_preview_screen.h"
+#include "features/pos/cart_pane.h"
+#include "features/pos/payment_sheet.h"
+#include "features/pos/product_search_pane.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QApplication>
+#include <QCoroSignal>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const int kWideLayout = 900;
+
+QString rgba(const QColor &c, double alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(alpha * 255));
+}
+
+QCoro::Task<> runQuietly(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+// The bill as the printers take it, with the saved printer's footer, format and show flags.
+ReceiptBill receiptBillOf(const SavedBill &saved, const Session &session, const SavedPrinter &printer)
+{
+    ReceiptBill bill;
+    bill.session = session;
+    bill.billNo = saved.response.billNo;
+    bill.billDate = saved.response.billDate;
+    bill.items = saved.items;
+    bill.discount = saved.discount;
+    bill.roundOff = saved.roundOff;
+    bill.grandTotal = saved.response.grandTotal;
+    bill.cashPaid = saved.cashPaid;
+    bill.onlinePaid = saved.onlinePaid;
+    bill.onlineBankName = saved.bankName;
+    // A walk-in customer prints under the name typed for it.
+    bill.customerName = saved.customerName ? saved.customerName : saved.cashCustomerName;
+    bill.customerPhone = saved.cashCustomerPhone.value_or(QString());
+    bill.customerAddress = saved.cashCustomerAddress.value_or(QString());
+    bill.documentTag = saved.documentTag;
+    bill.footerText = printer.footerText;
+    bill.invoiceFormat = printer.invoiceFormat;
+    bill.showShopDetails = printer.showShopDetails;
+    bill.showGstDetails = printer.showGstDetails;
+    return bill;
+}
+
+} // namespace
+
+PosScreen::PosScreen(PosApi api, Session session, std::function<void()> onLogout, std::function<void()> onBack,
+                     routeargs::PosArgs args, BranchSettingsSaved onBranchSettingsSaved, PosScreenServices services,
+                     QWidget *parent)
+    : QWidget(parent),
+      m_state(new PosScreenState(std::move(api), std::move(session), std::move(args), this)),
+      m_services(std::move(services)),
+      m_onLogout(std::move(onLogout)),
+      m_onBack(std::move(onBack)),
+      m_onBranchSettingsSaved(std::move(onBranchSettingsSaved))
+{
+    setObjectName(QStringLiteral("posScreen"));
+    if (!m_services.bluetooth)
+        m_services.bluetooth = m_services.platform.bluetoothPrinter;
+    buildUi();
+    buildAroundTheCart();
+
+    connect(m_state, &PosScreenState::cartChanged, this, &PosScreen::onCartChanged);
+    connect(m_state, &PosScreenState::productsChanged, this, &PosScreen::refreshTabs);
+    connect(m_state, &PosScreenState::modeChanged, this, [this] {
+        refreshHeader();
+        refreshBottomBar();
+        if (m_state->accessError())
+            SnackBar::show(this, *m_state->accessError(), SnackBar::Error);
+    });
+    connect(m_state, &PosScreenState::formChanged, this, &PosScreen::refreshHeader);
+    connect(m_state, &PosScreenState::sessionExpired, this, [this] {
+        if (m_onLogout)
+            m_onLogout();
+    });
+    connect(m_state, &PosScreenState::loadFailed, this,
+            [this](const QString &message) { SnackBar::show(this, message, SnackBar::Error); });
+    connect(m_state, &PosScreenState::saleLoaded, this, [this] {
+        // A loaded voucher opens on the cart.
+        m_tabs->setCurrentIndex(1);
+    });
+
+    // Keyboard: F2 finds a product, F12 (or Ctrl+Enter) goes to payment.
+    auto *findKey = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    findKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(findKey, &QShortcut::activated, this, &PosScreen::focusSearch);
+    for (const QKeySequence &seq : {QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_Return)}) {
+        auto *payKey = new QShortcut(seq, this);
+        payKey->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(payKey, &QShortcut::activated, this, [this] {
+            if (m_processButton->isEnabled() && !m_paymentSheet)
+                showPaymentSheet();
+        });
+    }
+
+    refreshHeader();
+    refreshBottomBar();
+    refreshTabs();
+    applyLayout();
+
+    // Start-up runs once the event loop turns, so a caller can connect to the state first.
+    QTimer::singleShot(0, this, [this] { start(); });
+}
+
+PosScreen::~PosScreen() = default;
+
+QCoro::Task<> PosScreen::start()
+{
+    if (m_started)
+        co_return;
+    m_started = true;
+    runQuietly(loadSavedPrinter());
+    QPointer<PosScreen> self(this);
+    co_await m_state->loadLookups();
+    // With the price list known, the search field takes the focus for the first scan or
+    // keystroke (which also lists the products), unless the user is already typing elsewhere.
+    if (!self || !isVisible() || !m_state->isNewVoucher())
+        co_return;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus) || !qobject_cast<QLineEdit *>(focus))
+        focusSearch();
+}
+
+QHBoxLayout *PosScreen::customerSlot() const { return m_cartPane->customerSlot(); }
+
+PaymentSheet *PosScreen::paymentSheet() const { return m_paymentSheet; }
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void PosScreen::buildUi()
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF1, 0xF5, 0xF9));
+    setPalette(pal);
+
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    // App bar.
+    m_appBar = new QWidget(this);
+    m_appBar->setObjectName(QStringLiteral("posAppBar"));
+    m_appBar->setAutoFillBackground(true);
+    QPalette barPal = m_appBar->palette();
+    barPal.setColor(QPalette::Window, Qt::white);
+    m_appBar->setPalette(barPal);
+    m_appBar->setMinimumHeight(60);
+    auto *bar = new QHBoxLayout(m_appBar);
+    bar->setContentsMargins(6, 6, 10, 6);
+    bar->setSpacing(8);
+    m_backButton = new QToolButton(m_appBar);
+    m_backButton->setObjectName(QStringLiteral("Dashboard"));
+    m_backButton->setAccessibleName(QStringLiteral("Dashboard"));
+    m_backButton->setToolTip(QStringLiteral("Dashboard"));
+    m_backButton->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(0x0F, 0x17, 0x2A), 22));
+    m_backButton->setIconSize(QSize(22, 22));
+    m_backButton->setAutoRaise(true);
+    m_backButton->setCursor(Qt::PointingHandCursor);
+    bar->addWidget(m_backButton);
+    m_badge = new QLabel(m_appBar);
+    m_badge->setObjectName(QStringLiteral("modeBadge"));
+    m_badge->setFixedSize(38, 38);
+    m_badge->setAlignment(Qt::AlignCenter);
+    bar->addWidget(m_badge);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    auto *firstLine = new QHBoxLayout;
+    firstLine->setSpacing(8);
+    m_company = new QLabel(m_appBar);
+    m_company->setObjectName(QStringLiteral("companyName"));
+    m_company->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 16px; font-weight: 700;"));
+    firstLine->addWidget(m_company);
+    m_modePill = new QLabel(m_appBar);
+    m_modePill->setObjectName(QStringLiteral("modePill"));
+    firstLine->addWidget(m_modePill);
+    firstLine->addStretch(1);
+    titles->addLayout(firstLine);
+    m_subtitle = new QLabel(m_appBar);
+    m_subtitle->setObjectName(QStringLiteral("subtitle"));
+    m_subtitle->setAccessibleDescription(QStringLiteral("subtitle"));
+    titles->addWidget(m_subtitle);
+    bar->addLayout(titles, 1);
+    m_appBarActions = new QHBoxLayout;
+    m_appBarActions->setSpacing(4);
+    bar->addLayout(m_appBarActions);
+    col->addWidget(m_appBar);
+    auto *barLine = new QFrame(this);
+    barLine->setFixedHeight(1);
+    barLine->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
+    col->addWidget(barLine);
+    connect(m_backButton, &QToolButton::clicked, this, [this] {
+        if (m_onBack)
+            m_onBack();
+    });
+
+    // Narrow layout's tab bar.
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("posTabs"));
+    m_tabs->addTab(QStringLiteral("Products"));
+    m_tabs->addTab(QStringLiteral("Cart"));
+    m_tabs->setExpanding(true);
+    m_tabs->setDrawBase(false);
+    m_tabs->setStyleSheet(QStringLiteral(
+        "QTabBar { background: white; }"
+        "QTabBar::tab { background: white; color: #94A3B8; padding: 10px; border: none; border-bottom: 2px solid transparent;"
+        " font-weight: 600; }"
+        "QTabBar::tab:selected { color: #0EA5E9; border-bottom: 2px solid #0EA5E9; }"));
+    col->addWidget(m_tabs);
+    connect(m_tabs, &QTabBar::currentChanged, this, &PosScreen::onTabChanged);
+
+    // Body: the two halves side by side; the narrow layout shows one at a time.
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    m_productPane = new ProductSearchPane(m_state, this);
+    body->addWidget(m_productPane, 1);
+    m_divider = new QFrame(this);
+    m_divider->setFixedWidth(1);
+    m_divider->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
+    body->addWidget(m_divider);
+
+    m_cartColumn = new QWidget(this);
+    auto *cartCol = new QVBoxLayout(m_cartColumn);
+    cartCol->setContentsMargins(0, 0, 0, 0);
+    cartCol->setSpacing(0);
+    m_cartPane = new CartPane(m_state, m_cartColumn);
+    cartCol->addWidget(m_cartPane, 1);
+
+    // Bottom bar.
+    auto *bottom = new QFrame(m_cartColumn);
+    bottom->setObjectName(QStringLiteral("posBottomBar"));
+    bottom->setStyleSheet(QStringLiteral("QFrame#posBottomBar { background: white; border-top: 1px solid #E2E8F0; }"));
+    auto *brow = new QHBoxLayout(bottom);
+    brow->setContentsMargins(16, 10, 16, 10);
+    auto *totals = new QVBoxLayout;
+    totals->setSpacing(0);
+    auto *caption = new QLabel(QStringLiteral("Subtotal"), bottom);
+    caption->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none;"));
+    totals->addWidget(caption);
+    m_totalLabel = new QLabel(bottom);
+    m_totalLabel->setObjectName(QStringLiteral("bottomTotal"));
+    m_totalLabel->setAccessibleDescription(QStringLiteral("grand total"));
+    m_totalLabel->setStyleSheet(QStringLiteral("color: #0EA5E9; font-size: 20px; font-weight: 800; border: none;"));
+    totals->addWidget(m_totalLabel);
+    brow->addLayout(totals, 1);
+    m_processButton = new QPushButton(bottom);
+    m_processButton->setObjectName(QStringLiteral("processButton"));
+    m_processButton->setMinimumHeight(46);
+    m_processButton->setCursor(Qt::PointingHandCursor);
+    m_processButton->setToolTip(QStringLiteral("F12"));
+    brow->addWidget(m_processButton);
+    cartCol->addWidget(bottom);
+    body->addWidget(m_cartColumn, 1);
+    col->addLayout(body, 1);
+    connect(m_processButton, &QPushButton::clicked, this, &PosScreen::showPaymentSheet);
+
+    connect(m_productPane, &ProductSearchPane::productChosen, this, &PosScreen::addProduct);
+    connect(m_productPane, &ProductSearchPane::addNewRequested, this, &PosScreen::showAddProductSheet);
+}
+
+void PosScreen::applyLayout()
+{
+    m_wide = width() >= kWideLayout;
+    m_tabs->setVisible(!m_wide);
+    m_divider->setVisible(m_wide);
+    if (m_wide) {
+        m_productPane->show();
+        m_cartColumn->show();
+    } else {
+        const bool cart = m_tabs->currentIndex() == 1;
+        m_productPane->setVisible(!cart);
+        m_cartColumn->setVisible(cart);
+    }
+}
+
+void PosScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if ((width() >= kWideLayout) != m_wide)
+        applyLayout();
+}
+
+void PosScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    applyLayout();
+}
+
+void PosScreen::keyPressEvent(QKeyEvent *event)
+{
+    // Typing anywhere on the screen outside a field goes to the product search (a barcode
+    // scanner types like a keyboard).
+    if (!event->text().isEmpty() && event->text().at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier)) {
+        focusSearch();
+        m_productPane->searchField()->setText(m_productPane->searchField()->text() + event->text());
+        emit m_productPane->searchField()->textEdited(m_productPane->searchField()->text());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PosScreen::focusSearch()
+{
+    if (!m_wide)
+        m_tabs->setCurrentIndex(0);
+    m_productPane->searchField()->setFocus(Qt::ShortcutFocusReason);
+    m_productPane->searchField()->selectAll();
+}
+
+void PosScreen::refreshHeader()
+{
+    const QColor color = m_state->voucherColor();
+    const bool returnMode = m_state->isReturnMode();
+    const bool purchaseMode = m_state->isPurchaseMode();
+    m_badge->setPixmap(Icons::pixmap(returnMode ? QStringLiteral("assignment_return") : QStringLiteral("storefront"),
+                                     22, color, devicePixelRatioF()));
+    m_badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(rgba(color, 0.14)));
+    m_company->setText(m_state->session().companyName);
+    m_modePill->setVisible(returnMode || purchaseMode);
+    m_modePill->setText(m_state->voucherTitle().toUpper());
+    m_modePill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 8px;"
+                                             " font-size: 11px; font-weight: 700;")
+                                  .arg(color.name(), rgba(color, 0.12)));
+
+    QString subtitle;
+    const std::optional<SaleDetail> &loaded = m_state->loadedSale();
+    const QString billNo = loaded ? loaded->billNo : QStringLiteral("Invoice");
+    if (m_state->editSaleId())
+        subtitle = QStringLiteral("Edit: ") + billNo;
+    else if (!m_state->returnSaleId() && !returnMode && !purchaseMode)
+        subtitle = m_state->session().branchName;
+    else if (!m_state->returnSaleId())
+        subtitle = QStringLiteral("New ") + m_state->voucherTitle();
+    else
+        subtitle = m_state->voucherTitle() + QStringLiteral(": ") + billNo;
+    m_subtitle->setText(subtitle);
+    m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: %2;")
+                                  .arg(color.name())
+                                  .arg(returnMode || purchaseMode ? 600 : 400));
+}
+
+void PosScreen::refreshBottomBar()
+{
+    m_totalLabel->setText(AppFormatters::currency(m_state->grandTotal()));
+    m_processButton->setEnabled(!m_state->cart().isEmpty());
+    // Restyling is costly: only when the mode changes, not on every cart change.
+    const QColor color = m_state->voucherColor();
+    if (m_processButton->property("modeColor").toString() == color.name())
+        return;
+    m_processButton->setProperty("modeColor", color.name());
+    m_processButton->setText(m_state->processLabel());
+    m_processButton->setAccessibleName(m_state->processLabel());
+    m_processButton->setIcon(Icons::icon(QStringLiteral("arrow_forward"), Qt::white, 18));
+    m_processButton->setStyleSheet(QStringLiteral(
+        "QPushButton { background: %1; color: white; border: none; border-radius: 12px; padding: 0 18px;"
+        " font-size: 15px; font-weight: 700; }"
+        "QPushButton:hover { background: %2; }"
+        "QPushButton:disabled { background: #CBD5E1; color: white; }")
+                                       .arg(color.name(), color.darker(112).name()));
+}
+
+void PosScreen::refreshTabs()
+{
+    const int products = int(m_state->products().size());
+    const int lines = int(m_state->cart().size());
+    m_tabs->setTabText(0, products ? QStringLiteral("Products (%1)").arg(products) : QStringLiteral("Products"));
+    m_tabs->setTabText(1, lines ? QStringLiteral("Cart (%1)").arg(lines) : QStringLiteral("Cart"));
+}
+
+void PosScreen::onCartChanged()
+{
+    refreshBottomBar();
+    refreshTabs();
+}
+
+void PosScreen::onTabChanged(int index)
+{
+    applyLayout();
+    if (index != 1 || m_state->cart().isEmpty())
+        return;
+    // The keyboard flow of the cart starts on the first line's rate.
+    QPointer<CartPane> pane(m_cartPane);
+    QTimer::singleShot(0, this, [pane] {
+        if (pane && pane->cardAt(0))
+            pane->cardAt(0)->rateField()->setFocus(Qt::TabFocusReason);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Products
+
+void PosScreen::addProduct(const PosProduct &product)
+{
+    if (product.hasSubUnit())
+        showUnitPicker(product);
+    else
+        m_state->addToCart(product, false);
+}
+
+void PosScreen::showUnitPicker(const PosProduct &product)
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("unitPicker"));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(20, 4, 20, 20);
+    col->setSpacing(6);
+    auto *name = new QLabel(product.name, content);
+    name->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 700;"));
+    col->addWidget(name);
+    auto *conversion = new QLabel(QStringLiteral("1 ") + product.unit + QStringLiteral(" = ")
+                                      + QString::number(product.qtyPerUnit, 'g', 15) + u' ' + product.subUnit,
+                                  content);
+    conversion->setObjectName(QStringLiteral("unitConversion"));
+    conversion->setStyleSheet(QStringLiteral("color: #64748B;"));
+    col->addWidget(conversion);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    const QString gst = ProductListModel::gstText(product.gstRate);
+    auto *sheet = new BottomSheet(this, content);
+    sheet->setMaxWidth(480);
+    QPointer<PosScreenState> state(m_state);
+    auto tile = [&](const QString &unit, double rate, bool sub) {
+        auto *b = new QPushButton(content);
+        b->setObjectName(unit);
+        b->setAccessibleName(unit);
+        b->setText(unit + u'\n' + AppFormatters::currency(rate) + (gst.isEmpty() ? QString() : u'\n' + gst));
+        b->setMinimumHeight(84);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: 1.5px solid #E2E8F0; border-radius: 12px;"
+                                        " color: #0F172A; font-size: 14px; font-weight: 600; }"
+                                        "QPushButton:hover, QPushButton:focus { border-color: #0EA5E9; background: #F0F9FF; }"));
+        QObject::connect(b, &QPushButton::clicked, sheet, [sheet, state, product, sub] {
+            sheet->done(1);
+            if (state)
+                state->addToCart(product, sub);
+        });
+        row->addWidget(b, 1);
+    };
+    tile(product.unit, product.rate, false);
+    tile(product.subUnit, product.rate / product.qtyPerUnit, true);
+    col->addLayout(row);
+    sheet->present();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Payment and save
+
+void PosScreen::showPaymentSheet()
+{
+    if (m_state->cart().isEmpty() || m_paymentSheet)
+        return;
+    QPointer<PosScreen> self(this);
+    auto *sheet = new PaymentSheet(
+        m_state, [self]() -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            co_return co_await self->submit();
+        },
+        [self] {
+            if (self)
+                runQuietly(self->selectPrinter());
+        });
+    m_paymentSheet = sheet;
+    m_sheet = new BottomSheet(this, sheet);
+    m_sheet->setMaxWidth(560);
+    m_sheet->present();
+    if (!sheet->cashField()->text().isEmpty() || !m_state->isCashByName())
+        sheet->saveButton()->setFocus();
+    else
+        sheet->cashField()->setFocus();
+}
+
+QCoro::Task<std::optional<QString>> PosScreen::askEditReason()
+{
+    auto *dialog = new OverlayDialog(this, QStringLiteral("Invoice Edit Reason"), QStringLiteral("edit_note"));
+    dialog->setObjectName(QStringLiteral("editReasonDialog"));
+    auto *field = new QPlainTextEdit(dialog->panel());
+    field->setObjectName(QStringLiteral("editReason"));
+    field->setAccessibleName(QStringLiteral("Edit reason"));
+    field->setPlaceholderText(QStringLiteral("Why is this bill being edited?"));
+    field->setTabChangesFocus(true);
+    const int line = field->fontMetrics().lineSpacing();
+    field->setMinimumHeight(line * 2 + 16);
+    field->setMaximumHeight(line * 4 + 16);
+    field->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #CBD5E1; border-radius: 8px; padding: 6px; }"
+                                        "QPlainTextEdit:focus { border: 1.5px solid #0EA5E9; }"));
+    dialog->bodyLayout()->addWidget(field);
+    dialog->addCloseButton(QStringLiteral("Cancel"), 0);
+    BusyButton *go = dialog->addButton(QStringLiteral("Continue"), OverlayDialog::Filled);
+    auto reason = std::make_shared<std::optional<QString>>();
+    connect(go, &QPushButton::clicked, dialog, [dialog, field, reason] {
+        const QString text = field->toPlainText().trimmed();
+        if (text.size() < 3)
+            return;
+        *reason = text;
+        dialog->done(1);
+    });
+    // Sentences start with a capital, as typed on a phone keyboard.
+    connect(field, &QPlainTextEdit::textChanged, field, [field] {
+        const QString t = field->toPlainText();
+        if (t.size() == 1 && t.at(0).isLower()) {
+            QSignalBlocker block(field);
+            field->setPlainText(t.toUpper());
+            field->moveCursor(QTextCursor::End);
+        }
+    });
+    dialog->present();
+    field->setFocus();
+    co_await qCoro(dialog, &WindowOverlay::finished);
+    co_return *reason;
+}
+
+QCoro::Task<bool> PosScreen::submit()
+{
+    QPointer<PosScreen> self(this);
+    if (m_state->cart().isEmpty())
+        co_return false;
+    m_state->checkPayment();
+
+    QString reason;
+    if (m_state->editSaleId()) {
+        const std::optional<QString> asked = co_await askEditReason();
+        if (!self || !asked)
+            co_return false;
+        reason = *asked;
+    }
+
+    SavedBill saved;
+    try {
+        saved = co_await m_state->sendVoucher(reason);
+    } catch (...) {
+        if (!self)
+            co_return false;
+        throw;
+    }
+    if (!self)
+        co_return false;
+
+    // The voucher is stored: from here nothing may leave the form able to store it again, so
+    // the form is reset before printing and a print failure is reported on its own.
+    m_state->resetAfterSave(saved);
+    if (m_sheet)
+        m_sheet->done(1);
+    emit this->saved(saved);
+    co_await printSaved(saved);
+    co_return true;
+}
+
+QCoro::Task<> PosScreen::printSaved(SavedBill saved)
+{
+    QPointer<PosScreen> self(this);
+    const PosApi api = m_state->api();
+    const qint64 companyId = m_state->companyId();
+    std::optional<SavedPrinter> printer;
+    try {
+        printer = co_await PrinterPrefs::load(api, companyId);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+
+    QString printError;
+    if (printer && printer->autoPrint == AutoPrintMode::printAfterSale) {
+        const ReceiptBill bill = receiptBillOf(saved, m_state->session(), *printer);
+        const ReceiptPrinter receiptPrinter(m_services.bluetooth, m_services.platform.pdfPrint, m_services.platform.share);
+        const std::optional<BluetoothPrinterDevice> device = m_state->device();
+        const SavedPrinter p = *printer;
+        try {
+            for (int copy = 0; copy < p.copies; ++copy) {
+                if (p.mode == PrintMode::pdf) {
+                    co_await receiptPrinter.printPdf(bill, p.paperSize);
+                } else if (p.connection == ThermalConnection::network) {
+                    co_await receiptPrinter.printNetworkReceipt(bill, p.config(), p.networkIp, int(p.networkPort));
+                } else if (device && m_services.bluetooth) {
+                    co_await receiptPrinter.printReceipt(bill, p.config(), *device);
+                } else {
+                    break;   // no Bluetooth printer chosen on this screen: nothing to print on
+                }
+                if (!self)
+                    co_return;
+            }
+        } catch (const AppError &e) {
+            printError = stripExceptionPrefix(e.text());
+        } catch (const std::exception &e) {
+            printError = QString::fromUtf8(e.what());
+        }
+        if (!self)
+            co_return;
+    }
+    if (!printError.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Saved %1. Print failed: %2").arg(saved.response.billNo, printError),
+                       SnackBar::Error, 6000);
+    }
+    if (!printer || printer->autoPrint != AutoPrintMode::off)
+        openBillPreview(saved);
+}
+
+void PosScreen::openBillPreview(const SavedBill &saved)
+{
+    BillPreviewArgs bill;
+    bill.session = m_state->session();
+    bill.billNo = saved.response.billNo;
+    bill.billDate = saved.response.billDate;
+    bill.items = saved.items;
+    bill.grandTotal = saved.response.grandTotal;
+    bill.cashPaid = saved.cashPaid;
+    bill.onlinePaid = saved.onlinePaid;
+    bill.customerName = saved.customerName;
+    bill.onlineBankName = saved.bankName;
+    bill.discount = saved.discount;
+    bill.roundOff = saved.roundOff;
+    bill.isReturn = saved.isReturn;
+    bill.documentType = saved.voucherType;
+    bill.fallbackCustomerName = saved.cashCustomerName;
+    bill.fallbackCustomerPhone = saved.cashCustomerPhone;
+    bill.fallbackCustomerAddress = saved.cashCustomerAddress;
+    auto *page = new BillPreviewScreen(bill, m_services.platform);
+    emit previewOpened(page);
+    if (Router *router = Router::of(this))
+        router->pushPage(page);
+    else
+        page->deleteLater();
+}

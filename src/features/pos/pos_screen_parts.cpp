@@ -1,0 +1,186 @@
+// The parts of the billing screen around the cart: the customer field, the printer choice, the
+// print preview and settings actions of the app bar, and the quick-add forms.
+#include "features/pos/pos_screen.h"
+
+#include "app/router.h"
+#include "core/api/sale_voucher_prefs.h"
+#include "features/bill_preview/bill_preview_screen.h"
+#include "features/pos/customer_typeahead.h"
+#include "features/pos/pos_settings_screen.h"
+#include "features/pos/printer_choice_dialog.h"
+#include "features/pos/quick_add_sheets.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QToolButton>
+
+namespace {
+
+const QColor kGrey(0x94, 0xA3, 0xB8);
+
+QToolButton *appBarAction(const QString &iconName, const QString &purpose, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(purpose);
+    button->setAccessibleName(purpose);
+    button->setToolTip(purpose);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(22, 22));
+    button->setIcon(Icons::icon(iconName, QColor(0x47, 0x55, 0x69), 22));
+    return button;
+}
+
+// A page over the screen; without a router (a screen shown on its own) the page is dropped.
+QCoro::Task<> pushAndWait(QPointer<PosScreen> screen, QWidget *page)
+{
+    Router *router = screen ? Router::of(screen) : nullptr;
+    if (!router) {
+        delete page;
+        co_return;
+    }
+    co_await router->pushPageForResult(page);
+}
+
+QCoro::Task<> openPrintPreview(QPointer<PosScreen> screen)
+{
+    PosScreenState *s = screen->state();
+    if (s->cart().isEmpty()) {
+        SnackBar::show(screen, QStringLiteral("Add items to preview the bill"), SnackBar::Error, 4000);
+        co_return;
+    }
+    const SaleTotals totals = s->totals();
+    BillPreviewArgs bill;
+    bill.session = s->session();
+    bill.billNo = s->loadedSale() ? s->loadedSale()->billNo : QStringLiteral("PREVIEW");
+    bill.billDate = s->billDate().value_or(DateTime::now());
+    bill.items = s->cart();
+    bill.grandTotal = totals.grandTotal;
+    bill.discount = totals.discountAmount;
+    bill.roundOff = totals.roundOff;
+    bill.cashPaid = s->cashAmount();
+    bill.onlinePaid = s->onlineAmount();
+    if (s->customer() && s->customer()->name.toLower() != u"cash")
+        bill.customerName = s->customer()->name;
+    bill.onlineBankName = s->selectedBank() ? s->selectedBank()->name : QString();
+    bill.isReturn = s->isReturnMode();
+    bill.documentType = s->voucherType().toLower();
+    co_await pushAndWait(screen, new BillPreviewScreen(bill, screen->services().platform));
+}
+
+QCoro::Task<> openSettings(QPointer<PosScreen> screen)
+{
+    PosScreenState *s = screen->state();
+    const PosApi api = s->api();
+    const qint64 companyId = s->companyId();
+    co_await pushAndWait(screen, new PosSettingsScreen(api, companyId, s->session(), screen->onBranchSettingsSaved(),
+                                                       screen->services().platform));
+    if (!screen)
+        co_return;
+    // The hub may have changed the printer and the voucher fields; the extra settings are read
+    // only when the screen opens.
+    screen->loadSavedPrinter();
+    const QStringList fields = co_await SaleVoucherPrefs::load(api, companyId);
+    if (!screen)
+        co_return;
+    screen->state()->setVoucherFields(fields);
+}
+
+QCoro::Task<> runAddCustomerSheet(QPointer<PosScreen> screen, QString initialName)
+{
+    PosScreenState *s = screen->state();
+    const std::optional<LookupItem> customer =
+        co_await AddCustomerSheet::open(screen, s->api(), s->companyId(), initialName);
+    if (!screen || !customer)
+        co_return;
+    screen->state()->addCustomer(*customer);
+}
+
+QCoro::Task<> runAddProductSheet(QPointer<PosScreen> screen)
+{
+    PosScreenState *s = screen->state();
+    const std::optional<PosProduct> product = co_await AddProductSheet::open(
+        screen, s->api(), s->companyId(), s->units(), s->groups(), s->searchText().trimmed(),
+        [screen](const LookupItem &group) {
+            if (screen)
+                screen->state()->addGroup(group);
+        });
+    if (!screen || !product)
+        co_return;
+    screen->addProduct(*product);
+    screen->state()->prependProduct(*product);
+}
+
+} // namespace
+
+void PosScreen::buildAroundTheCart()
+{
+    PosScreenState *s = m_state;
+
+    // The customer field at the head of the cart.
+    auto *customerField = new CustomerTypeahead(s->api(), s->companyId(), this);
+    customerSlot()->addWidget(customerField, 1);
+    const auto syncCustomer = [s, customerField] {
+        customerField->update(s->customers(), s->customer(), s->voucherType().toLower(), s->resetCount());
+    };
+    connect(s, &PosScreenState::lookupsChanged, customerField, syncCustomer);
+    connect(s, &PosScreenState::customerChanged, customerField, syncCustomer);
+    connect(s, &PosScreenState::formReset, customerField, syncCustomer);
+    connect(s, &PosScreenState::modeChanged, customerField, syncCustomer);
+    syncCustomer();
+    connect(customerField, &CustomerTypeahead::customerSelected, s,
+            [s](const std::optional<LookupItem> &customer) { s->setCustomer(customer); });
+    connect(customerField, &CustomerTypeahead::addNewRequested, this,
+            [this](const QString &name) { runAddCustomerSheet(QPointer<PosScreen>(this), name); });
+
+    // The app bar's settings and preview actions.
+    QToolButton *settings = appBarAction(QStringLiteral("settings"), QStringLiteral("POS Settings"), this);
+    QToolButton *preview = appBarAction(QStringLiteral("print"), QStringLiteral("Print Preview"), this);
+    appBarActions()->addWidget(settings);
+    appBarActions()->addWidget(preview);
+    connect(settings, &QToolButton::clicked, this, [this] { openSettings(QPointer<PosScreen>(this)); });
+    connect(preview, &QToolButton::clicked, this, [this] { openPrintPreview(QPointer<PosScreen>(this)); });
+    const auto syncActions = [s, settings, preview] {
+        settings->setVisible(!s->isReturnMode());
+        const bool coloured = s->device().has_value() || s->isReturnMode() || s->isPurchaseMode();
+        preview->setIcon(Icons::icon(QStringLiteral("print"), coloured ? s->voucherColor() : kGrey, 22));
+        preview->setProperty("iconColor", (coloured ? s->voucherColor() : kGrey).name());
+    };
+    connect(s, &PosScreenState::modeChanged, preview, syncActions);
+    connect(s, &PosScreenState::printerChoiceChanged, preview, syncActions);
+    syncActions();
+}
+
+QCoro::Task<> PosScreen::loadSavedPrinter()
+{
+    QPointer<PosScreen> self(this);
+    const std::optional<PrinterChoice> choice = co_await restoreSavedPrinterChoice(
+        m_state->api(), m_state->companyId(), m_services.bluetooth, QPointer<QObject>(this));
+    if (!self || !choice)
+        co_return;
+    // A PDF printer leaves the chosen Bluetooth device as it is.
+    if (choice->mode == PrintMode::bluetooth)
+        self->m_state->setDevice(choice->device);
+    self->m_state->setPaperSize(choice->paperSize);
+    self->m_state->setPrintMode(choice->mode);
+}
+
+QCoro::Task<> PosScreen::selectPrinter()
+{
+    QPointer<PosScreen> self(this);
+    const PrinterChoice current{m_state->printMode(), m_state->paperSize(), m_state->device()};
+    const std::optional<PrinterChoice> chosen = co_await PrinterChoiceDialog::choose(
+        this, current, m_state->api(), m_state->companyId(), m_services.bluetooth);
+    if (!self || !chosen)
+        co_return;
+    self->m_state->setDevice(chosen->mode == PrintMode::bluetooth ? chosen->device : std::nullopt);
+    self->m_state->setPaperSize(chosen->paperSize);
+    self->m_state->setPrintMode(chosen->mode);
+}
+
+void PosScreen::showAddProductSheet()
+{
+    runAddProductSheet(QPointer<PosScreen>(this));
+}

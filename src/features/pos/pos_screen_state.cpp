@@ -1,0 +1,809 @@
+#include "features/pos/pos_screen_state.h"
+
+#include "core/api/app_error.h"
+#include "core/services/role_permissions.h"
+#include "core/utils/session_guard.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QCoroTimer>
+#include <cmath>
+
+namespace {
+
+const QString kCash = QStringLiteral("cash");
+
+std::optional<LookupItem> findById(const QList<LookupItem> &list, std::optional<qint64> id)
+{
+    if (!id)
+        return std::nullopt;
+    for (const LookupItem &item : list) {
+        if (item.id == *id)
+            return item;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> trimmedOrNone(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+// A stored line back as a cart line: the stored rate is GST-exclusive, the cart's includes it.
+CartItem cartLineOf(const SaleDetailItem &line)
+{
+    const double g = line.gstRate;
+    PosProduct product;
+    product.id = line.productId;
+    product.name = line.productName;
+    product.rate = line.rate * (1.0 + g / 100.0);
+    product.gstRate = g;
+    product.hsn = line.hsn;
+    product.unit = line.unit;
+    product.subUnit = line.unit;
+    product.qtyPerUnit = line.useSubUnit && line.quantity > 0 ? line.displayQuantity / line.quantity : 0.0;
+    return CartItem(product, line.displayQuantity, product.rate, line.discountPercent, line.useSubUnit);
+}
+
+} // namespace
+
+PosScreenState::PosScreenState(PosApi api, Session session, routeargs::PosArgs args, QObject *parent)
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_args(std::move(args)),
+      m_voucherType(m_args.voucherType.toLower())
+{
+    updateAccess();
+}
+
+PosScreenState::~PosScreenState() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Mode
+
+bool PosScreenState::isPurchaseReturn() const { return m_voucherType == u"purchasereturn"; }
+
+bool PosScreenState::isPurchase() const { return m_voucherType == u"purchase"; }
+
+bool PosScreenState::isSaleReturn() const
+{
+    return m_voucherType == u"salereturn" || m_args.returnSaleId || m_args.returnMode;
+}
+
+bool PosScreenState::isReturnMode() const
+{
+    return m_voucherType.endsWith(u"return") || m_args.returnSaleId || m_args.returnMode;
+}
+
+bool PosScreenState::isPurchaseMode() const { return isPurchase() || isPurchaseReturn(); }
+
+QString PosScreenState::voucherTitle() const
+{
+    if (isPurchaseReturn())
+        return QStringLiteral("Purchase Return");
+    if (isPurchase())
+        return QStringLiteral("Purchase");
+    if (isSaleReturn())
+        return QStringLiteral("Sale Return");
+    return QStringLiteral("Sale");
+}
+
+QColor PosScreenState::voucherColor() const
+{
+    if (isPurchaseReturn())
+        return QColor(0xDC, 0x26, 0x26);
+    if (isPurchase())
+        return QColor(0x16, 0xA3, 0x4A);
+    if (isSaleReturn())
+        return QColor(0xF9, 0x73, 0x16);
+    return QColor(0x0E, 0xA5, 0xE9);
+}
+
+QString PosScreenState::processLabel() const
+{
+    if (isPurchaseReturn())
+        return QStringLiteral("Process Purchase Return");
+    if (isPurchase())
+        return QStringLiteral("Process Purchase");
+    if (isSaleReturn())
+        return QStringLiteral("Process Return");
+    return QStringLiteral("Process to Sale");
+}
+
+QString PosScreenState::documentTag() const
+{
+    if (isPurchaseReturn())
+        return QStringLiteral("PURCHASE RETURN");
+    if (isPurchase())
+        return QStringLiteral("PURCHASE");
+    if (isReturnMode())
+        return QStringLiteral("SALE RETURN");
+    return QString();
+}
+
+void PosScreenState::updateAccess()
+{
+    // Purchase vouchers are for users with the purchase right, however the screen was reached.
+    if (isPurchaseMode() && !RolePermissions::fromSession(m_session).purchaseFlow)
+        m_accessError = QStringLiteral("You do not have access to this area.");
+    else
+        m_accessError.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cart
+
+void PosScreenState::setCart(QList<CartItem> cart)
+{
+    m_cart = std::move(cart);
+    indexCart();
+    if (m_extra.autoFillCash) {
+        const double total = grandTotal();
+        setCashText(total > 0 ? QString::number(total, 'f', 2) : QString());
+    }
+    emit cartChanged();
+}
+
+void PosScreenState::indexCart()
+{
+    m_productQty.clear();
+    m_firstLine.clear();
+    m_productQty.reserve(m_cart.size());
+    m_firstLine.reserve(m_cart.size());
+    for (int i = 0; i < m_cart.size(); ++i) {
+        const CartItem &line = m_cart.at(i);
+        m_productQty[line.product().id] += line.quantity();
+        if (!m_firstLine.contains(line.product().id))
+            m_firstLine.insert(line.product().id, i);
+    }
+}
+
+int PosScreenState::indexOf(const CartLineKey &key) const
+{
+    for (int i = 0; i < m_cart.size(); ++i) {
+        if (CartLineKey::of(m_cart.at(i)) == key)
+            return i;
+    }
+    return -1;
+}
+
+void PosScreenState::addToCart(const PosProduct &product, bool useSubUnit)
+{
+    const bool sub = useSubUnit && product.hasSubUnit();
+    QList<CartItem> next = m_cart;
+    const int at = indexOf({product.id, sub});
+    if (at < 0) {
+        const double rate = sub ? product.rate / product.qtyPerUnit : product.rate;
+        next.append(CartItem(product, 1.0, rate, 0.0, sub));
+    } else {
+        next[at] = next.at(at).copyWith(next.at(at).quantity() + 1.0);
+    }
+    setCart(std::move(next));
+}
+
+void PosScreenState::replaceLine(int index, const CartItem &item)
+{
+    if (index < 0 || index >= m_cart.size())
+        return;
+    QList<CartItem> next = m_cart;
+    next[index] = item;
+    setCart(std::move(next));
+}
+
+void PosScreenState::removeLine(int index)
+{
+    if (index < 0 || index >= m_cart.size())
+        return;
+    QList<CartItem> next = m_cart;
+    next.removeAt(index);
+    setCart(std::move(next));
+}
+
+void PosScreenState::removeProduct(qint64 productId)
+{
+    QList<CartItem> next;
+    next.reserve(m_cart.size());
+    for (const CartItem &line : m_cart) {
+        if (line.product().id != productId)
+            next.append(line);
+    }
+    setCart(std::move(next));
+}
+
+void PosScreenState::clearCart() { setCart({}); }
+
+SaleTotals PosScreenState::totals() const
+{
+    return SaleTotals::fromCart(m_cart, m_discountIsPercent, m_discountValue);
+}
+
+double PosScreenState::subTotal() const
+{
+    double sum = 0.0;
+    for (const CartItem &line : m_cart)
+        sum += line.taxable();
+    return sum;
+}
+
+double PosScreenState::gstTotal() const
+{
+    double sum = 0.0;
+    for (const CartItem &line : m_cart)
+        sum += line.lineGst();
+    return sum;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookups and choices
+
+void PosScreenState::addCustomer(const LookupItem &customer)
+{
+    if (!m_customers.contains(customer)) {
+        m_customers.append(customer);
+        emit lookupsChanged();
+    }
+    setCustomer(customer);
+}
+
+void PosScreenState::addGroup(const LookupItem &group)
+{
+    if (m_groups.contains(group))
+        return;
+    m_groups.append(group);
+    emit lookupsChanged();
+}
+
+void PosScreenState::setCustomer(std::optional<LookupItem> customer)
+{
+    m_customer = std::move(customer);
+    emit customerChanged();
+}
+
+void PosScreenState::setPriceList(std::optional<LookupItem> priceList)
+{
+    m_priceList = std::move(priceList);
+    emit priceListChanged();
+}
+
+void PosScreenState::setSelectedBank(std::optional<LookupItem> bank)
+{
+    m_selectedBank = std::move(bank);
+    emit bankChanged();
+}
+
+bool PosScreenState::isCashByName() const
+{
+    return !m_customer || m_customer->name.toLower() == kCash;
+}
+
+bool PosScreenState::isCashCustomer() const
+{
+    if (isCashByName())
+        return true;
+    return m_extra.defaultCustomerId && *m_extra.defaultCustomerId == m_customer->id;
+}
+
+void PosScreenState::applyLookups(const LookupBundle &bundle, bool chooseDefaults)
+{
+    m_customers = bundle.customers;
+    m_priceLists = bundle.priceLists;
+    m_units = bundle.units;
+    m_groups = bundle.groups;
+    m_banks = bundle.banks;
+    if (chooseDefaults) {
+        std::optional<LookupItem> chosen = m_extraLoaded ? findById(m_customers, m_extra.defaultCustomerId)
+                                                         : std::nullopt;
+        if (!chosen && !m_customers.isEmpty())
+            chosen = m_customers.first();
+        m_customer = chosen;
+        m_priceList = m_priceLists.isEmpty() ? std::nullopt : std::optional<LookupItem>(m_priceLists.first());
+    }
+    emit lookupsChanged();
+    emit customerChanged();
+    emit priceListChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Product search
+
+void PosScreenState::setProducts(QList<PosProduct> products)
+{
+    m_products = std::move(products);
+    emit productsChanged();
+}
+
+void PosScreenState::prependProduct(const PosProduct &product)
+{
+    for (const PosProduct &p : m_products) {
+        if (p.id == product.id)
+            return;
+    }
+    QList<PosProduct> next;
+    next.reserve(m_products.size() + 1);
+    next.append(product);
+    next.append(m_products);
+    setProducts(std::move(next));
+}
+
+QCoro::Task<> PosScreenState::searchProducts()
+{
+    const QString term = m_searchText.trimmed();
+    if (term.size() == 1)
+        co_return;
+    // Searches may overlap (Enter right after typing); only the newest one's reply is applied.
+    const quint64 serial = ++m_searchSerial;
+    m_searching = true;
+    emit searchingChanged(true);
+    QPointer<PosScreenState> self(this);
+    std::optional<qint64> priceListId;
+    if (m_priceList)
+        priceListId = m_priceList->id;
+    const PosApi api = m_api;
+    const qint64 companyId = m_session.companyId;
+    const qint64 branchId = m_session.branchId;
+    try {
+        QList<PosProduct> reply = co_await api.products(companyId, branchId, term, priceListId);
+        if (!self)
+            co_return;
+        if (serial == m_searchSerial)
+            setProducts(std::move(reply));
+    } catch (...) {
+        if (self && serial == m_searchSerial) {
+            m_searching = false;
+            emit searchingChanged(false);
+        }
+        throw;
+    }
+    if (serial == m_searchSerial) {
+        m_searching = false;
+        emit searchingChanged(false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings and form fields
+
+void PosScreenState::setVoucherFields(QStringList fields)
+{
+    m_voucherFields = std::move(fields);
+    emit settingsChanged();
+}
+
+void PosScreenState::setExtra(PosExtraSettings extra)
+{
+    m_extra = std::move(extra);
+    m_extraLoaded = true;
+    emit settingsChanged();
+}
+
+bool PosScreenState::showCashCustomerDetails() const
+{
+    // Only a new sale or a new sale return (createSale) carries the walk-in customer's details.
+    return m_extra.cashCustomerDetails && isCashCustomer() && isNewVoucher() && !isPurchaseMode();
+}
+
+void PosScreenState::setBillDate(std::optional<DateTime> date)
+{
+    m_billDate = std::move(date);
+    emit formChanged();
+}
+
+void PosScreenState::setNarration(const QString &text)
+{
+    if (m_narration == text)
+        return;
+    m_narration = text;
+    emit formChanged();
+}
+
+void PosScreenState::setDiscount(bool isPercent, double value)
+{
+    m_discountIsPercent = isPercent;
+    m_discountValue = value;
+    emit formChanged();
+}
+
+void PosScreenState::setCashText(const QString &text)
+{
+    if (m_cashText == text)
+        return;
+    m_cashText = text;
+    emit paymentChanged();
+}
+
+void PosScreenState::setOnlineText(const QString &text)
+{
+    if (m_onlineText == text)
+        return;
+    m_onlineText = text;
+    emit paymentChanged();
+}
+
+void PosScreenState::setCashName(const QString &text)
+{
+    m_cashName = text;
+    emit paymentChanged();
+}
+
+void PosScreenState::setCashPhone(const QString &text)
+{
+    m_cashPhone = text;
+    emit paymentChanged();
+}
+
+void PosScreenState::setCashAddress(const QString &text)
+{
+    m_cashAddress = text;
+    emit paymentChanged();
+}
+
+double PosScreenState::readAmount(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+double PosScreenState::cashAmount() const { return readAmount(m_cashText); }
+
+double PosScreenState::onlineAmount() const { return readAmount(m_onlineText); }
+
+QString PosScreenState::fmtQty(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'f', 2);
+}
+
+void PosScreenState::setDevice(std::optional<BluetoothPrinterDevice> device)
+{
+    m_device = std::move(device);
+    emit printerChoiceChanged();
+}
+
+void PosScreenState::setPaperSize(PaperSize size)
+{
+    m_paperSize = size;
+    emit printerChoiceChanged();
+}
+
+void PosScreenState::setPrintMode(PrintMode mode)
+{
+    m_printMode = mode;
+    emit printerChoiceChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+namespace {
+
+QCoro::Task<> loadVoucherFields(QPointer<PosScreenState> state, PosApi api, qint64 companyId)
+{
+    try {
+        QStringList fields = co_await SaleVoucherPrefs::load(api, companyId);
+        if (state)
+            state->setVoucherFields(std::move(fields));
+    } catch (...) {
+        // The prefs fall back to their local copy by themselves; nothing to add here.
+    }
+}
+
+QCoro::Task<> loadExtraSettings(QPointer<PosScreenState> state, PosApi api, qint64 companyId)
+{
+    try {
+        PosExtraSettings extra = co_await SaleVoucherPrefs::loadExtra(api, companyId);
+        if (state)
+            state->setExtra(std::move(extra));
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+QCoro::Task<> PosScreenState::loadLookups()
+{
+    QPointer<PosScreenState> self(this);
+    const PosApi api = m_api;
+    const Session session = m_session;
+    const QString kind = m_voucherType;
+    loadVoucherFields(self, api, session.companyId);
+    loadExtraSettings(self, api, session.companyId);
+    try {
+        LookupBundle bundle = co_await api.lookups(session.companyId, session.branchId, kind);
+        if (!self)
+            co_return;
+        // Give settings replies that are already in one turn to land, so a default customer that
+        // has arrived by now is the one chosen.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self)
+            co_return;
+        applyLookups(bundle, true);
+        const std::optional<qint64> edit = m_args.editSaleId;
+        const std::optional<qint64> ret = m_args.returnSaleId;
+        if (edit)
+            co_await loadSaleIntoForm(*edit, false);
+        else if (ret)
+            co_await loadSaleIntoForm(*ret, true);
+    } catch (const std::exception &e) {
+        if (self && isSessionExpired(e))
+            emit self->sessionExpired();
+    }
+}
+
+QCoro::Task<> PosScreenState::reloadLookupsForKind()
+{
+    QPointer<PosScreenState> self(this);
+    const PosApi api = m_api;
+    const Session session = m_session;
+    const QString kind = m_voucherType;
+    try {
+        LookupBundle bundle = co_await api.lookups(session.companyId, session.branchId, kind);
+        if (!self)
+            co_return;
+        // The choices are re-found in the new lists by id.
+        const std::optional<LookupItem> customer = m_customer;
+        const std::optional<LookupItem> priceList = m_priceList;
+        applyLookups(bundle, false);
+        if (customer) {
+            if (const auto found = findById(m_customers, customer->id))
+                m_customer = found;
+        }
+        if (priceList) {
+            if (const auto found = findById(m_priceLists, priceList->id))
+                m_priceList = found;
+        }
+        emit customerChanged();
+        emit priceListChanged();
+    } catch (const std::exception &e) {
+        if (self && isSessionExpired(e))
+            emit self->sessionExpired();
+        // Otherwise the lists of the route's kind stay.
+    }
+}
+
+QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
+{
+    QPointer<PosScreenState> self(this);
+    const PosApi api = m_api;
+    SaleDetail d;
+    try {
+        d = co_await api.getSaleDetail(saleId);
+    } catch (const AppError &e) {
+        if (self)
+            emit self->loadFailed((isReturn ? QStringLiteral("Return load failed: ") : QStringLiteral("Invoice load failed: ")) + e.text());
+        co_return;
+    }
+    if (!self)
+        co_return;
+
+    // The voucher's own kind decides the screen's: an edit opens with only the voucher id, and a
+    // return of a purchase is a purchase return.
+    const QString storedKind = d.voucherType.toLower();
+    QString kind = m_voucherType;
+    if (!isReturn)
+        kind = storedKind;
+    else if (storedKind == u"purchase" || storedKind == u"purchasereturn")
+        kind = QStringLiteral("purchasereturn");
+    else if (kind != u"salereturn")
+        kind = QStringLiteral("salereturn");
+    if (kind != m_voucherType) {
+        m_voucherType = kind;
+        updateAccess();
+        emit modeChanged();
+        co_await reloadLookupsForKind();
+        if (!self)
+            co_return;
+    }
+
+    std::optional<LookupItem> customer = findById(m_customers, d.customerId);
+    if (!customer && d.customerId) {
+        // A party the lookups do not list is kept as stored rather than swapped for the default.
+        LookupItem kept;
+        kept.id = *d.customerId;
+        kept.name = d.customerName;
+        kept.mobile = d.customerPhone;
+        kept.address = d.customerAddress;
+        kept.gst = d.customerGst;
+        kept.location = d.customerLocation;
+        m_customers.append(kept);
+        customer = kept;
+        emit lookupsChanged();
+    }
+    const std::optional<LookupItem> bank = findById(m_banks, d.onlineBankId());
+    const std::optional<LookupItem> priceList = findById(m_priceLists, d.priceListId);
+
+    QList<CartItem> lines;
+    lines.reserve(d.items.size());
+    for (const SaleDetailItem &item : d.items)
+        lines.append(cartLineOf(item));
+
+    const double cash = d.cashAmount();
+    const double online = d.onlineAmount();
+    m_cashName = d.cashCustomerName.value_or(QString());
+    m_cashPhone = d.cashCustomerPhone.value_or(QString());
+    m_cashAddress = d.cashCustomerAddress.value_or(QString());
+    m_cashText = cash > 0 ? QString::number(cash, 'f', 2) : QString();
+    m_onlineText = online > 0 ? QString::number(online, 'f', 2) : QString();
+
+    m_loadedSale = d;
+    if (customer)
+        m_customer = customer;
+    if (priceList)
+        m_priceList = priceList;
+    m_selectedBank = bank;
+    m_billDate = d.billDate;
+    if (isReturn) {
+        m_narration = (storedKind == u"purchase" ? QStringLiteral("Purchase return") : QStringLiteral("Return"))
+                      + QStringLiteral(" against ") + d.billNo;
+    } else {
+        m_narration = d.narration;
+    }
+    m_discountValue = d.discount;
+    m_discountIsPercent = false;
+
+    // The cart last: a cash auto-fill then sees the loaded discount, and the stored amounts win
+    // over it because they are written again below.
+    setCart(std::move(lines));
+    m_cashText = cash > 0 ? QString::number(cash, 'f', 2) : QString();
+    emit customerChanged();
+    emit priceListChanged();
+    emit bankChanged();
+    emit paymentChanged();
+    emit formChanged();
+    emit saleLoaded();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void PosScreenState::checkPayment() const
+{
+    if (m_accessError)
+        throw RequestError(*m_accessError);
+    const double paid = cashAmount() + onlineAmount();
+    if (paid == 0.0 && isCashByName())
+        throw RequestError(QStringLiteral("Enter cash or online payment amount"));
+    if (onlineAmount() > 0 && !m_selectedBank && !m_banks.isEmpty())
+        throw RequestError(QStringLiteral("Select a bank for online payment"));
+}
+
+SaleVoucherArgs PosScreenState::voucherArgs(const SaleTotals &totals) const
+{
+    const double cash = cashAmount();
+    const double online = onlineAmount();
+    SaleVoucherArgs a;
+    a.session = m_session;
+    if (m_customer)
+        a.customerId = m_customer->id;
+    if (m_priceList)
+        a.priceListId = m_priceList->id;
+    a.billDate = m_billDate;
+    if (!m_narration.isEmpty())
+        a.narration = m_narration;
+    if (totals.discountAmount > 0)
+        a.discount = totals.discountAmount;
+    a.paidAmount = cash + online;
+    if (cash > 0)
+        a.cashAmount = cash;
+    if (online > 0) {
+        a.onlineAmount = online;
+        if (m_selectedBank)
+            a.bankId = m_selectedBank->id;
+    }
+    a.items = m_cart;
+    a.cashCustomerName = trimmedOrNone(m_cashName);
+    a.cashCustomerPhone = trimmedOrNone(m_cashPhone);
+    a.cashCustomerAddress = trimmedOrNone(m_cashAddress);
+    return a;
+}
+
+QCoro::Task<SavedBill> PosScreenState::sendVoucher(QString editReason)
+{
+    checkPayment();
+    // With the discount field off the bill carries no discount, so the stored total is the one shown.
+    const SaleTotals totals = showDiscount() ? this->totals() : SaleTotals::fromCart(m_cart, true, 0.0);
+    SaleVoucherArgs args = voucherArgs(totals);
+
+    SavedBill saved;
+    saved.items = m_cart;
+    saved.cashPaid = cashAmount();
+    saved.onlinePaid = onlineAmount();
+    saved.discount = totals.discountAmount;
+    saved.roundOff = totals.roundOff;
+    saved.bankName = m_selectedBank ? m_selectedBank->name : QString();
+    if (!isCashByName())
+        saved.customerName = m_customer->name;
+    saved.cashCustomerName = args.cashCustomerName;
+    saved.cashCustomerPhone = args.cashCustomerPhone;
+    saved.cashCustomerAddress = args.cashCustomerAddress;
+    saved.documentTag = documentTag();
+    saved.voucherType = m_voucherType;
+    saved.isReturn = isReturnMode();
+
+    const PosApi api = m_api;
+    const std::optional<qint64> edit = m_args.editSaleId;
+    const std::optional<qint64> ret = m_args.returnSaleId;
+    const bool isNew = !edit && !ret;
+    if (isNew) {
+        if (isPurchase()) {
+            saved.response = co_await api.createPurchase(std::move(args));
+        } else if (isPurchaseReturn()) {
+            args.referenceSaleId.reset();
+            saved.response = co_await api.createPurchaseReturn(std::move(args));
+        } else {
+            args.voucherType = isSaleReturn() ? QStringLiteral("salereturn") : QStringLiteral("sale");
+            saved.response = co_await api.createSale(std::move(args));
+        }
+    } else if (isPurchaseReturn() && ret) {
+        args.referenceSaleId = ret;
+        saved.response = co_await api.createPurchaseReturn(std::move(args));
+    } else if (isSaleReturn() && ret) {
+        args.referenceSaleId = ret;
+        saved.response = co_await api.createSaleReturn(std::move(args));
+    } else if (edit) {
+        saved.response = co_await api.updateSale(*edit, std::move(args), editReason);
+    } else {
+        // A return reference of a kind that has no return (a purchase opened with returnSaleId):
+        // stored as a new voucher of its kind rather than as an edit of nothing.
+        saved.response = co_await api.createPurchase(std::move(args));
+    }
+    co_return saved;
+}
+
+void PosScreenState::resetAfterSave(const SavedBill &saved)
+{
+    if (!m_args.editSaleId) {
+        m_cashText.clear();
+        m_onlineText.clear();
+        setCart({});
+        m_products.clear();
+        m_selectedBank.reset();
+        m_searchText.clear();
+        ++m_resetCount;
+        m_billDate.reset();
+        m_narration.clear();
+        m_discountValue = 0.0;
+        m_discountIsPercent = true;
+        m_loadedSale.reset();
+        m_cashName.clear();
+        m_cashPhone.clear();
+        m_cashAddress.clear();
+        emit productsChanged();
+        emit searchTextReset();
+        emit bankChanged();
+        emit paymentChanged();
+        emit formChanged();
+        emit formReset();
+        return;
+    }
+    if (m_loadedSale) {
+        SaleDetail d = *m_loadedSale;
+        d.billNo = saved.response.billNo;
+        d.billDate = saved.response.billDate;
+        d.grandTotal = saved.response.grandTotal;
+        d.discount = saved.discount;
+        d.roundOff = saved.roundOff;
+        if (m_customer) {
+            d.customerId = m_customer->id;
+            d.customerName = m_customer->name;
+            if (!m_customer->mobile.isEmpty())
+                d.customerPhone = m_customer->mobile;
+            if (!m_customer->address.isEmpty())
+                d.customerAddress = m_customer->address;
+            if (!m_customer->gst.isEmpty())
+                d.customerGst = m_customer->gst;
+            if (!m_customer->location.isEmpty())
+                d.customerLocation = m_customer->location;
+        }
+        d.priceListId = m_priceList ? std::optional<qint64>(m_priceList->id) : std::nullopt;
+        d.narration = m_narration;
+        m_loadedSale = d;
+    }
+    // The discount stays as it was saved: a flat amount equal to what the server stored.
+    m_discountValue = saved.discount;
+    m_discountIsPercent = false;
+    emit formChanged();
+}

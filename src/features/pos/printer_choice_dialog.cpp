@@ -1,0 +1,461 @@
+#include "features/pos/printer_choice_dialog.h"
+
+#include "core/api/app_error.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/progress_ring.h"
+
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace {
+
+const QColor kBlue(0x0E, 0xA5, 0xE9);
+const QColor kGrey(0x94, 0xA3, 0xB8);
+
+// A row that acts on a click or Space/Enter, without a button's look.
+class TapRow : public QFrame
+{
+public:
+    TapRow(std::function<void()> onTap, QWidget *parent) : QFrame(parent), m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            m_onTap();
+        else
+            QFrame::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #475569;"));
+    return label;
+}
+
+QString shownName(const BluetoothPrinterDevice &device)
+{
+    return device.name.isEmpty() ? device.address : device.name;
+}
+
+} // namespace
+
+bool isSavedPrinterDevice(const BluetoothPrinterDevice &device, const SavedPrinter &saved)
+{
+    return device.address == saved.mac;
+}
+
+QCoro::Task<std::optional<PrinterChoice>> restoreSavedPrinterChoice(PosApi api, qint64 companyId,
+                                                                    std::shared_ptr<BluetoothPrinterLink> link,
+                                                                    QPointer<QObject> alive)
+{
+    const std::optional<SavedPrinter> saved = co_await PrinterPrefs::load(api, companyId);
+    if (!saved || !alive)
+        co_return std::nullopt;
+    if (saved->mode == PrintMode::pdf)
+        co_return PrinterChoice{PrintMode::pdf, saved->paperSize, std::nullopt};
+
+    if (!link)
+        co_return std::nullopt;
+    QList<BluetoothPrinterDevice> devices;
+    try {
+        devices = co_await link->pairedDevices();
+    } catch (const AppError &) {
+        // An adapter that cannot list its devices is the same as no paired printer here.
+        co_return std::nullopt;
+    }
+    for (const BluetoothPrinterDevice &device : std::as_const(devices)) {
+        if (isSavedPrinterDevice(device, *saved)) {
+            const PaperSize paper = isRollPaper(saved->paperSize) ? saved->paperSize : PaperSize::mm80;
+            co_return PrinterChoice{PrintMode::bluetooth, paper, device};
+        }
+    }
+    co_return std::nullopt;
+}
+
+// ---- PrintModeOption ----
+
+PrintModeOption::PrintModeOption(const QString &iconName, const QString &title, const QString &subtitle,
+                                 QWidget *parent)
+    : QFrame(parent), m_iconName(iconName), m_titleText(title)
+{
+    setObjectName(title);
+    setAccessibleName(title);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    m_icon = new QLabel(this);
+    row->addWidget(m_icon);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = new QLabel(title, this);
+    auto *sub = new QLabel(subtitle, this);
+    sub->setStyleSheet(QStringLiteral("font-size: 11px; color: #64748B; background: transparent; border: none;"));
+    sub->setWordWrap(true);
+    texts->addWidget(m_title);
+    texts->addWidget(sub);
+    row->addLayout(texts, 1);
+    m_check = new QLabel(this);
+    m_check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), 20, kBlue, devicePixelRatioF()));
+    row->addWidget(m_check);
+    setSelected(false);
+}
+
+void PrintModeOption::setSelected(bool selected)
+{
+    m_selected = selected;
+    const QColor iconColor = selected ? kBlue : kGrey;
+    m_icon->setPixmap(Icons::pixmap(m_iconName, 20, iconColor, devicePixelRatioF()));
+    m_title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; background: transparent;"
+                                          " border: none;")
+                               .arg(selected ? QStringLiteral("#0EA5E9") : QStringLiteral("#0F172A")));
+    m_check->setVisible(selected);
+    setStyleSheet(selected ? QStringLiteral("PrintModeOption { background: rgba(14,165,233,20); border: 1px solid #0EA5E9;"
+                                            " border-radius: 8px; }")
+                           : QStringLiteral("PrintModeOption { background: #F1F5F9; border: 1px solid #E2E8F0;"
+                                            " border-radius: 8px; }"));
+}
+
+void PrintModeOption::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void PrintModeOption::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        emit clicked();
+    else
+        QFrame::keyPressEvent(event);
+}
+
+// ---- PrinterChoiceDialog ----
+
+QString PrinterChoiceDialog::paperLabel(PaperSize size)
+{
+    switch (size) {
+    case PaperSize::mm58: return QStringLiteral("58mm");
+    case PaperSize::mm80: return QStringLiteral("80mm");
+    case PaperSize::mm112: return QStringLiteral("112mm");
+    case PaperSize::a5: return QStringLiteral("A5");
+    case PaperSize::a4: return QStringLiteral("A4");
+    case PaperSize::letter: return QStringLiteral("Letter");
+    case PaperSize::legal: return QStringLiteral("Legal");
+    }
+    return {};
+}
+
+PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &initial, PosApi api, qint64 companyId,
+                                         std::shared_ptr<BluetoothPrinterLink> link)
+    : OverlayDialog(anchor, QStringLiteral("Printer Settings"), QStringLiteral("print")),
+      m_choice(initial),
+      m_api(std::move(api)),
+      m_companyId(companyId),
+      m_link(std::move(link))
+{
+    setObjectName(QStringLiteral("printerChoiceDialog"));
+    setMaxWidth(320 + 48);
+
+    auto *scroll = new QScrollArea(panel());
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("printerChoiceContent"));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+
+    col->addWidget(caption(QStringLiteral("Print Mode"), content));
+    m_bluetoothOption = new PrintModeOption(QStringLiteral("bluetooth"), QStringLiteral("Bluetooth Thermal"),
+                                            QStringLiteral("Fast receipt via paired BT printer"), content);
+    m_pdfOption = new PrintModeOption(QStringLiteral("print"), QStringLiteral("PDF / Regular Printer"),
+                                      QStringLiteral("WiFi, USB or Cloud printer"), content);
+    col->addWidget(m_bluetoothOption);
+    col->addWidget(m_pdfOption);
+    connect(m_bluetoothOption, &PrintModeOption::clicked, this, [this] { setMode(PrintMode::bluetooth); });
+    connect(m_pdfOption, &PrintModeOption::clicked, this, [this] { setMode(PrintMode::pdf); });
+
+    m_deviceSection = new QWidget(content);
+    auto *deviceCol = new QVBoxLayout(m_deviceSection);
+    deviceCol->setContentsMargins(0, 6, 0, 0);
+    deviceCol->setSpacing(6);
+    auto *deviceHead = new QHBoxLayout;
+    deviceHead->addWidget(caption(QStringLiteral("Bluetooth Devices"), m_deviceSection));
+    m_deviceSpinner = new ProgressRing(14, kBlue, m_deviceSection);
+    deviceHead->addWidget(m_deviceSpinner);
+    deviceHead->addStretch(1);
+    deviceCol->addLayout(deviceHead);
+    m_scanning = new QLabel(QStringLiteral("Scanning paired devices…\nMake sure Bluetooth is ON and printer is paired."),
+                            m_deviceSection);
+    m_scanning->setObjectName(QStringLiteral("scanningText"));
+    m_scanning->setStyleSheet(QStringLiteral("font-size: 12px; color: #94A3B8;"));
+    m_scanning->setWordWrap(true);
+    deviceCol->addWidget(m_scanning);
+    m_deviceList = new QVBoxLayout;
+    m_deviceList->setSpacing(0);
+    deviceCol->addLayout(m_deviceList);
+    col->addWidget(m_deviceSection);
+
+    col->addSpacing(6);
+    col->addWidget(caption(QStringLiteral("Paper Size"), content));
+    auto *chipArea = new QWidget(content);
+    auto *flow = new FlowLayout(chipArea, 8, 8);
+    for (PaperSize size : choiceValues<PaperSize>()) {
+        auto *chip = new QPushButton(paperLabel(size), chipArea);
+        chip->setObjectName(paperLabel(size));
+        chip->setAccessibleName(paperLabel(size));
+        chip->setCursor(Qt::PointingHandCursor);
+        connect(chip, &QPushButton::clicked, this, [this, size] {
+            m_choice.paperSize = size;
+            refresh();
+        });
+        flow->addWidget(chip);
+        m_paperChips.append({size, chip});
+    }
+    col->addWidget(chipArea);
+
+    m_chosenLine = new QLabel(content);
+    m_chosenLine->setObjectName(QStringLiteral("chosenDevice"));
+    m_chosenLine->setStyleSheet(QStringLiteral("background: rgba(14,165,233,25); color: #0369A1; border-radius: 8px;"
+                                               " padding: 8px; font-size: 12px;"));
+    col->addWidget(m_chosenLine);
+    col->addStretch(1);
+
+    scroll->setWidget(content);
+    bodyLayout()->addWidget(scroll);
+
+    addCloseButton(QStringLiteral("Cancel"), 0);
+    m_save = addButton(QStringLiteral("Save"), Filled);
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (!m_saving)
+            save();
+    });
+
+    connect(this, &WindowOverlay::finished, this, [this] { m_closed = true; });
+    refresh();
+    loadDevices();
+}
+
+QCoro::Task<std::optional<PrinterChoice>> PrinterChoiceDialog::choose(QWidget *anchor, PrinterChoice initial,
+                                                                      PosApi api, qint64 companyId,
+                                                                      std::shared_ptr<BluetoothPrinterLink> link)
+{
+    auto *dialog = new PrinterChoiceDialog(anchor, initial, std::move(api), companyId, std::move(link));
+    auto result = std::make_shared<std::optional<PrinterChoice>>();
+    connect(dialog, &PrinterChoiceDialog::saved, dialog, [result](const PrinterChoice &c) { *result = c; });
+    dialog->present();
+    co_await qCoro(dialog, &OverlayDialog::finished);
+    co_return *result;
+}
+
+PrintModeOption *PrinterChoiceDialog::modeOption(PrintMode mode) const
+{
+    return mode == PrintMode::bluetooth ? m_bluetoothOption : m_pdfOption;
+}
+
+QPushButton *PrinterChoiceDialog::paperChip(PaperSize size) const
+{
+    for (const auto &[s, chip] : m_paperChips) {
+        if (s == size)
+            return chip->isVisibleTo(this) ? chip : nullptr;
+    }
+    return nullptr;
+}
+
+QWidget *PrinterChoiceDialog::deviceRow(const QString &address) const
+{
+    for (QWidget *row : m_deviceRows) {
+        if (row->property("address").toString() == address)
+            return row;
+    }
+    return nullptr;
+}
+
+QCoro::Task<> PrinterChoiceDialog::loadDevices()
+{
+    if (!m_link)
+        co_return;
+    QPointer<PrinterChoiceDialog> self(this);
+    QList<BluetoothPrinterDevice> devices;
+    try {
+        devices = co_await m_link->pairedDevices();
+    } catch (const AppError &) {
+        // Listing failed: the dialog keeps telling the user to check Bluetooth.
+        co_return;
+    }
+    // The list is asked for while the dialog is being built, before it is presented.
+    if (!self || self->m_closed)
+        co_return;
+    self->setDevices(devices);
+}
+
+void PrinterChoiceDialog::setDevices(const QList<BluetoothPrinterDevice> &devices)
+{
+    m_devices = devices;
+    for (QWidget *row : std::as_const(m_deviceRows))
+        row->deleteLater();
+    m_deviceRows.clear();
+    for (int i = 0; i < m_devices.size(); ++i) {
+        const BluetoothPrinterDevice device = m_devices.at(i);
+        auto *row = new TapRow(
+            [this, device] {
+                m_choice.device = device;
+                refresh();
+            },
+            m_deviceSection);
+        row->setObjectName(QStringLiteral("device:") + device.address);
+        row->setAccessibleName(shownName(device));
+        row->setProperty("address", device.address);
+        if (i > 0)
+            row->setStyleSheet(QStringLiteral("TapRow { border-top: 1px solid #E2E8F0; }"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(4, 8, 4, 8);
+        line->setSpacing(10);
+        auto *icon = new QLabel(row);
+        icon->setObjectName(QStringLiteral("deviceIcon"));
+        line->addWidget(icon);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        auto *name = new QLabel(shownName(device), row);
+        name->setObjectName(QStringLiteral("deviceName"));
+        name->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: #0F172A; border: none;"));
+        auto *address = new QLabel(device.address, row);
+        address->setStyleSheet(QStringLiteral("font-size: 11px; color: #64748B; border: none;"));
+        texts->addWidget(name);
+        texts->addWidget(address);
+        line->addLayout(texts, 1);
+        auto *check = new QLabel(row);
+        check->setObjectName(QStringLiteral("deviceCheck"));
+        check->setPixmap(Icons::pixmap(QStringLiteral("check"), 18, kBlue, devicePixelRatioF()));
+        line->addWidget(check);
+        m_deviceList->addWidget(row);
+        m_deviceRows.append(row);
+    }
+    refresh();
+}
+
+void PrinterChoiceDialog::setMode(PrintMode mode)
+{
+    m_choice.mode = mode;
+    if (mode == PrintMode::bluetooth && !isRollPaper(m_choice.paperSize))
+        m_choice.paperSize = PaperSize::mm80;
+    refresh();
+}
+
+void PrinterChoiceDialog::refresh()
+{
+    const bool bluetooth = m_choice.mode == PrintMode::bluetooth;
+    m_bluetoothOption->setSelected(bluetooth);
+    m_pdfOption->setSelected(!bluetooth);
+
+    m_deviceSection->setVisible(bluetooth);
+    const bool listEmpty = m_devices.isEmpty();
+    m_deviceSpinner->setVisible(listEmpty);
+    m_scanning->setVisible(listEmpty);
+    for (QWidget *row : std::as_const(m_deviceRows)) {
+        const bool chosen = m_choice.device && m_choice.device->address == row->property("address").toString();
+        if (auto *icon = row->findChild<QLabel *>(QStringLiteral("deviceIcon")))
+            icon->setPixmap(Icons::pixmap(QStringLiteral("bluetooth"), 20, chosen ? kBlue : kGrey, devicePixelRatioF()));
+        if (auto *check = row->findChild<QLabel *>(QStringLiteral("deviceCheck")))
+            check->setVisible(chosen);
+        row->setProperty("chosen", chosen);
+    }
+
+    for (const auto &[size, chip] : std::as_const(m_paperChips)) {
+        chip->setVisible(!bluetooth || isRollPaper(size));
+        const bool chosen = size == m_choice.paperSize;
+        chip->setProperty("chosen", chosen);
+        chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: #0EA5E9; color: white; border: 1px solid #0EA5E9;"
+                                                    " border-radius: 14px; padding: 4px 12px; font-weight: 600; }")
+                                   : QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #E2E8F0;"
+                                                    " border-radius: 14px; padding: 4px 12px; }"));
+    }
+
+    const bool showChosen = bluetooth && m_choice.device.has_value();
+    m_chosenLine->setVisible(showChosen);
+    if (showChosen)
+        m_chosenLine->setText(QStringLiteral("\u25CF ") + shownName(*m_choice.device));
+
+    const bool canSave = !bluetooth || m_choice.device.has_value();
+    if (!m_saving)
+        m_save->setEnabled(canSave);
+    m_save->setStyleSheet(canSave ? QString()
+                                  : QStringLiteral("QPushButton:disabled { background: #94A3B8; color: white; }"));
+}
+
+QCoro::Task<> PrinterChoiceDialog::save()
+{
+    QPointer<PrinterChoiceDialog> self(this);
+    m_saving = true;
+    m_save->setBusy(true);
+    const PrinterChoice choice = m_choice;
+    std::optional<QString> mac;
+    std::optional<QString> name;
+    if (choice.device) {
+        mac = choice.device->address;
+        name = choice.device->name;
+    }
+    try {
+        // Everything but the choice made here stays as it is stored now.
+        const std::optional<SavedPrinter> stored = co_await PrinterPrefs::load(m_api, m_companyId);
+        PrinterSaveOptions options;
+        if (stored) {
+            options.networkIp = stored->networkIp;
+            options.networkPort = stored->networkPort;
+            options.usbName = stored->usbName;
+            options.autoPrint = stored->autoPrint;
+            options.copies = stored->copies;
+            options.footerText = stored->footerText;
+            options.receiptTemplate = stored->receiptTemplate;
+            options.invoiceFormat = stored->invoiceFormat;
+            options.showShopDetails = stored->showShopDetails;
+            options.showGstDetails = stored->showGstDetails;
+        }
+        options.connection = ThermalConnection::bluetooth;
+        co_await PrinterPrefs::save(m_api, m_companyId, mac, name, choice.paperSize, choice.mode, options);
+    } catch (const AppError &) {
+        // The dialog stays open so the user can try again.
+        if (self) {
+            self->m_saving = false;
+            self->m_save->setBusy(false);
+            self->refresh();
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    PrinterChoice result = choice;
+    if (result.mode == PrintMode::pdf)
+        result.device.reset();
+    m_saving = false;
+    m_save->setBusy(false);
+    emit saved(result);
+    done(1);
+}

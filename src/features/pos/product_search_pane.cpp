@@ -1,0 +1,540 @@
+#include "features/pos/product_search_pane.h"
+
+#include "core/utils/formatters.h"
+#include "features/pos/pos_screen_state.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/progress_ring.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QColor kOrange(0xF9, 0x73, 0x16);
+const QColor kGreen(0x16, 0xA3, 0x4A);
+const QColor kRed(0xDC, 0x26, 0x26);
+const QColor kSky(0x0E, 0xA5, 0xE9);
+const QColor kSlate(0x47, 0x55, 0x69);
+const QColor kDark(0x0F, 0x17, 0x2A);
+const QColor kGrey(0x94, 0xA3, 0xB8);
+const int kRowHeight = 76;
+const int kSquare = 28;
+const int kLongPressMs = 500;
+
+// The search runs on its own; a failure is not reported (the list keeps what it had).
+QCoro::Task<> searchQuietly(QPointer<PosScreenState> state)
+{
+    if (!state)
+        co_return;
+    try {
+        co_await state->searchProducts();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ProductListModel
+
+ProductListModel::ProductListModel(PosScreenState *state, QObject *parent)
+    : QAbstractListModel(parent), m_state(state)
+{
+    connect(state, &PosScreenState::productsChanged, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(state, &PosScreenState::cartChanged, this, [this] {
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1));
+    });
+}
+
+int ProductListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_state->products().size());
+}
+
+const PosProduct &ProductListModel::productAt(int row) const { return m_state->products().at(row); }
+
+QString ProductListModel::stockText(const PosProduct &p)
+{
+    if (p.hasSubUnit()) {
+        return PosScreenState::fmtQty(p.stock) + u' ' + p.unit + QStringLiteral("  ·  ")
+               + PosScreenState::fmtQty(p.stock * p.qtyPerUnit) + u' ' + p.subUnit;
+    }
+    return PosScreenState::fmtQty(p.stock) + u' ' + p.unit;
+}
+
+QString ProductListModel::unitRateText(const PosProduct &p)
+{
+    if (p.hasSubUnit()) {
+        return u'/' + p.unit + QStringLiteral("  ·  ") + AppFormatters::currency(p.rate / p.qtyPerUnit) + u'/'
+               + p.subUnit;
+    }
+    return u'/' + p.unit;
+}
+
+QString ProductListModel::gstText(double gstRate)
+{
+    if (!(gstRate > 0))
+        return QString();
+    // Halves go upward: 2.5 shows as 3.
+    return QStringLiteral("GST %1%").arg(qint64(std::floor(gstRate + 0.5)));
+}
+
+QVariant ProductListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const PosProduct &p = productAt(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return p.name;
+    case Qt::AccessibleTextRole:
+        return p.name + QStringLiteral(", ") + AppFormatters::currency(p.rate) + QStringLiteral(", ") + stockText(p);
+    case ProductIdRole:
+        return p.id;
+    case BarcodeRole:
+        return p.barcode;
+    case StockTextRole:
+        return stockText(p);
+    case StockPositiveRole:
+        return p.stock > 0;
+    case RateTextRole:
+        return AppFormatters::currency(p.rate);
+    case UnitRateTextRole:
+        return unitRateText(p);
+    case GstTextRole:
+        return gstText(p.gstRate);
+    case InCartRole:
+        return m_state->firstLineOf(p.id) >= 0;
+    case CartQuantityRole: {
+        const int first = m_state->firstLineOf(p.id);
+        if (first < 0)
+            return QString();
+        if (p.hasSubUnit())
+            return PosScreenState::fmtQty(m_state->productQuantity(p.id));
+        return PosScreenState::fmtQty(m_state->cart().at(first).quantity());
+    }
+    case HasSubUnitRole:
+        return p.hasSubUnit();
+    default:
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// ProductRowDelegate
+
+QRect ProductRowDelegate::plusRect(const QRect &row)
+{
+    const QRect card = row.adjusted(8, 4, -8, -4);
+    return QRect(card.right() - 10 - kSquare, card.center().y() - kSquare / 2, kSquare, kSquare);
+}
+
+QRect ProductRowDelegate::minusRect(const QRect &row)
+{
+    const QRect plus = plusRect(row);
+    return plus.translated(-(kSquare + 30), 0);
+}
+
+QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return QSize(option.rect.width() > 0 ? option.rect.width() : 320, kRowHeight);
+}
+
+void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect card = option.rect.adjusted(8, 4, -8, -4);
+    const bool inCart = index.data(ProductListModel::InCartRole).toBool();
+    const bool hasSub = index.data(ProductListModel::HasSubUnitRole).toBool();
+    const bool current = option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected;
+
+    QColor fill = Qt::white;
+    QColor border(0xE2, 0xE8, 0xF0);
+    if (inCart) {
+        fill = kOrange;
+        fill.setAlphaF(0.06);
+        fill = QColor::fromRgbF(1 - (1 - fill.redF()) * 0.06, 1 - (1 - fill.greenF()) * 0.06, 1 - (1 - fill.blueF()) * 0.06);
+        border = kOrange;
+        border.setAlphaF(0.6);
+    }
+    if (current)
+        border = kSky;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter->fillPath(path, fill);
+    painter->setPen(QPen(border, current ? 1.5 : 1));
+    painter->drawPath(path);
+
+    // Product icon.
+    const QRect iconBox(card.left() + 10, card.center().y() - 18, 36, 36);
+    QPainterPath iconPath;
+    iconPath.addRoundedRect(QRectF(iconBox), 8, 8);
+    QColor iconFill = kSky;
+    iconFill.setAlphaF(0.1);
+    painter->fillPath(iconPath, iconFill);
+    painter->drawPixmap(iconBox.adjusted(8, 8, -8, -8), Icons::pixmap(QStringLiteral("inventory_2"), 20, kSky));
+
+    // The trailing control decides how much room the right column has.
+    const QRect plus = plusRect(option.rect);
+    const QRect minus = minusRect(option.rect);
+    const bool stepper = inCart && !hasSub;
+    const int trailingLeft = stepper ? minus.left() : plus.left();
+
+    QFont base = option.font;
+    QFont bold = base;
+    bold.setBold(true);
+    bold.setPixelSize(14);
+    QFont small = base;
+    small.setPixelSize(12);
+    QFont tiny = base;
+    tiny.setPixelSize(11);
+
+    // Rate column.
+    const int rateRight = trailingLeft - 10;
+    const QString rate = index.data(ProductListModel::RateTextRole).toString();
+    const QString unitRate = index.data(ProductListModel::UnitRateTextRole).toString();
+    const QString gst = index.data(ProductListModel::GstTextRole).toString();
+    const int rateWidth = std::max({QFontMetrics(bold).horizontalAdvance(rate), QFontMetrics(tiny).horizontalAdvance(unitRate),
+                                    QFontMetrics(tiny).horizontalAdvance(gst)});
+    const QRect rateBox(rateRight - rateWidth, card.top() + 8, rateWidth, card.height() - 16);
+    painter->setFont(bold);
+    painter->setPen(kDark);
+    painter->drawText(QRect(rateBox.left(), rateBox.top(), rateBox.width(), 20), Qt::AlignRight | Qt::AlignVCenter, rate);
+    painter->setFont(tiny);
+    painter->setPen(kSlate);
+    painter->drawText(QRect(rateBox.left(), rateBox.top() + 20, rateBox.width(), 16), Qt::AlignRight | Qt::AlignVCenter, unitRate);
+    if (!gst.isEmpty()) {
+        painter->setPen(kGrey);
+        painter->drawText(QRect(rateBox.left(), rateBox.top() + 36, rateBox.width(), 16), Qt::AlignRight | Qt::AlignVCenter, gst);
+    }
+
+    // Name, barcode and stock.
+    const int textLeft = iconBox.right() + 12;
+    const int textWidth = std::max(40, rateBox.left() - 10 - textLeft);
+    painter->setFont(bold);
+    painter->setPen(kDark);
+    const QString name = QFontMetrics(bold).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth);
+    painter->drawText(QRect(textLeft, card.top() + 10, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter, name);
+    int x = textLeft;
+    const int y = card.top() + 34;
+    const QString barcode = index.data(ProductListModel::BarcodeRole).toString();
+    painter->setFont(small);
+    if (!barcode.isEmpty()) {
+        painter->drawPixmap(QRect(x, y + 2, 14, 14), Icons::pixmap(QStringLiteral("qr_code"), 14, kGrey));
+        x += 17;
+        painter->setPen(kSlate);
+        const int w = QFontMetrics(small).horizontalAdvance(barcode);
+        painter->drawText(QRect(x, y, w, 18), Qt::AlignLeft | Qt::AlignVCenter, barcode);
+        x += w + 10;
+    }
+    painter->setPen(index.data(ProductListModel::StockPositiveRole).toBool() ? kGreen : kRed);
+    const int stockWidth = std::max(10, textLeft + textWidth - x);
+    painter->drawText(QRect(x, y, stockWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(small).elidedText(index.data(ProductListModel::StockTextRole).toString(),
+                                                     Qt::ElideRight, stockWidth));
+
+    // Trailing control.
+    const QString qty = index.data(ProductListModel::CartQuantityRole).toString();
+    auto square = [&](const QRect &r, const QColor &bg, const QString &icon, const QColor &fg) {
+        QPainterPath p;
+        p.addRoundedRect(QRectF(r), 7, 7);
+        painter->fillPath(p, bg);
+        painter->drawPixmap(r.adjusted(5, 5, -5, -5), Icons::pixmap(icon, 18, fg));
+    };
+    const QColor light(0xF1, 0xF5, 0xF9);
+    if (stepper) {
+        square(minus, light, QStringLiteral("remove"), kSlate);
+        square(plus, light, QStringLiteral("add"), kSlate);
+        painter->setFont(bold);
+        painter->setPen(kOrange);
+        painter->drawText(QRect(minus.right(), minus.top(), plus.left() - minus.right(), kSquare), Qt::AlignCenter, qty);
+    } else if (hasSub && !qty.isEmpty()) {
+        square(plus, kOrange, QStringLiteral("add"), Qt::white);
+        painter->setFont(tiny);
+        const int w = std::max(16, QFontMetrics(tiny).horizontalAdvance(qty) + 8);
+        const QRect badge(plus.right() - w / 2, plus.top() - 8, w, 16);
+        QPainterPath b;
+        b.addRoundedRect(QRectF(badge), 8, 8);
+        painter->fillPath(b, kOrange);
+        painter->setPen(QPen(Qt::white, 1.5));
+        painter->drawPath(b);
+        painter->drawText(badge, Qt::AlignCenter, qty);
+    } else {
+        square(plus, light, QStringLiteral("add"), kSlate);
+    }
+    painter->restore();
+}
+
+bool ProductRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index)
+{
+    Q_UNUSED(model);
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() == Qt::LeftButton) {
+            m_pressAt = QDateTime::currentMSecsSinceEpoch();
+            m_pressRow = index.row();
+        }
+        return false;
+    }
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto *me = static_cast<QMouseEvent *>(event);
+    if (me->button() != Qt::LeftButton || !option.rect.contains(me->position().toPoint()))
+        return false;
+    const QPoint pos = me->position().toPoint();
+    const bool stepper = index.data(ProductListModel::InCartRole).toBool()
+                         && !index.data(ProductListModel::HasSubUnitRole).toBool();
+    const bool longPress = m_pressRow == index.row() && QDateTime::currentMSecsSinceEpoch() - m_pressAt >= kLongPressMs;
+    m_pressRow = -1;
+    if (stepper && minusRect(option.rect).adjusted(-4, -4, 4, 4).contains(pos)) {
+        if (longPress)
+            emit minusLongPressed(index.row());
+        else
+            emit minusTapped(index.row());
+        return true;
+    }
+    if (stepper && plusRect(option.rect).adjusted(-4, -4, 4, 4).contains(pos)) {
+        emit plusTapped(index.row());
+        return true;
+    }
+    emit rowTapped(index.row());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ProductSearchPane
+
+ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
+    : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("productPane"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 12, 12, 8);
+    col->setSpacing(8);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("productSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search product or scan barcode…"));
+    m_search->setAccessibleName(QStringLiteral("Search product or scan barcode"));
+    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 18), QLineEdit::LeadingPosition);
+    m_clearAction = m_search->addAction(Icons::icon(QStringLiteral("close"), QColor(0x94, 0xA3, 0xB8), 16),
+                                        QLineEdit::TrailingPosition);
+    m_clearAction->setObjectName(QStringLiteral("clearSearch"));
+    m_clearAction->setToolTip(QStringLiteral("Clear search"));
+    m_clearAction->setVisible(false);
+    m_search->setMinimumHeight(40);
+    m_search->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: white; border: 1px solid #E2E8F0; border-radius: 10px; padding: 0 8px; font-size: 14px; }"
+        "QLineEdit:focus { border: 2px solid #0EA5E9; padding: 0 7px; }"));
+    m_search->installEventFilter(this);
+    row->addWidget(m_search, 1);
+
+    m_searchButton = new QToolButton(this);
+    m_searchButton->setObjectName(QStringLiteral("searchButton"));
+    m_searchButton->setAccessibleName(QStringLiteral("Search"));
+    m_searchButton->setToolTip(QStringLiteral("Search"));
+    m_searchButton->setIcon(Icons::icon(QStringLiteral("search"), Qt::white, 20));
+    m_searchButton->setFixedSize(40, 40);
+    m_searchButton->setCursor(Qt::PointingHandCursor);
+    m_searchButton->setStyleSheet(QStringLiteral("QToolButton { background: #0EA5E9; border: none; border-radius: 10px; }"
+                                                 "QToolButton:hover { background: #0284C7; }"));
+    row->addWidget(m_searchButton);
+    col->addLayout(row);
+
+    m_debounce = new QTimer(this);
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(400);
+    connect(m_debounce, &QTimer::timeout, this, &ProductSearchPane::runSearch);
+
+    m_spinner = new ProgressRing(28, kSky, this);
+    m_spinner->setObjectName(QStringLiteral("productSpinner"));
+    col->addWidget(m_spinner, 0, Qt::AlignHCenter);
+
+    m_empty = new QLabel(QStringLiteral("Search to find products"), this);
+    m_empty->setObjectName(QStringLiteral("productEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 14px; padding-top: 24px;"));
+    col->addWidget(m_empty);
+
+    m_model = new ProductListModel(state, this);
+    m_delegate = new ProductRowDelegate(this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("productList"));
+    m_list->setAccessibleName(QStringLiteral("Products"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setUniformItemSizes(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; } QListView::item { background: transparent; }"));
+    m_list->setMouseTracking(true);
+    m_list->installEventFilter(this);
+    col->addWidget(m_list, 1);
+
+    m_addNew = new QPushButton(this);
+    m_addNew->setObjectName(QStringLiteral("addNewProduct"));
+    m_addNew->setIcon(Icons::icon(QStringLiteral("add"), kSky, 18));
+    m_addNew->setProperty("themeRole", QStringLiteral("outlined"));
+    m_addNew->setCursor(Qt::PointingHandCursor);
+    m_addNew->setMinimumHeight(38);
+    col->addWidget(m_addNew);
+    col->addStretch(0);
+
+    connect(m_search, &QLineEdit::textEdited, this, &ProductSearchPane::onTextEdited);
+    connect(m_search, &QLineEdit::returnPressed, this, &ProductSearchPane::runSearch);
+    connect(m_searchButton, &QToolButton::clicked, this, &ProductSearchPane::runSearch);
+    connect(m_clearAction, &QAction::triggered, this, &ProductSearchPane::clearSearch);
+    connect(m_addNew, &QPushButton::clicked, this, &ProductSearchPane::addNewRequested);
+    connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) {
+        // Enter on a row (keyboard); mouse taps arrive through the delegate.
+        if (index.isValid())
+            emit productChosen(m_model->productAt(index.row()));
+    });
+    connect(m_delegate, &ProductRowDelegate::rowTapped, this, [this](int row) {
+        if (row >= 0 && row < m_model->rowCount())
+            emit productChosen(m_model->productAt(row));
+    });
+    connect(m_delegate, &ProductRowDelegate::plusTapped, this, [this](int row) { stepRow(row, +1); });
+    connect(m_delegate, &ProductRowDelegate::minusTapped, this, [this](int row) { stepRow(row, -1); });
+    connect(m_delegate, &ProductRowDelegate::minusLongPressed, this, [this](int row) {
+        if (row >= 0 && row < m_model->rowCount())
+            m_state->removeProduct(m_model->productAt(row).id);
+    });
+    connect(state, &PosScreenState::searchingChanged, this, &ProductSearchPane::refreshListArea);
+    connect(state, &PosScreenState::productsChanged, this, &ProductSearchPane::refreshListArea);
+    connect(state, &PosScreenState::searchTextReset, this, [this] {
+        m_search->clear();
+        m_clearAction->setVisible(false);
+        refreshAddNew();
+    });
+    refreshAddNew();
+    refreshListArea();
+}
+
+void ProductSearchPane::refreshListArea()
+{
+    const bool searching = m_state->searching();
+    const bool empty = m_state->products().isEmpty();
+    m_spinner->setVisible(searching);
+    m_empty->setVisible(!searching && empty);
+    m_list->setVisible(!searching && !empty);
+}
+
+void ProductSearchPane::refreshAddNew()
+{
+    const QString t = m_search->text().trimmed();
+    const QString label = t.isEmpty() ? QStringLiteral("Add New Product")
+                                      : QStringLiteral("Add \"") + t + QStringLiteral("\" as new product");
+    m_addNew->setAccessibleName(label);
+    m_addNew->setToolTip(label);
+    m_addNew->setText(m_addNew->fontMetrics().elidedText(label, Qt::ElideRight, std::max(120, width() - 80)));
+}
+
+void ProductSearchPane::onTextEdited(const QString &text)
+{
+    m_debounce->stop();
+    m_state->setSearchText(text);
+    m_clearAction->setVisible(!text.isEmpty());
+    refreshAddNew();
+    const QString t = text.trimmed();
+    if (t.size() >= 2) {
+        m_debounce->start();
+    } else if (t.isEmpty()) {
+        m_state->setProducts({});
+        runSearch();
+    }
+}
+
+void ProductSearchPane::runSearch()
+{
+    m_state->setSearchText(m_search->text());
+    searchQuietly(m_state);
+}
+
+void ProductSearchPane::clearSearch()
+{
+    m_search->clear();
+    m_state->setSearchText(QString());
+    m_clearAction->setVisible(false);
+    refreshAddNew();
+    runSearch();
+    m_search->setFocus();
+}
+
+void ProductSearchPane::stepRow(int row, int delta)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const PosProduct &product = m_model->productAt(row);
+    const int at = m_state->firstLineOf(product.id);
+    if (at < 0)
+        return;
+    const CartItem line = m_state->cart().at(at);
+    const double q = line.quantity() + delta;
+    if (delta > 0 || q > 0)
+        m_state->replaceLine(at, line.copyWith(q));
+    else
+        m_state->removeLine(at);
+}
+
+bool ProductSearchPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::FocusIn) {
+        if (m_search->text().trimmed().isEmpty() && m_state->products().isEmpty())
+            runSearch();
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == m_search && key->key() == Qt::Key_Down && m_model->rowCount() > 0 && m_list->isVisible()) {
+            // Arrow down from the search field walks the results; Enter adds the current one.
+            m_list->setFocus();
+            m_list->setCurrentIndex(m_model->index(0));
+            return true;
+        }
+        if (watched == m_list) {
+            const QModelIndex current = m_list->currentIndex();
+            if (key->key() == Qt::Key_Up && current.row() == 0) {
+                m_search->setFocus();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                m_search->setFocus();
+                m_search->selectAll();
+                return true;
+            }
+            if (current.isValid() && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus)
+                && !m_model->data(current, ProductListModel::HasSubUnitRole).toBool()) {
+                if (key->key() == Qt::Key_Plus && m_state->firstLineOf(m_model->productAt(current.row()).id) < 0)
+                    emit productChosen(m_model->productAt(current.row()));
+                else
+                    stepRow(current.row(), key->key() == Qt::Key_Plus ? +1 : -1);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

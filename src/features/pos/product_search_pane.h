@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/models/lookup_models.h"
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class PosScreenState;
+class ProgressRing;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+// The search result rows, one per product of the last reply. Rows read the cart for their tint,
+// badge and stepper, and redraw on every cart change without being rebuilt.
+class ProductListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role {
+        ProductIdRole = Qt::UserRole + 1,
+        BarcodeRole,       // "" when the product has none
+        StockTextRole,     // "5 BOX  ·  60 PCS"
+        StockPositiveRole, // stock above 0: green, else red
+        RateTextRole,      // "₹120.00"
+        UnitRateTextRole,  // "/BOX  ·  ₹10.00/PCS"
+        GstTextRole,       // "GST 18%", "" for no GST
+        InCartRole,        // any line of the product in the cart
+        CartQuantityRole,  // the badge (sub-unit products) or the stepper quantity, as text
+        HasSubUnitRole,
+    };
+
+    explicit ProductListModel(PosScreenState *state, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    const PosProduct &productAt(int row) const;
+
+    static QString stockText(const PosProduct &product);
+    static QString unitRateText(const PosProduct &product);
+    static QString gstText(double gstRate);
+
+private:
+    PosScreenState *m_state;
+};
+
+// Draws one result row and answers clicks on its trailing control (+ / − / unit square).
+class ProductRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+    // Where the stepper's − and + sit in a row's rectangle.
+    static QRect minusRect(const QRect &row);
+    static QRect plusRect(const QRect &row);
+
+signals:
+    void rowTapped(int row);
+    void minusTapped(int row);
+    void minusLongPressed(int row);
+    void plusTapped(int row);
+
+private:
+    qint64 m_pressAt = 0;
+    int m_pressRow = -1;
+};
+
+// The left half of the billing screen: the search row, the result list and the quick-add button.
+class ProductSearchPane : public QWidget
+{
+    Q_OBJECT
+public:
+    ProductSearchPane(PosScreenState *state, QWidget *parent = nullptr);
+
+    QLineEdit *searchField() const { return m_search; }
+    QListView *list() const { return m_list; }
+    ProductListModel *model() const { return m_model; }
+    QPushButton *addNewButton() const { return m_addNew; }
+    QLabel *emptyLabel() const { return m_empty; }
+
+    // The rows of the list area: a spinner, the empty text, or the list.
+    void refreshListArea();
+
+signals:
+    // A tap (or Enter) on a row: the screen adds the product (or asks for the unit).
+    void productChosen(const PosProduct &product);
+    void addNewRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onTextEdited(const QString &text);
+    void runSearch();
+    void clearSearch();
+    void refreshAddNew();
+    void stepRow(int row, int delta);
+
+    PosScreenState *m_state;
+    QLineEdit *m_search;
+    QToolButton *m_searchButton;
+    QTimer *m_debounce;
+    QListView *m_list;
+    ProductListModel *m_model;
+    ProductRowDelegate *m_delegate;
+    ProgressRing *m_spinner;
+    QLabel *m_empty;
+    QPushButton *m_addNew;
+    QAction *m_clearAction;
+};

@@ -1,0 +1,636 @@
+#include "features/pos/quick_add_sheets.h"
+
+#include "core/api/app_error.h"
+#include "core/api/customer_field_prefs.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoroSignal>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QColor kGrey(0x94, 0xA3, 0xB8);
+
+// The common look of the sheets' inputs: filled light grey, a blue border when focused, a red one
+// on a failed check.
+const QString kFormStyle = QStringLiteral(
+    "QLineEdit, QComboBox { background: #F1F5F9; border: 1px solid #E2E8F0; border-radius: 8px; padding: 6px 8px;"
+    " color: #0F172A; }"
+    "QLineEdit:focus, QComboBox:focus { border: 1px solid #0EA5E9; }"
+    "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid #DC2626; }");
+
+const QString kGradientButton = QStringLiteral(
+    "QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0EA5E9, stop:1 #0284C7);"
+    " color: white; border: none; border-radius: 10px; padding: 12px; font-weight: 600; font-size: 14px; }"
+    "QPushButton:disabled { color: white; }");
+
+QLineEdit *sheetInput(const QString &hint, QWidget *parent, const QString &prefixIcon = {})
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setPlaceholderText(hint);
+    if (!prefixIcon.isEmpty())
+        edit->addAction(Icons::icon(prefixIcon, kGrey, 16), QLineEdit::LeadingPosition);
+    return edit;
+}
+
+// Letters become capitals as they are typed (GST and PAN numbers, unit names).
+void capitalsOnly(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int pos = edit->cursorPosition();
+            edit->setText(upper);
+            edit->setCursorPosition(pos);
+        }
+    });
+}
+
+void markError(QWidget *input, bool error)
+{
+    if (input->property("error").toBool() == error)
+        return;
+    input->setProperty("error", error);
+    input->style()->unpolish(input);
+    input->style()->polish(input);
+}
+
+BusyButton *gradientButton(const QString &text, const QString &icon, QWidget *parent)
+{
+    auto *button = new BusyButton(text, QString(), parent);
+    button->setObjectName(text);
+    button->setIconName(icon, Qt::white);
+    button->setRingColor(Qt::white);
+    button->setStyleSheet(kGradientButton);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
+    return line;
+}
+
+} // namespace
+
+std::optional<double> quickadd::parseNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double quickadd::readNumber(const QString &text)
+{
+    return parseNumber(text).value_or(0.0);
+}
+
+// ---- SheetField ----
+
+SheetField::SheetField(const QString &caption, bool required, QWidget *input, QWidget *parent)
+    : QWidget(parent), m_input(input)
+{
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    m_caption = new QLabel(this);
+    m_caption->setTextFormat(Qt::RichText);
+    m_caption->setText(caption.toHtmlEscaped()
+                       + (required ? QStringLiteral("<span style=\"color:#0EA5E9;\"> *</span>") : QString()));
+    m_caption->setStyleSheet(QStringLiteral("font-size: 11pt; font-weight: 600; color: #334155;"));
+    col->addWidget(m_caption);
+    input->setParent(this);
+    input->setObjectName(caption);
+    input->setAccessibleName(caption);
+    col->addWidget(input);
+    m_error = new QLabel(this);
+    m_error->setObjectName(caption + QStringLiteral(" error"));
+    m_error->setStyleSheet(QStringLiteral("font-size: 11px; color: #DC2626;"));
+    m_error->hide();
+    col->addWidget(m_error);
+}
+
+QString SheetField::error() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void SheetField::setError(const QString &message)
+{
+    m_error->setText(message);
+    m_error->setVisible(!message.isEmpty());
+    markError(m_input, !message.isEmpty());
+}
+
+// ---- QuickAddHeader ----
+
+QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, const QString &line, QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("quickAddHeader"));
+    setStyleSheet(QStringLiteral("QFrame#quickAddHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                 " stop:0 #0EA5E9, stop:1 #0284C7); border-radius: 14px; }"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 8, 12);
+    row->setSpacing(12);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(Icons::pixmap(iconName, 26, Qt::white, devicePixelRatioF()));
+    row->addWidget(icon);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *titleLabel = new QLabel(title, this);
+    titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: 700;"));
+    auto *lineLabel = new QLabel(line, this);
+    lineLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,210); font-size: 12px;"));
+    texts->addWidget(titleLabel);
+    texts->addWidget(lineLabel);
+    row->addLayout(texts, 1);
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("Close"));
+    close->setAccessibleName(QStringLiteral("Close"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setIcon(Icons::icon(QStringLiteral("close"), Qt::white, 20));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    connect(close, &QToolButton::clicked, this, &QuickAddHeader::closeRequested);
+    row->addWidget(close, 0, Qt::AlignTop);
+}
+
+// ---- AddCustomerSheet ----
+
+AddCustomerSheet::AddCustomerSheet(PosApi api, qint64 companyId, const QStringList &fields, const QString &initialName,
+                                   QWidget *parent)
+    : QWidget(parent), m_api(std::move(api)), m_companyId(companyId)
+{
+    setObjectName(QStringLiteral("addCustomerSheet"));
+    setStyleSheet(kFormStyle);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 0, 16, 16);
+    col->setSpacing(12);
+    auto *header = new QuickAddHeader(QStringLiteral("person_add"), QStringLiteral("Add New Customer"),
+                                      QStringLiteral("Fill details to create & select"), this);
+    connect(header, &QuickAddHeader::closeRequested, this, &AddCustomerSheet::closeRequested);
+    col->addWidget(header);
+
+    struct Row
+    {
+        const char *key;
+        const char *caption;
+        QString hint;
+        bool capitals;
+    };
+    const QList<Row> rows{
+        {"name", "Customer Name", QStringLiteral("Enter name"), false},
+        {"mobile", "Mobile", QStringLiteral("10-digit number"), false},
+        {"address", "Address", QStringLiteral("Optional"), false},
+        {"gst", "GST No", QStringLiteral("e.g. 29ABCDE1234F1Z5"), true},
+        {"pan", "PAN No", QStringLiteral("e.g. ABCDE1234F"), true},
+        {"location", "Location / City", QStringLiteral("City or area"), false},
+        {"pincode", "Pin Code", QStringLiteral("6-digit pin"), false},
+    };
+    for (const Row &row : rows) {
+        const QString key = QString::fromLatin1(row.key);
+        const bool isName = key == u"name";
+        if (!isName && !fields.contains(key))
+            continue;
+        QLineEdit *edit = sheetInput(row.hint, this);
+        if (row.capitals)
+            capitalsOnly(edit);
+        if (key == u"mobile")
+            edit->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+        if (key == u"pincode")
+            edit->setInputMethodHints(Qt::ImhDigitsOnly);
+        auto *field = new SheetField(QString::fromLatin1(row.caption), isName, edit, this);
+        m_fields.insert(key, field);
+        col->addWidget(field);
+        if (isName) {
+            edit->setText(initialName);
+            connect(edit, &QLineEdit::returnPressed, this, [this] { save(); });
+        }
+    }
+
+    col->addWidget(divider(this));
+    m_save = gradientButton(QStringLiteral("Save & Select"), QStringLiteral("check"), this);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    col->addWidget(m_save);
+}
+
+QLineEdit *AddCustomerSheet::input(const QString &key) const
+{
+    SheetField *f = m_fields.value(key);
+    return f ? qobject_cast<QLineEdit *>(f->input()) : nullptr;
+}
+
+SheetField *AddCustomerSheet::field(const QString &key) const
+{
+    return m_fields.value(key);
+}
+
+QCoro::Task<std::optional<LookupItem>> AddCustomerSheet::open(QWidget *anchor, PosApi api, qint64 companyId,
+                                                              QString initialName)
+{
+    const QStringList fields = CustomerFieldPrefs::load();
+    auto *content = new AddCustomerSheet(std::move(api), companyId, fields, initialName);
+    auto *sheet = new BottomSheet(anchor, content);
+    auto result = std::make_shared<std::optional<LookupItem>>();
+    connect(content, &AddCustomerSheet::created, sheet, [sheet, result](const LookupItem &c) {
+        *result = c;
+        sheet->done(1);
+    });
+    connect(content, &AddCustomerSheet::closeRequested, sheet, [sheet] { sheet->done(0); });
+    sheet->present();
+    // A name brought from the search is complete more often than not; an empty one is typed first.
+    if (initialName.isEmpty())
+        content->input(QStringLiteral("name"))->setFocus(Qt::PopupFocusReason);
+    else
+        content->saveButton()->setFocus(Qt::PopupFocusReason);
+    co_await qCoro(sheet, &WindowOverlay::finished);
+    co_return *result;
+}
+
+QCoro::Task<> AddCustomerSheet::save()
+{
+    if (m_saving)
+        co_return;
+    SheetField *nameField = m_fields.value(QStringLiteral("name"));
+    const QString name = input(QStringLiteral("name"))->text().trimmed();
+    if (name.size() < 2) {
+        nameField->setError(QStringLiteral("Min 2 characters"));
+        co_return;
+    }
+    nameField->setError({});
+
+    const auto value = [this](const char *key) {
+        QLineEdit *edit = input(QString::fromLatin1(key));
+        return edit ? edit->text().trimmed() : QString();
+    };
+    NewCustomer customer;
+    customer.companyId = m_companyId;
+    customer.name = name;
+    customer.mobile = value("mobile");
+    customer.address = value("address");
+    customer.gst = value("gst");
+    customer.pan = value("pan");
+    customer.location = value("location");
+    customer.pincode = value("pincode");
+
+    QPointer<AddCustomerSheet> self(this);
+    m_saving = true;
+    m_save->setBusy(true, QStringLiteral("Saving…"));
+    try {
+        const LookupItem createdCustomer = co_await m_api.createCustomer(customer);
+        if (!self)
+            co_return;
+        emit self->created(createdCustomer);
+    } catch (const AppError &e) {
+        if (!self)
+            co_return;
+        self->m_saving = false;
+        self->m_save->setBusy(false);
+        SnackBar::show(self, e.text(), SnackBar::Error);
+    }
+}
+
+// ---- AddProductSheet ----
+
+AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<LookupItem> &units,
+                                 const QList<LookupItem> &groups, const QString &initialName, QWidget *parent)
+    : QWidget(parent), m_api(std::move(api)), m_companyId(companyId), m_units(units), m_groups(groups)
+{
+    setObjectName(QStringLiteral("addProductSheet"));
+    setStyleSheet(kFormStyle);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 0, 16, 16);
+    col->setSpacing(12);
+    auto *header = new QuickAddHeader(QStringLiteral("inventory_2"), QStringLiteral("Add New Product"),
+                                      QStringLiteral("Fill details to create & add to cart"), this);
+    connect(header, &QuickAddHeader::closeRequested, this, &AddProductSheet::closeRequested);
+    col->addWidget(header);
+
+    m_name = sheetInput(QStringLiteral("Enter product name"), this);
+    m_name->setText(initialName.trimmed());
+    m_nameField = new SheetField(QStringLiteral("Product Name"), true, m_name, this);
+    col->addWidget(m_nameField);
+
+    m_hsn = sheetInput(QStringLiteral("e.g. 1905"), this);
+    m_hsn->setInputMethodHints(Qt::ImhDigitsOnly);
+    col->addWidget(new SheetField(QStringLiteral("HSN Code"), false, m_hsn, this));
+
+    const auto pair = [this, col](SheetField *left, SheetField *right, int leftStretch, int rightStretch) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addWidget(left, leftStretch, Qt::AlignTop);
+        row->addWidget(right, rightStretch, Qt::AlignTop);
+        col->addLayout(row);
+    };
+    m_rate = sheetInput(QStringLiteral("0.00"), this, QStringLiteral("currency_rupee"));
+    m_rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_gst = sheetInput(QStringLiteral("0"), this, QStringLiteral("percent"));
+    m_gst->setText(QStringLiteral("0"));
+    m_gst->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_rateField = new SheetField(QStringLiteral("Sale Rate — GST incl. (₹)"), true, m_rate, this);
+    pair(m_rateField, new SheetField(QStringLiteral("GST %"), false, m_gst, this), 3, 2);
+
+    m_purchaseRate = sheetInput(QStringLiteral("0.00"), this);
+    m_purchaseRate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_openingStock = sheetInput(QStringLiteral("0"), this);
+    m_openingStock->setText(QStringLiteral("0"));
+    m_openingStock->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    pair(new SheetField(QStringLiteral("Purchase Rate — GST incl. (₹)"), false, m_purchaseRate, this),
+         new SheetField(QStringLiteral("Opening Stock"), false, m_openingStock, this), 1, 1);
+
+    m_unit = new QComboBox(this);
+    for (const LookupItem &u : std::as_const(m_units))
+        m_unit->addItem(u.name, u.id);
+    int unitIndex = m_units.isEmpty() ? -1 : 0;
+    for (int i = 0; i < m_units.size(); ++i) {
+        if (m_units.at(i).name.toUpper() == u"PCS") {
+            unitIndex = i;
+            break;
+        }
+    }
+    m_unit->setCurrentIndex(unitIndex);
+    m_unitField = new SheetField(QStringLiteral("Unit"), true, m_unit, this);
+
+    auto *groupCell = new QWidget(this);
+    auto *groupCol = new QVBoxLayout(groupCell);
+    groupCol->setContentsMargins(0, 0, 0, 0);
+    groupCol->setSpacing(4);
+    auto *groupHead = new QHBoxLayout;
+    groupHead->setSpacing(6);
+    auto *groupCaption = new QLabel(QStringLiteral("Group"), groupCell);
+    groupCaption->setStyleSheet(QStringLiteral("font-size: 11pt; font-weight: 600; color: #334155;"));
+    groupHead->addWidget(groupCaption);
+    m_newGroup = new QToolButton(groupCell);
+    m_newGroup->setObjectName(QStringLiteral("New"));
+    m_newGroup->setAccessibleName(QStringLiteral("New group"));
+    m_newGroup->setText(QStringLiteral("New"));
+    m_newGroup->setIcon(Icons::icon(QStringLiteral("add"), QColor(0x0E, 0xA5, 0xE9), 14));
+    m_newGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_newGroup->setCursor(Qt::PointingHandCursor);
+    m_newGroup->setStyleSheet(QStringLiteral("QToolButton { background: #E0F2FE; color: #0284C7; border: none;"
+                                             " border-radius: 9px; padding: 1px 8px; font-size: 11px; font-weight: 600; }"));
+    groupHead->addWidget(m_newGroup);
+    groupHead->addStretch(1);
+    groupCol->addLayout(groupHead);
+    m_group = new QComboBox(groupCell);
+    m_group->setObjectName(QStringLiteral("Group"));
+    m_group->setAccessibleName(QStringLiteral("Group"));
+    for (const LookupItem &g : std::as_const(m_groups))
+        m_group->addItem(g.name, g.id);
+    m_group->setCurrentIndex(m_groups.isEmpty() ? -1 : 0);
+    groupCol->addWidget(m_group);
+    auto *unitRow = new QHBoxLayout;
+    unitRow->setSpacing(10);
+    unitRow->addWidget(m_unitField, 1, Qt::AlignTop);
+    unitRow->addWidget(groupCell, 1, Qt::AlignTop);
+    col->addLayout(unitRow);
+    connect(m_newGroup, &QToolButton::clicked, this, [this] { newGroup(); });
+    connect(m_unit, &QComboBox::currentIndexChanged, this, [this] {
+        m_unitField->setError({});
+        refreshMultiUnit();
+    });
+
+    m_multiBox = new QFrame(this);
+    m_multiBox->setObjectName(QStringLiteral("multiUnitBox"));
+    auto *multiCol = new QVBoxLayout(m_multiBox);
+    multiCol->setContentsMargins(12, 10, 12, 10);
+    multiCol->setSpacing(8);
+    m_multiUnit = new QCheckBox(QStringLiteral("Multi-unit (e.g. 10 PCS = 1 BOX)"), m_multiBox);
+    m_multiUnit->setObjectName(QStringLiteral("Multi-unit"));
+    m_multiUnit->setAccessibleName(QStringLiteral("Multi-unit (e.g. 10 PCS = 1 BOX)"));
+    multiCol->addWidget(m_multiUnit);
+    m_multiFields = new QWidget(m_multiBox);
+    auto *multiFieldsCol = new QVBoxLayout(m_multiFields);
+    multiFieldsCol->setContentsMargins(0, 0, 0, 0);
+    multiFieldsCol->setSpacing(6);
+    auto *multiRow = new QHBoxLayout;
+    multiRow->setSpacing(6);
+    m_qtyPerUnit = sheetInput(QStringLiteral("e.g. 10"), m_multiFields);
+    m_qtyPerUnit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_subUnit = sheetInput(QStringLiteral("e.g. PCS"), m_multiFields);
+    capitalsOnly(m_subUnit);
+    multiRow->addWidget(new SheetField(QStringLiteral("Qty per Main Unit"), true, m_qtyPerUnit, m_multiFields), 1);
+    auto *times = new QLabel(QStringLiteral(" × "), m_multiFields);
+    times->setStyleSheet(QStringLiteral("font-size: 16px; color: #64748B;"));
+    multiRow->addWidget(times, 0, Qt::AlignBottom);
+    multiRow->addWidget(new SheetField(QStringLiteral("Sub Unit Name"), true, m_subUnit, m_multiFields), 1);
+    multiFieldsCol->addLayout(multiRow);
+    m_unitLine = new QLabel(m_multiFields);
+    m_unitLine->setObjectName(QStringLiteral("multiUnitLine"));
+    m_unitLine->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #0284C7;"));
+    multiFieldsCol->addWidget(m_unitLine);
+    multiCol->addWidget(m_multiFields);
+    col->addWidget(m_multiBox);
+    connect(m_multiUnit, &QCheckBox::toggled, this, [this] { refreshMultiUnit(); });
+    connect(m_qtyPerUnit, &QLineEdit::textChanged, this, [this] { refreshMultiUnit(); });
+    connect(m_subUnit, &QLineEdit::textChanged, this, [this] { refreshMultiUnit(); });
+
+    col->addWidget(divider(this));
+    m_save = gradientButton(QStringLiteral("Save & Add to Cart"), QStringLiteral("add_shopping_cart"), this);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    col->addWidget(m_save);
+
+    refreshMultiUnit();
+}
+
+QCoro::Task<std::optional<PosProduct>> AddProductSheet::open(QWidget *anchor, PosApi api, qint64 companyId,
+                                                             QList<LookupItem> units, QList<LookupItem> groups,
+                                                             QString initialName,
+                                                             std::function<void(const LookupItem &)> onGroupCreated)
+{
+    auto *content = new AddProductSheet(std::move(api), companyId, units, groups, initialName);
+    auto *sheet = new BottomSheet(anchor, content);
+    auto result = std::make_shared<std::optional<PosProduct>>();
+    connect(content, &AddProductSheet::created, sheet, [sheet, result](const PosProduct &p) {
+        *result = p;
+        sheet->done(1);
+    });
+    connect(content, &AddProductSheet::closeRequested, sheet, [sheet] { sheet->done(0); });
+    if (onGroupCreated)
+        connect(content, &AddProductSheet::groupCreated, sheet, [onGroupCreated](const LookupItem &g) { onGroupCreated(g); });
+    sheet->present();
+    content->nameInput()->setFocus(Qt::PopupFocusReason);
+    co_await qCoro(sheet, &WindowOverlay::finished);
+    co_return *result;
+}
+
+std::optional<LookupItem> AddProductSheet::unit() const
+{
+    const int i = m_unit->currentIndex();
+    return i >= 0 && i < m_units.size() ? std::optional<LookupItem>(m_units.at(i)) : std::nullopt;
+}
+
+std::optional<LookupItem> AddProductSheet::group() const
+{
+    const int i = m_group->currentIndex();
+    return i >= 0 && i < m_groups.size() ? std::optional<LookupItem>(m_groups.at(i)) : std::nullopt;
+}
+
+void AddProductSheet::addGroup(const LookupItem &group)
+{
+    int index = int(m_groups.indexOf(group));
+    if (index < 0) {
+        m_groups.append(group);
+        m_group->addItem(group.name, group.id);
+        index = int(m_groups.size()) - 1;
+    }
+    m_group->setCurrentIndex(index);
+}
+
+void AddProductSheet::refreshMultiUnit()
+{
+    const bool on = m_multiUnit->isChecked();
+    m_multiFields->setVisible(on);
+    m_multiBox->setStyleSheet(on ? QStringLiteral("QFrame#multiUnitBox { background: rgba(14,165,233,20);"
+                                                  " border: 1px solid rgba(14,165,233,90); border-radius: 10px; }")
+                                 : QStringLiteral("QFrame#multiUnitBox { background: #F8FAFC; border: 1px solid #E2E8F0;"
+                                                  " border-radius: 10px; }"));
+    const std::optional<LookupItem> u = unit();
+    const QString qty = m_qtyPerUnit->text();
+    const QString sub = m_subUnit->text();
+    m_unitLine->setText(QStringLiteral("1 ") + (u ? u->name : QStringLiteral("Box")) + QStringLiteral(" = ")
+                        + (qty.isEmpty() ? QStringLiteral("N") : qty) + QStringLiteral(" ")
+                        + (sub.isEmpty() ? QStringLiteral("PCS") : sub));
+}
+
+QCoro::Task<> AddProductSheet::newGroup()
+{
+    QPointer<AddProductSheet> self(this);
+    const std::optional<LookupItem> group = co_await NewGroupDialog::ask(this, m_api, m_companyId);
+    if (!self || !group)
+        co_return;
+    emit self->groupCreated(*group);
+    self->addGroup(*group);
+}
+
+QCoro::Task<> AddProductSheet::save()
+{
+    if (m_saving)
+        co_return;
+    // Every check runs, so that all messages show at once.
+    const QString name = m_name->text().trimmed();
+    const bool nameOk = name.size() >= 2;
+    m_nameField->setError(nameOk ? QString() : QStringLiteral("Min 2 characters"));
+    const std::optional<double> rate = quickadd::parseNumber(m_rate->text());
+    const bool rateOk = rate && *rate >= 0;
+    m_rateField->setError(rateOk ? QString() : QStringLiteral("Invalid"));
+    const std::optional<LookupItem> chosenUnit = unit();
+    m_unitField->setError(chosenUnit ? QString() : QStringLiteral("Required"));
+    if (!nameOk || !rateOk || !chosenUnit)
+        co_return;
+
+    const bool multi = m_multiUnit->isChecked();
+    const QString subUnit = m_subUnit->text().trimmed();
+    const double qtyPerUnit = quickadd::readNumber(m_qtyPerUnit->text());
+    if (multi && (subUnit.isEmpty() || !(qtyPerUnit > 0))) {
+        SnackBar::show(this, QStringLiteral("Sub unit name and qty per unit required"), SnackBar::Error, 4000);
+        co_return;
+    }
+
+    NewProduct product;
+    product.companyId = m_companyId;
+    product.name = name;
+    product.rate = *rate;
+    product.gstRate = quickadd::readNumber(m_gst->text());
+    product.unitId = chosenUnit->id;
+    const std::optional<LookupItem> chosenGroup = group();
+    product.groupId = chosenGroup ? chosenGroup->id : 0;
+    product.purchaseRate = quickadd::readNumber(m_purchaseRate->text());
+    product.openingStock = quickadd::readNumber(m_openingStock->text());
+    product.subUnit = multi ? subUnit : QString();
+    product.qtyPerUnit = multi ? qtyPerUnit : 0.0;
+    product.hsn = m_hsn->text().trimmed();
+
+    QPointer<AddProductSheet> self(this);
+    m_saving = true;
+    m_save->setBusy(true, QStringLiteral("Saving…"));
+    try {
+        const PosProduct createdProduct = co_await m_api.createProduct(product);
+        if (!self)
+            co_return;
+        emit self->created(createdProduct);
+    } catch (const AppError &e) {
+        if (!self)
+            co_return;
+        self->m_saving = false;
+        self->m_save->setBusy(false);
+        SnackBar::show(self, e.text(), SnackBar::Error);
+    }
+}
+
+// ---- NewGroupDialog ----
+
+NewGroupDialog::NewGroupDialog(QWidget *anchor, PosApi api, qint64 companyId)
+    : OverlayDialog(anchor, QStringLiteral("New Group"), QStringLiteral("category")),
+      m_api(std::move(api)),
+      m_companyId(companyId)
+{
+    setObjectName(QStringLiteral("newGroupDialog"));
+    setMaxWidth(400);
+    m_name = new QLineEdit(panel());
+    m_name->setObjectName(QStringLiteral("Group name"));
+    m_name->setAccessibleName(QStringLiteral("Group name"));
+    m_name->setPlaceholderText(QStringLiteral("Group name"));
+    bodyLayout()->addWidget(m_name);
+    addCloseButton(QStringLiteral("Cancel"), 0);
+    m_create = addButton(QStringLiteral("Create"), Filled);
+    m_create->setRingColor(Qt::white);
+    connect(m_create, &QPushButton::clicked, this, [this] { create(); });
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { create(); });
+}
+
+QCoro::Task<std::optional<LookupItem>> NewGroupDialog::ask(QWidget *anchor, PosApi api, qint64 companyId)
+{
+    auto *dialog = new NewGroupDialog(anchor, std::move(api), companyId);
+    auto result = std::make_shared<std::optional<LookupItem>>();
+    connect(dialog, &NewGroupDialog::created, dialog, [dialog, result](const LookupItem &g) {
+        *result = g;
+        dialog->done(1);
+    });
+    dialog->present();
+    dialog->nameInput()->setFocus(Qt::PopupFocusReason);
+    co_await qCoro(dialog, &OverlayDialog::finished);
+    co_return *result;
+}
+
+QCoro::Task<> NewGroupDialog::create()
+{
+    const QString name = m_name->text().trimmed();
+    if (m_creating || name.size() < 2)
+        co_return;
+    QPointer<NewGroupDialog> self(this);
+    m_creating = true;
+    m_create->setBusy(true);
+    try {
+        const LookupItem group = co_await m_api.createGroup(m_companyId, name);
+        if (!self)
+            co_return;
+        emit self->created(group);
+    } catch (const AppError &e) {
+        if (!self)
+            co_return;
+        self->m_creating = false;
+        self->m_create->setBusy(false);
+        SnackBar::show(self, e.text(), SnackBar::Error);
+    }
+}

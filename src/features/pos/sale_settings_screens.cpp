@@ -1,0 +1,556 @@
+#include "features/pos/sale_settings_screens.h"
+
+#include "core/api/app_error.h"
+#include "core/api/customer_field_prefs.h"
+#include "features/home/home_cards.h"
+#include "features/pos/settings_card.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/loading_view.h"
+#include "shared/widgets/progress_ring.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace HomeStyle;
+
+namespace {
+
+const QColor kPurple = QColor::fromRgba(0xFF7C3AED);
+const QColor kAmber = QColor::fromRgba(0xFFD97706);
+const QColor kSavedBlue = QColor::fromRgba(0xFF0284C7);
+
+// A page: the bar on top, then a loading ring or the scrolling body.
+QStackedLayout *pageFrame(QWidget *page, AppBar *bar)
+{
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(QStringLiteral("QWidget#%1 { background: #F8FAFC; }").arg(page->objectName()));
+    auto *col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(bar);
+    auto *holder = new QWidget(page);
+    auto *stack = new QStackedLayout(holder);
+    stack->addWidget(new LoadingView(holder));
+    col->addWidget(holder, 1);
+    return stack;
+}
+
+// A scroll area whose content column is returned through column.
+QScrollArea *scrollingColumn(QWidget *parent, QVBoxLayout **column)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("settingsContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#settingsContent { background: #F8FAFC; }"));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(16, 16, 16, 24);
+    col->setSpacing(14);
+    scroll->setWidget(content);
+    *column = col;
+    return scroll;
+}
+
+void showSaved(QWidget *anchor, const QString &message, bool warning)
+{
+    if (SnackBar *bar = SnackBar::show(anchor, message, warning ? SnackBar::Error : SnackBar::Normal, warning ? 6000 : 2000)) {
+        if (!warning)
+            bar->setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 10px; }"
+                                              "QLabel { color: white; font-size: 13px; background: transparent; }")
+                                   .arg(kSavedBlue.name()));
+    }
+}
+
+} // namespace
+
+// ---- FieldSettingsState ----
+
+FieldSettingsState::FieldSettingsState(Loader loader, Saver saver, QObject *parent)
+    : QObject(parent), m_loader(std::move(loader)), m_saver(std::move(saver))
+{
+}
+
+QCoro::Task<> FieldSettingsState::load()
+{
+    QPointer<FieldSettingsState> self(this);
+    QStringList set;
+    try {
+        set = co_await m_loader();
+    } catch (...) {
+        // The stores fall back by themselves; anything left over shows the defaults.
+    }
+    if (!self)
+        co_return;
+    m_enabled = set;
+    m_loaded = true;
+    emit changed();
+}
+
+void FieldSettingsState::toggle(const QString &key, bool on)
+{
+    QStringList next = m_enabled;
+    next.removeAll(key);
+    if (on)
+        next.append(key);
+    m_enabled = next;
+    emit changed();
+    m_writes->sets.append(next);
+    if (!m_writes->writing)
+        drain(m_writes, m_saver, QPointer<FieldSettingsState>(this));
+}
+
+QCoro::Task<> FieldSettingsState::drain(std::shared_ptr<WriteQueue> queue, Saver saver, QPointer<FieldSettingsState> self)
+{
+    // Concurrent requests may reach the server in any order; one at a time they cannot.
+    queue->writing = true;
+    while (!queue->sets.isEmpty()) {
+        const QStringList set = queue->sets.takeFirst();
+        QString serverError;
+        try {
+            serverError = co_await saver(set);
+        } catch (...) {
+        }
+        if (self && !serverError.isEmpty())
+            emit self->serverNotUpdated(serverError);
+    }
+    queue->writing = false;
+}
+
+// ---- FieldSettingsScreen ----
+
+FieldSettingsScreen::FieldSettingsScreen(Page page, FieldSettingsState *state, QWidget *parent)
+    : QWidget(parent), m_page(std::move(page)), m_state(state)
+{
+    setObjectName(QStringLiteral("fieldSettingsScreen"));
+    state->setParent(this);
+    m_stack = pageFrame(this, settingsAppBar(m_page.title, m_page.icon, m_page.accent, this));
+    connect(m_state, &FieldSettingsState::changed, this, &FieldSettingsScreen::refresh);
+    connect(m_state, &FieldSettingsState::serverNotUpdated, this,
+            [this](const QString &warning) { showSaved(this, warning, true); });
+    m_state->load();
+}
+
+SettingsSwitchRow *FieldSettingsScreen::row(const QString &key) const
+{
+    if (!m_body)
+        return nullptr;
+    for (const Row &r : m_page.rows) {
+        if (r.key == key)
+            return m_body->findChild<SettingsSwitchRow *>(r.label);
+    }
+    return nullptr;
+}
+
+void FieldSettingsScreen::build()
+{
+    QVBoxLayout *col = nullptr;
+    auto *scroll = scrollingColumn(this, &col);
+    m_body = scroll;
+    auto *card = new SettingsCard(m_page.cardTitle, scroll->widget());
+    for (qsizetype i = 0; i < m_page.rows.size(); ++i) {
+        const Row &r = m_page.rows[i];
+        auto *row = new SettingsSwitchRow(r.icon, r.label, r.description, m_page.accent, card);
+        row->setDimsTitleWhenOff(true);
+        const QString key = r.key;
+        connect(row, &SettingsSwitchRow::changeRequested, this, [this, key](bool on) { m_state->toggle(key, on); });
+        card->content()->addWidget(row);
+        if (i + 1 < m_page.rows.size())
+            card->content()->addWidget(divider(card));
+    }
+    col->addWidget(card);
+    col->addWidget(settingsNote(m_page.note, m_page.accent, scroll->widget()));
+    col->addStretch(1);
+    m_stack->addWidget(scroll);
+    m_stack->setCurrentWidget(scroll);
+}
+
+void FieldSettingsScreen::refresh()
+{
+    if (!m_state->isLoaded())
+        return;
+    if (!m_body)
+        build();
+    for (const Row &r : m_page.rows) {
+        if (SettingsSwitchRow *w = row(r.key))
+            w->setOn(m_state->isOn(r.key));
+    }
+}
+
+namespace {
+
+FieldSettingsScreen::Page saleVoucherPage()
+{
+    FieldSettingsScreen::Page page{QStringLiteral("Sale Voucher Fields"), QStringLiteral("tune"), kPurple,
+                                   QStringLiteral("VISIBLE FIELDS IN SALE SCREEN"),
+                                   QStringLiteral("Enabled fields appear in the Cart tab of the POS screen. Changes take effect immediately."),
+                                   {}};
+    for (const SaleVoucherField &f : SaleVoucherField::all())
+        page.rows.append({f.key, f.label, f.description, f.icon});
+    return page;
+}
+
+FieldSettingsScreen::Page customerFieldsPage()
+{
+    FieldSettingsScreen::Page page{QStringLiteral("Customer Form Fields"), QStringLiteral("checklist"), kAmber,
+                                   QStringLiteral("VISIBLE FIELDS"),
+                                   QStringLiteral("Customer Name is always required. Other fields are shown based on your selection above."),
+                                   {}};
+    for (const CustomerField &f : CustomerField::all())
+        page.rows.append({f.key, f.label, QString(), f.icon});
+    return page;
+}
+
+// Plain functions rather than coroutine lambdas: a lambda's captures live in the closure,
+// which need not outlive a suspended call.
+QCoro::Task<QString> saveVoucherFields(QStringList set, PosApi api, qint64 companyId)
+{
+    const SettingsSaveResult result = co_await SaleVoucherPrefs::save(set, api, companyId);
+    co_return result.serverUpdated() ? QString() : result.warningText();
+}
+
+QCoro::Task<QStringList> loadCustomerFields()
+{
+    co_return CustomerFieldPrefs::load();
+}
+
+QCoro::Task<QString> saveCustomerFields(QStringList set)
+{
+    CustomerFieldPrefs::save(set);
+    co_return QString();
+}
+
+FieldSettingsState *saleVoucherState(PosApi api, qint64 companyId)
+{
+    return new FieldSettingsState([api, companyId] { return SaleVoucherPrefs::load(api, companyId); },
+                                  [api, companyId](QStringList set) { return saveVoucherFields(std::move(set), api, companyId); });
+}
+
+FieldSettingsState *customerFieldsState()
+{
+    return new FieldSettingsState([] { return loadCustomerFields(); }, [](QStringList set) { return saveCustomerFields(std::move(set)); });
+}
+
+} // namespace
+
+SaleVoucherFieldsScreen::SaleVoucherFieldsScreen(PosApi api, qint64 companyId, QWidget *parent)
+    : FieldSettingsScreen(saleVoucherPage(), saleVoucherState(std::move(api), companyId), parent)
+{
+    setObjectName(QStringLiteral("saleVoucherFieldsScreen"));
+}
+
+CustomerFieldsScreen::CustomerFieldsScreen(QWidget *parent)
+    : FieldSettingsScreen(customerFieldsPage(), customerFieldsState(), parent)
+{
+    setObjectName(QStringLiteral("customerFieldsScreen"));
+}
+
+// ---- SaleBehaviourScreenState ----
+
+SaleBehaviourScreenState::SaleBehaviourScreenState(PosApi api, qint64 companyId, Session session, QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_companyId(companyId), m_session(std::move(session))
+{
+}
+
+QCoro::Task<> SaleBehaviourScreenState::load()
+{
+    QPointer<SaleBehaviourScreenState> self(this);
+    PosExtraSettings loaded;
+    try {
+        const PosApi api = m_api;
+        const qint64 companyId = m_companyId;
+        loaded = co_await SaleVoucherPrefs::loadExtra(api, companyId);
+    } catch (...) {
+        // The store falls back by itself; anything left over starts from the defaults.
+    }
+    if (!self)
+        co_return;
+    m_settings = loaded;
+    m_useDefaultCustomer = loaded.defaultCustomerId.has_value();
+    m_loaded = true;
+    emit changed();
+}
+
+void SaleBehaviourScreenState::dropPendingSearches()
+{
+    ++m_searchSerial;
+    m_searching = false;
+}
+
+void SaleBehaviourScreenState::setUseDefaultCustomer(bool on)
+{
+    m_useDefaultCustomer = on;
+    if (!on) {
+        m_settings = m_settings.copyWith({.clearDefaultCustomer = true});
+        m_results.clear();
+        m_searchText.clear();
+        dropPendingSearches();
+        emit searchTextCleared();
+    }
+    emit changed();
+}
+
+void SaleBehaviourScreenState::setSearchText(const QString &text)
+{
+    m_searchText = text;
+    if (text.size() >= 2)
+        searchCustomers(text);
+}
+
+QCoro::Task<> SaleBehaviourScreenState::searchCustomers(QString text)
+{
+    QPointer<SaleBehaviourScreenState> self(this);
+    const int serial = ++m_searchSerial;
+    m_searching = true;
+    emit changed();
+    std::optional<QList<LookupItem>> reply;
+    try {
+        const PosApi api = m_api;
+        const qint64 companyId = m_session.companyId;
+        reply = co_await api.searchCustomers(companyId, text);
+    } catch (...) {
+        // Nothing is shown; the previous results stay.
+    }
+    // A newer search (or a choice) has started since: this reply is stale.
+    if (!self || serial != m_searchSerial)
+        co_return;
+    if (reply)
+        m_results = *reply;
+    m_searching = false;
+    emit changed();
+}
+
+void SaleBehaviourScreenState::chooseCustomer(const LookupItem &customer)
+{
+    m_settings = m_settings.copyWith({.defaultCustomerId = customer.id, .defaultCustomerName = customer.name});
+    m_results.clear();
+    m_searchText.clear();
+    dropPendingSearches();
+    emit searchTextCleared();
+    emit changed();
+}
+
+void SaleBehaviourScreenState::clearDefaultCustomer()
+{
+    m_settings = m_settings.copyWith({.clearDefaultCustomer = true});
+    m_results.clear();
+    emit changed();
+}
+
+void SaleBehaviourScreenState::setAutoFillCash(bool on)
+{
+    m_settings = m_settings.copyWith({.autoFillCash = on});
+    emit changed();
+}
+
+void SaleBehaviourScreenState::setCashCustomerDetails(bool on)
+{
+    m_settings = m_settings.copyWith({.cashCustomerDetails = on});
+    emit changed();
+}
+
+QCoro::Task<> SaleBehaviourScreenState::save()
+{
+    if (m_saving)
+        co_return;
+    QPointer<SaleBehaviourScreenState> self(this);
+    m_saving = true;
+    emit changed();
+    SettingsSaveResult result;
+    try {
+        const PosExtraSettings settings = m_settings;
+        const PosApi api = m_api;
+        const qint64 companyId = m_companyId;
+        result = co_await SaleVoucherPrefs::saveExtra(settings, api, companyId);
+    } catch (const AppError &e) {
+        result.serverError = e.text();
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    emit changed();
+    if (result.serverUpdated())
+        emit saved(QStringLiteral("Sale behaviour settings saved"), false);
+    else
+        emit saved(result.warningText(), true);
+}
+
+// ---- SaleBehaviourScreen ----
+
+SaleBehaviourScreen::SaleBehaviourScreen(PosApi api, qint64 companyId, Session session, QWidget *parent)
+    : QWidget(parent), m_state(new SaleBehaviourScreenState(std::move(api), companyId, std::move(session), this))
+{
+    setObjectName(QStringLiteral("saleBehaviourScreen"));
+    m_stack = pageFrame(this, settingsAppBar(QStringLiteral("Sale Behaviour"), QStringLiteral("settings"), kPurple, this));
+    connect(m_state, &SaleBehaviourScreenState::changed, this, &SaleBehaviourScreen::refresh);
+    connect(m_state, &SaleBehaviourScreenState::searchTextCleared, this, [this] {
+        if (m_search) {
+            const QSignalBlocker block(m_search);
+            m_search->clear();
+        }
+    });
+    connect(m_state, &SaleBehaviourScreenState::saved, this,
+            [this](const QString &message, bool warning) { showSaved(this, message, warning); });
+    m_state->load();
+}
+
+QList<QPushButton *> SaleBehaviourScreen::resultButtons() const
+{
+    QList<QPushButton *> out;
+    for (const QPointer<QPushButton> &b : m_resultButtons) {
+        if (b)
+            out.append(b);
+    }
+    return out;
+}
+
+void SaleBehaviourScreen::build()
+{
+    QVBoxLayout *col = nullptr;
+    auto *scroll = scrollingColumn(this, &col);
+    QWidget *content = scroll->widget();
+
+    auto *customerCard = new SettingsCard(QStringLiteral("DEFAULT CUSTOMER LEDGER"), content);
+    m_defaultRow = new SettingsSwitchRow(QStringLiteral("person"), QStringLiteral("Default Customer"),
+                                         QStringLiteral("Auto-select a customer ledger on every new sale bill"), kPurple, customerCard);
+    connect(m_defaultRow, &SettingsSwitchRow::changeRequested, m_state, &SaleBehaviourScreenState::setUseDefaultCustomer);
+    customerCard->content()->addWidget(m_defaultRow);
+
+    m_defaultBox = new QWidget(customerCard);
+    auto *boxCol = new QVBoxLayout(m_defaultBox);
+    boxCol->setContentsMargins(0, 0, 0, 0);
+    boxCol->setSpacing(8);
+    m_chip = new QFrame(m_defaultBox);
+    m_chip->setObjectName(QStringLiteral("defaultCustomerChip"));
+    box(m_chip, QStringLiteral("chip"), QStringLiteral("background: %1; border-radius: 16px;").arg(tint(kPurple, 0.10).name()));
+    auto *chipRow = new QHBoxLayout(m_chip);
+    chipRow->setContentsMargins(10, 4, 4, 4);
+    chipRow->setSpacing(6);
+    auto *personIcon = new QLabel(m_chip);
+    personIcon->setPixmap(Icons::pixmap(QStringLiteral("person"), 16, kPurple, devicePixelRatioF()));
+    chipRow->addWidget(personIcon);
+    m_chipName = label(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(kPurple.name()), m_chip);
+    m_chipName->setObjectName(QStringLiteral("defaultCustomerName"));
+    m_chipName->setAccessibleDescription(QStringLiteral("default customer"));
+    chipRow->addWidget(m_chipName);
+    auto *clear = new QToolButton(m_chip);
+    clear->setObjectName(QStringLiteral("Clear default customer"));
+    clear->setAccessibleName(QStringLiteral("Clear default customer"));
+    clear->setToolTip(QStringLiteral("Clear default customer"));
+    clear->setIcon(Icons::icon(QStringLiteral("close"), kPurple, 16));
+    clear->setAutoRaise(true);
+    connect(clear, &QToolButton::clicked, m_state, &SaleBehaviourScreenState::clearDefaultCustomer);
+    chipRow->addWidget(clear);
+    boxCol->addWidget(m_chip, 0, Qt::AlignLeft);
+
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(6);
+    m_search = new QLineEdit(m_defaultBox);
+    m_search->setObjectName(QStringLiteral("Search customer"));
+    m_search->setAccessibleName(QStringLiteral("Search customer"));
+    m_search->setPlaceholderText(QStringLiteral("Search customer…"));
+    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 20), QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textEdited, m_state, &SaleBehaviourScreenState::setSearchText);
+    searchRow->addWidget(m_search, 1);
+    m_searchRing = new ProgressRing(16, kPurple, m_defaultBox);
+    m_searchRing->setObjectName(QStringLiteral("searchProgress"));
+    searchRow->addWidget(m_searchRing);
+    boxCol->addLayout(searchRow);
+
+    m_resultsBox = new QFrame(m_defaultBox);
+    m_resultsBox->setObjectName(QStringLiteral("customerResults"));
+    box(m_resultsBox, QStringLiteral("results"), QStringLiteral("background: white; border: 1px solid #E5E7EB; border-radius: 10px;"));
+    m_resultsLayout = new QVBoxLayout(m_resultsBox);
+    m_resultsLayout->setContentsMargins(4, 4, 4, 4);
+    m_resultsLayout->setSpacing(0);
+    boxCol->addWidget(m_resultsBox);
+    customerCard->content()->addWidget(m_defaultBox);
+    col->addWidget(customerCard);
+
+    auto *paymentCard = new SettingsCard(QStringLiteral("PAYMENT"), content);
+    m_autoFillRow = new SettingsSwitchRow(QStringLiteral("payments"), QStringLiteral("Auto-fill Cash Amount"),
+                                          QStringLiteral("Bill grand total is auto-entered in the cash input box"), kPurple, paymentCard);
+    connect(m_autoFillRow, &SettingsSwitchRow::changeRequested, m_state, &SaleBehaviourScreenState::setAutoFillCash);
+    paymentCard->content()->addWidget(m_autoFillRow);
+    col->addWidget(paymentCard);
+
+    auto *cashCard = new SettingsCard(QStringLiteral("CASH CUSTOMER DETAILS"), content);
+    m_cashDetailsRow = new SettingsSwitchRow(QStringLiteral("badge"), QStringLiteral("Optional Customer Info"),
+                                             QStringLiteral("Show name, phone & address fields when customer is cash/default"), kPurple, cashCard);
+    connect(m_cashDetailsRow, &SettingsSwitchRow::changeRequested, m_state, &SaleBehaviourScreenState::setCashCustomerDetails);
+    cashCard->content()->addWidget(m_cashDetailsRow);
+    m_cashNote = settingsNote(QStringLiteral("Name, phone and address will appear as optional fields in the POS payment step. "
+                                             "These will show on the bill print and bill details."),
+                              kPurple, cashCard);
+    cashCard->content()->addWidget(m_cashNote);
+    col->addWidget(cashCard);
+
+    m_save = new QPushButton(Icons::icon(QStringLiteral("save"), Qt::white, 20), QStringLiteral("Save Settings"), content);
+    m_save->setObjectName(QStringLiteral("Save Settings"));
+    m_save->setAccessibleName(QStringLiteral("Save Settings"));
+    m_save->setMinimumHeight(52);
+    m_save->setCursor(Qt::PointingHandCursor);
+    m_save->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 700; font-size: 15px; border: none; border-radius: 14px;"
+                                         " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #7C3AED, stop:1 #9333EA); }"
+                                         "QPushButton:disabled { background: #C4B5FD; }"));
+    connect(m_save, &QPushButton::clicked, this, [this] { m_state->save(); });
+    col->addWidget(m_save);
+    col->addStretch(1);
+
+    m_stack->addWidget(scroll);
+    m_stack->setCurrentWidget(scroll);
+}
+
+void SaleBehaviourScreen::refresh()
+{
+    if (!m_state->isLoaded())
+        return;
+    if (!m_save)
+        build();
+    const PosExtraSettings &s = m_state->settings();
+    m_defaultRow->setOn(m_state->useDefaultCustomer());
+    m_defaultBox->setVisible(m_state->useDefaultCustomer());
+    const bool hasName = s.defaultCustomerName.has_value() && !s.defaultCustomerName->isEmpty();
+    m_chip->setVisible(hasName);
+    m_chipName->setText(hasName ? *s.defaultCustomerName : QString());
+    m_searchRing->setVisible(m_state->isSearching());
+
+    // The rows go later: this may run inside a row's own click.
+    for (QPushButton *b : resultButtons()) {
+        b->hide();
+        b->deleteLater();
+    }
+    m_resultButtons.clear();
+    const QList<LookupItem> &results = m_state->results();
+    for (qsizetype i = 0; i < results.size() && i < 5; ++i) {
+        const LookupItem item = results[i];
+        auto *b = new QPushButton(Icons::icon(QStringLiteral("person"), QColor(0x64, 0x74, 0x8B), 18), item.name, m_resultsBox);
+        b->setObjectName(item.name);
+        b->setAccessibleName(item.name);
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border: none; color: #0F172A; background: transparent;"
+                                        " min-height: 0; font-weight: 400; }"
+                                        "QPushButton:hover { background: #F5F3FF; }"));
+        connect(b, &QPushButton::clicked, m_state, [state = m_state, item] { state->chooseCustomer(item); });
+        m_resultsLayout->addWidget(b);
+        m_resultButtons.append(b);
+    }
+    m_resultsBox->setVisible(!results.isEmpty());
+
+    m_autoFillRow->setOn(s.autoFillCash);
+    m_cashDetailsRow->setOn(s.cashCustomerDetails);
+    m_cashNote->setVisible(s.cashCustomerDetails);
+
+    m_save->setEnabled(!m_state->isSaving());
+    m_save->setText(m_state->isSaving() ? QStringLiteral("Saving…") : QStringLiteral("Save Settings"));
+}

@@ -1,0 +1,201 @@
+#include "features/pos/settings_card.h"
+
+#include "features/home/home_cards.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace HomeStyle;
+
+AppBar *settingsAppBar(const QString &title, const QString &icon, const QColor &color, QWidget *parent)
+{
+    auto *bar = new AppBar(title, true, parent);
+    bar->backButton()->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(0x64, 0x74, 0x8B), 24));
+    if (auto *label = bar->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
+        // The icon goes in front of the title, in the page's colour.
+        label->setTextFormat(Qt::RichText);
+        label->setText(title);
+        label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
+        auto *iconLabel = new QLabel(bar);
+        iconLabel->setObjectName(QStringLiteral("appBarIcon"));
+        iconLabel->setPixmap(Icons::pixmap(icon, 22, color, bar->devicePixelRatioF()));
+        if (auto *row = qobject_cast<QHBoxLayout *>(bar->layout())) {
+            const int at = row->indexOf(label);
+            row->insertWidget(at, iconLabel);
+            row->insertSpacing(at + 1, 6);
+        }
+    }
+    return bar;
+}
+
+// ---- SettingsCard ----
+
+SettingsCard::SettingsCard(const QString &title, QWidget *parent) : QFrame(parent), m_title(title)
+{
+    setObjectName(title);
+    box(this, QStringLiteral("settingsCard"), QStringLiteral("background: white; border: 1px solid #E5E7EB; border-radius: 14px;"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 14, 16, 14);
+    col->setSpacing(10);
+    m_heading = new QHBoxLayout;
+    m_heading->setSpacing(8);
+    auto *heading = label(title, QStringLiteral("font-size: 11px; font-weight: 700; letter-spacing: 1px; color: #64748B;"), this);
+    heading->setObjectName(QStringLiteral("cardTitle"));
+    m_heading->addWidget(heading);
+    m_heading->addStretch(1);
+    col->addLayout(m_heading);
+    m_content = new QVBoxLayout;
+    m_content->setSpacing(10);
+    col->addLayout(m_content);
+}
+
+void SettingsCard::setTrailing(QWidget *trailing)
+{
+    if (m_trailing) {
+        m_heading->removeWidget(m_trailing);
+        m_trailing->deleteLater();
+    }
+    m_trailing = trailing;
+    if (trailing) {
+        trailing->setParent(this);
+        m_heading->addWidget(trailing, 0, Qt::AlignVCenter);
+    }
+}
+
+// ---- ToggleSwitch ----
+
+ToggleSwitch::ToggleSwitch(const QColor &accent, QWidget *parent) : QAbstractButton(parent), m_accent(accent)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(2, 3, -2, -3);
+    QColor trackColor = isChecked() ? m_accent : QColor(0xCB, 0xD5, 0xE1);
+    if (!isEnabled())
+        trackColor.setAlphaF(0.4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(trackColor);
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const double d = height() - 4;
+    const double x = isChecked() ? width() - d - 2 : 2;
+    p.setBrush(Qt::white);
+    p.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    p.drawEllipse(QRectF(x, 2, d, d));
+    if (hasFocus()) {
+        p.setPen(QPen(m_accent, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), height() / 2.0, height() / 2.0);
+    }
+}
+
+// ---- SettingsSwitchRow ----
+
+SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title, const QString &subtitle,
+                                     const QColor &accent, QWidget *parent)
+    : QFrame(parent), m_icon(icon), m_titleText(title), m_accent(accent)
+{
+    setObjectName(title);
+    setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 6, 0, 6);
+    row->setSpacing(12);
+    m_tile = new QLabel(this);
+    m_tile->setFixedSize(38, 38);
+    m_tile->setAlignment(Qt::AlignCenter);
+    row->addWidget(m_tile);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = new QLabel(title, this);
+    m_title->setWordWrap(true);
+    texts->addWidget(m_title);
+    if (!subtitle.isEmpty()) {
+        auto *sub = label(subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), this);
+        sub->setWordWrap(true);
+        texts->addWidget(sub);
+    }
+    row->addLayout(texts, 1);
+    m_switch = new ToggleSwitch(accent, this);
+    m_switch->setObjectName(title + QStringLiteral(" switch"));
+    m_switch->setAccessibleName(title);
+    row->addWidget(m_switch, 0, Qt::AlignVCenter);
+    connect(m_switch, &QAbstractButton::clicked, this, [this](bool checked) {
+        // The owner decides; the switch shows the owner's answer.
+        m_switch->setChecked(!checked);
+        emit changeRequested(checked);
+    });
+    restyle();
+}
+
+bool SettingsSwitchRow::isOn() const
+{
+    return m_switch->isChecked();
+}
+
+void SettingsSwitchRow::setOn(bool on)
+{
+    if (m_switch->isChecked() == on)
+        return;
+    m_switch->setChecked(on);
+    restyle();
+}
+
+void SettingsSwitchRow::setDimsTitleWhenOff(bool dims)
+{
+    m_dimsTitle = dims;
+    restyle();
+}
+
+void SettingsSwitchRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit changeRequested(!isOn());
+        event->accept();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void SettingsSwitchRow::restyle()
+{
+    const bool on = isOn();
+    const QColor iconColor = on ? m_accent : QColor(0x94, 0xA3, 0xB8);
+    m_tile->setPixmap(Icons::pixmap(m_icon, 20, iconColor, devicePixelRatioF()));
+    m_tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
+                              .arg(on ? tint(m_accent, 0.12).name() : QStringLiteral("#F1F5F9")));
+    if (m_dimsTitle && !on)
+        m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 400; color: #64748B;"));
+    else
+        m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: %1; color: #0F172A;").arg(m_dimsTitle ? 600 : 700));
+}
+
+QFrame *settingsNote(const QString &text, const QColor &color, QWidget *parent)
+{
+    auto *note = new QFrame(parent);
+    note->setObjectName(QStringLiteral("settingsNote"));
+    box(note, QStringLiteral("settingsNote"),
+        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;").arg(tint(color, 0.08).name(), tint(color, 0.25).name()));
+    auto *row = new QHBoxLayout(note);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(8);
+    auto *icon = new QLabel(note);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("info"), 18, color, note->devicePixelRatioF()));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto *body = label(text, QStringLiteral("font-size: 12px; color: %1;").arg(color.darker(140).name()), note);
+    body->setWordWrap(true);
+    body->setObjectName(QStringLiteral("noteText"));
+    row->addWidget(body, 1);
+    return note;
+}

@@ -1,0 +1,70 @@
+#include "shared/widgets/app_bar.h"
+
+#include "app/router.h"
+#include "shared/widgets/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+QToolButton *iconButton(QWidget *parent, const QString &iconName, const QString &purpose)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(purpose);
+    b->setAccessibleName(purpose);
+    b->setToolTip(purpose);
+    b->setIcon(Icons::icon(iconName, QColor(0x47, 0x55, 0x69), 24));
+    b->setIconSize(QSize(24, 24));
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(40, 40);
+    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
+                                    "QToolButton:hover { background: #F1F5F9; }"));
+    return b;
+}
+} // namespace
+
+AppBar::AppBar(const QString &title, bool showBack, QWidget *parent)
+    : QWidget(parent), m_title(new QLabel(title, this)), m_back(iconButton(this, QStringLiteral("arrow_back"), tr("Back"))),
+      m_row(new QHBoxLayout(this))
+{
+    setObjectName(QStringLiteral("appBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#appBar { background: white; border-bottom: 1px solid #E2E8F0; }"));
+    setFixedHeight(56);
+    m_row->setContentsMargins(8, 0, 8, 0);
+    m_row->setSpacing(4);
+    m_row->addWidget(m_back);
+    m_back->setVisible(showBack);
+    m_title->setObjectName(QStringLiteral("appBarTitle"));
+    m_title->setAccessibleDescription(QStringLiteral("title"));
+    m_title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #0F172A;"));
+    m_row->addSpacing(showBack ? 4 : 8);
+    m_row->addWidget(m_title, 1);
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        emit backRequested();
+        if (!m_handlesBack) {
+            if (Router *router = Router::of(this))
+                router->back();
+        }
+    });
+}
+
+void AppBar::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+QString AppBar::title() const
+{
+    return m_title->text();
+}
+
+QToolButton *AppBar::addAction(const QString &iconName, const QString &purpose)
+{
+    QToolButton *b = iconButton(this, iconName, purpose);
+    m_row->addWidget(b);
+    return b;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+// The top bar of a page: a back button (optional), the title aligned to the start and icon
+// actions at the end. The back button pops the page off the router unless someone handles back().
+class AppBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AppBar(const QString &title, bool showBack = true, QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    QString title() const;
+    QToolButton *backButton() const { return m_back; }
+    // An icon button at the end of the bar; purpose is its tooltip, object and accessible name.
+    QToolButton *addAction(const QString &iconName, const QString &purpose);
+    // With a handler connected to backRequested, the bar no longer pops by itself.
+    void setHandlesBack(bool handles) { m_handlesBack = handles; }
+
+signals:
+    void backRequested();
+
+private:
+    QLabel *m_title;
+    QToolButton *m_back;
+    QHBoxLayout *m_row;
+    bool m_handlesBack = false;
+};

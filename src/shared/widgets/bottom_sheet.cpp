@@ -1,0 +1,63 @@
+#include "shared/widgets/bottom_sheet.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kHandleArea = 22;
+}
+
+BottomSheet::BottomSheet(QWidget *anchor, QWidget *content) : WindowOverlay(anchor), m_content(content)
+{
+    setObjectName(QStringLiteral("bottomSheet"));
+    panel()->setStyleSheet(QStringLiteral(
+        "QFrame#overlayPanel { background: white; border-top-left-radius: 20px; border-top-right-radius: 20px; }"));
+    auto *col = new QVBoxLayout(panel());
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto *handleRow = new QWidget(panel());
+    handleRow->setFixedHeight(kHandleArea);
+    auto *handleLayout = new QHBoxLayout(handleRow);
+    handleLayout->setContentsMargins(0, 10, 0, 6);
+    auto *handle = new QFrame(handleRow);
+    handle->setFixedSize(40, 4);
+    handle->setStyleSheet(QStringLiteral("background: #CBD5E1; border-radius: 2px;"));
+    handleLayout->addWidget(handle, 0, Qt::AlignHCenter);
+    col->addWidget(handleRow);
+
+    m_scroll = new QScrollArea(panel());
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    content->setParent(nullptr);
+    m_scroll->setWidget(content);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    content->installEventFilter(this);
+    col->addWidget(m_scroll);
+}
+
+BottomSheet *BottomSheet::current(QWidget *anchor)
+{
+    QWidget *host = hostOf(anchor);
+    if (!host)
+        return nullptr;
+    BottomSheet *top = nullptr;
+    for (auto *sheet : host->findChildren<BottomSheet *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (sheet->isOpen())
+            top = sheet;
+    }
+    return top;
+}
+
+QRect BottomSheet::panelGeometry(const QSize &host) const
+{
+    const int width = qMin(host.width(), m_maxWidth);
+    int contentHeight = m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
+                                                       : m_content->sizeHint().height();
+    contentHeight = qMax(contentHeight, m_content->minimumSizeHint().height());
+    const int height = qMin(kHandleArea + contentHeight, int(host.height() * 0.9));
+    return QRect((host.width() - width) / 2, host.height() - height, width, height);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "shared/widgets/window_overlay.h"
+
+class QScrollArea;
+
+// A modal bottom sheet inside the window: white, rounded top corners, a small drag handle, as
+// tall as its content needs (at most 90 % of the window, scrolling beyond that), at most
+// 640 logical pixels wide. Esc and a click outside close it unless it is made non-dismissible.
+//
+//   auto *sheet = new BottomSheet(this, content);
+//   connect(sheet, &BottomSheet::closed, ...);
+//   sheet->present();
+class BottomSheet : public WindowOverlay
+{
+    Q_OBJECT
+public:
+    BottomSheet(QWidget *anchor, QWidget *content);
+
+    QWidget *content() const { return m_content; }
+    void setMaxWidth(int w) { m_maxWidth = w; relayout(); }
+
+    // The topmost open sheet of the anchor's window, if any.
+    static BottomSheet *current(QWidget *anchor);
+
+protected:
+    QRect panelGeometry(const QSize &host) const override;
+
+private:
+    QWidget *m_content;
+    QScrollArea *m_scroll;
+    int m_maxWidth = 640;
+};

@@ -1,0 +1,72 @@
+#include "shared/widgets/busy_button.h"
+
+#include "shared/widgets/icons.h"
+#include "shared/widgets/progress_ring.h"
+
+BusyButton::BusyButton(const QString &text, const QString &iconName, QWidget *parent)
+    : QPushButton(text, parent), m_label(text), m_ring(new ProgressRing(18, Qt::white, this))
+{
+    setAccessibleName(text);
+    if (!iconName.isEmpty())
+        setIconName(iconName, Qt::white);
+    m_ring->hide();
+}
+
+void BusyButton::setLabel(const QString &text)
+{
+    m_label = text;
+    setAccessibleName(text);
+    if (!m_busy)
+        setText(text);
+}
+
+void BusyButton::setIconName(const QString &iconName, const QColor &color)
+{
+    m_icon = Icons::icon(iconName, color, 20);
+    if (!m_busy)
+        setIcon(m_icon);
+}
+
+void BusyButton::setRingColor(const QColor &color)
+{
+    m_ring->setColor(color);
+}
+
+void BusyButton::setBusy(bool busy, const QString &busyText)
+{
+    if (busy == m_busy && (!busy || text() == busyText))
+        return;
+    if (busy && !m_busy)
+        m_enabledBefore = isEnabled();
+    m_busy = busy;
+    if (busy) {
+        setEnabled(false);
+        setIcon(QIcon());
+        // Leading room for the ring when a text stays beside it.
+        setText(busyText.isEmpty() ? QString() : QStringLiteral("      ") + busyText);
+        m_ring->show();
+        placeRing();
+    } else {
+        m_ring->hide();
+        setText(m_label);
+        setIcon(m_icon);
+        setEnabled(m_enabledBefore);
+    }
+}
+
+void BusyButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    placeRing();
+}
+
+void BusyButton::placeRing()
+{
+    const QSize rs = m_ring->size();
+    int x = (width() - rs.width()) / 2;
+    if (!text().isEmpty()) {
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        x = (width() - textWidth) / 2;
+    }
+    m_ring->move(x, (height() - rs.height()) / 2);
+}

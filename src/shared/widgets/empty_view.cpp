@@ -1,0 +1,35 @@
+#include "shared/widgets/empty_view.h"
+
+#include "shared/widgets/icons.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+EmptyView::EmptyView(const QString &text, const QString &iconName, const QColor &iconColor, QWidget *parent)
+    : QWidget(parent), m_text(new QLabel(text, this))
+{
+    setObjectName(QStringLiteral("emptyView"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(10);
+    col->addStretch(1);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(Icons::pixmap(iconName, 48, iconColor, devicePixelRatioF()));
+    col->addWidget(icon, 0, Qt::AlignHCenter);
+    m_text->setObjectName(QStringLiteral("emptyText"));
+    m_text->setWordWrap(true);
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setStyleSheet(QStringLiteral("color: #64748B; font-size: 14px;"));
+    col->addWidget(m_text);
+    col->addStretch(1);
+}
+
+void EmptyView::setText(const QString &text)
+{
+    m_text->setText(text);
+}
+
+QString EmptyView::text() const
+{
+    return m_text->text();
+}

@@ -1,0 +1,44 @@
+#include "shared/widgets/error_view.h"
+
+#include "shared/widgets/icons.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ErrorView::ErrorView(const QString &text, QWidget *parent)
+    : QWidget(parent), m_text(new QLabel(text, this)), m_retry(new QPushButton(tr("Retry"), this))
+{
+    setObjectName(QStringLiteral("errorView"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(12);
+    col->addStretch(1);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), 40, QColor(0xDC, 0x26, 0x26), devicePixelRatioF()));
+    col->addWidget(icon, 0, Qt::AlignHCenter);
+    m_text->setObjectName(QStringLiteral("errorText"));
+    m_text->setAccessibleDescription(QStringLiteral("error"));
+    m_text->setWordWrap(true);
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_text->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 14px;"));
+    col->addWidget(m_text);
+    m_retry->setObjectName(QStringLiteral("Retry"));
+    m_retry->setAccessibleName(tr("Retry"));
+    m_retry->setIcon(Icons::icon(QStringLiteral("refresh"), Qt::white, 20));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    col->addWidget(m_retry, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    connect(m_retry, &QPushButton::clicked, this, &ErrorView::retry);
+}
+
+void ErrorView::setText(const QString &text)
+{
+    m_text->setText(text);
+}
+
+QString ErrorView::text() const
+{
+    return m_text->text();
+}

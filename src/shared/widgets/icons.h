@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+// Material icons drawn from the bundled icon font by ligature name ("home", "lock_reset" ...).
+// Nothing is fetched: the font sits in the application's resources.
+class Icons
+{
+public:
+    // The icon font at the given pixel size (loads the font on first use).
+    static QFont font(int pixelSize);
+    // The font's family name, or an empty text when the font could not be loaded.
+    static QString family();
+
+    static QPixmap pixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio = 1.0);
+    // Normal and disabled looks; the disabled one is drawn at 38 % opacity.
+    static QIcon icon(const QString &name, const QColor &color = QColor(0x47, 0x55, 0x69), int size = 24);
+
+    // Registers the compiled-in resources (fonts, logo). The resources live in a static library,
+    // so they must be referenced once before any ":/" path is opened.
+    static void ensureResources();
+};

@@ -1,0 +1,134 @@
+#include "shared/widgets/overlay_dialog.h"
+
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/icons.h"
+
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+
+OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, const QString &iconName)
+    : WindowOverlay(anchor)
+{
+    setObjectName(QStringLiteral("overlayDialog"));
+    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: white; border-radius: 20px; }"));
+    auto *col = new QVBoxLayout(panel());
+    col->setContentsMargins(24, 22, 24, 18);
+    col->setSpacing(14);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    if (!iconName.isEmpty()) {
+        auto *icon = new QLabel(panel());
+        icon->setPixmap(Icons::pixmap(iconName, 24, QColor(0x0E, 0xA5, 0xE9), devicePixelRatioF()));
+        head->addWidget(icon);
+    }
+    m_title = new QLabel(title, panel());
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: #0F172A;"));
+    m_title->setWordWrap(true);
+    head->addWidget(m_title, 1);
+    col->addLayout(head);
+    if (title.isEmpty() && iconName.isEmpty())
+        m_title->hide();
+
+    m_body = new QVBoxLayout;
+    m_body->setSpacing(10);
+    col->addLayout(m_body);
+
+    m_actions = new QHBoxLayout;
+    m_actions->setSpacing(8);
+    m_actions->addStretch(1);
+    col->addLayout(m_actions);
+}
+
+QLabel *OverlayDialog::addText(const QString &text)
+{
+    auto *label = new QLabel(text, panel());
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #334155; font-size: 14px;"));
+    m_body->addWidget(label);
+    return label;
+}
+
+BusyButton *OverlayDialog::addButton(const QString &text, ButtonKind kind, const QString &iconName)
+{
+    auto *button = new BusyButton(text, QString(), panel());
+    button->setObjectName(text);
+    button->setCursor(Qt::PointingHandCursor);
+    const QColor primary(0x0E, 0xA5, 0xE9);
+    switch (kind) {
+    case Filled:
+        if (!iconName.isEmpty())
+            button->setIconName(iconName, Qt::white);
+        break;
+    case Outlined:
+        button->setProperty("themeRole", QStringLiteral("outlined"));
+        button->setRingColor(primary);
+        if (!iconName.isEmpty())
+            button->setIconName(iconName, primary);
+        break;
+    case Text:
+        button->setProperty("themeRole", QStringLiteral("text"));
+        button->setRingColor(primary);
+        if (!iconName.isEmpty())
+            button->setIconName(iconName, primary);
+        break;
+    }
+    m_actions->addWidget(button);
+    return button;
+}
+
+BusyButton *OverlayDialog::addCloseButton(const QString &text, int result, ButtonKind kind)
+{
+    BusyButton *button = addButton(text, kind);
+    connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    return button;
+}
+
+OverlayDialog *OverlayDialog::current(QWidget *anchor)
+{
+    QWidget *host = hostOf(anchor);
+    if (!host)
+        return nullptr;
+    OverlayDialog *top = nullptr;
+    for (auto *dialog : host->findChildren<OverlayDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (dialog->isOpen())
+            top = dialog;
+    }
+    return top;
+}
+
+OverlayDialog *OverlayDialog::message(QWidget *anchor, const QString &title, const QString &text,
+                                      const QString &closeText)
+{
+    auto *dialog = new OverlayDialog(anchor, title);
+    dialog->addText(text);
+    dialog->addCloseButton(closeText);
+    dialog->present();
+    return dialog;
+}
+
+QCoro::Task<bool> OverlayDialog::confirm(QWidget *anchor, const QString &title, const QString &text,
+                                         const QString &confirmText, const QString &cancelText)
+{
+    auto *dialog = new OverlayDialog(anchor, title);
+    dialog->addText(text);
+    dialog->addCloseButton(cancelText, 0);
+    dialog->addCloseButton(confirmText, 1, Filled);
+    dialog->present();
+    const auto result = co_await qCoro(dialog, &OverlayDialog::finished);
+    co_return result == 1;
+}
+
+QRect OverlayDialog::panelGeometry(const QSize &host) const
+{
+    const int width = qMin(m_maxWidth, qMax(200, host.width() - 48));
+    const int height = qMin(panel()->heightForWidth(width) > 0 ? panel()->heightForWidth(width)
+                                                                : panel()->sizeHint().height(),
+                            host.height() - 48);
+    return QRect((host.width() - width) / 2, (host.height() - height) / 2, width, height);
+}

@@ -1,0 +1,85 @@
+#include "shared/widgets/snack_bar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+
+SnackBar::SnackBar(QWidget *host, const QString &text, Style style, int durationMs)
+    : QFrame(host), m_label(new QLabel(text, this)), m_style(style), m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("snackBar"));
+    setAccessibleDescription(QStringLiteral("message"));
+    setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 10px; }"
+                                 "QLabel { color: white; font-size: 13px; background: transparent; }")
+                      .arg(style == Error ? QStringLiteral("#DC2626") : QStringLiteral("#0F172A")));
+    m_label->setObjectName(QStringLiteral("snackBarText"));
+    m_label->setWordWrap(true);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 14, 16, 14);
+    row->addWidget(m_label);
+
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &SnackBar::dismiss);
+    m_timer->start(durationMs);
+    host->installEventFilter(this);
+}
+
+SnackBar *SnackBar::show(QWidget *anchor, const QString &text, Style style, int durationMs)
+{
+    QWidget *host = anchor ? anchor->window() : nullptr;
+    if (!host)
+        return nullptr;
+    if (SnackBar *old = current(anchor))
+        old->dismiss();
+    auto *bar = new SnackBar(host, text, style, durationMs);
+    bar->place();
+    bar->QFrame::show();
+    bar->raise();
+    return bar;
+}
+
+SnackBar *SnackBar::current(QWidget *anchor)
+{
+    QWidget *host = anchor ? anchor->window() : nullptr;
+    if (!host)
+        return nullptr;
+    for (auto *bar : host->findChildren<SnackBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (bar->isVisible() || !bar->isHidden())
+            return bar;
+    }
+    return nullptr;
+}
+
+QString SnackBar::text() const
+{
+    return m_label->text();
+}
+
+void SnackBar::dismiss()
+{
+    hide();
+    setParent(nullptr);
+    deleteLater();
+}
+
+bool SnackBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    // Keep the message above overlays opened after it.
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
+        QTimer::singleShot(0, this, [this] { raise(); });
+    return QFrame::eventFilter(watched, event);
+}
+
+void SnackBar::place()
+{
+    QWidget *host = parentWidget();
+    if (!host)
+        return;
+    const int width = qMin(560, host->width() - 32);
+    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+    setGeometry((host->width() - width) / 2, host->height() - height - 16, width, height);
+}

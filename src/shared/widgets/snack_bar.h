@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QTimer;
+
+// A floating message at the bottom of the window, over every page, that goes away by itself.
+// One at a time: a new message replaces the one shown. Errors are red, other messages dark.
+//
+//   SnackBar::show(this, tr("Saved"));
+//   SnackBar::show(this, error.text(), SnackBar::Error);
+class SnackBar : public QFrame
+{
+    Q_OBJECT
+public:
+    enum Style { Normal, Error };
+
+    // anchor: any widget of the window. The message stays for durationMs.
+    static SnackBar *show(QWidget *anchor, const QString &text, Style style = Normal, int durationMs = 4000);
+    static SnackBar *show(QWidget *anchor, const QString &text, bool error) { return show(anchor, text, error ? Error : Normal); }
+    // The message shown in the anchor's window now, or null.
+    static SnackBar *current(QWidget *anchor);
+
+    QString text() const;
+    Style style() const { return m_style; }
+
+    // Closes the message now.
+    void dismiss();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    SnackBar(QWidget *host, const QString &text, Style style, int durationMs);
+    void place();
+
+    QLabel *m_label;
+    Style m_style;
+    QTimer *m_timer;
+};

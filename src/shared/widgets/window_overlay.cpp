@@ -1,0 +1,111 @@
+#include "shared/widgets/window_overlay.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+
+WindowOverlay::WindowOverlay(QWidget *anchor) : QWidget(hostOf(anchor)), m_panel(new QFrame(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_panel->setObjectName(QStringLiteral("overlayPanel"));
+    m_panel->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: white; }"));
+    m_panel->installEventFilter(this);
+    if (parentWidget())
+        parentWidget()->installEventFilter(this);
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, &WindowOverlay::dismiss);
+    hide();
+}
+
+QWidget *WindowOverlay::hostOf(QWidget *anchor)
+{
+    return anchor ? anchor->window() : nullptr;
+}
+
+void WindowOverlay::present()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    m_previousFocus = QApplication::focusWidget();
+    relayout();
+    show();
+    raise();
+    // Focus the first control of the panel, so the keyboard works inside the overlay at once.
+    QWidget *first = m_panel;
+    for (QWidget *w = m_panel->nextInFocusChain(); w && w != m_panel; w = w->nextInFocusChain()) {
+        if (m_panel->isAncestorOf(w) && w->isVisibleTo(m_panel) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            first = w;
+            break;
+        }
+    }
+    first->setFocus(Qt::PopupFocusReason);
+}
+
+void WindowOverlay::done(int result)
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_result = result;
+    hide();
+    if (m_previousFocus)
+        m_previousFocus->setFocus(Qt::PopupFocusReason);
+    emit finished(result);
+    emit closed();
+    deleteLater();
+}
+
+bool WindowOverlay::dismiss()
+{
+    if (!m_dismissible)
+        return false;
+    done(-1);
+    return true;
+}
+
+void WindowOverlay::relayout()
+{
+    if (!parentWidget())
+        return;
+    setGeometry(parentWidget()->rect());
+    m_panel->setGeometry(panelGeometry(size()));
+}
+
+bool WindowOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        relayout();
+    else if (watched != parentWidget() && event->type() == QEvent::LayoutRequest && m_open)
+        relayout();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WindowOverlay::mousePressEvent(QMouseEvent *event)
+{
+    if (m_scrimCloses && !m_panel->geometry().contains(event->position().toPoint()))
+        dismiss();
+    event->accept();
+}
+
+void WindowOverlay::keyPressEvent(QKeyEvent *event)
+{
+    // Esc that no control inside used (the shortcut needs an active window, which a key sent
+    // straight to a field does not have).
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WindowOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 0x80));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QWidget>
+
+// The common part of bottom sheets and dialogs: a layer over the whole window with a dimmed
+// scrim and one white panel. Esc and a click on the scrim dismiss it when it is dismissible.
+// The overlay deletes itself after it has been closed.
+class WindowOverlay : public QWidget
+{
+    Q_OBJECT
+public:
+    // anchor: any widget of the window the overlay covers.
+    explicit WindowOverlay(QWidget *anchor);
+
+    QFrame *panel() const { return m_panel; }
+    void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+    bool isDismissible() const { return m_dismissible; }
+    // A click on the scrim closes a dismissible overlay unless this is switched off (Esc still does).
+    void setClosesOnScrimClick(bool closes) { m_scrimCloses = closes; }
+    bool isOpen() const { return m_open; }
+    int result() const { return m_result; }
+
+    // Shows the overlay on top of everything else in the window and focuses its first control.
+    void present();
+
+    // The window (top-level widget) an overlay for this anchor covers.
+    static QWidget *hostOf(QWidget *anchor);
+
+public slots:
+    // Closes the overlay (emits finished and closed) whatever dismissible says.
+    void done(int result = 0);
+    // Closes it only when it is dismissible (Esc, a click on the scrim, a back action).
+    bool dismiss();
+
+signals:
+    void finished(int result);
+    void closed();
+
+protected:
+    // Where the panel goes in a host of the given size.
+    virtual QRect panelGeometry(const QSize &host) const = 0;
+    void relayout();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFrame *m_panel;
+    QPointer<QWidget> m_previousFocus;
+    bool m_dismissible = true;
+    bool m_scrimCloses = true;
+    bool m_open = false;
+    int m_result = 0;
+};

@@ -1,0 +1,476 @@
+#include "app/app_routes.h"
+#include "app/route_args.h"
+#include "app/router.h"
+#include "app_test_support.h"
+#include "shared/widgets/bottom_sheet.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using apptest::Root;
+
+namespace {
+
+// A router whose pages are labels naming their location, with a settable redirect.
+struct LabelRouter
+{
+    Router router;
+    std::function<std::optional<QString>(const RouteLocation &)> redirect;
+
+    LabelRouter()
+    {
+        for (const char *pattern : {"/a", "/b", "/c", "/items/:id", "/login"}) {
+            router.addRoute(QString::fromLatin1(pattern), [](const RouteMatch &m) -> QWidget * {
+                auto *l = new QLabel(m.location.text);
+                l->setObjectName(QStringLiteral("page"));
+                return l;
+            });
+        }
+        router.setRedirect([this](const RouteLocation &l) { return redirect ? redirect(l) : std::nullopt; });
+    }
+    QString shown() const
+    {
+        auto *l = qobject_cast<QLabel *>(router.currentPage());
+        return l ? l->text() : QString();
+    }
+};
+
+QString orNone(const std::optional<qint64> &v) { return v ? QString::number(*v) : QStringLiteral("none"); }
+QString orNone(const std::optional<QString> &v) { return v ? *v : QStringLiteral("none"); }
+QString orNone(const std::optional<DateTime> &v) { return v ? v->toIso() : QStringLiteral("none"); }
+
+// What the builder of the matched route reads from its location, as text.
+QStringList describe(const RouteMatch &m)
+{
+    const QString &p = m.pattern;
+    if (p == u"/sale/:id")
+        return {QStringLiteral("id: %1").arg(routeargs::id(m))};
+    if (p == u"/pos") {
+        const routeargs::PosArgs a = routeargs::pos(m);
+        return {"editSaleId: " + orNone(a.editSaleId), "returnSaleId: " + orNone(a.returnSaleId),
+                QStringLiteral("returnMode: ") + (a.returnMode ? "true" : "false"), "voucherType: " + a.voucherType};
+    }
+    if (p == u"/stock-summary/item/:id") {
+        const routeargs::StockItemArgs a = routeargs::stockItem(m);
+        return {QStringLiteral("id: %1").arg(a.itemId), "to: " + a.closingDate};
+    }
+    if (p == u"/gst-report") {
+        const routeargs::GstReportArgs a = routeargs::gstReport(m);
+        return {"scope: " + a.scope, "search: " + a.search, "tab: " + a.tab, "from: " + orNone(a.from), "to: " + orNone(a.to)};
+    }
+    if (p == u"/cash-bank")
+        return {"entry: " + orNone(routeargs::cashBankEntry(m))};
+    if (p == u"/accounting-reports")
+        return {"tab: " + routeargs::accountingTab(m)};
+    if (p == u"/finance/entry")
+        return {"mode: " + routeargs::financeEntryMode(m)};
+    if (p == u"/ledgers" || p == u"/dues")
+        return {"type: " + routeargs::partyType(m)};
+    return {};
+}
+
+// A signed-in root with the real route table.
+struct App
+{
+    Root root;
+    Router router;
+    App(const Session &s)
+    {
+        root.state->setRouter(&router);
+        registerAppRoutes(router, *root.state);
+        router.start(QStringLiteral("/splash"));
+        root.signedIn(s);
+    }
+    AppRouteContext context() { return AppRouteContext(root.state.get(), &router); }
+};
+
+} // namespace
+
+class TestAppShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- locations and patterns ----
+    void parsesLocations()
+    {
+        const RouteLocation l = RouteLocation::parse(QStringLiteral("/gst-report?search=a+b%26c&tab=&scope=sale&scope=x"));
+        QCOMPARE(l.path, QStringLiteral("/gst-report"));
+        QCOMPARE(l.query(QStringLiteral("search")), std::optional<QString>(QStringLiteral("a b&c")));
+        QCOMPARE(l.query(QStringLiteral("tab")), std::optional<QString>(QString()));
+        QCOMPARE(l.query(QStringLiteral("scope")), std::optional<QString>(QStringLiteral("sale")));
+        QCOMPARE(l.query(QStringLiteral("from")), std::nullopt);
+
+        QVERIFY(RouteMatch::match(QStringLiteral("/sale/:id"), RouteLocation::parse(QStringLiteral("/sale/12?x=1"))));
+        QCOMPARE(RouteMatch::match(QStringLiteral("/sale/:id"), RouteLocation::parse(QStringLiteral("/sale/abc")))->param(QStringLiteral("id")),
+                 QStringLiteral("abc"));
+        QVERIFY(!RouteMatch::match(QStringLiteral("/sale/:id"), RouteLocation::parse(QStringLiteral("/sale"))));
+        QVERIFY(!RouteMatch::match(QStringLiteral("/stock-summary"), RouteLocation::parse(QStringLiteral("/stock-summary/item/4"))));
+    }
+
+    // ---- the router's stack ----
+    void goPushPopAndRefresh()
+    {
+        LabelRouter r;
+        r.router.start(QStringLiteral("/a"));
+        QWidget *bottom = r.router.currentPage();
+        r.router.push(QStringLiteral("/b?x=1"));
+        r.router.push(QStringLiteral("/items/7"));
+        QCOMPARE(r.router.stackLocations(), (QStringList{"/a", "/b?x=1", "/items/7"}));
+        QCOMPARE(r.shown(), QStringLiteral("/items/7"));
+        QVERIFY(r.router.pop());
+        QCOMPARE(r.router.location(), QStringLiteral("/b?x=1"));
+        // Going back to the bottom location keeps its page.
+        r.router.go(QStringLiteral("/a"));
+        QCOMPARE(r.router.stackLocations(), QStringList{"/a"});
+        QCOMPARE(r.router.currentPage(), bottom);
+        r.router.go(QStringLiteral("/c"));
+        QCOMPARE(r.router.stackLocations(), QStringList{"/c"});
+        QVERIFY(!r.router.pop());
+
+        // refresh re-runs the hook on the current location only when asked.
+        r.redirect = [](const RouteLocation &l) -> std::optional<QString> {
+            return l.path == u"/login" ? std::nullopt : std::optional<QString>(QStringLiteral("/login"));
+        };
+        QCOMPARE(r.router.location(), QStringLiteral("/c"));
+        r.router.refresh();
+        QCOMPARE(r.router.stackLocations(), QStringList{"/login"});
+    }
+
+    void pushTurnedAwayByTheHook()
+    {
+        LabelRouter r;
+        r.redirect = [](const RouteLocation &l) -> std::optional<QString> {
+            if (l.path == u"/c")
+                return QStringLiteral("/a");
+            if (l.path == u"/b")
+                return QStringLiteral("/login");
+            return std::nullopt;
+        };
+        r.router.start(QStringLiteral("/a"));
+        r.router.push(QStringLiteral("/items/1"));
+        r.router.pop();
+        // Answered with the location already shown: nothing changes.
+        r.router.push(QStringLiteral("/c"));
+        QCOMPARE(r.router.stackLocations(), QStringList{"/a"});
+        // Answered with another location: the stack is replaced.
+        r.router.push(QStringLiteral("/items/2"));
+        r.router.push(QStringLiteral("/b"));
+        QCOMPARE(r.router.stackLocations(), QStringList{"/login"});
+    }
+
+    void redirectLoopsAndUnknownLocations()
+    {
+        LabelRouter r;
+        int calls = 0;
+        r.redirect = [&calls](const RouteLocation &l) -> std::optional<QString> {
+            ++calls;
+            return l.path == u"/a" ? QStringLiteral("/b") : QStringLiteral("/a");
+        };
+        r.router.start(QStringLiteral("/a"));
+        QCOMPARE(r.router.currentPage()->objectName(), QStringLiteral("routeErrorPage"));
+        QCOMPARE(calls, 6);   // the first answer and five redirects
+
+        r.redirect = {};
+        r.router.go(QStringLiteral("/nowhere"));
+        QCOMPARE(r.router.currentPage()->objectName(), QStringLiteral("routeErrorPage"));
+    }
+
+    void subordinatePagesAnswerTheirOpener()
+    {
+        LabelRouter r;
+        r.router.start(QStringLiteral("/a"));
+        QVariant answer;
+        bool answered = false;
+        auto waiter = [&]() -> QCoro::Task<> {
+            answer = co_await r.router.pushPageForResult(new QLabel(QStringLiteral("scanner")));
+            answered = true;
+        };
+        auto running = waiter();
+        QCOMPARE(r.router.stackLocations(), (QStringList{"/a", ""}));
+        QCOMPARE(r.router.location(), QStringLiteral("/a"));
+        QVERIFY(!answered);
+        r.router.pop(QStringLiteral("8901234567890"));
+        QTRY_VERIFY(answered);
+        QCOMPARE(answer.toString(), QStringLiteral("8901234567890"));
+
+        // A sheet's content finds the router of its window although it sits beside it.
+        QWidget window;
+        auto *router = new Router(&window);
+        auto *content = new QLabel(QStringLiteral("sheet"));
+        new BottomSheet(router, content);
+        QCOMPARE(Router::of(content), router);
+    }
+
+    // ---- the redirect guard ----
+    void guard_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<QString>("who");   // none, user, expired, blank, temporary, admin, superadmin or permission keys
+        QTest::addColumn<QString>("expected");   // "" lets the location stand
+
+        QTest::newRow("loading: home") << "/home" << true << "admin" << "/splash";
+        QTest::newRow("loading: login") << "/login" << true << "none" << "/splash";
+        QTest::newRow("no session") << "/home" << false << "none" << "/login";
+        QTest::newRow("no session stays on login") << "/login" << false << "none" << "/login";
+        QTest::newRow("expired token") << "/pos" << false << "expired" << "/login";
+        QTest::newRow("blank token") << "/home" << false << "blank" << "/login";
+        QTest::newRow("temporary password: home") << "/home" << false << "temporary" << "/change-password";
+        QTest::newRow("temporary password: pos") << "/pos" << false << "temporary" << "/change-password";
+        QTest::newRow("temporary password: login") << "/login" << false << "temporary" << "/change-password";
+        QTest::newRow("temporary password stays") << "/change-password" << false << "temporary" << "";
+        QTest::newRow("signed in: login") << "/login" << false << "user" << "/home";
+        QTest::newRow("signed in: splash") << "/splash" << false << "user" << "/home";
+        QTest::newRow("signed in: home") << "/home" << false << "user" << "";
+        QTest::newRow("user: plain pos") << "/pos" << false << "user" << "";
+        QTest::newRow("user: sale pos") << "/pos?voucherType=sale" << false << "user" << "";
+        QTest::newRow("user: Purchase pos") << "/pos?voucherType=Purchase" << false << "user" << "/home";
+        QTest::newRow("user: PURCHASERETURN pos") << "/pos?voucherType=PURCHASERETURN" << false << "user" << "/home";
+        QTest::newRow("user: sale return pos") << "/pos?returnMode=1" << false << "user" << "";
+        QTest::newRow("user: payment entry") << "/finance/entry?mode=payment" << false << "user" << "/home";
+        QTest::newRow("user: Adjust entry") << "/finance/entry?mode=Adjust" << false << "user" << "/home";
+        QTest::newRow("user: refund entry") << "/finance/entry?mode=refund" << false << "user" << "";
+        QTest::newRow("user: receipt entry") << "/finance/entry" << false << "user" << "";
+        QTest::newRow("user: creditor ledgers") << "/ledgers?type=Creditor" << false << "user" << "/home";
+        QTest::newRow("user: reference ledgers") << "/ledgers?type=reference" << false << "user" << "/home";
+        QTest::newRow("user: customer ledgers") << "/ledgers" << false << "user" << "";
+        QTest::newRow("user: creditor dues") << "/dues?type=creditor" << false << "user" << "/home";
+        QTest::newRow("user: customer dues") << "/dues?type=Customer" << false << "user" << "";
+        QTest::newRow("user: reference dues") << "/dues?type=Reference" << false << "user" << "";
+        QTest::newRow("user: gst report") << "/gst-report" << false << "user" << "";
+        QTest::newRow("user: cash bank") << "/cash-bank?entry=Withdraw" << false << "user" << "";
+        for (const char *path : {"/purchase-report", "/bank-statement", "/expense-income", "/daily-closing",
+                                 "/accounting-reports?tab=profit", "/reset-requests", "/profit-loss/bill", "/profit-loss/item"})
+            QTest::newRow(qPrintable(QStringLiteral("user: %1").arg(QLatin1String(path)))) << path << false << "user" << "/home";
+        QTest::newRow("branch_compare alone is no right") << "/purchase-report" << false << "branch_compare" << "/home";
+        QTest::newRow("admin: purchase report") << "/purchase-report" << false << "admin" << "";
+        QTest::newRow("admin: purchase pos") << "/pos?voucherType=purchase" << false << "admin" << "";
+        QTest::newRow("admin: reset requests") << "/reset-requests" << false << "admin" << "";
+        QTest::newRow("accounting only: reports") << "/accounting-reports" << false << "accounting" << "";
+        QTest::newRow("accounting only: reset requests") << "/reset-requests" << false << "accounting" << "/home";
+        QTest::newRow("reset right: reset requests") << "/reset-requests" << false << "reset_requests" << "";
+    }
+
+    void guard()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, loading);
+        QFETCH(QString, who);
+        QFETCH(QString, expected);
+
+        std::optional<Session> s;
+        if (who == u"user")
+            s = apptest::session();
+        else if (who == u"admin")
+            s = apptest::admin();
+        else if (who == u"expired")
+            s = apptest::expired(apptest::session());
+        else if (who == u"blank") {
+            s = apptest::session();
+            s->accessToken = QStringLiteral("   ");
+        } else if (who == u"temporary") {
+            s = apptest::session();
+            s->isDefaultPassword = true;
+        } else if (who != u"none")
+            s = apptest::session(who.split(u','));
+
+        const auto answer = BrookQValeAppState::guard(RouteLocation::parse(location), loading, s);
+        QCOMPARE(answer.value_or(QString()), expected);
+    }
+
+    // ---- route parameters and defaults ----
+    void routeParameters_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QStringList>("values");   // what the builder hands its screen
+
+        QTest::newRow("sale id") << "/sale/42" << QStringList{"id: 42"};
+        QTest::newRow("sale id not a number") << "/sale/abc" << QStringList{"id: 0"};
+        QTest::newRow("pos defaults") << "/pos"
+                                      << QStringList{"editSaleId: none", "returnSaleId: none", "returnMode: false", "voucherType: sale"};
+        QTest::newRow("pos edit") << "/pos?editSaleId=12&voucherType=Purchase"
+                                  << QStringList{"editSaleId: 12", "returnSaleId: none", "returnMode: false", "voucherType: Purchase"};
+        QTest::newRow("pos return mode 1") << "/pos?returnMode=1&returnSaleId=x"
+                                           << QStringList{"editSaleId: none", "returnSaleId: none", "returnMode: true", "voucherType: sale"};
+        QTest::newRow("pos return mode true") << "/pos?returnMode=true&returnSaleId=9"
+                                              << QStringList{"editSaleId: none", "returnSaleId: 9", "returnMode: true", "voucherType: sale"};
+        QTest::newRow("pos return mode yes") << "/pos?returnMode=yes"
+                                             << QStringList{"editSaleId: none", "returnSaleId: none", "returnMode: false", "voucherType: sale"};
+        QTest::newRow("stock item with date") << "/stock-summary/item/5?to=2025-03-31" << QStringList{"id: 5", "to: 2025-03-31"};
+        QTest::newRow("stock item today")
+            << "/stock-summary/item/x5" << QStringList{"id: 0", "to: " + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))};
+        QTest::newRow("cash bank") << "/cash-bank" << QStringList{"entry: none"};
+        QTest::newRow("cash bank entry") << "/cash-bank?entry=Deposite" << QStringList{"entry: Deposite"};
+        QTest::newRow("accounting default tab") << "/accounting-reports" << QStringList{"tab: daybook"};
+        QTest::newRow("accounting tab") << "/accounting-reports?tab=profit" << QStringList{"tab: profit"};
+        QTest::newRow("gst defaults") << "/gst-report"
+                                      << QStringList{"scope: sale", "search: ", "tab: summary", "from: none", "to: none"};
+        QTest::newRow("gst given")
+            << "/gst-report?scope=purchase&tab=invoices&from=2025-04-01&to=20250430&search=rice+bag"
+            << QStringList{"scope: purchase", "search: rice bag", "tab: invoices",
+                           "from: " + DateTime::parseIso(u"2025-04-01")->toIso(), "to: " + DateTime::parseIso(u"20250430")->toIso()};
+        QTest::newRow("gst unreadable dates") << "/gst-report?from=April&to="
+                                              << QStringList{"scope: sale", "search: ", "tab: summary", "from: none", "to: none"};
+        QTest::newRow("finance entry default") << "/finance/entry" << QStringList{"mode: receipt"};
+        QTest::newRow("finance entry") << "/finance/entry?mode=collect" << QStringList{"mode: collect"};
+        QTest::newRow("ledgers default") << "/ledgers" << QStringList{"type: Customer"};
+        QTest::newRow("ledgers creditor") << "/ledgers?type=Creditor" << QStringList{"type: Creditor"};
+        QTest::newRow("dues default") << "/dues" << QStringList{"type: Customer"};
+    }
+
+    void routeParameters()
+    {
+        QFETCH(QString, location);
+        QFETCH(QStringList, values);
+        App app(apptest::admin());
+        const std::optional<RouteMatch> m = app.router.matchRoute(location);
+        QVERIFY(m);
+        QCOMPARE(describe(*m), values);
+    }
+
+    void everyLocationHasItsScreen()
+    {
+        App app(apptest::admin());
+        const QStringList locations{"/home", "/change-password", "/reset-requests", "/sale/1", "/pos", "/sale-report",
+                                    "/purchase-report", "/profit-loss/bill", "/profit-loss/item", "/stock-summary",
+                                    "/stock-items", "/stock-summary/item/1", "/finance", "/cash-bank", "/bank-statement",
+                                    "/expense-income", "/daily-closing", "/accounting-reports", "/gst-report",
+                                    "/finance/entry", "/finance/report", "/ledgers", "/dues"};
+        for (const QString &l : locations) {
+            app.router.go(l);
+            QVERIFY2(app.router.currentPage()->objectName() != u"routeErrorPage", qPrintable(l));
+            QVERIFY2(app.router.matchRoute(l).has_value(), qPrintable(l));
+        }
+        QVERIFY(app.router.matchRoute(QStringLiteral("/splash")));
+        QVERIFY(app.router.matchRoute(QStringLiteral("/login")));
+        QVERIFY(!app.router.matchRoute(QStringLiteral("/settings")));
+    }
+
+    // ---- the callbacks the builders hand out ----
+    void homeCallbacks_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("expected");
+        const char *rows[][2] = {
+            {"onNewSale", "/pos"},
+            {"onNewPurchase", "/pos?voucherType=purchase"},
+            {"onSaleReturn", "/pos?returnMode=1"},
+            {"onPurchaseReturn", "/pos?voucherType=purchasereturn"},
+            {"onOpenSale", "/sale/77"},
+            {"onSaleReport", "/sale-report"},
+            {"onPurchaseReport", "/purchase-report"},
+            {"onStockSummary", "/stock-summary"},
+            {"onProductList", "/stock-items"},
+            {"onBillProfitLoss", "/profit-loss/bill"},
+            {"onItemProfitLoss", "/profit-loss/item"},
+            {"onFinance report", "/finance/report"},
+            {"onFinance collect", "/finance/entry?mode=collect"},
+            {"onCashBank", "/cash-bank"},
+            {"onCashBankEntry", "/cash-bank?entry=Contra"},
+            {"onBankStatement", "/bank-statement"},
+            {"onExpenseIncome", "/expense-income"},
+            {"onAccountingReports", "/accounting-reports?tab=profit"},
+            {"onGstReport", "/gst-report"},
+            {"onLedgers", "/ledgers?type=Creditor"},
+            {"onDues", "/dues?type=Customer"},
+            {"onResetRequests", "/reset-requests"},
+        };
+        int i = 0;
+        for (const auto &row : rows)
+            QTest::newRow(row[0]) << i++ << QString::fromLatin1(row[1]);
+    }
+
+    void homeCallbacks()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, expected);
+        App app(apptest::admin());
+        app.router.go(QStringLiteral("/home"));
+        const HomeCallbacks c = app.context().homeCallbacks();
+        const std::function<void()> calls[] = {
+            c.onNewSale, c.onNewPurchase, c.onSaleReturn, c.onPurchaseReturn, [&] { c.onOpenSale(77); },
+            c.onSaleReport, c.onPurchaseReport, c.onStockSummary, c.onProductList, c.onBillProfitLoss,
+            c.onItemProfitLoss, [&] { c.onFinance(QStringLiteral("report")); }, [&] { c.onFinance(QStringLiteral("collect")); },
+            c.onCashBank, [&] { c.onCashBankEntry(QStringLiteral("Contra")); }, c.onBankStatement, c.onExpenseIncome,
+            [&] { c.onAccountingReports(QStringLiteral("profit")); }, c.onGstReport,
+            [&] { c.onLedgers(QStringLiteral("Creditor")); }, [&] { c.onDues(QStringLiteral("Customer")); }, c.onResetRequests,
+        };
+        calls[which]();
+        QCOMPARE(app.router.stackLocations(), (QStringList{"/home", expected}));
+    }
+
+    void financeAndAccountingCallbacks()
+    {
+        App app(apptest::admin());
+        const AppRouteContext ctx = app.context();
+        const FinanceHomeCallbacks f = ctx.financeCallbacks();
+        const AccountingReportsCallbacks a = ctx.accountingCallbacks();
+        const QList<QPair<std::function<void()>, QString>> cases{
+            {[&] { f.openEntry(QStringLiteral("payment")); }, "/finance/entry?mode=payment"},
+            {f.openPaymentReport, "/finance/report"},
+            {f.openCashBank, "/cash-bank"},
+            {f.openBankStatement, "/bank-statement"},
+            {f.openExpenseIncome, "/expense-income"},
+            {f.openDailyClosing, "/daily-closing"},
+            {[&] { f.openAccountingReports(QStringLiteral("daybook")); }, "/accounting-reports?tab=daybook"},
+            {f.openGstReport, "/gst-report"},
+            {[&] { a.openSale(5); }, "/sale/5"},
+            {[&] { a.openDues(QStringLiteral("Creditor")); }, "/dues?type=Creditor"},
+            {a.openCashBank, "/cash-bank"},
+            {[&] { a.openSaleReport(QStringLiteral("purchase")); }, "/purchase-report"},
+            {[&] { a.openSaleReport(QStringLiteral("Purchase")); }, "/sale-report"},
+            {a.openGstReport, "/gst-report"},
+        };
+        for (const auto &[call, expected] : cases) {
+            app.router.go(QStringLiteral("/finance"));
+            call();
+            QCOMPARE(app.router.location(), expected);
+        }
+    }
+
+    void gstReportLocation()
+    {
+        const QDate from(2025, 4, 1), to(2025, 4, 30);
+        QCOMPARE(navigation::gstReportLocation({QStringLiteral("sale"), from, to, QStringLiteral("rice bag & oil"), std::nullopt},
+                                               QStringLiteral("summary")),
+                 QStringLiteral("/gst-report?scope=sale&tab=summary&from=2025-04-01&to=2025-04-30&search=rice+bag+%26+oil"));
+        QCOMPARE(navigation::gstReportLocation({QStringLiteral("purchase"), from, to, QString(), QStringLiteral("hsn")},
+                                               QStringLiteral("invoices")),
+                 QStringLiteral("/gst-report?scope=purchase&tab=hsn&from=2025-04-01&to=2025-04-30"));
+
+        // The sale detail's callback defaults to the invoices tab, and the report reads the search back.
+        App app(apptest::admin());
+        app.router.go(QStringLiteral("/sale/3"));
+        app.context().openGstReport(QStringLiteral("invoices"))({QStringLiteral("sale"), from, to, QStringLiteral("a b"), std::nullopt});
+        QCOMPARE(app.router.location(), QStringLiteral("/gst-report?scope=sale&tab=invoices&from=2025-04-01&to=2025-04-30&search=a+b"));
+        QVERIFY(describe(*app.router.matchRoute(app.router.location())).contains(QStringLiteral("search: a b")));
+    }
+
+    void posBack()
+    {
+        App app(apptest::admin());
+        app.router.go(QStringLiteral("/sale-report"));
+        app.router.push(QStringLiteral("/sale/9"));
+        app.router.push(QStringLiteral("/pos?editSaleId=9"));
+        app.context().posBack(routeargs::pos(*app.router.matchRoute(app.router.location())))();
+        QCOMPARE(app.router.stackLocations(), (QStringList{"/sale-report", "/sale/9"}));
+
+        app.router.push(QStringLiteral("/pos"));
+        app.context().posBack(routeargs::pos(*app.router.matchRoute(app.router.location())))();
+        QCOMPARE(app.router.stackLocations(), QStringList{"/home"});
+    }
+
+    void adminLocationsAreTurnedAwayOnPush()
+    {
+        App app(apptest::session());
+        app.router.go(QStringLiteral("/home"));
+        app.context().homeCallbacks().onNewPurchase();
+        QCOMPARE(app.router.stackLocations(), QStringList{"/home"});
+        app.context().homeCallbacks().onNewSale();
+        QCOMPARE(app.router.stackLocations(), (QStringList{"/home", "/pos"}));
+    }
+};
+
+QTEST_MAIN(TestAppShell)
+#include "tst_app_shell.moc"

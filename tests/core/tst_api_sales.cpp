@@ -1,0 +1,374 @@
+#include "api_call_check.h"
+
+#include <limits>
+
+namespace {
+
+PosProduct product(qint64 id, double gstRate, const QString &subUnit = {}, double qtyPerUnit = 0.0)
+{
+    PosProduct p;
+    p.id = id;
+    p.gstRate = gstRate;
+    p.subUnit = subUnit;
+    p.qtyPerUnit = qtyPerUnit;
+    return p;
+}
+
+Session asha()
+{
+    Session s = sessionFor(5, 2);
+    s.userName = QStringLiteral("Asha R");
+    return s;
+}
+
+// Nothing optional given: every optional key must still go, as null.
+SaleVoucherArgs bareVoucher()
+{
+    SaleVoucherArgs a;
+    a.session = asha();
+    a.paidAmount = 250.0;
+    a.items = {CartItem(product(41, 25.0), 2.0, 125.0)};
+    return a;
+}
+
+SaleVoucherArgs fullVoucher()
+{
+    SaleVoucherArgs a = bareVoucher();
+    a.customerId = 9;
+    a.priceListId = 1;
+    a.billDate = DateTime::parseIso(QStringLiteral("2025-03-05T08:37:09.120456Z"));
+    a.narration = QStringLiteral("Diwali order");
+    a.discount = 10.0;
+    a.paidAmount = 240.0;
+    a.cashAmount = 200.0;
+    a.onlineAmount = 40.0;
+    a.bankId = 3;
+    a.items.append(CartItem(product(42, 0.0, QStringLiteral("pcs"), 12.0), 6.0, 5.0, 0.0, true));
+    a.referenceSaleId = 77;
+    a.cashCustomerName = QStringLiteral("Ravi");
+    a.cashCustomerPhone = QStringLiteral("98450 12345");
+    a.cashCustomerAddress = QStringLiteral("4 MG Road");
+    return a;
+}
+
+const QByteArray bareHead = R"({"companyId":5,"branchId":2,"userName":"Asha R","customerId":null,"priceListId":null,)"
+                            R"("billDate":null,"narration":null,"discount":null,"paidAmount":250.0,"cashAmount":null,)"
+                            R"("onlineAmount":null,"bankId":null,)";
+const QByteArray fullHead = R"({"companyId":5,"branchId":2,"userName":"Asha R","customerId":9,"priceListId":1,)"
+                            R"("billDate":"2025-03-05T08:37:09.120456Z","narration":"Diwali order","discount":10.0,)"
+                            R"("paidAmount":240.0,"cashAmount":200.0,"onlineAmount":40.0,"bankId":3,)";
+const QByteArray bareItems = R"("items":[{"productId":41,"rate":100.0,"quantity":2.0,"displayQuantity":2.0,)"
+                             R"("useSubUnit":false,"discountPercent":0.0,"gstRate":25.0}]})";
+const QByteArray fullItems = R"("items":[{"productId":41,"rate":100.0,"quantity":2.0,"displayQuantity":2.0,)"
+                             R"("useSubUnit":false,"discountPercent":0.0,"gstRate":25.0},)"
+                             R"({"productId":42,"rate":5.0,"quantity":0.5,"displayQuantity":6.0,)"
+                             R"("useSubUnit":true,"discountPercent":0.0,"gstRate":0.0}]})";
+const QByteArray noWalkIn = R"("cashCustomerName":null,"cashCustomerPhone":null,"cashCustomerAddress":null,)";
+const QByteArray saved = R"({"saleId":88,"billNo":"S-101","grandTotal":240.0,"billDate":"2025-03-05T14:07:09"})";
+
+struct KindFlags
+{
+    bool saleReturn, purchase, purchaseReturn, creditNote;
+};
+
+} // namespace
+Q_DECLARE_METATYPE(KindFlags)
+
+class TestApiSales : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void requests_data()
+    {
+        addRequestColumns();
+
+        QTest::newRow("createSale, nothing optional given")
+            << ApiCall([](PosApi &a) { finish(a.createSale(bareVoucher())); }) << saved << QByteArray("POST")
+            << "/api/pos/sales" << ""
+            << bareHead + R"("voucherType":"sale","referenceSaleId":null,)" + noWalkIn + bareItems;
+        QTest::newRow("createSale, everything given")
+            << ApiCall([](PosApi &a) { finish(a.createSale(fullVoucher())); }) << saved << QByteArray("POST")
+            << "/api/pos/sales" << ""
+            << fullHead
+                   + R"("voucherType":"sale","referenceSaleId":77,"cashCustomerName":"Ravi",)"
+                     R"("cashCustomerPhone":"98450 12345","cashCustomerAddress":"4 MG Road",)"
+                   + fullItems;
+        // An empty walk-in text is never sent; a blank one goes as it is (the caller trims).
+        QTest::newRow("createSale, empty and blank walk-in texts")
+            << ApiCall([](PosApi &a) {
+                   SaleVoucherArgs v = bareVoucher();
+                   v.cashCustomerName = QString();
+                   v.cashCustomerPhone = QStringLiteral(" ");
+                   finish(a.createSale(v));
+               })
+            << saved << QByteArray("POST") << "/api/pos/sales" << ""
+            << bareHead
+                   + R"("voucherType":"sale","referenceSaleId":null,"cashCustomerName":null,"cashCustomerPhone":" ",)"
+                     R"("cashCustomerAddress":null,)"
+                   + bareItems;
+        QTest::newRow("createSaleReturn")
+            << ApiCall([](PosApi &a) { finish(a.createSaleReturn(fullVoucher())); }) << saved << QByteArray("POST")
+            << "/api/pos/sales" << ""
+            << fullHead + R"("voucherType":"salereturn","referenceSaleId":77,)" + noWalkIn + fullItems;
+        QTest::newRow("createPurchase")
+            << ApiCall([](PosApi &a) { finish(a.createPurchase(fullVoucher())); }) << saved << QByteArray("POST")
+            << "/api/pos/sales" << ""
+            << fullHead + R"("voucherType":"purchase","referenceSaleId":null,)" + noWalkIn + fullItems;
+        QTest::newRow("createPurchaseReturn")
+            << ApiCall([](PosApi &a) { finish(a.createPurchaseReturn(fullVoucher())); }) << saved
+            << QByteArray("POST") << "/api/pos/sales" << ""
+            << fullHead + R"("voucherType":"purchasereturn","referenceSaleId":77,)" + noWalkIn + fullItems;
+        QTest::newRow("updateSale")
+            << ApiCall([](PosApi &a) { finish(a.updateSale(12, fullVoucher(), QStringLiteral("Wrong rate"))); })
+            << saved << QByteArray("PUT") << "/api/pos/sales/12" << ""
+            << fullHead + R"("editReason":"Wrong rate",)" + fullItems;
+        QTest::newRow("updateSale, nothing optional given")
+            << ApiCall([](PosApi &a) { finish(a.updateSale(12, bareVoucher(), QString())); }) << saved
+            << QByteArray("PUT") << "/api/pos/sales/12" << "" << bareHead + R"("editReason":"",)" + bareItems;
+        QTest::newRow("local bill date without zone")
+            << ApiCall([](PosApi &a) {
+                   SaleVoucherArgs v = bareVoucher();
+                   v.billDate = DateTime::parseIso(QStringLiteral("2025-03-05 14:07"));
+                   finish(a.updateSale(12, v, QString()));
+               })
+            << saved << QByteArray("PUT") << "/api/pos/sales/12" << ""
+            << QByteArray(bareHead).replace(R"("billDate":null)", R"("billDate":"2025-03-05T14:07:00.000")")
+                   + R"("editReason":"",)" + bareItems;
+        QTest::newRow("getSaleDetail, no company id")
+            << ApiCall([](PosApi &a) { finish(a.getSaleDetail(12)); }) << QByteArray("{}") << QByteArray("GET")
+            << "/api/pos/sales/12" << "" << QByteArray();
+        QTest::newRow("saleReport without party")
+            << ApiCall([](PosApi &a) { finish(a.saleReport(5, 2, "2025-04-01", "2025-04-30", "all", "all", "", 1)); })
+            << QByteArray("{}") << QByteArray("GET") << "/api/pos/sales/report"
+            << "companyId=5&branchId=2&from=2025-04-01&to=2025-04-30&txnType=all&dueStatus=all&search&page=1&pageSize=20"
+            << QByteArray();
+        QTest::newRow("saleReport with party and search")
+            << ApiCall([](PosApi &a) {
+                   finish(a.saleReport(5, 2, "2025-04-01", "2025-04-30", "salereturn", "due", "Ravi & Sons", 3, 9));
+               })
+            << QByteArray("{}") << QByteArray("GET") << "/api/pos/sales/report"
+            << "companyId=5&branchId=2&from=2025-04-01&to=2025-04-30&txnType=salereturn&dueStatus=due"
+               "&search=Ravi+%26+Sons&page=3&pageSize=20&partyId=9"
+            << QByteArray();
+    }
+    void requests() { checkRequestRow(); }
+
+    // The server stored the voucher once it answers 2xx: a reply without a usable "saleId" still
+    // gives the bill, so that the user is not led to save it a second time.
+    void saveReplyWithoutSaleId_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("missing") << QByteArray(R"({"billNo":"S-101","grandTotal":240.0,"billDate":"2025-03-05"})");
+        QTest::newRow("null") << QByteArray(R"({"saleId":null,"billNo":"S-101","grandTotal":240,"billDate":"2025-03-05"})");
+        QTest::newRow("real") << QByteArray(R"({"saleId":88.0,"billNo":"S-101","grandTotal":240,"billDate":"2025-03-05"})");
+        QTest::newRow("text") << QByteArray(R"({"saleId":"88","billNo":"S-101","grandTotal":240,"billDate":"2025-03-05"})");
+    }
+    void saveReplyWithoutSaleId()
+    {
+        QFETCH(QByteArray, reply);
+        FakePosServer server;
+        server.on("POST", "/api/pos/sales", replyOf(reply));
+        PosApi api(server.baseUrl());
+        const SaleResponse r = syncWait(api.createSale(bareVoucher()));
+        QCOMPARE(r.billNo, QStringLiteral("S-101"));
+        QCOMPARE(r.grandTotal, 240.0);
+        QCOMPARE(r.billDate.date(), QDate(2025, 3, 5));
+    }
+
+    void saveFailures()
+    {
+        FakePosServer server;
+        server.on("POST", "/api/pos/sales", replyOf(R"({"message":"Stock is not enough"})", 422));
+        server.on("PUT", "/api/pos/sales/12", replyOf("[]"));
+        PosApi api(server.baseUrl());
+        QCOMPARE(errorTextOf(api.createSale(bareVoucher())), QStringLiteral("Exception: Stock is not enough"));
+        QVERIFY(errorTextOf(api.updateSale(12, bareVoucher(), QString())).startsWith("TypeError"));
+
+        // A figure the writer cannot write stops the call before anything is sent.
+        server.clearRequests();
+        SaleVoucherArgs v = bareVoucher();
+        v.discount = std::numeric_limits<double>::quiet_NaN();
+        QVERIFY(errorTextOf(api.createSale(v)).startsWith("FormatException"));
+        v = bareVoucher();
+        v.items = {CartItem(product(41, 18.0), std::numeric_limits<double>::infinity(), 10.0)};
+        QVERIFY(errorTextOf(api.createPurchase(v)).startsWith("FormatException"));
+        QCOMPARE(server.requests().size(), 0);
+    }
+
+    void saleDetail()
+    {
+        FakePosServer server;
+        server.on("GET", "/api/pos/sales/12", replyOf(R"({
+            "saleId": 12, "billNo": "S-12", "billDate": "2025-03-05T14:07:09.5+05:30", "voucherType": "salereturn",
+            "customerName": "Ravi", "customerId": 9, "priceListId": null, "narration": "n",
+            "cashCustomerName": "", "cashCustomerPhone": null,
+            "productTotal": 200, "gstTotal": 36.0, "discount": 0.4, "roundOff": 0.4, "grandTotal": 236,
+            "dueAmount": -12.5,
+            "items": [{"productId": 41, "productName": "Tea", "quantity": 0.5, "displayQuantity": 6, "rate": 8.33,
+                       "useSubUnit": true, "cgstRate": 9, "sgstRate": 9.0, "igstRate": null},
+                      {"productId": 42.9, "quantity": 3}],
+            "payments": [{"mode": "Cash", "amount": 100}, {"mode": "UPI", "amount": 30, "bankName": "HDFC", "bankId": 3},
+                         {"mode": "cash", "amount": 50}, {"mode": "Card", "amount": 6, "bankName": "SBI", "bankId": 4}]
+        })"));
+        PosApi api(server.baseUrl());
+        const SaleDetail d = syncWait(api.getSaleDetail(12));
+        QCOMPARE(d.saleId, 12);
+        QVERIFY(d.billDate.isUtc());
+        QCOMPARE(d.billDate.toIso(), QStringLiteral("2025-03-05T08:37:09.500Z"));
+        QVERIFY(d.isSaleReturn());
+        QCOMPARE(d.customerId, std::optional<qint64>(9));
+        QCOMPARE(d.priceListId, std::nullopt);
+        QCOMPARE(d.cashCustomerName, std::optional<QString>(QString()));
+        QCOMPARE(d.cashCustomerPhone, std::nullopt);
+        QCOMPARE(d.cashCustomerAddress, std::nullopt);
+        QCOMPARE(d.dueAmount, 0.0);
+        QCOMPARE(d.items.size(), 2);
+        QCOMPARE(d.items[0].quantity, 0.5);
+        QCOMPARE(d.items[0].displayQuantity, 6.0);
+        QVERIFY(d.items[0].useSubUnit);
+        QCOMPARE(d.items[1].productId, 42);
+        QCOMPARE(d.items[1].displayQuantity, 3.0);   // from "quantity"
+        QCOMPARE(d.cashAmount(), 150.0);
+        QCOMPARE(d.onlineAmount(), 36.0);
+        QCOMPARE(d.onlineBankName(), QStringLiteral("HDFC"));
+        QCOMPARE(d.onlineBankId(), std::optional<qint64>(3));
+
+        const SaleDetail cashOnly = readRecord<SaleDetail>(R"({"payments":[{"mode":"CASH","amount":20}]})");
+        QCOMPARE(cashOnly.cashAmount(), 20.0);
+        QCOMPARE(cashOnly.onlineAmount(), 0.0);
+        QCOMPARE(cashOnly.onlineBankName(), QString());
+        QCOMPARE(cashOnly.onlineBankId(), std::nullopt);
+        const SaleDetail unbanked = readRecord<SaleDetail>(R"({"payments":[{"mode":"UPI","amount":20}]})");
+        QCOMPARE(unbanked.onlineBankId(), std::nullopt);
+    }
+
+    void defaultsFromEmptyObject()
+    {
+        const qint64 before = DateTime::now().epochMicros();
+        const SaleDetail d = readRecord<SaleDetail>("{}");
+        QCOMPARE(d.voucherType, QStringLiteral("sale"));
+        QVERIFY(d.billDate.epochMicros() >= before);
+        QCOMPARE(d.customerId, std::nullopt);
+        QCOMPARE(d.cashCustomerName, std::nullopt);
+        QCOMPARE(d.grandTotal, 0.0);
+        QVERIFY(d.items.isEmpty() && d.payments.isEmpty());
+        const SaleDetailItem i = readRecord<SaleDetailItem>("{}");
+        QCOMPARE(i.displayQuantity, 0.0);
+        QVERIFY(!i.useSubUnit);
+        const SalePayment p = readRecord<SalePayment>("{}");
+        QCOMPARE(p.bankId, std::nullopt);
+        QCOMPARE(p.mode, QString());
+
+        const SaleReportResponse r = readRecord<SaleReportResponse>("{}");
+        QVERIFY(r.items.isEmpty() && r.parties.isEmpty());
+        QCOMPARE(r.totalSale + r.totalTaxable + r.totalGst, 0.0);
+        QCOMPARE(r.totalCount, 0);
+        QVERIFY(!r.hasMore);
+        const SaleReportItem item = readRecord<SaleReportItem>("{}");
+        QCOMPARE(item.voucherType, QStringLiteral("sale"));
+        QVERIFY(item.date.epochMicros() >= before);
+        QVERIFY(item.items.isEmpty());
+        const SaleReportItem badDate = readRecord<SaleReportItem>(R"({"date":"yesterday"})");
+        QVERIFY(badDate.date.epochMicros() >= before);
+    }
+
+    void kinds_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<KindFlags>("flags");
+        QTest::newRow("missing is a sale") << QByteArray("{}") << KindFlags{false, false, false, false};
+        QTest::newRow("null is a sale") << QByteArray(R"({"voucherType":null})") << KindFlags{false, false, false, false};
+        QTest::newRow("sale") << QByteArray(R"({"voucherType":"sale"})") << KindFlags{false, false, false, false};
+        QTest::newRow("salereturn") << QByteArray(R"({"voucherType":"salereturn"})") << KindFlags{true, false, false, false};
+        QTest::newRow("SaleReturn is not") << QByteArray(R"({"voucherType":"SaleReturn"})")
+                                           << KindFlags{false, false, false, false};
+        QTest::newRow("purchase") << QByteArray(R"({"voucherType":"purchase"})") << KindFlags{false, true, false, false};
+        QTest::newRow("Purchase is not") << QByteArray(R"({"voucherType":"Purchase"})")
+                                         << KindFlags{false, false, false, false};
+        QTest::newRow("purchasereturn") << QByteArray(R"({"voucherType":"purchasereturn"})")
+                                        << KindFlags{false, false, true, false};
+        QTest::newRow("creditnote") << QByteArray(R"({"voucherType":"creditnote"})") << KindFlags{false, false, false, true};
+        QTest::newRow("CreditNote is not") << QByteArray(R"({"voucherType":"CreditNote"})")
+                                           << KindFlags{false, false, false, false};
+    }
+    void kinds()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(KindFlags, flags);
+        const SaleDetail d = readRecord<SaleDetail>(json.constData());
+        QCOMPARE(d.isSaleReturn(), flags.saleReturn);
+        QCOMPARE(d.isPurchase(), flags.purchase);
+        QCOMPARE(d.isPurchaseReturn(), flags.purchaseReturn);
+        const SaleReportItem r = readRecord<SaleReportItem>(json.constData());
+        QCOMPARE(r.isSaleReturn(), flags.saleReturn);
+        QCOMPARE(r.isPurchase(), flags.purchase);
+        QCOMPARE(r.isPurchaseReturn(), flags.purchaseReturn);
+        QCOMPARE(r.isCreditNote(), flags.creditNote);
+    }
+
+    // Each of these replies breaks one reading rule; the whole read fails with a type error.
+    void readFailures_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::newRow("detail: text amount") << readError<SaleDetail>(R"({"grandTotal":"236"})");
+        QTest::newRow("detail: numeric walk-in name") << readError<SaleDetail>(R"({"cashCustomerName":5})");
+        QTest::newRow("detail: item not an object") << readError<SaleDetail>(R"({"items":[1]})");
+        QTest::newRow("detail item: unkept rate of wrong type")
+            << readError<SaleDetailItem>(R"({"cgstRate":"9"})");
+        QTest::newRow("payment: text bank id") << readError<SalePayment>(R"({"bankId":"3"})");
+        QTest::newRow("save reply: numeric bill number") << readError<SaleResponse>(R"({"saleId":1,"billNo":101})");
+        QTest::newRow("report: hasMore as text") << readError<SaleReportResponse>(R"({"hasMore":"true"})");
+        QTest::newRow("report: hasMore as 1") << readError<SaleReportResponse>(R"({"hasMore":1})");
+        QTest::newRow("report: unkept totalDue of wrong type")
+            << readError<SaleReportResponse>(R"({"totalDue":"0"})");
+        QTest::newRow("report: party without id") << readError<SaleReportResponse>(R"({"parties":[{"name":"x"}]})");
+        QTest::newRow("report item: lines not a list") << readError<SaleReportItem>(R"({"items":{}})");
+        QTest::newRow("report line: unkept gstAmount of wrong type")
+            << readError<SaleReportLineItem>(R"({"gstAmount":"1"})");
+    }
+    void readFailures()
+    {
+        QFETCH(QString, error);
+        QVERIFY2(error.startsWith(QStringLiteral("TypeError: ")), qPrintable(error));
+    }
+
+    void saleReportReply()
+    {
+        FakePosServer server;
+        server.on("GET", "/api/pos/sales/report", replyOf(R"({
+            "items": [{"saleId": 7, "billNo": "S-7", "date": "2025-04-02", "customerName": "Ravi", "taxable": 200,
+                       "gstTotal": 36, "amount": 236, "balance": 36.5, "voucherType": "purchase",
+                       "items": [{"productName": "Tea", "hsn": "0902", "unit": "Box", "quantity": 2, "rate": 100,
+                                  "taxable": 200, "gstRate": 18, "cgstRate": 9, "cgstAmount": 18, "sgstRate": 9,
+                                  "sgstAmount": 18, "igstRate": 0, "igstAmount": 0, "gstAmount": 36, "total": 236}]}],
+            "totalSale": 236.0, "totalTaxable": 200, "totalGst": 36, "totalDue": null, "totalCount": 41.0,
+            "hasMore": null, "parties": [{"id": 9, "name": "Ravi"}]
+        })"));
+        PosApi api(server.baseUrl());
+        const SaleReportResponse r = syncWait(api.saleReport(5, 2, "2025-04-01", "2025-04-30", "all", "all", "", 1));
+        QCOMPARE(r.items.size(), 1);
+        const SaleReportItem &v = r.items.first();
+        QCOMPARE(v.saleId, 7);
+        QCOMPARE(v.date.value(), QDateTime(QDate(2025, 4, 2), QTime(0, 0)));
+        QVERIFY(v.isPurchase());
+        QCOMPARE(v.balance, 36.5);
+        QCOMPARE(v.items.size(), 1);
+        QCOMPARE(v.items[0].hsn, QStringLiteral("0902"));
+        QCOMPARE(v.items[0].sgstAmount, 18.0);
+        QCOMPARE(v.items[0].total, 236.0);
+        QCOMPARE(r.totalCount, 41);
+        QVERIFY(!r.hasMore);
+        QCOMPARE(r.parties.size(), 1);
+        QCOMPARE(r.parties[0].name, QStringLiteral("Ravi"));
+
+        server.on("GET", "/api/pos/sales/report", replyOf("[]"));
+        QVERIFY(errorTextOf(api.saleReport(5, 2, "", "", "all", "all", "", 1)).startsWith("TypeError"));
+        server.on("GET", "/api/pos/sales/report", replyOf(R"({"message":null})", 403));
+        QCOMPARE(errorTextOf(api.saleReport(5, 2, "", "", "all", "all", "", 1)),
+                 QStringLiteral("Exception: You do not have access to this area."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiSales)
+#include "tst_api_sales.moc"

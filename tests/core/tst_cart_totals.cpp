@@ -1,0 +1,188 @@
+#include "core/models/cart_models.h"
+
+#include <QtTest>
+
+namespace {
+
+PosProduct product(double gstRate, const QString &subUnit = {}, double qtyPerUnit = 0.0)
+{
+    PosProduct p;
+    p.id = 41;
+    p.name = QStringLiteral("Tea 250g");
+    p.rate = 118.0;
+    p.gstRate = gstRate;
+    p.subUnit = subUnit;
+    p.qtyPerUnit = qtyPerUnit;
+    return p;
+}
+
+bool close(double a, double b) { return std::abs(a - b) < 1e-9; }
+
+} // namespace
+
+class TestCartTotals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineFigures_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("gstRate");
+        QTest::addColumn<double>("gross");
+        QTest::addColumn<double>("taxable");
+        QTest::addColumn<double>("gst");
+
+        QTest::newRow("2 x 118 at 18%") << 2.0 << 118.0 << 0.0 << 18.0 << 236.0 << 200.0 << 36.0;
+        QTest::newRow("2 x 118 at 0%") << 2.0 << 118.0 << 0.0 << 0.0 << 236.0 << 236.0 << 0.0;
+        QTest::newRow("3 x 100 less 10% at 5%")
+            << 3.0 << 100.0 << 10.0 << 5.0 << 270.0 << 270.0 / 1.05 << 270.0 - 270.0 / 1.05;
+        QTest::newRow("negative GST leaves the gross whole") << 1.0 << 50.0 << 0.0 << -5.0 << 50.0 << 50.0 << 0.0;
+        QTest::newRow("NaN GST leaves the gross whole")
+            << 1.0 << 50.0 << 0.0 << std::numeric_limits<double>::quiet_NaN() << 50.0 << 50.0 << 0.0;
+    }
+
+    void lineFigures()
+    {
+        QFETCH(double, quantity);
+        QFETCH(double, rate);
+        QFETCH(double, discount);
+        QFETCH(double, gstRate);
+        QFETCH(double, gross);
+        QFETCH(double, taxable);
+        QFETCH(double, gst);
+
+        const CartItem line(product(gstRate), quantity, rate, discount);
+        QVERIFY2(close(line.gross(), gross), qPrintable(QString::number(line.gross(), 'g', 17)));
+        QVERIFY2(close(line.taxable(), taxable), qPrintable(QString::number(line.taxable(), 'g', 17)));
+        QVERIFY2(close(line.lineGst(), gst), qPrintable(QString::number(line.lineGst(), 'g', 17)));
+        QVERIFY(close(line.taxable() + line.lineGst(), gross));
+    }
+
+    void saleJson()
+    {
+        // Six pieces of a box of twelve at the piece rate: main-unit quantity 0.5, rate per piece.
+        const CartItem pieces(product(18.0, QStringLiteral("pcs"), 12.0), 6.0, 11.8, 2.5, true);
+        const Json j = pieces.toSaleJson();
+        QCOMPARE(QString::fromStdString(j.dump()),
+                 QStringLiteral("{\"productId\":41,\"rate\":%1,\"quantity\":0.5,\"displayQuantity\":6.0,"
+                                "\"useSubUnit\":true,\"discountPercent\":2.5,\"gstRate\":18.0}")
+                     .arg(QString::fromStdString(Json(11.8 / 1.18).dump())));
+
+        const Json whole = CartItem(product(18.0), 2.0, 118.0).toSaleJson();
+        QVERIFY(close(whole["rate"].get<double>(), 100.0));
+        QVERIFY(whole["rate"].is_number_float());
+        QCOMPARE(whole["quantity"].get<double>(), 2.0);
+        QVERIFY(whole["quantity"].is_number_float());
+        QCOMPARE(whole["useSubUnit"], Json(false));
+
+        const Json untaxed = CartItem(product(0.0), 1.0, 118.0).toSaleJson();
+        QCOMPARE(untaxed["rate"].get<double>(), 118.0);
+    }
+
+    // A product whose count per unit is not above 0 has no sub-unit, so a line cannot count in
+    // one: the flag is dropped instead of dividing the quantity by 0 or a negative count.
+    void subUnitNeedsAPositiveCount_data()
+    {
+        QTest::addColumn<QString>("subUnit");
+        QTest::addColumn<double>("qtyPerUnit");
+        QTest::newRow("zero") << QStringLiteral("pcs") << 0.0;
+        QTest::newRow("negative") << QStringLiteral("pcs") << -12.0;
+        QTest::newRow("NaN") << QStringLiteral("pcs") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("no name") << QString() << 12.0;
+    }
+
+    void subUnitNeedsAPositiveCount()
+    {
+        QFETCH(QString, subUnit);
+        QFETCH(double, qtyPerUnit);
+        const CartItem line(product(18.0, subUnit, qtyPerUnit), 6.0, 11.8, 0.0, true);
+        QVERIFY(!line.useSubUnit());
+        const Json j = line.toSaleJson();
+        QCOMPARE(j["quantity"].get<double>(), 6.0);
+        QCOMPARE(j["displayQuantity"].get<double>(), 6.0);
+        QCOMPARE(j["useSubUnit"], Json(false));
+        // copies keep the checked flag
+        QVERIFY(!line.copyWith(3.0).useSubUnit());
+    }
+
+    void copyWithKeepsWhatIsNotGiven()
+    {
+        const CartItem line(product(18.0, QStringLiteral("pcs"), 12.0), 6.0, 11.8, 5.0, true);
+        const CartItem q = line.copyWith(7.0);
+        QCOMPARE(q.quantity(), 7.0);
+        QCOMPARE(q.rate(), 11.8);
+        const CartItem r = line.copyWith(std::nullopt, 9.5);
+        QCOMPARE(r.quantity(), 6.0);
+        QCOMPARE(r.rate(), 9.5);
+        QCOMPARE(r.discountPercent(), 5.0);
+        QVERIFY(r.useSubUnit());
+        QCOMPARE(r.product().id, 41);
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("subTotal");
+        QTest::addColumn<double>("gstTotal");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("roundOff");
+        QTest::addColumn<double>("grandTotal");
+
+        // The bill of 2 x 118 at 18%: taxable 200, GST 36, gross 236.
+        QTest::newRow("flat 10.4") << false << 10.4 << 200.0 << 36.0 << 10.4 << 226.0 - 225.6 << 226.0;
+        QTest::newRow("10 percent") << true << 10.0 << 200.0 << 36.0 << 23.6 << 212.0 - 212.4 << 212.0;
+        QTest::newRow("flat above gross") << false << 300.0 << 200.0 << 36.0 << 236.0 << 0.0 << 0.0;
+        QTest::newRow("flat below 0") << false << -5.0 << 200.0 << 36.0 << 0.0 << 0.0 << 236.0;
+        QTest::newRow("150 percent") << true << 150.0 << 200.0 << 36.0 << 354.0 << 0.0 << 0.0;
+        QTest::newRow("net 10.5 rounds up") << false << 0.0 << 10.5 << 0.0 << 0.0 << 0.5 << 11.0;
+        QTest::newRow("net 10.49 rounds down") << false << 0.0 << 10.49 << 0.0 << 0.0 << -0.49 << 10.0;
+        // A flat discount cannot turn a bill whose gross is below 0 into anything else.
+        QTest::newRow("flat on a negative gross") << false << 0.0 << -20.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    }
+
+    void totals()
+    {
+        QFETCH(bool, percent);
+        QFETCH(double, value);
+        QFETCH(double, subTotal);
+        QFETCH(double, gstTotal);
+        QFETCH(double, discount);
+        QFETCH(double, roundOff);
+        QFETCH(double, grandTotal);
+
+        const SaleTotals t = SaleTotals::fromValues(percent, value, subTotal, gstTotal);
+        QVERIFY2(close(t.discountAmount, discount), qPrintable(QString::number(t.discountAmount, 'g', 17)));
+        QVERIFY2(close(t.roundOff, roundOff), qPrintable(QString::number(t.roundOff, 'g', 17)));
+        QVERIFY2(close(t.grandTotal, grandTotal), qPrintable(QString::number(t.grandTotal, 'g', 17)));
+    }
+
+    void totalsFromCart()
+    {
+        const QList<CartItem> cart{CartItem(product(18.0), 2.0, 118.0), CartItem(product(5.0), 3.0, 100.0, 10.0)};
+        const SaleTotals t = SaleTotals::fromCart(cart, false, 6.0);
+        // 236 + 270 = 506, less 6 = 500 exactly.
+        QVERIFY(close(t.discountAmount, 6.0));
+        QVERIFY(close(t.grandTotal, 500.0));
+        QVERIFY(std::abs(t.roundOff) < 1e-9);
+        // The same sums handed over by the billing screen give the same totals.
+        const double sub = cart[0].taxable() + cart[1].taxable();
+        const double gst = cart[0].lineGst() + cart[1].lineGst();
+        const SaleTotals v = SaleTotals::fromValues(false, 6.0, sub, gst);
+        QCOMPARE(v.grandTotal, t.grandTotal);
+        QCOMPARE(v.roundOff, t.roundOff);
+
+        for (bool percent : {false, true}) {
+            const SaleTotals empty = SaleTotals::fromCart({}, percent, 25.0);
+            QCOMPARE(empty.discountAmount, 0.0);
+            QCOMPARE(empty.roundOff, 0.0);
+            QCOMPARE(empty.grandTotal, 0.0);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCartTotals)
+#include "tst_cart_totals.moc"

@@ -1,0 +1,141 @@
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/formatters.h"
+#include "shared/widgets/responsive_shell.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <limits>
+
+class TestFormatters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void currency_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << QString::fromUtf8("₹0.00");
+        QTest::newRow("hundreds") << 999.0 << QString::fromUtf8("₹999.00");
+        QTest::newRow("thousand") << 1000.0 << QString::fromUtf8("₹1,000.00");
+        QTest::newRow("lakh") << 100000.0 << QString::fromUtf8("₹1,00,000.00");
+        QTest::newRow("12 lakh") << 1234567.5 << QString::fromUtf8("₹12,34,567.50");
+        QTest::newRow("crore") << 12345678.5 << QString::fromUtf8("₹1,23,45,678.50");
+        QTest::newRow("ten crore") << 123456789.0 << QString::fromUtf8("₹12,34,56,789.00");
+        QTest::newRow("negative") << -250.0 << QString::fromUtf8("-₹250.00");
+        QTest::newRow("negative lakh") << -123456.789 << QString::fromUtf8("-₹1,23,456.79");
+        QTest::newRow("rounds up a digit") << 99999.995 << QString::fromUtf8("₹1,00,000.00");
+        QTest::newRow("half a paisa up") << 1.005 << QString::fromUtf8("₹1.01");
+        QTest::newRow("just under half") << 2.0049 << QString::fromUtf8("₹2.00");
+        QTest::newRow("tiny") << 0.004 << QString::fromUtf8("₹0.00");
+        QTest::newRow("negative half up") << -0.125 << QString::fromUtf8("-₹0.13");
+        QTest::newRow("tiny negative") << -0.001 << QString::fromUtf8("₹0.00");
+        QTest::newRow("fraction") << 0.5 << QString::fromUtf8("₹0.50");
+    }
+    void currency()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(AppFormatters::currency(amount), text);
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("dateTime");
+        QTest::addColumn<QString>("receipt");
+        QTest::newRow("afternoon") << QDateTime(QDate(2025, 3, 5), QTime(14, 7)) << "05 Mar 2025"
+                                   << "05 Mar 2025  02:07 PM" << "05-Mar-2025 02:07 PM";
+        QTest::newRow("midnight") << QDateTime(QDate(2025, 12, 31), QTime(0, 0)) << "31 Dec 2025"
+                                  << "31 Dec 2025  12:00 AM" << "31-Dec-2025 12:00 AM";
+        QTest::newRow("noon") << QDateTime(QDate(2024, 1, 9), QTime(12, 30)) << "09 Jan 2024"
+                              << "09 Jan 2024  12:30 PM" << "09-Jan-2024 12:30 PM";
+        // A UTC value prints its own clock time, not the local one.
+        QTest::newRow("utc as given") << QDateTime(QDate(2025, 3, 5), QTime(23, 59), Qt::UTC) << "05 Mar 2025"
+                                      << "05 Mar 2025  11:59 PM" << "05-Mar-2025 11:59 PM";
+    }
+    void dates()
+    {
+        QFETCH(QDateTime, value);
+        QFETCH(QString, date);
+        QFETCH(QString, dateTime);
+        QFETCH(QString, receipt);
+        QCOMPARE(AppFormatters::date(value), date);
+        QCOMPARE(AppFormatters::dateTime(value), dateTime);
+        QCOMPARE(AppFormatters::receiptDate(value), receipt);
+        QCOMPARE(AppFormatters::dateTime(DateTime(value, 999)), dateTime);
+    }
+
+    void monthNamesIgnoreSystemLocale()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const QString text = AppFormatters::dateTime(QDateTime(QDate(2025, 3, 5), QTime(14, 7)));
+        QLocale::setDefault(saved);
+        QCOMPARE(text, QStringLiteral("05 Mar 2025  02:07 PM"));
+    }
+
+    void textStyles()
+    {
+        const AppTextStyle &body = AppTextStyles::bodyMd();
+        QCOMPARE(body.font.pixelSize(), 13);
+        QCOMPARE(body.lineHeight, 1.5);
+        QCOMPARE(body.color, QColor::fromRgba(0xFF0F172A));
+        QCOMPARE(body.font.families().first(), QStringLiteral("Roboto"));
+        QCOMPARE(body.font.families().last(), QStringLiteral("Arial Unicode MS"));
+    }
+
+    void themeInstalls()
+    {
+        const AppTheme theme = AppTheme::light();
+        QCOMPARE(theme.palette.color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(theme.palette.color(QPalette::Highlight), QColor::fromRgba(AppColors::primary));
+        QVERIFY(!theme.styleSheet.contains(u'@'));   // every colour placeholder was filled in
+        theme.install();
+        QCOMPARE(qApp->styleSheet(), theme.styleSheet);
+        // The style sheet parses: a filled button takes the primary colour and the 48 px height.
+        QPushButton button(QStringLiteral("Save"));
+        button.ensurePolished();
+        QVERIFY(button.minimumSizeHint().height() >= 48);
+        qApp->setStyleSheet(QString());
+    }
+
+    void responsiveCenter_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("childX");
+        QTest::addColumn<int>("childWidth");
+        QTest::newRow("wide") << 1000 << 300 + 28 << 400 - 56;
+        QTest::newRow("exactly max") << 400 << 28 << 344;
+        QTest::newRow("narrow keeps padding") << 320 << 28 << 264;
+    }
+    void responsiveCenter()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, childX);
+        QFETCH(int, childWidth);
+        auto *form = new QWidget;
+        auto *layout = new QVBoxLayout(form);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new QLabel(QStringLiteral("Sign in")));
+        layout->addWidget(new QLineEdit);
+        ResponsiveCenter center(form);
+        center.resize(windowWidth, 800);
+        center.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&center));
+        QCOMPARE(form->geometry().x(), childX);
+        QCOMPARE(form->width(), childWidth);
+        // A short form sits in the vertical middle.
+        const int below = 800 - form->geometry().bottom() - 1;
+        QVERIFY(qAbs(form->geometry().top() - below) <= 1);
+    }
+};
+
+QTEST_MAIN(TestFormatters)
+#include "tst_formatters.moc"

@@ -1,0 +1,196 @@
+#include "core/pdf/pdf_layout.h"
+#include "pdf_text.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace pdf;
+
+namespace {
+
+QString rowLabel(int i) { return QStringLiteral("Row %1").arg(i, 4, 10, QLatin1Char('0')); }
+
+QByteArray tableReport(int rows, bool repeatHeader = true)
+{
+    PdfDocument doc(PageFormat::a4());
+    doc.setPageFooter(PdfDocument::pageNumberFooter());
+    doc.add(text(QStringLiteral("Sale Report"), TextStyle().sized(16).bolded()));
+    doc.add(spacer(8));
+    QList<TableRow> body;
+    for (int i = 1; i <= rows; ++i)
+        body.append({{cell(rowLabel(i)), cell(QStringLiteral("Customer %1").arg(i)),
+                      cell(QString::number(i * 10.5, 'f', 2), TextStyle().aligned(Qt::AlignRight))}});
+    TableStyle st;
+    st.headerFill = QColor(0xF3, 0xF4, 0xF6);
+    st.repeatHeader = repeatHeader;
+    doc.add(table({TableColumn::fixed(80), TableColumn::relative(3), TableColumn::relative(1)},
+                  {{{cell(QStringLiteral("Bill No")), cell(QStringLiteral("Party")), cell(QStringLiteral("Amount"))}}},
+                  body, st));
+    return doc.toPdf();
+}
+
+} // namespace
+
+class TestPdfLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tableRunsOverPagesWithRepeatedHeader()
+    {
+        const QByteArray bytes = tableReport(300);
+        const int pages = pdfPageCount(bytes);
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        for (int p = 1; p <= pages; ++p) {
+            const QString t = pdfText(bytes, p, p);
+            QVERIFY2(t.contains(QStringLiteral("Bill No")), qPrintable(QStringLiteral("page %1").arg(p)));
+            QVERIFY(t.contains(PdfDocument::pageNumberText(p, pages)));
+        }
+        // Every row exactly once, in order, across the pages.
+        const QString all = pdfText(bytes);
+        qsizetype at = 0;
+        for (int i = 1; i <= 300; ++i) {
+            const qsizetype found = all.indexOf(rowLabel(i), at);
+            QVERIFY2(found >= 0, qPrintable(rowLabel(i)));
+            QCOMPARE(all.count(rowLabel(i)), 1);
+            at = found;
+        }
+        QVERIFY(all.contains(QStringLiteral("3150.00")));
+    }
+
+    void headerNotRepeatedWhenTurnedOff()
+    {
+        const QByteArray bytes = tableReport(300, false);
+        QVERIFY(pdfPageCount(bytes) >= 3);
+        QVERIFY(pdfText(bytes, 1, 1).contains(QStringLiteral("Bill No")));
+        QVERIFY(!pdfText(bytes, 2, 2).contains(QStringLiteral("Bill No")));
+    }
+
+    void pageFormats_data()
+    {
+        QTest::addColumn<PageFormat>("format");
+        QTest::addColumn<QSizeF>("points");
+        // Page boxes are written in whole points.
+        QTest::newRow("a4") << PageFormat::a4() << QSizeF(595, 842);
+        QTest::newRow("a4 landscape") << PageFormat::a4().landscape() << QSizeF(842, 595);
+        QTest::newRow("a5") << PageFormat::a5() << QSizeF(420, 595);
+        QTest::newRow("letter") << PageFormat::letter() << QSizeF(612, 792);
+        QTest::newRow("legal") << PageFormat::legal() << QSizeF(612, 1008);
+    }
+
+    void pageFormats()
+    {
+        QFETCH(PageFormat, format);
+        QFETCH(QSizeF, points);
+        PdfDocument doc(format);
+        doc.add(text(QStringLiteral("Hello")));
+        const QByteArray bytes = doc.toPdf();
+        QCOMPARE(pdfPageCount(bytes), 1);
+        const QSizeF size = pdfPageSize(bytes);
+        QVERIFY2(qAbs(size.width() - points.width()) < 1 && qAbs(size.height() - points.height()) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    }
+
+    void endlessRollIsAsTallAsItsContent()
+    {
+        auto roll = [](int lines) {
+            PdfDocument doc(PageFormat::roll(80 * PageFormat::mm, Insets::all(12)));
+            QList<Block> blocks;
+            for (int i = 0; i < lines; ++i)
+                blocks.append(text(QStringLiteral("Line %1").arg(i)));
+            doc.add(column(blocks, 2));
+            return doc.toPdf();
+        };
+        const QByteArray shortRoll = roll(5);
+        const QByteArray longRoll = roll(300);
+        QCOMPARE(pdfPageCount(shortRoll), 1);
+        QCOMPARE(pdfPageCount(longRoll), 1);
+        const QSizeF s = pdfPageSize(shortRoll);
+        const QSizeF l = pdfPageSize(longRoll);
+        QVERIFY(qAbs(s.width() - 227) < 1);
+        QVERIFY2(s.height() < 150, qPrintable(QString::number(s.height())));
+        // 295 more lines of about 11.6 + 2 points each.
+        QVERIFY2(l.height() - s.height() > 295 * 12 && l.height() - s.height() < 295 * 15,
+                 qPrintable(QString::number(l.height())));
+        const QString t = pdfText(longRoll);
+        QVERIFY(t.contains(QStringLiteral("Line 0")) && t.contains(QStringLiteral("Line 299")));
+    }
+
+    void wrapsLongTextAndBreaksLongWords()
+    {
+        PdfDocument doc(PageFormat::roll(57 * PageFormat::mm, Insets::all(8)));
+        const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog and keeps running far away");
+        const QString longWord = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnop");
+        doc.add(text(words));
+        doc.add(text(longWord, TextStyle().bolded()));
+        const QString t = pdfText(doc.toPdf());
+        // Wrapped: more than one line, and every word in order.
+        const QStringList lines = t.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 5, qPrintable(t));
+        QCOMPARE(t.simplified().left(words.size()), words);
+        QString squeezed = t;
+        squeezed.remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(squeezed.contains(longWord), qPrintable(t));
+        for (const QString &line : lines)
+            QVERIFY2(line.trimmed().size() < 40, qPrintable(line));
+    }
+
+    void richTextRowsAndRupeeSign()
+    {
+        PdfDocument doc(PageFormat::a5());
+        doc.add(richText({{QStringLiteral("Total: "), TextStyle().colored(Qt::gray)},
+                          {QStringLiteral("₹ 1,234.50"), TextStyle().bolded().sized(12)}}));
+        doc.add(row({flex(text(QStringLiteral("Subtotal"))),
+                     flex(text(QStringLiteral("₹ 174.94"), TextStyle().aligned(Qt::AlignRight)))}));
+        doc.add(row({fixed(text(QStringLiteral("Bill No")), 70), flex(text(QStringLiteral("B-17")))}));
+        const QByteArray bytes = doc.toPdf();
+        const QString t = pdfText(bytes);
+        QVERIFY2(t.contains(QStringLiteral("Total: ₹ 1,234.50")), qPrintable(t));
+        const QString subtotalLine = t.split(u'\n').filter(QStringLiteral("Subtotal")).value(0);
+        // The value sits at the right edge of the same line.
+        QVERIFY2(subtotalLine.contains(QStringLiteral("₹ 174.94")) && subtotalLine.indexOf(QStringLiteral("₹")) > 14,
+                 qPrintable(subtotalLine));
+        QVERIFY(pdfTextSimplified(bytes).contains(QStringLiteral("Bill No B-17")));
+    }
+
+    void boxTallerThanAPageContinues()
+    {
+        PdfDocument doc(PageFormat::a5());
+        QList<Block> lines;
+        for (int i = 1; i <= 120; ++i)
+            lines.append(text(QStringLiteral("Boxed line %1").arg(i)));
+        BoxStyle st;
+        st.padding = Insets::all(8);
+        st.borderColor = QColor(0xE5, 0xE7, 0xEB);
+        st.borderWidth = 1;
+        st.radius = 4;
+        doc.add(box(column(lines), st));
+        const QByteArray bytes = doc.toPdf();
+        QVERIFY(pdfPageCount(bytes) >= 3);
+        const QString t = pdfText(bytes);
+        for (int i = 1; i <= 120; ++i)
+            QCOMPARE(t.count(QStringLiteral("Boxed line %1\n").arg(i)), 1);
+    }
+
+    void pageBreakAndPageHeader()
+    {
+        PdfDocument doc(PageFormat::a4().landscape());
+        doc.setPageHeader([](int page, int pages) {
+            return row({flex(text(QStringLiteral("Company"))),
+                        fit(text(QStringLiteral("Sheet %1/%2").arg(page).arg(pages)))});
+        });
+        doc.add(text(QStringLiteral("First")));
+        doc.add(pageBreak());
+        doc.add(spacer(20));
+        doc.add(text(QStringLiteral("Second")));
+        const QByteArray bytes = doc.toPdf();
+        QCOMPARE(pdfPageCount(bytes), 2);
+        QCOMPARE(doc.pageCount(), 2);
+        QVERIFY(pdfText(bytes, 1, 1).contains(QStringLiteral("Sheet 1/2")));
+        const QString second = pdfText(bytes, 2, 2);
+        QVERIFY(second.contains(QStringLiteral("Sheet 2/2")) && second.contains(QStringLiteral("Second")));
+    }
+};
+
+QTEST_MAIN(TestPdfLayout)
+#include "tst_pdf_layout.moc"

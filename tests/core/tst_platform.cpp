@@ -1,0 +1,374 @@
+#include "core/api/app_error.h"
+#include "core/platform/desktop/desktop_pdf_print_service.h"
+#include "core/platform/desktop/desktop_share_service.h"
+#include "core/platform/desktop/desktop_url_launcher.h"
+#include "core/platform/pdf_print_service.h"
+#include "core/platform/preference_store.h"
+#include "sync_wait.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A PDF whose pages each carry a black box over their top-left quarter; page sizes as given.
+QByteArray boxPdf(const QList<QPageSize> &pages)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(pages.first(), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter(&writer);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageLayout(QPageLayout(pages[i], QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            writer.newPage();
+        }
+        const QSizeF pt = pages[i].size(QPageSize::Point);
+        painter.fillRect(QRectF(0, 0, pt.width() / 2, pt.height() / 2), Qt::black);
+    }
+    painter.end();
+    return bytes;
+}
+
+bool isBlack(QRgb c) { return qRed(c) < 64 && qGreen(c) < 64 && qBlue(c) < 64; }
+bool isWhite(QRgb c) { return qAlpha(c) == 255 && qRed(c) > 224 && qGreen(c) > 224 && qBlue(c) > 224; }
+
+// Waits for a shown top-level widget of type W.
+template <class W>
+W *waitForTopLevel()
+{
+    W *found = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *d = qobject_cast<W *>(w); d && d->isVisible())
+                    found = d;
+            }
+            return found != nullptr;
+        },
+        10000);
+    return shown ? found : nullptr;
+}
+
+QVariant typedValue(const QString &kind, PreferenceStore &store, const QString &key)
+{
+    auto wrap = [](const auto &opt) { return opt ? QVariant::fromValue(*opt) : QVariant(); };
+    if (kind == u"int")
+        return wrap(store.getInt(key));
+    if (kind == u"bool")
+        return wrap(store.getBool(key));
+    if (kind == u"list")
+        return wrap(store.getStringList(key));
+    return wrap(store.getString(key));
+}
+
+} // namespace
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+
+    // QSettings gives back texts after a reload; the typed reads must still come back as written,
+    // and the memory store used in tests must answer the same.
+    void preferencesReadBackTyped_data()
+    {
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("expected");   // invalid: none
+        QTest::newRow("int") << QVariant(qint64(3)) << "int" << QVariant(qint64(3));
+        QTest::newRow("negative int") << QVariant(qint64(-250)) << "int" << QVariant(qint64(-250));
+        QTest::newRow("large int") << QVariant(qint64(9100000000123)) << "int" << QVariant(qint64(9100000000123));
+        QTest::newRow("int as text") << QVariant(qint64(9100)) << "text" << QVariant(QStringLiteral("9100"));
+        QTest::newRow("text is no int") << QVariant(QStringLiteral("abc")) << "int" << QVariant();
+        QTest::newRow("true") << QVariant(true) << "bool" << QVariant(true);
+        QTest::newRow("false") << QVariant(false) << "bool" << QVariant(false);
+        QTest::newRow("text is no flag") << QVariant(QStringLiteral("yes")) << "bool" << QVariant();
+        QTest::newRow("one-element list") << QVariant(QStringList{"network"}) << "list" << QVariant(QStringList{"network"});
+        QTest::newRow("list with a comma") << QVariant(QStringList{"a,b"}) << "list" << QVariant(QStringList{"a,b"});
+        QTest::newRow("two-element list") << QVariant(QStringList{"x", "y"}) << "list" << QVariant(QStringList{"x", "y"});
+        QTest::newRow("empty list") << QVariant(QStringList{}) << "list" << QVariant(QStringList{});
+        QTest::newRow("text") << QVariant(QStringLiteral("₹ Shop, \"Main\" = 1")) << "text"
+                              << QVariant(QStringLiteral("₹ Shop, \"Main\" = 1"));
+        QTest::newRow("empty text") << QVariant(QString()) << "text" << QVariant(QString());
+        QTest::newRow("json text") << QVariant(QStringLiteral("{\"id\":5,\"a\":[1,2]}")) << "text"
+                                   << QVariant(QStringLiteral("{\"id\":5,\"a\":[1,2]}"));
+    }
+    void preferencesReadBackTyped()
+    {
+        QFETCH(QVariant, written);
+        QFETCH(QString, kind);
+        QFETCH(QVariant, expected);
+        const QString key = QStringLiteral("printer_copies");
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("preferences.ini"));
+        {
+            SettingsPreferenceStore store(file);
+            store.setValue(key, written);
+            store.sync();
+        }
+        SettingsPreferenceStore reloaded(file);
+        MemoryPreferenceStore memory;
+        memory.setValue(key, written);
+
+        QCOMPARE(typedValue(kind, reloaded, key), expected);
+        QCOMPARE(typedValue(kind, memory, key), expected);
+    }
+
+    void preferencesRemoveAndAbsent()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("preferences.ini"));
+        {
+            SettingsPreferenceStore store(file);
+            store.setString(QStringLiteral("baseUrl"), QStringLiteral("http://10.0.0.5:8080"));
+            store.setInt(QStringLiteral("printer_copies"), 2);
+            store.remove(QStringLiteral("printer_copies"));
+            store.sync();
+        }
+        SettingsPreferenceStore reloaded(file);
+        QCOMPARE(reloaded.getString(QStringLiteral("baseUrl")), std::optional<QString>(QStringLiteral("http://10.0.0.5:8080")));
+        QVERIFY(!reloaded.contains(QStringLiteral("printer_copies")));
+        QCOMPARE(reloaded.getInt(QStringLiteral("printer_copies")), std::nullopt);
+        QCOMPARE(reloaded.getBool(QStringLiteral("missing")), std::nullopt);
+        QCOMPARE(reloaded.getStringList(QStringLiteral("missing")), std::nullopt);
+        QCOMPARE(reloaded.getString(QStringLiteral("missing")), std::nullopt);
+    }
+
+    void rasterizeAtResolution_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("A4 at 72 dpi") << 0 << 72.0 << QSize(595, 842);
+        QTest::newRow("A4 at 150 dpi") << 0 << 150.0 << QSize(1240, 1754);
+        QTest::newRow("second page, own size") << 1 << 72.0 << QSize(200, 300);
+        QTest::newRow("second page at 144 dpi") << 1 << 144.0 << QSize(400, 600);
+    }
+    void rasterizeAtResolution()
+    {
+        QFETCH(int, page);
+        QFETCH(double, dpi);
+        QFETCH(QSize, size);
+        const QByteArray pdf = boxPdf({QPageSize(QPageSize::A4), QPageSize(QSizeF(200, 300), QPageSize::Point)});
+        const QImage image = rasterizePdfPage(pdf, page, dpi);
+        QCOMPARE(image.size(), size);
+        QVERIFY(!image.hasAlphaChannel());
+        QVERIFY(isBlack(image.pixel(size.width() / 4, size.height() / 4)));
+        QVERIFY(isWhite(image.pixel(size.width() * 3 / 4, size.height() * 3 / 4)));
+    }
+
+    void rasterizeFailures_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("error");
+        const QByteArray good = boxPdf({QPageSize(QPageSize::A5)});
+        QTest::newRow("no PDF") << QByteArray("<html>not a pdf</html>") << 0 << "FormatException: The PDF document could not be read";
+        QTest::newRow("empty") << QByteArray() << 0 << "FormatException: The PDF document could not be read";
+        QTest::newRow("cut short") << good.left(good.size() / 3) << 0 << "FormatException: The PDF document could not be read";
+        QTest::newRow("page past the end") << good << 1 << "The PDF document has no page 2";
+        QTest::newRow("negative page") << good << -1 << "The PDF document has no page 0";
+    }
+    void rasterizeFailures()
+    {
+        QFETCH(QByteArray, pdf);
+        QFETCH(int, page);
+        QFETCH(QString, error);
+        try {
+            rasterizePdfPage(pdf, page, 72.0);
+            QFAIL("no error raised");
+        } catch (const AppError &e) {
+            QCOMPARE(e.text(), error);
+        }
+    }
+
+    // Pages of any size are fitted into the paper chosen in the print dialog, not cut off.
+    void printFitsPagesToPaper()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("printed.pdf"));
+        auto doc = loadPdf(boxPdf({QPageSize(QPageSize::A4), QPageSize(QPageSize::A4), QPageSize(QPageSize::A4)}));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 3);
+            DesktopPdfPrintService::printDocument(*doc, printer);
+        }
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray printed = file.readAll();
+        auto result = loadPdf(printed);
+        QCOMPARE(result->pageCount(), 2);
+        const QImage page = rasterizePdfPage(printed, 0, 72.0);
+        QCOMPARE(page.size(), QSize(420, 595));   // A5
+        QVERIFY(isBlack(page.pixel(page.width() * 2 / 5, page.height() * 2 / 5)));
+        // Unscaled, the A4 box would reach past the middle of the A5 sheet.
+        QVERIFY(isWhite(page.pixel(page.width() * 3 / 5, page.height() * 3 / 5)));
+    }
+
+    void printThroughDialog()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("dialog.pdf"));
+        DesktopPdfPrintService service;
+        auto task = service.printPdf(boxPdf({QPageSize(QPageSize::A5), QPageSize(QPageSize::A5)}), QStringLiteral("Bill-17"));
+        QPrintDialog *dialog = waitForTopLevel<QPrintDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->printer()->docName(), QStringLiteral("Bill-17"));
+        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY2(fileName, "the dialog offers printing to a file");
+        fileName->setText(out);
+        dialog->accept();
+        QCOMPARE(syncWait(std::move(task)), true);
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(loadPdf(file.readAll())->pageCount(), 2);
+    }
+
+    void printDialogCancelled()
+    {
+        DesktopPdfPrintService service;
+        auto task = service.printPdf(boxPdf({QPageSize(QPageSize::A4)}), QStringLiteral("Report.pdf"));
+        QPrintDialog *dialog = waitForTopLevel<QPrintDialog>();
+        QVERIFY(dialog);
+        dialog->reject();
+        QCOMPARE(syncWait(std::move(task)), false);
+    }
+
+    void printRejectsNonPdf()
+    {
+        DesktopPdfPrintService service;
+        QCOMPARE(errorTextOf(service.printPdf(QByteArray("plain text"), QStringLiteral("x"))),
+                 QStringLiteral("FormatException: The PDF document could not be read"));
+    }
+
+    void safeFileName_data()
+    {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("plain") << "Bill-12.pdf" << "Bill-12.pdf";
+        QTest::newRow("voucher number") << "SR/25-26/0007.pdf" << "SR-25-26-0007.pdf";
+        QTest::newRow("report period") << "SaleReport-01/04/2025-30/04/2025.pdf" << "SaleReport-01-04-2025-30-04-2025.pdf";
+        QTest::newRow("windows marks") << "a\\b:c*d?e\"f<g>h|i.csv" << "a-b-c-d-e-f-g-h-i.csv";
+        QTest::newRow("line break") << "two\nlines.csv" << "two-lines.csv";
+        QTest::newRow("unicode kept") << "₹ Sale — April.pdf" << "₹ Sale — April.pdf";
+        QTest::newRow("trailing dot and blank") << "report. " << "report";
+        QTest::newRow("leading dots") << "../x.pdf" << "-x.pdf";
+        QTest::newRow("only dots") << ".." << "file";
+        QTest::newRow("empty") << "" << "file";
+    }
+    void safeFileName()
+    {
+        QFETCH(QString, offered);
+        QFETCH(QString, saved);
+        QCOMPARE(DesktopShareService::safeFileName(offered), saved);
+    }
+
+    void shareSavesWhereTheUserChooses()
+    {
+        QTemporaryDir dir;
+        DesktopShareService service;
+        const QByteArray bytes("Date,Amount\n01/04/2025,100.00\n");
+        auto task = service.share({bytes, QStringLiteral("text/csv"), QStringLiteral("Dues/April.csv")});
+
+        QFileDialog *dialog = waitForTopLevel<QFileDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("Dues-April.csv"));
+        const QString target = dir.filePath(QStringLiteral("chosen.csv"));
+        dialog->selectFile(target);
+        static_cast<QDialog *>(dialog)->accept();
+
+        QMessageBox *done = waitForTopLevel<QMessageBox>();
+        QVERIFY(done);
+        QVERIFY(done->text().contains(QDir::toNativeSeparators(target)));
+        QPushButton *close = nullptr;
+        for (QAbstractButton *b : done->buttons()) {
+            if (b->text() == u"Close")
+                close = qobject_cast<QPushButton *>(b);
+        }
+        QVERIFY(close);
+        close->click();
+
+        QCOMPARE(syncWait(std::move(task)), true);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+
+    void shareDismissedWritesNothing()
+    {
+        QTemporaryDir dir;
+        DesktopShareService service;
+        auto task = service.share({QByteArray("%PDF"), QStringLiteral("application/pdf"), QStringLiteral("Bill-1.pdf")},
+                                  QStringLiteral("Bill 1 — Shop"));
+        QFileDialog *dialog = waitForTopLevel<QFileDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Bill 1 — Shop"));
+        dialog->selectFile(dir.filePath(QStringLiteral("Bill-1.pdf")));
+        dialog->reject();
+        QCOMPARE(syncWait(std::move(task)), false);
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void shareReportsAFailedWrite()
+    {
+        QTemporaryDir dir;
+        DesktopShareService service;
+        auto task = service.share({QByteArray("x"), QStringLiteral("text/csv"), QStringLiteral("a.csv")});
+        QFileDialog *dialog = waitForTopLevel<QFileDialog>();
+        QVERIFY(dialog);
+        // A folder that does not exist: the save cannot succeed.
+        dialog->selectFile(dir.filePath(QStringLiteral("gone/a.csv")));
+        static_cast<QDialog *>(dialog)->accept();
+        const QString error = errorTextOf(std::move(task));
+        QVERIFY2(error.startsWith(QStringLiteral("Could not save ")), qPrintable(error));
+    }
+
+    void urlLauncherOpensOnlyOutgoingKinds_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("web page") << "https://example.com/download" << true;
+        QTest::newRow("upper-case scheme") << "HTTP://EXAMPLE.COM" << true;
+        QTest::newRow("chat link") << "https://wa.me/919000000000?text=Hi%20there%0AThanks" << true;
+        QTest::newRow("telephone") << "tel:+919000000001" << true;
+        QTest::newRow("e-mail") << "mailto:support@brookqvale.example?subject=Help" << true;
+        QTest::newRow("web without host") << "https://" << false;
+        QTest::newRow("empty telephone") << "tel:" << false;
+        QTest::newRow("local file") << "file:///C:/Windows/System32/calc.exe" << false;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("custom scheme") << "ms-settings:privacy" << false;
+        QTest::newRow("relative") << "download/setup.exe" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void urlLauncherOpensOnlyOutgoingKinds()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, openable);
+        QCOMPARE(DesktopUrlLauncher().canOpen(QUrl(url)), openable);
+    }
+};
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"

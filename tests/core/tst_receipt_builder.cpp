@@ -1,0 +1,441 @@
+#include "core/api/receipt_builder.h"
+#include "receipt_fixtures.h"
+
+#include <QtTest>
+
+namespace {
+
+// Pieces of an expected stream, written the way a receipt reads.
+struct Piece
+{
+    ThermalBytes v;
+};
+struct Cmd : Piece
+{
+    Cmd(std::initializer_list<int> b) { v = b; }
+};
+struct Text : Piece
+{
+    Text(const char *s)
+    {
+        for (QChar c : QString::fromUtf8(s))
+            v.append(c.unicode());
+    }
+};
+struct Line : Text
+{
+    Line(const char *s) : Text(s) { v.append(0x0A); }
+};
+
+ThermalBytes stream(std::initializer_list<Piece> pieces)
+{
+    ThermalBytes out;
+    for (const Piece &p : pieces)
+        out += p.v;
+    return out;
+}
+
+ThermalBytes build(const ReceiptBill &bill, PaperSize paper = PaperSize::mm80)
+{
+    return ReceiptBuilder(PrinterConfig{paper}, bill).build();
+}
+
+QStringList lines(const ReceiptBill &bill, PaperSize paper = PaperSize::mm80)
+{
+    return thermalLines(build(bill, paper));
+}
+
+ReceiptBill oneItemBill(const PosProduct &product, double quantity = 1, double discountPercent = 0)
+{
+    ReceiptBill b = sampleBill();
+    b.items = {CartItem(product, quantity, product.rate, discountPercent)};
+    b.grandTotal = product.rate * quantity;
+    b.cashPaid = b.grandTotal;
+    return b;
+}
+
+} // namespace
+
+class TestReceiptBuilder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The printer setup's sample bill, byte for byte.
+    void sampleBill80mm()
+    {
+        const ThermalBytes expected = stream({
+        Cmd{0x1B, 0x40},
+        Cmd{0x1D, 0x4C, 0x00, 0x00},
+        Cmd{0x1B, 0x20, 0x00},
+        Cmd{0x1B, 0x61, 0x00},
+        Cmd{0x1B, 0x45, 0x01},
+        Cmd{0x1B, 0x61, 0x01},
+        Cmd{0x1D, 0x21, 0x11},
+        Line{"Sample Store"},
+        Cmd{0x1D, 0x21, 0x00},
+        Cmd{0x1B, 0x61, 0x00},
+        Line{"================================================"},
+        Cmd{0x1B, 0x61, 0x01},
+        Line{"TAX INVOICE"},
+        Cmd{0x1B, 0x61, 0x00},
+        Line{"================================================"},
+        Line{"Bill No: SAMPLE             05-Mar-2025 02:07 PM"},
+        Line{"Cashier:                                  Sample"},
+        Line{"------------------------------------------------"},
+        Line{"Bill To:"},
+        Line{"  Sample Customer"},
+        Line{"------------------------------------------------"},
+        Line{"# Item                                    Amount"},
+        Line{"------------------------------------------------"},
+        Line{"1. Sample Item                             80.00"},
+        Line{"   1 PCS x 80.00                         GST 18%"},
+        Line{"   HSN: 7113"},
+        Line{"2. Thermal Test Product                   120.00"},
+        Line{"   1 PCS x 120.00                        GST 12%"},
+        Line{"   HSN: 9988"},
+        Line{"------------------------------------------------"},
+        Line{"Items:                                         2"},
+        Line{"Subtotal:                                 200.00"},
+        Line{"------------------------------------------------"},
+        Text{"GRAND TOTAL:                              "},
+        Cmd{0x1D, 0x21, 0x01},
+        Line{"200.00"},
+        Cmd{0x1D, 0x21, 0x00},
+        Cmd{0x1B, 0x45, 0x01},
+        Line{"================================================"},
+        Line{"Cash Paid:                                200.00"},
+        Line{"------------------------------------------------"},
+        Line{"GST SUMMARY"},
+        Line{"HSN    Rate  Taxable   CGST   SGST     GST"},
+        Line{"7113    18%    67.80   6.10   6.10   12.20"},
+        Line{"9988    12%   107.14   6.43   6.43   12.86"},
+        Line{"------------------------------------------------"},
+        Line{"Total         174.94  12.53  12.53   25.06"},
+        Line{"================================================"},
+        Cmd{0x1B, 0x61, 0x01},
+        Line{"Thank You! Visit Again"},
+        Cmd{0x1B, 0x61, 0x00},
+        Line{"================================================"},
+        Cmd{0x1D, 0x56, 0x42, 0x00},
+        });
+        const ThermalBytes actual = build(sampleBill(), PaperSize::mm80);
+        QCOMPARE(renderThermal(actual), renderThermal(expected));
+        QCOMPARE(actual, expected);
+    }
+
+    void sampleBill58mm()
+    {
+        const ThermalBytes expected = stream({
+        Cmd{0x1B, 0x40},
+        Cmd{0x1D, 0x4C, 0x00, 0x00},
+        Cmd{0x1B, 0x20, 0x00},
+        Cmd{0x1B, 0x61, 0x00},
+        Cmd{0x1B, 0x45, 0x01},
+        Cmd{0x1B, 0x61, 0x01},
+        Line{"Sample Store"},
+        Cmd{0x1B, 0x61, 0x00},
+        Line{"================================"},
+        Cmd{0x1B, 0x61, 0x01},
+        Line{"TAX INVOICE"},
+        Cmd{0x1B, 0x61, 0x00},
+        Line{"================================"},
+        Line{"Bill No: SAMPLE 05-Mar-2025 02:07 PM"},
+        Line{"Cashier:                  Sample"},
+        Line{"--------------------------------"},
+        Line{"Bill To:"},
+        Line{"  Sample Customer"},
+        Line{"--------------------------------"},
+        Line{"1. Sample Item             80.00"},
+        Line{"   1 PCS x 80.00         GST 18%"},
+        Line{"   HSN: 7113"},
+        Line{"2. Thermal Test           120.00"},
+        Line{"   Product"},
+        Line{"   1 PCS x 120.00        GST 12%"},
+        Line{"   HSN: 9988"},
+        Line{"--------------------------------"},
+        Line{"Items:                         2"},
+        Line{"Subtotal:                 200.00"},
+        Line{"--------------------------------"},
+        Text{"GRAND TOTAL:              "},
+        Cmd{0x1D, 0x21, 0x01},
+        Line{"200.00"},
+        Cmd{0x1D, 0x21, 0x00},
+        Cmd{0x1B, 0x45, 0x01},
+        Line{"================================"},
+        Line{"Cash Paid:                200.00"},
+        Line{"--------------------------------"},
+        Line{"GST SUMMARY"},
+        Line{"HSN     %   Taxable      GST"},
+        Line{"7113   18     67.80    12.20"},
+        Line{"9988   12    107.14    12.86"},
+        Line{"--------------------------------"},
+        Line{"Total        174.94    25.06"},
+        Line{"================================"},
+        Cmd{0x1B, 0x61, 0x01},
+        Line{"Thank You! Visit Again"},
+        Cmd{0x1B, 0x61, 0x00},
+        Line{"================================"},
+        Cmd{0x1D, 0x56, 0x42, 0x00},
+        });
+        const ThermalBytes actual = build(sampleBill(), PaperSize::mm58);
+        QCOMPARE(renderThermal(actual), renderThermal(expected));
+        QCOMPARE(actual, expected);
+    }
+
+    void framesWithNothingOptional()
+    {
+        ReceiptBill b = sampleBill();
+        b.showShopDetails = false;
+        b.customerName.reset();
+        b.session.userName.clear();
+        b.footerText = QStringLiteral("   ");
+        b.items.clear();
+        b.grandTotal = 0;
+        b.cashPaid = 0;
+        const ThermalBytes s = build(b);
+        const ThermalBytes start = stream({Cmd{0x1B, 0x40}, Cmd{0x1D, 0x4C, 0x00, 0x00}, Cmd{0x1B, 0x20, 0x00},
+                                           Cmd{0x1B, 0x61, 0x00}, Cmd{0x1B, 0x45, 0x01}, Cmd{0x1B, 0x61, 0x01},
+                                           Line{"RETAIL INVOICE"}});
+        QCOMPARE(s.first(start.size()), start);
+        // No footer lines, yet the centred block, its divider and the cut stay.
+        const ThermalBytes end = stream({Line{"================================================"}, Cmd{0x1B, 0x61, 0x01},
+                                         Cmd{0x1B, 0x61, 0x00}, Line{"================================================"},
+                                         Cmd{0x1D, 0x56, 0x42, 0x00}});
+        QCOMPARE(renderThermal(s.last(end.size())), renderThermal(end));
+        // The divider after the bill line stands without a customer or cashier.
+        const QStringList l = thermalLines(s);
+        QCOMPARE(l.at(l.indexOf(QRegularExpression(QStringLiteral("^Bill No: SAMPLE .*"))) + 1), QString(48, u'-'));
+    }
+
+    void footerPrefersSessionLines()
+    {
+        ReceiptBill b = sampleBill();
+        b.session.pageFooter = QStringLiteral("  Goods once sold  ");
+        b.session.pageFooter2 = QStringLiteral("E&OE");
+        const QString r = renderThermal(build(b));
+        QVERIFY(r.endsWith(QStringLiteral("[1B 61 01]Goods once sold\nE&OE\n[1B 61 00]") + QString(48, u'=')
+                           + QStringLiteral("\n[1D 56 42 00]")));
+        QVERIFY(!r.contains(QStringLiteral("Thank You")));
+    }
+
+    void lineWidthsAndShopBlock_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("doubleSize");
+        QTest::newRow("80mm, 24 characters") << PaperSize::mm80 << QString(24, u'A') << 48 << true;
+        QTest::newRow("80mm, 25 characters") << PaperSize::mm80 << QString(25, u'A') << 48 << false;
+        QTest::newRow("112mm, 32 characters") << PaperSize::mm112 << QString(32, u'B') << 64 << true;
+        QTest::newRow("112mm, 33 characters") << PaperSize::mm112 << QString(33, u'B') << 64 << false;
+        QTest::newRow("58mm, short name") << PaperSize::mm58 << QStringLiteral("Shop") << 32 << false;
+        QTest::newRow("a4 prints 48") << PaperSize::a4 << QStringLiteral("Shop") << 48 << true;
+        QTest::newRow("legal prints 48") << PaperSize::legal << QStringLiteral("Shop") << 48 << true;
+    }
+
+    void lineWidthsAndShopBlock()
+    {
+        QFETCH(PaperSize, paper);
+        QFETCH(QString, company);
+        QFETCH(int, width);
+        QFETCH(bool, doubleSize);
+        ReceiptBill b = sampleBill();
+        b.session.companyName = QStringLiteral("  ") + company + QStringLiteral(" ");
+        b.session.companyGst = QStringLiteral(" 29ABCDE1234F1Z5 ");
+        b.session.billHeading1 = QStringLiteral(" MG Road ");
+        b.session.billHeading3 = QStringLiteral("Bengaluru");
+        const QString r = renderThermal(build(b, paper));
+        const QString shop = QStringLiteral("[1B 61 01]")
+            + (doubleSize ? QStringLiteral("[1D 21 11]") + company + QStringLiteral("\n[1D 21 00]") : company + u'\n')
+            + QStringLiteral("MG Road\nBengaluru\nGSTIN: 29ABCDE1234F1Z5\n[1B 61 00]") + QString(width, u'=') + u'\n';
+        QVERIFY2(r.contains(shop), qPrintable(r));
+        QCOMPARE(r.contains(QStringLiteral("# Item")), width >= 48);
+        QVERIFY(r.contains(u'\n' + QString(width, u'-') + u'\n'));
+        QVERIFY(!r.contains(QString(width + 1, u'-')));
+    }
+
+    void invoiceFormat_data()
+    {
+        QTest::addColumn<InvoiceFormat>("format");
+        QTest::addColumn<double>("gstRate");
+        QTest::addColumn<QString>("customerGst");
+        QTest::addColumn<bool>("showGst");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("suffix");
+        QTest::addColumn<bool>("hsn");
+        QTest::addColumn<bool>("summary");
+        QTest::newRow("auto with GST") << InvoiceFormat::auto_ << 18.0 << QString() << true << "TAX INVOICE" << true << true << true;
+        QTest::newRow("retail with GST") << InvoiceFormat::retail << 18.0 << QString() << true << "RETAIL INVOICE" << false << false << false;
+        QTest::newRow("tax, GST details off") << InvoiceFormat::tax << 18.0 << QString() << false << "TAX INVOICE" << true << false << false;
+        QTest::newRow("auto without GST") << InvoiceFormat::auto_ << 0.0 << QStringLiteral("  ") << true << "RETAIL INVOICE" << false << false << false;
+        QTest::newRow("auto, customer GSTIN") << InvoiceFormat::auto_ << 0.0 << QStringLiteral("29XYZ") << true << "TAX INVOICE" << false << true << false;
+        QTest::newRow("tax without GST") << InvoiceFormat::tax << 0.0 << QString() << true << "TAX INVOICE" << false << true << false;
+    }
+
+    void invoiceFormat()
+    {
+        QFETCH(InvoiceFormat, format);
+        QFETCH(double, gstRate);
+        QFETCH(QString, customerGst);
+        QFETCH(bool, showGst);
+        QFETCH(QString, title);
+        QFETCH(bool, suffix);
+        QFETCH(bool, hsn);
+        QFETCH(bool, summary);
+        ReceiptBill b = oneItemBill(sampleProduct(1, QStringLiteral("Ring"), 118, gstRate, QStringLiteral("7113")));
+        b.invoiceFormat = format;
+        b.customerGst = customerGst;
+        b.showGstDetails = showGst;
+        const QStringList l = lines(b);
+        QVERIFY(l.contains(title));
+        QCOMPARE(l.contains(QStringLiteral("   1 PCS x 118.00                        GST 18%")), suffix);
+        QCOMPARE(l.contains(QStringLiteral("   HSN: 7113")), hsn);
+        QCOMPARE(l.contains(QStringLiteral("GST SUMMARY")), summary);
+        // A tax invoice with GST details keeps the "-" divider before the summary, even an empty one.
+        const qsizetype cash = l.indexOf(QRegularExpression(QStringLiteral("^Cash Paid:.*")));
+        const bool divider = l.at(cash + 1) == QString(48, u'-');
+        QCOMPARE(divider, showGst && title == QStringLiteral("TAX INVOICE"));
+        if (divider && !summary)
+            QCOMPARE(l.at(cash + 2), QString(48, u'='));
+    }
+
+    void changeAndDue_data()
+    {
+        QTest::addColumn<double>("cash");
+        QTest::addColumn<double>("online");
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<double>("grandTotal");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("within 0.005") << 100.0 << 0.0 << QString() << 99.996 << QStringList{"Cash Paid:                                100.00"};
+        QTest::newRow("due within 0.005") << 100.0 << 0.0 << QString() << 100.004 << QStringList{"Cash Paid:                                100.00"};
+        QTest::newRow("nothing paid") << 0.0 << 0.0 << QString() << 150.0 << QStringList{"Due:                                      150.00"};
+        QTest::newRow("change") << 200.0 << 50.0 << QStringLiteral("HDFC") << 230.0
+                                << QStringList{"Cash Paid:                                200.00",
+                                               "Online (HDFC):                             50.00",
+                                               "Change:                                    20.00"};
+        QTest::newRow("part paid online") << 0.0 << 100.0 << QString() << 100.01
+                                          << QStringList{"Online Paid:                              100.00",
+                                                         "Due:                                        0.01"};
+    }
+
+    void changeAndDue()
+    {
+        QFETCH(double, cash);
+        QFETCH(double, online);
+        QFETCH(QString, bank);
+        QFETCH(double, grandTotal);
+        QFETCH(QStringList, expected);
+        ReceiptBill b = sampleBill();
+        b.cashPaid = cash;
+        b.onlinePaid = online;
+        b.onlineBankName = bank;
+        b.grandTotal = grandTotal;
+        b.showGstDetails = false;
+        const QStringList l = lines(b);
+        const qsizetype from = l.indexOf(QString(48, u'='), l.indexOf(QRegularExpression(QStringLiteral("^GRAND TOTAL:.*")))) + 1;
+        QCOMPARE(l.mid(from, expected.size() + 1), expected + QStringList{QString(48, u'=')});
+    }
+
+    void discountAndRoundOff()
+    {
+        ReceiptBill b = sampleBill();
+        b.discount = 5;
+        b.roundOff = -0.40;
+        b.grandTotal = 194.60;
+        const QStringList l = lines(b);
+        const qsizetype sub = l.indexOf(QStringLiteral("Subtotal:                                 200.00"));
+        QVERIFY(sub > 0);
+        QCOMPARE(l.mid(sub + 1, 3), (QStringList{QStringLiteral("Discount:                                  -5.00"),
+                                                  QStringLiteral("Round Off:                                 -0.40"),
+                                                  QString(48, u'-')}));
+        QVERIFY(renderThermal(build(b)).contains(QStringLiteral("GRAND TOTAL:                              [1D 21 01]194.60\n")));
+    }
+
+    void itemLines()
+    {
+        PosProduct box = sampleProduct(1, QStringLiteral("Tea"), 120, 12.5, QStringLiteral("09023010"));
+        box.subUnit = QStringLiteral("PKT");
+        box.qtyPerUnit = 10;
+        ReceiptBill b = sampleBill();
+        b.items = {CartItem(box, 1.5, 12, 10, true),
+                   CartItem(sampleProduct(2, QStringLiteral("Supercalifragilisticexpialidocious-extra-long"), 10, 0, {}), 2, 10)};
+        b.grandTotal = 36.2;
+        b.cashPaid = 40;
+        const QStringList wide = lines(b);
+        const qsizetype first = wide.indexOf(QStringLiteral("1. Tea                                     16.20"));
+        QVERIFY(first > 0);
+        QCOMPARE(wide.mid(first + 1, 3), (QStringList{QStringLiteral("   1.50 PKT x 12.00                    GST 12.5%"),
+                                                       QStringLiteral("   HSN: 09023010"),
+                                                       QStringLiteral("   Discount: 10%")}));
+        // A word too long to share the first line: the number alone with the amount, then the
+        // word cut to w - 12.
+        const qsizetype second = wide.indexOf(QStringLiteral("2.                                         20.00"));
+        QVERIFY(second > 0);
+        QCOMPARE(wide.at(second + 1), QStringLiteral("   Supercalifragilisticexpialidocious-e"));
+        QCOMPARE(wide.at(second + 2), QStringLiteral("   2 PCS x 10.00").leftJustified(48));
+        QVERIFY(wide.contains(QStringLiteral("09023012.5%    14.40   0.90   0.90    1.80")));
+        QVERIFY(lines(b, PaperSize::mm58).contains(QStringLiteral("0902312.5     14.40     1.80")));
+    }
+
+    void customerBlock()
+    {
+        ReceiptBill b = sampleBill();
+        b.customerName = QStringLiteral("Venkata Subramanian Enterprises and Sons Private Limited");
+        b.customerPhone = QStringLiteral("9876543210");
+        b.customerGst = QStringLiteral(" 29AAACV1234F1Z5");
+        b.customerAddress = QStringLiteral("No 42, Second Cross, Malleshwaram West, Bengaluru 560003");
+        const QStringList l = lines(b, PaperSize::mm58);
+        const qsizetype at = l.indexOf(QStringLiteral("Bill To:"));
+        QCOMPARE(l.mid(at + 1, 8), (QStringList{QStringLiteral("  Venkata Subramanian"),
+                                                 QStringLiteral("  Enterprises and Sons Private"),
+                                                 QStringLiteral("  Limited"),
+                                                 QStringLiteral("Phone: 9876543210"),
+                                                 QStringLiteral("GSTIN:  29AAACV1234F1Z5"),
+                                                 QStringLiteral("Addr: No 42, Second Cross,"),
+                                                 QStringLiteral("Addr: Malleshwaram West,"),
+                                                 QStringLiteral("Addr: Bengaluru 560003")}));
+        b.customerName = QString();
+        QVERIFY(!lines(b).contains(QStringLiteral("Bill To:")));
+    }
+
+    void documentTag()
+    {
+        ReceiptBill b = sampleBill();
+        b.documentTag = QStringLiteral("Sale Return");
+        QVERIFY(renderThermal(build(b)).contains(QStringLiteral("[1B 61 01]SALE RETURN\n[1B 61 00]") + QString(48, u'=')
+                                                 + QStringLiteral("\n[1B 61 01]TAX INVOICE\n")));
+    }
+
+    void textRules_data()
+    {
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("amount negative") << ReceiptBuilder::amount(-0.4) << "-0.40";
+        QTest::newRow("amount half up") << ReceiptBuilder::amount(0.125) << "0.13";
+        QTest::newRow("amount half away") << ReceiptBuilder::amount(-2.675) << "-2.68";
+        QTest::newRow("amount no grouping") << ReceiptBuilder::amount(1234567.891) << "1234567.89";
+        QTest::newRow("quantity whole") << ReceiptBuilder::quantityText(2) << "2";
+        QTest::newRow("quantity part") << ReceiptBuilder::quantityText(1.5) << "1.50";
+        QTest::newRow("percent whole") << ReceiptBuilder::percentText(18) << "18";
+        QTest::newRow("percent part") << ReceiptBuilder::percentText(12.5) << "12.5";
+        QTest::newRow("two columns fit") << ReceiptBuilder::twoColumns("ab", "cd", 6) << "ab  cd";
+        QTest::newRow("two columns exactly w") << ReceiptBuilder::twoColumns("abc", "def", 6) << "abc def";
+        QTest::newRow("pad left cuts") << ReceiptBuilder::padLeft("abcdef", 4) << "abcd";
+        QTest::newRow("pad right") << ReceiptBuilder::padRight("ab", 4) << "ab  ";
+        QTest::newRow("wrap keeps a fitting text") << ReceiptBuilder::wrap(" a\nb ", 5).join(u'|') << " a\nb ";
+        QTest::newRow("wrap words") << ReceiptBuilder::wrap("aa bb\tcc\u00A0dd", 5).join(u'|') << "aa bb|cc dd";
+        QTest::newRow("wrap cuts a long word") << ReceiptBuilder::wrap("x abcdefgh y", 4).join(u'|') << "x|abcd|y";
+        QTest::newRow("wrap leading blank") << ReceiptBuilder::wrap("  abc def", 4).join(u'|') << "abc|def";
+    }
+
+    void textRules()
+    {
+        QFETCH(QString, actual);
+        QFETCH(QString, expected);
+        QCOMPARE(actual, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReceiptBuilder)
+#include "tst_receipt_builder.moc"

@@ -1,0 +1,211 @@
+#include "core/api/receipt_printer.h"
+#include "core/api/thermal_network_io.h"
+#include "core/platform/rfcomm_bluetooth_printer_link.h"
+#include "fake_bluetooth_printer_link.h"
+#include "fake_platform.h"
+#include "fake_printer.h"
+#include "pdf_text.h"
+#include "receipt_fixtures.h"
+#include "sync_wait.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+
+// Sockets this process holds open (Linux), to show that a failed print leaves none behind.
+int openSockets()
+{
+    int count = 0;
+    const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System);
+    for (const QFileInfo &fd : fds) {
+        if (fd.symLinkTarget().contains(QStringLiteral("socket:")) || QFile::symLinkTarget(fd.filePath()).contains(QStringLiteral("socket:")))
+            ++count;
+    }
+    return count;
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+const BluetoothPrinterDevice kPrinter{QStringLiteral("RPP02N"), QStringLiteral("AA:BB:CC:DD:EE:01")};
+
+} // namespace
+
+class TestReceiptPrinter : public QObject
+{
+    Q_OBJECT
+
+    std::shared_ptr<FakeBluetoothPrinterLink> m_bt;
+    std::shared_ptr<FakePdfPrintService> m_print;
+    std::shared_ptr<FakeShareService> m_share;
+
+    ReceiptPrinter printer() const { return ReceiptPrinter(m_bt, m_print, m_share); }
+
+private slots:
+    void init()
+    {
+        m_bt = std::make_shared<FakeBluetoothPrinterLink>();
+        m_print = std::make_shared<FakePdfPrintService>();
+        m_share = std::make_shared<FakeShareService>();
+    }
+
+    void networkPrinterReceivesTheBuiltBytes()
+    {
+        FakePrinter device;
+        syncWait(printer().printNetworkReceipt(sampleBill(), PrinterConfig{PaperSize::mm58}, QStringLiteral("127.0.0.1"),
+                                               device.port()));
+        const QByteArray expected = thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm58}, sampleBill()).build());
+        QVERIFY(device.waitForClosed(1));
+        QCOMPARE(device.received(), expected);
+        QCOMPARE(device.connections(), 1);
+        QVERIFY(expected.startsWith(QByteArray("\x1B@\x1DL\x00\x00", 6)) && expected.endsWith(QByteArray("\x1DV\x42\x00", 4)));
+    }
+
+    void closedPortRaisesTheSocketError()
+    {
+        const int before = openSockets();
+        const QString error = errorTextOf(sendThermalBytes({0x1B, 0x40}, QStringLiteral("127.0.0.1"), closedPort()));
+        QVERIFY2(error.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(error));
+        QCOMPARE(openSockets(), before);
+    }
+
+    void portOutOfRangeIsRefused()
+    {
+        QCOMPARE(errorTextOf(sendThermalBytes({0x1B, 0x40}, QStringLiteral("127.0.0.1"), 70000)),
+                 QStringLiteral("The printer port must be between 1 and 65535."));
+    }
+
+    // The real connector without a reachable printer answers with failure, and the print says so.
+    void rfcommLinkFailsCleanly()
+    {
+        auto link = std::make_shared<RfcommBluetoothPrinterLink>();
+        QVERIFY(!syncWait(link->connectTo(QStringLiteral("not an address"))));
+        QVERIFY(!link->isConnected());
+        QVERIFY(link->connectedAddress().isEmpty());
+        QVERIFY(!syncWait(link->write(QByteArray("\x1B@"))));
+        const ReceiptPrinter real(link, m_print, m_share);
+        QCOMPARE(errorTextOf(real.printThermalBytes({0x1B, 0x40}, {QStringLiteral("X"), QStringLiteral("00:00:00:00:00:00")})),
+                 QStringLiteral("Could not connect to the printer X."));
+    }
+
+    // A character above 0xFF must not reach the printer as its low byte (U+011B would be ESC).
+    void charactersBeyondLatin1PrintAsQuestionMarks()
+    {
+        ReceiptBill bill = sampleBill();
+        bill.customerName = QStringLiteral("Vod\u011B \u20B9 Caf\u00E9");
+        FakePrinter device;
+        syncWait(printer().printNetworkReceipt(bill, PrinterConfig{}, QStringLiteral("127.0.0.1"), device.port()));
+        QVERIFY(device.waitForClosed(1));
+        QVERIFY(device.received().contains("  Vod? ? Caf\xE9\n"));
+        ReceiptBill plain = sampleBill();
+        plain.customerName = QStringLiteral("Vod? ? Caf\u00E9");
+        QCOMPARE(device.received(), thermalWireBytes(ReceiptBuilder(PrinterConfig{}, plain).build()));
+        QCOMPARE(thermalWireBytes({0x1B, 0x11B, 0x20B9, -1, 0xFF}), QByteArray("\x1B??" "?\xFF", 5));
+    }
+
+    void bluetoothConnection_data()
+    {
+        QTest::addColumn<QString>("liveConnection");
+        QTest::addColumn<QStringList>("connects");
+        QTest::newRow("none") << QString() << QStringList{kPrinter.address};
+        QTest::newRow("same printer") << kPrinter.address << QStringList{};
+        QTest::newRow("same printer, other letter case") << kPrinter.address.toLower() << QStringList{};
+        QTest::newRow("another printer") << QStringLiteral("11:22:33:44:55:66") << QStringList{kPrinter.address};
+    }
+
+    void bluetoothConnection()
+    {
+        QFETCH(QString, liveConnection);
+        QFETCH(QStringList, connects);
+        m_bt->setConnected(liveConnection);
+        syncWait(printer().printReceipt(sampleBill(), PrinterConfig{PaperSize::mm80}, kPrinter));
+        QCOMPARE(m_bt->connectRequests, connects);
+        QCOMPARE(m_bt->writes, QList<QByteArray>{thermalWireBytes(ReceiptBuilder(PrinterConfig{}, sampleBill()).build())});
+    }
+
+    void bluetoothFailuresRaise_data()
+    {
+        QTest::addColumn<bool>("connects");
+        QTest::addColumn<bool>("writes");
+        QTest::addColumn<QString>("failWith");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("connect refused") << false << true << QString() << "Could not connect to the printer RPP02N.";
+        QTest::newRow("write refused") << true << false << QString()
+                                       << "The printer did not take the receipt. Check that it is on and has paper.";
+        QTest::newRow("connector error") << true << true << QStringLiteral("Bluetooth is off") << "Bluetooth is off";
+    }
+
+    void bluetoothFailuresRaise()
+    {
+        QFETCH(bool, connects);
+        QFETCH(bool, writes);
+        QFETCH(QString, failWith);
+        QFETCH(QString, error);
+        m_bt->connectResult = connects;
+        m_bt->writeResult = writes;
+        m_bt->failWith = failWith;
+        QCOMPARE(errorTextOf(printer().printReceipt(sampleBill(), PrinterConfig{}, kPrinter)), error);
+        QCOMPARE(errorTextOf(printer().printThermalBytes({0x1B, 0x40}, kPrinter)), error);
+        QVERIFY(m_bt->writes.isEmpty());
+    }
+
+    void thermalBytesGoOutAsGiven()
+    {
+        syncWait(printer().printThermalBytes({0x1B, 0x40, 'H', 'i', 0x0A, 0x159}, kPrinter));
+        QCOMPARE(m_bt->writes, QList<QByteArray>{QByteArray("\x1B@Hi\n?")});
+    }
+
+    void printPdfUsesThePaperAndJobName()
+    {
+        syncWait(printer().printPdf(sampleBill(), PaperSize::a4));
+        QCOMPARE(m_print->jobs.size(), 1);
+        QCOMPARE(m_print->jobs[0].name, QStringLiteral("Bill-SAMPLE"));
+        QCOMPARE(pdfPageSize(m_print->jobs[0].pdf), QSizeF(595, 842));
+        QVERIFY(pdfTextSimplified(m_print->jobs[0].pdf).contains(QStringLiteral("Grand Total ₹ 200.00")));
+        m_print->failWith = QStringLiteral("No printer");
+        QCOMPARE(errorTextOf(printer().printPdf(sampleBill(), PaperSize::a4)), QStringLiteral("No printer"));
+    }
+
+    void sharePdf()
+    {
+        syncWait(printer().sharePdf(sampleBill()));
+        syncWait(printer().sharePdf(sampleBill(), PaperSize::mm80));
+        QCOMPARE(m_share->shared.size(), 2);
+        const auto &a5 = m_share->shared[0];
+        QCOMPARE(a5.file.mimeType, QStringLiteral("application/pdf"));
+        QCOMPARE(a5.file.fileName, QStringLiteral("Bill-SAMPLE.pdf"));
+        QCOMPARE(a5.subject, QStringLiteral("Bill SAMPLE — Sample Store"));
+        QCOMPARE(pdfPageSize(a5.file.bytes), QSizeF(420, 595));
+        QCOMPARE(pdfPageSize(m_share->shared[1].file.bytes).width(), 227.0);
+    }
+
+    void shareImageIsTheFirstA5PageOnWhite()
+    {
+        syncWait(printer().shareImage(sampleBill()));
+        QCOMPARE(m_share->shared.size(), 1);
+        const auto &png = m_share->shared[0];
+        QCOMPARE(png.file.mimeType, QStringLiteral("image/png"));
+        QCOMPARE(png.file.fileName, QStringLiteral("Bill-SAMPLE.png"));
+        QCOMPARE(png.subject, QStringLiteral("Bill SAMPLE — Sample Store"));
+        const QImage image = QImage::fromData(png.file.bytes, "PNG");
+        // 148 x 210 mm at 150 dpi.
+        QVERIFY2(qAbs(image.width() - 874) <= 2 && qAbs(image.height() - 1240) <= 2,
+                 qPrintable(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height())));
+        QCOMPARE(image.pixelColor(1, 1), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(image.width() - 2, image.height() - 2), QColor(Qt::white));
+        QVERIFY(!image.hasAlphaChannel());
+    }
+};
+
+QTEST_MAIN(TestReceiptPrinter)
+#include "tst_receipt_printer.moc"

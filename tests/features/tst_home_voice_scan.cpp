@@ -1,0 +1,363 @@
+#include "core/platform/camera_barcode_scanner.h"
+#include "core/platform/pocketsphinx_recognizer.h"
+#include "core/platform/preference_store.h"
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "sync_wait.h"
+#include "features/home/barcode_scanner_screen.h"
+#include "features/home/feature_search.h"
+#include "features/home/home_screen.h"
+#include "features/home/voice_search_sheet.h"
+#include "features/home_test_support.h"
+#include "shared/widgets/bottom_sheet.h"
+
+#include <QAudioFormat>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVideoFrame>
+#include <QtTest>
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
+// Voice search and barcode scan: the sheet and the scanner page driven through their fakes, and
+// the real decoders fed with pictures and speech made here.
+namespace {
+
+// Plays one recogniser event on the sheet: "partial:<words>", "final:<words>", "status:<text>",
+// "error:<message>", or a tap on "mic" or "retry".
+void play(VoiceSearchSheet &sheet, FakeSpeechRecognizer &speech, const QString &event)
+{
+    const QString arg = event.section(u':', 1);
+    if (event.startsWith(QLatin1String("partial:")))
+        speech.sendResult(arg, false);
+    else if (event.startsWith(QLatin1String("final:")))
+        speech.sendResult(arg, true);
+    else if (event.startsWith(QLatin1String("status:")))
+        speech.sendStatus(arg);
+    else if (event.startsWith(QLatin1String("error:")))
+        speech.sendError(arg);
+    else if (event == QLatin1String("mic"))
+        QTest::mouseClick(sheet.micButton(), Qt::LeftButton);
+    else if (event == QLatin1String("retry"))
+        sheet.retryButton()->click();
+}
+
+// 16-bit mono PCM of a RIFF WAVE file, with its sample rate.
+bool readWave(const QString &path, QByteArray &pcm, int &rate)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray all = f.readAll();
+    if (!all.startsWith("RIFF") || all.mid(8, 4) != "WAVE")
+        return false;
+    qsizetype at = 12;
+    while (at + 8 <= all.size()) {
+        const QByteArray id = all.mid(at, 4);
+        const quint32 size = qFromLittleEndian<quint32>(all.constData() + at + 4);
+        if (id == "fmt ")
+            rate = int(qFromLittleEndian<quint32>(all.constData() + at + 12));
+        if (id == "data") {
+            pcm = all.mid(at + 8, qsizetype(size));
+            return true;
+        }
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    return false;
+}
+
+} // namespace
+
+class TestHomeVoiceScan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void voiceStartsListening()
+    {
+        auto speech = std::make_shared<FakeSpeechRecognizer>();
+        speech->holdInitialize = true;
+        VoiceSearchSheet sheet(speech, {});
+        QCOMPARE(sheet.status(), QStringLiteral("Initializing..."));
+        QVERIFY(speech->vocabulary.contains(QStringLiteral("cash to bank")));
+        speech->finishInitialize();
+        QTRY_COMPARE(sheet.status(), QStringLiteral("Listening..."));
+        QVERIFY(sheet.isListening());
+        QCOMPARE(speech->listens.size(), 1);
+        const SpeechListenOptions o = speech->listens.first();
+        QCOMPARE(o.localeId, QStringLiteral("en_IN"));
+        QVERIFY(o.partialResults);
+        QCOMPARE(o.pauseForMs, 3000);
+        QCOMPARE(o.listenForMs, 10000);
+        QVERIFY(!o.onDevice && !o.autoPunctuation && !o.cancelOnError);
+    }
+
+    void voiceUnavailable()
+    {
+        auto speech = std::make_shared<FakeSpeechRecognizer>();
+        speech->available = false;
+        VoiceSearchSheet sheet(speech, {});
+        QTRY_COMPARE(sheet.status(), QStringLiteral("Microphone not available"));
+        QTest::mouseClick(sheet.micButton(), Qt::LeftButton);
+        sheet.retryButton()->click();
+        QVERIFY(speech->listens.isEmpty());
+        QVERIFY(!sheet.isListening());
+    }
+
+    void voiceSession_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<bool>("retryShown");
+        QTest::newRow("partial words show at once") << QStringList{"partial:cash"} << "Listening..." << "cash" << true << false;
+        QTest::newRow("final words") << QStringList{"partial:cash", "final:Cash Deposit"} << "Got it!" << "Cash Deposit"
+                                     << false << false;
+        QTest::newRow("final without words, then done")
+            << QStringList{"final:", "status:done"} << "Listening..." << "" << false << true;
+        QTest::newRow("other statuses ignored") << QStringList{"status:notListening"} << "Listening..." << "" << true << false;
+        QTest::newRow("error") << QStringList{"partial:sa", "error:error_network"} << "Error: error_network" << "sa" << false
+                               << false;
+        QTest::newRow("error, then retry") << QStringList{"error:error_busy", "retry"} << "Listening..." << "" << true << false;
+        QTest::newRow("stopped by the mic") << QStringList{"partial:sale", "mic"} << "Stopped" << "sale" << false << false;
+        QTest::newRow("a new session clears the words")
+            << QStringList{"final:new sale", "mic"} << "Listening..." << "" << true << false;
+    }
+    void voiceSession()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(QString, status);
+        QFETCH(QString, words);
+        QFETCH(bool, listening);
+        QFETCH(bool, retryShown);
+        auto speech = std::make_shared<FakeSpeechRecognizer>();
+        VoiceSearchSheet sheet(speech, {});
+        sheet.show();
+        QTRY_VERIFY(sheet.isListening());
+        for (const QString &e : events)
+            play(sheet, *speech, e);
+        QTRY_COMPARE(sheet.status(), status);
+        QCOMPARE(sheet.words(), words);
+        QCOMPARE(sheet.isListening(), listening);
+        QCOMPARE(sheet.retryButton()->isVisible(), retryShown);
+        QCOMPARE(sheet.searchButton()->isVisible(), !words.isEmpty());
+    }
+
+    void voiceSearchOpensFeatureSearch()
+    {
+        FakePosServer server;
+        server.onJson("GET", QStringLiteral("/api/pos/dashboard"), Json::object());
+        FakePlatform platform;
+        MemoryPreferenceStore store;
+        RecordingHomeCallbacks rec;
+        HomeScreen home(PosApi(server.baseUrl()), homeTestSession(), rec.callbacks(), platform.platform(), nullptr, &store);
+        home.resize(1000, 800);
+        home.show();
+        home.openVoiceSearch();
+        QTRY_COMPARE(platform.speech->listens.size(), 1);
+        platform.speech->sendResult(QStringLiteral("Customer Due"), false);
+        auto *sheet = home.findChild<VoiceSearchSheet *>();
+        sheet->searchButton()->click();   // usable before the final result
+        SmartSearchOverlay *overlay = SmartSearchOverlay::current(&home);
+        QVERIFY(overlay);
+        QCOMPARE(overlay->field()->text(), QStringLiteral("Customer Due"));   // as recognised
+        QCOMPARE(overlay->shownTitles(), QStringList{"Customer Due"});
+        QCOMPARE(overlay->footer(), QStringLiteral("1 result for \"customer due\""));
+        QTRY_VERIFY(!home.findChild<VoiceSearchSheet *>());   // the sheet closed first, stopping the recogniser
+        QVERIFY(platform.speech->stopCalls >= 1);
+    }
+
+    // ---- scanner page ----
+
+    void scannerPassesFirstCodeOnce()
+    {
+        FakeBarcodeScanner::Factory scanners;
+        QStringList results;
+        {
+            BarcodeScannerScreen page(scanners.make(), [&](const QString &code) { results << code; });
+            page.resize(500, 800);
+            page.show();
+            QCOMPARE(scanners.log->starts, 1);   // started by showing its preview
+            FakeBarcodeScanner *scanner = scanners.current();
+            QVERIFY(scanner->preview);
+            scanner->detect({});
+            scanner->detect({DetectedCode{std::nullopt, QStringLiteral("QRCode")}});
+            scanner->detect({DetectedCode{QString(), QStringLiteral("QRCode")}});
+            QVERIFY(results.isEmpty());
+            scanner->detect({DetectedCode{QStringLiteral(" 8901234567890"), QStringLiteral("EAN-13")},
+                             DetectedCode{QStringLiteral("second"), QStringLiteral("QRCode")}});
+            scanner->detect({DetectedCode{QStringLiteral("later"), QStringLiteral("QRCode")}});
+            QCOMPARE(results, QStringList{" 8901234567890"});   // as detected, not trimmed
+            QCOMPARE(scanners.log->stops, 1);
+
+            // The torch icon follows the taps even without a torch.
+            page.torchButton()->click();
+            QVERIFY(page.torchOn());
+            page.torchButton()->click();
+            QVERIFY(!page.torchOn());
+            QCOMPARE(scanners.log->torchToggles, 2);
+        }
+        QCOMPARE(scanners.log->released, 1);
+    }
+
+    void scannerManualEntry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("results");
+        QTest::newRow("trimmed") << "  8901234567890 " << "Search" << QStringList{"8901234567890"};
+        QTest::newRow("blank") << "   " << "Search" << QStringList{};
+        QTest::newRow("cancel") << "123" << "Cancel" << QStringList{};
+    }
+    void scannerManualEntry()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(QStringList, results);
+        FakeBarcodeScanner::Factory scanners;
+        QStringList got;
+        BarcodeScannerScreen page(scanners.make(), [&](const QString &code) { got << code; });
+        page.resize(500, 800);
+        page.show();
+        page.manualButton()->click();
+        QLineEdit *field = page.manualField();
+        QVERIFY(field);
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);   // Enter does not search
+        QVERIFY(got.isEmpty());
+        QVERIFY(page.manualEntry()->isOpen());
+        const QList<QPushButton *> buttons = page.manualEntry()->findChildren<QPushButton *>();
+        for (QPushButton *b : buttons) {
+            if (b->text() == button)
+                b->click();
+        }
+        QCOMPARE(got, results);
+        QTRY_VERIFY(!page.manualEntry());
+        QVERIFY(!page.isHandled());   // a manual entry does not end the scanning
+    }
+
+    void scanOpensFeatureSearch()
+    {
+        FakePosServer server;
+        server.onJson("GET", QStringLiteral("/api/pos/dashboard"), Json::object());
+        FakePlatform platform;
+        MemoryPreferenceStore store;
+        HomeScreen home(PosApi(server.baseUrl()), homeTestSession(), {}, platform.platform(), nullptr, &store);
+        home.resize(1000, 800);
+        home.show();
+        // The scanner icon inside the search box opens only the scanner.
+        QTRY_VERIFY(home.findChild<QToolButton *>(QStringLiteral("Scan barcode")));
+        QToolButton *scan = home.findChild<QToolButton *>(QStringLiteral("Scan barcode"));
+        QTest::mouseClick(scan, Qt::LeftButton);
+        QVERIFY(!SmartSearchOverlay::current(&home));
+        QTRY_VERIFY(platform.scanners.current());
+        platform.scanners.current()->detect({DetectedCode{QStringLiteral("8901234567890"), QStringLiteral("EAN-13")}});
+        SmartSearchOverlay *overlay = SmartSearchOverlay::current(&home);
+        QVERIFY(overlay);
+        QCOMPARE(overlay->field()->text(), QStringLiteral("8901234567890"));
+        QVERIFY(overlay->showsEmptyView());
+        QTRY_COMPARE(platform.scanners.log->released, 1);
+    }
+
+    // ---- the real decoders ----
+
+    void decodesEan13FromAFrame()
+    {
+        ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::EAN13);
+        writer.setMargin(20);
+        const ZXing::BitMatrix bits = writer.encode(std::string("5901234123457"), 380, 140);
+        const auto pixels = ZXing::ToMatrix<uint8_t>(bits);
+        QImage picture(pixels.width(), pixels.height(), QImage::Format_ARGB32);
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                const uint8_t v = pixels.data()[y * pixels.width() + x];
+                picture.setPixel(x, y, qRgb(v, v, v));
+            }
+        }
+        // Through the scanner's frame input, as a camera picture arrives.
+        QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRA8888));
+        QVERIFY(frame.map(QVideoFrame::WriteOnly));
+        for (int y = 0; y < picture.height(); ++y)
+            memcpy(frame.bits(0) + y * frame.bytesPerLine(0), picture.constScanLine(y), size_t(picture.width()) * 4);
+        frame.unmap();
+
+        CameraBarcodeScanner scanner;
+        QList<DetectedCode> found;
+        scanner.setDetectCallback([&](const QList<DetectedCode> &codes) { found = codes; });
+        scanner.processFrame(frame);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().rawValue.value_or(QString()), QStringLiteral("5901234123457"));
+        QCOMPARE(found.first().format, QStringLiteral("EAN-13"));
+
+        // A picture without a code reports nothing.
+        found.clear();
+        QImage blank(200, 100, QImage::Format_ARGB32);
+        blank.fill(Qt::white);
+        scanner.processImage(blank);
+        QVERIFY(found.isEmpty());
+    }
+
+    void recognisesSpokenCataloguePhrase_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("stock summary") << "stock summary";
+        QTest::newRow("customer due") << "customer due";
+        QTest::newRow("cash deposit") << "cash deposit";
+    }
+    void recognisesSpokenCataloguePhrase()
+    {
+        QFETCH(QString, phrase);
+        if (!PocketSphinxRecognizer::engineInstalled())
+            QSKIP("PocketSphinx and its US-English model are not installed");
+        const QString espeak = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
+        if (espeak.isEmpty())
+            QSKIP("espeak-ng is not installed");
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("speech.wav"));
+        QCOMPARE(QProcess::execute(espeak, {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"),
+                                            QStringLiteral("150"), QStringLiteral("-w"), wav, phrase}),
+                 0);
+        QByteArray pcm;
+        int rate = 0;
+        QVERIFY(readWave(wav, pcm, rate));
+
+        PocketSphinxRecognizer recognizer(PocketSphinxRecognizer::AudioInput::External);
+        recognizer.setVocabulary(FeatureSearch::vocabulary());
+        QStringList statuses;
+        QString error;
+        QVERIFY(syncWait(recognizer.initialize([&](const QString &m) { error = m; },
+                                                   [&](const QString &s) { statuses << s; })));
+        QList<SpeechResult> results;
+        recognizer.listen([&](const SpeechResult &r) { results << r; });
+        QVERIFY(recognizer.isListening());
+
+        QAudioFormat format;
+        format.setSampleRate(rate);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        // In chunks as a microphone delivers them, then silence until the pause ends the session.
+        const qsizetype chunk = rate / 10 * 2;
+        for (qsizetype at = 0; at < pcm.size(); at += chunk)
+            recognizer.feedAudio(pcm.mid(at, chunk), format);
+        const QByteArray silence(chunk, '\0');
+        for (int i = 0; i < 60 && recognizer.isListening(); ++i)
+            recognizer.feedAudio(silence, format);
+
+        QVERIFY(!recognizer.isListening());
+        QVERIFY(error.isEmpty());
+        QVERIFY(!results.isEmpty());
+        QVERIFY(results.last().finalResult);
+        QCOMPARE(results.last().recognizedWords, phrase);
+        QCOMPARE(statuses, (QStringList{"listening", "notListening", "done"}));
+    }
+
+};
+
+QTEST_MAIN(TestHomeVoiceScan)
+#include "tst_home_voice_scan.moc"

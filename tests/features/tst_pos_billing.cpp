@@ -1,0 +1,585 @@
+#include "pos_test_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QToolButton>
+
+// The billing screen before the save: start-up per mode, product search, adding to the cart,
+// editing cart lines, and what the payment sheet shows.
+using namespace postest;
+
+namespace {
+
+Json storedVoucher(const char *type, double discount = 0, std::optional<qint64> customerId = 7,
+                   const char *customerName = "Ravi Traders")
+{
+    return Json{{"saleId", 5},
+                {"billNo", "S-55"},
+                {"billDate", "2025-03-05T10:00:00"},
+                {"voucherType", type},
+                {"customerName", customerName},
+                {"customerId", customerId ? Json(*customerId) : Json(nullptr)},
+                {"priceListId", 2},
+                {"narration", "Stored note"},
+                {"discount", discount},
+                {"grandTotal", 236 - discount},
+                {"items", Json::array({Json{{"productId", 12}, {"productName", "Soap Bar"}, {"unit", "PCS"},
+                                            {"quantity", 2}, {"displayQuantity", 2}, {"rate", 100.0},
+                                            {"discountPercent", 0}, {"gstRate", 18}, {"useSubUnit", false}}})},
+                {"payments", Json::array({Json{{"mode", "Cash"}, {"amount", 100}},
+                                          Json{{"mode", "UPI"}, {"amount", 50}, {"bankId", 4}, {"bankName", "HDFC Current"}}})}};
+}
+
+QStringList cardNames(CartPane *pane)
+{
+    QStringList out;
+    for (CartLineCard *c : pane->cards())
+        out << c->nameLabel()->text() + u'|' + c->rateField()->text() + u'|' + c->qtyField()->text();
+    return out;
+}
+
+} // namespace
+
+class TestPosBilling : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- start-up ----
+
+    void startUpPerMode_data()
+    {
+        QTest::addColumn<QString>("voucherType");
+        QTest::addColumn<bool>("returnMode");
+        QTest::addColumn<QString>("lookupsQuery");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("process");
+        QTest::addColumn<QString>("pill");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("sale") << "sale" << false << "companyId=3&branchId=2&voucherType=sale" << "Main Road"
+                              << "Process to Sale" << "" << "#0ea5e9";
+        QTest::newRow("sale return") << "sale" << true << "companyId=3&branchId=2&voucherType=sale"
+                                     << "New Sale Return" << "Process Return" << "SALE RETURN" << "#f97316";
+        QTest::newRow("purchase") << "purchase" << false << "companyId=3&branchId=2&voucherType=purchase"
+                                  << "New Purchase" << "Process Purchase" << "PURCHASE" << "#16a34a";
+        QTest::newRow("purchase return") << "purchasereturn" << false
+                                         << "companyId=3&branchId=2&voucherType=purchasereturn" << "New Purchase Return"
+                                         << "Process Purchase Return" << "PURCHASE RETURN" << "#dc2626";
+    }
+    void startUpPerMode()
+    {
+        QFETCH(QString, voucherType);
+        QFETCH(bool, returnMode);
+        QFETCH(QString, lookupsQuery);
+        QFETCH(QString, subtitle);
+        QFETCH(QString, process);
+        QFETCH(QString, pill);
+        QFETCH(QString, colour);
+        PosFixture f;
+        PosScreen *s = f.openReady({.returnMode = returnMode, .voucherType = voucherType});
+        QCOMPARE(f.server.lastTo(lookupsPath).query, lookupsQuery);
+        // Sale-voucher fields and extra settings both come from the server copy; the printer too.
+        QTRY_COMPARE(f.server.countTo(posSettingsPath, "GET"), 2);
+        QCOMPARE(f.server.lastTo(posSettingsPath).query, QStringLiteral("companyId=3"));
+        QTRY_COMPARE(f.server.countTo(printerPath, "GET"), 1);
+        // The search field takes the focus once the price list is known, which lists the products.
+        QCOMPARE(f.server.countTo(productsPath), 1);
+        QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term&priceListId=1"));
+        QVERIFY(f.products()->searchField()->hasFocus());
+        QCOMPARE(f.server.countTo(salesPath + QStringLiteral("/*")), 0);
+
+        QCOMPARE(s->findChild<QLabel *>(QStringLiteral("subtitle"))->text(), subtitle);
+        QCOMPARE(s->findChild<QLabel *>(QStringLiteral("companyName"))->text(), QStringLiteral("Brook Mart"));
+        auto *pillLabel = s->findChild<QLabel *>(QStringLiteral("modePill"));
+        QCOMPARE(pillLabel->isVisible(), !pill.isEmpty());
+        if (!pill.isEmpty())
+            QCOMPARE(pillLabel->text(), pill);
+        QCOMPARE(s->processButton()->text(), process);
+        QCOMPARE(s->state()->voucherColor().name(), colour);
+        QVERIFY(!s->processButton()->isEnabled());   // empty cart
+        // The first customer and price list are chosen.
+        QCOMPARE(s->state()->customer()->id, 1);
+        QCOMPARE(s->state()->priceList()->id, 1);
+    }
+
+    void defaultCustomerOfTheExtraSettingsIsChosen()
+    {
+        PosFixture f;
+        f.server.onJson("GET", posSettingsPath, posSettings({"discount"}, false, false, 7));
+        PosScreen *s = f.openReady();
+        QCOMPARE(s->state()->customer()->name, QStringLiteral("Ravi Traders"));
+        // ... and it counts as a walk-in for the payment sheet.
+        QVERIFY(s->state()->isCashCustomer());
+        QVERIFY(!s->state()->isCashByName());
+    }
+
+    void expiredSignInOnLookupsSignsOut()
+    {
+        PosFixture f;
+        f.server.onJson("GET", lookupsPath, Json{{"message", nullptr}}, 401);
+        f.open();
+        QTRY_COMPARE(f.logouts, 1);
+        // Any other failure only leaves the lists empty.
+        PosFixture g;
+        g.server.onJson("GET", lookupsPath, Json{{"message", "Server busy"}}, 500);
+        PosScreen *s = g.open();
+        QVERIFY(g.server.waitForRequests(lookupsPath));
+        QTest::qWait(100);
+        QCOMPARE(g.logouts, 0);
+        QVERIFY(s->state()->customers().isEmpty());
+    }
+
+    // An edit opens with only the voucher id: once the voucher is in, the screen works in the
+    // voucher's own kind, keeps a party the lookups do not list, and fills the form.
+    void editLoadsTheVoucherInItsOwnKind()
+    {
+        PosFixture f(700);
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedVoucher("purchase", 11.8, 88, "Sharma Suppliers"));
+        PosScreen *s = f.open({.editSaleId = 5});
+        auto *subtitle = s->findChild<QLabel *>(QStringLiteral("subtitle"));
+        QCOMPARE(subtitle->text(), QStringLiteral("Edit: Invoice"));
+        QTRY_VERIFY(s->state()->loadedSale().has_value());
+        QTRY_COMPARE(f.server.countTo(lookupsPath), 2);
+        QCOMPARE(f.server.requestsTo(lookupsPath).at(0).query, QStringLiteral("companyId=3&branchId=2&voucherType=sale"));
+        QCOMPARE(f.server.requestsTo(lookupsPath).at(1).query, QStringLiteral("companyId=3&branchId=2&voucherType=purchase"));
+        QCOMPARE(f.server.lastTo(salesPath + QStringLiteral("/5")).query, QString());   // no company or branch id
+        QTRY_COMPARE(subtitle->text(), QStringLiteral("Edit: S-55"));
+        QCOMPARE(s->state()->voucherTitle(), QStringLiteral("Purchase"));
+        QCOMPARE(s->processButton()->text(), QStringLiteral("Process Purchase"));
+        // The stored party stays, by id and name.
+        QTRY_COMPARE(s->state()->customer()->id, 88);
+        QCOMPARE(s->state()->customer()->name, QStringLiteral("Sharma Suppliers"));
+        QCOMPARE(s->state()->priceList()->id, 2);
+        QCOMPARE(s->state()->selectedBank()->id, 4);
+        QCOMPARE(s->state()->narration(), QStringLiteral("Stored note"));
+        QCOMPARE(s->state()->cashText(), QStringLiteral("100.00"));
+        QCOMPARE(s->state()->onlineText(), QStringLiteral("50.00"));
+        QVERIFY(!s->state()->discountIsPercent());
+        QCOMPARE(s->state()->discountValue(), 11.8);
+        // The stored rate is without GST: the line rate is back with it.
+        QCOMPARE(cardNames(f.cart()), QStringList{"Soap Bar|118.00|2"});
+        // Narrow window: the screen switches to the cart.
+        QCOMPARE(s->findChild<QTabBar *>(QStringLiteral("posTabs"))->currentIndex(), 1);
+        QCOMPARE(s->findChild<QTabBar *>(QStringLiteral("posTabs"))->tabText(1), QStringLiteral("Cart (1)"));
+    }
+
+    void returnNarrationAndFailedLoad()
+    {
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"), storedVoucher("purchase"));
+        PosScreen *s = f.open({.returnSaleId = 9, .voucherType = QStringLiteral("purchasereturn")});
+        QTRY_VERIFY(s->state()->loadedSale().has_value());
+        QCOMPARE(s->state()->narration(), QStringLiteral("Purchase return against S-55"));
+        QCOMPARE(s->findChild<QLabel *>(QStringLiteral("subtitle"))->text(), QStringLiteral("Purchase Return: S-55"));
+        QCOMPARE(f.cart()->narrationField()->text(), QStringLiteral("Purchase return against S-55"));
+
+        PosFixture g;
+        g.server.onJson("GET", salesPath + QStringLiteral("/9"), Json{{"message", "Voucher not found"}}, 404);
+        PosScreen *r = g.open({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
+        QTRY_COMPARE(g.snackText(), QStringLiteral("Return load failed: Exception: Voucher not found"));
+        QVERIFY(r->state()->cart().isEmpty());
+    }
+
+    // ---- product search ----
+
+    void typingIsDebounced()
+    {
+        PosFixture f;
+        f.openReady();
+        QLineEdit *field = f.products()->searchField();
+        f.server.clearRequests();
+        QTest::keyClick(field, Qt::Key_M);
+        QTest::keyClick(field, Qt::Key_I);
+        QTest::keyClick(field, Qt::Key_L);
+        QCOMPARE(f.server.countTo(productsPath), 0);
+        QTest::qWait(250);
+        QCOMPARE(f.server.countTo(productsPath), 0);   // still inside the pause
+        QVERIFY(f.server.waitForRequests(productsPath));
+        QTest::qWait(450);
+        QCOMPARE(f.server.countTo(productsPath), 1);
+        QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term=mil&priceListId=1"));
+    }
+
+    void shortAndEmptyTerms()
+    {
+        PosFixture f;
+        f.openReady();
+        QLineEdit *field = f.products()->searchField();
+        f.server.clearRequests();
+        QTest::keyClick(field, Qt::Key_M);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::qWait(500);
+        QCOMPARE(f.server.countTo(productsPath), 0);   // one character: nothing, with Enter too
+        QTest::keyClick(field, Qt::Key_Backspace);     // emptied: all products at once
+        QVERIFY(f.server.waitForRequests(productsPath));
+        QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term&priceListId=1"));
+        QTRY_COMPARE(f.products()->model()->rowCount(), 3);
+        // Without a chosen price list the request has no price-list key.
+        f.state()->setPriceList(std::nullopt);
+        QTest::keyClicks(field, QStringLiteral("8901001"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(f.server.waitForRequests(productsPath, 2));
+        QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term=8901001"));
+        QCOMPARE(f.products()->addNewButton()->accessibleName(), QStringLiteral("Add \"8901001\" as new product"));
+    }
+
+    void focusListsAllProductsAndFailureIsSilent()
+    {
+        PosFixture f;
+        f.open();
+        QVERIFY(f.server.waitForRequests(productsPath));
+        QTRY_COMPARE(f.products()->model()->rowCount(), 3);
+        f.products()->list()->setFocus();
+        f.products()->searchField()->setFocus();   // the list is not empty: no new search
+        QTest::qWait(50);
+        QCOMPARE(f.server.countTo(productsPath), 1);
+        QCOMPARE(f.screen->findChild<QTabBar *>()->tabText(0), QStringLiteral("Products (3)"));
+        f.server.onJson("GET", productsPath, Json{{"message", "down"}}, 500);
+        f.search(QStringLiteral("so"));
+        QTRY_VERIFY(!f.state()->searching());
+        QCOMPARE(f.products()->model()->rowCount(), 3);   // the list keeps what it had
+        QCOMPARE(f.snackText(), QString());
+    }
+
+    // ---- adding to the cart ----
+
+    void sameProductTwiceIsOneLine()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(11);
+        QCOMPARE(s->state()->cart().size(), 1);
+        QCOMPARE(s->state()->cart().at(0).quantity(), 2.0);
+        QCOMPARE(s->state()->cart().at(0).rate(), 60.0);
+        QCOMPARE(cardNames(f.cart()), QStringList{"Milk 1L|60.00|2"});
+        QCOMPARE(f.cart()->countLabel()->text(), QStringLiteral("1 item"));
+        const QModelIndex row = f.products()->model()->index(f.rowOf(11));
+        QVERIFY(row.data(ProductListModel::InCartRole).toBool());
+        QCOMPARE(row.data(ProductListModel::CartQuantityRole).toString(), QStringLiteral("2"));
+        QCOMPARE(s->findChild<QLabel *>(QStringLiteral("bottomTotal"))->text(), QStringLiteral("₹120.00"));
+        QVERIFY(s->processButton()->isEnabled());
+        // Keyboard: Down from the search field, Enter adds the current row.
+        f.products()->searchField()->setFocus();
+        QTest::keyClick(f.products()->searchField(), Qt::Key_Down);
+        QTest::keyClick(f.products()->list(), Qt::Key_Return);
+        QCOMPARE(s->state()->cart().at(0).quantity(), 3.0);
+    }
+
+    void rowStepperAndLongPress()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        QListView *list = f.products()->list();
+        const QRect r = f.rowRect(11);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ProductRowDelegate::plusRect(r).center());
+        QCOMPARE(s->state()->cart().at(0).quantity(), 2.0);
+        s->state()->replaceLine(0, s->state()->cart().at(0).copyWith(1.5));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ProductRowDelegate::minusRect(r).center());
+        QCOMPARE(s->state()->cart().at(0).quantity(), 0.5);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ProductRowDelegate::minusRect(r).center());
+        QCOMPARE(s->state()->cart().size(), 1);   // at 0.5 the minus removes the line
+        QCOMPARE(s->state()->cart().at(0).product().id, 12);
+        // A long press on minus removes every line of the product.
+        const QRect soap = f.rowRect(12);
+        const QPoint minus = ProductRowDelegate::minusRect(soap).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, minus);
+        QTest::qWait(600);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, minus);
+        QVERIFY(s->state()->cart().isEmpty());
+        QCOMPARE(f.cart()->emptyLabel()->text(), QStringLiteral("Cart is empty"));
+        QVERIFY(f.cart()->emptyLabel()->isVisible());
+    }
+
+    void subUnitLines()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        f.search();
+        const QModelIndex row = f.products()->model()->index(f.rowOf(13));
+        QCOMPARE(row.data(ProductListModel::StockTextRole).toString(), QStringLiteral("5 BOX  ·  60 PCS"));
+        QCOMPARE(row.data(ProductListModel::UnitRateTextRole).toString(), QStringLiteral("/BOX  ·  ₹10.00/PCS"));
+        QCOMPARE(row.data(ProductListModel::GstTextRole).toString(), QStringLiteral("GST 18%"));
+        const QModelIndex milk = f.products()->model()->index(f.rowOf(11));
+        QCOMPARE(milk.data(ProductListModel::StockTextRole).toString(), QStringLiteral("20 PCS"));
+        QCOMPARE(milk.data(ProductListModel::GstTextRole).toString(), QString());
+        QVERIFY(!f.products()->model()->index(f.rowOf(12)).data(ProductListModel::StockPositiveRole).toBool());
+
+        f.tapProduct(13);
+        BottomSheet *picker = BottomSheet::current(&f.router);
+        QVERIFY(picker);
+        QCOMPARE(picker->content()->findChild<QLabel *>(QStringLiteral("unitConversion"))->text(), QStringLiteral("1 BOX = 12 PCS"));
+        f.pickUnit(QStringLiteral("PCS"));
+        QCOMPARE(s->state()->cart().size(), 1);
+        QCOMPARE(s->state()->cart().at(0).rate(), 10.0);
+        QVERIFY(s->state()->cart().at(0).useSubUnit());
+        QTRY_VERIFY(!BottomSheet::current(&f.router));
+        f.tapProduct(13);
+        f.pickUnit(QStringLiteral("BOX"));
+        QCOMPARE(s->state()->cart().size(), 2);
+        QCOMPARE(row.data(ProductListModel::CartQuantityRole).toString(), QStringLiteral("2"));
+        CartLineCard *pieces = f.cart()->cardAt(0);
+        QCOMPARE(pieces->unitLabel()->text(), QStringLiteral("/PCS"));
+        QCOMPARE(pieces->balanceLabel()->accessibleName(), QStringLiteral("Balance Qty : 60 PCS"));
+        QCOMPARE(f.cart()->cardAt(1)->balanceLabel()->accessibleName(), QStringLiteral("Balance Qty : 5 BOX"));
+        QCOMPARE(f.cart()->countLabel()->text(), QStringLiteral("2 items"));
+        // Each line has its own rate field: Enter walks from one line to the next.
+        pieces->rateField()->setFocus();
+        QTest::keyClick(pieces->rateField(), Qt::Key_Return);
+        QVERIFY(pieces->qtyField()->hasFocus());
+        QTest::keyClick(pieces->qtyField(), Qt::Key_Return);
+        QTRY_VERIFY(f.cart()->cardAt(1)->rateField()->hasFocus());
+        QTRY_COMPARE(f.cart()->cardAt(1)->rateField()->selectedText(), QStringLiteral("120.00"));
+    }
+
+    // ---- cart lines ----
+
+    void cartLineEditing()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        CartLineCard *first = f.cart()->cardAt(0);
+        // The stepper never goes below 1.
+        PosFixture::click(first->minusButton());
+        QCOMPARE(s->state()->cart().at(0).quantity(), 1.0);
+        PosFixture::click(first->plusButton());
+        QCOMPARE(first->qtyField()->text(), QStringLiteral("2"));
+        // 0 typed changes nothing; leaving the field makes it 1.
+        PosFixture::type(first->qtyField(), QStringLiteral("0"));
+        QCOMPARE(s->state()->cart().at(0).quantity(), 2.0);
+        first->rateField()->setFocus();
+        QCOMPARE(first->qtyField()->text(), QStringLiteral("1"));
+        QCOMPARE(s->state()->cart().at(0).quantity(), 1.0);
+        // A cleared rate keeps the last one; 12.5 is taken as typed and stays as typed.
+        first->rateField()->selectAll();
+        QTest::keyClick(first->rateField(), Qt::Key_Backspace);
+        QCOMPARE(s->state()->cart().at(0).rate(), 60.0);
+        QCOMPARE(first->rateField()->text(), QString());
+        QTest::keyClicks(first->rateField(), QStringLiteral("12.5"));
+        QCOMPARE(s->state()->cart().at(0).rate(), 12.5);
+        QCOMPARE(first->rateField()->text(), QStringLiteral("12.5"));
+        QCOMPARE(first->amountLabel()->text(), QStringLiteral("₹12.50"));
+        // Removing line 1 leaves line 2 with its own texts.
+        PosFixture::click(first->deleteButton());
+        QTRY_COMPARE(cardNames(f.cart()), QStringList{"Soap Bar|118.00|1"});
+        PosFixture::click(f.cart()->clearButton());
+        QVERIFY(s->state()->cart().isEmpty());
+        QVERIFY(!s->processButton()->isEnabled());
+    }
+
+    void swipeRemovesALine()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        CartLineCard *first = f.cart()->cardAt(0);
+        const QPoint start(first->width() - 20, 10);
+        QTest::mousePress(first, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start - QPoint(first->width() / 2, 0)), first->mapToGlobal(QPointF(start)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(first, &move);
+        QTest::mouseRelease(first, Qt::LeftButton, {}, start - QPoint(first->width() / 2, 0));
+        QCOMPARE(s->state()->cart().size(), 1);
+        QCOMPARE(s->state()->cart().at(0).product().id, 12);
+    }
+
+    void headerFieldsFollowTheVoucherFields()
+    {
+        PosFixture f;
+        f.server.onJson("GET", posSettingsPath, posSettings({"discount"}));
+        PosScreen *s = f.openReady();
+        QTRY_COMPARE(s->state()->voucherFields(), QStringList{"discount"});
+        QVERIFY(!f.cart()->priceListBox()->isVisible());
+        QVERIFY(!f.cart()->dateChip()->isVisible());
+        QVERIFY(!f.cart()->narrationField()->isVisible());
+        s->state()->setVoucherFields({"pricelist", "date", "reference"});
+        QVERIFY(f.cart()->priceListBox()->isVisible());
+        QCOMPARE(f.cart()->priceListBox()->currentText(), QStringLiteral("Retail"));
+        QCOMPARE(f.cart()->dateChip()->text(), QStringLiteral("Today"));
+        s->state()->setBillDate(DateTime(QDateTime(QDate(2025, 3, 5), QTime(9, 0))));
+        QCOMPARE(f.cart()->dateChip()->text(), QStringLiteral("5/3/2025"));
+        PosFixture::type(f.cart()->narrationField(), QStringLiteral("Table 4"));
+        QCOMPARE(s->state()->narration(), QStringLiteral("Table 4"));
+        f.cart()->priceListBox()->setFocus();
+        QTest::keyClick(f.cart()->priceListBox(), Qt::Key_Down);
+        QCOMPARE(s->state()->priceList()->id, 2);
+    }
+
+    void autoFillCashFollowsTheCart()
+    {
+        PosFixture f;
+        f.server.onJson("GET", posSettingsPath, posSettings({"discount"}, true));
+        PosScreen *s = f.openReady();
+        QTRY_VERIFY(s->state()->extra().autoFillCash);
+        f.search();
+        f.tapProduct(12);
+        QCOMPARE(s->state()->cashText(), QStringLiteral("118.00"));
+        f.tapProduct(12);
+        QCOMPARE(s->state()->cashText(), QStringLiteral("236.00"));
+        s->state()->clearCart();
+        QCOMPARE(s->state()->cashText(), QString());
+    }
+
+    // ---- payment sheet ----
+
+    void totals_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("gst");
+        QTest::addColumn<bool>("flat");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("roundOff");   // "" when the row is hidden
+        QTest::addColumn<QString>("grand");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("10 % of 118") << 118.0 << 18.0 << false << "10" << "– ₹11.80" << "-₹0.20" << "₹106.00"
+                                     << "Discount (10.0%)";
+        QTest::newRow("flat above the bill") << 118.0 << 18.0 << true << "500" << "– ₹118.00" << "" << "₹0.00"
+                                             << "Discount (₹118 flat)";
+        QTest::newRow("flat with paise") << 118.0 << 18.0 << true << "11.80" << "– ₹11.80" << "-₹0.20" << "₹106.00"
+                                         << "Discount (₹11.80 flat)";
+        QTest::newRow("half rounds up") << 99.5 << 0.0 << false << "" << "" << "₹0.50" << "₹100.00" << "";
+    }
+    void totals()
+    {
+        QFETCH(double, rate);
+        QFETCH(double, gst);
+        QFETCH(bool, flat);
+        QFETCH(QString, discount);
+        QFETCH(QString, amount);
+        QFETCH(QString, roundOff);
+        QFETCH(QString, grand);
+        QFETCH(QString, note);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        PosProduct p;
+        p.id = 40;
+        p.name = QStringLiteral("Item");
+        p.rate = rate;
+        p.gstRate = gst;
+        p.unit = QStringLiteral("PCS");
+        s->state()->addToCart(p);
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->itemCountLabel()->text(), QStringLiteral("1 items"));
+        QCOMPARE(sheet->titleLabel()->text(), QStringLiteral("Order Summary"));
+        if (flat)
+            PosFixture::click(sheet->flatChip());
+        PosFixture::type(sheet->discountField(), discount);
+        QCOMPARE(sheet->discountAmountLabel()->isVisible(), !amount.isEmpty());
+        if (!amount.isEmpty())
+            QCOMPARE(sheet->discountAmountLabel()->text(), amount);
+        QCOMPARE(sheet->roundOffRow()->isVisible(), !roundOff.isEmpty());
+        if (!roundOff.isEmpty())
+            QCOMPARE(sheet->roundOffLabel()->text(), roundOff);
+        QCOMPARE(sheet->grandTotalLabel()->text(), grand);
+        QCOMPARE(sheet->discountNote()->isVisible(), !note.isEmpty());
+        if (!note.isEmpty())
+            QCOMPARE(sheet->discountNote()->text(), note);
+    }
+
+    void changeAndDue_data()
+    {
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("due");
+        QTest::newRow("overpaid") << "200" << "₹50.00" << "";
+        QTest::newRow("short") << "100" << "" << "₹50.00";
+        QTest::newRow("exact") << "150" << "" << "";
+    }
+    void changeAndDue()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        PosProduct p;
+        p.id = 41;
+        p.name = QStringLiteral("Tea");
+        p.rate = 150;
+        s->state()->addToCart(p);
+        QFETCH(QString, cash);
+        QFETCH(QString, change);
+        QFETCH(QString, due);
+        PaymentSheet *sheet = f.openPayment();
+        PosFixture::type(sheet->cashField(), cash);
+        QCOMPARE(sheet->changeBox()->isVisible(), !change.isEmpty());
+        QCOMPARE(sheet->dueBox()->isVisible(), !due.isEmpty());
+        if (!change.isEmpty())
+            QCOMPARE(sheet->changeLabel()->text(), change);
+        if (!due.isEmpty())
+            QCOMPARE(sheet->dueLabel()->text(), due);
+    }
+
+    void sheetKeepsAmountsButNotAnUnsavedDiscount()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        f.search();
+        f.tapProduct(12);
+        PaymentSheet *sheet = f.openPayment();
+        PosFixture::type(sheet->cashField(), QStringLiteral("50"));
+        PosFixture::type(sheet->onlineField(), QStringLiteral("20"));
+        QVERIFY(sheet->bankBox()->isVisible());   // online typed, banks exist
+        PosFixture::type(sheet->onlineField(), QStringLiteral("0"));
+        QVERIFY(!sheet->bankBox()->isVisible());
+        PosFixture::type(sheet->discountField(), QStringLiteral("5"));
+        QVERIFY(BottomSheet::current(&f.router)->dismiss());
+        QTRY_VERIFY(!s->paymentSheet());
+        sheet = f.openPayment();
+        QCOMPARE(sheet->cashField()->text(), QStringLiteral("50"));
+        QCOMPARE(sheet->onlineField()->text(), QStringLiteral("0"));
+        QCOMPARE(sheet->discountField()->text(), QString());
+        QCOMPARE(sheet->printerButton()->text(), QStringLiteral("Connect Printer"));
+    }
+
+    // The walk-in customer's details show only where the save sends them.
+    void walkInFieldsWhereTheySave_data()
+    {
+        QTest::addColumn<QString>("voucherType");
+        QTest::addColumn<bool>("returnMode");
+        QTest::addColumn<bool>("reference");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("new sale") << "sale" << false << false << true;
+        QTest::newRow("new sale return") << "sale" << true << false << true;
+        QTest::newRow("sale return with reference") << "salereturn" << false << true << false;
+        QTest::newRow("purchase") << "purchase" << false << false << false;
+    }
+    void walkInFieldsWhereTheySave()
+    {
+        QFETCH(QString, voucherType);
+        QFETCH(bool, returnMode);
+        QFETCH(bool, reference);
+        QFETCH(bool, shown);
+        PosFixture f;
+        f.server.onJson("GET", posSettingsPath, posSettings({"discount"}, false, true));
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"), storedVoucher("sale", 0, std::nullopt, ""));
+        routeargs::PosArgs args{.returnMode = returnMode, .voucherType = voucherType};
+        if (reference)
+            args.returnSaleId = 9;
+        PosScreen *s = f.openReady(args);
+        QTRY_VERIFY(s->state()->extra().cashCustomerDetails);
+        if (reference)
+            QTRY_VERIFY(s->state()->loadedSale().has_value());
+        s->state()->setCustomer(std::nullopt);
+        PosProduct p;
+        p.id = 42;
+        p.name = QStringLiteral("Pen");
+        p.rate = 10;
+        if (s->state()->cart().isEmpty())
+            s->state()->addToCart(p);
+        PaymentSheet *sheet = f.openPayment();
+        QCOMPARE(sheet->cashCustomerBox()->isVisible(), shown);
+    }
+};
+
+QTEST_MAIN(TestPosBilling)
+#include "tst_pos_billing.moc"

@@ -1,0 +1,477 @@
+#include "fake_printer.h"
+#include "features/bill_preview/bill_preview_screen.h"
+#include "pos_test_support.h"
+#include "shared/widgets/overlay_dialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+// Saving a voucher from the billing screen: the request each kind sends, the payment checks, the
+// edit reason, printing after the save, the reset form and the bill preview.
+using namespace postest;
+
+namespace {
+
+const QByteArray kSaleHead = R"({"companyId":3,"branchId":2,"userName":"Asha",)";
+const QByteArray kNoWalkIn = R"("cashCustomerName":null,"cashCustomerPhone":null,"cashCustomerAddress":null,)";
+const QByteArray kMilkLine =
+    R"("items":[{"productId":11,"rate":60.0,"quantity":1.0,"displayQuantity":1.0,"useSubUnit":false,"discountPercent":0.0,"gstRate":0.0}]})";
+
+Json storedSale(const char *type = "sale", double discount = 11.8)
+{
+    return Json{{"saleId", 5},
+                {"billNo", "S-55"},
+                {"billDate", "2025-03-05T10:00:00"},
+                {"voucherType", type},
+                {"customerName", "Ravi Traders"},
+                {"customerId", 7},
+                {"priceListId", 2},
+                {"narration", "Stored note"},
+                {"discount", discount},
+                {"grandTotal", 224},
+                {"items", Json::array({Json{{"productId", 11}, {"productName", "Milk 1L"}, {"unit", "PCS"},
+                                            {"quantity", 2}, {"displayQuantity", 2}, {"rate", 60.0},
+                                            {"discountPercent", 0}, {"gstRate", 0}, {"useSubUnit", false}}})},
+                {"payments", Json::array({Json{{"mode", "Cash"}, {"amount", 100}},
+                                          Json{{"mode", "UPI"}, {"amount", 20}, {"bankId", 4}, {"bankName", "HDFC Current"}}})}};
+}
+
+Json networkPrinter(quint16 port, const char *autoPrint = "printAfterSale", int copies = 3)
+{
+    return Json{{"printMode", "bluetooth"}, {"paperSize", "mm80"}, {"connectionType", "network"},
+                {"networkIp", "127.0.0.1"}, {"networkPort", port}, {"autoPrint", autoPrint},
+                {"copies", copies}, {"footerText", "Come again"}};
+}
+
+// The screen with milk in the cart and the payment sheet open.
+PaymentSheet *milkInCart(PosFixture &f, routeargs::PosArgs args = {}, Session s = session())
+{
+    f.openReady(std::move(args), std::move(s));
+    f.search();
+    f.tapProduct(11);
+    return f.openPayment();
+}
+
+BillPreviewScreen *preview(PosFixture &f) { return qobject_cast<BillPreviewScreen *>(f.router.currentPage()); }
+
+void typeReasonAndContinue(PosFixture &f, const QString &reason)
+{
+    OverlayDialog *dialog = OverlayDialog::current(&f.router);
+    QVERIFY(dialog);
+    auto *field = dialog->findChild<QPlainTextEdit *>(QStringLiteral("editReason"));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, reason);
+    PosFixture::click(dialog->findChild<QPushButton *>(QStringLiteral("Continue")));
+}
+
+} // namespace
+
+class TestPosSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- what each kind sends ----
+
+    void cashSale()
+    {
+        PosFixture f;
+        PaymentSheet *sheet = milkInCart(f);
+        QCOMPARE(sheet->saveButton()->accessibleName(), QStringLiteral("Save & Print"));
+        PosFixture::type(sheet->cashField(), QStringLiteral("100"));
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        QCOMPARE(f.server.lastTo(salesPath).body,
+                 kSaleHead + R"("customerId":1,"priceListId":1,"billDate":null,"narration":null,"discount":null,)"
+                             R"("paidAmount":100.0,"cashAmount":100.0,"onlineAmount":null,"bankId":null,)"
+                             R"("voucherType":"sale","referenceSaleId":null,)" + kNoWalkIn + kMilkLine);
+        QCOMPARE(f.server.lastTo(salesPath).header("Authorization"), QByteArray("Bearer token"));
+        // Stored: the sheet closes, the form is empty again, customer and price list stay.
+        QTRY_VERIFY(!f.screen->paymentSheet());
+        QVERIFY(f.state()->cart().isEmpty());
+        QVERIFY(f.state()->products().isEmpty());
+        QCOMPARE(f.products()->searchField()->text(), QString());
+        QCOMPARE(f.state()->cashText(), QString());
+        QCOMPARE(f.state()->resetCount(), 1);
+        QCOMPARE(f.state()->customer()->id, 1);
+        QCOMPARE(f.state()->priceList()->id, 1);
+        // No printer saved: the preview opens.
+        QTRY_VERIFY(preview(f));
+        QCOMPARE(preview(f)->state()->bill().billNo, QStringLiteral("S-101"));
+        QVERIFY(!preview(f)->state()->bill().customerName.has_value());   // "Cash" is a walk-in
+    }
+
+    void onlinePaymentWithBankAndWalkInDetails()
+    {
+        PosFixture f;
+        f.server.onJson("GET", posSettingsPath, posSettings({"discount", "reference"}, false, true));
+        f.openReady();
+        QTRY_VERIFY(f.state()->extra().cashCustomerDetails);
+        f.search();
+        f.tapProduct(12);
+        f.tapProduct(12);
+        f.state()->setNarration(QStringLiteral(" "));   // one blank goes as typed
+        PaymentSheet *sheet = f.openPayment();
+        PosFixture::type(sheet->cashField(), QStringLiteral("36"));
+        PosFixture::type(sheet->onlineField(), QStringLiteral("200"));
+        sheet->bankBox()->setFocus();
+        QTest::keyClick(sheet->bankBox(), Qt::Key_Down);
+        QCOMPARE(f.state()->selectedBank()->id, 4);
+        PosFixture::type(sheet->cashNameField(), QStringLiteral("  Meena "));
+        PosFixture::type(sheet->cashPhoneField(), QStringLiteral("98450 12345"));
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        QCOMPARE(f.server.lastTo(salesPath).body,
+                 kSaleHead + R"("customerId":1,"priceListId":1,"billDate":null,"narration":" ","discount":null,)"
+                             R"("paidAmount":236.0,"cashAmount":36.0,"onlineAmount":200.0,"bankId":4,)"
+                             R"("voucherType":"sale","referenceSaleId":null,"cashCustomerName":"Meena",)"
+                             R"("cashCustomerPhone":"98450 12345","cashCustomerAddress":null,)"
+                             R"("items":[{"productId":12,"rate":100.0,"quantity":2.0,"displayQuantity":2.0,)"
+                             R"("useSubUnit":false,"discountPercent":0.0,"gstRate":18.0}]})");
+        QTRY_VERIFY(preview(f));
+        QCOMPARE(preview(f)->state()->bill().onlineBankName, QStringLiteral("HDFC Current"));
+        QCOMPARE(preview(f)->state()->bill().fallbackCustomerName, std::optional<QString>(QStringLiteral("Meena")));
+        QVERIFY(!f.state()->selectedBank());
+    }
+
+    void saleReturnWithReference()
+    {
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"), storedSale("sale", 0));
+        PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
+        QTRY_VERIFY(s->state()->loadedSale().has_value());
+        PaymentSheet *sheet = f.openPayment();
+        QCOMPARE(sheet->titleLabel()->text(), QStringLiteral("Return Summary"));
+        QCOMPARE(sheet->totalCaption()->text(), QStringLiteral("Return Total"));
+        QCOMPARE(sheet->saveButton()->accessibleName(), QStringLiteral("Save Return"));
+        QCOMPARE(sheet->cashField()->text(), QStringLiteral("100.00"));
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        QCOMPARE(f.server.lastTo(salesPath).body,
+                 kSaleHead + R"("customerId":7,"priceListId":2,"billDate":"2025-03-05T10:00:00.000",)"
+                             R"("narration":"Return against S-55","discount":null,"paidAmount":120.0,"cashAmount":100.0,)"
+                             R"("onlineAmount":20.0,"bankId":4,"voucherType":"salereturn","referenceSaleId":9,)" + kNoWalkIn
+                     + R"("items":[{"productId":11,"rate":60.0,"quantity":2.0,"displayQuantity":2.0,"useSubUnit":false,)"
+                       R"("discountPercent":0.0,"gstRate":0.0}]})");
+        // After the save the form is empty and the screen is still a return.
+        QTRY_VERIFY(s->state()->cart().isEmpty());
+        QCOMPARE(s->processButton()->text(), QStringLiteral("Process Return"));
+        QCOMPARE(s->state()->narration(), QString());
+    }
+
+    void purchase()
+    {
+        PosFixture f;
+        PaymentSheet *sheet = milkInCart(f, {.voucherType = QStringLiteral("purchase")});
+        QCOMPARE(sheet->titleLabel()->text(), QStringLiteral("Purchase Summary"));
+        QCOMPARE(sheet->saveButton()->accessibleName(), QStringLiteral("Save Purchase"));
+        PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        QCOMPARE(f.server.lastTo(salesPath).body,
+                 kSaleHead + R"("customerId":1,"priceListId":1,"billDate":null,"narration":null,"discount":null,)"
+                             R"("paidAmount":60.0,"cashAmount":60.0,"onlineAmount":null,"bankId":null,)"
+                             R"("voucherType":"purchase","referenceSaleId":null,)" + kNoWalkIn + kMilkLine);
+        QTRY_VERIFY(preview(f));
+        QCOMPARE(preview(f)->state()->bill().documentType, QStringLiteral("purchase"));
+    }
+
+    // An edit asks for a reason of at least 3 characters, PUTs to the voucher and stays loaded;
+    // the stored flat discount keeps its paise.
+    void editWithReason()
+    {
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedSale());
+        f.server.onJson("PUT", salesPath + QStringLiteral("/5"), saleReply("S-55", 108));
+        PosScreen *s = f.openReady({.editSaleId = 5});
+        QTRY_VERIFY(s->state()->loadedSale().has_value());
+        PaymentSheet *sheet = f.openPayment();
+        QCOMPARE(sheet->discountField()->text(), QStringLiteral("11.80"));
+        QVERIFY(!sheet->isPercent());
+        QCOMPARE(sheet->grandTotalLabel()->text(), QStringLiteral("₹108.00"));
+        QCOMPARE(sheet->discountNote()->text(), QStringLiteral("Discount (₹11.80 flat)"));
+
+        PosFixture::click(sheet->saveButton());
+        QTRY_VERIFY(OverlayDialog::current(&f.router));
+        QCOMPARE(OverlayDialog::current(&f.router)->titleLabel()->text(), QStringLiteral("Invoice Edit Reason"));
+        typeReasonAndContinue(f, QStringLiteral("ab"));   // too short: nothing happens
+        QTest::qWait(50);
+        QVERIFY(OverlayDialog::current(&f.router));
+        PosFixture::click(OverlayDialog::current(&f.router)->findChild<QPushButton *>(QStringLiteral("Cancel")));
+        QTRY_VERIFY(!sheet->isSaving());
+        QCOMPARE(f.server.countTo(salesPath + QStringLiteral("/5"), "PUT"), 0);
+        QVERIFY(s->paymentSheet());
+        QVERIFY(!sheet->errorBox()->isVisible());
+
+        PosFixture::click(sheet->saveButton());
+        QTRY_VERIFY(OverlayDialog::current(&f.router));
+        typeReasonAndContinue(f, QStringLiteral("  Wrong rate  "));
+        QVERIFY(f.server.waitForRequests(salesPath + QStringLiteral("/5")));
+        QTRY_COMPARE(f.server.countTo(salesPath + QStringLiteral("/5"), "PUT"), 1);
+        QCOMPARE(f.server.lastTo(salesPath + QStringLiteral("/5"), "PUT").body,
+                 kSaleHead + R"("customerId":7,"priceListId":2,"billDate":"2025-03-05T10:00:00.000",)"
+                             R"("narration":"Stored note","discount":11.8,"paidAmount":120.0,"cashAmount":100.0,)"
+                             R"("onlineAmount":20.0,"bankId":4,"editReason":"Wrong rate",)"
+                             R"("items":[{"productId":11,"rate":60.0,"quantity":2.0,"displayQuantity":2.0,"useSubUnit":false,)"
+                             R"("discountPercent":0.0,"gstRate":0.0}]})");
+        QCOMPARE(f.server.countTo(salesPath, "POST"), 0);
+        // The edited voucher stays loaded.
+        QTRY_VERIFY(!s->paymentSheet());
+        QCOMPARE(s->state()->cart().size(), 1);
+        QCOMPARE(s->state()->loadedSale()->grandTotal, 108.0);
+        QCOMPARE(s->state()->discountValue(), 11.8);
+        QCOMPARE(s->findChild<QLabel *>(QStringLiteral("subtitle"))->text(), QStringLiteral("Edit: S-55"));
+    }
+
+    // With the discount field off the bill carries no discount: the stored total is the one shown.
+    void discountFieldOffSendsNoDiscount()
+    {
+        PosFixture f;
+        f.server.onJson("GET", posSettingsPath, posSettings({"pricelist"}));
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedSale());
+        f.server.onJson("PUT", salesPath + QStringLiteral("/5"), saleReply("S-55", 120));
+        PosScreen *s = f.openReady({.editSaleId = 5});
+        QTRY_VERIFY(s->state()->loadedSale().has_value());
+        QTRY_VERIFY(!s->state()->showDiscount());
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(!sheet->discountField()->isVisible());
+        QCOMPARE(sheet->grandTotalLabel()->text(), QStringLiteral("₹120.00"));
+        PosFixture::click(sheet->saveButton());
+        QTRY_VERIFY(OverlayDialog::current(&f.router));
+        typeReasonAndContinue(f, QStringLiteral("Remove discount"));
+        QTRY_COMPARE(f.server.countTo(salesPath + QStringLiteral("/5"), "PUT"), 1);
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath + QStringLiteral("/5"), "PUT"));
+        QVERIFY(body["discount"].is_null());
+    }
+
+    // ---- checks and failures ----
+
+    void paymentChecks_data()
+    {
+        QTest::addColumn<qint64>("customer");   // 0: none
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("online");
+        QTest::addColumn<bool>("banks");
+        QTest::addColumn<QString>("error");     // "" when stored
+        QTest::newRow("nothing paid, cash customer") << qint64(1) << "" << "" << true << "Enter cash or online payment amount";
+        QTest::newRow("nothing paid, no customer") << qint64(0) << "0" << "" << true << "Enter cash or online payment amount";
+        QTest::newRow("online without a bank") << qint64(1) << "" << "50" << true << "Select a bank for online payment";
+        QTest::newRow("nothing paid, named customer") << qint64(7) << "" << "" << true << "";
+        QTest::newRow("online, no banks at all") << qint64(1) << "" << "50" << false << "";
+    }
+    void paymentChecks()
+    {
+        QFETCH(qint64, customer);
+        QFETCH(QString, cash);
+        QFETCH(QString, online);
+        QFETCH(bool, banks);
+        QFETCH(QString, error);
+        PosFixture f;
+        if (!banks) {
+            Json l = lookups();
+            l["banks"] = Json::array();
+            f.server.onJson("GET", lookupsPath, l);
+        }
+        f.openReady();
+        f.search();
+        f.tapProduct(11);
+        if (customer == 0)
+            f.state()->setCustomer(std::nullopt);
+        else
+            f.state()->setCustomer(f.state()->customers().at(customer == 1 ? 0 : 1));
+        PaymentSheet *sheet = f.openPayment();
+        if (!cash.isEmpty())
+            PosFixture::type(sheet->cashField(), cash);
+        if (!online.isEmpty())
+            PosFixture::type(sheet->onlineField(), online);
+        PosFixture::click(sheet->saveButton());
+        if (!error.isEmpty()) {
+            QTRY_VERIFY(sheet->errorBox()->isVisible());
+            QCOMPARE(sheet->errorLabel()->text(), error);
+            QVERIFY(!sheet->isSaving());
+            QCOMPARE(f.server.countTo(salesPath), 0);
+            QCOMPARE(f.state()->cart().size(), 1);
+            return;
+        }
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
+        QVERIFY(body["bankId"].is_null());
+        QCOMPARE(body["paidAmount"].get<double>(), PosScreenState::readAmount(cash) + PosScreenState::readAmount(online));
+    }
+
+    void serverFailureKeepsTheForm()
+    {
+        PosFixture f;
+        f.server.onJson("POST", salesPath, Json{{"message", "Stock locked for audit"}}, 409);
+        PaymentSheet *sheet = milkInCart(f);
+        PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        PosFixture::click(sheet->saveButton());
+        QTRY_VERIFY(sheet->errorBox()->isVisible());
+        QCOMPARE(sheet->errorLabel()->text(), QStringLiteral("Stock locked for audit"));
+        QVERIFY(sheet->saveButton()->isEnabled());
+        QCOMPARE(f.state()->cart().size(), 1);
+        QCOMPARE(f.state()->cashText(), QStringLiteral("60"));
+        QVERIFY(!preview(f));
+        QCOMPARE(PaymentSheet::readableError(QStringLiteral("Exception:")), QStringLiteral("Something went wrong. Please try again."));
+    }
+
+    // Without the purchase right a purchase cannot be edited, whatever route opened it.
+    void purchaseEditNeedsThePurchaseRight()
+    {
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedSale("purchase", 0));
+        PosScreen *s = f.openReady({.editSaleId = 5}, session(QStringLiteral("User")));
+        QTRY_VERIFY(s->state()->loadedSale().has_value());
+        QTRY_COMPARE(f.snackText(), QStringLiteral("You do not have access to this area."));
+        PaymentSheet *sheet = f.openPayment();
+        PosFixture::click(sheet->saveButton());
+        QTRY_VERIFY(sheet->errorBox()->isVisible());
+        QCOMPARE(sheet->errorLabel()->text(), QStringLiteral("You do not have access to this area."));
+        QVERIFY(!OverlayDialog::current(&f.router));   // not even the reason is asked
+        QCOMPARE(f.server.countTo(salesPath + QStringLiteral("/5"), "PUT"), 0);
+        // With the right it works as any edit.
+        PosFixture g;
+        g.server.onJson("GET", salesPath + QStringLiteral("/5"), storedSale("purchase", 0));
+        PosScreen *ok = g.openReady({.editSaleId = 5}, session(QStringLiteral("User"), {"purchase_flow"}));
+        QTRY_VERIFY(ok->state()->loadedSale().has_value());
+        QVERIFY(!ok->state()->accessError());
+    }
+
+    // ---- printing after the save ----
+
+    void printAfterSaleOverTheNetwork()
+    {
+        PosFixture f;
+        FakePrinter printer;
+        f.server.onJson("GET", printerPath, networkPrinter(printer.port()));
+        PaymentSheet *sheet = milkInCart(f);
+        PosFixture::type(sheet->cashField(), QStringLiteral("100"));
+        QSignalSpy previews(f.screen.data(), &PosScreen::previewOpened);
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(printer.waitForClosed(3));
+        QCOMPARE(printer.connections(), 3);
+        const QByteArray bytes = printer.received();
+        QCOMPARE(bytes.count("S-101"), 3);
+        QCOMPARE(bytes.count("Milk 1L"), 3);
+        QVERIFY(bytes.contains("Come again"));
+        QTRY_COMPARE(previews.count(), 1);
+        QVERIFY(f.state()->cart().isEmpty());
+    }
+
+    void printModes_data()
+    {
+        QTest::addColumn<QString>("autoPrint");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("pdfJobs");
+        QTest::addColumn<int>("bluetoothWrites");
+        QTest::addColumn<bool>("device");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("pdf, two copies") << "printAfterSale" << "pdf" << 2 << 0 << false << true;
+        QTest::newRow("bluetooth with a chosen printer") << "printAfterSale" << "bluetooth" << 0 << 2 << true << true;
+        QTest::newRow("bluetooth, no printer chosen") << "printAfterSale" << "bluetooth" << 0 << 0 << false << true;
+        QTest::newRow("preview only") << "previewAfterSale" << "pdf" << 0 << 0 << false << true;
+        QTest::newRow("off") << "off" << "pdf" << 0 << 0 << false << false;
+    }
+    void printModes()
+    {
+        QFETCH(QString, autoPrint);
+        QFETCH(QString, mode);
+        QFETCH(int, pdfJobs);
+        QFETCH(int, bluetoothWrites);
+        QFETCH(bool, device);
+        QFETCH(bool, preview);
+        PosFixture f;
+        f.server.onJson("GET", printerPath,
+                        Json{{"printMode", mode.toStdString()}, {"paperSize", "a4"}, {"connectionType", "bluetooth"},
+                             {"autoPrint", autoPrint.toStdString()}, {"copies", 2}});
+        PaymentSheet *sheet = milkInCart(f);
+        if (device)
+            f.state()->setDevice(BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
+        PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        QSignalSpy previews(f.screen.data(), &PosScreen::previewOpened);
+        QSignalSpy saved(f.screen.data(), &PosScreen::saved);
+        PosFixture::click(sheet->saveButton());
+        QTRY_COMPARE(saved.count(), 1);
+        QTRY_COMPARE(previews.count(), preview ? 1 : 0);
+        QTest::qWait(50);
+        QCOMPARE(previews.count(), preview ? 1 : 0);
+        QCOMPARE(f.fake.pdfPrint->jobs.size(), pdfJobs);
+        if (pdfJobs)
+            QCOMPARE(f.fake.pdfPrint->jobs.at(0).name, QStringLiteral("Bill-S-101"));
+        QCOMPARE(f.fake.bluetooth->writes.size(), bluetoothWrites);
+        if (bluetoothWrites)
+            QCOMPARE(f.fake.bluetooth->connectRequests.value(0), QStringLiteral("AA:BB:CC:00:11:22"));
+    }
+
+    // A stored bill is never stored twice: a failed print still resets the form and says so.
+    void printFailureAfterAStoredBill()
+    {
+        PosFixture f;
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost);
+            closedPort = probe.serverPort();
+        }
+        f.server.onJson("GET", printerPath, networkPrinter(closedPort, "printAfterSale", 1));
+        PaymentSheet *sheet = milkInCart(f);
+        PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        PosFixture::click(sheet->saveButton());
+        QTRY_VERIFY(f.snackText().startsWith(QStringLiteral("Saved S-101. Print failed: ")));
+        QVERIFY(!f.snackText().contains(QStringLiteral("Exception: ")));
+        QVERIFY(f.state()->cart().isEmpty());
+        QVERIFY(!f.screen->paymentSheet());
+        QVERIFY(!f.screen->processButton()->isEnabled());   // nothing left to store again
+        QCOMPARE(f.server.countTo(salesPath), 1);
+        QTRY_VERIFY(preview(f));   // the preview still offers a reprint
+    }
+
+    // ---- a whole sale, clicked through ----
+
+    void fullSaleByClicking()
+    {
+        PosFixture f;
+        FakePrinter printer;
+        f.server.onJson("GET", printerPath, networkPrinter(printer.port(), "printAfterSale", 1));
+        f.server.onHandler("GET", productsPath, [](const StubRequest &r) {
+            if (r.query.contains(QStringLiteral("term=8901001")))
+                return jsonReply(Json::array({milk()}));
+            return jsonReply(Json::array({milk(), soap(), biscuitBox()}));
+        });
+        PosScreen *s = f.openReady();
+        // A scanner types the code and Enter.
+        f.products()->searchField()->setFocus();
+        QTest::keyClicks(f.products()->searchField(), QStringLiteral("8901001"));
+        QTest::keyClick(f.products()->searchField(), Qt::Key_Return);
+        QTRY_COMPARE(f.products()->model()->rowCount(), 1);
+        f.tapProduct(11);
+        f.tapProduct(11);
+        QCOMPARE(s->findChild<QLabel *>(QStringLiteral("bottomTotal"))->text(), QStringLiteral("₹120.00"));
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        QTest::keyClicks(sheet->cashField(), QStringLiteral("200"));
+        QCOMPARE(sheet->changeLabel()->text(), QStringLiteral("₹80.00"));
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
+        QCOMPARE(body["items"][0]["displayQuantity"].get<double>(), 2.0);
+        QCOMPARE(body["cashAmount"].get<double>(), 200.0);
+        QVERIFY(printer.waitForClosed(1));
+        QVERIFY(printer.received().contains("Milk 1L"));
+        QTRY_VERIFY(preview(f));
+        QCOMPARE(preview(f)->state()->bill().grandTotal, 60.0);   // the server's total
+        QCOMPARE(preview(f)->state()->bill().items.size(), 1);
+        // Back on the billing screen, ready for the next bill.
+        f.router.pop();
+        QCOMPARE(f.router.currentPage(), s);
+        QVERIFY(s->state()->cart().isEmpty());
+        QCOMPARE(f.cart()->emptyLabel()->text(), QStringLiteral("Cart is empty"));
+    }
+};
+
+QTEST_MAIN(TestPosSave)
+#include "tst_pos_save.moc"

@@ -1,0 +1,409 @@
+#include "core/api/receipt_builder.h"
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "fake_printer.h"
+#include "features/bill_preview/bill_preview_screen.h"
+#include "features/pos/printer_setup_screen.h"
+#include "features/pos/settings_card.h"
+#include "print_screens_support.h"
+#include "receipt_fixtures.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace printtest;
+
+namespace {
+
+const BluetoothPrinterDevice kPrinter{QStringLiteral("RPP02N"), QStringLiteral("AA:BB:CC:DD:EE:01")};
+const BluetoothPrinterDevice kOther{QString(), QStringLiteral("11:22:33:44:55:66")};
+
+Json serverPrinter(const QString &mode, const QString &paper)
+{
+    return Json{{"printMode", mode.toStdString()},
+                {"paperSize", paper.toStdString()},
+                {"connectionType", "network"},
+                {"networkIp", "192.168.1.80"},
+                {"networkPort", 9101},
+                {"usbPrinterName", "TVS RP3160"},
+                {"autoPrint", "printAfterSale"},
+                {"copies", 3},
+                {"footerText", "Visit again"},
+                {"template", "compact"},
+                {"invoiceFormat", "tax"},
+                {"showShopDetails", false},
+                {"showGstDetails", true}};
+}
+
+void setText(QLineEdit *edit, const QString &text)
+{
+    QVERIFY(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+}
+
+} // namespace
+
+class TestPrinterSetup : public QObject
+{
+    Q_OBJECT
+
+    FakePlatform m_platform;
+    std::unique_ptr<FakePosServer> m_server;
+
+    PrinterSettingsScreen *open(PageHost &host, qint64 companyId = 1)
+    {
+        auto *screen = host.push(new PrinterSettingsScreen(PosApi(m_server->baseUrl()), companyId, m_platform.platform()));
+        screen->state()->setClock([] { return sampleDate(); });
+        [&] { QTRY_VERIFY(screen->state()->isLoaded()); }();
+        return screen;
+    }
+
+private slots:
+    void init()
+    {
+        freshPrefs();
+        m_platform = FakePlatform();
+        m_server = std::make_unique<FakePosServer>();
+        m_server->onJson("GET", "/api/pos/printer-settings", Json::object());
+        m_server->onJson("POST", "/api/pos/printer-settings", Json{{"message", "saved"}});
+    }
+
+    void emptyState()
+    {
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host);
+        const PrinterSettingsScreenState *s = screen->state();
+        QCOMPARE(m_server->lastTo("/api/pos/printer-settings", "GET").query, QStringLiteral("companyId=1"));
+        QCOMPARE(s->printMode(), PrintMode::bluetooth);
+        QCOMPARE(s->connection(), ThermalConnection::bluetooth);
+        QCOMPARE(s->paperSize(), PaperSize::mm80);
+        QCOMPARE(s->autoPrint(), AutoPrintMode::previewAfterSale);
+        QCOMPARE(s->invoiceFormat(), InvoiceFormat::auto_);
+        QCOMPARE(s->receiptTemplate(), ReceiptTemplate::detailedGst);
+        QVERIFY(s->showShopDetails() && s->showGstDetails());
+        QCOMPARE(s->copies(), 1);
+        QCOMPARE(s->portText(), QStringLiteral("9100"));
+        QCOMPARE(s->footerText(), QStringLiteral("Thank You! Visit Again"));
+        QCOMPARE(screen->bannerChips(), (QStringList{"Thermal Receipt", "80mm", "1 copies"}));
+        QVERIFY(screen->findChild<QLabel *>(QStringLiteral("deviceHint")));
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("deviceHint"))->text(),
+                 QStringLiteral("Tap \"Scan\" to find paired Bluetooth printers."));
+        QVERIFY(screen->saveButton()->isEnabled());
+        QVERIFY(screen->pill(QStringLiteral("80mm"))->isChecked());
+        QVERIFY(!screen->pill(QStringLiteral("A4")));
+    }
+
+    // Until the stored printer is known, a save would write the defaults over it.
+    void saveWaitsForTheStoredPrinter()
+    {
+        m_server->onJson("GET", "/api/pos/printer-settings", serverPrinter("pdf", "a4"), 200, 800);
+        PageHost host;
+        auto *screen = host.push(new PrinterSettingsScreen(PosApi(m_server->baseUrl()), 1, m_platform.platform()));
+        QVERIFY(!screen->state()->isLoaded());
+        QVERIFY(!screen->saveButton()->isEnabled());
+        syncWait(screen->state()->save());
+        QCOMPARE(m_server->countTo("/api/pos/printer-settings", "POST"), 0);
+        QVERIFY(!PreferenceStore::instance().contains(QStringLiteral("printer_mode")));
+        QTRY_VERIFY(screen->state()->isLoaded());
+        QVERIFY(screen->saveButton()->isEnabled());
+        QCOMPARE(screen->state()->paperSize(), PaperSize::a4);
+    }
+
+    void loadStored_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<PrintMode>("shownMode");
+        QTest::addColumn<PaperSize>("shownPaper");
+        QTest::newRow("regular printer on 58 mm") << "pdf" << "mm58" << PrintMode::pdf << PaperSize::mm58;
+        QTest::newRow("regular printer on A4") << "pdf" << "a4" << PrintMode::pdf << PaperSize::a4;
+        QTest::newRow("thermal on A4 shows 80 mm") << "bluetooth" << "a4" << PrintMode::bluetooth << PaperSize::mm80;
+        QTest::newRow("thermal on 112 mm") << "bluetooth" << "mm112" << PrintMode::bluetooth << PaperSize::mm112;
+    }
+
+    void loadStored()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, paper);
+        QFETCH(PrintMode, shownMode);
+        QFETCH(PaperSize, shownPaper);
+        m_server->onJson("GET", "/api/pos/printer-settings", serverPrinter(mode, paper));
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host);
+        const PrinterSettingsScreenState *s = screen->state();
+        QCOMPARE(s->printMode(), shownMode);
+        QCOMPARE(s->paperSize(), shownPaper);
+        QCOMPARE(s->connection(), ThermalConnection::network);
+        QCOMPARE(s->ipText(), QStringLiteral("192.168.1.80"));
+        QCOMPARE(s->portText(), QStringLiteral("9101"));
+        QCOMPARE(s->usbText(), QStringLiteral("TVS RP3160"));
+        QCOMPARE(s->autoPrint(), AutoPrintMode::printAfterSale);
+        QCOMPARE(s->copies(), 3);
+        QCOMPARE(s->footerText(), QStringLiteral("Visit again"));
+        QCOMPARE(s->receiptTemplate(), ReceiptTemplate::compact);
+        QCOMPARE(s->invoiceFormat(), InvoiceFormat::tax);
+        QVERIFY(!s->showShopDetails());
+        if (shownMode == PrintMode::bluetooth)
+            QCOMPARE(screen->field(QStringLiteral("IP Address"))->text(), QStringLiteral("192.168.1.80"));
+    }
+
+    // The stored Bluetooth printer is selected when it is paired; a Bluetooth failure while
+    // loading leaves it unselected but loads everything else, and a save keeps its address.
+    void storedBluetoothPrinter_data()
+    {
+        QTest::addColumn<bool>("bluetoothFails");
+        QTest::newRow("paired") << false;
+        QTest::newRow("Bluetooth error while loading") << true;
+    }
+
+    void storedBluetoothPrinter()
+    {
+        QFETCH(bool, bluetoothFails);
+        savePrinter(PaperSize::mm58, PrintMode::bluetooth, {.copies = 2}, kPrinter.address);
+        m_platform.bluetooth->devices = {kOther, kPrinter};
+        if (bluetoothFails)
+            m_platform.bluetooth->failWith = QStringLiteral("Bluetooth adapter is off");
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host, 0);
+        QCOMPARE(screen->state()->copies(), 2);
+        QCOMPARE(screen->state()->paperSize(), PaperSize::mm58);
+        QCOMPARE(screen->state()->selectedDevice().has_value(), !bluetoothFails);
+        QVERIFY(!screen->state()->devices());   // loading lists nothing: the hint stays
+        QVERIFY(screen->saveButton()->isEnabled());
+
+        syncWait(screen->state()->save());
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_mac")), std::optional<QString>(kPrinter.address));
+        QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("printer_copies")), std::optional<qint64>(2));
+    }
+
+    void choices()
+    {
+        m_server->onJson("GET", "/api/pos/printer-settings", serverPrinter("pdf", "a4"));
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host);
+        PrinterSettingsScreenState *s = screen->state();
+        QCOMPARE(s->offeredPaperSizes().size(), 7);
+        QVERIFY(screen->pill(QStringLiteral("Legal")));
+        QVERIFY(!screen->findChild<SettingsCard *>(QStringLiteral("THERMAL CONNECTION")));
+
+        click(screen->findChild<QPushButton *>(QStringLiteral("Thermal Receipt Printer")));
+        QCOMPARE(s->printMode(), PrintMode::bluetooth);
+        QCOMPARE(s->paperSize(), PaperSize::mm80);
+        QCOMPARE(s->offeredPaperSizes(), (QList<PaperSize>{PaperSize::mm58, PaperSize::mm80, PaperSize::mm112}));
+        QVERIFY(!screen->pill(QStringLiteral("A4")));
+        QVERIFY(screen->findChild<SettingsCard *>(QStringLiteral("NETWORK PRINTER")));
+        click(screen->findChild<QPushButton *>(QStringLiteral("Regular Printer / PDF")));
+        QCOMPARE(s->paperSize(), PaperSize::mm80);
+
+        click(screen->pill(QStringLiteral("Compact")));
+        QCOMPARE(s->receiptTemplate(), ReceiptTemplate::compact);
+        auto *gst = screen->findChild<SettingsSwitchRow *>(QStringLiteral("GST Details"));
+        click(gst->toggle());   // off: the layout stays
+        QVERIFY(!s->showGstDetails());
+        QCOMPARE(s->receiptTemplate(), ReceiptTemplate::compact);
+        click(screen->findChild<SettingsSwitchRow *>(QStringLiteral("GST Details")));   // a tap on the row: on
+        QVERIFY(s->showGstDetails());
+        QCOMPARE(s->receiptTemplate(), ReceiptTemplate::detailedGst);
+
+        for (int i = 0; i < 6; ++i)
+            s->increaseCopies();
+        QCOMPARE(s->copies(), 5);
+        QVERIFY(!screen->findChild<QPushButton *>(QStringLiteral("More copies"))->isEnabled());
+        for (int i = 0; i < 6; ++i)
+            s->decreaseCopies();
+        QCOMPARE(s->copies(), 1);
+        QVERIFY(!screen->findChild<QPushButton *>(QStringLiteral("Fewer copies"))->isEnabled());
+        QCOMPARE(screen->bannerChips(), (QStringList{"Regular / PDF", "80mm", "1 copies"}));
+    }
+
+    void saveBody_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("footer");
+        QTest::addColumn<QString>("savedIp");
+        QTest::addColumn<int>("savedPort");
+        QTest::addColumn<QString>("savedFooter");
+        QTest::newRow("letters in the port") << "  10.0.0.5 " << "abc" << " Shukriya " << "10.0.0.5" << 9100 << "Shukriya";
+        QTest::newRow("empty port, blank footer") << "10.0.0.6" << "" << "   " << "10.0.0.6" << 9100 << "Thank You! Visit Again";
+        QTest::newRow("port with blanks, IP of blanks") << "   " << " 9200 " << "Bye" << "" << 9200 << "Bye";
+    }
+
+    void saveBody()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, port);
+        QFETCH(QString, footer);
+        QFETCH(QString, savedIp);
+        QFETCH(int, savedPort);
+        QFETCH(QString, savedFooter);
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host, 7);
+        click(screen->pill(QStringLiteral("WiFi / Network")));
+        setText(screen->field(QStringLiteral("IP Address")), ip);
+        setText(screen->field(QStringLiteral("Port")), port);
+        setText(screen->field(QStringLiteral("Receipt footer text")), footer);
+        click(screen->pill(QStringLiteral("58mm")));
+        click(screen->pill(QStringLiteral("Tax Invoice")));
+        click(screen->saveButton());
+        QTRY_COMPARE(snackText(screen), QStringLiteral("Printer settings saved"));
+
+        const Json body = FakePosServer::bodyJson(m_server->lastTo("/api/pos/printer-settings", "POST"));
+        const Json expected{{"companyId", 7},
+                            {"printMode", "bluetooth"},
+                            {"paperSize", "mm58"},
+                            {"connectionType", "network"},
+                            {"networkIp", savedIp.toStdString()},
+                            {"networkPort", savedPort},
+                            {"usbPrinterName", ""},
+                            {"autoPrint", "previewAfterSale"},
+                            {"copies", 1},
+                            {"footerText", savedFooter.toStdString()},
+                            {"template", "detailedGst"},
+                            {"invoiceFormat", "tax"},
+                            {"showShopDetails", true},
+                            {"showGstDetails", true}};
+        QCOMPARE(QString::fromStdString(body.dump()), QString::fromStdString(expected.dump()));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_network_ip")), std::optional<QString>(savedIp));
+        QVERIFY(!PreferenceStore::instance().contains(QStringLiteral("printer_mac")));
+    }
+
+    void saveServerFailure()
+    {
+        m_server->onJson("POST", "/api/pos/printer-settings", Json{{"message", "Settings are locked"}}, 423);
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host);
+        click(screen->saveButton());
+        QTRY_COMPARE(snackText(screen),
+                     QStringLiteral("Saved on this computer; the server was not updated: Settings are locked"));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_mode")), std::optional<QString>("bluetooth"));
+    }
+
+    void sampleErrors_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Bluetooth without a printer") << "Bluetooth" << "Exception: Select a Bluetooth printer first.";
+        QTest::newRow("network without an IP") << "WiFi / Network" << "Exception: Enter printer IP address.";
+        QTest::newRow("USB") << "USB" << "Exception: Use Regular Printer / PDF for USB system printers.";
+    }
+
+    void sampleErrors()
+    {
+        QFETCH(QString, connection);
+        QFETCH(QString, message);
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host);
+        click(screen->pill(connection));
+        if (QLineEdit *ip = screen->field(QStringLiteral("IP Address")))
+            setText(ip, QStringLiteral("   "));
+        click(screen->printSampleButton());
+        QTRY_COMPARE(snackText(screen), message);
+        QCOMPARE(SnackBar::current(screen)->style(), SnackBar::Error);
+        QVERIFY(screen->printSampleButton()->isEnabled());
+        QVERIFY(m_platform.pdfPrint->jobs.isEmpty());
+    }
+
+    // The network sample is the golden sample receipt, byte for byte.
+    void networkSample()
+    {
+        FakePrinter printer;
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host);
+        click(screen->pill(QStringLiteral("WiFi / Network")));
+        setText(screen->field(QStringLiteral("IP Address")), QStringLiteral(" 127.0.0.1 "));
+        setText(screen->field(QStringLiteral("Port")), QString::number(printer.port()));
+        click(screen->printSampleButton());
+        QVERIFY(!screen->saveButton()->isEnabled());
+        QVERIFY(printer.waitForClosed());
+        QTRY_VERIFY(!screen->state()->isBusy());
+        const QByteArray golden = thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, sampleBill()).build());
+        QCOMPARE(printer.received(), golden);
+        QVERIFY(golden.contains("SAMPLE") && golden.contains("Sample Customer") && golden.contains("67.80"));
+        QVERIFY(snackText(screen).isEmpty());
+    }
+
+    void bluetoothAndPdfSamples()
+    {
+        m_platform.bluetooth->devices = {kOther, kPrinter};
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host);
+        click(screen->findChild<QPushButton *>(QStringLiteral("Scan")));
+        QTRY_VERIFY(screen->state()->devices() && screen->state()->devices()->size() == 2);
+        QVERIFY(screen->findChild<QPushButton *>(kOther.address));   // a nameless printer shows its address
+        click(screen->findChild<QPushButton *>(QStringLiteral("RPP02N")));
+        QCOMPARE(screen->state()->selectedDevice(), std::optional<BluetoothPrinterDevice>(kPrinter));
+        click(screen->pill(QStringLiteral("58mm")));
+        syncWait(screen->state()->printSample());
+        QCOMPARE(m_platform.bluetooth->writes.size(), 1);
+        ReceiptBill b58 = sampleBill();
+        QCOMPARE(m_platform.bluetooth->writes.first(), thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm58}, b58).build()));
+
+        click(screen->findChild<QPushButton *>(QStringLiteral("Regular Printer / PDF")));
+        click(screen->pill(QStringLiteral("A4")));
+        syncWait(screen->state()->printSample());
+        QCOMPARE(m_platform.pdfPrint->jobs.size(), 1);
+        QCOMPARE(m_platform.pdfPrint->jobs.first().name, QStringLiteral("Bill-SAMPLE"));
+
+        // The device chosen here is what the save stores.
+        syncWait(screen->state()->save());
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_mac")), std::optional<QString>(kPrinter.address));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_name")), std::optional<QString>("RPP02N"));
+    }
+
+    void scans_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("nothing found") << false;
+        QTest::newRow("scan fails") << true;
+    }
+
+    void scans()
+    {
+        QFETCH(bool, fails);
+        if (fails)
+            m_platform.bluetooth->failWith = QStringLiteral("Bluetooth adapter is off");
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host);
+        syncWait(screen->state()->scan());
+        QVERIFY(!screen->state()->isScanning());
+        QVERIFY(screen->findChild<QPushButton *>(QStringLiteral("Scan"))->isEnabled());
+        auto *hint = screen->findChild<QLabel *>(QStringLiteral("deviceHint"));
+        QVERIFY(hint);
+        if (fails) {
+            QCOMPARE(snackText(screen), QStringLiteral("Bluetooth adapter is off"));
+            QCOMPARE(hint->text(), QStringLiteral("Tap \"Scan\" to find paired Bluetooth printers."));
+        } else {
+            QCOMPARE(hint->text(), QStringLiteral("No paired devices found. Pair your printer in system Bluetooth settings."));
+        }
+    }
+
+    void previewSample()
+    {
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host);
+        click(screen->pill(QStringLiteral("58mm")));
+        click(screen->previewSampleButton());
+        QTRY_VERIFY(qobject_cast<BillPreviewScreen *>(host.top()));
+        auto *preview = qobject_cast<BillPreviewScreen *>(host.top());
+        const BillPreviewArgs &a = preview->state()->bill();
+        QCOMPARE(a.billNo, QStringLiteral("SAMPLE"));
+        QCOMPARE(a.paperSize, std::optional<PaperSize>(PaperSize::mm58));
+        QCOMPARE(a.customerName, std::optional<QString>(QStringLiteral("Sample Customer")));
+        QCOMPARE(a.grandTotal, 200.0);
+        QCOMPARE(a.items.size(), 2);
+        QCOMPARE(a.session.companyName, QStringLiteral("Sample Store"));
+        QTRY_VERIFY(preview->thermalPreview());
+        QCOMPARE(preview->thermalPreview()->data().columns, 32);
+        host.router->pop();
+        QTRY_COMPARE(host.top(), screen);
+    }
+};
+
+QTEST_MAIN(TestPrinterSetup)
+#include "tst_printer_setup.moc"

@@ -1,0 +1,262 @@
+#include "../app/app_test_support.h"
+#include "app/app_config.h"
+#include "fake_pos_server.h"
+#include "features/password_reset/reset_request_list_screen.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/empty_view.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/text_field.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QtTest>
+
+namespace {
+
+const QString kList = QStringLiteral("/api/pos/password-reset-requests");
+const QString kApprove = QStringLiteral("/api/pos/approve-password-reset");
+
+Json request(qint64 id, const char *name, const char *role)
+{
+    return Json{{"id", id}, {"requesterName", name}, {"requesterEmail", "ravi@vale.example"},
+                {"requesterPhone", "98765 43210"}, {"targetRole", role},
+                {"createdAt", QDateTime::currentDateTime().addSecs(-5 * 60).toString(Qt::ISODate).toStdString()}};
+}
+
+struct Screen
+{
+    FakePosServer server;
+    std::shared_ptr<FakeUrlLauncher> launcher = std::make_shared<FakeUrlLauncher>();
+    std::unique_ptr<ResetRequestListScreen> screen;
+
+    explicit Screen(const Json &requests, Session session = apptest::admin())
+    {
+        server.onJson("GET", kList, requests);
+        screen = std::make_unique<ResetRequestListScreen>(PosApi(server.baseUrl()), session, launcher);
+        screen->resize(700, 800);
+        screen->show();
+        QTRY_VERIFY(!screen->isLoading());
+    }
+    QList<QPushButton *> approveButtons() const
+    {
+        return screen->findChildren<QPushButton *>(QStringLiteral("Approve & Send via WhatsApp"));
+    }
+    OverlayDialog *openApproval(int card = 0)
+    {
+        QTest::mouseClick(approveButtons().value(card), Qt::LeftButton);
+        return OverlayDialog::current(screen.get());
+    }
+};
+
+QString snackText(QWidget *w)
+{
+    SnackBar *bar = SnackBar::current(w);
+    return bar ? bar->text() : QString();
+}
+
+QWidget *shownBody(ResetRequestListScreen *s)
+{
+    return s->findChild<QStackedLayout *>()->currentWidget();
+}
+
+} // namespace
+
+class TestResetRequests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadsForTheCaller()
+    {
+        Session s = apptest::admin();
+        s.email = QStringLiteral("asha rao@vale.example");
+        Screen t(Json::array({request(11, "Ravi", "User")}), s);
+        QCOMPARE(t.server.lastTo(kList, "GET").query, QStringLiteral("companyId=3&callerEmail=asha%20rao%40vale.example"));
+        QCOMPARE(t.approveButtons().size(), 1);
+        QCOMPARE(shownBody(t.screen.get())->objectName(), QString());   // the list
+
+        // The app bar's refresh loads again.
+        QTest::mouseClick(t.screen->findChild<QWidget *>(QStringLiteral("Refresh")), Qt::LeftButton);
+        QTRY_COMPARE(t.server.countTo(kList), 2);
+    }
+
+    void emptyAndFailedLoads()
+    {
+        Screen t(Json::array());
+        auto *empty = qobject_cast<EmptyView *>(shownBody(t.screen.get()));
+        QVERIFY(empty);
+        QCOMPARE(empty->text(), QStringLiteral("No pending reset requests"));
+        QVERIFY(t.approveButtons().isEmpty());
+
+        t.server.onJson("GET", kList, {{"message", "Only admins can see requests"}}, 403);
+        t.screen->load();
+        QTRY_VERIFY(!t.screen->isLoading());
+        auto *error = qobject_cast<ErrorView *>(shownBody(t.screen.get()));
+        QVERIFY(error);
+        QCOMPARE(error->text(), QStringLiteral("Exception: Only admins can see requests"));
+
+        t.server.onJson("GET", kList, Json::array({request(1, "Ravi", "User")}));
+        QTest::mouseClick(error->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(t.approveButtons().size(), 1);
+        QCOMPARE(t.screen->error(), std::nullopt);
+    }
+
+    void cards()
+    {
+        Json noName = request(3, "", "User");
+        noName.erase("requesterName");
+        Screen t(Json::array({request(1, "ravi", "Admin"), request(2, "Meena", "admin"), noName}));
+        const QList<QPushButton *> buttons = t.approveButtons();
+        QCOMPARE(buttons.size(), 3);
+        QVERIFY(buttons[0]->styleSheet().contains(QStringLiteral("#f97316")));
+        QVERIFY(buttons[1]->styleSheet().contains(QStringLiteral("#0ea5e9")));
+        const QList<QLabel *> badges = t.screen->findChildren<QLabel *>(QStringLiteral("badge"));
+        QCOMPARE(badges[0]->text(), QStringLiteral("R"));
+        QCOMPARE(badges[2]->text(), QStringLiteral("?"));
+        QCOMPARE(t.screen->findChildren<QLabel *>(QStringLiteral("requesterName"))[2]->text(), QString());
+        QCOMPARE(t.screen->findChildren<QLabel *>(QStringLiteral("age"))[0]->text(), QStringLiteral("5m ago"));
+    }
+
+    void timeAgo_data()
+    {
+        QTest::addColumn<QString>("createdAt");   // "-" for none
+        QTest::addColumn<QString>("expected");
+        const QDateTime now(QDate(2025, 3, 5), QTime(12, 0));
+        auto before = [now](qint64 secs) { return now.addSecs(-secs).toString(Qt::ISODate); };
+        QTest::newRow("30 s") << before(30) << "just now";
+        QTest::newRow("59 min") << before(59 * 60) << "59m ago";
+        QTest::newRow("60 min") << before(60 * 60) << "1h ago";
+        QTest::newRow("23 h 59") << before(23 * 3600 + 59 * 60) << "23h ago";
+        QTest::newRow("24 h") << before(24 * 3600) << "1d ago";
+        QTest::newRow("49 h") << before(49 * 3600) << "2d ago";
+        QTest::newRow("10 min ahead") << before(-600) << "just now";
+        QTest::newRow("utc") << now.addSecs(-2 * 3600).toUTC().toString(Qt::ISODate) << "2h ago";
+        QTest::newRow("not a date") << "yesterday" << "";
+        QTest::newRow("none") << "-" << "";
+    }
+
+    void timeAgo()
+    {
+        QFETCH(QString, createdAt);
+        QFETCH(QString, expected);
+        const QDateTime now(QDate(2025, 3, 5), QTime(12, 0));
+        const auto value = createdAt == u"-" ? std::nullopt : std::optional<QString>(createdAt);
+        QCOMPARE(ResetRequestListScreen::timeAgo(value, now), expected);
+    }
+
+    void whatsAppNumber_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("written with code") << "+91 98765-43210" << "919876543210";
+        QTest::newRow("ten digits") << "98765 43210" << "919876543210";
+        QTest::newRow("code without plus") << "919876543210" << "919876543210";
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("landline with zero") << "080 2345 6789" << "08023456789";
+    }
+
+    void whatsAppNumber()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, number);
+        QCOMPARE(ResetRequestListScreen::whatsAppNumber(phone), number);
+    }
+
+    void approvalMessage()
+    {
+        const QString m = ResetRequestListScreen::approvalMessage(QStringLiteral("Ravi"), QStringLiteral("Temp#42"), QString());
+        QCOMPARE(m.split(u'\n'), (QStringList{"Hi Ravi,", "Your BrookQVale password has been reset.", "New Password: Temp#42",
+                                              "Please change it after your first login.", "— "}));
+    }
+
+    void approvesAndSendsThePassword()
+    {
+        Screen t(Json::array({request(11, "Ravi", "User")}));
+        t.server.onJson("POST", kApprove, {{"requesterName", "Ravi"}, {"requesterPhone", "+91 98765-43210"}, {"defaultPassword", "Temp#42"}});
+        OverlayDialog *dialog = t.openApproval();
+        QVERIFY(dialog);
+        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("Your Password"));
+        auto *send = dialog->findChild<QPushButton *>(QStringLiteral("Approve & Send"));
+
+        QTest::mouseClick(send, Qt::LeftButton);
+        QCOMPARE(dialog->findChild<TextField *>()->error(), QStringLiteral("Required"));
+        QTest::qWait(50);
+        QCOMPARE(t.server.countTo(kApprove), 0);
+
+        // A click outside does not close it.
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(dialog->isOpen());
+
+        QPointer<OverlayDialog> open(dialog);
+        QTest::keyClicks(password, QStringLiteral(" my pass "));
+        QTest::mouseClick(send, Qt::LeftButton);
+        QTRY_VERIFY(!open || !open->isOpen());
+        QCOMPARE(FakePosServer::bodyJson(t.server.lastTo(kApprove, "POST")),
+                 (Json{{"requestId", 11}, {"callerEmail", "asha@vale.example"}, {"callerPassword", " my pass "}}));
+        QCOMPARE(t.launcher->opened.size(), 1);
+        QCOMPARE(t.launcher->opened[0].toString(QUrl::FullyEncoded),
+                 QStringLiteral("https://wa.me/919876543210?text=Hi%20Ravi%2C%0AYour%20BrookQVale%20password%20has%20been%20reset.%0A"
+                                "New%20Password%3A%20Temp%2342%0APlease%20change%20it%20after%20your%20first%20login.%0A"
+                                "%E2%80%94%20Vale%20Traders"));
+        QTRY_COMPARE(t.server.countTo(kList), 2);
+    }
+
+    void aRejectedApprovalKeepsTheDialog()
+    {
+        Screen t(Json::array({request(11, "Ravi", "User")}));
+        t.server.onJson("POST", kApprove, {{"message", "Wrong password"}}, 401);
+        OverlayDialog *dialog = t.openApproval();
+        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("Your Password"));
+        auto *send = dialog->findChild<BusyButton *>(QStringLiteral("Approve & Send"));
+        QTest::keyClicks(password, QStringLiteral("nope"));
+        QTest::mouseClick(send, Qt::LeftButton);
+        QVERIFY(send->isBusy());
+        QTRY_COMPARE(snackText(t.screen.get()), QStringLiteral("Exception: Wrong password"));
+        QCOMPARE(SnackBar::current(t.screen.get())->style(), SnackBar::Normal);
+        QTRY_VERIFY(!send->isBusy());
+        QVERIFY(dialog->isOpen());
+        QCOMPARE(password->text(), QStringLiteral("nope"));
+        QTest::qWait(50);
+        QCOMPARE(t.server.countTo(kList), 1);
+        QVERIFY(t.launcher->opened.isEmpty());
+    }
+
+    void aRequestWithoutAWholeIdIsNotSent()
+    {
+        Json odd = request(11, "Ravi", "User");
+        odd["id"] = "11";
+        Screen t(Json::array({odd}));
+        OverlayDialog *dialog = t.openApproval();
+        QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("Your Password")), QStringLiteral("pw"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Approve & Send")), Qt::LeftButton);
+        QTRY_VERIFY(!snackText(t.screen.get()).isEmpty());
+        QVERIFY(dialog->isOpen());
+        QCOMPARE(t.server.countTo(kApprove), 0);
+    }
+
+    void sharesThePasswordByHandWithoutWhatsApp()
+    {
+        Screen t(Json::array({request(11, "Ravi", "User")}));
+        t.launcher->canOpenLinks = false;
+        t.server.onJson("POST", kApprove, {{"defaultPassword", "Temp#42"}});
+        OverlayDialog *dialog = t.openApproval();
+        QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("Your Password")), QStringLiteral("pw"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Approve & Send")), Qt::LeftButton);
+        QTRY_VERIFY(OverlayDialog::current(t.screen.get())
+                    && OverlayDialog::current(t.screen.get())->objectName() == u"whatsAppFallbackDialog");
+        OverlayDialog *fallback = OverlayDialog::current(t.screen.get());
+        QCOMPARE(fallback->titleLabel()->text(), QStringLiteral("WhatsApp not available"));
+        QCOMPARE(fallback->findChild<QLabel *>(QStringLiteral("defaultPassword"))->text(), QStringLiteral("Temp#42"));
+        QTest::mouseClick(fallback->findChild<QPushButton *>(QStringLiteral("Close")), Qt::LeftButton);
+        QVERIFY(!fallback->isOpen());
+        QVERIFY(t.launcher->opened.isEmpty());
+        QTRY_COMPARE(t.server.countTo(kList), 2);
+    }
+};
+
+QTEST_MAIN(TestResetRequests)
+#include "tst_reset_requests.moc"

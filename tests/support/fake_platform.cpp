@@ -1,0 +1,31 @@
+#include "fake_platform.h"
+
+#include "core/api/app_error.h"
+
+bool FakeUrlLauncher::open(const QUrl &url)
+{
+    if (!canOpenLinks)
+        return false;
+    opened.append(url);
+    return true;
+}
+
+QCoro::Task<bool> FakeShareService::share(SharedFile file, QString subject)
+{
+    if (!failWith.isEmpty())
+        throw AppError(failWith);
+    if (dismiss)
+        co_return false;
+    shared.append({std::move(file), std::move(subject)});
+    co_return true;
+}
+
+QCoro::Task<bool> FakePdfPrintService::printPdf(QByteArray pdf, QString jobName)
+{
+    if (!failWith.isEmpty())
+        throw AppError(failWith);
+    if (cancel)
+        co_return false;
+    jobs.append({std::move(jobName), std::move(pdf)});
+    co_return true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/platform/platform.h"
+#include "fake_barcode_scanner.h"
+#include "fake_bluetooth_printer_link.h"
+#include "fake_speech_recognizer.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+
+// Records every link it is asked to open; canOpenLinks = false makes every link unopenable.
+class FakeUrlLauncher : public UrlLauncher
+{
+public:
+    bool canOpen(const QUrl &) const override { return canOpenLinks; }
+    bool open(const QUrl &url) override;
+
+    bool canOpenLinks = true;
+    QList<QUrl> opened;   // only the links that were opened
+};
+
+// Keeps every file it is handed. dismiss makes it answer like a user who closes the dialog;
+// failWith makes it raise an AppError with that text.
+class FakeShareService : public ShareService
+{
+public:
+    struct Shared
+    {
+        SharedFile file;
+        QString subject;
+    };
+
+    QCoro::Task<bool> share(SharedFile file, QString subject = {}) override;
+
+    QList<Shared> shared;
+    bool dismiss = false;
+    QString failWith;
+};
+
+// Keeps every print job; rasterizing uses the real renderer. cancel and failWith as above.
+class FakePdfPrintService : public PdfPrintService
+{
+public:
+    struct Job
+    {
+        QString name;
+        QByteArray pdf;
+    };
+
+    QCoro::Task<bool> printPdf(QByteArray pdf, QString jobName) override;
+
+    QList<Job> jobs;
+    bool cancel = false;
+    QString failWith;
+};
+
+// All fakes at once, typed for the test, and as the Platform a screen receives.
+struct FakePlatform
+{
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<FakeUrlLauncher> urlLauncher = std::make_shared<FakeUrlLauncher>();
+    std::shared_ptr<FakeShareService> share = std::make_shared<FakeShareService>();
+    std::shared_ptr<FakePdfPrintService> pdfPrint = std::make_shared<FakePdfPrintService>();
+    std::shared_ptr<FakeSpeechRecognizer> speech = std::make_shared<FakeSpeechRecognizer>();
+    FakeBarcodeScanner::Factory scanners;
+    std::shared_ptr<FakeBluetoothPrinterLink> bluetooth = std::make_shared<FakeBluetoothPrinterLink>();
+
+    Platform platform() const { return Platform{secrets, urlLauncher, share, pdfPrint, speech, scanners.make(), bluetooth}; }
+};

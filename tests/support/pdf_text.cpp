@@ -1,0 +1,50 @@
+#include "pdf_text.h"
+
+#include "core/platform/pdf_print_service.h"
+
+#include <QPdfDocument>
+#include <QProcess>
+#include <QTemporaryFile>
+
+QString pdfText(const QByteArray &pdf, int firstPage, int lastPage)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    file.write(pdf);
+    file.flush();
+    QStringList args{QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (firstPage > 0)
+        args << QStringLiteral("-f") << QString::number(firstPage);
+    if (lastPage > 0)
+        args << QStringLiteral("-l") << QString::number(lastPage);
+    args << file.fileName() << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfTextSimplified(const QByteArray &pdf, int firstPage, int lastPage)
+{
+    return pdfText(pdf, firstPage, lastPage).simplified();
+}
+
+int pdfPageCount(const QByteArray &pdf)
+{
+    try {
+        return loadPdf(pdf)->pageCount();
+    } catch (...) {
+        return 0;
+    }
+}
+
+QSizeF pdfPageSize(const QByteArray &pdf, int pageIndex)
+{
+    try {
+        return loadPdf(pdf)->pagePointSize(pageIndex);
+    } catch (...) {
+        return {};
+    }
+}

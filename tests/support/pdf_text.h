@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSizeF>
+#include <QString>
+
+// The text of a PDF as `pdftotext -layout` extracts it (all pages, or pages first..last counted
+// from 1), pages separated by form feeds. Empty when the tool fails.
+QString pdfText(const QByteArray &pdf, int firstPage = 0, int lastPage = 0);
+// The same with every run of white space folded into one blank, for comparing label/value rows.
+QString pdfTextSimplified(const QByteArray &pdf, int firstPage = 0, int lastPage = 0);
+int pdfPageCount(const QByteArray &pdf);
+QSizeF pdfPageSize(const QByteArray &pdf, int pageIndex = 0);   // in points

@@ -1,0 +1,240 @@
+#include "demo_books.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace demobooks {
+
+namespace {
+
+// Vouchers fall in the last few weeks, so that the reports' default periods show them.
+std::string daysAgo(int days, const char *time = "10:30:00")
+{
+    return (QDate::currentDate().addDays(-days).toString(Qt::ISODate) + u'T' + QLatin1String(time)).toStdString();
+}
+
+DemoJson line(qint64 productId, const char *name, const char *hsn, double qty, double rate, double gstRate, double cost)
+{
+    return {{"productId", productId}, {"name", name}, {"hsn", hsn}, {"qty", qty},
+            {"rate", rate}, {"gstRate", gstRate}, {"cost", cost}};
+}
+
+DemoJson party(qint64 id, const char *name, const char *type, qint64 groupId, const char *mobile, const char *address,
+               const char *gst, const char *location, double opening)
+{
+    return {{"id", id},          {"name", name},         {"type", type},   {"groupId", groupId},
+            {"mobile", mobile},  {"address", address},   {"gst", gst},     {"pan", ""},
+            {"pincode", ""},     {"location", location}, {"stateId", 19},  {"openingBalance", opening},
+            {"billByBill", true}, {"linkedReferencePartyId", nullptr}};
+}
+
+} // namespace
+
+void seed(DemoJson &data)
+{
+    data["ledgerGroups"] = DemoJson::array({
+        DemoJson{{"id", 1}, {"name", "Retail"}, {"type", "Customer"}},
+        DemoJson{{"id", 2}, {"name", "Wholesale"}, {"type", "Customer"}},
+        DemoJson{{"id", 3}, {"name", "Local Suppliers"}, {"type", "Creditor"}},
+        DemoJson{{"id", 4}, {"name", "Agents"}, {"type", "Reference"}},
+    });
+    data["ledgers"] = DemoJson::array({
+        party(1, "Asha Traders", "Customer", 1, "9845012345", "4 MG Road, Bengaluru", "29AAACA1111A1Z5", "Bengaluru", 500.0),
+        party(2, "Ravi & Sons", "Customer", 2, "9822098220", "7 FC Road, Pune", "27AABCR2222B1Z3", "Pune", 0.0),
+        party(3, "Walk-in Customer", "Customer", 1, "", "", "", "Bengaluru", 0.0),
+        party(4, "Shree Ganesh Suppliers", "Creditor", 3, "9900099000", "12 KR Market, Bengaluru", "29AAFCS3333C1Z1",
+              "Bengaluru", 1200.0),
+        party(5, "Metro Distributors", "Creditor", 3, "9880098800", "Peenya, Bengaluru", "29AADCM4444D1Z9", "Bengaluru", 0.0),
+        party(6, "Kiran Kumar", "Reference", 4, "9740097400", "", "", "Mysuru", 0.0),
+    });
+    // The opening cash and bank balances the books start from.
+    data["bookOpening"] = {{"cash", 10000.0}, {"banks", {{"HDFC Bank", 50000.0}}}};
+    data["bookVouchers"] = DemoJson::array({
+        DemoJson{{"id", 21}, {"type", "purchase"}, {"no", "P-1"}, {"date", daysAgo(15)}, {"partyId", 4}, {"mode", "Credit"},
+                 {"lines", {line(9, "Wireless Mouse", "8471", 10, 600.0, 18.0, 600.0),
+                            line(10, "USB Keyboard", "8471", 4, 950.0, 18.0, 950.0)}}},
+        DemoJson{{"id", 22}, {"type", "purchase"}, {"no", "P-2"}, {"date", daysAgo(10)}, {"partyId", 5}, {"mode", "Credit"},
+                 {"lines", {line(11, "Basmati Rice 25 kg", "1006", 20, 880.0, 5.0, 880.0)}}},
+        DemoJson{{"id", 31}, {"type", "sale"}, {"no", "S-1"}, {"date", daysAgo(12)}, {"partyId", 1}, {"mode", "Credit"},
+                 {"lines", {line(9, "Wireless Mouse", "8471", 2, 750.0, 18.0, 600.0),
+                            line(10, "USB Keyboard", "8471", 1, 1200.0, 18.0, 950.0)}}},
+        // Sold below cost to clear old stock: the loss rows of the profit reports.
+        DemoJson{{"id", 32}, {"type", "sale"}, {"no", "S-2"}, {"date", daysAgo(8)}, {"partyId", 2}, {"mode", "Credit"},
+                 {"lines", {line(11, "Basmati Rice 25 kg", "1006", 10, 850.0, 5.0, 880.0)}}},
+        DemoJson{{"id", 41}, {"type", "payment"}, {"no", "PY-1"}, {"date", daysAgo(7)}, {"partyId", 4},
+                 {"amount", 5000.0}, {"mode", "Bank"}, {"bank", "HDFC Bank"}},
+        DemoJson{{"id", 42}, {"type", "receipt"}, {"no", "R-1"}, {"date", daysAgo(5)}, {"partyId", 1},
+                 {"amount", 1000.0}, {"mode", "Cash"}, {"bank", ""}},
+        DemoJson{{"id", 51}, {"type", "expense"}, {"no", "E-1"}, {"date", daysAgo(3)}, {"name", "Shop Rent"},
+                 {"amount", 2000.0}, {"mode", "Cash"}, {"bank", ""}},
+        DemoJson{{"id", 33}, {"type", "sale"}, {"no", "S-3"}, {"date", daysAgo(1, "17:45:00")}, {"partyId", 3},
+                 {"mode", "Cash"}, {"lines", {line(9, "Wireless Mouse", "8471", 1, 750.0, 18.0, 600.0)}}},
+        // The walk-in customer paid the whole of S-3 by UPI.
+        DemoJson{{"id", 43}, {"type", "receipt"}, {"no", "R-2"}, {"date", daysAgo(1, "17:46:00")}, {"partyId", 3},
+                 {"amount", 885.0}, {"mode", "UPI"}, {"bank", "HDFC Bank"}},
+    });
+}
+
+QDate dayOf(const DemoJson &voucher)
+{
+    return QDate::fromString(QString::fromStdString(voucher.value("date", std::string())).left(10), Qt::ISODate);
+}
+
+QDate fromArg(const DemoCall &c) { return QDate::fromString(c.arg(QStringLiteral("from")), Qt::ISODate); }
+
+QDate toArg(const DemoCall &c) { return QDate::fromString(c.arg(QStringLiteral("to")), Qt::ISODate); }
+
+bool inPeriod(const QDate &day, const QDate &from, const QDate &to)
+{
+    return (!from.isValid() || day >= from) && (!to.isValid() || day <= to);
+}
+
+bool isBill(const DemoJson &v)
+{
+    const std::string t = v.value("type", std::string());
+    return t == "sale" || t == "purchase";
+}
+
+bool isMoney(const DemoJson &v)
+{
+    const std::string t = v.value("type", std::string());
+    return t == "receipt" || t == "payment";
+}
+
+double round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+double lineTaxable(const DemoJson &l) { return round2(l.value("qty", 0.0) * l.value("rate", 0.0)); }
+
+double lineGst(const DemoJson &l) { return round2(lineTaxable(l) * l.value("gstRate", 0.0) / 100.0); }
+
+double taxable(const DemoJson &v)
+{
+    double sum = 0;
+    for (const auto &l : v.value("lines", DemoJson::array()))
+        sum += lineTaxable(l);
+    return round2(sum);
+}
+
+double gst(const DemoJson &v)
+{
+    double sum = 0;
+    for (const auto &l : v.value("lines", DemoJson::array()))
+        sum += lineGst(l);
+    return round2(sum);
+}
+
+// A bill the client saved also carries its bill discount and round-off.
+double total(const DemoJson &v)
+{
+    return isBill(v) ? round2(taxable(v) + gst(v) - v.value("discount", 0.0) + v.value("roundOff", 0.0))
+                     : v.value("amount", 0.0);
+}
+
+double cost(const DemoJson &v)
+{
+    double sum = 0;
+    for (const auto &l : v.value("lines", DemoJson::array()))
+        sum += l.value("qty", 0.0) * l.value("cost", 0.0);
+    return round2(sum);
+}
+
+DemoJson *ledger(DemoJson &data, qint64 id)
+{
+    for (auto &p : data["ledgers"]) {
+        if (p.value("id", qint64(0)) == id)
+            return &p;
+    }
+    return nullptr;
+}
+
+const DemoJson *ledger(const DemoJson &data, qint64 id)
+{
+    const auto it = data.find("ledgers");
+    if (it == data.end())
+        return nullptr;
+    for (const auto &p : *it) {
+        if (p.value("id", qint64(0)) == id)
+            return &p;
+    }
+    return nullptr;
+}
+
+QList<const DemoJson *> vouchersOf(const DemoJson &data, qint64 partyId)
+{
+    QList<const DemoJson *> out;
+    const auto it = data.find("bookVouchers");
+    if (it == data.end())
+        return out;
+    for (const auto &v : *it) {
+        if (v.value("partyId", qint64(-1)) == partyId)
+            out.append(&v);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const DemoJson *a, const DemoJson *b) {
+        return a->value("date", std::string()) < b->value("date", std::string());
+    });
+    return out;
+}
+
+double dueEffect(const DemoJson &v) { return isBill(v) ? total(v) : isMoney(v) ? -total(v) : 0.0; }
+
+double balanceAt(const DemoJson &data, const DemoJson &party, const QDate &day)
+{
+    double balance = party.value("openingBalance", 0.0);
+    for (const DemoJson *v : vouchersOf(data, party.value("id", qint64(0)))) {
+        if (!day.isValid() || dayOf(*v) <= day)
+            balance += dueEffect(*v);
+    }
+    return round2(balance);
+}
+
+QHash<qint64, double> openDues(const DemoJson &data, const DemoJson &party, const QDate &day)
+{
+    QList<QPair<qint64, double>> bills;
+    double paid = 0;
+    const double opening = party.value("openingBalance", 0.0);
+    if (opening > 0)
+        bills.append({0, opening});
+    else
+        paid -= opening;
+    for (const DemoJson *v : vouchersOf(data, party.value("id", qint64(0)))) {
+        if (day.isValid() && dayOf(*v) > day)
+            continue;
+        if (isBill(*v))
+            bills.append({v->value("id", qint64(0)), total(*v)});
+        else if (isMoney(*v))
+            paid += total(*v);
+    }
+    QHash<qint64, double> out;
+    for (const auto &[id, amount] : bills) {
+        const double settled = std::min(amount, paid);
+        paid -= settled;
+        out.insert(id, round2(amount - settled));
+    }
+    return out;
+}
+
+DemoJson page(const DemoJson &all, const DemoCall &c, qint64 defaultSize)
+{
+    const qint64 size = std::max<qint64>(1, c.argInt(QStringLiteral("pageSize"), defaultSize));
+    const qint64 number = std::max<qint64>(1, c.argInt(QStringLiteral("page"), 1));
+    const qint64 count = qint64(all.size());
+    DemoJson items = DemoJson::array();
+    for (qint64 i = (number - 1) * size; i < count && i < number * size; ++i)
+        items.push_back(all[size_t(i)]);
+    return {{"items", items}, {"totalCount", count}, {"hasMore", number * size < count}};
+}
+
+bool matches(const QString &haystack, const QString &search)
+{
+    return search.trimmed().isEmpty() || haystack.contains(search.trimmed(), Qt::CaseInsensitive);
+}
+
+QString text(const DemoJson &v, const char *key)
+{
+    const auto it = v.find(key);
+    return it != v.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+StubReply unauthorized() { return demoError(401, QStringLiteral("Session expired. Please log in again.")); }
+
+} // namespace demobooks

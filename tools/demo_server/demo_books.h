@@ -1,0 +1,60 @@
+#pragma once
+
+#include "demo_server.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+
+// The demo company's party ledgers and the vouchers behind its statements, dues and reports.
+//
+// data["ledgers"]      parties: {id, name, type, groupId, mobile, ..., stateId, openingBalance, billByBill, ...}
+// data["ledgerGroups"] {id, name, type}
+// data["bookVouchers"] every voucher the reports are built from, oldest first:
+//   sale / purchase: {id, type, no, date, partyId, mode, lines: [{productId, name, hsn, qty, rate, gstRate, cost}]}
+//                    (rate: taxable value of one unit; cost: purchase cost of one unit)
+//   receipt / payment: {id, type, no, date, partyId, amount, mode, bank}
+//   expense: {id, type, no, date, name, amount, mode, bank}
+// Another area that records a voucher in this shape makes it appear in every statement and report.
+namespace demobooks {
+
+// Seeds the three keys above with a small company whose figures agree with one another.
+void seed(DemoJson &data);
+
+QDate dayOf(const DemoJson &voucher);
+// The period of a request: "from"/"to" as yyyy-MM-dd; a missing bound leaves that side open.
+QDate fromArg(const DemoCall &c);
+QDate toArg(const DemoCall &c);
+bool inPeriod(const QDate &day, const QDate &from, const QDate &to);
+
+bool isBill(const DemoJson &v);        // sale or purchase
+bool isMoney(const DemoJson &v);       // receipt or payment
+double lineTaxable(const DemoJson &line);
+double lineGst(const DemoJson &line);
+double taxable(const DemoJson &v);
+double gst(const DemoJson &v);
+double total(const DemoJson &v);       // bill value with GST, or the money amount
+double cost(const DemoJson &v);        // purchase cost of a sale's lines
+double round2(double v);
+
+DemoJson *ledger(DemoJson &data, qint64 id);
+const DemoJson *ledger(const DemoJson &data, qint64 id);
+// The party's vouchers, oldest first.
+QList<const DemoJson *> vouchersOf(const DemoJson &data, qint64 partyId);
+// What a voucher does to a party's due: bills raise it, money vouchers settle it.
+double dueEffect(const DemoJson &v);
+// Opening balance plus every voucher dated on or before the day (all of them when the day is null).
+double balanceAt(const DemoJson &data, const DemoJson &party, const QDate &day);
+
+// What is still unpaid of each bill on the day, money settling the oldest bills first; the key 0
+// stands for a positive opening balance.
+QHash<qint64, double> openDues(const DemoJson &data, const DemoJson &party, const QDate &day);
+
+// One page of a list: the items, "totalCount" and "hasMore" from the request's page and pageSize.
+DemoJson page(const DemoJson &all, const DemoCall &c, qint64 defaultSize = 30);
+bool matches(const QString &haystack, const QString &search);
+QString text(const DemoJson &v, const char *key);
+
+StubReply unauthorized();
+
+} // namespace demobooks

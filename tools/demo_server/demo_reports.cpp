@@ -1,0 +1,483 @@
+// Day book, trial balance, profit and loss, balance sheet, GST and profit reports of the demo
+// company, all worked out from the same vouchers as its statements and dues.
+#include "demo_books.h"
+
+#include <QMap>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+using namespace demobooks;
+
+namespace {
+
+// The demo company is in Karnataka; a party registered in another state is billed IGST.
+const QString homeState = QStringLiteral("29");
+
+QString partyName(const DemoJson &data, const DemoJson &v)
+{
+    if (const DemoJson *p = ledger(data, v.value("partyId", qint64(0))))
+        return text(*p, "name");
+    return text(v, "name");
+}
+
+QString typeLabel(const std::string &type)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("sale"), QStringLiteral("Sale")},         {QStringLiteral("salereturn"), QStringLiteral("Sale Return")},
+        {QStringLiteral("purchase"), QStringLiteral("Purchase")}, {QStringLiteral("purchasereturn"), QStringLiteral("Purchase Return")},
+        {QStringLiteral("receipt"), QStringLiteral("Receipt")},   {QStringLiteral("payment"), QStringLiteral("Payment")},
+        {QStringLiteral("income"), QStringLiteral("Income")},     {QStringLiteral("expense"), QStringLiteral("Expense")},
+        {QStringLiteral("withdraw"), QStringLiteral("Withdraw")}, {QStringLiteral("deposite"), QStringLiteral("Deposit")},
+        {QStringLiteral("contra"), QStringLiteral("Contra")}};
+    const QString t = QString::fromStdString(type);
+    return labels.value(t, t);
+}
+
+// Vouchers dated within the period, oldest first.
+QList<const DemoJson *> vouchersIn(const DemoJson &data, const QDate &from, const QDate &to)
+{
+    QList<const DemoJson *> out;
+    for (const auto &v : data["bookVouchers"]) {
+        if (inPeriod(dayOf(v), from, to))
+            out.append(&v);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const DemoJson *a, const DemoJson *b) {
+        return a->value("date", std::string()) < b->value("date", std::string());
+    });
+    return out;
+}
+
+QString moneyAccount(const DemoJson &v)
+{
+    if (v.value("mode", std::string()) == "Cash")
+        return QStringLiteral("Cash");
+    const QString bank = text(v, "bank");
+    return bank.isEmpty() ? QStringLiteral("HDFC Bank") : bank;
+}
+
+QString moneyGroup(const DemoJson &v)
+{
+    return moneyAccount(v) == QLatin1String("Cash") ? QStringLiteral("Cash-in-hand") : QStringLiteral("Bank Accounts");
+}
+
+// The books as at the day: every account's balance (debit positive), built by double entry from
+// the opening balances and the vouchers dated on or before it.
+struct Books
+{
+    struct Account
+    {
+        QString name;
+        QString group;
+        double net = 0;   // debit minus credit
+    };
+    QList<Account> accounts;
+    QHash<QString, qsizetype> index;
+    double sales = 0, purchases = 0, closingStock = 0;
+    QMap<QString, double> expenses;
+
+    void post(const QString &name, const QString &group, double debitMinusCredit)
+    {
+        if (!index.contains(name)) {
+            index.insert(name, accounts.size());
+            accounts.append({name, group, 0});
+        }
+        accounts[index[name]].net += debitMinusCredit;
+    }
+    double net(const QString &name) const { return index.contains(name) ? accounts[index[name]].net : 0.0; }
+};
+
+Books booksAt(const DemoJson &data, const QDate &to)
+{
+    Books b;
+    const DemoJson &opening = data["bookOpening"];
+    double capital = opening.value("cash", 0.0);
+    b.post(QStringLiteral("Cash"), QStringLiteral("Cash-in-hand"), opening.value("cash", 0.0));
+    const DemoJson banks = opening.value("banks", DemoJson::object());
+    for (const auto &[bank, balance] : banks.items()) {
+        b.post(QString::fromStdString(bank), QStringLiteral("Bank Accounts"), balance.get<double>());
+        capital += balance.get<double>();
+    }
+    for (const auto &p : data["ledgers"]) {
+        const bool creditor = text(p, "type") == QLatin1String("Creditor");
+        const double due = p.value("openingBalance", 0.0);
+        // A customer's due is a debit to us, a creditor's a credit.
+        const double net = creditor ? -due : due;
+        b.post(text(p, "name"), creditor ? QStringLiteral("Sundry Creditors") : QStringLiteral("Sundry Debtors"), net);
+        capital += net;
+    }
+    b.post(QStringLiteral("Capital Account"), QStringLiteral("Capital"), -capital);
+
+    QHash<qint64, double> stockQty, unitCost;
+    for (const DemoJson *v : vouchersIn(data, QDate(), to)) {
+        const std::string type = v->value("type", std::string());
+        const QString party = partyName(data, *v);
+        const bool creditor = [&] {
+            const DemoJson *p = ledger(data, v->value("partyId", qint64(0)));
+            return p && text(*p, "type") == QLatin1String("Creditor");
+        }();
+        const QString partyGroup = creditor ? QStringLiteral("Sundry Creditors") : QStringLiteral("Sundry Debtors");
+        if (type == "sale") {
+            b.post(party, partyGroup, total(*v));
+            b.post(QStringLiteral("Sales Account"), QStringLiteral("Sales"), -taxable(*v));
+            b.post(QStringLiteral("Output GST"), QStringLiteral("Duties & Taxes"), -gst(*v));
+            b.sales += taxable(*v);
+            for (const auto &l : (*v)["lines"]) {
+                stockQty[l.value("productId", qint64(0))] -= l.value("qty", 0.0);
+                unitCost.insert(l.value("productId", qint64(0)), l.value("cost", 0.0));
+            }
+        } else if (type == "purchase") {
+            b.post(QStringLiteral("Purchase Account"), QStringLiteral("Purchases"), taxable(*v));
+            b.post(QStringLiteral("Input GST"), QStringLiteral("Duties & Taxes"), gst(*v));
+            b.post(party, partyGroup, -total(*v));
+            b.purchases += taxable(*v);
+            for (const auto &l : (*v)["lines"]) {
+                stockQty[l.value("productId", qint64(0))] += l.value("qty", 0.0);
+                unitCost.insert(l.value("productId", qint64(0)), l.value("rate", 0.0));
+            }
+        } else if (type == "receipt") {
+            b.post(moneyAccount(*v), moneyGroup(*v), total(*v));
+            b.post(party, partyGroup, -total(*v));
+        } else if (type == "payment") {
+            b.post(party, partyGroup, total(*v));
+            b.post(moneyAccount(*v), moneyGroup(*v), -total(*v));
+        } else if (type == "expense") {
+            b.post(text(*v, "name"), QStringLiteral("Indirect Expenses"), total(*v));
+            b.post(moneyAccount(*v), moneyGroup(*v), -total(*v));
+            b.expenses[text(*v, "name")] += total(*v);
+        }
+    }
+    for (auto it = stockQty.cbegin(); it != stockQty.cend(); ++it)
+        b.closingStock += std::max(0.0, it.value()) * unitCost.value(it.key());
+    b.closingStock = round2(b.closingStock);
+    return b;
+}
+
+DemoJson amountLine(const QString &label, double amount, const QString &note)
+{
+    return {{"label", label.toStdString()}, {"amount", round2(amount)}, {"note", note.toStdString()}};
+}
+
+DemoJson lookupOf(const DemoJson &p)
+{
+    return {{"id", p.value("id", qint64(0))},           {"name", p.value("name", std::string())},
+            {"mobile", p.value("mobile", std::string())}, {"address", p.value("address", std::string())},
+            {"gst", p.value("gst", std::string())},       {"location", p.value("location", std::string())}};
+}
+
+// Adds one invoice or line's figures to a running group (bucket or HSN row).
+void addFigures(DemoJson &into, double qty, double taxableValue, double cgst, double sgst, double igst)
+{
+    into["quantity"] = into.value("quantity", 0.0) + qty;
+    into["taxable"] = round2(into.value("taxable", 0.0) + taxableValue);
+    into["cgstAmount"] = round2(into.value("cgstAmount", 0.0) + cgst);
+    into["sgstAmount"] = round2(into.value("sgstAmount", 0.0) + sgst);
+    into["igstAmount"] = round2(into.value("igstAmount", 0.0) + igst);
+    into["gstTotal"] = round2(into.value("gstTotal", 0.0) + cgst + sgst + igst);
+    into["invoiceAmount"] = round2(into.value("invoiceAmount", 0.0) + taxableValue + cgst + sgst + igst);
+}
+
+DemoRoutes reg([](DemoServer &s) {
+    s.route("GET", "/api/pos/accounting/day-book", [](DemoCall &c, DemoStore &st) {
+        if (!demoAuthorized(c.request))
+            return unauthorized();
+        const QString type = c.arg(QStringLiteral("type"));
+        const QString search = c.arg(QStringLiteral("search"));
+        DemoJson all = DemoJson::array();
+        QMap<QString, DemoJson> summaries;
+        double totalAmount = 0;
+        for (const DemoJson *v : vouchersIn(st.data, fromArg(c), toArg(c))) {
+            const std::string vt = v->value("type", std::string());
+            if (!type.isEmpty() && type != QLatin1String("all") && type != QString::fromStdString(vt))
+                continue;
+            const QString name = partyName(st.data, *v);
+            if (!matches(text(*v, "no") + u' ' + name, search))
+                continue;
+            const bool stored = isBill(*v);
+            all.push_back({{"id", (*v)["id"]},
+                           {"sourceType", stored ? "voucher" : isMoney(*v) ? "payment" : "expense"},
+                           {"date", (*v)["date"]},
+                           {"voucherType", vt},
+                           {"voucherLabel", typeLabel(vt).toStdString()},
+                           {"voucherNo", (*v)["no"]},
+                           {"name", name.toStdString()},
+                           {"narration", v->value("mode", std::string())},
+                           {"amount", total(*v)},
+                           {"referenceId", stored ? (*v)["id"] : DemoJson(nullptr)}});
+            DemoJson &sum = summaries[QString::fromStdString(vt)];
+            sum["type"] = vt;
+            sum["label"] = typeLabel(vt).toStdString();
+            sum["amount"] = round2(sum.value("amount", 0.0) + total(*v));
+            sum["count"] = sum.value("count", 0) + 1;
+            totalAmount += total(*v);
+        }
+        DemoJson out = {{"from", c.arg(QStringLiteral("from")).toStdString()},
+                        {"to", c.arg(QStringLiteral("to")).toStdString()},
+                        {"type", type.toStdString()},
+                        {"search", search.toStdString()},
+                        {"totalAmount", round2(totalAmount)},
+                        {"summaries", DemoJson::array()}};
+        for (const DemoJson &sum : summaries)
+            out["summaries"].push_back(sum);
+        out.update(page(all, c, 80));
+        return demoJson(out);
+    });
+
+    // Balances as at "to", from the start of the books.
+    s.route("GET", "/api/pos/accounting/overview", [](DemoCall &c, DemoStore &st) {
+        if (!demoAuthorized(c.request))
+            return unauthorized();
+        const Books b = booksAt(st.data, toArg(c));
+        DemoJson trial = DemoJson::array();
+        double totalDebit = 0, totalCredit = 0;
+        DemoJson assets = DemoJson::array(), liabilities = DemoJson::array(), cashBanks = DemoJson::array();
+        double assetTotal = 0, liabilityTotal = 0, debtors = 0, creditors = 0;
+        for (const auto &a : b.accounts) {
+            const double net = round2(a.net);
+            if (std::abs(net) < 0.005)
+                continue;
+            trial.push_back({{"accountName", a.name.toStdString()}, {"groupName", a.group.toStdString()}, {"note", ""},
+                             {"debit", std::max(net, 0.0)}, {"credit", std::max(-net, 0.0)}});
+            totalDebit += std::max(net, 0.0);
+            totalCredit += std::max(-net, 0.0);
+            if (a.group == QLatin1String("Sundry Debtors") || a.group == QLatin1String("Sundry Creditors"))
+                (net > 0 ? debtors : creditors) += std::abs(net);
+        }
+        for (const auto &a : b.accounts) {
+            if (a.group != QLatin1String("Cash-in-hand") && a.group != QLatin1String("Bank Accounts"))
+                continue;
+            const bool cash = a.group == QLatin1String("Cash-in-hand");
+            cashBanks.push_back({{"scope", cash ? "cash" : "bank"}, {"bankId", cash ? DemoJson(nullptr) : DemoJson(1)},
+                                 {"bankName", cash ? "" : a.name.toStdString()}, {"accountNo", cash ? "" : "50100012345678"},
+                                 {"accountName", a.name.toStdString()}, {"closingBalance", round2(a.net)}});
+            assets.push_back(amountLine(a.name, a.net, a.group));
+            assetTotal += a.net;
+        }
+        assets.push_back(amountLine(QStringLiteral("Sundry Debtors"), debtors, {}));
+        assets.push_back(amountLine(QStringLiteral("Closing Stock"), b.closingStock, QStringLiteral("at cost")));
+        assetTotal += debtors + b.closingStock;
+        liabilities.push_back(amountLine(QStringLiteral("Sundry Creditors"), creditors, {}));
+        liabilityTotal += creditors;
+        const double gstDue = round2(-(b.net(QStringLiteral("Output GST")) + b.net(QStringLiteral("Input GST"))));
+        if (gstDue >= 0) {
+            liabilities.push_back(amountLine(QStringLiteral("GST Payable"), gstDue, QStringLiteral("output less input")));
+            liabilityTotal += gstDue;
+        } else {
+            assets.push_back(amountLine(QStringLiteral("GST Input Credit"), -gstDue, QStringLiteral("input less output")));
+            assetTotal += -gstDue;
+        }
+
+        DemoJson profitLoss = DemoJson::array({amountLine(QStringLiteral("Sales"), b.sales, QStringLiteral("Income")),
+                                               amountLine(QStringLiteral("Closing Stock"), b.closingStock,
+                                                          QStringLiteral("Income")),
+                                               amountLine(QStringLiteral("Purchases"), b.purchases,
+                                                          QStringLiteral("Expense"))});
+        double expenses = 0;
+        for (auto it = b.expenses.cbegin(); it != b.expenses.cend(); ++it) {
+            profitLoss.push_back(amountLine(it.key(), it.value(), QStringLiteral("Expense")));
+            expenses += it.value();
+        }
+        const double grossProfit = round2(b.sales + b.closingStock - b.purchases);
+        const double netProfit = round2(grossProfit - expenses);
+        const double capital = round2(-b.net(QStringLiteral("Capital Account")));
+        const DemoJson equity = DemoJson::array({amountLine(QStringLiteral("Capital Account"), capital, {}),
+                                                 amountLine(QStringLiteral("Net Profit"), netProfit, {})});
+        return demoJson({{"from", c.arg(QStringLiteral("from")).toStdString()},
+                         {"to", c.arg(QStringLiteral("to")).toStdString()},
+                         {"trialBalance", trial},
+                         {"totalDebit", round2(totalDebit)},
+                         {"totalCredit", round2(totalCredit)},
+                         {"profitLoss", profitLoss},
+                         {"totalIncome", round2(b.sales + b.closingStock)},
+                         {"totalExpense", round2(b.purchases + expenses)},
+                         {"grossProfit", grossProfit},
+                         {"netProfit", netProfit},
+                         {"assetItems", assets},
+                         {"liabilityItems", liabilities},
+                         {"equityItems", equity},
+                         {"assetTotal", round2(assetTotal)},
+                         {"liabilityTotal", round2(liabilityTotal)},
+                         {"equityTotal", round2(capital + netProfit)},
+                         {"cashBanks", cashBanks}});
+    });
+
+    s.route("GET", "/api/pos/accounting/gst-report", [](DemoCall &c, DemoStore &st) {
+        if (!demoAuthorized(c.request))
+            return unauthorized();
+        const QString scope = c.arg(QStringLiteral("scope"));
+        const QString search = c.arg(QStringLiteral("search"));
+        DemoJson invoices = DemoJson::array();
+        QMap<QString, DemoJson> buckets;
+        QMap<QPair<QString, double>, DemoJson> hsn;
+        QMap<QPair<QString, double>, QSet<qint64>> hsnInvoices;
+        DemoJson totals = DemoJson::object();
+        for (const DemoJson *v : vouchersIn(st.data, fromArg(c), toArg(c))) {
+            if (!isBill(*v))
+                continue;
+            const std::string vt = v->value("type", std::string());
+            if (!scope.isEmpty() && scope != QLatin1String("all") && scope != QString::fromStdString(vt))
+                continue;
+            const DemoJson *p = ledger(st.data, v->value("partyId", qint64(0)));
+            const QString partyGst = p ? text(*p, "gst") : QString();
+            if (!matches(text(*v, "no") + u' ' + partyName(st.data, *v) + u' ' + partyGst, search))
+                continue;
+            const bool interState = !partyGst.isEmpty() && !partyGst.startsWith(homeState);
+            const QString code = vt == "purchase" ? QStringLiteral("itc")
+                                 : partyGst.isEmpty() ? QStringLiteral("b2cs") : QStringLiteral("b2b");
+            const QString bucket = code == QLatin1String("itc") ? QStringLiteral("Purchases (ITC)")
+                                   : code == QLatin1String("b2b") ? QStringLiteral("B2B Invoices")
+                                                                  : QStringLiteral("B2C Small");
+            DemoJson invoice = {{"saleId", (*v)["id"]},
+                                {"billNo", (*v)["no"]},
+                                {"date", (*v)["date"]},
+                                {"partyName", partyName(st.data, *v).toStdString()},
+                                {"partyPhone", p ? text(*p, "mobile").toStdString() : ""},
+                                {"partyAddress", p ? text(*p, "address").toStdString() : ""},
+                                {"partyGst", partyGst.toStdString()},
+                                {"voucherType", vt},
+                                {"voucherLabel", typeLabel(vt).toStdString()},
+                                {"bucketCode", code.toStdString()},
+                                {"bucketLabel", bucket.toStdString()},
+                                {"itemCount", (*v)["lines"].size()}};
+            QSet<QString> codes;
+            for (const auto &l : (*v)["lines"]) {
+                const double t = lineTaxable(l), g = lineGst(l);
+                const double cgst = interState ? 0 : round2(g / 2), sgst = interState ? 0 : round2(g - cgst);
+                const double igst = interState ? g : 0;
+                addFigures(invoice, l.value("qty", 0.0), t, cgst, sgst, igst);
+                const auto key = qMakePair(text(l, "hsn"), l.value("gstRate", 0.0));
+                DemoJson &row = hsn[key];
+                row["hsn"] = key.first.toStdString();
+                row["gstRate"] = key.second;
+                hsnInvoices[key].insert(v->value("id", qint64(0)));
+                row["invoiceCount"] = hsnInvoices[key].size();
+                addFigures(row, l.value("qty", 0.0), t, cgst, sgst, igst);
+                codes.insert(key.first);
+            }
+            invoice["hsnCount"] = codes.size();
+            DemoJson &b = buckets[code];
+            b["code"] = code.toStdString();
+            b["label"] = bucket.toStdString();
+            b["invoiceCount"] = b.value("invoiceCount", 0) + 1;
+            addFigures(b, 0, invoice["taxable"], invoice["cgstAmount"], invoice["sgstAmount"], invoice["igstAmount"]);
+            addFigures(totals, 0, invoice["taxable"], invoice["cgstAmount"], invoice["sgstAmount"], invoice["igstAmount"]);
+            invoices.push_back(invoice);
+        }
+        DemoJson out = {{"from", c.arg(QStringLiteral("from")).toStdString()},
+                        {"to", c.arg(QStringLiteral("to")).toStdString()},
+                        {"scope", scope.toStdString()},
+                        {"search", search.toStdString()},
+                        {"totalTaxable", totals.value("taxable", 0.0)},
+                        {"totalCgst", totals.value("cgstAmount", 0.0)},
+                        {"totalSgst", totals.value("sgstAmount", 0.0)},
+                        {"totalIgst", totals.value("igstAmount", 0.0)},
+                        {"totalGst", totals.value("gstTotal", 0.0)},
+                        {"totalInvoiceAmount", totals.value("invoiceAmount", 0.0)},
+                        {"buckets", DemoJson::array()},
+                        {"hsnItems", DemoJson::array()}};
+        for (DemoJson b : buckets) {
+            b.erase("quantity");
+            out["buckets"].push_back(b);
+        }
+        for (const DemoJson &row : hsn)
+            out["hsnItems"].push_back(row);
+        out.update(page(invoices, c, 50));
+        return demoJson(out);
+    });
+
+    // One row per sale line, or per sale; costs are the purchase costs the lines carry.
+    const auto profitRows = [](DemoCall &c, DemoStore &st, bool byItem) {
+        const QString billNo = c.arg(QStringLiteral("billNo")).trimmed();
+        const QString status = c.arg(QStringLiteral("status"));
+        const qint64 partyId = c.argInt(QStringLiteral("partyId"), -1);
+        const qint64 productId = c.argInt(QStringLiteral("productId"), -1);
+        DemoJson rows = DemoJson::array(), parties = DemoJson::array(), products = DemoJson::array();
+        QSet<qint64> seenParties, seenProducts;
+        const auto keep = [&](double profit) {
+            return status == QLatin1String("profit") ? profit > 0 : status == QLatin1String("loss") ? profit < 0 : true;
+        };
+        for (const DemoJson *v : vouchersIn(st.data, fromArg(c), toArg(c))) {
+            if (v->value("type", std::string()) != "sale")
+                continue;
+            const qint64 party = v->value("partyId", qint64(0));
+            if (const DemoJson *p = ledger(st.data, party); p && !seenParties.contains(party)) {
+                seenParties.insert(party);
+                parties.push_back(lookupOf(*p));
+            }
+            for (const auto &l : (*v)["lines"]) {
+                const qint64 product = l.value("productId", qint64(0));
+                if (byItem && !seenProducts.contains(product)) {
+                    seenProducts.insert(product);
+                    products.push_back({{"id", product}, {"name", l.value("name", std::string())}, {"mobile", ""},
+                                        {"address", ""}, {"gst", ""}, {"location", ""}});
+                }
+            }
+            if ((!billNo.isEmpty() && text(*v, "no").compare(billNo, Qt::CaseInsensitive) != 0)
+                || (partyId >= 0 && party != partyId))
+                continue;
+            const DemoJson base = {{"saleId", (*v)["id"]}, {"partyId", party}, {"date", (*v)["date"]},
+                                   {"billNo", (*v)["no"]}, {"partyName", partyName(st.data, *v).toStdString()}};
+            if (!byItem) {
+                const double sale = taxable(*v), costValue = cost(*v), profit = round2(sale - costValue);
+                if (!keep(profit))
+                    continue;
+                DemoJson row = base;
+                row.update({{"totalSale", sale}, {"totalCost", costValue}, {"itemDiscount", 0.0}, {"billDiscount", 0.0},
+                            {"lessAmount", 0.0}, {"profitLoss", profit},
+                            {"profitPercent", sale > 0 ? round2(profit / sale * 100) : 0.0}});
+                rows.push_back(row);
+                continue;
+            }
+            for (const auto &l : (*v)["lines"]) {
+                if (productId >= 0 && l.value("productId", qint64(0)) != productId)
+                    continue;
+                const double qty = l.value("qty", 0.0);
+                const double sale = lineTaxable(l), costValue = round2(qty * l.value("cost", 0.0));
+                const double profit = round2(sale - costValue);
+                if (!keep(profit))
+                    continue;
+                DemoJson row = base;
+                row.update({{"productId", l["productId"]}, {"itemName", l["name"]}, {"qty", qty},
+                            {"saleRate", l["rate"]}, {"costRate", l["cost"]}, {"itemDiscount", 0.0},
+                            {"billDiscountShare", 0.0}, {"lessShare", 0.0}, {"finalSale", sale},
+                            {"finalCost", costValue}, {"profitLoss", profit},
+                            {"profitPercent", sale > 0 ? round2(profit / sale * 100) : 0.0}});
+                rows.push_back(row);
+            }
+        }
+        return std::make_tuple(rows, parties, products);
+    };
+
+    s.route("GET", "/api/pos/profit-loss/item-wise", [profitRows](DemoCall &c, DemoStore &st) {
+        if (!demoAuthorized(c.request))
+            return unauthorized();
+        const auto [rows, parties, products] = profitRows(c, st, true);
+        double qty = 0, sale = 0, costValue = 0;
+        for (const auto &r : rows) {
+            qty += r["qty"].get<double>();
+            sale += r["finalSale"].get<double>();
+            costValue += r["finalCost"].get<double>();
+        }
+        return demoJson({{"items", rows}, {"totalQty", qty}, {"totalFinalSale", round2(sale)},
+                         {"totalCost", round2(costValue)}, {"netProfitLoss", round2(sale - costValue)},
+                         {"parties", parties}, {"products", products}});
+    });
+
+    s.route("GET", "/api/pos/profit-loss/bill-wise", [profitRows](DemoCall &c, DemoStore &st) {
+        if (!demoAuthorized(c.request))
+            return unauthorized();
+        const auto [rows, parties, products] = profitRows(c, st, false);
+        double sale = 0, costValue = 0, profit = 0, loss = 0;
+        for (const auto &r : rows) {
+            sale += r["totalSale"].get<double>();
+            costValue += r["totalCost"].get<double>();
+            const double pl = r["profitLoss"].get<double>();
+            (pl >= 0 ? profit : loss) += std::abs(pl);
+        }
+        return demoJson({{"items", rows}, {"totalSales", round2(sale)}, {"totalCost", round2(costValue)},
+                         {"totalProfit", round2(profit)}, {"totalLoss", round2(loss)}, {"parties", parties}});
+    });
+});
+
+} // namespace
