@@ -381,7 +381,7 @@ private slots:
 
     void readerOnNonObjectFails()
     {
-        QVERIFY_THROWS_EXCEPTION(TypeError, JsonReader(Json::array()));
+        QVERIFY_THROWS_EXCEPTION(TypeError, JsonReader{Json::array()});
         QVERIFY_THROWS_EXCEPTION(TypeError, jsonread::expectArray(Json::object()));
         QVERIFY_THROWS_EXCEPTION(TypeError, jsonread::expectObject(std::optional<Json>()));
     }
