@@ -227,6 +227,33 @@ private slots:
         QCOMPARE(s->findChild<QLabel *>(QStringLiteral("subtitle"))->text(), QStringLiteral("Edit: S-55"));
     }
 
+    // A stored return opened for an edit is changed in place, not stored again as a new return.
+    void editOfAStoredReturnIsAnEdit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("sale return") << "salereturn";
+        QTest::newRow("purchase return") << "purchasereturn";
+    }
+    void editOfAStoredReturnIsAnEdit()
+    {
+        QFETCH(QString, kind);
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedSale(kind.toLatin1().constData(), 0));
+        f.server.onJson("PUT", salesPath + QStringLiteral("/5"), saleReply("R-55", 120));
+        PosScreen *s = f.openReady({.editSaleId = 5});
+        QTRY_VERIFY(s->state()->loadedSale().has_value());
+        QTRY_COMPARE(f.server.countTo(lookupsPath), 2);
+        QCOMPARE(f.server.lastTo(lookupsPath).query, QStringLiteral("companyId=3&branchId=2&voucherType=") + kind);
+        PaymentSheet *sheet = f.openPayment();
+        PosFixture::click(sheet->saveButton());
+        QTRY_VERIFY(OverlayDialog::current(&f.router));
+        typeReasonAndContinue(f, QStringLiteral("Qty fix"));
+        QTRY_COMPARE(f.server.countTo(salesPath + QStringLiteral("/5"), "PUT"), 1);
+        QCOMPARE(f.server.countTo(salesPath, "POST"), 0);
+        QTRY_VERIFY(!s->paymentSheet());
+        QCOMPARE(s->state()->cart().size(), 1);   // the edited voucher stays loaded
+    }
+
     // With the discount field off the bill carries no discount: the stored total is the one shown.
     void discountFieldOffSendsNoDiscount()
     {

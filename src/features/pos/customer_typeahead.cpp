@@ -234,8 +234,8 @@ void CustomerTypeahead::refresh()
 QCoro::Task<> CustomerTypeahead::openSheet()
 {
     QPointer<CustomerTypeahead> self(this);
-    const std::optional<CustomerSheetResult> result =
-        co_await CustomerSearchSheet::pick(this, m_customers, m_api, m_companyId);
+    auto pick = CustomerSearchSheet::pick(this, m_customers, m_api, m_companyId);
+    const std::optional<CustomerSheetResult> result = co_await std::move(pick);
     if (!self || !result)
         co_return;
     if (result->addNew)

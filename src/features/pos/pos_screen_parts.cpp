@@ -67,7 +67,9 @@ QCoro::Task<> openPrintPreview(QPointer<PosScreen> screen)
     bill.onlineBankName = s->selectedBank() ? s->selectedBank()->name : QString();
     bill.isReturn = s->isReturnMode();
     bill.documentType = s->voucherType().toLower();
-    co_await pushAndWait(screen, new BillPreviewScreen(bill, screen->services().platform));
+    auto *page = new BillPreviewScreen(bill, screen->services().platform);
+    auto shown = pushAndWait(screen, page);
+    co_await std::move(shown);
 }
 
 QCoro::Task<> openSettings(QPointer<PosScreen> screen)
@@ -75,14 +77,17 @@ QCoro::Task<> openSettings(QPointer<PosScreen> screen)
     PosScreenState *s = screen->state();
     const PosApi api = s->api();
     const qint64 companyId = s->companyId();
-    co_await pushAndWait(screen, new PosSettingsScreen(api, companyId, s->session(), screen->onBranchSettingsSaved(),
-                                                       screen->services().platform));
+    auto *page = new PosSettingsScreen(api, companyId, s->session(), screen->onBranchSettingsSaved(),
+                                       screen->services().platform);
+    auto shown = pushAndWait(screen, page);
+    co_await std::move(shown);
     if (!screen)
         co_return;
     // The hub may have changed the printer and the voucher fields; the extra settings are read
     // only when the screen opens.
     screen->loadSavedPrinter();
-    const QStringList fields = co_await SaleVoucherPrefs::load(api, companyId);
+    auto load = SaleVoucherPrefs::load(api, companyId);
+    const QStringList fields = co_await std::move(load);
     if (!screen)
         co_return;
     screen->state()->setVoucherFields(fields);
@@ -91,8 +96,8 @@ QCoro::Task<> openSettings(QPointer<PosScreen> screen)
 QCoro::Task<> runAddCustomerSheet(QPointer<PosScreen> screen, QString initialName)
 {
     PosScreenState *s = screen->state();
-    const std::optional<LookupItem> customer =
-        co_await AddCustomerSheet::open(screen, s->api(), s->companyId(), initialName);
+    auto sheet = AddCustomerSheet::open(screen, s->api(), s->companyId(), initialName);
+    const std::optional<LookupItem> customer = co_await std::move(sheet);
     if (!screen || !customer)
         co_return;
     screen->state()->addCustomer(*customer);
@@ -101,12 +106,15 @@ QCoro::Task<> runAddCustomerSheet(QPointer<PosScreen> screen, QString initialNam
 QCoro::Task<> runAddProductSheet(QPointer<PosScreen> screen)
 {
     PosScreenState *s = screen->state();
-    const std::optional<PosProduct> product = co_await AddProductSheet::open(
-        screen, s->api(), s->companyId(), s->units(), s->groups(), s->searchText().trimmed(),
-        [screen](const LookupItem &group) {
-            if (screen)
-                screen->state()->addGroup(group);
-        });
+    std::function<void(const LookupItem &)> onGroupCreated = [screen](const LookupItem &group) {
+        if (screen)
+            screen->state()->addGroup(group);
+    };
+    // The task is made in a statement of its own: GCC 12 mishandles temporaries with destructors
+    // inside a co_await expression.
+    auto sheet = AddProductSheet::open(screen, s->api(), s->companyId(), s->units(), s->groups(),
+                                       s->searchText().trimmed(), std::move(onGroupCreated));
+    const std::optional<PosProduct> product = co_await std::move(sheet);
     if (!screen || !product)
         co_return;
     screen->addProduct(*product);
@@ -156,8 +164,9 @@ void PosScreen::buildAroundTheCart()
 QCoro::Task<> PosScreen::loadSavedPrinter()
 {
     QPointer<PosScreen> self(this);
-    const std::optional<PrinterChoice> choice = co_await restoreSavedPrinterChoice(
-        m_state->api(), m_state->companyId(), m_services.bluetooth, QPointer<QObject>(this));
+    auto restore = restoreSavedPrinterChoice(m_state->api(), m_state->companyId(), m_services.bluetooth,
+                                             QPointer<QObject>(this));
+    const std::optional<PrinterChoice> choice = co_await std::move(restore);
     if (!self || !choice)
         co_return;
     // A PDF printer leaves the chosen Bluetooth device as it is.
@@ -171,8 +180,9 @@ QCoro::Task<> PosScreen::selectPrinter()
 {
     QPointer<PosScreen> self(this);
     const PrinterChoice current{m_state->printMode(), m_state->paperSize(), m_state->device()};
-    const std::optional<PrinterChoice> chosen = co_await PrinterChoiceDialog::choose(
-        this, current, m_state->api(), m_state->companyId(), m_services.bluetooth);
+    auto dialog = PrinterChoiceDialog::choose(this, current, m_state->api(), m_state->companyId(),
+                                              m_services.bluetooth);
+    const std::optional<PrinterChoice> chosen = co_await std::move(dialog);
     if (!self || !chosen)
         co_return;
     self->m_state->setDevice(chosen->mode == PrintMode::bluetooth ? chosen->device : std::nullopt);

@@ -737,18 +737,16 @@ QCoro::Task<SavedBill> PosScreenState::sendVoucher(QString editReason)
             args.voucherType = isSaleReturn() ? QStringLiteral("salereturn") : QStringLiteral("sale");
             saved.response = co_await api.createSale(std::move(args));
         }
-    } else if (isPurchaseReturn() && ret) {
+    } else if (ret && isPurchaseReturn()) {
         args.referenceSaleId = ret;
         saved.response = co_await api.createPurchaseReturn(std::move(args));
-    } else if (isSaleReturn() && ret) {
+    } else if (ret) {
         args.referenceSaleId = ret;
         saved.response = co_await api.createSaleReturn(std::move(args));
-    } else if (edit) {
-        saved.response = co_await api.updateSale(*edit, std::move(args), editReason);
     } else {
-        // A return reference of a kind that has no return (a purchase opened with returnSaleId):
-        // stored as a new voucher of its kind rather than as an edit of nothing.
-        saved.response = co_await api.createPurchase(std::move(args));
+        // An edit stays an edit whatever the voucher's kind: a stored return is changed in
+        // place, never stored a second time as a new return.
+        saved.response = co_await api.updateSale(*edit, std::move(args), editReason);
     }
     co_return saved;
 }

@@ -72,7 +72,8 @@ QCoro::Task<std::optional<PrinterChoice>> restoreSavedPrinterChoice(PosApi api, 
                                                                     std::shared_ptr<BluetoothPrinterLink> link,
                                                                     QPointer<QObject> alive)
 {
-    const std::optional<SavedPrinter> saved = co_await PrinterPrefs::load(api, companyId);
+    auto load = PrinterPrefs::load(api, companyId);
+    const std::optional<SavedPrinter> saved = co_await std::move(load);
     if (!saved || !alive)
         co_return std::nullopt;
     if (saved->mode == PrintMode::pdf)
@@ -424,7 +425,8 @@ QCoro::Task<> PrinterChoiceDialog::save()
     }
     try {
         // Everything but the choice made here stays as it is stored now.
-        const std::optional<SavedPrinter> stored = co_await PrinterPrefs::load(m_api, m_companyId);
+        auto load = PrinterPrefs::load(m_api, m_companyId);
+        const std::optional<SavedPrinter> stored = co_await std::move(load);
         PrinterSaveOptions options;
         if (stored) {
             options.networkIp = stored->networkIp;
@@ -439,7 +441,8 @@ QCoro::Task<> PrinterChoiceDialog::save()
             options.showGstDetails = stored->showGstDetails;
         }
         options.connection = ThermalConnection::bluetooth;
-        co_await PrinterPrefs::save(m_api, m_companyId, mac, name, choice.paperSize, choice.mode, options);
+        auto store = PrinterPrefs::save(m_api, m_companyId, mac, name, choice.paperSize, choice.mode, options);
+        co_await std::move(store);
     } catch (const AppError &) {
         // The dialog stays open so the user can try again.
         if (self) {

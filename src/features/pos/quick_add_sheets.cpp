@@ -516,7 +516,8 @@ void AddProductSheet::refreshMultiUnit()
 QCoro::Task<> AddProductSheet::newGroup()
 {
     QPointer<AddProductSheet> self(this);
-    const std::optional<LookupItem> group = co_await NewGroupDialog::ask(this, m_api, m_companyId);
+    auto ask = NewGroupDialog::ask(this, m_api, m_companyId);
+    const std::optional<LookupItem> group = co_await std::move(ask);
     if (!self || !group)
         co_return;
     emit self->groupCreated(*group);

@@ -1,0 +1,487 @@
+#include "core/api/customer_field_prefs.h"
+#include "core/platform/preference_store.h"
+#include "fake_pos_server.h"
+#include "features/pos/quick_add_sheets.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/snack_bar.h"
+#include "sync_wait.h"
+#include "pos_test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+// The quick-add forms of the billing screen: exactly what each sends, the checks that stop it,
+// and how a failure is shown.
+namespace {
+
+const QString customersPath = QStringLiteral("/api/pos/customers");
+const QString productsPath = QStringLiteral("/api/pos/products");
+const QString groupsPath = QStringLiteral("/api/pos/groups");
+
+LookupItem item(qint64 id, const QString &name)
+{
+    LookupItem i;
+    i.id = id;
+    i.name = name;
+    return i;
+}
+
+const Json kCreatedCustomer{{"id", 41}, {"name", "Ravi Kumar"}, {"mobile", "98450 12345"}, {"address", ""},
+                            {"gst", ""}, {"location", ""}};
+const Json kCreatedProduct{{"id", 77},         {"name", "Masala Chai"}, {"barcode", ""}, {"rate", 120.0},
+                           {"gstRate", 5.0},   {"hsn", "0902"},         {"stock", 0.0},  {"unit", "BOX"},
+                           {"purchaseRate", 0.0}, {"subUnit", "PCS"},   {"qtyPerUnit", 10.0}};
+
+// The content of the topmost open sheet, as the given kind of sheet.
+template <class Sheet>
+Sheet *openSheetOf(QWidget *anchor)
+{
+    BottomSheet *sheet = BottomSheet::current(anchor);
+    return sheet ? qobject_cast<Sheet *>(sheet->content()) : nullptr;
+}
+
+struct QuickAddFixture
+{
+    FakePosServer server;
+    std::shared_ptr<MemoryPreferenceStore> store = std::make_shared<MemoryPreferenceStore>();
+    QWidget window;
+
+    QuickAddFixture()
+    {
+        PreferenceStore::setInstance(store);
+        window.resize(900, 900);
+        window.show();
+    }
+    ~QuickAddFixture() { PreferenceStore::setInstance(std::make_shared<MemoryPreferenceStore>()); }
+    PosApi api() const { return PosApi(server.baseUrl()); }
+
+    template <class Sheet>
+    Sheet *openSheet() const
+    {
+        return openSheetOf<Sheet>(const_cast<QWidget *>(&window));
+    }
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        QVERIFY2(edit, "field not found");
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    static void click(QWidget *w)
+    {
+        QVERIFY2(w, "widget not found");
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+    QString snack() const
+    {
+        SnackBar *bar = SnackBar::current(const_cast<QWidget *>(&window));
+        return bar ? bar->text() : QString();
+    }
+    bool snackIsRed() const
+    {
+        SnackBar *bar = SnackBar::current(const_cast<QWidget *>(&window));
+        return bar && bar->style() == SnackBar::Error;
+    }
+};
+
+} // namespace
+
+class TestPosQuickAdd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { PosApi::setAccessToken(QStringLiteral("token")); }
+
+    // Texts are trimmed; a field the form settings hide goes as an empty text.
+    void customerRequest_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("default fields")
+            << QStringList() << QStringList{"Customer Name", "Mobile", "Address"}
+            << QByteArray(R"({"companyId":3,"name":"Ravi Kumar","mobile":"98450 12345","address":"MG Road",)"
+                          R"("gst":"","pan":"","location":"","pincode":""})");
+        QTest::newRow("every field")
+            << QStringList{"mobile", "address", "gst", "pan", "location", "pincode"}
+            << QStringList{"Customer Name", "Mobile", "Address", "GST No", "PAN No", "Location / City", "Pin Code"}
+            << QByteArray(R"({"companyId":3,"name":"Ravi Kumar","mobile":"98450 12345","address":"MG Road",)"
+                          R"("gst":"29ABCDE1234F1Z5","pan":"ABCDE1234F","location":"Mysuru","pincode":"570001"})");
+        QTest::newRow("no optional field")
+            << QStringList{""} << QStringList{"Customer Name"}
+            << QByteArray(R"({"companyId":3,"name":"Ravi Kumar","mobile":"","address":"","gst":"","pan":"",)"
+                          R"("location":"","pincode":""})");
+    }
+    void customerRequest()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, shown);
+        QFETCH(QByteArray, body);
+        QuickAddFixture f;
+        if (!fields.isEmpty())
+            CustomerFieldPrefs::save(fields == QStringList{""} ? QStringList{} : fields);
+        f.server.onJson("POST", customersPath, kCreatedCustomer);
+
+        auto task = AddCustomerSheet::open(&f.window, f.api(), 3, QStringLiteral("  Ravi Kumar "));
+        auto *sheet = f.openSheet<AddCustomerSheet>();
+        QVERIFY(sheet);
+        QStringList visible;
+        for (const char *key : {"name", "mobile", "address", "gst", "pan", "location", "pincode"}) {
+            if (QLineEdit *edit = sheet->input(QString::fromLatin1(key)))
+                visible << edit->accessibleName();
+        }
+        QCOMPARE(visible, shown);
+        // A name brought from the search is not focused; the user usually goes on to the rest.
+        QVERIFY(f.window.focusWidget() != sheet->input(QStringLiteral("name")));
+
+        const QList<std::pair<const char *, const char *>> typed{
+            {"mobile", " 98450 12345 "}, {"address", "MG Road  "}, {"gst", " 29abcde1234f1z5"},
+            {"pan", "abcde1234f "},     {"location", " Mysuru"},   {"pincode", "570001 "}};
+        for (const auto &[key, text] : typed) {
+            if (QLineEdit *edit = sheet->input(QString::fromLatin1(key)))
+                f.type(edit, QString::fromLatin1(text));
+        }
+        f.click(sheet->saveButton());
+        const std::optional<LookupItem> created = syncWait(std::move(task));
+        QVERIFY(created);
+        QCOMPARE(created->id, qint64(41));
+        const StubRequest r = f.server.lastTo(customersPath, "POST");
+        QCOMPARE(r.body, body);
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+    }
+
+    void customerNameCheck_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("one letter") << "R";
+        QTest::newRow("blanks and a letter") << "  R";
+        QTest::newRow("empty") << "";
+    }
+    void customerNameCheck()
+    {
+        QFETCH(QString, name);
+        QuickAddFixture f;
+        f.server.onJson("POST", customersPath, kCreatedCustomer);
+        auto task = AddCustomerSheet::open(&f.window, f.api(), 3);
+        auto *sheet = f.openSheet<AddCustomerSheet>();
+        QCOMPARE(f.window.focusWidget(), sheet->input(QStringLiteral("name")));   // empty name: typed first
+        f.type(sheet->input(QStringLiteral("name")), name);
+        f.click(sheet->saveButton());
+        QCOMPARE(sheet->field(QStringLiteral("name"))->error(), QStringLiteral("Min 2 characters"));
+        QTest::qWait(50);
+        QCOMPARE(f.server.countTo(customersPath), 0);
+        BottomSheet::current(&f.window)->done();
+        QCOMPARE(syncWait(std::move(task)), std::optional<LookupItem>());
+    }
+
+    // A failure keeps the sheet open with what was typed and shows the server's message in red.
+    void customerFailureShowsTheError()
+    {
+        QuickAddFixture f;
+        f.server.onJson("POST", customersPath, Json{{"message", "A customer named Ravi already exists"}}, 409);
+        auto task = AddCustomerSheet::open(&f.window, f.api(), 3, QStringLiteral("Ravi"));
+        auto *sheet = f.openSheet<AddCustomerSheet>();
+        f.click(sheet->saveButton());
+        QTRY_COMPARE(f.snack(), QStringLiteral("Exception: A customer named Ravi already exists"));
+        QVERIFY(f.snackIsRed());
+        QVERIFY(BottomSheet::current(&f.window));
+        QCOMPARE(sheet->input(QStringLiteral("name"))->text(), QStringLiteral("Ravi"));
+        QVERIFY(!sheet->isSaving());
+        QVERIFY(sheet->saveButton()->isEnabled());
+
+        // It can be tried again.
+        f.server.onJson("POST", customersPath, kCreatedCustomer);
+        f.click(sheet->saveButton());
+        QVERIFY(syncWait(std::move(task)));
+        QCOMPARE(f.server.countTo(customersPath, "POST"), 2);
+    }
+
+    // Numbers are read trimmed, unreadable ones as 0; without the multi-unit switch the sub-unit
+    // goes as "" and 0 whatever its fields hold.
+    void productRequest_data()
+    {
+        QTest::addColumn<QStringList>("values");   // hsn, rate, gst, purchase, stock, qty, sub
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("single unit")
+            << QStringList{" 0902 ", " 120.50 ", "5", "90", " 12 ", "10", "PCS"} << false
+            << QByteArray(R"({"companyId":3,"name":"Masala Chai","rate":120.5,"gstRate":5.0,"unitId":6,"groupId":1,)"
+                          R"("purchaseRate":90.0,"openingStock":12.0,"subUnit":"","qtyPerUnit":0.0,"hsn":"0902"})");
+        QTest::newRow("unreadable numbers")
+            << QStringList{"", "0", "five", "1,000", "abc", "", ""} << false
+            << QByteArray(R"({"companyId":3,"name":"Masala Chai","rate":0.0,"gstRate":0.0,"unitId":6,"groupId":1,)"
+                          R"("purchaseRate":0.0,"openingStock":0.0,"subUnit":"","qtyPerUnit":0.0,"hsn":""})");
+        QTest::newRow("multi-unit")
+            << QStringList{"", "120", "", "", "", " 10 ", " pcs "} << true
+            << QByteArray(R"({"companyId":3,"name":"Masala Chai","rate":120.0,"gstRate":0.0,"unitId":6,"groupId":1,)"
+                          R"("purchaseRate":0.0,"openingStock":0.0,"subUnit":"PCS","qtyPerUnit":10.0,"hsn":""})");
+    }
+    void productRequest()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(bool, multi);
+        QFETCH(QByteArray, body);
+        QuickAddFixture f;
+        f.server.onJson("POST", productsPath, kCreatedProduct);
+        const QList<LookupItem> units{item(1, "Nos"), item(3, "Box"), item(6, "pcs")};
+        const QList<LookupItem> groups{item(1, "Grocery"), item(2, "Beverages")};
+        auto task = AddProductSheet::open(&f.window, f.api(), 3, units, groups, QStringLiteral("  Masala Chai "), {});
+        auto *sheet = f.openSheet<AddProductSheet>();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->nameInput()->text(), QStringLiteral("Masala Chai"));
+        QCOMPARE(f.window.focusWidget(), sheet->nameInput());
+        QCOMPARE(sheet->unitBox()->currentText(), QStringLiteral("pcs"));   // PCS in any case wins
+        QCOMPARE(sheet->groupBox()->currentText(), QStringLiteral("Grocery"));
+
+        f.type(sheet->hsnInput(), values[0]);
+        f.type(sheet->rateInput(), values[1]);
+        f.type(sheet->gstInput(), values[2]);
+        f.type(sheet->purchaseRateInput(), values[3]);
+        f.type(sheet->openingStockInput(), values[4]);
+        sheet->multiUnitSwitch()->setChecked(true);   // the fields are filled either way
+        f.type(sheet->qtyPerUnitInput(), values[5]);
+        f.type(sheet->subUnitInput(), values[6]);
+        sheet->multiUnitSwitch()->setChecked(multi);
+        f.click(sheet->saveButton());
+
+        const std::optional<PosProduct> created = syncWait(std::move(task));
+        QVERIFY(created);
+        QCOMPARE(created->id, qint64(77));
+        QCOMPARE(f.server.lastTo(productsPath, "POST").body, body);
+    }
+
+    void productChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<bool>("withUnits");
+        QTest::addColumn<QString>("nameError");
+        QTest::addColumn<QString>("rateError");
+        QTest::addColumn<QString>("unitError");
+        QTest::newRow("short name") << " C " << "10" << true << "Min 2 characters" << "" << "";
+        QTest::newRow("empty rate") << "Chai" << "" << true << "" << "Invalid" << "";
+        QTest::newRow("negative rate") << "Chai" << "-5" << true << "" << "Invalid" << "";
+        QTest::newRow("rate not a number") << "Chai" << "ten" << true << "" << "Invalid" << "";
+        QTest::newRow("rate infinite") << "Chai" << "inf" << true << "" << "Invalid" << "";
+        QTest::newRow("no units") << "Chai" << "10" << false << "" << "" << "Required";
+        QTest::newRow("all at once") << "C" << "" << false << "Min 2 characters" << "Invalid" << "Required";
+    }
+    void productChecks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, rate);
+        QFETCH(bool, withUnits);
+        QFETCH(QString, nameError);
+        QFETCH(QString, rateError);
+        QFETCH(QString, unitError);
+        QuickAddFixture f;
+        f.server.onJson("POST", productsPath, kCreatedProduct);
+        const QList<LookupItem> units = withUnits ? QList<LookupItem>{item(1, "Nos")} : QList<LookupItem>{};
+        AddProductSheet sheet(f.api(), 3, units, {}, name, &f.window);
+        sheet.show();
+        f.type(sheet.rateInput(), rate);
+        syncWait(sheet.save());
+        QCOMPARE(sheet.nameField()->error(), nameError);
+        QCOMPARE(sheet.rateField()->error(), rateError);
+        QCOMPARE(sheet.unitField()->error(), unitError);
+        QCOMPARE(f.server.countTo(productsPath), 0);
+    }
+
+    void multiUnitNeedsNameAndQuantity_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("sub");
+        QTest::newRow("quantity 0") << "0" << "PCS";
+        QTest::newRow("quantity unreadable") << "ten" << "PCS";
+        QTest::newRow("no sub-unit name") << "12" << "  ";
+    }
+    void multiUnitNeedsNameAndQuantity()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, sub);
+        QuickAddFixture f;
+        AddProductSheet sheet(f.api(), 3, {item(3, "BOX")}, {}, QStringLiteral("Soap"), &f.window);
+        sheet.show();
+        f.type(sheet.rateInput(), QStringLiteral("480"));
+        sheet.multiUnitSwitch()->setChecked(true);
+        f.type(sheet.qtyPerUnitInput(), qty);
+        f.type(sheet.subUnitInput(), sub);
+        syncWait(sheet.save());
+        QCOMPARE(f.snack(), QStringLiteral("Sub unit name and qty per unit required"));
+        QVERIFY(f.snackIsRed());
+        QCOMPARE(f.server.countTo(productsPath), 0);
+    }
+
+    void multiUnitLineFollowsTheFields()
+    {
+        QuickAddFixture f;
+        AddProductSheet sheet(f.api(), 3, {item(3, "BOX")}, {}, QStringLiteral("Soap"), &f.window);
+        sheet.show();
+        sheet.multiUnitSwitch()->setChecked(true);
+        QCOMPARE(sheet.multiUnitLine()->text(), QStringLiteral("1 BOX = N PCS"));
+        f.type(sheet.qtyPerUnitInput(), QStringLiteral("12"));
+        f.type(sheet.subUnitInput(), QStringLiteral("tab"));
+        QCOMPARE(sheet.multiUnitLine()->text(), QStringLiteral("1 BOX = 12 TAB"));
+        AddProductSheet noUnits(f.api(), 3, {}, {}, QString(), &f.window);
+        noUnits.show();
+        QCOMPARE(noUnits.multiUnitLine()->text(), QStringLiteral("1 Box = N PCS"));
+    }
+
+    void unitChoiceAtStart_data()
+    {
+        QTest::addColumn<QStringList>("units");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("pcs later in the list") << QStringList{"Nos", "Kg", "pcs"} << "pcs";
+        QTest::newRow("blank before PCS is not PCS") << QStringList{"Nos", " PCS"} << "Nos";
+        QTest::newRow("no units") << QStringList{} << "";
+    }
+    void unitChoiceAtStart()
+    {
+        QFETCH(QStringList, units);
+        QFETCH(QString, chosen);
+        QList<LookupItem> list;
+        for (int i = 0; i < units.size(); ++i)
+            list << item(i + 1, units[i]);
+        AddProductSheet sheet(PosApi(QStringLiteral("http://127.0.0.1:1")), 3, list, {}, QString());
+        QCOMPARE(sheet.unitBox()->currentText(), chosen);
+        QCOMPARE(sheet.unit().has_value(), !chosen.isEmpty());
+    }
+
+    void productFailureShowsTheError()
+    {
+        QuickAddFixture f;
+        f.server.onJson("POST", productsPath, Json{{"message", "Product name already used"}}, 400);
+        AddProductSheet sheet(f.api(), 3, {item(1, "Nos")}, {}, QStringLiteral("Chai"), &f.window);
+        sheet.show();
+        f.type(sheet.rateInput(), QStringLiteral("10"));
+        QSignalSpy created(&sheet, &AddProductSheet::created);
+        syncWait(sheet.save());
+        QCOMPARE(f.snack(), QStringLiteral("Exception: Product name already used"));
+        QVERIFY(f.snackIsRed());
+        QVERIFY(created.isEmpty());
+        QVERIFY(sheet.saveButton()->isEnabled());
+    }
+
+    // The "New" chip makes a group, lists it in the drop-down and selects it.
+    void newGroupFromTheProductSheet()
+    {
+        QuickAddFixture f;
+        f.server.onJson("POST", groupsPath, Json{{"id", 9}, {"name", "Snacks"}});
+        AddProductSheet sheet(f.api(), 3, {item(1, "Nos")}, {item(1, "Grocery")}, QStringLiteral("Chai"), &f.window);
+        sheet.show();
+        QSignalSpy groupCreated(&sheet, &AddProductSheet::groupCreated);
+        f.click(sheet.newGroupChip());
+        auto *dialog = f.window.findChild<NewGroupDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(f.window.focusWidget(), dialog->nameInput());
+
+        // A name shorter than two characters does nothing, silently.
+        f.type(dialog->nameInput(), QStringLiteral(" S "));
+        QTest::keyClick(dialog->nameInput(), Qt::Key_Return);
+        f.click(dialog->createButton());
+        QTest::qWait(50);
+        QCOMPARE(f.server.countTo(groupsPath), 0);
+        QVERIFY(dialog->isOpen());
+
+        f.type(dialog->nameInput(), QStringLiteral("  Snacks "));
+        f.click(dialog->createButton());
+        QTRY_COMPARE(groupCreated.size(), 1);
+        QCOMPARE(f.server.lastTo(groupsPath, "POST").body, QByteArray(R"({"companyId":3,"name":"Snacks"})"));
+        QCOMPARE(sheet.groupBox()->count(), 2);
+        QCOMPARE(sheet.groupBox()->currentText(), QStringLiteral("Snacks"));
+        QCOMPARE(sheet.group()->id, qint64(9));
+
+        // A group the list already holds is selected, not listed twice.
+        sheet.addGroup(item(1, "Grocery"));
+        QCOMPARE(sheet.groupBox()->count(), 2);
+        QCOMPARE(sheet.groupBox()->currentText(), QStringLiteral("Grocery"));
+    }
+
+    // On the billing screen: the sheet starts from the search text, and the new product goes into
+    // the cart and to the top of the product list.
+    void newProductGoesIntoTheCart()
+    {
+        postest::PosFixture f;
+        Json created = kCreatedProduct;
+        created["subUnit"] = "";
+        created["qtyPerUnit"] = 0.0;
+        f.server.onJson("POST", productsPath, created);
+        PosScreen *screen = f.openReady();
+        f.search();
+        QTest::keyClicks(f.products()->searchField(), QStringLiteral("  Masala Chai "));
+        screen->showAddProductSheet();
+        auto *sheet = openSheetOf<AddProductSheet>(&f.router);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->nameInput()->text(), QStringLiteral("Masala Chai"));
+        QCOMPARE(sheet->unitBox()->currentText(), QStringLiteral("PCS"));
+        QVERIFY(!sheet->group());   // the lookups hold no groups
+        f.type(sheet->rateInput(), QStringLiteral("120"));
+        f.click(sheet->saveButton());
+        QTRY_COMPARE(f.state()->cart().size(), 1);
+        QCOMPARE(f.state()->cart().first().product().id, qint64(77));
+        QCOMPARE(f.state()->cart().first().quantity(), 1.0);
+        QCOMPARE(f.state()->products().first().id, qint64(77));
+        QVERIFY(!BottomSheet::current(&f.router));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(productsPath, "POST"));
+        QCOMPARE(body["unitId"], Json(1));
+        QCOMPARE(body["groupId"], Json(0));
+    }
+
+    // A multi-unit product asks for the unit first; a group made on the way joins the screen's groups.
+    void newMultiUnitProductAsksForTheUnit()
+    {
+        postest::PosFixture f;
+        f.server.onJson("POST", productsPath, kCreatedProduct);
+        f.server.onJson("POST", groupsPath, Json{{"id", 9}, {"name", "Beverages"}});
+        PosScreen *screen = f.openReady();
+        screen->showAddProductSheet();
+        auto *sheet = openSheetOf<AddProductSheet>(&f.router);
+        QVERIFY(sheet);
+        f.type(sheet->nameInput(), QStringLiteral("Masala Chai"));
+        f.type(sheet->rateInput(), QStringLiteral("120"));
+        f.click(sheet->newGroupChip());
+        auto *dialog = qobject_cast<NewGroupDialog *>(OverlayDialog::current(&f.router));
+        QVERIFY(dialog);
+        f.type(dialog->nameInput(), QStringLiteral("Beverages"));
+        f.click(dialog->createButton());
+        QTRY_COMPARE(f.state()->groups().size(), 1);
+        QCOMPARE(sheet->group()->id, qint64(9));
+        sheet->multiUnitSwitch()->setChecked(true);
+        f.type(sheet->qtyPerUnitInput(), QStringLiteral("10"));
+        f.type(sheet->subUnitInput(), QStringLiteral("PCS"));
+        f.click(sheet->saveButton());
+        QTRY_VERIFY(BottomSheet::current(&f.router)
+                    && BottomSheet::current(&f.router)->content()->objectName() == u"unitPicker");
+        QVERIFY(f.state()->cart().isEmpty());
+        QCOMPARE(f.state()->products().first().id, qint64(77));
+        QCOMPARE(FakePosServer::bodyJson(f.server.lastTo(productsPath, "POST"))["groupId"], Json(9));
+        f.pickUnit(QStringLiteral("PCS"));
+        QTRY_COMPARE(f.state()->cart().size(), 1);
+        QVERIFY(f.state()->cart().first().useSubUnit());
+    }
+
+    void newGroupFailureShowsTheError()
+    {
+        QuickAddFixture f;
+        f.server.onJson("POST", groupsPath, Json{{"message", "A group named Snacks already exists"}}, 409);
+        auto task = NewGroupDialog::ask(&f.window, f.api(), 3);
+        auto *dialog = f.window.findChild<NewGroupDialog *>();
+        f.type(dialog->nameInput(), QStringLiteral("Snacks"));
+        QTest::keyClick(dialog->nameInput(), Qt::Key_Return);
+        QTRY_COMPARE(f.snack(), QStringLiteral("Exception: A group named Snacks already exists"));
+        QVERIFY(f.snackIsRed());
+        QVERIFY(dialog->isOpen());
+        QVERIFY(dialog->createButton()->isEnabled());
+        f.click(dialog->findChild<QPushButton *>(QStringLiteral("Cancel")));
+        QCOMPARE(syncWait(std::move(task)), std::optional<LookupItem>());
+    }
+};
+
+QTEST_MAIN(TestPosQuickAdd)
+#include "tst_pos_quick_add.moc"
