@@ -278,6 +278,19 @@ Router *Router::of(const QWidget *widget)
     return widget ? widget->window()->findChild<Router *>() : nullptr;
 }
 
+void Router::pushPageFrom(QWidget *from, QWidget *page)
+{
+    if (Router *router = of(from)) {
+        router->pushPage(page);
+        return;
+    }
+    QWidget *host = from->window();
+    page->setParent(host);
+    page->setGeometry(host->rect());
+    page->show();
+    page->raise();
+}
+
 void Router::addEntry(Entry entry)
 {
     m_layout->addWidget(entry.page);

@@ -103,6 +103,9 @@ public:
 
     // The router that shows this widget (its page, or any widget in the router's window).
     static Router *of(const QWidget *widget);
+    // pushPage on the router that shows `from`; a screen shown without one (alone, as in tests)
+    // gets the page laid over its whole window instead.
+    static void pushPageFrom(QWidget *from, QWidget *page);
 
 signals:
     void locationChanged(const QString &location);

@@ -36,6 +36,20 @@ inline StubReply replyOf(const QByteArray &json, int status = 200)
     return StubReply{status, "application/json", json, 0};
 }
 
+// The text of the error the call raises against a server that gives the reply, or "" when it succeeds.
+inline QString errorOf(const ApiCall &call, const StubReply &reply)
+{
+    QString error;
+    requestsOf([&](PosApi &a) {
+        try {
+            call(a);
+        } catch (const AppError &e) {
+            error = e.text();
+        }
+    }, reply);
+    return error;
+}
+
 // The columns and checks of a request table: method, path, raw query, raw body (empty: no body).
 inline void addRequestColumns()
 {

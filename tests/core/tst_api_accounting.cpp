@@ -111,14 +111,7 @@ private slots:
             [&](PosApi &a) { finish(a.gstReport(s, "", "", "all", "", 1, 50)); },
         };
         for (const ApiCall &call : calls) {
-            QString got;
-            requestsOf([&](PosApi &a) {
-                try {
-                    call(a);
-                } catch (const AppError &e) {
-                    got = e.text();
-                }
-            }, replyOf(reply, status));
+            const QString got = errorOf(call, replyOf(reply, status));
             if (error.isEmpty())
                 QVERIFY2(got.startsWith(QStringLiteral("FormatException: ")), qPrintable(got));
             else

@@ -2,25 +2,6 @@
 
 #include <QtTest>
 
-namespace {
-
-Session shop()
-{
-    Session s;
-    s.companyId = 5;
-    s.branchId = 2;
-    s.userName = QStringLiteral("Asha");
-    return s;
-}
-
-DateTime tenFifteen() { return DateTime(QDateTime(QDate(2026, 4, 1), QTime(10, 15), Qt::LocalTime)); }
-
-using Reader = std::function<QString(const Json &)>;
-
-} // namespace
-
-Q_DECLARE_METATYPE(Reader)
-
 class TestApiCashBank : public QObject
 {
     Q_OBJECT

@@ -95,14 +95,7 @@ private slots:
         const Session s = sessionFor(5, 1);
         for (const ApiCall &call : {ApiCall([&](PosApi &a) { finish(a.dueSummary(s, "Customer", "", "", 0, "all", "", 1, 30)); }),
                                     ApiCall([&](PosApi &a) { finish(a.dueVouchers(s, 15, "Customer", "", "")); })}) {
-            QString got;
-            requestsOf([&](PosApi &a) {
-                try {
-                    call(a);
-                } catch (const AppError &e) {
-                    got = e.text();
-                }
-            }, replyOf(reply, status));
+            const QString got = errorOf(call, replyOf(reply, status));
             QCOMPARE(got, error);
         }
     }

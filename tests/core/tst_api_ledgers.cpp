@@ -160,14 +160,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(int, status);
         QFETCH(QString, error);
-        QString got;
-        requestsOf([&](PosApi &a) {
-            try {
-                call(a);
-            } catch (const AppError &e) {
-                got = e.text();
-            }
-        }, replyOf(reply, status));
+        const QString got = errorOf(call, replyOf(reply, status));
         QCOMPARE(got, error);
     }
 

@@ -2,25 +2,6 @@
 
 #include <QtTest>
 
-namespace {
-
-Session shop()
-{
-    Session s;
-    s.companyId = 5;
-    s.branchId = 2;
-    s.userName = QStringLiteral("Asha Rao");
-    return s;
-}
-
-DateTime tenFifteen() { return DateTime(QDateTime(QDate(2026, 4, 1), QTime(10, 15), Qt::LocalTime)); }
-
-using Reader = std::function<QString(const Json &)>;
-
-} // namespace
-
-Q_DECLARE_METATYPE(Reader)
-
 class TestApiPayments : public QObject
 {
     Q_OBJECT
@@ -31,7 +12,7 @@ private slots:
         addRequestColumns();
         const Session s = shop();
         const QByteArray saved = R"({"id":77,"message":"Saved","amount":250.0})";
-        const QByteArray head = R"({"companyId":5,"branchId":2,"userName":"Asha Rao",)";
+        const QByteArray head = R"({"companyId":5,"branchId":2,"userName":"Asha",)";
 
         QTest::newRow("save receipt against a bill")
             << ApiCall([s](const PosApi &a) {

@@ -96,14 +96,7 @@ private slots:
             [&](PosApi &a) { finish(a.billProfitLossReport(s, "", "", "all", {})); },
         };
         for (const ApiCall &call : calls) {
-            QString got;
-            requestsOf([&](PosApi &a) {
-                try {
-                    call(a);
-                } catch (const AppError &e) {
-                    got = e.text();
-                }
-            }, replyOf(reply, status));
+            const QString got = errorOf(call, replyOf(reply, status));
             QCOMPARE(got, error);
         }
     }

@@ -4,15 +4,6 @@
 
 namespace {
 
-Session shop()
-{
-    Session s;
-    s.companyId = 5;
-    s.branchId = 2;
-    s.userName = QStringLiteral("Asha");
-    return s;
-}
-
 SaveStockItemArgs teaDraft()
 {
     SaveStockItemArgs a;
@@ -43,11 +34,8 @@ const QByteArray teaBody =
     R"("purchaseRate":95.5,"openingStock":10.0,"subUnit":"Pkt","qtyPerUnit":12.0,"isActive":false,)"
     R"("commission":2.5,"commissionType":"Percentage","stockTrackingType":"Batch"})";
 
-using Reader = std::function<QString(const Json &)>;
-
 } // namespace
 
-Q_DECLARE_METATYPE(Reader)
 Q_DECLARE_METATYPE(BarcodeLabelCopies)
 
 class TestApiStock : public QObject

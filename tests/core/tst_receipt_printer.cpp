@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -27,17 +26,6 @@ int openSockets()
     }
     return count;
 }
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
-const BluetoothPrinterDevice kPrinter{QStringLiteral("RPP02N"), QStringLiteral("AA:BB:CC:DD:EE:01")};
 
 } // namespace
 
@@ -117,10 +105,10 @@ private slots:
     {
         QTest::addColumn<QString>("liveConnection");
         QTest::addColumn<QStringList>("connects");
-        QTest::newRow("none") << QString() << QStringList{kPrinter.address};
-        QTest::newRow("same printer") << kPrinter.address << QStringList{};
-        QTest::newRow("same printer, other letter case") << kPrinter.address.toLower() << QStringList{};
-        QTest::newRow("another printer") << QStringLiteral("11:22:33:44:55:66") << QStringList{kPrinter.address};
+        QTest::newRow("none") << QString() << QStringList{kPairedPrinter.address};
+        QTest::newRow("same printer") << kPairedPrinter.address << QStringList{};
+        QTest::newRow("same printer, other letter case") << kPairedPrinter.address.toLower() << QStringList{};
+        QTest::newRow("another printer") << QStringLiteral("11:22:33:44:55:66") << QStringList{kPairedPrinter.address};
     }
 
     void bluetoothConnection()
@@ -128,7 +116,7 @@ private slots:
         QFETCH(QString, liveConnection);
         QFETCH(QStringList, connects);
         m_bt->setConnected(liveConnection);
-        syncWait(printer().printReceipt(sampleBill(), PrinterConfig{PaperSize::mm80}, kPrinter));
+        syncWait(printer().printReceipt(sampleBill(), PrinterConfig{PaperSize::mm80}, kPairedPrinter));
         QCOMPARE(m_bt->connectRequests, connects);
         QCOMPARE(m_bt->writes, QList<QByteArray>{thermalWireBytes(ReceiptBuilder(PrinterConfig{}, sampleBill()).build())});
     }
@@ -154,14 +142,14 @@ private slots:
         m_bt->connectResult = connects;
         m_bt->writeResult = writes;
         m_bt->failWith = failWith;
-        QCOMPARE(errorTextOf(printer().printReceipt(sampleBill(), PrinterConfig{}, kPrinter)), error);
-        QCOMPARE(errorTextOf(printer().printThermalBytes({0x1B, 0x40}, kPrinter)), error);
+        QCOMPARE(errorTextOf(printer().printReceipt(sampleBill(), PrinterConfig{}, kPairedPrinter)), error);
+        QCOMPARE(errorTextOf(printer().printThermalBytes({0x1B, 0x40}, kPairedPrinter)), error);
         QVERIFY(m_bt->writes.isEmpty());
     }
 
     void thermalBytesGoOutAsGiven()
     {
-        syncWait(printer().printThermalBytes({0x1B, 0x40, 'H', 'i', 0x0A, 0x159}, kPrinter));
+        syncWait(printer().printThermalBytes({0x1B, 0x40, 'H', 'i', 0x0A, 0x159}, kPairedPrinter));
         QCOMPARE(m_bt->writes, QList<QByteArray>{QByteArray("\x1B@Hi\n?")});
     }
 

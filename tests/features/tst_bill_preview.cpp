@@ -13,7 +13,6 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QtTest>
 
 using namespace printtest;
@@ -75,17 +74,6 @@ BillPreviewArgs sampleArgs()
     a.customerName = QStringLiteral("Asha Traders");
     return a;
 }
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
-const BluetoothPrinterDevice kPrinter{QStringLiteral("RPP02N"), QStringLiteral("AA:BB:CC:DD:EE:01")};
 
 } // namespace
 
@@ -421,16 +409,16 @@ private slots:
     void bluetooth()
     {
         QFETCH(bool, paired);
-        savePrinter(PaperSize::mm58, PrintMode::bluetooth, {}, kPrinter.address);
+        savePrinter(PaperSize::mm58, PrintMode::bluetooth, {}, kPairedPrinter.address);
         m_platform.bluetooth->devices = {{QStringLiteral("Other"), QStringLiteral("11:22:33:44:55:66")}};
         if (paired)
-            m_platform.bluetooth->devices.append(kPrinter);
+            m_platform.bluetooth->devices.append(kPairedPrinter);
         PageHost host;
         BillPreviewScreen *screen = open(host, sampleArgs());
         QCOMPARE(screen->thermalPreview()->data().columns, 32);
         syncWait(screen->state()->print());
         if (paired) {
-            QCOMPARE(m_platform.bluetooth->connectRequests, QStringList{kPrinter.address});
+            QCOMPARE(m_platform.bluetooth->connectRequests, QStringList{kPairedPrinter.address});
             QCOMPARE(m_platform.bluetooth->writes, QList<QByteArray>{expectedWire(screen, PaperSize::mm58)});
             QVERIFY(m_platform.pdfPrint->jobs.isEmpty());
         } else {

@@ -17,7 +17,6 @@ using namespace printtest;
 
 namespace {
 
-const BluetoothPrinterDevice kPrinter{QStringLiteral("RPP02N"), QStringLiteral("AA:BB:CC:DD:EE:01")};
 const BluetoothPrinterDevice kOther{QString(), QStringLiteral("11:22:33:44:55:66")};
 
 Json serverPrinter(const QString &mode, const QString &paper)
@@ -164,8 +163,8 @@ private slots:
     void storedBluetoothPrinter()
     {
         QFETCH(bool, bluetoothFails);
-        savePrinter(PaperSize::mm58, PrintMode::bluetooth, {.copies = 2}, kPrinter.address);
-        m_platform.bluetooth->devices = {kOther, kPrinter};
+        savePrinter(PaperSize::mm58, PrintMode::bluetooth, {.copies = 2}, kPairedPrinter.address);
+        m_platform.bluetooth->devices = {kOther, kPairedPrinter};
         if (bluetoothFails)
             m_platform.bluetooth->failWith = QStringLiteral("Bluetooth adapter is off");
         PageHost host;
@@ -177,7 +176,7 @@ private slots:
         QVERIFY(screen->saveButton()->isEnabled());
 
         syncWait(screen->state()->save());
-        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_mac")), std::optional<QString>(kPrinter.address));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_mac")), std::optional<QString>(kPairedPrinter.address));
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("printer_copies")), std::optional<qint64>(2));
     }
 
@@ -330,14 +329,14 @@ private slots:
 
     void bluetoothAndPdfSamples()
     {
-        m_platform.bluetooth->devices = {kOther, kPrinter};
+        m_platform.bluetooth->devices = {kOther, kPairedPrinter};
         PageHost host;
         PrinterSettingsScreen *screen = open(host);
         click(screen->findChild<QPushButton *>(QStringLiteral("Scan")));
         QTRY_VERIFY(screen->state()->devices() && screen->state()->devices()->size() == 2);
         QVERIFY(screen->findChild<QPushButton *>(kOther.address));   // a nameless printer shows its address
         click(screen->findChild<QPushButton *>(QStringLiteral("RPP02N")));
-        QCOMPARE(screen->state()->selectedDevice(), std::optional<BluetoothPrinterDevice>(kPrinter));
+        QCOMPARE(screen->state()->selectedDevice(), std::optional<BluetoothPrinterDevice>(kPairedPrinter));
         click(screen->pill(QStringLiteral("58mm")));
         syncWait(screen->state()->printSample());
         QCOMPARE(m_platform.bluetooth->writes.size(), 1);
@@ -352,7 +351,7 @@ private slots:
 
         // The device chosen here is what the save stores.
         syncWait(screen->state()->save());
-        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_mac")), std::optional<QString>(kPrinter.address));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_mac")), std::optional<QString>(kPairedPrinter.address));
         QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_name")), std::optional<QString>("RPP02N"));
     }
 

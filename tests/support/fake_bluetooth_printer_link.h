@@ -5,6 +5,9 @@
 #include <QList>
 #include <QStringList>
 
+// The paired receipt printer most print tests use.
+inline const BluetoothPrinterDevice kPairedPrinter{QStringLiteral("RPP02N"), QStringLiteral("AA:BB:CC:DD:EE:01")};
+
 // Records every connect and write. The answers are scripted: connectResult / writeResult false
 // make the connector answer with failure; failWith makes every call raise an AppError.
 class FakeBluetoothPrinterLink : public BluetoothPrinterLink

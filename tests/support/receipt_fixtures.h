@@ -46,7 +46,7 @@ inline ReceiptBill sampleBill()
     b.grandTotal = 200;
     b.cashPaid = 200;
     b.customerName = QStringLiteral("Sample Customer");
-    b.footerText = QStringLiteral("Thank You! Visit Again");
+    b.footerText = kDefaultReceiptFooter;
     return b;
 }
 

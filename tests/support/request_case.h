@@ -59,6 +59,23 @@ inline void verifyRequest()
     QCOMPARE(sent.header("Content-Type"), body.isEmpty() ? QByteArray() : QByteArray("application/json"));
 }
 
+// The shop the request tests act for: company 5, branch 2, signed in as Asha.
+inline Session shop()
+{
+    Session s;
+    s.companyId = 5;
+    s.branchId = 2;
+    s.userName = QStringLiteral("Asha");
+    return s;
+}
+
+// A fixed local time for the dates a request carries.
+inline DateTime tenFifteen() { return DateTime(QDateTime(QDate(2026, 4, 1), QTime(10, 15), Qt::LocalTime)); }
+
+// A column of reading tables: readError<R> for the record a row reads.
+using Reader = std::function<QString(const Json &)>;
+Q_DECLARE_METATYPE(Reader)
+
 // The text of the error a reader raises, or "" when the reading succeeds.
 template <typename R>
 QString readError(const Json &json)

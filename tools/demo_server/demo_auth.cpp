@@ -12,8 +12,6 @@ namespace {
 
 using namespace demobooks;
 
-std::string str(const QString &s) { return s.toStdString(); }
-
 QString field(const DemoJson &v, const char *key) { return demobooks::text(v, key); }
 
 // Things added on top of the shared seed once every area has seeded its keys: a counter clerk

@@ -235,6 +235,27 @@ QString text(const DemoJson &v, const char *key)
     return it != v.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
+std::string str(const QString &s) { return s.toStdString(); }
+
+const DemoJson &listAt(const DemoJson &v, const char *key)
+{
+    static const DemoJson empty = DemoJson::array();
+    const auto it = v.find(key);
+    return it != v.end() && it->is_array() ? *it : empty;
+}
+
+QString bodyText(const DemoCall &c, const char *key)
+{
+    const auto it = c.body.find(key);
+    return it != c.body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()).trimmed() : QString();
+}
+
+double bodyNumber(const DemoCall &c, const char *key)
+{
+    const auto it = c.body.find(key);
+    return it != c.body.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
 StubReply unauthorized() { return demoError(401, QStringLiteral("Session expired. Please log in again.")); }
 
 } // namespace demobooks

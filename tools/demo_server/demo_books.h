@@ -54,6 +54,14 @@ QHash<qint64, double> openDues(const DemoJson &data, const DemoJson &party, cons
 DemoJson page(const DemoJson &all, const DemoCall &c, qint64 defaultSize = 30);
 bool matches(const QString &haystack, const QString &search);
 QString text(const DemoJson &v, const char *key);
+std::string str(const QString &s);
+// The array under the key, or an empty one; never a copy, so pointers into it stay valid.
+const DemoJson &listAt(const DemoJson &v, const char *key);
+
+// A field of the request body: text trimmed ("" when absent or not text), number (0 when absent
+// or not a number).
+QString bodyText(const DemoCall &c, const char *key);
+double bodyNumber(const DemoCall &c, const char *key);
 
 StubReply unauthorized();
 

@@ -23,16 +23,6 @@ namespace {
 
 using namespace demobooks;
 
-std::string str(const QString &s) { return s.toStdString(); }
-
-// The array under the key, or an empty one; never a copy, so pointers into it stay valid.
-const DemoJson &listAt(const DemoJson &v, const char *key)
-{
-    static const DemoJson empty = DemoJson::array();
-    const auto it = v.find(key);
-    return it != v.end() && it->is_array() ? *it : empty;
-}
-
 const QString cashAccount = QStringLiteral("Cash");
 const QString defaultBank = QStringLiteral("HDFC Bank");
 
@@ -293,18 +283,6 @@ QString accountNoOf(qint64 bankId) { return QStringLiteral("501000123400%1").arg
 
 // ---- request helpers ----
 
-QString bodyText(const DemoCall &c, const char *key)
-{
-    const auto it = c.body.find(key);
-    return it != c.body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()).trimmed() : QString();
-}
-
-double bodyNumber(const DemoCall &c, const char *key)
-{
-    const auto it = c.body.find(key);
-    return it != c.body.end() && it->is_number() ? it->get<double>() : 0.0;
-}
-
 std::optional<qint64> bodyId(const DemoCall &c, const char *key)
 {
     const auto it = c.body.find(key);
@@ -326,6 +304,17 @@ StubReply saved(qint64 id, double amount)
 }
 
 bool deny(const DemoCall &c) { return !demoAuthorized(c.request); }
+
+// DELETE of a voucher of one of the types; a voucher of another type is not found.
+StubReply deleteVoucher(DemoCall &c, DemoStore &st, std::initializer_list<const char *> types, const QString &notFound)
+{
+    if (deny(c))
+        return unauthorized();
+    ensureSeeded(st);
+    if (!removeVoucher(st.data, c.paramInt(QStringLiteral("id")), types))
+        return demoError(404, notFound);
+    return demoJson({{"message", "Deleted"}});
+}
 
 // ---- payments ----
 
@@ -371,16 +360,6 @@ StubReply savePayment(DemoCall &c, DemoStore &st, qint64 id)
     (*v)["narration"] = str(bodyText(c, "narration"));
     (*v)["userName"] = str(bodyText(c, "userName"));
     return saved(id, amount);
-}
-
-StubReply deletePayment(DemoCall &c, DemoStore &st)
-{
-    if (deny(c))
-        return unauthorized();
-    ensureSeeded(st);
-    if (!removeVoucher(st.data, c.paramInt(QStringLiteral("id")), {"receipt", "payment"}))
-        return demoError(404, QStringLiteral("Voucher not found"));
-    return demoJson({{"message", "Deleted"}});
 }
 
 StubReply dueAdjust(DemoCall &c, DemoStore &st)
@@ -651,16 +630,6 @@ StubReply saveTransfer(DemoCall &c, DemoStore &st, qint64 id)
     return saved(id, amount);
 }
 
-StubReply deleteTransfer(DemoCall &c, DemoStore &st)
-{
-    if (deny(c))
-        return unauthorized();
-    ensureSeeded(st);
-    if (!removeVoucher(st.data, c.paramInt(QStringLiteral("id")), {"deposite", "withdraw", "contra"}))
-        return demoError(404, QStringLiteral("Entry not found"));
-    return demoJson({{"message", "Deleted"}});
-}
-
 // ---- bank statement ----
 
 StubReply bankStatement(DemoCall &c, DemoStore &st)
@@ -844,16 +813,6 @@ StubReply saveExpenseIncome(DemoCall &c, DemoStore &st, qint64 id)
     return saved(id, amount);
 }
 
-StubReply deleteExpenseIncome(DemoCall &c, DemoStore &st)
-{
-    if (deny(c))
-        return unauthorized();
-    ensureSeeded(st);
-    if (!removeVoucher(st.data, c.paramInt(QStringLiteral("id")), {"expense", "income"}))
-        return demoError(404, QStringLiteral("Entry not found"));
-    return demoJson({{"message", "Deleted"}});
-}
-
 DemoRoutes reg([](DemoServer &s) {
     s.route("POST", "/api/pos/payments/due-adjust", dueAdjust);
     s.route("GET", "/api/pos/payments/open-bills", openBills);
@@ -861,20 +820,26 @@ DemoRoutes reg([](DemoServer &s) {
     s.route("POST", "/api/pos/payments", [](DemoCall &c, DemoStore &st) { return savePayment(c, st, 0); });
     s.route("PUT", "/api/pos/payments/:id",
             [](DemoCall &c, DemoStore &st) { return savePayment(c, st, c.paramInt(QStringLiteral("id"))); });
-    s.route("DELETE", "/api/pos/payments/:id", deletePayment);
+    s.route("DELETE", "/api/pos/payments/:id", [](DemoCall &c, DemoStore &st) {
+        return deleteVoucher(c, st, {"receipt", "payment"}, QStringLiteral("Voucher not found"));
+    });
 
     s.route("GET", "/api/pos/cash-bank/book", cashBankBook);
     s.route("POST", "/api/pos/cash-bank/bank-transfers", [](DemoCall &c, DemoStore &st) { return saveTransfer(c, st, 0); });
     s.route("PUT", "/api/pos/cash-bank/bank-transfers/:id",
             [](DemoCall &c, DemoStore &st) { return saveTransfer(c, st, c.paramInt(QStringLiteral("id"))); });
-    s.route("DELETE", "/api/pos/cash-bank/bank-transfers/:id", deleteTransfer);
+    s.route("DELETE", "/api/pos/cash-bank/bank-transfers/:id", [](DemoCall &c, DemoStore &st) {
+        return deleteVoucher(c, st, {"deposite", "withdraw", "contra"}, QStringLiteral("Entry not found"));
+    });
     s.route("GET", "/api/pos/banks/statement", bankStatement);
 
     s.route("GET", "/api/pos/expense-income", expenseIncome);
     s.route("POST", "/api/pos/expense-income", [](DemoCall &c, DemoStore &st) { return saveExpenseIncome(c, st, 0); });
     s.route("PUT", "/api/pos/expense-income/:id",
             [](DemoCall &c, DemoStore &st) { return saveExpenseIncome(c, st, c.paramInt(QStringLiteral("id"))); });
-    s.route("DELETE", "/api/pos/expense-income/:id", deleteExpenseIncome);
+    s.route("DELETE", "/api/pos/expense-income/:id", [](DemoCall &c, DemoStore &st) {
+        return deleteVoucher(c, st, {"expense", "income"}, QStringLiteral("Entry not found"));
+    });
 });
 
 } // namespace

@@ -187,12 +187,6 @@ StubReply products(DemoCall &c, DemoStore &st)
     return demoJson(out);
 }
 
-QString bodyText(const DemoCall &c, const char *key)
-{
-    const auto it = c.body.find(key);
-    return it != c.body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()).trimmed() : QString();
-}
-
 StubReply createCustomer(DemoCall &c, DemoStore &st)
 {
     if (!demoAuthorized(c.request))
@@ -238,12 +232,6 @@ StubReply createGroup(DemoCall &c, DemoStore &st)
     DemoJson group{{"id", st.nextId("productGroup")}, {"name", name.toStdString()}};
     d["productGroups"].push_back(group);
     return demoJson(lookupItem(group));
-}
-
-double bodyNumber(const DemoCall &c, const char *key)
-{
-    const auto it = c.body.find(key);
-    return it != c.body.end() && it->is_number() ? it->get<double>() : 0.0;
 }
 
 StubReply createProduct(DemoCall &c, DemoStore &st)

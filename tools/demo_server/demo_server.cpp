@@ -38,8 +38,15 @@ StubReply demoError(int status, const QString &message)
 
 QString demoNowIso() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs); }
 
+namespace {
+DemoServer *g_current = nullptr;
+}
+
+DemoServer *DemoServer::current() { return g_current; }
+
 DemoServer::DemoServer()
 {
+    g_current = this;
     m_http.setHandler([this](const StubRequest &r) { return dispatch(r); });
     for (const auto &reg : DemoRoutes::all())
         reg(*this);

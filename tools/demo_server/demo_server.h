@@ -41,6 +41,8 @@ public:
     quint16 listen(quint16 port) { return m_http.listenLocal(port); }
     void route(const QByteArray &method, const QString &pattern, Handler handler);
     DemoStore &store() { return m_store; }
+    // The running server (there is one per process), for checks that need the store.
+    static DemoServer *current();
 
 private:
     StubReply dispatch(const StubRequest &r);

@@ -20,16 +20,6 @@ using namespace demobooks;
 
 constexpr double lowStockLevel = 5.0;
 
-std::string str(const QString &s) { return s.toStdString(); }
-
-// The array under the key, or an empty one; never a copy, so pointers into it stay valid.
-const DemoJson &listAt(const DemoJson &v, const char *key)
-{
-    static const DemoJson empty = DemoJson::array();
-    const auto it = v.find(key);
-    return it != v.end() && it->is_array() ? *it : empty;
-}
-
 DemoJson seededItem(qint64 id, const char *name, const char *barcode, double rate, double gstRate, const char *hsn,
                     double stock, const char *unit, qint64 unitId, qint64 groupId, double purchaseRate)
 {
@@ -291,18 +281,6 @@ StubReply listItems(DemoCall &c, DemoStore &st)
         all.push_back(stockItemJson(d, p));
     }
     return demoJson(page(all, c, 50));
-}
-
-QString bodyText(const DemoCall &c, const char *key)
-{
-    const auto it = c.body.find(key);
-    return it != c.body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()).trimmed() : QString();
-}
-
-double bodyNumber(const DemoCall &c, const char *key)
-{
-    const auto it = c.body.find(key);
-    return it != c.body.end() && it->is_number() ? it->get<double>() : 0.0;
 }
 
 qint64 bodyWhole(const DemoCall &c, const char *key)

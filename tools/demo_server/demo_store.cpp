@@ -2,6 +2,7 @@
 // Each area's file seeds its own keys when it registers its routes.
 #include "demo_server.h"
 
+#include <QDateTime>
 #include <QUuid>
 
 namespace {
@@ -30,6 +31,15 @@ DemoRoutes seed([](DemoServer &server) {
 
 bool demoAuthorized(const StubRequest &r)
 {
+    // Only tokens this server issued at sign-in, and only until they expire.
     const QByteArray auth = r.header("Authorization");
-    return auth.startsWith("Bearer ") && auth.size() > 7;
+    if (!auth.startsWith("Bearer ") || !DemoServer::current())
+        return false;
+    const auto &tokens = DemoServer::current()->store().data["tokens"];
+    const auto it = tokens.find(auth.mid(7).toStdString());
+    if (it == tokens.end() || !it->is_object())
+        return false;
+    const QDateTime expires =
+        QDateTime::fromString(QString::fromStdString(it->value("expires", std::string())), Qt::ISODateWithMs);
+    return expires.isValid() && expires > QDateTime::currentDateTimeUtc();
 }

@@ -54,3 +54,7 @@ public:
 
 // Removes one leading "Exception: ", for screens that show the message alone.
 QString stripExceptionPrefix(const QString &text);
+
+// The text to show for a failure caught as std::current_exception(): an AppError's own text,
+// another exception's what(), or "Unknown error".
+QString errorText(std::exception_ptr error);

@@ -18,6 +18,9 @@ enum class AutoPrintMode { off, printAfterSale, previewAfterSale };
 enum class ReceiptTemplate { compact, detailedGst, itemOnly };
 enum class InvoiceFormat { auto_, retail, tax };
 
+// The receipt footer when none is saved, or the one typed is blank.
+inline const QString kDefaultReceiptFooter = QStringLiteral("Thank You! Visit Again");
+
 template <class E>
 struct ChoiceNames;
 template <>

@@ -37,7 +37,7 @@ struct RawPrinter
     QString usbName;
     std::optional<QString> autoPrint;
     qint64 copies = 1;
-    QString footer = PrinterPrefs::defaultFooter;
+    QString footer = kDefaultReceiptFooter;
     std::optional<QString> receiptTemplate;
     std::optional<QString> invoiceFormat;
     bool showShop = true;
@@ -57,7 +57,7 @@ RawPrinter readLocal(const PreferenceStore &store)
     r.usbName = store.getString(kUsb).value_or(QString());
     r.autoPrint = store.getString(kAutoPrint);
     r.copies = store.getInt(kCopies).value_or(1);
-    r.footer = store.getString(kFooter).value_or(PrinterPrefs::defaultFooter);
+    r.footer = store.getString(kFooter).value_or(kDefaultReceiptFooter);
     r.receiptTemplate = store.getString(kTemplate);
     r.invoiceFormat = store.getString(kInvoiceFormat);
     r.showShop = store.getBool(kShowShop).value_or(true);

@@ -20,7 +20,7 @@ struct SavedPrinter
     QString usbName;
     AutoPrintMode autoPrint = AutoPrintMode::previewAfterSale;
     int copies = 1;   // 1 to 5
-    QString footerText = QStringLiteral("Thank You! Visit Again");
+    QString footerText = kDefaultReceiptFooter;
     ReceiptTemplate receiptTemplate = ReceiptTemplate::detailedGst;
     InvoiceFormat invoiceFormat = InvoiceFormat::auto_;
     bool showShopDetails = true;
@@ -41,7 +41,7 @@ struct PrinterSaveOptions
     QString usbName;
     AutoPrintMode autoPrint = AutoPrintMode::previewAfterSale;
     int copies = 1;
-    QString footerText = QStringLiteral("Thank You! Visit Again");
+    QString footerText = kDefaultReceiptFooter;
     ReceiptTemplate receiptTemplate = ReceiptTemplate::detailedGst;
     InvoiceFormat invoiceFormat = InvoiceFormat::auto_;
     bool showShopDetails = true;
@@ -66,6 +66,4 @@ public:
     static QCoro::Task<SettingsSaveResult> save(PosApi api, qint64 companyId, std::optional<QString> mac,
                                                 std::optional<QString> name, PaperSize paperSize, PrintMode mode,
                                                 PrinterSaveOptions options = {});
-
-    static inline const QString defaultFooter = QStringLiteral("Thank You! Visit Again");
 };

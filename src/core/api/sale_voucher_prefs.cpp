@@ -7,19 +7,6 @@ namespace {
 const QString kFields = QStringLiteral("pos_sale_voucher_fields");
 const QString kExtra = QStringLiteral("pos_extra_settings");
 
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 QStringList unique(QStringList list)
 {
     list.removeDuplicates();

@@ -1,5 +1,8 @@
 #include "core/models/session.h"
 
+#include <array>
+#include <utility>
+
 namespace {
 
 QStringList trimmedNonEmpty(std::initializer_list<const QString *> lines)
@@ -21,6 +24,27 @@ Json textArray(const QStringList &list)
     return out;
 }
 
+// The texts a session carries for its branch and each branch access carries for its own, under
+// the same keys and in this order.
+template <class T>
+const std::array<std::pair<const char *, QString T::*>, 11> &branchTexts()
+{
+    static const std::array<std::pair<const char *, QString T::*>, 11> fields{{
+        {"branchName", &T::branchName},
+        {"branchPhone", &T::branchPhone},
+        {"billHeading1", &T::billHeading1},
+        {"billHeading2", &T::billHeading2},
+        {"billHeading3", &T::billHeading3},
+        {"billHeading4", &T::billHeading4},
+        {"billHeading5", &T::billHeading5},
+        {"pageHeading", &T::pageHeading},
+        {"saleOrderHeading", &T::saleOrderHeading},
+        {"pageFooter", &T::pageFooter},
+        {"pageFooter2", &T::pageFooter2},
+    }};
+    return fields;
+}
+
 } // namespace
 
 SessionBranchAccess SessionBranchAccess::fromJson(const Json &json)
@@ -28,17 +52,8 @@ SessionBranchAccess SessionBranchAccess::fromJson(const Json &json)
     JsonReader in(json);
     SessionBranchAccess b;
     b.branchId = in.whole("branchId");
-    b.branchName = in.text("branchName");
-    b.branchPhone = in.text("branchPhone");
-    b.billHeading1 = in.text("billHeading1");
-    b.billHeading2 = in.text("billHeading2");
-    b.billHeading3 = in.text("billHeading3");
-    b.billHeading4 = in.text("billHeading4");
-    b.billHeading5 = in.text("billHeading5");
-    b.pageHeading = in.text("pageHeading");
-    b.saleOrderHeading = in.text("saleOrderHeading");
-    b.pageFooter = in.text("pageFooter");
-    b.pageFooter2 = in.text("pageFooter2");
+    for (const auto &[key, field] : branchTexts<SessionBranchAccess>())
+        b.*field = in.text(key);
     b.isCurrent = in.flag("isCurrent");
     return b;
 }
@@ -47,17 +62,8 @@ Json SessionBranchAccess::toJson() const
 {
     Json j = Json::object();
     j["branchId"] = branchId;
-    j["branchName"] = jsonwrite::text(branchName);
-    j["branchPhone"] = jsonwrite::text(branchPhone);
-    j["billHeading1"] = jsonwrite::text(billHeading1);
-    j["billHeading2"] = jsonwrite::text(billHeading2);
-    j["billHeading3"] = jsonwrite::text(billHeading3);
-    j["billHeading4"] = jsonwrite::text(billHeading4);
-    j["billHeading5"] = jsonwrite::text(billHeading5);
-    j["pageHeading"] = jsonwrite::text(pageHeading);
-    j["saleOrderHeading"] = jsonwrite::text(saleOrderHeading);
-    j["pageFooter"] = jsonwrite::text(pageFooter);
-    j["pageFooter2"] = jsonwrite::text(pageFooter2);
+    for (const auto &[key, field] : branchTexts<SessionBranchAccess>())
+        j[key] = jsonwrite::text(this->*field);
     j["isCurrent"] = isCurrent;
     return j;
 }
@@ -73,17 +79,8 @@ Session Session::fromJson(const Json &json)
     s.companyName = in.text("companyName");
     s.companyGst = in.text("companyGst");
     s.branchId = in.strictWhole("branchId");
-    s.branchName = in.text("branchName");
-    s.branchPhone = in.text("branchPhone");
-    s.billHeading1 = in.text("billHeading1");
-    s.billHeading2 = in.text("billHeading2");
-    s.billHeading3 = in.text("billHeading3");
-    s.billHeading4 = in.text("billHeading4");
-    s.billHeading5 = in.text("billHeading5");
-    s.pageHeading = in.text("pageHeading");
-    s.saleOrderHeading = in.text("saleOrderHeading");
-    s.pageFooter = in.text("pageFooter");
-    s.pageFooter2 = in.text("pageFooter2");
+    for (const auto &[key, field] : branchTexts<Session>())
+        s.*field = in.text(key);
     s.role = in.text("role", QStringLiteral("User"));
     s.isDefaultPassword = in.strictFlag("isDefaultPassword");
     s.permissions = in.textList("permissions");
@@ -104,17 +101,8 @@ Json Session::toJson() const
     j["companyName"] = jsonwrite::text(companyName);
     j["companyGst"] = jsonwrite::text(companyGst);
     j["branchId"] = branchId;
-    j["branchName"] = jsonwrite::text(branchName);
-    j["branchPhone"] = jsonwrite::text(branchPhone);
-    j["billHeading1"] = jsonwrite::text(billHeading1);
-    j["billHeading2"] = jsonwrite::text(billHeading2);
-    j["billHeading3"] = jsonwrite::text(billHeading3);
-    j["billHeading4"] = jsonwrite::text(billHeading4);
-    j["billHeading5"] = jsonwrite::text(billHeading5);
-    j["pageHeading"] = jsonwrite::text(pageHeading);
-    j["saleOrderHeading"] = jsonwrite::text(saleOrderHeading);
-    j["pageFooter"] = jsonwrite::text(pageFooter);
-    j["pageFooter2"] = jsonwrite::text(pageFooter2);
+    for (const auto &[key, field] : branchTexts<Session>())
+        j[key] = jsonwrite::text(this->*field);
     j["role"] = jsonwrite::text(role);
     j["isDefaultPassword"] = isDefaultPassword;
     j["permissions"] = textArray(permissions);

@@ -20,20 +20,6 @@
 
 namespace {
 
-const QString kDefaultFooter = QStringLiteral("Thank You! Visit Again");
-
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 // A Bluetooth printer among the paired devices is the one with the saved hardware address.
 bool isPrintTargetDevice(const BluetoothPrinterDevice &device, const QString &mac)
@@ -186,7 +172,7 @@ ReceiptBill BillPreviewScreenState::receiptBill(const std::optional<SavedPrinter
     b.customerAddress = printAddress();
     b.customerGst = m_bill.customerGst;
     b.documentTag = documentTag();
-    b.footerText = printer ? printer->footerText : kDefaultFooter;
+    b.footerText = printer ? printer->footerText : kDefaultReceiptFooter;
     b.invoiceFormat = printer ? printer->invoiceFormat : InvoiceFormat::auto_;
     b.showShopDetails = printer ? printer->showShopDetails : true;
     b.showGstDetails = printer ? printer->showGstDetails : true;

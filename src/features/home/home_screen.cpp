@@ -677,15 +677,7 @@ void HomeScreen::openBarcodeScanner()
 
 void HomeScreen::pushPage(QWidget *page)
 {
-    if (Router *router = Router::of(this)) {
-        router->pushPage(page);
-        return;
-    }
-    QWidget *host = window();
-    page->setParent(host);
-    page->setGeometry(host->rect());
-    page->show();
-    page->raise();
+    Router::pushPageFrom(this, page);
 }
 
 void HomeScreen::closePage(QWidget *page)

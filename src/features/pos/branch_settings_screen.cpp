@@ -31,19 +31,6 @@ namespace {
 const QColor kTeal = QColor::fromRgba(0xFF0F766E);
 constexpr int kSideBySideWidth = 840;
 
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 QScrollArea *scrollArea(QWidget *content, QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);

@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -318,7 +317,6 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_save->setIconName(QStringLiteral("check"), Qt::white);
     m_save->setMinimumHeight(48);
     m_save->setRingColor(Qt::white);
-    m_save->setToolTip(QStringLiteral("Ctrl+Enter"));
     col->addWidget(m_save);
 
     // Wiring.
@@ -485,11 +483,3 @@ QCoro::Task<> PaymentSheet::save()
     emit savingChanged(false);
 }
 
-void PaymentSheet::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() & Qt::ControlModifier) {
-        save();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}

@@ -70,14 +70,11 @@ public:
     BusyButton *saveButton() const { return m_save; }
     bool isSaving() const { return m_saving; }
 
-    // Runs the save as the button does (tests and the Ctrl+Enter key use it too).
+    // Runs the save as the button does (tests use it too).
     QCoro::Task<> save();
 
 signals:
     void savingChanged(bool saving);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void rebuild();

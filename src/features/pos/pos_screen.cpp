@@ -25,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -111,19 +110,6 @@ PosScreen::PosScreen(PosApi api, Session session, std::function<void()> onLogout
         // A loaded voucher opens on the cart.
         m_tabs->setCurrentIndex(1);
     });
-
-    // Keyboard: F2 finds a product, F12 (or Ctrl+Enter) goes to payment.
-    auto *findKey = new QShortcut(QKeySequence(Qt::Key_F2), this);
-    findKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(findKey, &QShortcut::activated, this, &PosScreen::focusSearch);
-    for (const QKeySequence &seq : {QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_Return)}) {
-        auto *payKey = new QShortcut(seq, this);
-        payKey->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(payKey, &QShortcut::activated, this, [this] {
-            if (m_processButton->isEnabled() && !m_paymentSheet)
-                showPaymentSheet();
-        });
-    }
 
     refreshHeader();
     refreshBottomBar();
@@ -281,7 +267,6 @@ void PosScreen::buildUi()
     m_processButton->setObjectName(QStringLiteral("processButton"));
     m_processButton->setMinimumHeight(46);
     m_processButton->setCursor(Qt::PointingHandCursor);
-    m_processButton->setToolTip(QStringLiteral("F12"));
     brow->addWidget(m_processButton);
     cartCol->addWidget(bottom);
     body->addWidget(m_cartColumn, 1);

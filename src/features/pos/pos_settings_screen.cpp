@@ -142,15 +142,7 @@ QList<ModuleSection> PosSettingsScreen::buildSections()
 
 void PosSettingsScreen::pushPage(QWidget *page)
 {
-    if (Router *router = Router::of(this)) {
-        router->pushPage(page);
-        return;
-    }
-    QWidget *host = window();
-    page->setParent(host);
-    page->setGeometry(host->rect());
-    page->show();
-    page->raise();
+    Router::pushPageFrom(this, page);
 }
 
 void PosSettingsScreen::openBranchSettings()

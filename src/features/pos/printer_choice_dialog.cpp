@@ -187,7 +187,10 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
     content->setObjectName(QStringLiteral("printerChoiceContent"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
@@ -250,6 +253,7 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     col->addStretch(1);
 
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);   // setWidget switched it on
     bodyLayout()->addWidget(scroll);
 
     addCloseButton(QStringLiteral("Cancel"), 0);
@@ -331,11 +335,11 @@ void PrinterChoiceDialog::setDevices(const QList<BluetoothPrinterDevice> &device
                 refresh();
             },
             m_deviceSection);
-        row->setObjectName(QStringLiteral("device:") + device.address);
+        row->setObjectName(QStringLiteral("deviceRow"));
         row->setAccessibleName(shownName(device));
         row->setProperty("address", device.address);
         if (i > 0)
-            row->setStyleSheet(QStringLiteral("TapRow { border-top: 1px solid #E2E8F0; }"));
+            row->setStyleSheet(QStringLiteral("QFrame#deviceRow { border-top: 1px solid #E2E8F0; }"));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(4, 8, 4, 8);
         line->setSpacing(10);

@@ -27,20 +27,6 @@ namespace {
 
 const QColor kBlue = QColor::fromRgba(0xFF2563EB);
 const QColor kSky = QColor::fromRgba(0xFF0EA5E9);
-const QString kDefaultFooter = QStringLiteral("Thank You! Visit Again");
-
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 QString modeLabel(PrintMode m) { return m == PrintMode::bluetooth ? QStringLiteral("Thermal Receipt") : QStringLiteral("Regular / PDF"); }
 
@@ -293,7 +279,7 @@ int PrinterSettingsScreenState::portValue(const QString &text)
 QString PrinterSettingsScreenState::footerValue(const QString &text)
 {
     const QString footer = text.trimmed();
-    return footer.isEmpty() ? kDefaultFooter : footer;
+    return footer.isEmpty() ? kDefaultReceiptFooter : footer;
 }
 
 QCoro::Task<> PrinterSettingsScreenState::loadSaved()
@@ -691,6 +677,16 @@ void PrinterSettingsScreen::rebuild()
     col->addWidget(buildBanner(host));
     refreshBanner();
 
+    // A wrapping row of choice pills, one a value, the current one selected.
+    auto pillRow = [this](SettingsCard *card, const auto &values, auto current, auto labelOf, auto iconOf, auto pick) {
+        auto *pills = new QWidget(card);
+        auto *flow = new FlowLayout(pills, 8, 8);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const auto v : values)
+            flow->addWidget(choicePill(labelOf(v), iconOf(v), v == current, [pick, v] { pick(v); }, pills));
+        card->content()->addWidget(pills);
+    };
+
     auto softBadge = [](const QString &icon, const QString &text, QWidget *parent) {
         auto *badge = new QFrame(parent);
         badge->setObjectName(QStringLiteral("softBadge"));
@@ -755,12 +751,8 @@ void PrinterSettingsScreen::rebuild()
     if (thermal) {
         auto *conn = new SettingsCard(QStringLiteral("THERMAL CONNECTION"), host);
         conn->setTrailing(softBadge(connectionIcon(s->connection()), connectionBadgeLabel(s->connection()), conn));
-        auto *pills = new QWidget(conn);
-        auto *flow = new FlowLayout(pills, 8, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (ThermalConnection c : choiceValues<ThermalConnection>())
-            flow->addWidget(choicePill(connectionPillLabel(c), connectionIcon(c), s->connection() == c, [st, c] { st->setConnection(c); }, pills));
-        conn->content()->addWidget(pills);
+        pillRow(conn, choiceValues<ThermalConnection>(), s->connection(), connectionPillLabel, connectionIcon,
+                [st](ThermalConnection c) { st->setConnection(c); });
         col->addWidget(conn);
 
         if (s->connection() == ThermalConnection::bluetooth) {
@@ -861,52 +853,25 @@ void PrinterSettingsScreen::rebuild()
     // Paper size.
     auto *paper = new SettingsCard(QStringLiteral("PAPER SIZE"), host);
     paper->setTrailing(softBadge(QStringLiteral("straighten"), paperLabel(s->paperSize()), paper));
-    {
-        auto *pills = new QWidget(paper);
-        auto *flow = new FlowLayout(pills, 8, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (PaperSize p : s->offeredPaperSizes()) {
-            flow->addWidget(choicePill(paperLabel(p), isRollPaper(p) ? QStringLiteral("receipt") : QStringLiteral("description"),
-                                       s->paperSize() == p, [st, p] { st->setPaperSize(p); }, pills));
-        }
-        paper->content()->addWidget(pills);
-    }
+    pillRow(paper, s->offeredPaperSizes(), s->paperSize(), paperLabel,
+            [](PaperSize p) { return isRollPaper(p) ? QStringLiteral("receipt") : QStringLiteral("description"); },
+            [st](PaperSize p) { st->setPaperSize(p); });
     col->addWidget(paper);
 
     // Bill behaviour.
     auto *behaviour = new SettingsCard(QStringLiteral("BILL BEHAVIOR"), host);
-    auto pillRow = [this, behaviour](const QList<std::tuple<QString, QString, bool, std::function<void()>>> &items) {
-        auto *pills = new QWidget(behaviour);
-        auto *flow = new FlowLayout(pills, 8, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (const auto &[text, icon, selected, onTap] : items)
-            flow->addWidget(choicePill(text, icon, selected, onTap, pills));
-        behaviour->content()->addWidget(pills);
-    };
-    {
-        QList<std::tuple<QString, QString, bool, std::function<void()>>> items;
-        for (AutoPrintMode m : choiceValues<AutoPrintMode>())
-            items.append({autoPrintLabel(m), autoPrintIcon(m), s->autoPrint() == m, [st, m] { st->setAutoPrint(m); }});
-        pillRow(items);
-    }
+    pillRow(behaviour, choiceValues<AutoPrintMode>(), s->autoPrint(), autoPrintLabel, autoPrintIcon,
+            [st](AutoPrintMode m) { st->setAutoPrint(m); });
     auto heading = [behaviour](const QString &text) {
         behaviour->content()->addWidget(divider(behaviour));
         behaviour->content()->addWidget(label(text, QStringLiteral("font-size: 13px; font-weight: 700; color: #0F172A;"), behaviour));
     };
     heading(QStringLiteral("Invoice Format"));
-    {
-        QList<std::tuple<QString, QString, bool, std::function<void()>>> items;
-        for (InvoiceFormat f : choiceValues<InvoiceFormat>())
-            items.append({invoiceFormatLabel(f), invoiceFormatIcon(f), s->invoiceFormat() == f, [st, f] { st->setInvoiceFormat(f); }});
-        pillRow(items);
-    }
+    pillRow(behaviour, choiceValues<InvoiceFormat>(), s->invoiceFormat(), invoiceFormatLabel, invoiceFormatIcon,
+            [st](InvoiceFormat f) { st->setInvoiceFormat(f); });
     heading(QStringLiteral("Receipt Layout"));
-    {
-        QList<std::tuple<QString, QString, bool, std::function<void()>>> items;
-        for (ReceiptTemplate t : choiceValues<ReceiptTemplate>())
-            items.append({templateLabel(t), templateIcon(t), s->receiptTemplate() == t, [st, t] { st->setReceiptTemplate(t); }});
-        pillRow(items);
-    }
+    pillRow(behaviour, choiceValues<ReceiptTemplate>(), s->receiptTemplate(), templateLabel, templateIcon,
+            [st](ReceiptTemplate t) { st->setReceiptTemplate(t); });
     auto *shop = new SettingsSwitchRow(QStringLiteral("storefront"), QStringLiteral("Shop Details"),
                                        QStringLiteral("Company name, branch, phone and GSTIN"), kSky, behaviour);
     shop->setOn(s->showShopDetails());
@@ -955,7 +920,7 @@ void PrinterSettingsScreen::rebuild()
         row->addWidget(plus);
         behaviour->content()->addWidget(stepper);
     }
-    textField(behaviour->content(), QStringLiteral("Receipt footer text"), kDefaultFooter, QStringLiteral("notes"), s->footerText(),
+    textField(behaviour->content(), QStringLiteral("Receipt footer text"), kDefaultReceiptFooter, QStringLiteral("notes"), s->footerText(),
               [st](const QString &t) { st->setFooterText(t); }, behaviour);
     col->addWidget(behaviour);
 

@@ -123,7 +123,7 @@ private:
     QString m_ipText;
     QString m_portText = QStringLiteral("9100");
     QString m_usbText;
-    QString m_footerText = QStringLiteral("Thank You! Visit Again");
+    QString m_footerText = kDefaultReceiptFooter;
     std::optional<BluetoothPrinterDevice> m_selectedDevice;
     std::optional<QList<BluetoothPrinterDevice>> m_devices;
     bool m_scanning = false;

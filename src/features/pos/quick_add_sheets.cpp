@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QToolButton>
@@ -30,6 +31,7 @@ const QColor kGrey(0x94, 0xA3, 0xB8);
 const QString kFormStyle = QStringLiteral(
     "QLineEdit, QComboBox { background: #F1F5F9; border: 1px solid #E2E8F0; border-radius: 8px; padding: 6px 8px;"
     " color: #0F172A; }"
+    "QComboBox::drop-down { border: none; width: 24px; }"
     "QLineEdit:focus, QComboBox:focus { border: 1px solid #0EA5E9; }"
     "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid #DC2626; }");
 
@@ -37,6 +39,22 @@ const QString kGradientButton = QStringLiteral(
     "QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0EA5E9, stop:1 #0284C7);"
     " color: white; border: none; border-radius: 10px; padding: 12px; font-weight: 600; font-size: 14px; }"
     "QPushButton:disabled { color: white; }");
+
+// A drop-down in the sheets' input look; the style sheet hides the native arrow, so it is drawn here.
+class SheetCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        const QPixmap arrow = Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, QColor(0x64, 0x74, 0x8B), devicePixelRatioF());
+        p.drawPixmap(width() - 26, (height() - 20) / 2, arrow);
+    }
+};
 
 QLineEdit *sheetInput(const QString &hint, QWidget *parent, const QString &prefixIcon = {})
 {
@@ -71,8 +89,10 @@ void markError(QWidget *input, bool error)
 
 BusyButton *gradientButton(const QString &text, const QString &icon, QWidget *parent)
 {
-    auto *button = new BusyButton(text, QString(), parent);
+    // "&" would be read as a shortcut marker on the button's face.
+    auto *button = new BusyButton(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")), QString(), parent);
     button->setObjectName(text);
+    button->setAccessibleName(text);
     button->setIconName(icon, Qt::white);
     button->setRingColor(Qt::white);
     button->setStyleSheet(kGradientButton);
@@ -116,7 +136,7 @@ SheetField::SheetField(const QString &caption, bool required, QWidget *input, QW
     m_caption->setTextFormat(Qt::RichText);
     m_caption->setText(caption.toHtmlEscaped()
                        + (required ? QStringLiteral("<span style=\"color:#0EA5E9;\"> *</span>") : QString()));
-    m_caption->setStyleSheet(QStringLiteral("font-size: 11pt; font-weight: 600; color: #334155;"));
+    m_caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #334155;"));
     col->addWidget(m_caption);
     input->setParent(this);
     input->setObjectName(caption);
@@ -358,7 +378,7 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     pair(new SheetField(QStringLiteral("Purchase Rate — GST incl. (₹)"), false, m_purchaseRate, this),
          new SheetField(QStringLiteral("Opening Stock"), false, m_openingStock, this), 1, 1);
 
-    m_unit = new QComboBox(this);
+    m_unit = new SheetCombo(this);
     for (const LookupItem &u : std::as_const(m_units))
         m_unit->addItem(u.name, u.id);
     int unitIndex = m_units.isEmpty() ? -1 : 0;
@@ -378,7 +398,7 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     auto *groupHead = new QHBoxLayout;
     groupHead->setSpacing(6);
     auto *groupCaption = new QLabel(QStringLiteral("Group"), groupCell);
-    groupCaption->setStyleSheet(QStringLiteral("font-size: 11pt; font-weight: 600; color: #334155;"));
+    groupCaption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #334155;"));
     groupHead->addWidget(groupCaption);
     m_newGroup = new QToolButton(groupCell);
     m_newGroup->setObjectName(QStringLiteral("New"));
@@ -392,7 +412,7 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     groupHead->addWidget(m_newGroup);
     groupHead->addStretch(1);
     groupCol->addLayout(groupHead);
-    m_group = new QComboBox(groupCell);
+    m_group = new SheetCombo(groupCell);
     m_group->setObjectName(QStringLiteral("Group"));
     m_group->setAccessibleName(QStringLiteral("Group"));
     for (const LookupItem &g : std::as_const(m_groups))
