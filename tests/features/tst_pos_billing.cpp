@@ -114,6 +114,15 @@ private slots:
         QVERIFY(!s->state()->isCashByName());
     }
 
+    void defaultCustomerWinsWhenItsSettingsAnswerLast()
+    {
+        // The server answers the lookups first; the default customer must still be chosen.
+        PosFixture f;
+        f.server.onJson("GET", posSettingsPath, posSettings({"discount"}, false, false, 7), 200, 300);
+        PosScreen *s = f.openReady();
+        QCOMPARE(s->state()->customer()->name, QStringLiteral("Ravi Traders"));
+    }
+
     void expiredSignInOnLookupsSignsOut()
     {
         PosFixture f;

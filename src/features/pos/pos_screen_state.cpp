@@ -510,14 +510,15 @@ QCoro::Task<> PosScreenState::loadLookups()
     const Session session = m_session;
     const QString kind = m_voucherType;
     loadVoucherFields(self, api, session.companyId);
-    loadExtraSettings(self, api, session.companyId);
+    // The extra settings name the default customer: the lookups are applied once both have
+    // answered, so which reply comes first never decides the customer. (The settings load falls
+    // back to the local copy and never fails.)
+    QCoro::Task<> extra = loadExtraSettings(self, api, session.companyId);
     try {
         LookupBundle bundle = co_await api.lookups(session.companyId, session.branchId, kind);
         if (!self)
             co_return;
-        // Give settings replies that are already in one turn to land, so a default customer that
-        // has arrived by now is the one chosen.
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await std::move(extra);
         if (!self)
             co_return;
         applyLookups(bundle, true);
