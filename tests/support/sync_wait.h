@@ -8,57 +8,50 @@
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
+#include <variant>
+
+namespace syncwait_detail {
+inline void pumpUntil(const bool &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done) {
+        if (deadline.hasExpired())
+            throw std::runtime_error("syncWait: time-out");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!done)
+            QThread::usleep(200);
+    }
+}
+} // namespace syncwait_detail
 
 // Runs the event loop until the task finishes and returns its value or rethrows its error.
 // (QCoro::waitFor of QCoro 0.8 hangs when the awaited task throws.)
 template <typename T>
 T syncWait(QCoro::Task<T> task, int timeoutMs = 20000)
 {
-    bool done = false;
+    using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    std::optional<Stored> result;
     std::exception_ptr error;
-    if constexpr (std::is_void_v<T>) {
-        auto runner = [&]() -> QCoro::Task<> {
-            try {
+    bool done = false;
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
                 co_await std::move(task);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            done = true;
-        };
-        auto started = runner();
-        QDeadlineTimer deadline(timeoutMs);
-        while (!done) {
-            if (deadline.hasExpired())
-                throw std::runtime_error("syncWait: time-out");
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            if (!done)
-                QThread::usleep(200);
-        }
-        if (error)
-            std::rethrow_exception(error);
-    } else {
-        std::optional<T> result;
-        auto runner = [&]() -> QCoro::Task<> {
-            try {
+                result.emplace();
+            } else {
                 result.emplace(co_await std::move(task));
-            } catch (...) {
-                error = std::current_exception();
             }
-            done = true;
-        };
-        auto started = runner();
-        QDeadlineTimer deadline(timeoutMs);
-        while (!done) {
-            if (deadline.hasExpired())
-                throw std::runtime_error("syncWait: time-out");
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            if (!done)
-                QThread::usleep(200);
+        } catch (...) {
+            error = std::current_exception();
         }
-        if (error)
-            std::rethrow_exception(error);
+        done = true;
+    };
+    auto started = runner();
+    syncwait_detail::pumpUntil(done, timeoutMs);
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
         return std::move(*result);
-    }
 }
 
 // The text of the AppError a task raises, or "" when it succeeds.
