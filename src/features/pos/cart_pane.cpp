@@ -1,5 +1,6 @@
 #include "features/pos/cart_pane.h"
 
+#include "core/utils/number_input.h"
 #include "core/utils/formatters.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -26,15 +27,7 @@ namespace {
 
 const int kSwipeThreshold = 90;
 
-// A typed decimal number; none for anything else.
-std::optional<double> readDecimal(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
+std::optional<double> readDecimal(const QString &text) { return parseDecimalInput(text); }
 
 QString rateText(double rate) { return rate == 0.0 ? QString() : QString::number(rate, 'f', 2); }
 

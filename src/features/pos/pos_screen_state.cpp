@@ -1,5 +1,6 @@
 #include "features/pos/pos_screen_state.h"
 
+#include "core/utils/number_input.h"
 #include "core/api/app_error.h"
 #include "core/services/role_permissions.h"
 #include "core/utils/session_guard.h"
@@ -439,12 +440,7 @@ void PosScreenState::setCashAddress(const QString &text)
     emit paymentChanged();
 }
 
-double PosScreenState::readAmount(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
+double PosScreenState::readAmount(const QString &text) { return decimalInputOrZero(text); }
 
 double PosScreenState::cashAmount() const { return readAmount(m_cashText); }
 

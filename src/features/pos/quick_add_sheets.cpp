@@ -1,5 +1,6 @@
 #include "features/pos/quick_add_sheets.h"
 
+#include "core/utils/number_input.h"
 #include "core/api/app_error.h"
 #include "core/api/customer_field_prefs.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -110,14 +111,7 @@ QFrame *divider(QWidget *parent)
 
 } // namespace
 
-std::optional<double> quickadd::parseNumber(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+std::optional<double> quickadd::parseNumber(const QString &text) { return parseDecimalInput(text); }
 
 double quickadd::readNumber(const QString &text)
 {
