@@ -3,6 +3,7 @@
 // nlohmann's own parse of the same text. The goal is at most 1.5x the plain parse.
 
 #include "core/api/pos_api.h"
+#include "core/models/json_parse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +81,17 @@ void BM_NlohmannParseUnordered(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
 }
 BENCHMARK(BM_NlohmannParseUnordered)->Unit(benchmark::kMillisecond);
+
+void BM_OrderedBuilderParse(benchmark::State &state)
+{
+    const std::string text = replyText().toStdString();
+    for (auto _ : state) {
+        Json parsed = parseJsonText(text);
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
+}
+BENCHMARK(BM_OrderedBuilderParse)->Unit(benchmark::kMillisecond);
 
 // What the operation does with the reply once it has arrived.
 void BM_ReadStockSummary(benchmark::State &state)

@@ -1,4 +1,5 @@
 #include "core/api/pos_api.h"
+#include "core/models/json_parse.h"
 #include "fake_pos_server.h"
 #include "sync_wait.h"
 
@@ -376,6 +377,44 @@ private slots:
             }
             return QStringLiteral("unknown convention");
         });
+        QCOMPARE(got, expected);
+    }
+
+    // The reply parser must give exactly what nlohmann's own parse gives, errors included.
+    void parserMatchesNlohmann_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("nested") << QByteArray(R"({"b":[1,2.5,"x",{"c":null,"a":true}],"a":{"z":-3,"y":1e3}})");
+        QTest::newRow("duplicate key keeps the first place, last value") << QByteArray(R"({"a":1,"b":2,"a":3})");
+        QTest::newRow("many keys with a duplicate")
+            << QByteArray(R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,)"
+                          R"("k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"k16":16,"k17":17,"k18":18,"k19":19,)"
+                          R"("k20":20,"k21":21,"k22":22,"k23":23,"k24":24,"k25":25,"k26":26,"k27":27,"k28":28,)"
+                          R"("k29":29,"k30":30,"k31":31,"k32":32,"k3":33})");
+        QTest::newRow("scalars") << QByteArray(R"("₹")");
+        QTest::newRow("big unsigned") << QByteArray("[18446744073709551615,-9223372036854775808]");
+        QTest::newRow("empty containers") << QByteArray(R"({"a":{},"b":[]})");
+        QTest::newRow("trailing garbage") << QByteArray(R"({"a":1} x)");
+        QTest::newRow("unterminated") << QByteArray(R"({"a":[1,2)");
+        QTest::newRow("out of range") << QByteArray("[1e400]");
+        QTest::newRow("empty") << QByteArray("");
+    }
+    void parserMatchesNlohmann()
+    {
+        QFETCH(QByteArray, text);
+        const std::string s = text.toStdString();
+        QString expected;
+        QString got;
+        try {
+            expected = QString::fromStdString(Json::parse(s).dump());
+        } catch (const Json::exception &e) {
+            expected = QStringLiteral("error %1").arg(e.id);
+        }
+        try {
+            got = QString::fromStdString(parseJsonText(s).dump());
+        } catch (const Json::exception &e) {
+            got = QStringLiteral("error %1").arg(e.id);
+        }
         QCOMPARE(got, expected);
     }
 

@@ -1,4 +1,5 @@
 #include "core/api/pos_api.h"
+#include "core/models/json_parse.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -197,7 +198,7 @@ std::optional<Json> PosApi::decode(const HttpReply &reply)
     std::optional<Json> value;
     if (!text.empty()) {
         try {
-            value = Json::parse(text);
+            value = parseJsonText(text);
         } catch (const Json::exception &e) {
             // Not only syntax errors: a number beyond the range of a double ("1e400") fails too.
             throw FormatError(QString::fromUtf8(e.what()));
