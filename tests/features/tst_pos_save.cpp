@@ -1,3 +1,4 @@
+#include "core/utils/number_input.h"
 #include "fake_printer.h"
 #include "features/bill_preview/bill_preview_screen.h"
 #include "pos_test_support.h"
@@ -327,7 +328,7 @@ private slots:
         QVERIFY(f.server.waitForRequests(salesPath));
         const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
         QVERIFY(body["bankId"].is_null());
-        QCOMPARE(body["paidAmount"].get<double>(), PosScreenState::readAmount(cash) + PosScreenState::readAmount(online));
+        QCOMPARE(body["paidAmount"].get<double>(), decimalInputOrZero(cash) + decimalInputOrZero(online));
     }
 
     void serverFailureKeepsTheForm()

@@ -23,6 +23,8 @@ struct Insets
     }
     constexpr double horizontal() const { return left + right; }
     constexpr double vertical() const { return top + bottom; }
+
+    bool operator==(const Insets &) const = default;
 };
 
 // The paper a document is laid out on. An endless page (a receipt roll) has an infinite height:

@@ -27,8 +27,6 @@ namespace {
 
 const int kSwipeThreshold = 90;
 
-std::optional<double> readDecimal(const QString &text) { return parseDecimalInput(text); }
-
 QString rateText(double rate) { return rate == 0.0 ? QString() : QString::number(rate, 'f', 2); }
 
 QToolButton *stepperButton(const QString &icon, const QString &name, bool primary, QWidget *parent)
@@ -230,7 +228,7 @@ void CartLineCard::refreshTexts(bool rateChanged, bool qtyChanged)
 
 void CartLineCard::updateRate(const QString &text)
 {
-    const std::optional<double> v = readDecimal(text);
+    const std::optional<double> v = parseDecimalInput(text);
     if (!v || *v < 0)
         return;
     m_state->replaceLine(index(), m_item.copyWith(std::nullopt, *v));
@@ -238,7 +236,7 @@ void CartLineCard::updateRate(const QString &text)
 
 void CartLineCard::updateQty(const QString &text)
 {
-    const std::optional<double> v = readDecimal(text);
+    const std::optional<double> v = parseDecimalInput(text);
     if (!v || *v <= 0)
         return;
     m_state->replaceLine(index(), m_item.copyWith(*v));
@@ -254,7 +252,7 @@ void CartLineCard::changeQty(int delta)
 
 void CartLineCard::commitQty()
 {
-    const std::optional<double> v = readDecimal(m_qty->text());
+    const std::optional<double> v = parseDecimalInput(m_qty->text());
     const double q = v && *v > 0 ? *v : 1.0;
     m_qty->setText(PosScreenState::fmtQty(q));
     m_state->replaceLine(index(), m_item.copyWith(q));

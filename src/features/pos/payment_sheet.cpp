@@ -2,6 +2,7 @@
 
 #include "core/api/app_error.h"
 #include "core/utils/formatters.h"
+#include "core/utils/number_input.h"
 #include "features/pos/pos_screen_state.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
@@ -326,7 +327,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     connect(m_cash, &QLineEdit::textEdited, this, [this](const QString &t) { m_state->setCashText(t); });
     connect(m_online, &QLineEdit::textEdited, this, [this](const QString &t) {
         m_state->setOnlineText(t);
-        m_onlineEntered = PosScreenState::readAmount(t) > 0;
+        m_onlineEntered = decimalInputOrZero(t) > 0;
         rebuild();
     });
     connect(m_cashName, &QLineEdit::textEdited, state, &PosScreenState::setCashName);
@@ -379,7 +380,7 @@ QString PaymentSheet::readableError(const QString &text)
     return t.isEmpty() ? QStringLiteral("Something went wrong. Please try again.") : t;
 }
 
-double PaymentSheet::discountInput() const { return PosScreenState::readAmount(m_discount->text()); }
+double PaymentSheet::discountInput() const { return decimalInputOrZero(m_discount->text()); }
 
 SaleTotals PaymentSheet::totals() const
 {
@@ -440,7 +441,7 @@ void PaymentSheet::rebuild()
     m_cashCustomerBox->setVisible(m_state->showCashCustomerDetails());
     m_bank->setVisible(m_onlineEntered && !m_state->banks().isEmpty());
 
-    const double paid = PosScreenState::readAmount(m_cash->text()) + PosScreenState::readAmount(m_online->text());
+    const double paid = decimalInputOrZero(m_cash->text()) + decimalInputOrZero(m_online->text());
     const double change = paid > t.grandTotal && paid > 0 ? paid - t.grandTotal : 0.0;
     const double due = paid < t.grandTotal ? t.grandTotal - paid : 0.0;
     m_changeBox->setVisible(change > 0);

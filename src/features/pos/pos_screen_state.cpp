@@ -440,11 +440,10 @@ void PosScreenState::setCashAddress(const QString &text)
     emit paymentChanged();
 }
 
-double PosScreenState::readAmount(const QString &text) { return decimalInputOrZero(text); }
 
-double PosScreenState::cashAmount() const { return readAmount(m_cashText); }
+double PosScreenState::cashAmount() const { return decimalInputOrZero(m_cashText); }
 
-double PosScreenState::onlineAmount() const { return readAmount(m_onlineText); }
+double PosScreenState::onlineAmount() const { return decimalInputOrZero(m_onlineText); }
 
 QString PosScreenState::fmtQty(double value)
 {

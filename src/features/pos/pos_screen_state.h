@@ -208,8 +208,6 @@ public:
 
     // "12" for 12.0, "2.50" for 2.5.
     static QString fmtQty(double value);
-    // Reads a typed amount; 0 for anything that is not a number.
-    static double readAmount(const QString &text);
 
 signals:
     void cartChanged();

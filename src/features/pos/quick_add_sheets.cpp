@@ -111,13 +111,6 @@ QFrame *divider(QWidget *parent)
 
 } // namespace
 
-std::optional<double> quickadd::parseNumber(const QString &text) { return parseDecimalInput(text); }
-
-double quickadd::readNumber(const QString &text)
-{
-    return parseNumber(text).value_or(0.0);
-}
-
 // ---- SheetField ----
 
 SheetField::SheetField(const QString &caption, bool required, QWidget *input, QWidget *parent)
@@ -546,7 +539,7 @@ QCoro::Task<> AddProductSheet::save()
     const QString name = m_name->text().trimmed();
     const bool nameOk = name.size() >= 2;
     m_nameField->setError(nameOk ? QString() : QStringLiteral("Min 2 characters"));
-    const std::optional<double> rate = quickadd::parseNumber(m_rate->text());
+    const std::optional<double> rate = parseDecimalInput(m_rate->text());
     const bool rateOk = rate && *rate >= 0;
     m_rateField->setError(rateOk ? QString() : QStringLiteral("Invalid"));
     const std::optional<LookupItem> chosenUnit = unit();
@@ -556,7 +549,7 @@ QCoro::Task<> AddProductSheet::save()
 
     const bool multi = m_multiUnit->isChecked();
     const QString subUnit = m_subUnit->text().trimmed();
-    const double qtyPerUnit = quickadd::readNumber(m_qtyPerUnit->text());
+    const double qtyPerUnit = decimalInputOrZero(m_qtyPerUnit->text());
     if (multi && (subUnit.isEmpty() || !(qtyPerUnit > 0))) {
         SnackBar::show(this, QStringLiteral("Sub unit name and qty per unit required"), SnackBar::Error, 4000);
         co_return;
@@ -566,12 +559,12 @@ QCoro::Task<> AddProductSheet::save()
     product.companyId = m_companyId;
     product.name = name;
     product.rate = *rate;
-    product.gstRate = quickadd::readNumber(m_gst->text());
+    product.gstRate = decimalInputOrZero(m_gst->text());
     product.unitId = chosenUnit->id;
     const std::optional<LookupItem> chosenGroup = group();
     product.groupId = chosenGroup ? chosenGroup->id : 0;
-    product.purchaseRate = quickadd::readNumber(m_purchaseRate->text());
-    product.openingStock = quickadd::readNumber(m_openingStock->text());
+    product.purchaseRate = decimalInputOrZero(m_purchaseRate->text());
+    product.openingStock = decimalInputOrZero(m_openingStock->text());
     product.subUnit = multi ? subUnit : QString();
     product.qtyPerUnit = multi ? qtyPerUnit : 0.0;
     product.hsn = m_hsn->text().trimmed();

@@ -16,14 +16,6 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-// Numbers typed into the quick-add forms: blanks around them are ignored, and anything that is
-// not a finite decimal number is unreadable.
-namespace quickadd {
-std::optional<double> parseNumber(const QString &text);
-// 0 for an unreadable text.
-double readNumber(const QString &text);
-} // namespace quickadd
-
 // One row of a quick-add form: the caption (with a blue " *" when required), the input below it
 // and the check's message under the input.
 class SheetField : public QWidget
