@@ -1,5 +1,7 @@
 #include "core/reports/report_period.h"
+#include "core/reports/report_text.h"
 #include "core/reports/request_generation.h"
+#include "core/utils/csv_writer.h"
 
 #include <QtTest>
 
@@ -89,6 +91,140 @@ private slots:
         const QDate afterSpringForward(2025, 3, 31);   // the clocks of most of Europe moved on 30 March
         QCOMPARE(reportPeriodRange(ReportPeriod::last7Days, afterSpringForward).from, QDate(2025, 3, 25));
         QCOMPARE(reportPeriodRange(ReportPeriod::yesterday, QDate(2025, 10, 27)).from, QDate(2025, 10, 26));
+    }
+
+    void csvCells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("ordinary") << "abc" << "abc" << "\"abc\"";
+        QTest::newRow("empty") << "" << "" << "\"\"";
+        QTest::newRow("comma") << "a,b" << "\"a,b\"" << "\"a,b\"";
+        QTest::newRow("quotes") << "say \"hi\"" << "\"say \"\"hi\"\"\"" << "\"say \"\"hi\"\"\"";
+        QTest::newRow("line feed") << "one\ntwo" << "\"one\ntwo\"" << "\"one\ntwo\"";
+        QTest::newRow("carriage return") << "one\rtwo" << "\"one\rtwo\"" << "\"one\rtwo\"";
+        QTest::newRow("number") << "-1250.50" << "-1250.50" << "\"-1250.50\"";
+    }
+    void csvCells()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, plain);
+        QFETCH(QString, quoted);
+        QCOMPARE(CsvWriter::cellText(text, CsvWriter::Plain), plain);
+        QCOMPARE(CsvWriter::cellText(text, CsvWriter::Quoted), quoted);
+    }
+
+    // A whole file: heading line as given, data cells in their forms, "\n" after every line,
+    // UTF-8 without a byte order mark, Devanagari read back intact.
+    void csvFile()
+    {
+        CsvWriter csv;
+        csv.line({"Party", "Amount", "Note"}, CsvWriter::Plain);
+        csv.quoted(QString::fromUtf8("श्री गणेश ट्रेडर्स")).plain(QStringLiteral("1250.50")).plain(QStringLiteral("a,b")).endLine();
+        csv.quoted(QStringLiteral("Shree \"Om\", Pune")).plain(QString()).quoted(QString()).endLine();
+        const QByteArray bytes = csv.toUtf8();
+        QCOMPARE(csv.lineCount(), 3);
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(bytes, QByteArray("Party,Amount,Note\n"
+                                   "\"\xE0\xA4\xB6\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA5\x80 \xE0\xA4\x97\xE0\xA4\xA3\xE0\xA5\x87\xE0\xA4\xB6 "
+                                   "\xE0\xA4\x9F\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA5\x87\xE0\xA4\xA1\xE0\xA4\xB0\xE0\xA5\x8D\xE0\xA4\xB8\","
+                                   "1250.50,\"a,b\"\n"
+                                   "\"Shree \"\"Om\"\", Pune\",,\"\"\n"));
+        QCOMPARE(QString::fromUtf8(bytes).section(u'\n', 1, 1).section(u',', 0, 0),
+                 QString::fromUtf8("\"श्री गणेश ट्रेडर्स\""));
+    }
+
+    void safeFileNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("trimmed");
+        QTest::newRow("period") << "SaleReport-01/04/2025-30/04/2025" << "SaleReport-01-04-2025-30-04-2025"
+                                << "SaleReport-01-04-2025-30-04-2025";
+        QTest::newRow("party") << "Shree Traders (Pune)" << "Shree-Traders-Pune-" << "Shree-Traders-Pune";
+        QTest::newRow("full stop") << "A & B Traders." << "A-B-Traders-" << "A-B-Traders";
+        QTest::newRow("dashes fold") << "BankStatement--2026-12-01" << "BankStatement-2026-12-01"
+                                     << "BankStatement-2026-12-01";
+        QTest::newRow("leading") << " /Main Bank" << "-Main-Bank" << "Main-Bank";
+        QTest::newRow("nothing safe") << QString::fromUtf8("₹ ₹") << "-" << "";
+        QTest::newRow("Devanagari") << QString::fromUtf8("राम Stores") << "-Stores" << "Stores";
+        QTest::newRow("empty") << "" << "" << "";
+    }
+    void safeFileNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QFETCH(QString, trimmed);
+        QCOMPARE(ReportText::safeFileName(text, false), kept);
+        QCOMPARE(ReportText::safeFileName(text, true), trimmed);
+    }
+
+    void numberTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("fixed2");
+        QTest::addColumn<QString>("money");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("zero") << 0.0 << "0.00" << "0.00" << "-" << "0.0";
+        QTest::newRow("negative zero") << -0.0 << "0.00" << "0.00" << "-" << "-0.0";
+        QTest::newRow("whole") << 10.0 << "10.00" << "10.00" << "10%" << "10.0";
+        QTest::newRow("half") << 2.5 << "2.50" << "2.50" << "2.5%" << "2.5";
+        QTest::newRow("thousand") << 1234.5 << "1234.50" << "1,234.50" << "1234.5%" << "1234.5";
+        QTest::newRow("lakh, rounds up") << 123456.789 << "123456.79" << "1,23,456.79" << "123456.789%"
+                                         << "123456.789";
+        QTest::newRow("negative") << -1250.5 << "-1250.50" << "-1,250.50" << "-1250.5%" << "-1250.5";
+        QTest::newRow("negative crore") << -12345678.0 << "-12345678.00" << "-1,23,45,678.00" << "-12345678%"
+                                        << "-12345678.0";
+        QTest::newRow("half a paisa") << 1.005 << "1.01" << "1.01" << "1.005%" << "1.005";
+        QTest::newRow("negative below a paisa") << -0.004 << "0.00" << "0.00" << "-0.004%" << "-0.004";
+        QTest::newRow("one tenth") << 0.1 << "0.10" << "0.10" << "0.1%" << "0.1";
+        QTest::newRow("1e21") << 1e21 << "1000000000000000000000.00" << "1,00,00,00,00,00,00,00,00,00,000.00"
+                              << "1e+21%" << "1e+21";
+        QTest::newRow("below 1e21") << 123456789012345680000.0 << "123456789012345680000.00"
+                                    << "12,34,56,78,90,12,34,56,80,000.00" << "123456789012345680000%"
+                                    << "123456789012345680000.0";
+        QTest::newRow("1e-7") << 1e-7 << "0.00" << "0.00" << "1e-7%" << "1e-7";
+        QTest::newRow("1.5e-7") << -1.5e-7 << "0.00" << "0.00" << "-1.5e-7%" << "-1.5e-7";
+        QTest::newRow("1e-6 stays plain") << 1e-6 << "0.00" << "0.00" << "0.000001%" << "0.000001";
+    }
+    void numberTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, fixed2);
+        QFETCH(QString, money);
+        QFETCH(QString, percent);
+        QFETCH(QString, number);
+        QCOMPARE(ReportText::fixed2(value), fixed2);
+        QCOMPARE(ReportText::money(value), money);
+        QCOMPARE(ReportText::percent(value), percent);
+        QCOMPARE(ReportText::number(value), number);
+    }
+
+    // English month names and AM/PM whatever the system's language; the value's own clock time.
+    void dateTexts()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::Hindi, QLocale::India));
+        const QDateTime afternoon(QDate(2025, 3, 5), QTime(14, 7));
+        const QDateTime utcMidnight(QDate(2025, 12, 31), QTime(0, 30), Qt::UTC);
+        QCOMPARE(ReportText::slashDate(afternoon), QStringLiteral("05/03/2025"));
+        QCOMPARE(ReportText::shortDate(afternoon), QStringLiteral("05 Mar, 25"));
+        QCOMPARE(ReportText::time(afternoon), QStringLiteral("02:07 PM"));
+        QCOMPARE(ReportText::isoDate(afternoon), QStringLiteral("2025-03-05"));
+        QCOMPARE(ReportText::displayDate(afternoon), QStringLiteral("05 Mar 2025"));
+        QCOMPARE(ReportText::stamp(afternoon), QStringLiteral("05 Mar 2025, 02:07 PM"));
+        QCOMPARE(ReportText::stamp(utcMidnight), QStringLiteral("31 Dec 2025, 12:30 AM"));
+        QCOMPARE(ReportText::formatDate(afternoon, QStringLiteral("MMMM yyyy")), QStringLiteral("March 2025"));
+        QLocale::setDefault(saved);
+    }
+
+    void joinNonBlank()
+    {
+        QCOMPARE(ReportText::joinNonBlank({"Main Branch", "", "  ", "GSTIN: 27AAA"}, "   |   "),
+                 QStringLiteral("Main Branch   |   GSTIN: 27AAA"));
+        QCOMPARE(ReportText::joinNonBlank({" ", ""}, " | "), QString());
     }
 
     void requestGeneration()
