@@ -1,11 +1,54 @@
+#include "core/api/pos_api.h"
+#include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_period.h"
 #include "core/reports/report_text.h"
 #include "core/reports/request_generation.h"
 #include "core/utils/csv_writer.h"
 
+#include "fake_pos_server.h"
+#include "request_case.h"
+#include "sync_wait.h"
+
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ReportPeriod)
+Q_DECLARE_METATYPE(PageStopRule)
+
+namespace {
+
+// One scripted reply of the cash and bank book: rows numbered from firstId.
+struct PageSpec
+{
+    int rows;
+    bool hasMore;
+    qint64 totalCount;
+};
+
+Json bookPage(int firstId, const PageSpec &spec)
+{
+    Json items = Json::array();
+    for (int i = 0; i < spec.rows; ++i)
+        items.push_back(Json{{"rowId", firstId + i}, {"title", "Row"}});
+    return Json{{"items", items}, {"hasMore", spec.hasMore}, {"totalCount", spec.totalCount}};
+}
+
+const QString bookPath = QStringLiteral("/api/pos/cash-bank/book");
+
+// Every row of the book for April 2026, as an export gathers them.
+QCoro::Task<QList<CashBankBookRow>> fetchBook(const PosApi &api, PageStopRule rule)
+{
+    const Session session = shop();
+    return fetchAllPages(
+        [&api, session](qint64 page, qint64 size) {
+            return api.cashBankBook(session, QStringLiteral("2026-04-01"), QStringLiteral("2026-04-30"),
+                                    QStringLiteral("all"), page, size, QStringLiteral("rent"));
+        },
+        200, rule);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<PageSpec>)
 
 class TestReportKit : public QObject
 {
@@ -225,6 +268,81 @@ private slots:
         QCOMPARE(ReportText::joinNonBlank({"Main Branch", "", "  ", "GSTIN: 27AAA"}, "   |   "),
                  QStringLiteral("Main Branch   |   GSTIN: 27AAA"));
         QCOMPARE(ReportText::joinNonBlank({" ", ""}, " | "), QString());
+    }
+
+    void fetchAllPages_data()
+    {
+        QTest::addColumn<PageStopRule>("rule");
+        QTest::addColumn<QList<PageSpec>>("pages");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("rows");
+        const auto a = PageStopRule::emptyPageOrComplete;
+        const auto b = PageStopRule::lastPageOrCountReached;
+        const QList<PageSpec> book450 = {{200, true, 450}, {200, true, 450}, {50, false, 450}};
+        QTest::newRow("450 rows, rule a") << a << book450 << 3 << 450;
+        QTest::newRow("450 rows, rule b") << b << book450 << 3 << 450;
+        // The server says "no more" while rows are missing: (a) asks on, (b) believes it.
+        const QList<PageSpec> shortOfCount = {{200, false, 450}, {0, false, 450}};
+        QTest::newRow("no more below the count, rule a") << a << shortOfCount << 2 << 200;
+        QTest::newRow("no more below the count, rule b") << b << shortOfCount << 1 << 200;
+        QTest::newRow("an empty page ends rule a") << a << QList<PageSpec>{{0, true, 10}} << 1 << 0;
+        QTest::newRow("more promised, count reached, rule a")
+            << a << QList<PageSpec>{{120, true, 120}, {0, false, 120}} << 2 << 120;
+        QTest::newRow("more promised, count reached, rule b") << b << QList<PageSpec>{{120, true, 120}} << 1 << 120;
+        QTest::newRow("nothing at all, rule b") << b << QList<PageSpec>{{0, true, 0}} << 1 << 0;
+    }
+    void fetchAllPages()
+    {
+        QFETCH(PageStopRule, rule);
+        QFETCH(QList<PageSpec>, pages);
+        QFETCH(int, requests);
+        QFETCH(int, rows);
+        FakePosServer server;
+        int firstId = 1;
+        for (const PageSpec &p : pages) {
+            server.enqueueJson("GET", bookPath, bookPage(firstId, p));
+            firstId += p.rows;
+        }
+        const PosApi api(server.baseUrl());
+        const QList<CashBankBookRow> got = syncWait(fetchBook(api, rule));
+
+        QCOMPARE(got.size(), rows);
+        for (int i = 0; i < got.size(); ++i)
+            QCOMPARE(got[i].rowId, qint64(i + 1));   // pages appended in order
+        const QList<StubRequest> sent = server.requestsTo(bookPath);
+        QCOMPARE(sent.size(), requests);
+        for (int i = 0; i < sent.size(); ++i) {
+            QCOMPARE(sent[i].query, QStringLiteral("companyId=5&branchId=2&from=2026-04-01&to=2026-04-30&scope=all"
+                                                   "&search=rent&page=%1&pageSize=200")
+                                        .arg(i + 1));
+        }
+    }
+
+    // A server that always promises more is asked for 200 pages and no more.
+    void fetchAllPagesStopsAtPage200()
+    {
+        FakePosServer server;
+        server.onHandler("GET", bookPath, [](const StubRequest &r) {
+            const int page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+            return jsonReply(bookPage(page, {1, true, 1000000}));
+        });
+        const PosApi api(server.baseUrl());
+        const QList<CashBankBookRow> got = syncWait(fetchBook(api, PageStopRule::emptyPageOrComplete));
+        QCOMPARE(got.size(), 200);
+        QCOMPARE(server.countTo(bookPath), 200);
+        QVERIFY(server.last().query.contains(QStringLiteral("&page=200&")));
+    }
+
+    // A failed page ends the fetch with its error; the rows of page 1 are not handed back.
+    void fetchAllPagesFailedPageRaises()
+    {
+        FakePosServer server;
+        server.enqueueJson("GET", bookPath, bookPage(1, {200, true, 450}));
+        server.enqueueJson("GET", bookPath, Json{{"message", "Database busy"}}, 500);
+        const PosApi api(server.baseUrl());
+        QCOMPARE(errorTextOf(fetchBook(api, PageStopRule::emptyPageOrComplete)),
+                 QStringLiteral("Exception: Database busy"));
+        QCOMPARE(server.countTo(bookPath), 2);
     }
 
     void requestGeneration()
