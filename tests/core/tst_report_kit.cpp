@@ -1,11 +1,13 @@
 #include "core/api/pos_api.h"
 #include "core/reports/fetch_all_pages.h"
+#include "core/reports/report_pdf.h"
 #include "core/reports/report_period.h"
 #include "core/reports/report_text.h"
 #include "core/reports/request_generation.h"
 #include "core/utils/csv_writer.h"
 
 #include "fake_pos_server.h"
+#include "pdf_text.h"
 #include "request_case.h"
 #include "sync_wait.h"
 
@@ -44,6 +46,37 @@ QCoro::Task<QList<CashBankBookRow>> fetchBook(const PosApi &api, PageStopRule ru
                                     QStringLiteral("all"), page, size, QStringLiteral("rent"));
         },
         200, rule);
+}
+
+// A report as the exports make it: band, title strip and metrics at the top, a table of `rows`
+// vouchers with a totals row, and the generated stamp and page numbers in the footer.
+QByteArray sampleReport(int rows, bool repeatHeader, int *pageCount = nullptr)
+{
+    pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins({20, 20, 20, 28}));
+    doc.setPageFooter(ReportPdf::pageFooter(ReportPdf::generatedText(QDateTime(QDate(2025, 4, 17), QTime(14, 7)))));
+    doc.add(ReportPdf::companyBand({.companyName = QStringLiteral("  "), .lines = {QStringLiteral("Main Branch")},
+                                    .trailing = QStringLiteral("INR")}));
+    doc.add(ReportPdf::titleStrip({.title = QStringLiteral("GST SALE TAXATION REPORT"),
+                                   .trailing = QStringLiteral("Period: 01/04/2025 - 30/04/2025")}));
+    doc.add(pdf::spacer(6));
+    doc.add(ReportPdf::metricRow({{QStringLiteral("No. of Bills"), QString::number(rows)},
+                                  {QStringLiteral("Grand Total"), ReportText::money(123456.789)}}));
+    doc.add(pdf::spacer(8));
+    ReportTableLook look;
+    look.table.repeatHeader = repeatHeader;
+    look.table.stripeFill = QColor(0xF1, 0xF5, 0xF9);
+    ReportTable table({{QStringLiteral("Bill No"), pdf::TableColumn::fixed(80)},
+                       {QStringLiteral("Party"), pdf::TableColumn::relative(3)},
+                       {QStringLiteral("Amount"), pdf::TableColumn::relative(1), Qt::AlignRight}},
+                      look);
+    for (int i = 1; i <= rows; ++i)
+        table.addRow({QStringLiteral("S-%1").arg(i), QStringLiteral("Party %1").arg(i), ReportText::fixed2(i * 10.5)});
+    table.setTotals({QStringLiteral("Total"), QString(), ReportText::fixed2(rows * (rows + 1) / 2 * 10.5)});
+    doc.add(table.block());
+    const QByteArray bytes = doc.toPdf();
+    if (pageCount)
+        *pageCount = doc.pageCount();
+    return bytes;
 }
 
 } // namespace
@@ -343,6 +376,39 @@ private slots:
         QCOMPARE(errorTextOf(fetchBook(api, PageStopRule::emptyPageOrComplete)),
                  QStringLiteral("Exception: Database busy"));
         QCOMPARE(server.countTo(bookPath), 2);
+    }
+
+    void pdfReport_data()
+    {
+        QTest::addColumn<bool>("repeatHeader");
+        QTest::newRow("header on every page") << true;
+        QTest::newRow("header once") << false;
+    }
+    void pdfReport()
+    {
+        QFETCH(bool, repeatHeader);
+        int pages = 0;
+        const QByteArray bytes = sampleReport(70, repeatHeader, &pages);
+        QCOMPARE(pages, 3);
+        QCOMPARE(pdfPageCount(bytes), 3);
+
+        const QString first = pdfTextSimplified(bytes, 1, 1);
+        QVERIFY2(first.contains(QStringLiteral("Company INR")), qPrintable(first));   // a blank name reads "Company"
+        QVERIFY(first.contains(QStringLiteral("Main Branch")));
+        QVERIFY(first.contains(QStringLiteral("GST SALE TAXATION REPORT Period: 01/04/2025 - 30/04/2025")));
+        QVERIFY(first.contains(QStringLiteral("No. of Bills Grand Total 70 1,23,456.79")));
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = pdfTextSimplified(bytes, page, page);
+            QVERIFY2(text.contains(QStringLiteral("Generated: 17 Apr 2025, 02:07 PM")), qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("Page %1 of 3").arg(page)));
+            QCOMPARE(text.contains(QStringLiteral("Bill No Party Amount")), page == 1 || repeatHeader);
+            QCOMPARE(text.contains(QStringLiteral("Total 26092.50")), page == 3);
+        }
+        // Rows are whole and in order across the page breaks.
+        const QString all = pdfTextSimplified(bytes);
+        QVERIFY(all.contains(QStringLiteral("S-1 Party 1 10.50")));
+        QVERIFY(all.contains(QStringLiteral("S-70 Party 70 735.00")));
+        QCOMPARE(all.count(QRegularExpression(QStringLiteral("S-\\d+ Party \\d+ "))), 70);
     }
 
     void requestGeneration()
