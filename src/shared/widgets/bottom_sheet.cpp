@@ -58,6 +58,6 @@ QRect BottomSheet::panelGeometry(const QSize &host) const
     int contentHeight = m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
                                                        : m_content->sizeHint().height();
     contentHeight = qMax(contentHeight, m_content->minimumSizeHint().height());
-    const int height = qMin(kHandleArea + contentHeight, int(host.height() * 0.9));
+    const int height = qMin(kHandleArea + contentHeight, int(host.height() * m_maxHeightFactor));
     return QRect((host.width() - width) / 2, host.height() - height, width, height);
 }
