@@ -351,6 +351,57 @@ private slots:
         }
     }
 
+    // The export's rows: no request when all are loaded; the fetched rows otherwise; the loaded
+    // rows, as they were when the export began, when the fetch brings nothing.
+    void rowsForExport_data()
+    {
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<qint64>("totalCount");
+        QTest::addColumn<QList<PageSpec>>("pages");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<qint64>("firstRowId");   // loaded rows are numbered from 1000, fetched ones from 1
+        QTest::newRow("all 40 loaded") << 40 << qint64(40) << QList<PageSpec>{} << 0 << 40 << qint64(1000);
+        QTest::newRow("nothing to export") << 0 << qint64(0) << QList<PageSpec>{} << 0 << 0 << qint64(0);
+        QTest::newRow("30 of 65 loaded") << 30 << qint64(65) << QList<PageSpec>{{65, false, 65}} << 1 << 65
+                                         << qint64(1);
+        QTest::newRow("first page empty") << 30 << qint64(65) << QList<PageSpec>{{0, true, 65}} << 1 << 30
+                                          << qint64(1000);
+    }
+    void rowsForExport()
+    {
+        QFETCH(int, loaded);
+        QFETCH(qint64, totalCount);
+        QFETCH(QList<PageSpec>, pages);
+        QFETCH(int, requests);
+        QFETCH(int, rows);
+        QFETCH(qint64, firstRowId);
+        FakePosServer server;
+        int firstId = 1;
+        for (const PageSpec &p : pages) {
+            server.enqueueJson("GET", bookPath, bookPage(firstId, p), 200, 30);
+            firstId += p.rows;
+        }
+        QList<CashBankBookRow> onScreen(loaded);
+        for (int i = 0; i < loaded; ++i)
+            onScreen[i].rowId = 1000 + i;
+        const PosApi api(server.baseUrl());
+        const Session session = shop();
+        auto task = ::rowsForExport(
+            onScreen, totalCount,
+            [&api, session](qint64 page, qint64 size) {
+                return api.cashBankBook(session, QStringLiteral("2026-04-01"), QStringLiteral("2026-04-30"),
+                                        QStringLiteral("all"), page, size);
+            },
+            200, PageStopRule::emptyPageOrComplete);
+        onScreen.clear();   // a reload while the pages come changes nothing of the export
+        const QList<CashBankBookRow> got = syncWait(std::move(task));
+        QCOMPARE(got.size(), rows);
+        QCOMPARE(server.countTo(bookPath), requests);
+        if (rows > 0)
+            QCOMPARE(got.first().rowId, firstRowId);
+    }
+
     // A server that always promises more is asked for 200 pages and no more.
     void fetchAllPagesStopsAtPage200()
     {
