@@ -312,17 +312,19 @@ private slots:
         const auto a = PageStopRule::emptyPageOrComplete;
         const auto b = PageStopRule::lastPageOrCountReached;
         const QList<PageSpec> book450 = {{200, true, 450}, {200, true, 450}, {50, false, 450}};
-        QTest::newRow("450 rows, rule a") << a << book450 << 3 << 450;
-        QTest::newRow("450 rows, rule b") << b << book450 << 3 << 450;
-        // The server says "no more" while rows are missing: (a) asks on, (b) believes it.
+        QTest::newRow("450 rows, empty-page rule") << a << book450 << 3 << 450;
+        QTest::newRow("450 rows, last-page rule") << b << book450 << 3 << 450;
+        // The server says "no more" while rows are missing: the empty-page rule asks on, the
+        // last-page rule believes it.
         const QList<PageSpec> shortOfCount = {{200, false, 450}, {0, false, 450}};
-        QTest::newRow("no more below the count, rule a") << a << shortOfCount << 2 << 200;
-        QTest::newRow("no more below the count, rule b") << b << shortOfCount << 1 << 200;
-        QTest::newRow("an empty page ends rule a") << a << QList<PageSpec>{{0, true, 10}} << 1 << 0;
-        QTest::newRow("more promised, count reached, rule a")
+        QTest::newRow("no more below the count, empty-page rule") << a << shortOfCount << 2 << 200;
+        QTest::newRow("no more below the count, last-page rule") << b << shortOfCount << 1 << 200;
+        QTest::newRow("an empty page ends the empty-page rule") << a << QList<PageSpec>{{0, true, 10}} << 1 << 0;
+        QTest::newRow("more promised, count reached, empty-page rule")
             << a << QList<PageSpec>{{120, true, 120}, {0, false, 120}} << 2 << 120;
-        QTest::newRow("more promised, count reached, rule b") << b << QList<PageSpec>{{120, true, 120}} << 1 << 120;
-        QTest::newRow("nothing at all, rule b") << b << QList<PageSpec>{{0, true, 0}} << 1 << 0;
+        QTest::newRow("more promised, count reached, last-page rule")
+            << b << QList<PageSpec>{{120, true, 120}} << 1 << 120;
+        QTest::newRow("nothing at all, last-page rule") << b << QList<PageSpec>{{0, true, 0}} << 1 << 0;
     }
     void fetchAllPages()
     {
