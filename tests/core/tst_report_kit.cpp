@@ -54,7 +54,8 @@ QByteArray sampleReport(int rows, bool repeatHeader, int *pageCount = nullptr)
 {
     pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins({20, 20, 20, 28}));
     doc.setPageFooter(ReportPdf::pageFooter(ReportPdf::generatedText(QDateTime(QDate(2025, 4, 17), QTime(14, 7)))));
-    doc.add(ReportPdf::companyBand({.companyName = QStringLiteral("  "), .lines = {QStringLiteral("Main Branch")},
+    doc.add(ReportPdf::companyBand({.companyName = QStringLiteral("  "), .lines = {QStringLiteral("Main Branch"), QString(),
+                                              {QStringLiteral("Ph: 98200 12345"), pdf::TextStyle().sized(8)}},
                                     .trailing = QStringLiteral("INR")}));
     doc.add(ReportPdf::titleStrip({.title = QStringLiteral("GST SALE TAXATION REPORT"),
                                    .trailing = QStringLiteral("Period: 01/04/2025 - 30/04/2025")}));
@@ -447,7 +448,7 @@ private slots:
 
         const QString first = pdfTextSimplified(bytes, 1, 1);
         QVERIFY2(first.contains(QStringLiteral("Company INR")), qPrintable(first));   // a blank name reads "Company"
-        QVERIFY(first.contains(QStringLiteral("Main Branch")));
+        QVERIFY(first.contains(QStringLiteral("Main Branch Ph: 98200 12345")));   // the empty line is skipped
         QVERIFY(first.contains(QStringLiteral("GST SALE TAXATION REPORT Period: 01/04/2025 - 30/04/2025")));
         QVERIFY(first.contains(QStringLiteral("No. of Bills Grand Total 70 1,23,456.79")));
         for (int page = 1; page <= 3; ++page) {
