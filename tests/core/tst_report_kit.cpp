@@ -54,7 +54,8 @@ QByteArray sampleReport(int rows, bool repeatHeader, int *pageCount = nullptr)
 {
     pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins({20, 20, 20, 28}));
     doc.setPageFooter(ReportPdf::pageFooter(ReportPdf::generatedText(QDateTime(QDate(2025, 4, 17), QTime(14, 7)))));
-    doc.add(ReportPdf::companyBand({.companyName = QStringLiteral("  "), .lines = {QStringLiteral("Main Branch")},
+    doc.add(ReportPdf::companyBand({.companyName = QStringLiteral("  "), .lines = {QStringLiteral("Main Branch"), QString(),
+                                              {QStringLiteral("Ph: 98200 12345"), pdf::TextStyle().sized(8)}},
                                     .trailing = QStringLiteral("INR")}));
     doc.add(ReportPdf::titleStrip({.title = QStringLiteral("GST SALE TAXATION REPORT"),
                                    .trailing = QStringLiteral("Period: 01/04/2025 - 30/04/2025")}));
@@ -312,17 +313,19 @@ private slots:
         const auto a = PageStopRule::emptyPageOrComplete;
         const auto b = PageStopRule::lastPageOrCountReached;
         const QList<PageSpec> book450 = {{200, true, 450}, {200, true, 450}, {50, false, 450}};
-        QTest::newRow("450 rows, rule a") << a << book450 << 3 << 450;
-        QTest::newRow("450 rows, rule b") << b << book450 << 3 << 450;
-        // The server says "no more" while rows are missing: (a) asks on, (b) believes it.
+        QTest::newRow("450 rows, empty-page rule") << a << book450 << 3 << 450;
+        QTest::newRow("450 rows, last-page rule") << b << book450 << 3 << 450;
+        // The server says "no more" while rows are missing: the empty-page rule asks on, the
+        // last-page rule believes it.
         const QList<PageSpec> shortOfCount = {{200, false, 450}, {0, false, 450}};
-        QTest::newRow("no more below the count, rule a") << a << shortOfCount << 2 << 200;
-        QTest::newRow("no more below the count, rule b") << b << shortOfCount << 1 << 200;
-        QTest::newRow("an empty page ends rule a") << a << QList<PageSpec>{{0, true, 10}} << 1 << 0;
-        QTest::newRow("more promised, count reached, rule a")
+        QTest::newRow("no more below the count, empty-page rule") << a << shortOfCount << 2 << 200;
+        QTest::newRow("no more below the count, last-page rule") << b << shortOfCount << 1 << 200;
+        QTest::newRow("an empty page ends the empty-page rule") << a << QList<PageSpec>{{0, true, 10}} << 1 << 0;
+        QTest::newRow("more promised, count reached, empty-page rule")
             << a << QList<PageSpec>{{120, true, 120}, {0, false, 120}} << 2 << 120;
-        QTest::newRow("more promised, count reached, rule b") << b << QList<PageSpec>{{120, true, 120}} << 1 << 120;
-        QTest::newRow("nothing at all, rule b") << b << QList<PageSpec>{{0, true, 0}} << 1 << 0;
+        QTest::newRow("more promised, count reached, last-page rule")
+            << b << QList<PageSpec>{{120, true, 120}} << 1 << 120;
+        QTest::newRow("nothing at all, last-page rule") << b << QList<PageSpec>{{0, true, 0}} << 1 << 0;
     }
     void fetchAllPages()
     {
@@ -349,6 +352,57 @@ private slots:
                                                    "&search=rent&page=%1&pageSize=200")
                                         .arg(i + 1));
         }
+    }
+
+    // The export's rows: no request when all are loaded; the fetched rows otherwise; the loaded
+    // rows, as they were when the export began, when the fetch brings nothing.
+    void rowsForExport_data()
+    {
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<qint64>("totalCount");
+        QTest::addColumn<QList<PageSpec>>("pages");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<qint64>("firstRowId");   // loaded rows are numbered from 1000, fetched ones from 1
+        QTest::newRow("all 40 loaded") << 40 << qint64(40) << QList<PageSpec>{} << 0 << 40 << qint64(1000);
+        QTest::newRow("nothing to export") << 0 << qint64(0) << QList<PageSpec>{} << 0 << 0 << qint64(0);
+        QTest::newRow("30 of 65 loaded") << 30 << qint64(65) << QList<PageSpec>{{65, false, 65}} << 1 << 65
+                                         << qint64(1);
+        QTest::newRow("first page empty") << 30 << qint64(65) << QList<PageSpec>{{0, true, 65}} << 1 << 30
+                                          << qint64(1000);
+    }
+    void rowsForExport()
+    {
+        QFETCH(int, loaded);
+        QFETCH(qint64, totalCount);
+        QFETCH(QList<PageSpec>, pages);
+        QFETCH(int, requests);
+        QFETCH(int, rows);
+        QFETCH(qint64, firstRowId);
+        FakePosServer server;
+        int firstId = 1;
+        for (const PageSpec &p : pages) {
+            server.enqueueJson("GET", bookPath, bookPage(firstId, p), 200, 30);
+            firstId += p.rows;
+        }
+        QList<CashBankBookRow> onScreen(loaded);
+        for (int i = 0; i < loaded; ++i)
+            onScreen[i].rowId = 1000 + i;
+        const PosApi api(server.baseUrl());
+        const Session session = shop();
+        auto task = ::rowsForExport(
+            onScreen, totalCount,
+            [&api, session](qint64 page, qint64 size) {
+                return api.cashBankBook(session, QStringLiteral("2026-04-01"), QStringLiteral("2026-04-30"),
+                                        QStringLiteral("all"), page, size);
+            },
+            200, PageStopRule::emptyPageOrComplete);
+        onScreen.clear();   // a reload while the pages come changes nothing of the export
+        const QList<CashBankBookRow> got = syncWait(std::move(task));
+        QCOMPARE(got.size(), rows);
+        QCOMPARE(server.countTo(bookPath), requests);
+        if (rows > 0)
+            QCOMPARE(got.first().rowId, firstRowId);
     }
 
     // A server that always promises more is asked for 200 pages and no more.
@@ -394,7 +448,7 @@ private slots:
 
         const QString first = pdfTextSimplified(bytes, 1, 1);
         QVERIFY2(first.contains(QStringLiteral("Company INR")), qPrintable(first));   // a blank name reads "Company"
-        QVERIFY(first.contains(QStringLiteral("Main Branch")));
+        QVERIFY(first.contains(QStringLiteral("Main Branch Ph: 98200 12345")));   // the empty line is skipped
         QVERIFY(first.contains(QStringLiteral("GST SALE TAXATION REPORT Period: 01/04/2025 - 30/04/2025")));
         QVERIFY(first.contains(QStringLiteral("No. of Bills Grand Total 70 1,23,456.79")));
         for (int page = 1; page <= 3; ++page) {

@@ -13,10 +13,10 @@ Block ReportPdf::companyBand(const Band &band)
 {
     const QString name = band.companyName.trimmed().isEmpty() ? QStringLiteral("Company") : band.companyName;
     QList<Block> lines{text(name, band.nameStyle)};
-    for (const QString &line : band.lines) {
-        if (line.isEmpty())
+    for (const BandLine &line : band.lines) {
+        if (line.text.isEmpty())
             continue;
-        lines << spacer(band.lineGap) << text(line, band.lineStyle);
+        lines << spacer(band.lineGap) << text(line.text, line.style.value_or(band.lineStyle));
     }
     Block content = column(lines);
     if (!band.trailing.isEmpty())

@@ -32,12 +32,20 @@ public:
     // A colour from red, green and blue fractions (0..1), as the report layouts give them.
     static QColor rgb(double red, double green, double blue);
 
+    // One line under the company name, in the band's line style unless it brings its own.
+    struct BandLine
+    {
+        BandLine(const QString &text) : text(text) {}
+        BandLine(const QString &text, const pdf::TextStyle &style) : text(text), style(style) {}
+        QString text;
+        std::optional<pdf::TextStyle> style;
+    };
     // A filled band with rounded corners: the company name, lines under it, and an optional text at
     // the right, vertically centred (e.g. "INR").
     struct Band
     {
-        QString companyName;   // "Company" when blank
-        QStringList lines;     // each on a line of its own under the name; empty lines are skipped
+        QString companyName;     // "Company" when blank
+        QList<BandLine> lines;   // each on a line of its own under the name; empty lines are skipped
         QString trailing;
         QColor fill = rgb(0.03, 0.24, 0.42);
         double radius = 4;
