@@ -355,8 +355,8 @@ private slots:
         d.billNo.clear();
         d.balanceBefore.reset();
         d.balanceAfter.reset();
-        const QString bare = pdfTextSimplified(pdfOf(d, PaperSize::mm58, false));
-        QVERIFY(bare.contains(QStringLiteral("Bill No : -")));
+        const QString bare = pdfTextSimplified(pdfOf(d, PaperSize::mm112, false));
+        QVERIFY2(bare.contains(QRegularExpression(QStringLiteral("Bill No :\\s*- Bill Amount"))), qPrintable(bare));
         QVERIFY(!bare.contains(QStringLiteral("Balance")));
         QVERIFY(!bare.contains(QStringLiteral("Main Branch")));
         QVERIFY(bare.startsWith(QStringLiteral("RECEIPT VOUCHER")));

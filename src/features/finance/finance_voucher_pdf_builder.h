@@ -21,11 +21,8 @@ public:
 
 private:
     pdf::Block rollVoucher() const;
-    pdf::Block a4Voucher() const;
-    pdf::Block a4Header() const;
-    pdf::Block boxRow(const QString &label1, const QString &value1, const QString &label2, const QString &value2) const;
-    pdf::Block billTable() const;
-    pdf::Block signature(const QString &caption) const;
+    // The boxed form; space and font scale its paddings, gaps and type (1: as designed for A4).
+    pdf::Block a4Voucher(double space, double font) const;
 
     FinanceVoucherData m_data;
     PaperSize m_paperSize;
