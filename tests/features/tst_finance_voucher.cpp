@@ -14,6 +14,7 @@
 #include "shared/widgets/text_field.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QImage>
 #include <QLabel>
 #include <QPdfDocument>
@@ -514,6 +515,37 @@ private slots:
         QCOMPARE(screen->state()->data().accountName, QString());
         QVERIFY(!screen->state()->data().bankId);
         QCOMPARE(screen->detailValue(QStringLiteral("Mode")), QStringLiteral("Cash"));
+    }
+
+    // A picked day replaces the voucher's day and keeps its time; Cancel keeps the day.
+    void editDate()
+    {
+        m_server->onJson("PUT", "/api/pos/payments/77", Json{{"id", 77}});
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
+        screen->edit();
+        screen->menuEditAction()->trigger();   // a second sheet does not open
+        BottomSheet *sheet = BottomSheet::current(screen);
+        QVERIFY(sheet);
+        auto *dateButton = sheet->findChild<QPushButton *>(QStringLiteral("Voucher Date"));
+        for (int answer : {0, 1}) {
+            click(dateButton);
+            OverlayDialog *dialog = OverlayDialog::current(screen);
+            QVERIFY(dialog);
+            auto *calendar = dialog->findChild<QCalendarWidget *>();
+            QCOMPARE(calendar->minimumDate(), QDate(2020, 1, 1));
+            QCOMPARE(calendar->maximumDate(), QDate(2100, 1, 1));
+            calendar->setSelectedDate(answer ? QDate(2026, 3, 20) : QDate(2026, 3, 1));
+            click(dialog->findChild<QPushButton *>(answer ? QStringLiteral("OK") : QStringLiteral("Cancel")));
+            QTRY_VERIFY(!OverlayDialog::current(screen));
+        }
+        QCOMPARE(dateButton->text(), QStringLiteral("20 Mar 2026"));
+        click(sheet->findChild<QPushButton *>(QStringLiteral("Save Changes")));
+        QVERIFY(m_server->waitForRequests(QStringLiteral("/api/pos/payments/77")));
+        QCOMPARE(m_server->countTo(QStringLiteral("/api/pos/payments/77")), 1);
+        const Json body = FakePosServer::bodyJson(m_server->lastTo(QStringLiteral("/api/pos/payments/77")));
+        QCOMPARE(QString::fromStdString(body["date"].get<std::string>()), QStringLiteral("2026-03-20T10:15:00.000"));
+        QTRY_COMPARE(screen->detailValue(QStringLiteral("Date")), QStringLiteral("20 Mar 2026"));
     }
 
     void editKinds_data()

@@ -763,11 +763,16 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
 
 QCoro::Task<> FinanceVoucherPreviewScreen::edit()
 {
-    if (!m_state->canModify())
+    // One sheet at a time: the menu stays usable while the sheet is open.
+    if (!m_state->canModify() || m_editing)
         co_return;
     QPointer<FinanceVoucherPreviewScreen> self(this);
+    m_editing = true;
     const std::optional<FinanceVoucherData> edited = co_await runEditSheet();
-    if (!self || !edited)
+    if (!self)
+        co_return;
+    m_editing = false;
+    if (!edited)
         co_return;
     co_await m_state->update(*edited);
 }

@@ -131,4 +131,5 @@ private:
     QWidget *m_actionBar = nullptr;
     QList<QPushButton *> m_barButtons;
     QPushButton *m_previewPdf = nullptr;
+    bool m_editing = false;
 };
