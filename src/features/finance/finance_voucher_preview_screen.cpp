@@ -417,6 +417,7 @@ FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data
     scroll->setObjectName(QStringLiteral("voucherBody"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("voucherBodyContent"));
     auto *bodyCol = new QVBoxLayout(body);
@@ -511,6 +512,9 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
         v->setObjectName(QStringLiteral("value:") + name);
         v->setAccessibleDescription(name);
         v->setWordWrap(true);
+        // A long unbroken word (a UPI reference) must not widen the page past the window.
+        v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        v->setMinimumWidth(0);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setBuddy(v);
         grid->addWidget(l, row, 0, Qt::AlignTop);

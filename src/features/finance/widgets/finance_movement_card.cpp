@@ -131,11 +131,18 @@ Geometry measure(const FinanceMovement &m, int width, const Fonts &f)
 }
 
 void drawText(QPainter &p, const QRect &r, const QFont &font, const QColor &color, const QString &text,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool elide = true)
 {
     p.setFont(font);
     p.setPen(color);
-    p.drawText(r, int(align), QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
+    p.drawText(r, int(align), elide ? p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()) : text);
+}
+
+// Measured on the device painted on, so that a text given its own width is never cut.
+int advance(QPainter &p, const QFont &font, const QString &text)
+{
+    p.setFont(font);
+    return int(std::ceil(p.fontMetrics().horizontalAdvance(text))) + 1;
 }
 
 } // namespace
@@ -165,8 +172,9 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
 
     // Title and date: the date keeps its room, the title is cut.
     const QString date = m.dateText();
-    const int dateWidth = QFontMetrics(f.small).horizontalAdvance(date);
-    drawText(painter, QRect(left + inner - dateWidth, y, dateWidth, g.titleHeight), f.small, kGrey, date);
+    const int dateWidth = advance(painter, f.small, date);
+    drawText(painter, QRect(left + inner - dateWidth, y, dateWidth, g.titleHeight), f.small, kGrey, date,
+             Qt::AlignRight | Qt::AlignVCenter, false);
     drawText(painter, QRect(left, y, std::max(0, inner - dateWidth - 8), g.titleHeight), f.title, kInk, m.shownTitle());
     y += g.titleHeight + kLineGap;
 
@@ -190,9 +198,10 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
         right -= kChevron + 2;
     }
     const QString amount = m.amountText();
-    const int amountWidth = QFontMetrics(f.amount).horizontalAdvance(amount);
+    // The amount is never cut: the balance gives way to it.
+    const int amountWidth = advance(painter, f.amount, amount);
     drawText(painter, QRect(right - amountWidth, y, amountWidth, rowHeight), f.amount, accent, amount,
-             Qt::AlignRight | Qt::AlignVCenter);
+             Qt::AlignRight | Qt::AlignVCenter, false);
     const QString balance = m.balanceText();
     if (!balance.isEmpty())
         drawText(painter, QRect(left, y, std::max(0, right - amountWidth - 8 - left), rowHeight), f.small, kGrey, balance);
