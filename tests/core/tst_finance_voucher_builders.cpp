@@ -285,6 +285,7 @@ private slots:
             << "ab CDEFGHIJKL mn" << 4 << QStringList{"ab", "CDEF", "GHIJ", "KL", "mn"};
         QTest::newRow("long word exact multiple") << "x ABCDEFGH" << 4 << QStringList{"x", "ABCD", "EFGH"};
         QTest::newRow("piece joins following word") << "ABCDEF g" << 4 << QStringList{"ABCD", "EF g"};
+        QTest::newRow("no-break space and tab split words") << QStringLiteral("ab\u00A0cd\tef") << 5 << QStringList{"ab cd", "ef"};
     }
 
     void thermalWrap()

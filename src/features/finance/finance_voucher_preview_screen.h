@@ -101,7 +101,8 @@ public:
     QList<QPushButton *> barButtons() const { return m_barButtons; }
     QPushButton *barButton(const QString &label) const;
     QPushButton *previewPdfButton() const { return m_previewPdf; }
-    // The detail card's value for a label ("Party", "Mode" ...), null when the line is not shown.
+    // The detail card's value for a label ("Party", "Mode" ...), empty when the line is not shown;
+    // the labels of the lines shown, in order.
     QString detailValue(const QString &label) const;
     QStringList detailLabels() const;
 

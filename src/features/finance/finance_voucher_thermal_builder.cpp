@@ -33,7 +33,7 @@ QStringList FinanceVoucherThermalBuilder::wrap(const QString &text, int width)
 {
     if (text.size() <= width || width <= 0)
         return {text};
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     const QStringList words = text.split(blanks);
     QStringList lines;
     QString current;
