@@ -1,0 +1,804 @@
+#include "features/finance/finance_voucher_preview_screen.h"
+
+#include "app/router.h"
+#include "core/api/app_error.h"
+#include "core/api/printer_prefs.h"
+#include "core/api/thermal_network_io.h"
+#include "core/reports/report_text.h"
+#include "core/services/role_permissions.h"
+#include "core/utils/formatters.h"
+#include "core/utils/number_input.h"
+#include "features/finance/finance_voucher_pdf_builder.h"
+#include "features/finance/finance_voucher_thermal_builder.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/button_style.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/text_field.h"
+
+#include <QBuffer>
+#include <QCoroSignal>
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNoPrinterFooter = QStringLiteral("Thank You");
+
+PaperSize thermalPaper(PaperSize saved)
+{
+    // A thermal printer prints on its roll: the page sizes stand for the common 80 mm roll.
+    return saved == PaperSize::mm58 || saved == PaperSize::mm112 ? saved : PaperSize::mm80;
+}
+
+template <class T>
+T &required(const std::shared_ptr<T> &service, const char *what)
+{
+    if (!service)
+        throw AppError(QStringLiteral("No %1 is available.").arg(QLatin1String(what)));
+    return *service;
+}
+
+} // namespace
+
+// ---- state ----
+
+FinanceVoucherPreviewScreenState::FinanceVoucherPreviewScreenState(FinanceVoucherData data, PosApi api, Platform platform,
+                                                                   std::function<void()> onChanged, QObject *parent)
+    : QObject(parent), m_data(std::move(data)), m_api(std::move(api)), m_platform(std::move(platform)),
+      m_onChanged(std::move(onChanged)), m_printer(m_platform.bluetoothPrinter, m_platform.pdfPrint, m_platform.share)
+{
+}
+
+bool FinanceVoucherPreviewScreenState::canModify(const FinanceVoucherData &d)
+{
+    if (!d.partyId || d.partyType.trimmed().isEmpty() || d.mode.toLower().contains(u"adjust"))
+        return false;
+    // A payment may be changed only by those who may make one (the payment entry's guard);
+    // the server still checks every write.
+    if (d.title.toLower().contains(u"payment"))
+        return RolePermissions::fromSession(d.session).hasAnyAdminFlag();
+    return true;
+}
+
+bool FinanceVoucherPreviewScreenState::canModify() const { return canModify(m_data); }
+
+QString FinanceVoucherPreviewScreenState::transactionKind(const QString &title)
+{
+    const QString t = title.toLower();
+    if (t.contains(u"payment"))
+        return QStringLiteral("payment");
+    if (t.contains(u"refund"))
+        return QStringLiteral("refund");
+    return QStringLiteral("receipt");
+}
+
+FinanceVoucherData FinanceVoucherPreviewScreenState::editedCopy(const FinanceVoucherData &data, const DateTime &date,
+                                                                const QString &mode, double amount, const QString &narration)
+{
+    FinanceVoucherData copy = data;
+    copy.date = date;
+    copy.mode = mode;
+    copy.amount = amount;
+    if (mode == u"Cash") {
+        copy.bankId.reset();
+        copy.accountName.clear();
+    }
+    copy.narration = narration.trimmed();
+    return copy;
+}
+
+QString FinanceVoucherPreviewScreenState::fileName(const QString &extension) const
+{
+    return ReportText::safeFileName(m_data.voucherNo, true) + extension;
+}
+
+void FinanceVoucherPreviewScreenState::begin()
+{
+    if (m_running++ == 0)
+        emit busyChanged(true);
+}
+
+void FinanceVoucherPreviewScreenState::end()
+{
+    if (m_running > 0 && --m_running == 0)
+        emit busyChanged(false);
+}
+
+QCoro::Task<QByteArray> FinanceVoucherPreviewScreenState::buildPdf()
+{
+    QPointer<FinanceVoucherPreviewScreenState> self(this);
+    const std::optional<SavedPrinter> printer = co_await PrinterPrefs::load();
+    if (!self)
+        throw AppError(QStringLiteral("The voucher was closed."));
+    // Returned through copies: the task's promise may move from what co_return names.
+    if (m_pdfBytes) {
+        const QByteArray cached = *m_pdfBytes;
+        co_return cached;
+    }
+    const FinanceVoucherPdfBuilder builder(m_data, printer ? printer->paperSize : PaperSize::a5,
+                                           printer ? printer->footerText : kNoPrinterFooter,
+                                           printer ? printer->showShopDetails : true);
+    const QByteArray bytes = co_await builder.build();
+    if (!self)
+        throw AppError(QStringLiteral("The voucher was closed."));
+    if (!m_pdfBytes)
+        m_pdfBytes = bytes;
+    const QByteArray kept = *m_pdfBytes;
+    co_return kept;
+}
+
+QCoro::Task<> FinanceVoucherPreviewScreenState::printPdf()
+{
+    auto service = m_platform.pdfPrint;
+    const QString job = m_data.voucherNo;
+    const QByteArray pdf = co_await buildPdf();
+    PdfPrintService &print = required(service, "print service");
+    co_await print.printPdf(pdf, job);
+}
+
+QCoro::Task<> FinanceVoucherPreviewScreenState::print()
+{
+    if (isBusy())
+        co_return;
+    QPointer<FinanceVoucherPreviewScreenState> self(this);
+    begin();
+    std::exception_ptr failure;
+    try {
+        const std::optional<SavedPrinter> printer = co_await PrinterPrefs::load();
+        if (!self)
+            co_return;
+        if (printer && printer->mode == PrintMode::bluetooth) {
+            const PrinterConfig config{thermalPaper(printer->paperSize)};
+            const ThermalBytes bytes =
+                FinanceVoucherThermalBuilder(m_data, config, printer->footerText, printer->showShopDetails).build();
+            if (printer->connection == ThermalConnection::network) {
+                const QString host = printer->networkIp;
+                const int port = int(printer->networkPort);
+                co_await sendThermalBytes(bytes, host, port);
+            } else {
+                auto link = m_platform.bluetoothPrinter;
+                const ReceiptPrinter dispatcher = m_printer;
+                BluetoothPrinterLink &bt = required(link, "Bluetooth connection");
+                const QList<BluetoothPrinterDevice> devices = co_await bt.pairedDevices();
+                std::optional<BluetoothPrinterDevice> target;
+                for (const BluetoothPrinterDevice &d : devices) {
+                    if (!printer->mac.isEmpty() && d.address.compare(printer->mac, Qt::CaseInsensitive) == 0) {
+                        target = d;
+                        break;
+                    }
+                }
+                if (target) {
+                    const BluetoothPrinterDevice device = *target;
+                    co_await dispatcher.printThermalBytes(bytes, device);
+                } else if (self) {
+                    // A printer that is not paired here is no failure: the voucher goes to the dialog.
+                    co_await printPdf();
+                }
+            }
+        } else {
+            co_await printPdf();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    end();
+    if (failure)
+        emit failed(QStringLiteral("Print failed: ") + errorText(failure));
+}
+
+QCoro::Task<> FinanceVoucherPreviewScreenState::sharePdf()
+{
+    if (isBusy())
+        co_return;
+    QPointer<FinanceVoucherPreviewScreenState> self(this);
+    begin();
+    std::exception_ptr failure;
+    try {
+        auto share = m_platform.share;
+        const QString name = fileName(QStringLiteral(".pdf"));
+        const QByteArray pdf = co_await buildPdf();
+        ShareService &target = required(share, "share service");
+        SharedFile file{pdf, QStringLiteral("application/pdf"), name};
+        co_await target.share(std::move(file));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    end();
+    if (failure)
+        emit failed(QStringLiteral("Share failed: ") + errorText(failure));
+}
+
+QCoro::Task<> FinanceVoucherPreviewScreenState::shareImageWith(QString subject)
+{
+    if (isBusy())
+        co_return;
+    QPointer<FinanceVoucherPreviewScreenState> self(this);
+    begin();
+    std::exception_ptr failure;
+    try {
+        auto share = m_platform.share;
+        auto service = m_platform.pdfPrint;
+        const QString name = fileName(QStringLiteral(".png"));
+        const QByteArray pdf = co_await buildPdf();
+        const QByteArray png = pdfFirstPageToPng(pdf, service.get());
+        ShareService &target = required(share, "share service");
+        SharedFile file{png, QStringLiteral("image/png"), name};
+        co_await target.share(std::move(file), subject);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    end();
+    if (failure)
+        emit failed(QStringLiteral("Share failed: ") + errorText(failure));
+}
+
+QCoro::Task<> FinanceVoucherPreviewScreenState::shareImage()
+{
+    co_await shareImageWith(QString());
+}
+
+QCoro::Task<> FinanceVoucherPreviewScreenState::share()
+{
+    const QString subject = m_data.title + u' ' + m_data.voucherNo;
+    co_await shareImageWith(subject);
+}
+
+QCoro::Task<bool> FinanceVoucherPreviewScreenState::update(FinanceVoucherData edited)
+{
+    if (!canModify() || !edited.partyId)
+        co_return false;
+    QPointer<FinanceVoucherPreviewScreenState> self(this);
+    begin();
+    std::exception_ptr failure;
+    try {
+        const PosApi api = m_api;
+        const QString kind = transactionKind(edited.title);
+        const std::optional<qint64> bankId = edited.mode == u"Cash" ? std::nullopt : edited.bankId;
+        co_await api.updatePayment(edited.id, edited.session, *edited.partyId, edited.partyType, kind, edited.mode,
+                                   bankId, edited.amount, edited.date, edited.narration);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    end();
+    if (failure) {
+        emit failed(QStringLiteral("Edit failed: ") + errorText(failure));
+        co_return false;
+    }
+    m_data = std::move(edited);
+    m_pdfBytes.reset();
+    emit dataChanged();
+    if (m_onChanged) {
+        const auto changed = m_onChanged;
+        changed();
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> FinanceVoucherPreviewScreenState::remove()
+{
+    if (!canModify())
+        co_return false;
+    QPointer<FinanceVoucherPreviewScreenState> self(this);
+    begin();
+    std::exception_ptr failure;
+    try {
+        const PosApi api = m_api;
+        const FinanceVoucherData data = m_data;
+        co_await api.deletePayment(data.id, data.session);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    end();
+    if (failure) {
+        emit failed(QStringLiteral("Delete failed: ") + errorText(failure));
+        co_return false;
+    }
+    if (m_onChanged) {
+        const auto changed = m_onChanged;
+        changed();
+    }
+    co_return true;
+}
+
+// ---- the page ----
+
+namespace {
+
+// The on-screen PDF of the preview sheet. The viewer lets go of the document, and the document
+// goes before the buffer it reads.
+class PdfPreviewPane : public QWidget
+{
+public:
+    PdfPreviewPane(const QByteArray &pdf, int height, QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("voucherPdfPreview"));
+        setFixedHeight(height);
+        m_buffer = new QBuffer;
+        m_buffer->setData(pdf);
+        m_buffer->open(QIODevice::ReadOnly);
+        m_document = new QPdfDocument;
+        m_document->load(m_buffer);
+        m_view = new QPdfView(this);
+        m_view->setObjectName(QStringLiteral("pdfView"));
+        m_view->setAccessibleName(QStringLiteral("Voucher PDF"));
+        m_view->setPageMode(QPdfView::PageMode::MultiPage);
+        m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        m_view->setDocument(m_document);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+    }
+    ~PdfPreviewPane() override
+    {
+        m_view->setDocument(nullptr);
+        delete m_document;
+        delete m_buffer;
+    }
+    QPdfDocument *document() const { return m_document; }
+
+private:
+    QBuffer *m_buffer;
+    QPdfDocument *m_document;
+    QPdfView *m_view;
+};
+
+QLabel *label(const QString &text, const QString &css, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(css);
+    return l;
+}
+
+} // namespace
+
+FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data, PosApi api, Platform platform,
+                                                         std::function<void()> onChanged, QWidget *parent)
+    : QWidget(parent),
+      m_state(new FinanceVoucherPreviewScreenState(std::move(data), std::move(api), std::move(platform), std::move(onChanged), this))
+{
+    setObjectName(QStringLiteral("financeVoucherPreviewScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#financeVoucherPreviewScreen { background: #F8FAFC; }"));
+    const FinanceVoucherData &d = m_state->data();
+
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    m_appBar = new AppBar(d.title + QStringLiteral(": ") + d.voucherNo, true, this);
+    m_titlePrint = m_appBar->addAction(QStringLiteral("print"), QStringLiteral("Print"));
+    m_titlePdf = m_appBar->addAction(QStringLiteral("picture_as_pdf"), QStringLiteral("PDF"));
+    m_titleShare = m_appBar->addAction(QStringLiteral("share"), QStringLiteral("Share"));
+    QToolButton *more = m_appBar->addAction(QStringLiteral("more_vert"), QStringLiteral("More actions"));
+    auto *menu = new QMenu(more);
+    menu->setObjectName(QStringLiteral("voucherMenu"));
+    m_menuEdit = menu->addAction(QStringLiteral("Edit"));
+    m_menuEdit->setObjectName(QStringLiteral("Edit"));
+    m_menuDelete = menu->addAction(QStringLiteral("Delete"));
+    m_menuDelete->setObjectName(QStringLiteral("Delete"));
+    more->setMenu(menu);
+    more->setPopupMode(QToolButton::InstantPopup);
+    connect(m_titlePrint, &QToolButton::clicked, this, [this] { m_state->print(); });
+    connect(m_titlePdf, &QToolButton::clicked, this, [this] { m_state->sharePdf(); });
+    connect(m_titleShare, &QToolButton::clicked, this, [this] { m_state->share(); });
+    connect(m_menuEdit, &QAction::triggered, this, [this] { edit(); });
+    connect(m_menuDelete, &QAction::triggered, this, [this] { confirmDelete(); });
+    col->addWidget(m_appBar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("voucherBody"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("voucherBodyContent"));
+    auto *bodyCol = new QVBoxLayout(body);
+    bodyCol->setContentsMargins(16, 16, 16, 16);
+    bodyCol->setSpacing(14);
+    m_cardHolder = new QVBoxLayout;
+    m_cardHolder->setContentsMargins(0, 0, 0, 0);
+    bodyCol->addLayout(m_cardHolder);
+    m_previewPdf = new QPushButton(Icons::icon(QStringLiteral("preview"), QColor::fromRgba(0xFF0EA5E9), 20),
+                                   QStringLiteral("Preview PDF"), body);
+    m_previewPdf->setObjectName(QStringLiteral("Preview PDF"));
+    m_previewPdf->setAccessibleName(QStringLiteral("Preview PDF"));
+    m_previewPdf->setProperty("themeRole", QStringLiteral("outlined"));
+    m_previewPdf->setStyleSheet(ButtonStyle::outlined());
+    m_previewPdf->setMinimumHeight(44);
+    connect(m_previewPdf, &QPushButton::clicked, this, [this] { previewPdf(); });
+    bodyCol->addWidget(m_previewPdf);
+    bodyCol->addStretch(1);
+    scroll->setWidget(body);
+    col->addWidget(scroll, 1);
+
+    m_actionBar = new QWidget(this);
+    m_actionBar->setObjectName(QStringLiteral("voucherActions"));
+    m_actionBar->setAttribute(Qt::WA_StyledBackground);
+    m_actionBar->setStyleSheet(QStringLiteral("QWidget#voucherActions { background: white; border-top: 1px solid #E2E8F0; }"));
+    col->addWidget(m_actionBar);
+
+    buildDetailCard();
+    buildActionBar();
+
+    connect(m_state, &FinanceVoucherPreviewScreenState::busyChanged, this, &FinanceVoucherPreviewScreen::updateBusy);
+    connect(m_state, &FinanceVoucherPreviewScreenState::dataChanged, this, &FinanceVoucherPreviewScreen::buildDetailCard);
+    connect(m_state, &FinanceVoucherPreviewScreenState::failed, this,
+            [this](const QString &message) { SnackBar::show(this, message, SnackBar::Error); });
+}
+
+void FinanceVoucherPreviewScreen::buildDetailCard()
+{
+    delete m_card;
+    const FinanceVoucherData &d = m_state->data();
+    m_card = new QFrame;
+    m_card->setObjectName(QStringLiteral("voucherDetailCard"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    m_card->setStyleSheet(QStringLiteral("QFrame#voucherDetailCard { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }"));
+    auto *col = new QVBoxLayout(m_card);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto *badge = new QLabel(m_card);
+    badge->setObjectName(QStringLiteral("voucherBadge"));
+    badge->setFixedSize(44, 44);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 24, QColor::fromRgba(0xFF0EA5E9), devicePixelRatioF()));
+    badge->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 22px; border: none;"));
+    header->addWidget(badge);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    QLabel *heading = label(d.heading(), QStringLiteral("font-size: 15px; font-weight: 700; color: #0F172A; border: none;"), m_card);
+    heading->setObjectName(QStringLiteral("voucherHeading"));
+    heading->setAccessibleDescription(QStringLiteral("voucher kind"));
+    QLabel *number = label(d.voucherNo, QStringLiteral("font-size: 12px; color: #64748B; border: none;"), m_card);
+    number->setObjectName(QStringLiteral("voucherNumber"));
+    number->setAccessibleDescription(QStringLiteral("voucher number"));
+    number->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    titles->addWidget(heading);
+    titles->addWidget(number);
+    header->addLayout(titles, 1);
+    QLabel *amount = label(AppFormatters::currency(d.amount), QStringLiteral("font-size: 18px; font-weight: 700; color: #0EA5E9; border: none;"), m_card);
+    amount->setObjectName(QStringLiteral("voucherAmount"));
+    amount->setAccessibleDescription(QStringLiteral("amount"));
+    header->addWidget(amount);
+    col->addLayout(header);
+
+    auto *line = new QFrame(m_card);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: #E2E8F0; border: none;"));
+    col->addWidget(line);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(8);
+    grid->setColumnMinimumWidth(0, 120);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    auto add = [&](const QString &name, const QString &value) {
+        QLabel *l = label(name, QStringLiteral("font-size: 13px; color: #64748B; border: none;"), m_card);
+        l->setObjectName(QStringLiteral("label:") + name);
+        QLabel *v = label(value.isEmpty() ? QStringLiteral("-") : value,
+                          QStringLiteral("font-size: 13px; font-weight: 600; color: #0F172A; border: none;"), m_card);
+        v->setObjectName(QStringLiteral("value:") + name);
+        v->setAccessibleDescription(name);
+        v->setWordWrap(true);
+        // A long unbroken word (a UPI reference) must not widen the page past the window.
+        v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        v->setMinimumWidth(0);
+        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->setBuddy(v);
+        grid->addWidget(l, row, 0, Qt::AlignTop);
+        grid->addWidget(v, row, 1);
+        ++row;
+    };
+    add(QStringLiteral("Date"), AppFormatters::date(d.date));
+    add(QStringLiteral("Created Time"), financeVoucherTime(d.createdAt));
+    add(QStringLiteral("Party"), d.partyName);
+    if (!d.mobile.isEmpty())
+        add(QStringLiteral("Mobile"), d.mobile);
+    if (!d.address.isEmpty())
+        add(QStringLiteral("Address"), d.address);
+    add(QStringLiteral("Mode"), d.mode);
+    if (!d.accountName.isEmpty())
+        add(QStringLiteral("Account"), d.accountName);
+    if (!d.billNo.isEmpty())
+        add(QStringLiteral("Bill No"), d.billNo);
+    add(QStringLiteral("Bill Amount"), AppFormatters::currency(d.billAmount));
+    if (d.balanceBefore)
+        add(QStringLiteral("Balance Before"), AppFormatters::currency(*d.balanceBefore));
+    if (d.balanceAfter)
+        add(QStringLiteral("Balance After"), AppFormatters::currency(*d.balanceAfter));
+    if (d.outstandingAfter != 0)
+        add(QStringLiteral("Outstanding"), AppFormatters::currency(d.outstandingAfter));
+    if (!d.narration.isEmpty())
+        add(QStringLiteral("Narration"), d.narration);
+    col->addLayout(grid);
+    m_cardHolder->addWidget(m_card);
+}
+
+QString FinanceVoucherPreviewScreen::detailValue(const QString &name) const
+{
+    if (!m_card)
+        return {};
+    const auto *v = m_card->findChild<QLabel *>(QStringLiteral("value:") + name);
+    return v ? v->text() : QString();
+}
+
+QStringList FinanceVoucherPreviewScreen::detailLabels() const
+{
+    QStringList out;
+    if (!m_card)
+        return out;
+    auto *grid = m_card->findChild<QGridLayout *>();
+    for (int r = 0; grid && r < grid->rowCount(); ++r) {
+        if (QLayoutItem *item = grid->itemAtPosition(r, 0); item && item->widget())
+            out << qobject_cast<QLabel *>(item->widget())->text();
+    }
+    return out;
+}
+
+void FinanceVoucherPreviewScreen::buildActionBar()
+{
+    auto *flow = new FlowLayout(m_actionBar, 10, 10);
+    flow->setContentsMargins(12, 10, 12, 12);
+    auto button = [this, flow](const QString &text, const QString &icon, const QString &color) {
+        auto *b = new QPushButton(Icons::icon(icon, QColor(color), 20), text, m_actionBar);
+        b->setObjectName(text);
+        b->setAccessibleName(text);
+        b->setProperty("themeRole", QStringLiteral("outlined"));
+        b->setStyleSheet(ButtonStyle::outlined(color));
+        b->setMinimumHeight(44);
+        b->setMinimumWidth(110);
+        b->setCursor(Qt::PointingHandCursor);
+        flow->addWidget(b);
+        m_barButtons << b;
+        return b;
+    };
+    const QString sky = QStringLiteral("#0EA5E9");
+    connect(button(QStringLiteral("Print"), QStringLiteral("print"), sky), &QPushButton::clicked, this, [this] { m_state->print(); });
+    connect(button(QStringLiteral("PDF"), QStringLiteral("picture_as_pdf"), sky), &QPushButton::clicked, this,
+            [this] { m_state->sharePdf(); });
+    connect(button(QStringLiteral("Image"), QStringLiteral("image"), sky), &QPushButton::clicked, this,
+            [this] { m_state->shareImage(); });
+    connect(button(QStringLiteral("WhatsApp"), QStringLiteral("share"), QStringLiteral("#16A34A")), &QPushButton::clicked,
+            this, [this] { m_state->share(); });
+    if (m_state->canModify()) {
+        connect(button(QStringLiteral("Edit"), QStringLiteral("edit"), QStringLiteral("#F97316")), &QPushButton::clicked, this,
+                [this] { edit(); });
+        connect(button(QStringLiteral("Delete"), QStringLiteral("delete"), QStringLiteral("#DC2626")), &QPushButton::clicked,
+                this, [this] { confirmDelete(); });
+    }
+}
+
+QPushButton *FinanceVoucherPreviewScreen::barButton(const QString &text) const
+{
+    for (QPushButton *b : m_barButtons) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+void FinanceVoucherPreviewScreen::updateBusy()
+{
+    const bool enabled = !m_state->isBusy();
+    for (QWidget *w : {static_cast<QWidget *>(m_titlePrint), static_cast<QWidget *>(m_titlePdf),
+                       static_cast<QWidget *>(m_titleShare)})
+        w->setEnabled(enabled);
+    for (QPushButton *b : std::as_const(m_barButtons))
+        b->setEnabled(enabled);
+}
+
+void FinanceVoucherPreviewScreen::closePage()
+{
+    if (Router *router = Router::of(this); router && router->currentPage() == this)
+        router->pop();
+    else
+        deleteLater();
+}
+
+QCoro::Task<> FinanceVoucherPreviewScreen::previewPdf()
+{
+    QPointer<FinanceVoucherPreviewScreen> self(this);
+    const int height = int(window()->height() * 0.86);
+    QByteArray pdf;
+    try {
+        pdf = co_await m_state->buildPdf();
+    } catch (...) {
+        if (self)
+            SnackBar::show(this, QStringLiteral("Preview failed: ") + errorText(std::current_exception()), SnackBar::Error);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    auto *pane = new PdfPreviewPane(pdf, height);
+    auto *sheet = new BottomSheet(this, pane);
+    sheet->setObjectName(QStringLiteral("voucherPdfSheet"));
+    sheet->setMaxWidth(900);
+    sheet->present();
+}
+
+QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runEditSheet()
+{
+    QPointer<FinanceVoucherPreviewScreen> self(this);
+    const FinanceVoucherData data = m_state->data();
+    auto chosenDate = std::make_shared<DateTime>(data.date);
+    auto result = std::make_shared<std::optional<FinanceVoucherData>>();
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("editVoucherSheet"));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(20, 4, 20, 20);
+    col->setSpacing(12);
+    QLabel *heading = label(QStringLiteral("Edit Voucher"), QStringLiteral("font-size: 17px; font-weight: 700; color: #0F172A;"), content);
+    heading->setObjectName(QStringLiteral("editVoucherHeading"));
+    col->addWidget(heading);
+
+    auto *dateButton = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), QColor::fromRgba(0xFF0EA5E9), 20),
+                                       AppFormatters::date(data.date), content);
+    dateButton->setObjectName(QStringLiteral("Voucher Date"));
+    dateButton->setAccessibleName(QStringLiteral("Voucher Date"));
+    dateButton->setAccessibleDescription(QStringLiteral("chosen date"));
+    dateButton->setProperty("themeRole", QStringLiteral("outlined"));
+    dateButton->setStyleSheet(ButtonStyle::outlined());
+    dateButton->setMinimumHeight(44);
+    col->addWidget(dateButton);
+
+    auto *modes = new QWidget(content);
+    auto *modeRow = new QHBoxLayout(modes);
+    modeRow->setContentsMargins(0, 0, 0, 0);
+    modeRow->setSpacing(0);
+    auto *group = new QButtonGroup(modes);
+    group->setExclusive(true);
+    for (const QString &m : {QStringLiteral("Cash"), QStringLiteral("Online")}) {
+        auto *b = new QPushButton(m, modes);
+        b->setObjectName(m);
+        b->setAccessibleName(m);
+        b->setCheckable(true);
+        b->setMinimumHeight(40);
+        b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #94A3B8; background: white; color: #0F172A; padding: 6px 18px; }"
+                                        "QPushButton:checked { background: #E0F2FE; color: #0369A1; font-weight: 600; }"));
+        group->addButton(b);
+        modeRow->addWidget(b, 1);
+    }
+    const QString startMode = data.mode.toLower() == u"cash" ? QStringLiteral("Cash") : QStringLiteral("Online");
+    modes->findChild<QPushButton *>(startMode)->setChecked(true);
+    col->addWidget(modes);
+
+    auto *amount = new TextField(QStringLiteral("Amount"), QStringLiteral("currency_rupee"), content);
+    amount->setText(ReceiptBuilder::amount(data.amount));
+    amount->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    col->addWidget(amount);
+
+    QLabel *narrationLabel = label(QStringLiteral("Narration"), QStringLiteral("font-size: 13px; color: #475569;"), content);
+    col->addWidget(narrationLabel);
+    auto *narration = new QPlainTextEdit(content);
+    narration->setObjectName(QStringLiteral("Narration"));
+    narration->setAccessibleName(QStringLiteral("Narration"));
+    narration->setPlainText(data.narration);
+    narration->setTabChangesFocus(true);
+    narration->setFixedHeight(narration->fontMetrics().lineSpacing() * 3 + 22);
+    narration->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #CBD5E1; border-radius: 8px; padding: 6px; }"));
+    narrationLabel->setBuddy(narration);
+    col->addWidget(narration);
+
+    auto *save = new QPushButton(QStringLiteral("Save Changes"), content);
+    save->setObjectName(QStringLiteral("Save Changes"));
+    save->setAccessibleName(QStringLiteral("Save Changes"));
+    save->setStyleSheet(ButtonStyle::filled());
+    save->setMinimumHeight(46);
+    col->addWidget(save);
+    col->addSpacing(20);
+
+    auto *sheet = new BottomSheet(this, content);
+    sheet->setObjectName(QStringLiteral("editVoucherBottomSheet"));
+
+    connect(dateButton, &QPushButton::clicked, sheet, [sheet, dateButton, chosenDate] {
+        auto *dialog = new OverlayDialog(sheet, QStringLiteral("Voucher Date"), QStringLiteral("calendar_today"));
+        auto *calendar = new QCalendarWidget(dialog->panel());
+        calendar->setObjectName(QStringLiteral("voucherDateCalendar"));
+        calendar->setDateRange(QDate(2020, 1, 1), QDate(2100, 1, 1));
+        calendar->setSelectedDate(chosenDate->date());
+        calendar->setGridVisible(false);
+        dialog->bodyLayout()->addWidget(calendar);
+        dialog->addCloseButton(QStringLiteral("Cancel"), 0);
+        dialog->addCloseButton(QStringLiteral("OK"), 1, OverlayDialog::Filled);
+        QObject::connect(calendar, &QCalendarWidget::activated, dialog, [dialog] { dialog->done(1); });
+        QPointer<QCalendarWidget> cal(calendar);
+        QPointer<QPushButton> button(dateButton);
+        QObject::connect(dialog, &WindowOverlay::finished, dialog, [cal, button, chosenDate](int r) {
+            if (r != 1 || !cal)
+                return;
+            // The day changes; the voucher keeps its time of day.
+            const QTime time = chosenDate->value().time();
+            *chosenDate = DateTime(QDateTime(cal->selectedDate(), time));
+            if (button)
+                button->setText(AppFormatters::date(*chosenDate));
+        });
+        dialog->present();
+    });
+    connect(save, &QPushButton::clicked, sheet, [=] {
+        const double value = decimalInputOrZero(amount->text().trimmed());
+        if (!(value > 0))
+            return;
+        const QString mode = group->checkedButton() ? group->checkedButton()->text() : startMode;
+        *result = FinanceVoucherPreviewScreenState::editedCopy(data, *chosenDate, mode, value, narration->toPlainText());
+        sheet->done(1);
+    });
+
+    sheet->present();
+    co_await qCoro(sheet, &WindowOverlay::closed);
+    // The sheet and its editors delete themselves once closed.
+    if (!self)
+        co_return std::nullopt;
+    const std::optional<FinanceVoucherData> out = *result;
+    co_return out;
+}
+
+QCoro::Task<> FinanceVoucherPreviewScreen::edit()
+{
+    // One sheet at a time: the menu stays usable while the sheet is open.
+    if (!m_state->canModify() || m_editing)
+        co_return;
+    QPointer<FinanceVoucherPreviewScreen> self(this);
+    m_editing = true;
+    const std::optional<FinanceVoucherData> edited = co_await runEditSheet();
+    if (!self)
+        co_return;
+    m_editing = false;
+    if (!edited)
+        co_return;
+    co_await m_state->update(*edited);
+}
+
+QCoro::Task<> FinanceVoucherPreviewScreen::confirmDelete()
+{
+    if (!m_state->canModify())
+        co_return;
+    QPointer<FinanceVoucherPreviewScreen> self(this);
+    const FinanceVoucherData &d = m_state->data();
+    auto *dialog = new OverlayDialog(this, QStringLiteral("Delete ") + d.title + u'?');
+    dialog->setObjectName(QStringLiteral("deleteVoucherDialog"));
+    dialog->addText(QStringLiteral("Voucher ") + d.voucherNo + QStringLiteral(" will be deleted."));
+    dialog->addCloseButton(QStringLiteral("Cancel"), 0);
+    auto *yes = dialog->addCloseButton(QStringLiteral("Delete"), 1, OverlayDialog::Filled);
+    yes->setObjectName(QStringLiteral("Delete"));
+    yes->setStyleSheet(ButtonStyle::filled(QStringLiteral("#DC2626")));
+    dialog->present();
+    const int answer = co_await qCoro(dialog, &WindowOverlay::finished);
+    if (!self || answer != 1)
+        co_return;
+    const bool deleted = co_await m_state->remove();
+    if (self && deleted)
+        closePage();
+}

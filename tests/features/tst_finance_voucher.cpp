@@ -1,0 +1,682 @@
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "fake_printer.h"
+#include "features/finance/finance_voucher_pdf_builder.h"
+#include "features/finance/finance_voucher_preview_screen.h"
+#include "features/finance/finance_voucher_thermal_builder.h"
+#include "features/finance/widgets/finance_movement_card.h"
+#include "finance_voucher_fixtures.h"
+#include "pdf_text.h"
+#include "print_screens_support.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_field.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QImage>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QLineEdit>
+#include <QListView>
+#include <QPdfView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace printtest;
+
+namespace {
+
+FinanceMovement movement()
+{
+    FinanceMovement m;
+    m.title = QStringLiteral("Ravi Kumar");
+    m.date = financeDate();
+    m.kind = QStringLiteral("Receipt");
+    m.amount = 1500;
+    m.balance = -250.0;
+    m.reference = QStringLiteral("RV/2026/000123");
+    m.detail = QStringLiteral("UPI");
+    m.narration = QStringLiteral("March dues");
+    return m;
+}
+
+// Voucher 77 of 500 by UPI through bank 3, as the payment report hands it over.
+FinanceVoucherData upiVoucher()
+{
+    FinanceVoucherData d = financeVoucher();
+    d.id = 77;
+    d.voucherNo = QStringLiteral("RV/2026/000077");
+    d.mode = QStringLiteral("UPI");
+    d.bankId = 3;
+    d.accountName = QStringLiteral("HDFC Current");
+    d.narration = QStringLiteral("first part");
+    return d;
+}
+
+QLineEdit *amountInput(BottomSheet *sheet) { return sheet->findChild<TextField *>()->input(); }
+
+} // namespace
+
+class TestFinanceVoucher : public QObject
+{
+    Q_OBJECT
+
+    FakePlatform m_platform;
+    std::unique_ptr<FakePosServer> m_server;
+    int m_changed = 0;
+
+    FinanceVoucherPreviewScreen *open(PageHost &host, FinanceVoucherData data)
+    {
+        return host.push(new FinanceVoucherPreviewScreen(std::move(data), PosApi(m_server->baseUrl()), m_platform.platform(),
+                                                         [this] { ++m_changed; }));
+    }
+
+    // Opens the edit sheet, types the amount and narration, picks the mode (empty: as it is) and saves.
+    BottomSheet *editAndSave(FinanceVoucherPreviewScreen *screen, const QString &amount, const QString &narration,
+                             const QString &mode = {})
+    {
+        screen->edit();
+        BottomSheet *sheet = BottomSheet::current(screen);
+        if (!sheet)
+            return nullptr;
+        amountInput(sheet)->setText(amount);
+        sheet->findChild<QPlainTextEdit *>(QStringLiteral("Narration"))->setPlainText(narration);
+        if (!mode.isEmpty())
+            sheet->findChild<QPushButton *>(mode)->click();
+        sheet->findChild<QPushButton *>(QStringLiteral("Save Changes"))->click();
+        return sheet;
+    }
+
+private slots:
+    void init()
+    {
+        freshPrefs();
+        m_platform = FakePlatform();
+        m_server = std::make_unique<FakePosServer>();
+        m_changed = 0;
+    }
+
+    // ---- the movement card ----
+
+    void cardTexts_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("all given") << " Ravi " << " R-1 " << "UPI" << "Ravi" << "Receipt · R-1 · UPI";
+        QTest::newRow("blank title") << "   " << "R-1" << "" << "CASH" << "Receipt · R-1";
+        QTest::newRow("blank reference and detail") << "Ravi" << "  " << " " << "Ravi" << "Receipt";
+        QTest::newRow("detail only") << "" << "" << "Cash" << "CASH" << "Receipt · Cash";
+    }
+
+    void cardTexts()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, reference);
+        QFETCH(QString, detail);
+        QFETCH(QString, shownTitle);
+        QFETCH(QString, subtitle);
+        FinanceMovement m = movement();
+        m.title = title;
+        m.reference = reference;
+        m.detail = detail;
+        QCOMPARE(m.shownTitle(), shownTitle);
+        QCOMPARE(m.subtitle(), subtitle);
+    }
+
+    void cardColors_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRgb>("color");
+        QTest::newRow("padded PAYMENT") << " PAYMENT " << QRgb(0xFFF97316);
+        QTest::newRow("Withdraw") << "Withdraw" << QRgb(0xFFF97316);
+        QTest::newRow("expense") << "expense" << QRgb(0xFFF97316);
+        QTest::newRow("Deposit") << "Deposit" << QRgb(0xFF0EA5E9);
+        QTest::newRow("receipt") << "Receipt" << QRgb(0xFF0EA5E9);
+        QTest::newRow("empty") << "" << QRgb(0xFF0EA5E9);
+    }
+
+    void cardColors()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QRgb, color);
+        FinanceMovement m = movement();
+        m.kind = kind;
+        QCOMPARE(m.accentColor().rgba(), color);
+        m.color = QColor(Qt::red);
+        QCOMPARE(m.accentColor(), QColor(Qt::red));
+    }
+
+    void cardAmountsAndNarration()
+    {
+        FinanceMovement m = movement();
+        m.amount = -1500;
+        QCOMPARE(m.amountText(), QStringLiteral("₹1,500.00"));
+        QCOMPARE(m.balanceText(), QStringLiteral("Balance -₹250.00"));
+        QCOMPARE(m.dateText(), QStringLiteral("17 Mar 2026"));
+
+        // A blank narration takes no line; an absent balance shows none.
+        const QFont font;
+        const int withNarration = FinanceMovementCardPainter::heightFor(m, 360, font);
+        m.narration = QStringLiteral("   ");
+        QCOMPARE(m.shownNarration(), QString());
+        QVERIFY(FinanceMovementCardPainter::heightFor(m, 360, font) < withNarration);
+        m.balance.reset();
+        QCOMPARE(m.balanceText(), QString());
+        // A long narration takes at most two lines.
+        m.narration = QString(40, u'x').append(u' ').repeated(30);
+        const int twoLines = FinanceMovementCardPainter::heightFor(m, 360, font);
+        m.narration = QString(40, u'x') + u' ' + QString(40, u'x');
+        QCOMPARE(FinanceMovementCardPainter::heightFor(m, 360, font), twoLines);
+    }
+
+    void cardTapAndChevron()
+    {
+        FinanceMovementCard still(movement());
+        QVERIFY(!still.showsChevron());
+        FinanceMovement m = movement();
+        m.showChevron = true;
+        FinanceMovementCard chevronOnly(m);
+        QVERIFY(chevronOnly.showsChevron());
+        QCOMPARE(chevronOnly.focusPolicy(), Qt::NoFocus);
+
+        int taps = 0;
+        FinanceMovementCard tappable(movement(), [&taps] { ++taps; });
+        QVERIFY(tappable.showsChevron());
+        QCOMPARE(tappable.accessibleName(), QStringLiteral("Ravi Kumar"));
+        QVERIFY(tappable.accessibleDescription().contains(QStringLiteral("₹1,500.00")));
+        tappable.resize(360, tappable.heightForWidth(360));
+        tappable.show();
+        QTest::mouseClick(&tappable, Qt::LeftButton, {}, tappable.rect().center());
+        QTest::keyClick(&tappable, Qt::Key_Return);
+        QCOMPARE(taps, 2);
+        QTest::mouseClick(&chevronOnly, Qt::LeftButton);   // nothing to run, nothing happens
+        QVERIFY(!tappable.grab().isNull());
+    }
+
+    // The list delegate sizes each row by its own content and paints it.
+    void cardDelegate()
+    {
+        QStandardItemModel model(2, 1);
+        QList<FinanceMovement> rows{movement(), movement()};
+        rows[1].narration.clear();
+        QListView view;
+        auto *delegate = new FinanceMovementDelegate([&rows](const QModelIndex &i) { return rows.value(i.row()); }, true, &view);
+        view.setItemDelegate(delegate);
+        view.setModel(&model);
+        view.resize(400, 400);
+        view.show();
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 360, 0);
+        const int first = delegate->sizeHint(option, model.index(0, 0)).height();
+        QCOMPARE(first, FinanceMovementCardPainter::heightFor(rows[0], 360, option.font));
+        QVERIFY(delegate->sizeHint(option, model.index(1, 0)).height() < first);
+        QVERIFY(!view.grab().isNull());
+    }
+
+    // ---- the preview: print ----
+
+    void printWithoutSavedPrinter()
+    {
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, financeVoucher());
+        QCOMPARE(screen->appBar()->title(), QStringLiteral("RECEIPT: RV/2026/000123"));
+        click(screen->barButton(QStringLiteral("Print")));
+        QTRY_COMPARE(m_platform.pdfPrint->jobs.size(), 1);
+        const auto job = m_platform.pdfPrint->jobs.first();
+        QCOMPARE(job.name, QStringLiteral("RV/2026/000123"));
+        const QSizeF a5 = pdfPageSize(job.pdf);
+        QVERIFY(qAbs(a5.width() - 419.53) < 0.5 && qAbs(a5.height() - 595.28) < 0.5);
+        const QString text = pdfTextSimplified(job.pdf);
+        QVERIFY(text.contains(QStringLiteral("Thank You")));
+        QVERIFY(text.contains(QStringLiteral("YOUR COMPANY LOGO")));
+        QVERIFY(text.contains(QStringLiteral("Main Branch")));
+        QTRY_VERIFY(!screen->state()->isBusy());
+        QVERIFY(snackText(screen).isEmpty());
+    }
+
+    void printNetworkThermal()
+    {
+        FakePrinter printer;
+        savePrinter(PaperSize::mm58, PrintMode::bluetooth,
+                    {.connection = ThermalConnection::network, .networkIp = QStringLiteral("127.0.0.1"),
+                     .networkPort = printer.port(), .footerText = QStringLiteral(" Thank You ")});
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, financeVoucher());
+        click(screen->titlePrintButton());
+        QVERIFY(!screen->barButton(QStringLiteral("PDF"))->isEnabled());
+        QVERIFY(!screen->titleShareButton()->isEnabled());
+        QVERIFY(screen->previewPdfButton()->isEnabled());
+        QVERIFY(printer.waitForClosed());
+        const ThermalBytes expected =
+            FinanceVoucherThermalBuilder(financeVoucher(), PrinterConfig{PaperSize::mm58}, QStringLiteral(" Thank You "), true).build();
+        QCOMPARE(printer.received(), thermalWireBytes(expected));
+        QVERIFY(printer.received().contains("Voucher No:       RV/2026/000123"));
+        QTRY_VERIFY(screen->barButton(QStringLiteral("PDF"))->isEnabled());
+        QVERIFY(m_platform.pdfPrint->jobs.isEmpty());
+    }
+
+    void printNetworkRefused()
+    {
+        savePrinter(PaperSize::mm80, PrintMode::bluetooth,
+                    {.connection = ThermalConnection::network, .networkIp = QStringLiteral("127.0.0.1"), .networkPort = closedPort()});
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, financeVoucher());
+        click(screen->barButton(QStringLiteral("Print")));
+        QTRY_VERIFY(snackText(screen).startsWith(QStringLiteral("Print failed: ")));
+        QVERIFY(snackText(screen).size() > QStringLiteral("Print failed: ").size());
+        QCOMPARE(SnackBar::current(screen)->style(), SnackBar::Error);
+        QTRY_VERIFY(screen->barButton(QStringLiteral("Print"))->isEnabled());
+    }
+
+    void printBluetooth_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::addColumn<bool>("paired");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<double>("pdfWidth");   // 0: no PDF
+        QTest::newRow("A4, paired: 48 columns") << PaperSize::a4 << true << 48 << 0.0;
+        QTest::newRow("112 mm, paired: 64 columns") << PaperSize::mm112 << true << 64 << 0.0;
+        QTest::newRow("80 mm, not paired: roll PDF") << PaperSize::mm80 << false << 0 << 226.77;
+        QTest::newRow("A4, not paired: boxed A4 PDF") << PaperSize::a4 << false << 0 << 595.28;
+    }
+
+    void printBluetooth()
+    {
+        QFETCH(PaperSize, paper);
+        QFETCH(bool, paired);
+        QFETCH(int, columns);
+        QFETCH(double, pdfWidth);
+        savePrinter(paper, PrintMode::bluetooth, {}, kPairedPrinter.address);
+        m_platform.bluetooth->devices = {{QStringLiteral("Other"), QStringLiteral("11:22:33:44:55:66")}};
+        if (paired)
+            m_platform.bluetooth->devices.append(kPairedPrinter);
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, financeVoucher());
+        syncWait(screen->state()->print());
+        if (paired) {
+            QCOMPARE(m_platform.bluetooth->writes.size(), 1);
+            const QByteArray &wire = m_platform.bluetooth->writes.first();
+            QVERIFY(wire.contains(QByteArray(columns, '=') + '\n'));
+            QVERIFY(!wire.contains(QByteArray(columns + 1, '=')));
+            QVERIFY(m_platform.pdfPrint->jobs.isEmpty());
+        } else {
+            QVERIFY(m_platform.bluetooth->writes.isEmpty());
+            QCOMPARE(m_platform.pdfPrint->jobs.size(), 1);
+            QVERIFY(qAbs(pdfPageSize(m_platform.pdfPrint->jobs.first().pdf).width() - pdfWidth) < 0.5);
+        }
+        QVERIFY(snackText(screen).isEmpty());
+    }
+
+    // ---- the preview: shares and the PDF ----
+
+    void sharesUseOnePdf()
+    {
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, financeVoucher());
+        syncWait(screen->state()->sharePdf());
+        syncWait(screen->state()->shareImage());
+        syncWait(screen->state()->share());
+        syncWait(screen->state()->print());
+        const auto &shared = m_platform.share->shared;
+        QCOMPARE(shared.size(), 3);
+        QCOMPARE(shared[0].file.fileName, QStringLiteral("RV-2026-000123.pdf"));
+        QCOMPARE(shared[0].file.mimeType, QStringLiteral("application/pdf"));
+        QCOMPARE(shared[0].subject, QString());
+        QCOMPARE(shared[1].file.fileName, QStringLiteral("RV-2026-000123.png"));
+        QCOMPARE(shared[1].file.mimeType, QStringLiteral("image/png"));
+        QCOMPARE(shared[1].subject, QString());
+        QCOMPARE(shared[2].subject, QStringLiteral("RECEIPT RV/2026/000123"));
+        QCOMPARE(shared[2].file.bytes, shared[1].file.bytes);
+        const QImage png = QImage::fromData(shared[1].file.bytes, "PNG");
+        QVERIFY2(qAbs(png.width() - 874) <= 2 && qAbs(png.height() - 1240) <= 2,
+                 qPrintable(QStringLiteral("%1x%2").arg(png.width()).arg(png.height())));
+        QCOMPARE(m_platform.pdfPrint->jobs.first().pdf, shared[0].file.bytes);
+        QCOMPARE(pdfFirstPageToPng(shared[0].file.bytes), shared[1].file.bytes);
+    }
+
+    void shareFailureShown_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("PDF") << "PDF";
+        QTest::newRow("Image") << "Image";
+        QTest::newRow("WhatsApp") << "WhatsApp";
+    }
+
+    void shareFailureShown()
+    {
+        QFETCH(QString, button);
+        m_platform.share->failWith = QStringLiteral("Disk full");
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, financeVoucher());
+        click(screen->barButton(button));
+        QTRY_COMPARE(snackText(screen), QStringLiteral("Share failed: Disk full"));
+        QCOMPARE(SnackBar::current(screen)->style(), SnackBar::Error);
+        QTRY_VERIFY(screen->barButton(button)->isEnabled());
+    }
+
+    void shareDismissedIsQuiet()
+    {
+        m_platform.share->dismiss = true;
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, financeVoucher());
+        syncWait(screen->state()->sharePdf());
+        QVERIFY(snackText(screen).isEmpty());
+    }
+
+    void previewPdfSheet()
+    {
+        PageHost host(900, 700);
+        FinanceVoucherPreviewScreen *screen = open(host, financeVoucher());
+        click(screen->previewPdfButton());
+        QTRY_VERIFY(BottomSheet::current(screen));
+        auto *view = BottomSheet::current(screen)->findChild<QPdfView *>();
+        QVERIFY(view && view->document());
+        QCOMPARE(view->document()->pageCount(), 1);
+        QCOMPARE(view->parentWidget()->height(), int(700 * 0.86));
+        QVERIFY(screen->state()->hasPdf());
+    }
+
+    // ---- the preview: the detail card ----
+
+    void detailCard()
+    {
+        PageHost host;
+        FinanceVoucherData d = financeVoucher();
+        d.address = QStringLiteral("12 MG Road");
+        FinanceVoucherPreviewScreen *screen = open(host, d);
+        QCOMPARE(screen->detailLabels(), (QStringList{"Date", "Created Time", "Party", "Mobile", "Address", "Mode", "Bill No",
+                                                      "Bill Amount", "Balance Before", "Balance After", "Outstanding", "Narration"}));
+        QCOMPARE(screen->detailValue(QStringLiteral("Created Time")), QStringLiteral("10:15 AM"));
+        QCOMPARE(screen->detailValue(QStringLiteral("Balance After")), QStringLiteral("₹700.00"));
+
+        d.partyName.clear();
+        d.address.clear();
+        d.billNo.clear();
+        d.narration.clear();
+        d.outstandingAfter = 0;
+        d.balanceBefore.reset();
+        d.balanceAfter.reset();
+        FinanceVoucherPreviewScreen *bare = open(host, d);
+        QCOMPARE(bare->detailLabels(), (QStringList{"Date", "Created Time", "Party", "Mobile", "Mode", "Bill Amount"}));
+        QCOMPARE(bare->detailValue(QStringLiteral("Party")), QStringLiteral("-"));
+    }
+
+    // ---- the preview: who may edit and delete ----
+
+    void modifiable_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("hasParty");
+        QTest::addColumn<QString>("partyType");
+        QTest::addColumn<bool>("modifiable");
+        QTest::newRow("receipt") << "RECEIPT" << "Cash" << "Admin" << true << "customer" << true;
+        QTest::newRow("due adjustment") << "RECEIPT" << "Adjust" << "Admin" << true << "customer" << false;
+        QTest::newRow("no party id") << "RECEIPT" << "Cash" << "Admin" << false << "customer" << false;
+        QTest::newRow("blank party type") << "RECEIPT" << "Cash" << "Admin" << true << "  " << false;
+        QTest::newRow("payment, admin") << "PAYMENT" << "Cash" << "Admin" << true << "creditor" << true;
+        QTest::newRow("payment, user") << "PAYMENT" << "Cash" << "User" << true << "creditor" << false;
+        QTest::newRow("receipt, user") << "RECEIPT" << "Cash" << "User" << true << "customer" << true;
+        QTest::newRow("refund, user") << "REFUND" << "Online" << "User" << true << "customer" << true;
+    }
+
+    void modifiable()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, mode);
+        QFETCH(QString, role);
+        QFETCH(bool, hasParty);
+        QFETCH(QString, partyType);
+        QFETCH(bool, modifiable);
+        FinanceVoucherData d = financeVoucher();
+        d.title = title;
+        d.mode = mode;
+        d.session.role = role;
+        d.partyType = partyType;
+        if (!hasParty)
+            d.partyId.reset();
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, d);
+        QStringList labels;
+        for (QPushButton *b : screen->barButtons())
+            labels << b->text();
+        QStringList expected{"Print", "PDF", "Image", "WhatsApp"};
+        if (modifiable)
+            expected << "Edit" << "Delete";
+        QCOMPARE(labels, expected);
+        // The menu always lists both entries; they do nothing for a voucher that may not change.
+        QVERIFY(screen->menuEditAction()->isEnabled() && screen->menuDeleteAction()->isEnabled());
+        screen->menuEditAction()->trigger();
+        QCOMPARE(BottomSheet::current(screen) != nullptr, modifiable);
+        if (BottomSheet *sheet = BottomSheet::current(screen))
+            sheet->done(0);
+        QTRY_VERIFY(!BottomSheet::current(screen));
+        screen->menuDeleteAction()->trigger();
+        QCOMPARE(OverlayDialog::current(screen) != nullptr, modifiable);
+    }
+
+    // ---- the preview: edit ----
+
+    void editSendsUpdate()
+    {
+        m_server->onJson("PUT", "/api/pos/payments/77", Json{{"id", 77}, {"message", "Updated"}});
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
+        const QByteArray before = syncWait(screen->state()->buildPdf());
+        screen->edit();
+        BottomSheet *sheet = BottomSheet::current(screen);
+        QVERIFY(sheet);
+        QCOMPARE(amountInput(sheet)->text(), QStringLiteral("500.00"));
+        QVERIFY(sheet->findChild<QPushButton *>(QStringLiteral("Online"))->isChecked());
+        QCOMPARE(sheet->findChild<QPushButton *>(QStringLiteral("Voucher Date"))->text(), QStringLiteral("17 Mar 2026"));
+        amountInput(sheet)->setText(QStringLiteral("750"));
+        sheet->findChild<QPlainTextEdit *>(QStringLiteral("Narration"))->setPlainText(QStringLiteral(" part "));
+        click(sheet->findChild<QPushButton *>(QStringLiteral("Save Changes")));
+        QVERIFY(m_server->waitForRequests(QStringLiteral("/api/pos/payments/77")));
+        const StubRequest r = m_server->lastTo(QStringLiteral("/api/pos/payments/77"));
+        QCOMPARE(r.method, QByteArray("PUT"));
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(r.body, QByteArray(R"({"companyId":5,"branchId":2,"userName":"Asha","partyId":14,"partyType":"customer",)"
+                                    R"("transactionKind":"receipt","mode":"Online","bankId":3,"amount":750.0,)"
+                                    R"("date":"2026-03-17T10:15:00.000","narration":"part"})"));
+        QTRY_COMPARE(m_changed, 1);
+        QTRY_VERIFY(!screen->state()->isBusy());
+        QCOMPARE(screen->state()->data().amount, 750.0);
+        QCOMPARE(screen->state()->data().accountName, QStringLiteral("HDFC Current"));
+        QCOMPARE(screen->detailValue(QStringLiteral("Narration")), QStringLiteral("part"));
+        QVERIFY(!screen->state()->hasPdf());
+        const QByteArray after = syncWait(screen->state()->buildPdf());
+        QVERIFY(after != before);
+        QVERIFY(pdfTextSimplified(after).contains(QStringLiteral("Paid Amount : ₹750.00")));
+        QCOMPARE(m_changed, 1);
+        QCOMPARE(host.top(), screen);
+    }
+
+    void editToCash()
+    {
+        m_server->onJson("PUT", "/api/pos/payments/77", Json{{"id", 77}});
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
+        QVERIFY(editAndSave(screen, QStringLiteral("500"), QStringLiteral(""), QStringLiteral("Cash")));
+        QVERIFY(m_server->waitForRequests(QStringLiteral("/api/pos/payments/77")));
+        const Json body = FakePosServer::bodyJson(m_server->lastTo(QStringLiteral("/api/pos/payments/77")));
+        QCOMPARE(QString::fromStdString(body["mode"].get<std::string>()), QStringLiteral("Cash"));
+        QVERIFY(body["bankId"].is_null());
+        QTRY_COMPARE(m_changed, 1);
+        QCOMPARE(screen->state()->data().accountName, QString());
+        QVERIFY(!screen->state()->data().bankId);
+        QCOMPARE(screen->detailValue(QStringLiteral("Mode")), QStringLiteral("Cash"));
+    }
+
+    // A picked day replaces the voucher's day and keeps its time; Cancel keeps the day.
+    void editDate()
+    {
+        m_server->onJson("PUT", "/api/pos/payments/77", Json{{"id", 77}});
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
+        screen->edit();
+        screen->menuEditAction()->trigger();   // a second sheet does not open
+        BottomSheet *sheet = BottomSheet::current(screen);
+        QVERIFY(sheet);
+        auto *dateButton = sheet->findChild<QPushButton *>(QStringLiteral("Voucher Date"));
+        for (int answer : {0, 1}) {
+            click(dateButton);
+            OverlayDialog *dialog = OverlayDialog::current(screen);
+            QVERIFY(dialog);
+            auto *calendar = dialog->findChild<QCalendarWidget *>();
+            QCOMPARE(calendar->minimumDate(), QDate(2020, 1, 1));
+            QCOMPARE(calendar->maximumDate(), QDate(2100, 1, 1));
+            calendar->setSelectedDate(answer ? QDate(2026, 3, 20) : QDate(2026, 3, 1));
+            click(dialog->findChild<QPushButton *>(answer ? QStringLiteral("OK") : QStringLiteral("Cancel")));
+            QTRY_VERIFY(!OverlayDialog::current(screen));
+        }
+        QCOMPARE(dateButton->text(), QStringLiteral("20 Mar 2026"));
+        click(sheet->findChild<QPushButton *>(QStringLiteral("Save Changes")));
+        QVERIFY(m_server->waitForRequests(QStringLiteral("/api/pos/payments/77")));
+        QCOMPARE(m_server->countTo(QStringLiteral("/api/pos/payments/77")), 1);
+        const Json body = FakePosServer::bodyJson(m_server->lastTo(QStringLiteral("/api/pos/payments/77")));
+        QCOMPARE(QString::fromStdString(body["date"].get<std::string>()), QStringLiteral("2026-03-20T10:15:00.000"));
+        QTRY_COMPARE(screen->detailValue(QStringLiteral("Date")), QStringLiteral("20 Mar 2026"));
+    }
+
+    void editKinds_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("payment") << "PAYMENT" << "payment";
+        QTest::newRow("refund") << "REFUND" << "refund";
+        QTest::newRow("cash collection") << "CASH COLLECT" << "receipt";
+        QTest::newRow("receipt") << "RECEIPT" << "receipt";
+    }
+
+    void editKinds()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, kind);
+        m_server->onJson("PUT", "/api/pos/payments/77", Json{{"id", 77}});
+        FinanceVoucherData d = upiVoucher();
+        d.title = title;
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, d);
+        QVERIFY(editAndSave(screen, QStringLiteral("10"), QStringLiteral("x")));
+        QVERIFY(m_server->waitForRequests(QStringLiteral("/api/pos/payments/77")));
+        const Json body = FakePosServer::bodyJson(m_server->lastTo(QStringLiteral("/api/pos/payments/77")));
+        QCOMPARE(QString::fromStdString(body["transactionKind"].get<std::string>()), kind);
+    }
+
+    void editRefusesBadAmounts_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("zero") << "0";
+        QTest::newRow("negative") << "-5";
+        QTest::newRow("not a number") << "abc";
+        QTest::newRow("empty") << "";
+    }
+
+    void editRefusesBadAmounts()
+    {
+        QFETCH(QString, amount);
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
+        BottomSheet *sheet = editAndSave(screen, amount, QStringLiteral("x"));
+        QVERIFY(sheet);
+        QTest::qWait(50);
+        QCOMPARE(BottomSheet::current(screen), sheet);   // still open
+        QVERIFY(m_server->requests().isEmpty());
+        QCOMPARE(m_changed, 0);
+    }
+
+    void editFailureKeepsValues()
+    {
+        m_server->onJson("PUT", "/api/pos/payments/77", Json{{"message", "Amount exceeds the bill"}}, 400);
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
+        QVERIFY(editAndSave(screen, QStringLiteral("750"), QStringLiteral("x")));
+        QTRY_VERIFY(snackText(screen).startsWith(QStringLiteral("Edit failed: ")));
+        QVERIFY(snackText(screen).contains(QStringLiteral("Amount exceeds the bill")));
+        QCOMPARE(SnackBar::current(screen)->style(), SnackBar::Error);
+        QTRY_VERIFY(!screen->state()->isBusy());
+        QCOMPARE(screen->state()->data().amount, 500.0);
+        QCOMPARE(screen->detailValue(QStringLiteral("Narration")), QStringLiteral("first part"));
+        QCOMPARE(m_changed, 0);
+        QVERIFY(screen->barButton(QStringLiteral("Edit"))->isEnabled());
+    }
+
+    // ---- the preview: delete ----
+
+    void deleteCancelled()
+    {
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
+        click(screen->barButton(QStringLiteral("Delete")));
+        OverlayDialog *dialog = OverlayDialog::current(screen);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Delete RECEIPT?"));
+        const QList<QLabel *> texts = dialog->findChildren<QLabel *>();
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](QLabel *l) {
+            return l->text() == QStringLiteral("Voucher RV/2026/000077 will be deleted.");
+        }));
+        click(dialog->findChild<QPushButton *>(QStringLiteral("Cancel")));
+        QTRY_VERIFY(!OverlayDialog::current(screen));
+        QTest::qWait(50);
+        QVERIFY(m_server->requests().isEmpty());
+        QCOMPARE(host.top(), screen);
+    }
+
+    void deleteConfirmed()
+    {
+        m_server->onJson("DELETE", "/api/pos/payments/77", Json{{"message", "Deleted"}});
+        PageHost host;
+        QWidget *below = host.push(new QWidget);
+        QPointer<FinanceVoucherPreviewScreen> screen = open(host, upiVoucher());
+        screen->menuDeleteAction()->trigger();
+        OverlayDialog *dialog = OverlayDialog::current(screen);
+        QVERIFY(dialog);
+        click(dialog->findChild<QPushButton *>(QStringLiteral("Delete")));
+        QVERIFY(m_server->waitForRequests(QStringLiteral("/api/pos/payments/77")));
+        const StubRequest r = m_server->lastTo(QStringLiteral("/api/pos/payments/77"));
+        QCOMPARE(r.method, QByteArray("DELETE"));
+        QCOMPARE(r.query, QStringLiteral("companyId=5&branchId=2"));
+        QTRY_COMPARE(m_changed, 1);
+        QTRY_COMPARE(host.top(), below);
+    }
+
+    void deleteFailureStays()
+    {
+        m_server->onJson("DELETE", "/api/pos/payments/77", Json{{"message", "Voucher is locked"}}, 409);
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
+        screen->confirmDelete();
+        click(OverlayDialog::current(screen)->findChild<QPushButton *>(QStringLiteral("Delete")));
+        QTRY_VERIFY(snackText(screen).startsWith(QStringLiteral("Delete failed: ")));
+        QVERIFY(snackText(screen).contains(QStringLiteral("Voucher is locked")));
+        QTRY_VERIFY(!screen->state()->isBusy());
+        QCOMPARE(host.top(), screen);
+        QCOMPARE(m_changed, 0);
+    }
+
+    // Every control a user acts on is named for screen readers and tests.
+    void controlsNamed()
+    {
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
+        for (QAbstractButton *b : screen->findChildren<QAbstractButton *>()) {
+            if (!b->isVisibleTo(screen))
+                continue;
+            QVERIFY2(!b->accessibleName().isEmpty(), qPrintable(b->objectName()));
+            QVERIFY2(!b->objectName().isEmpty(), qPrintable(b->accessibleName()));
+        }
+    }
+};
+
+QTEST_MAIN(TestFinanceVoucher)
+#include "tst_finance_voucher.moc"
