@@ -3,6 +3,7 @@
 #include "core/utils/formatters.h"
 #include "features/sale_detail/sale_detail_screen_state.h"
 #include "shared/widgets/button_style.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 
 #include <QHBoxLayout>
@@ -184,7 +185,8 @@ QWidget *detailRow(const QString &iconName, const QString &value, const QString 
 QWidget *miniStat(const QString &label, double value, const QColor &color, QWidget *parent)
 {
     auto *box = new QFrame(parent);
-    box->setObjectName(label + QStringLiteral(" box"));
+    // A style-sheet id takes no blanks: "GST Total" becomes "GSTTotalBox".
+    box->setObjectName(QString(label).remove(u' ') + QStringLiteral("Box"));
     box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
                            .arg(box->objectName(), rgba(color, 0.08), rgba(color, 0.25)));
     auto *col = new QVBoxLayout(box);
@@ -200,11 +202,11 @@ QWidget *miniStat(const QString &label, double value, const QColor &color, QWidg
 
 QLabel *infoChip(const QString &value, const QString &name, QWidget *parent)
 {
-    QLabel *chip = text(value, QColor::fromRgba(0xFF475569), 12, 600, parent);
+    auto *chip = new QLabel(value, parent);
     chip->setObjectName(name);
     chip->setAccessibleDescription(name);
-    chip->setStyleSheet(chip->styleSheet()
-                        + QStringLiteral("QLabel { background: #F1F5F9; border-radius: 10px; padding: 3px 10px; }"));
+    chip->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 600; background: #F1F5F9;"
+                                       " border: 1px solid #E2E8F0; border-radius: 10px; padding: 3px 10px;"));
     return chip;
 }
 
@@ -494,14 +496,15 @@ void SaleDetailBody::addTaxSnapshotCard(const SaleDetail &detail)
     stats->addWidget(miniStat(QStringLiteral("GST Total"), detail.gstTotal, kRed, frame), 1, 1);
     col->addLayout(stats);
 
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(6);
+    // The pills wrap on a narrow window.
+    auto *chipRow = new QWidget(frame);
+    auto *chips = new FlowLayout(chipRow, 6, 6);
+    chips->setContentsMargins(0, 2, 0, 0);
     chips->addWidget(infoChip(QString::number(detail.items.size()) + QStringLiteral(" item line(s)"),
-                              QStringLiteral("itemLineCount"), frame));
-    chips->addWidget(infoChip(QString::number(hsnCodes.size()) + QStringLiteral(" HSN"), QStringLiteral("hsnCount"), frame));
-    chips->addWidget(infoChip(State::gstBucket(detail), QStringLiteral("gstBucket"), frame));
-    chips->addStretch(1);
-    col->addLayout(chips);
+                              QStringLiteral("itemLineCount"), chipRow));
+    chips->addWidget(infoChip(QString::number(hsnCodes.size()) + QStringLiteral(" HSN"), QStringLiteral("hsnCount"), chipRow));
+    chips->addWidget(infoChip(State::gstBucket(detail), QStringLiteral("gstBucket"), chipRow));
+    col->addWidget(chipRow);
     m_column->addWidget(frame);
 }
 
@@ -560,7 +563,10 @@ void SaleDetailBody::addGstCard(const SaleDetail &detail)
         put(r, 5, row.igst > 0 ? two(row.igst) : QStringLiteral("-"));
         put(r, 6, two(row.total));
     }
+    // Room around each figure; the last column takes what is left of a wide card.
     m_gstTable->resizeColumnsToContents();
+    for (int c = 0; c < headers.size(); ++c)
+        m_gstTable->setColumnWidth(c, m_gstTable->columnWidth(c) + 24);
     m_gstTable->horizontalHeader()->setStretchLastSection(true);
     const int rowHeight = m_gstTable->fontMetrics().height() + 12;
     m_gstTable->verticalHeader()->setDefaultSectionSize(rowHeight);
