@@ -57,7 +57,8 @@ Json line(const char *name, const char *hsn, double quantity, double rate, doubl
 // A stored sale S-5 of two bags of rice at 5 % to a registered customer, paid in cash.
 Json voucher(Json extra = Json::object())
 {
-    Json j{{"saleId", 42},
+    // The record's own id differs from the route's: every location uses the route's.
+    Json j{{"saleId", 4200},
            {"billNo", "S-5"},
            {"billDate", "2025-04-05T10:30:00"},
            {"voucherType", "sale"},

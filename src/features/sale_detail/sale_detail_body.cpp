@@ -6,6 +6,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -546,6 +547,14 @@ void SaleDetailBody::addGstCard(const SaleDetail &detail)
     // Sideways only: the page scrolls down, the table across when it is wider than the card.
     m_gstTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_gstTable->horizontalHeader()->setHighlightSections(false);
+    m_gstTable->horizontalHeader()->setObjectName(QStringLiteral("gstTableHeader"));
+    m_gstTable->horizontalHeader()->setAccessibleName(QStringLiteral("GST Breakdown columns"));
+    // Nothing is selectable here, so the corner's select-all button has nothing to do.
+    m_gstTable->setCornerButtonEnabled(false);
+    if (auto *corner = m_gstTable->findChild<QAbstractButton *>()) {
+        corner->setObjectName(QStringLiteral("gstTableCorner"));
+        corner->setAccessibleName(QStringLiteral("Select all"));
+    }
     for (int c = 1; c < headers.size(); ++c)
         m_gstTable->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto put = [this](int r, int c, const QString &value) {

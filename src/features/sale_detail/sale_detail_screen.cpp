@@ -207,6 +207,7 @@ void SaleDetailScreen::buildUi()
     m_stack->addWidget(m_errorView);
     m_scroll = new QScrollArea(m_stack);
     m_scroll->setObjectName(QStringLiteral("saleDetailScroll"));
+    m_scroll->setAccessibleName(QStringLiteral("Bill Detail"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -238,7 +239,7 @@ void SaleDetailScreen::refresh()
     if (editable) {
         const QString label = m_state->returnLabel();
         const bool purchase = kind == SaleDetailScreenState::Kind::Purchase;
-        m_return->setObjectName(QStringLiteral("returnAction"));
+        m_return->setObjectName(label);
         m_return->setAccessibleName(label);
         m_return->setToolTip(label);
         m_return->setIcon(Icons::icon(QStringLiteral("assignment_return"), purchase ? kRed : kGreyIcon, 24));
