@@ -5,6 +5,7 @@
 #include "features/auth/login_screen.h"
 #include "features/password_reset/reset_request_list_screen.h"
 #include "features/pos/pos_screen.h"
+#include "features/sale_detail/sale_detail_screen.h"
 #include "features/splash/splash_screen.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -242,16 +243,9 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
         return new ResetRequestListScreen(ctx.api(), ctx.session(), ctx.platform().urlLauncher);
     });
     // 6
-    router.addRoute(QStringLiteral("/sale/:id"), [ctx, page](const RouteMatch &m) -> QWidget * {
-        const qint64 id = routeargs::id(m);
-        const auto onBranchSaved = ctx.applyBranchSettings();
-        const OpenGstReport openGst = ctx.openGstReport(QStringLiteral("invoices"));
-        Q_UNUSED(onBranchSaved);
-        return page(m, QObject::tr("Sale Detail"), {QStringLiteral("id: %1").arg(id)},
-                    {A{QObject::tr("Open GST report"), [openGst] {
-                           const QDate today = QDate::currentDate();
-                           openGst({QStringLiteral("sale"), today.addMonths(-1), today, std::nullopt, std::nullopt});
-                       }}});
+    router.addRoute(QStringLiteral("/sale/:id"), [ctx](const RouteMatch &m) -> QWidget * {
+        return new SaleDetailScreen(ctx.api(), ctx.session(), routeargs::id(m), ctx.applyBranchSettings(),
+                                    ctx.openGstReport(QStringLiteral("invoices")), ctx.platform());
     });
     // 7
     router.addRoute(QStringLiteral("/pos"), [ctx](const RouteMatch &m) -> QWidget * {

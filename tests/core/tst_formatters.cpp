@@ -1,5 +1,6 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/chat_number.h"
 #include "core/utils/formatters.h"
 #include "shared/widgets/responsive_shell.h"
 
@@ -16,6 +17,30 @@ class TestFormatters : public QObject
     Q_OBJECT
 
 private slots:
+    // The number a chat link takes: digits only, with India's code in front of a ten-digit number
+    // (also one beginning with 91) and of any other number that does not already carry it.
+    void chatNumber_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("written with code, blanks") << "+91 98220 98220" << "919822098220";
+        QTest::newRow("written with code, hyphen") << "+91 98765-43210" << "919876543210";
+        QTest::newRow("ten digits") << "98765 43210" << "919876543210";
+        QTest::newRow("ten digits beginning with 91") << "9123456789" << "919123456789";
+        QTest::newRow("code without plus") << "919876543210" << "919876543210";
+        QTest::newRow("landline with zero") << "080 2345 6789" << "9108023456789";
+        QTest::newRow("short") << "12345" << "9112345";
+        QTest::newRow("blanks only") << "   " << "";
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("other digits are not ASCII") << QString::fromUtf8("९८२२०९८२२०") << "";
+    }
+    void chatNumber()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, number);
+        QCOMPARE(::chatNumber(phone), number);
+    }
+
     void currency_data()
     {
         QTest::addColumn<double>("amount");

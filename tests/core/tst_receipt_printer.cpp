@@ -155,11 +155,15 @@ private slots:
 
     void printPdfUsesThePaperAndJobName()
     {
-        syncWait(printer().printPdf(sampleBill(), PaperSize::a4));
+        QVERIFY(syncWait(printer().printPdf(sampleBill(), PaperSize::a4)));
         QCOMPARE(m_print->jobs.size(), 1);
         QCOMPARE(m_print->jobs[0].name, QStringLiteral("Bill-SAMPLE"));
         QCOMPARE(pdfPageSize(m_print->jobs[0].pdf), QSizeF(595, 842));
         QVERIFY(pdfTextSimplified(m_print->jobs[0].pdf).contains(QStringLiteral("Grand Total ₹ 200.00")));
+        // A cancelled dialog is told apart from a print.
+        m_print->cancel = true;
+        QVERIFY(!syncWait(printer().printPdf(sampleBill(), PaperSize::a4)));
+        QCOMPARE(m_print->jobs.size(), 1);
         m_print->failWith = QStringLiteral("No printer");
         QCOMPARE(errorTextOf(printer().printPdf(sampleBill(), PaperSize::a4)), QStringLiteral("No printer"));
     }

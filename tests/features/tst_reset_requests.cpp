@@ -148,24 +148,6 @@ private slots:
         QCOMPARE(ResetRequestListScreen::timeAgo(value, now), expected);
     }
 
-    void whatsAppNumber_data()
-    {
-        QTest::addColumn<QString>("phone");
-        QTest::addColumn<QString>("number");
-        QTest::newRow("written with code") << "+91 98765-43210" << "919876543210";
-        QTest::newRow("ten digits") << "98765 43210" << "919876543210";
-        QTest::newRow("code without plus") << "919876543210" << "919876543210";
-        QTest::newRow("none") << "" << "";
-        QTest::newRow("landline with zero") << "080 2345 6789" << "08023456789";
-    }
-
-    void whatsAppNumber()
-    {
-        QFETCH(QString, phone);
-        QFETCH(QString, number);
-        QCOMPARE(ResetRequestListScreen::whatsAppNumber(phone), number);
-    }
-
     void approvalMessage()
     {
         const QString m = ResetRequestListScreen::approvalMessage(QStringLiteral("Ravi"), QStringLiteral("Temp#42"), QString());

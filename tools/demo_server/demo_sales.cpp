@@ -389,14 +389,15 @@ void ensureSeeded(DemoJson &d, DemoStore &st)
                         {"mode", "Credit"},  {"referenceSaleId", 31},    {"narration", "Return against S-1"},
                         {"userName", "Demo Owner"}, {"branchId", 1},     {"discount", 0.0},
                         {"roundOff", 0.0},   {"payments", DemoJson::array()}};
-    saleReturn["lines"] = {seededLine(d, 9, 1, 750.0, 0.0, false)};
+    // A braced list of one object would be that object, not a list of one line.
+    saleReturn["lines"] = DemoJson::array({seededLine(d, 9, 1, 750.0, 0.0, false)});
     // Two bags of rice of P-2 went back to the supplier.
     DemoJson purchaseReturn{{"id", 23},         {"type", "purchasereturn"},  {"voucherType", "purchasereturn"},
                             {"no", "DN-1"},     {"date", daysAgo(6, "11:00:00")}, {"partyId", 5},
                             {"mode", "Credit"}, {"referenceSaleId", 22},     {"narration", "Purchase return against P-2"},
                             {"userName", "Demo Owner"}, {"branchId", 1},     {"discount", 0.0},
                             {"roundOff", 0.0},  {"payments", DemoJson::array()}};
-    purchaseReturn["lines"] = {seededLine(d, 11, 2, 880.0, 0.0, false)};
+    purchaseReturn["lines"] = DemoJson::array({seededLine(d, 11, 2, 880.0, 0.0, false)});
     // Soap by the box and by the piece, a line discount, a bill discount and a split payment.
     DemoJson split{{"id", 36},          {"type", "sale"},          {"voucherType", "sale"},
                    {"no", "S-5"},       {"date", daysAgo(0, "08:40:00")}, {"partyId", 2},

@@ -66,14 +66,15 @@ QCoro::Task<> ReceiptPrinter::printNetworkReceipt(ReceiptBill bill, PrinterConfi
     co_await sendThermalBytes(bytes, host, port);
 }
 
-QCoro::Task<> ReceiptPrinter::printPdf(ReceiptBill bill, PaperSize paperSize) const
+QCoro::Task<bool> ReceiptPrinter::printPdf(ReceiptBill bill, PaperSize paperSize) const
 {
     auto service = m_pdfPrint;
     const QString job = QStringLiteral("Bill-") + bill.billNo;
     const PdfReceiptBuilder builder(std::move(bill), paperSize);
     const QByteArray pdf = co_await builder.build();
     PdfPrintService &print = required(service, "print service");
-    co_await print.printPdf(pdf, job);
+    const bool printed = co_await print.printPdf(pdf, job);
+    co_return printed;
 }
 
 QCoro::Task<> ReceiptPrinter::sharePdf(ReceiptBill bill, PaperSize paperSize) const

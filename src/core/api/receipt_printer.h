@@ -25,8 +25,9 @@ public:
     QCoro::Task<> printReceipt(ReceiptBill bill, PrinterConfig config, BluetoothPrinterDevice device) const;
     QCoro::Task<> printThermalBytes(ThermalBytes bytes, BluetoothPrinterDevice device) const;
     QCoro::Task<> printNetworkReceipt(ReceiptBill bill, PrinterConfig config, QString host, int port) const;
-    // The PDF bill on paperSize through the system print dialog, job "Bill-<billNo>".
-    QCoro::Task<> printPdf(ReceiptBill bill, PaperSize paperSize) const;
+    // The PDF bill on paperSize through the system print dialog, job "Bill-<billNo>". False when
+    // the user cancelled the dialog, so that no caller reports a print that never happened.
+    QCoro::Task<bool> printPdf(ReceiptBill bill, PaperSize paperSize) const;
     // "Bill-<billNo>.pdf", subject "Bill <billNo> — <company>".
     QCoro::Task<> sharePdf(ReceiptBill bill, PaperSize paperSize = PaperSize::a5) const;
     // The first page of the A5 PDF bill as "Bill-<billNo>.png".

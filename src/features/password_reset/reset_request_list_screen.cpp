@@ -1,6 +1,7 @@
 #include "features/password_reset/reset_request_list_screen.h"
 
 #include "app/app_config.h"
+#include "core/utils/chat_number.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
@@ -293,7 +294,7 @@ QCoro::Task<> ResetRequestListScreen::openWhatsApp(Json reply)
     const QString name = field(reply, "requesterName");
     const QString phone = field(reply, "requesterPhone");
     const QString password = field(reply, "defaultPassword");
-    const QUrl link = AppConfig::whatsAppLink(whatsAppNumber(phone), approvalMessage(name, password, m_session.companyName));
+    const QUrl link = AppConfig::whatsAppLink(chatNumber(phone), approvalMessage(name, password, m_session.companyName));
     if (m_urlLauncher && m_urlLauncher->canOpen(link)) {
         m_urlLauncher->open(link);
         co_return;
@@ -329,17 +330,6 @@ QString ResetRequestListScreen::timeAgo(const std::optional<QString> &createdAt,
     if (hours < 24)
         return tr("%1h ago").arg(hours);
     return tr("%1d ago").arg(days);
-}
-
-QString ResetRequestListScreen::whatsAppNumber(const QString &phone)
-{
-    QString digits;
-    for (const QChar c : phone) {
-        if (c >= u'0' && c <= u'9')
-            digits.append(c);
-    }
-    // A bare ten-digit mobile number gets the country code; one that has it already keeps it.
-    return digits.size() == 10 ? QStringLiteral("91") + digits : digits;
 }
 
 QString ResetRequestListScreen::approvalMessage(const QString &name, const QString &password, const QString &companyName)

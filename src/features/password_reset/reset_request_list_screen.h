@@ -33,8 +33,6 @@ public:
 
     // The age of a request: "just now", "5m ago", "3h ago", "2d ago"; "" without a readable date.
     static QString timeAgo(const std::optional<QString> &createdAt, const QDateTime &now = QDateTime::currentDateTime());
-    // The chat number: the digits of the phone, with 91 in front of a ten-digit number.
-    static QString whatsAppNumber(const QString &phone);
     static QString approvalMessage(const QString &name, const QString &password, const QString &companyName);
 
 private:

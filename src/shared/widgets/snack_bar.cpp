@@ -12,7 +12,9 @@ SnackBar::SnackBar(QWidget *host, const QString &text, Style style, int duration
     setAccessibleDescription(QStringLiteral("message"));
     setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 10px; }"
                                  "QLabel { color: white; font-size: 13px; background: transparent; }")
-                      .arg(style == Error ? QStringLiteral("#DC2626") : QStringLiteral("#0F172A")));
+                      .arg(style == Error  ? QStringLiteral("#DC2626")
+                           : style == Info ? QStringLiteral("#0EA5E9")
+                                           : QStringLiteral("#0F172A")));
     m_label->setObjectName(QStringLiteral("snackBarText"));
     m_label->setWordWrap(true);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -6,7 +6,8 @@ class QLabel;
 class QTimer;
 
 // A floating message at the bottom of the window, over every page, that goes away by itself.
-// One at a time: a new message replaces the one shown. Errors are red, other messages dark.
+// One at a time: a new message replaces the one shown. Errors are red, confirmations of a
+// finished action (Info) sky blue, other messages dark.
 //
 //   SnackBar::show(this, tr("Saved"));
 //   SnackBar::show(this, error.text(), SnackBar::Error);
@@ -14,7 +15,7 @@ class SnackBar : public QFrame
 {
     Q_OBJECT
 public:
-    enum Style { Normal, Error };
+    enum Style { Normal, Error, Info };
 
     // anchor: any widget of the window. The message stays for durationMs.
     static SnackBar *show(QWidget *anchor, const QString &text, Style style = Normal, int durationMs = 4000);
