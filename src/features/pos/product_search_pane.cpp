@@ -366,6 +366,7 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
 
     m_debounce = new QTimer(this);
     m_debounce->setSingleShot(true);
+    m_debounce->setTimerType(Qt::PreciseTimer);   // a coarse timer may fire up to 5 % early
     m_debounce->setInterval(400);
     connect(m_debounce, &QTimer::timeout, this, &ProductSearchPane::runSearch);
 
