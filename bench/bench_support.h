@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -28,7 +29,7 @@ inline void check(bool ok, const std::string &what)
         fail(what);
 }
 
-// One figure over another of the same run (real time per iteration); target 0: for information.
+// One figure over another of the same run (time per iteration); target 0: for information.
 struct Ratio
 {
     std::string name;
@@ -50,7 +51,8 @@ public:
             if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations <= 0)
                 continue;
             Sum &s = m_sums[r.run_name.function_name];
-            s.seconds += r.real_accumulated_time / double(r.iterations);
+            s.real += r.real_accumulated_time / double(r.iterations);
+            s.cpu += r.cpu_accumulated_time / double(r.iterations);
             ++s.runs;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -61,14 +63,15 @@ public:
         for (const Ratio &q : m_ratios) {
             const auto a = m_sums.find(q.name);
             const auto b = m_sums.find(q.baseline);
-            if (a == m_sums.end() || b == m_sums.end() || b->second.seconds <= 0)
+            if (a == m_sums.end() || b == m_sums.end() || b->second.real <= 0 || b->second.cpu <= 0)
                 continue;
-            const double ratio = (a->second.seconds / a->second.runs) / (b->second.seconds / b->second.runs);
+            // Both clocks: on a machine shared with other work the CPU time is the steadier one.
+            const double real = (a->second.real / a->second.runs) / (b->second.real / b->second.runs);
+            const double cpu = (a->second.cpu / a->second.runs) / (b->second.cpu / b->second.runs);
+            std::printf("ratio %s / %s: %.2fx real time, %.2fx CPU time", q.name.c_str(), q.baseline.c_str(), real, cpu);
             if (q.target > 0)
-                std::printf("ratio %s / %s: %.2fx (target at most %.2fx: %s)\n", q.name.c_str(), q.baseline.c_str(),
-                            ratio, q.target, ratio <= q.target ? "met" : "MISSED");
-            else
-                std::printf("ratio %s / %s: %.2fx\n", q.name.c_str(), q.baseline.c_str(), ratio);
+                std::printf(" (target at most %.2fx: %s)", q.target, std::max(real, cpu) <= q.target ? "met" : "MISSED");
+            std::printf("\n");
         }
         std::fflush(stdout);
         ConsoleReporter::Finalize();
@@ -77,7 +80,8 @@ public:
 private:
     struct Sum
     {
-        double seconds = 0;
+        double real = 0;
+        double cpu = 0;
         int runs = 0;
     };
     std::vector<Ratio> m_ratios;
