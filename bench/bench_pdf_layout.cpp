@@ -69,7 +69,7 @@ long maxRssKb()
 
 // The report must hold every row, its totals and a footer that counts the real pages; a PDF that
 // lost rows would be faster and wrong.
-void checkReport(int rows)
+int checkedPageCount(int rows)
 {
     const QByteArray pdf = tableReport(rows);
     const int pages = pdfPageCount(pdf);
@@ -82,18 +82,20 @@ void checkReport(int rows)
                             && last.contains(QStringLiteral("Page %1 of %1").arg(pages)),
                         "the last page lacks the last row, the totals or \"Page " + std::to_string(pages) + " of "
                             + std::to_string(pages) + "\"");
+    return pages;
 }
 
 void BM_TableReport(benchmark::State &state)
 {
     const int rows = int(state.range(0));
-    checkReport(rows);
+    const int pages = checkedPageCount(rows);
     qint64 bytes = 0;
     for (auto _ : state) {
         const QByteArray pdf = tableReport(rows);
         bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.constData());
     }
+    state.counters["pages"] = pages;
     state.counters["pdf_kb"] = double(bytes) / 1024.0;
     state.counters["max_rss_mb"] = double(maxRssKb()) / 1024.0;
 }
