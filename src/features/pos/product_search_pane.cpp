@@ -92,17 +92,22 @@ void ProductListModel::refreshCartRows()
         return;
     }
     int firstChanged = -1;
-    for (int row = 0; row <= rows; ++row) {
-        const double key = row < rows ? cartKey(row) : 0.0;
-        if (row < rows && key != m_cartKeys.at(row)) {
-            m_cartKeys[row] = key;
-            if (firstChanged < 0)
-                firstChanged = row;
-        } else if (firstChanged >= 0) {
-            emit cartFiguresChanged(firstChanged, row - 1);
-            firstChanged = -1;
+    const auto announce = [&](int last) {
+        if (firstChanged >= 0)
+            emit cartFiguresChanged(firstChanged, last);
+        firstChanged = -1;
+    };
+    for (int row = 0; row < rows; ++row) {
+        const double key = cartKey(row);
+        if (key == m_cartKeys.at(row)) {
+            announce(row - 1);
+            continue;
         }
+        m_cartKeys[row] = key;
+        if (firstChanged < 0)
+            firstChanged = row;
     }
+    announce(rows - 1);
 }
 
 int ProductListModel::rowCount(const QModelIndex &parent) const
