@@ -1,9 +1,10 @@
+#include "bench_support.h"
 #include "features/home/dashboard_blocks.h"
 #include "features/home/feature_search.h"
 #include "features/home/home_shortcuts.h"
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
+#include <QLabel>
 
 // The home page is rebuilt from its record after every load, place change and resize, and the
 // feature search filters its catalogue on every keystroke: both must stay well inside a frame.
@@ -46,6 +47,14 @@ Session sampleSession()
 void BM_FeatureSearchKeystroke(benchmark::State &state)
 {
     const RolePermissions all = RolePermissions::all();
+    const QList<SearchEntry> expected = FeatureSearch::filtered(FeatureSearch::catalog(all, {}), QStringLiteral("cash"));
+    benchsupport::check(!expected.isEmpty(), "the search for \"cash\" finds nothing");
+    for (const SearchEntry &e : expected) {
+        const bool matches = e.title.contains(QStringLiteral("cash"), Qt::CaseInsensitive)
+            || e.subtitle.contains(QStringLiteral("cash"), Qt::CaseInsensitive)
+            || e.keywords.join(u' ').contains(QStringLiteral("cash"));
+        benchsupport::check(matches, "the search for \"cash\" lists " + e.title.toStdString());
+    }
     for (auto _ : state) {
         const QList<SearchEntry> found = FeatureSearch::filtered(FeatureSearch::catalog(all, {}), QStringLiteral("cash"));
         benchmark::DoNotOptimize(found);
@@ -62,6 +71,27 @@ void BM_DashboardBlocks(benchmark::State &state)
     const QList<HomeMenuItem> shortcuts =
         HomeShortcuts::pinnedItems({}, {QStringLiteral("new_sale"), QStringLiteral("receipt"), QStringLiteral("gst_report")},
                                    HomeShortcuts::catalog(RolePermissions::all(), {}));
+    const auto build = [&](QWidget &page) {
+        const DashboardBlocks blocks(data, session, {});
+        blocks.summaryGrid(4, &page);
+        DashboardBlocks::quickActions(shortcuts, desktop, true, &page);
+        blocks.branchPulse(desktop, true, &page);
+        blocks.branchComparison(desktop, &page);
+        blocks.smartInsightCard(&page);
+        blocks.recentActivity(desktop, &page);
+        blocks.alerts(desktop, &page);
+    };
+    {
+        QWidget page;
+        build(page);
+        QStringList texts;
+        for (const QLabel *l : page.findChildren<QLabel *>())
+            texts << l->text();
+        const QString all = texts.join(u'\n');
+        benchsupport::check(all.contains(QStringLiteral("₹12,500.50")) && all.contains(QStringLiteral("₹4,200.00"))
+                                && all.contains(QStringLiteral("Main Branch Pulse")),
+                            "the dashboard blocks do not show the day's figures");
+    }
     for (auto _ : state) {
         QWidget page;
         const DashboardBlocks blocks(data, session, {});
@@ -85,8 +115,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

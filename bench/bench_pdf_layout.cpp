@@ -1,7 +1,8 @@
+#include "bench_support.h"
 #include "core/pdf/pdf_layout.h"
+#include "pdf_text.h"
 
 #include <QGuiApplication>
-#include <benchmark/benchmark.h>
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -66,17 +67,35 @@ long maxRssKb()
 #endif
 }
 
+// The report must hold every row, its totals and a footer that counts the real pages; a PDF that
+// lost rows would be faster and wrong.
+int checkedPageCount(int rows)
+{
+    const QByteArray pdf = tableReport(rows);
+    const int pages = pdfPageCount(pdf);
+    benchsupport::check(pages > 1, "the " + std::to_string(rows) + "-row report has " + std::to_string(pages) + " pages");
+    const QString first = pdfTextSimplified(pdf, 1, 1);
+    const QString last = pdfTextSimplified(pdf, pages, pages);
+    benchsupport::check(first.contains(QStringLiteral("Sample Store")) && first.contains(QStringLiteral("Page 1 of %1").arg(pages)),
+                        "the first page lacks the heading or \"Page 1 of " + std::to_string(pages) + "\"");
+    benchsupport::check(last.contains(QStringLiteral("SB-%1").arg(rows)) && last.contains(QStringLiteral("Total"))
+                            && last.contains(QStringLiteral("Page %1 of %1").arg(pages)),
+                        "the last page lacks the last row, the totals or \"Page " + std::to_string(pages) + " of "
+                            + std::to_string(pages) + "\"");
+    return pages;
+}
+
 void BM_TableReport(benchmark::State &state)
 {
     const int rows = int(state.range(0));
+    const int pages = checkedPageCount(rows);
     qint64 bytes = 0;
-    int pages = 0;
     for (auto _ : state) {
         const QByteArray pdf = tableReport(rows);
         bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.constData());
     }
-    (void)pages;
+    state.counters["pages"] = pages;
     state.counters["pdf_kb"] = double(bytes) / 1024.0;
     state.counters["max_rss_mb"] = double(maxRssKb()) / 1024.0;
 }
@@ -88,8 +107,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -1,8 +1,7 @@
 // Reading a large sale-report page: the whole client path (reply bytes -> decoded JSON -> records)
-// against the JSON reader's own parse of the same text. Compare the two figures of one run.
+// against nlohmann's plain parse of the same text. The goal is at most 1.5x the plain parse.
+#include "bench_support.h"
 #include "core/api/pos_api.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -60,7 +59,19 @@ QByteArray reportText()
     return text;
 }
 
-void BM_NlohmannParse(benchmark::State &state)
+// The baseline: nlohmann's plain parse of the same text (unordered objects, no records).
+void BM_PlainJsonParse(benchmark::State &state)
+{
+    const std::string text = reportText().toStdString();
+    for (auto _ : state) {
+        nlohmann::json j = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(j);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+// For reference: nlohmann's parse into the ordered JSON the client reads.
+void BM_OrderedJsonParse(benchmark::State &state)
 {
     const std::string text = reportText().toStdString();
     for (auto _ : state) {
@@ -70,12 +81,24 @@ void BM_NlohmannParse(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+SaleReportResponse readReply(const HttpReply &reply)
+{
+    return SaleReportResponse::fromJson(jsonread::expectObject(PosApiInternals::decode(reply)));
+}
+
 void BM_ReplyToRecords(benchmark::State &state)
 {
     const HttpReply reply{200, "application/json; charset=utf-8", reportText()};
+    const SaleReportResponse first = readReply(reply);
+    benchsupport::check(first.items.size() == kVouchers, "read " + std::to_string(first.items.size())
+                                                             + " vouchers, expected " + std::to_string(kVouchers));
+    benchsupport::check(first.totalCount == kVouchers && first.parties.size() == 300, "the page totals were not read");
+    const SaleReportItem &last = first.items.last();
+    benchsupport::check(last.billNo == QStringLiteral("S-%1").arg(2500 + kVouchers - 1) && last.items.size() == 1
+                            && last.items.first().productName.startsWith(QStringLiteral("Assam Tea")),
+                        "the last voucher or its line was not read");
     for (auto _ : state) {
-        const auto value = PosApiInternals::decode(reply);
-        SaleReportResponse r = SaleReportResponse::fromJson(jsonread::expectObject(value));
+        SaleReportResponse r = readReply(reply);
         benchmark::DoNotOptimize(r);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(reply.body.size()));
@@ -83,6 +106,13 @@ void BM_ReplyToRecords(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainJsonParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderedJsonParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplyToRecords)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char **argv)
+{
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_ReplyToRecords", "BM_PlainJsonParse", 1.5},
+                                        {"BM_OrderedJsonParse", "BM_PlainJsonParse"}});
+}

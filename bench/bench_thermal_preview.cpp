@@ -1,8 +1,10 @@
+#include "bench_support.h"
 #include "core/api/receipt_builder.h"
+#include "core/platform/pdf_print_service.h"
 #include "features/bill_preview/thermal_text_preview.h"
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
+#include <QPdfDocument>
 
 namespace {
 
@@ -36,7 +38,15 @@ ReceiptBill longBill(int items)
 
 void BM_Replay(benchmark::State &state)
 {
-    const ThermalBytes bytes = ReceiptBuilder(PrinterConfig{PaperSize::mm80}, longBill(int(state.range(0)))).build();
+    const int items = int(state.range(0));
+    const ThermalBytes bytes = ReceiptBuilder(PrinterConfig{PaperSize::mm80}, longBill(items)).build();
+    const QList<ThermalPreviewLine> replayed = thermalpreview::escPosBytesToPreviewLines(bytes, 48);
+    QString text;
+    for (const ThermalPreviewLine &l : replayed)
+        text += l.text() + u'\n';
+    benchsupport::check(replayed.size() > items && text.contains(QStringLiteral("Product number %1 ").arg(items))
+                            && text.contains(QStringLiteral("Asha Traders")),
+                        "the replayed receipt lacks its last item or its customer");
     for (auto _ : state) {
         auto lines = thermalpreview::escPosBytesToPreviewLines(bytes, 48);
         benchmark::DoNotOptimize(lines);
@@ -49,6 +59,8 @@ void BM_PreviewPdf(benchmark::State &state)
 {
     const ThermalBytes bytes = ReceiptBuilder(PrinterConfig{PaperSize::mm80}, longBill(int(state.range(0)))).build();
     const ThermalPreviewData data{thermalpreview::escPosBytesToPreviewLines(bytes, 48), PaperSize::mm80, 48};
+    const int pages = loadPdf(thermalpreview::buildThermalPreviewPdf(data))->pageCount();
+    benchsupport::check(pages == 1, "the preview PDF has " + std::to_string(pages) + " pages, not one roll");
     for (auto _ : state) {
         const QByteArray pdf = thermalpreview::buildThermalPreviewPdf(data);
         benchmark::DoNotOptimize(pdf);
@@ -62,8 +74,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -7,7 +7,7 @@
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
-#include <chrono>
+#include <QTimer>
 
 namespace {
 
@@ -154,8 +154,14 @@ QCoro::Task<> BrookQValeAppState::loadSession()
     }
 
     const qint64 rest = m_minimumSplashMs - started.elapsed();
-    if (rest > 0)
-        co_await QCoro::sleepFor(std::chrono::milliseconds(rest));
+    if (rest > 0) {
+        // A coarse timer may fire up to 5 % early, and the splash promises its full time.
+        QTimer wait;
+        wait.setTimerType(Qt::PreciseTimer);
+        wait.setSingleShot(true);
+        wait.start(int(rest));
+        co_await wait;
+    }
     if (!self)
         co_return;
 

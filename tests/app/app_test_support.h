@@ -1,12 +1,15 @@
 #pragma once
 
+#include "app/app_config.h"
 #include "app/app_state.h"
+#include "closed_port.h"
 #include "core/models/session.h"
 #include "core/platform/preference_store.h"
 #include "fake_platform.h"
 #include "sync_wait.h"
 
 #include <QDateTime>
+#include <QtTest>
 #include <memory>
 
 // Sessions and root states for the app-shell tests.
@@ -59,22 +62,39 @@ inline Session expired(Session s)
 }
 
 // A root state over in-memory stores; signedIn() stores a session and restores it as a start would.
+//
+// The app points at a local port where nothing listens (stored as a previous sign-in would have
+// left it), never at the built-in server address: whatever happens to listen there (the demo
+// server, another service) must not decide a test. A test that means the built-in address calls
+// allowBuiltInServer(); any other test whose app takes it up fails.
 struct Root
 {
     std::shared_ptr<MemoryPreferenceStore> prefs = std::make_shared<MemoryPreferenceStore>();
     FakePlatform fakes;
     std::unique_ptr<BrookQValeAppState> state;
+    const QString serverUrl = closedServerUrl();
+    bool builtInServerAllowed = false;
 
     Root()
     {
+        prefs->setString(BrookQValeAppState::baseUrlKey(), serverUrl);
         state = std::make_unique<BrookQValeAppState>(*prefs, fakes.platform());
         state->setMinimumSplashMs(0);
+        QObject::connect(state.get(), &BrookQValeAppState::stateChanged, state.get(), [this] { checkServer(); });
     }
 
-    void signedIn(const Session &s, const QString &baseUrl = QStringLiteral("http://127.0.0.1:1"))
+    void allowBuiltInServer() { builtInServerAllowed = true; }
+    void checkServer() const
+    {
+        if (!builtInServerAllowed && !state->isLoading() && state->baseUrl() == AppConfig::defaultServerAddress())
+            QTest::qFail("the app under test took up the built-in server address; point it at a FakePosServer or "
+                         "at closedServerUrl()",
+                         __FILE__, __LINE__);
+    }
+
+    void signedIn(const Session &s)
     {
         syncWait(state->writeStoredSession(s));
-        prefs->setString(BrookQValeAppState::baseUrlKey(), baseUrl);
         syncWait(state->loadSession());
     }
     // The stored preference as JSON (null when absent).

@@ -40,13 +40,12 @@ private slots:
         Started app;
         const Session saved = apptest::session({QStringLiteral("accounting")});
         syncWait(app.root.state->writeStoredSession(saved));
-        app.root.prefs->setString(QStringLiteral("baseUrl"), QStringLiteral("http://shop.example:9000"));
 
         QVERIFY(app.root.state->isLoading());
         app.load();
         QVERIFY(!app.root.state->isLoading());
         QCOMPARE(app.root.state->session(), std::optional<Session>(saved));
-        QCOMPARE(app.root.state->baseUrl(), QStringLiteral("http://shop.example:9000"));
+        QCOMPARE(app.root.state->baseUrl(), app.root.serverUrl);
         QCOMPARE(PosApi::accessToken(), QStringLiteral("token-abc"));
         QCOMPARE(app.router.location(), QStringLiteral("/home"));
     }
@@ -84,28 +83,53 @@ private slots:
 
     void startsWithTheBuiltInServer()
     {
+        // Nothing is sent from the sign-in screen until the user signs in, so this app may hold
+        // the built-in address.
         Started app;
+        app.root.allowBuiltInServer();
+        app.root.prefs->remove(BrookQValeAppState::baseUrlKey());
         app.load();
         QCOMPARE(app.root.state->baseUrl(), AppConfig::defaultServerAddress());
         QCOMPARE(app.router.location(), QStringLiteral("/login"));
     }
 
+    // Whatever listens on the built-in address (the demo server, another service) must not
+    // decide a test: an app built by a test sends its requests where the test says.
+    void aTestBuiltAppNeverUsesTheBuiltInServer()
+    {
+        Started app;
+        QVERIFY(app.root.serverUrl != AppConfig::defaultServerAddress());
+        syncWait(app.root.state->writeStoredSession(apptest::session()));
+        app.load();
+        QCOMPARE(app.router.location(), QStringLiteral("/home"));
+        QVERIFY2(app.root.state->baseUrl() != AppConfig::defaultServerAddress(),
+                 "a test-built app would send its requests to the built-in server address");
+        QCOMPARE(AppRouteContext(app.root.state.get(), &app.router).api().baseUrl(), app.root.serverUrl);
+    }
+
     void theSplashStaysWhileLoading()
     {
         Started app;
-        app.root.state->setMinimumSplashMs(300);
+        const int minimumMs = 500;
+        app.root.state->setMinimumSplashMs(minimumMs);
         syncWait(app.root.state->writeStoredSession(apptest::session()));
         bool done = false;
+        qint64 shownMs = 0;
+        QElapsedTimer clock;
         auto run = [&]() -> QCoro::Task<> {
             co_await app.root.state->loadSession();
+            shownMs = clock.elapsed();
             done = true;
         };
+        clock.start();
         auto running = run();
         QVERIFY(app.root.state->isLoading());
         app.router.go(QStringLiteral("/home"));
         QCOMPARE(app.router.location(), QStringLiteral("/splash"));
         QTRY_VERIFY(done);
         QCOMPARE(app.router.location(), QStringLiteral("/home"));
+        // Its full time, not a coarse timer's "about" (which may end up to 5 % early).
+        QVERIFY2(shownMs >= minimumMs, qPrintable(QStringLiteral("the splash left after %1 ms").arg(shownMs)));
     }
 
     void unreadableStoredSessions_data()
@@ -150,10 +174,11 @@ private slots:
         Started app;
         app.load();
         Session s = apptest::session();
-        syncWait(app.root.state->saveSession(s, QStringLiteral("http://other.example")));
+        const QString address = closedServerUrl() + QStringLiteral("/shop");
+        syncWait(app.root.state->saveSession(s, address));
         QCOMPARE(app.root.state->session(), std::optional<Session>(s));
-        QCOMPARE(app.root.state->baseUrl(), QStringLiteral("http://other.example"));
-        QCOMPARE(app.root.prefs->getString(QStringLiteral("baseUrl")), std::optional<QString>(QStringLiteral("http://other.example")));
+        QCOMPARE(app.root.state->baseUrl(), address);
+        QCOMPARE(app.root.prefs->getString(QStringLiteral("baseUrl")), std::optional<QString>(address));
         const Json stored = app.root.storedSession();
         QCOMPARE(stored["accessToken"], Json(""));
         QCOMPARE(stored["userName"], Json("Asha"));
@@ -164,7 +189,7 @@ private slots:
 
         // A token that is already past its time is kept as given, and the guard keeps "/login".
         syncWait(app.root.state->logout());
-        syncWait(app.root.state->saveSession(apptest::expired(s), QStringLiteral("http://other.example")));
+        syncWait(app.root.state->saveSession(apptest::expired(s), address));
         QVERIFY(app.root.state->session().has_value());
         QCOMPARE(app.router.location(), QStringLiteral("/login"));
     }
@@ -178,14 +203,13 @@ private slots:
                  QStringLiteral("Secret store unavailable"));
         QCOMPARE(app.root.state->session(), std::nullopt);
         QVERIFY(!app.root.prefs->contains(QStringLiteral("session")));
-        QVERIFY(!app.root.prefs->contains(QStringLiteral("baseUrl")));
+        QCOMPARE(app.root.prefs->getString(QStringLiteral("baseUrl")), std::optional<QString>(app.root.serverUrl));
         QCOMPARE(app.router.location(), QStringLiteral("/login"));
     }
 
     void signOut()
     {
         Started app;
-        app.root.prefs->setString(QStringLiteral("baseUrl"), QStringLiteral("http://shop.example"));
         syncWait(app.root.state->writeStoredSession(apptest::session()));
         app.load();
         app.router.push(QStringLiteral("/pos"));
@@ -193,7 +217,7 @@ private slots:
         QCOMPARE(app.root.state->session(), std::nullopt);
         QVERIFY(!app.root.prefs->contains(QStringLiteral("session")));
         QCOMPARE(app.root.storedToken(), std::nullopt);
-        QCOMPARE(app.root.prefs->getString(QStringLiteral("baseUrl")), std::optional<QString>(QStringLiteral("http://shop.example")));
+        QCOMPARE(app.root.prefs->getString(QStringLiteral("baseUrl")), std::optional<QString>(app.root.serverUrl));
         QCOMPARE(PosApi::accessToken(), QString());
         QCOMPARE(app.router.stackLocations(), QStringList{"/login"});
     }

@@ -1,4 +1,5 @@
 #include "app/app_update_dialog.h"
+#include "closed_port.h"
 #include "core/api/pos_api.h"
 #include "core/platform/app_info.h"
 #include "core/services/app_update_service.h"
@@ -158,7 +159,7 @@ private slots:
         QCOMPARE(syncWait(AppUpdateService::fetchNewer(server.baseUrl(), QStringLiteral("1.0.0"), QStringLiteral("1"), 300)),
                  std::nullopt);
         // Nothing listening at all.
-        QCOMPARE(syncWait(AppUpdateService::fetchNewer(QStringLiteral("http://127.0.0.1:1"), QStringLiteral("1.0.0"), QStringLiteral("1"))),
+        QCOMPARE(syncWait(AppUpdateService::fetchNewer(closedServerUrl(), QStringLiteral("1.0.0"), QStringLiteral("1"))),
                  std::nullopt);
     }
 

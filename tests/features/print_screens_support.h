@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/router.h"
+#include "closed_port.h"
 #include "core/api/printer_prefs.h"
 #include "core/platform/preference_store.h"
 #include "shared/widgets/snack_bar.h"
@@ -25,7 +26,7 @@ inline std::shared_ptr<MemoryPreferenceStore> freshPrefs()
 inline void savePrinter(PaperSize paper, PrintMode mode, PrinterSaveOptions options = {},
                         std::optional<QString> mac = std::nullopt)
 {
-    syncWait(PrinterPrefs::save(PosApi(QStringLiteral("http://127.0.0.1:9")), 0, mac, std::nullopt, paper, mode, options));
+    syncWait(PrinterPrefs::save(PosApi(closedServerUrl()), 0, mac, std::nullopt, paper, mode, options));
 }
 
 struct PageHost

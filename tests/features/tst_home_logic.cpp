@@ -1,3 +1,4 @@
+#include "closed_port.h"
 #include "core/platform/preference_store.h"
 #include "core/services/workspace_prefs.h"
 #include "features/home/dashboard_blocks.h"
@@ -134,7 +135,7 @@ private slots:
         MemoryPreferenceStore store;
         const Session session = homeTestSession(keysFor(rights));
         RecordingHomeCallbacks rec;
-        HomeScreenState state(PosApi(QStringLiteral("http://127.0.0.1:9")), session, rec.callbacks(), &store);
+        HomeScreenState state(PosApi(closedServerUrl()), session, rec.callbacks(), &store);
         // Before the load completes the defaults show.
         QCOMPARE(HomeShortcuts::shown(state.shortcutIds(), state.defaultShortcutIds(), state.shortcutCatalog()), expected);
         state.loadShortcuts();
@@ -165,7 +166,7 @@ private slots:
         MemoryPreferenceStore store;
         const Session session = homeTestSession(keysFor(rights));
         WorkspacePrefs::saveHomeShortcutIds(session, stored, &store);
-        HomeScreenState state(PosApi(QStringLiteral("http://127.0.0.1:9")), session, {}, &store);
+        HomeScreenState state(PosApi(closedServerUrl()), session, {}, &store);
         state.loadShortcuts();
         QCOMPARE(titles(state.pinnedShortcuts()), shownTitles);
         // A stored list is never rewritten by a load, even when ids were dropped from the view.
@@ -176,7 +177,7 @@ private slots:
     {
         MemoryPreferenceStore store;
         const Session session = homeTestSession(keysFor(QStringLiteral("accounting")));
-        HomeScreenState state(PosApi(QStringLiteral("http://127.0.0.1:9")), session, {}, &store);
+        HomeScreenState state(PosApi(closedServerUrl()), session, {}, &store);
         state.loadShortcuts();
 
         // Pinning "Cash Collect" places it after "Receipt", at the end.

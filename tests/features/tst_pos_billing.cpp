@@ -230,6 +230,8 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(f.server.waitForRequests(productsPath, 2));
         QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term=8901001"));
+        QTest::qWait(500);
+        QCOMPARE(f.server.countTo(productsPath), 2);   // Enter replaced the typing's wait
         QCOMPARE(f.products()->addNewButton()->accessibleName(), QStringLiteral("Add \"8901001\" as new product"));
     }
 
@@ -259,7 +261,11 @@ private slots:
         PosScreen *s = f.openReady();
         f.search();
         f.tapProduct(11);
+        // Only the row whose figures change is redrawn, not every row of the list.
+        QSignalSpy redraws(f.products()->model(), &ProductListModel::cartFiguresChanged);
         f.tapProduct(11);
+        QCOMPARE(redraws.size(), 1);
+        QCOMPARE(redraws.at(0), (QVariantList{f.rowOf(11), f.rowOf(11)}));
         QCOMPARE(s->state()->cart().size(), 1);
         QCOMPARE(s->state()->cart().at(0).quantity(), 2.0);
         QCOMPARE(s->state()->cart().at(0).rate(), 60.0);

@@ -1,3 +1,4 @@
+#include "closed_port.h"
 #include "fake_pos_server.h"
 #include "features/pos/customer_search_sheet.h"
 #include "features/pos/quick_add_sheets.h"
@@ -389,7 +390,7 @@ private slots:
         Session session;
         session.companyId = 3;
         session.branchId = 1;
-        PosScreenState state(PosApi(QStringLiteral("http://127.0.0.1:1")), session, routeargs::PosArgs{});
+        PosScreenState state(PosApi(closedServerUrl()), session, routeargs::PosArgs{});
         if (isDefault)
             state.setExtra(PosExtraSettings{}.copyWith({.defaultCustomerId = 9}));
         if (!name.isNull())

@@ -1,3 +1,4 @@
+#include "closed_port.h"
 #include "core/api/customer_field_prefs.h"
 #include "core/platform/preference_store.h"
 #include "fake_pos_server.h"
@@ -348,7 +349,7 @@ private slots:
         QList<LookupItem> list;
         for (int i = 0; i < units.size(); ++i)
             list << item(i + 1, units[i]);
-        AddProductSheet sheet(PosApi(QStringLiteral("http://127.0.0.1:1")), 3, list, {}, QString());
+        AddProductSheet sheet(PosApi(closedServerUrl()), 3, list, {}, QString());
         QCOMPARE(sheet.unitBox()->currentText(), chosen);
         QCOMPARE(sheet.unit().has_value(), !chosen.isEmpty());
     }

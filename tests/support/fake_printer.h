@@ -1,17 +1,9 @@
 #pragma once
 
+#include "closed_port.h"
+
 #include <QByteArray>
 #include <QTcpServer>
-
-// A local port where nothing listens: a network print to it is refused.
-inline quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 // A network receipt printer on 127.0.0.1 that keeps every byte it receives.
 class FakePrinter : public QObject

@@ -389,7 +389,7 @@ void ensureSeeded(DemoJson &d, DemoStore &st)
                         {"mode", "Credit"},  {"referenceSaleId", 31},    {"narration", "Return against S-1"},
                         {"userName", "Demo Owner"}, {"branchId", 1},     {"discount", 0.0},
                         {"roundOff", 0.0},   {"payments", DemoJson::array()}};
-    // A braced list of one object would be that object, not a list of one line.
+    // An explicit array: a braced list of one JSON value is that value itself, not a list of one.
     saleReturn["lines"] = DemoJson::array({seededLine(d, 9, 1, 750.0, 0.0, false)});
     // Two bags of rice of P-2 went back to the supplier.
     DemoJson purchaseReturn{{"id", 23},         {"type", "purchasereturn"},  {"voucherType", "purchasereturn"},
@@ -404,8 +404,8 @@ void ensureSeeded(DemoJson &d, DemoStore &st)
                    {"userName", "Demo Owner"}, {"branchId", 1},   {"priceListId", 1},
                    {"narration", "Counter sale"}, {"cashCustomerName", nullptr},
                    {"cashCustomerPhone", nullptr}, {"cashCustomerAddress", nullptr}};
-    split["lines"] = {seededLine(d, 14, 1, 406.78, 0.0, false), seededLine(d, 14, 6, 33.90, 0.0, true),
-                      seededLine(d, 13, 2, 140.0, 5.0, false)};
+    split["lines"] = DemoJson::array({seededLine(d, 14, 1, 406.78, 0.0, false), seededLine(d, 14, 6, 33.90, 0.0, true),
+                                      seededLine(d, 13, 2, 140.0, 5.0, false)});
     const double gross = taxable(split) + gst(split);
     split["discount"] = 10.0;
     split["roundOff"] = round2(std::round(gross - 10.0) - (gross - 10.0));

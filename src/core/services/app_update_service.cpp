@@ -35,6 +35,7 @@ QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateService::fetchNewer(QString b
         // The whole exchange gets timeoutMs; a slower server simply means no update dialog.
         QTimer deadline;
         deadline.setSingleShot(true);
+        deadline.setTimerType(Qt::PreciseTimer);
         QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
         deadline.start(timeoutMs);
         co_await reply.get();

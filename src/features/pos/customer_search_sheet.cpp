@@ -229,6 +229,7 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
 
     m_debounce = new QTimer(this);
     m_debounce->setSingleShot(true);
+    m_debounce->setTimerType(Qt::PreciseTimer);   // a coarse timer may fire up to 5 % early
     m_debounce->setInterval(kDebounceMs);
     connect(m_debounce, &QTimer::timeout, this, [this] { doSearch(); });
     connect(m_search, &QLineEdit::textChanged, this, &CustomerSearchSheet::onChanged);

@@ -55,14 +55,59 @@ QCoro::Task<> searchQuietly(QPointer<PosScreenState> state)
 ProductListModel::ProductListModel(PosScreenState *state, QObject *parent)
     : QAbstractListModel(parent), m_state(state)
 {
+    m_cartKeys = cartKeys();
     connect(state, &PosScreenState::productsChanged, this, [this] {
         beginResetModel();
+        m_cartKeys = cartKeys();
         endResetModel();
     });
-    connect(state, &PosScreenState::cartChanged, this, [this] {
-        if (rowCount() > 0)
-            emit dataChanged(index(0), index(rowCount() - 1));
-    });
+    connect(state, &PosScreenState::cartChanged, this, &ProductListModel::refreshCartRows);
+}
+
+double ProductListModel::cartKey(int row) const
+{
+    const PosProduct &p = productAt(row);
+    const int first = m_state->firstLineOf(p.id);
+    if (first < 0)
+        return -1.0;
+    return p.hasSubUnit() ? m_state->productQuantity(p.id) : m_state->cart().at(first).quantity();
+}
+
+QList<double> ProductListModel::cartKeys() const
+{
+    QList<double> keys;
+    keys.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row)
+        keys.append(cartKey(row));
+    return keys;
+}
+
+void ProductListModel::refreshCartRows()
+{
+    const int rows = rowCount();
+    if (m_cartKeys.size() != rows) {
+        m_cartKeys = cartKeys();
+        if (rows > 0)
+            emit cartFiguresChanged(0, rows - 1);
+        return;
+    }
+    int firstChanged = -1;
+    const auto announce = [&](int last) {
+        if (firstChanged >= 0)
+            emit cartFiguresChanged(firstChanged, last);
+        firstChanged = -1;
+    };
+    for (int row = 0; row < rows; ++row) {
+        const double key = cartKey(row);
+        if (key == m_cartKeys.at(row)) {
+            announce(row - 1);
+            continue;
+        }
+        m_cartKeys[row] = key;
+        if (firstChanged < 0)
+            firstChanged = row;
+    }
+    announce(rows - 1);
 }
 
 int ProductListModel::rowCount(const QModelIndex &parent) const
@@ -366,6 +411,7 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
 
     m_debounce = new QTimer(this);
     m_debounce->setSingleShot(true);
+    m_debounce->setTimerType(Qt::PreciseTimer);   // a coarse timer may fire up to 5 % early
     m_debounce->setInterval(400);
     connect(m_debounce, &QTimer::timeout, this, &ProductSearchPane::runSearch);
 
@@ -409,6 +455,16 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     connect(m_searchButton, &QToolButton::clicked, this, &ProductSearchPane::runSearch);
     connect(m_clearAction, &QAction::triggered, this, &ProductSearchPane::clearSearch);
     connect(m_addNew, &QPushButton::clicked, this, &ProductSearchPane::addNewRequested);
+    // Only the rows on screen whose cart figures changed are redrawn (see cartFiguresChanged).
+    connect(m_model, &ProductListModel::cartFiguresChanged, this, [this](int first, int last) {
+        QWidget *viewport = m_list->viewport();
+        const QRect shown = viewport->rect();
+        for (int row = first; row <= last; ++row) {
+            const QRect r = m_list->visualRect(m_model->index(row));
+            if (r.intersects(shown))
+                viewport->update(r);
+        }
+    });
     connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) {
         // Enter on a row (keyboard); mouse taps arrive through the delegate.
         if (index.isValid())
@@ -471,6 +527,9 @@ void ProductSearchPane::onTextEdited(const QString &text)
 
 void ProductSearchPane::runSearch()
 {
+    // Enter or the button skips the wait: the pending search would only repeat this one and
+    // replace the rows the user (or a scanner) is already choosing from.
+    m_debounce->stop();
     m_state->setSearchText(m_search->text());
     searchQuietly(m_state);
 }

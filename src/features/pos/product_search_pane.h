@@ -16,7 +16,7 @@ class QTimer;
 class QToolButton;
 
 // The search result rows, one per product of the last reply. Rows read the cart for their tint,
-// badge and stepper, and redraw on every cart change without being rebuilt.
+// badge and stepper, and those whose figures a cart change alters redraw, without being rebuilt.
 class ProductListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -44,8 +44,21 @@ public:
     static QString unitRateText(const PosProduct &product);
     static QString gstText(double gstRate);
 
+signals:
+    // Rows first..last show other cart figures (tint, stepper, badge). Not dataChanged: a list
+    // view lays out all its rows and repaints the whole viewport on any dataChanged, which a
+    // long result list would pay on every cart change; the row heights never depend on the cart.
+    void cartFiguresChanged(int first, int last);
+
 private:
+    // What a row shows of the cart: the quantity of its stepper or badge, -1 when not in the cart.
+    double cartKey(int row) const;
+    QList<double> cartKeys() const;
+    // Announces the rows whose cart figures changed, and only those.
+    void refreshCartRows();
+
     PosScreenState *m_state;
+    QList<double> m_cartKeys;
 };
 
 // Draws one result row and answers clicks on its trailing control (+ / − / unit square).

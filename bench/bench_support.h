@@ -1,0 +1,103 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <unistd.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What every bench here shares: a check of the result before anything is timed (a fast wrong
+// answer measures nothing), and the ratios of one run's figures printed after the table.
+namespace benchsupport {
+
+[[noreturn]] inline void fail(const std::string &what)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "bench check failed: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::exit(2);
+}
+
+inline void check(bool ok, const std::string &what)
+{
+    if (!ok)
+        fail(what);
+}
+
+// One figure over another of the same run (time per iteration); target 0: for information.
+struct Ratio
+{
+    std::string name;
+    std::string baseline;
+    double target = 0;
+};
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit RatioReporter(std::vector<Ratio> ratios)
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), m_ratios(std::move(ratios))
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations <= 0)
+                continue;
+            Sum &s = m_sums[r.run_name.function_name];
+            s.real += r.real_accumulated_time / double(r.iterations);
+            s.cpu += r.cpu_accumulated_time / double(r.iterations);
+            ++s.runs;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        for (const Ratio &q : m_ratios) {
+            const auto a = m_sums.find(q.name);
+            const auto b = m_sums.find(q.baseline);
+            if (a == m_sums.end() || b == m_sums.end() || b->second.real <= 0 || b->second.cpu <= 0)
+                continue;
+            // Both clocks: on a machine shared with other work the CPU time is the steadier one.
+            const double real = (a->second.real / a->second.runs) / (b->second.real / b->second.runs);
+            const double cpu = (a->second.cpu / a->second.runs) / (b->second.cpu / b->second.runs);
+            std::printf("ratio %s / %s: %.2fx real time, %.2fx CPU time", q.name.c_str(), q.baseline.c_str(), real, cpu);
+            if (q.target > 0)
+                std::printf(" (target at most %.2fx: %s)", q.target, std::max(real, cpu) <= q.target ? "met" : "MISSED");
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+        ConsoleReporter::Finalize();
+    }
+
+private:
+    struct Sum
+    {
+        double real = 0;
+        double cpu = 0;
+        int runs = 0;
+    };
+    std::vector<Ratio> m_ratios;
+    std::map<std::string, Sum> m_sums;
+};
+
+// Runs the registered benches (command-line flags as usual) and prints the ratios at the end.
+inline int runBenchmarks(int argc, char **argv, std::vector<Ratio> ratios = {})
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter(std::move(ratios));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace benchsupport
