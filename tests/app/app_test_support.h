@@ -92,6 +92,12 @@ struct Root
                          __FILE__, __LINE__);
     }
 
+    // Signed in against the given server (a FakePosServer's address).
+    void signedIn(const Session &s, const QString &baseUrl)
+    {
+        prefs->setString(BrookQValeAppState::baseUrlKey(), baseUrl);
+        signedIn(s);
+    }
     void signedIn(const Session &s)
     {
         syncWait(state->writeStoredSession(s));
