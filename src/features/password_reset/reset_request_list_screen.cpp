@@ -1,6 +1,7 @@
 #include "features/password_reset/reset_request_list_screen.h"
 
 #include "app/app_config.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
@@ -197,7 +198,7 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
     col->addLayout(info);
 
     const QString approveText = tr("Approve & Send via WhatsApp");
-    auto *approve = new QPushButton(approveText, card);
+    auto *approve = new QPushButton(Accessibility::literal(approveText), card);
     approve->setObjectName(approveText);
     approve->setAccessibleName(approveText);
     approve->setIcon(Icons::icon(QStringLiteral("check_circle"), Qt::white, 20));

@@ -610,11 +610,13 @@ QWidget *PrinterSettingsScreen::buildBanner(QWidget *parent)
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
     m_chips.clear();
+    // Each chip says which part of the summary it shows.
+    const QString chipRoles[] = {QStringLiteral("print mode"), QStringLiteral("paper size"), QStringLiteral("copies to print")};
     for (int i = 0; i < 3; ++i) {
         auto *chip = label(QString(), QStringLiteral("background: rgba(255,255,255,0.2); color: white; border-radius: 11px;"
                                                      " padding: 3px 10px; font-size: 12px; font-weight: 600;"),
                            banner);
-        chip->setAccessibleDescription(QStringLiteral("printer summary"));
+        chip->setAccessibleDescription(chipRoles[i]);
         chips->addWidget(chip);
         m_chips.append(chip);
     }
