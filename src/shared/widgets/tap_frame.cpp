@@ -7,7 +7,8 @@
 
 TapFrame::TapFrame(QWidget *parent) : QFrame(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Focusable once it has something to do.
+    setFocusPolicy(Qt::NoFocus);
     Accessibility::Control control;
     control.press = [this] { click(); };
     control.role = [this] { return m_onTap ? m_role : QAccessible::Grouping; };
