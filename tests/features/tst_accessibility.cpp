@@ -3,7 +3,9 @@
 #include "fake_pos_server.h"
 #include "features/auth/login_screen.h"
 #include "features/bill_preview/bill_preview_screen.h"
+#include "features/bill_preview/thermal_text_preview.h"
 #include "features/home/home_screen.h"
+#include "features/home/home_cards.h"
 #include "features/home_test_support.h"
 #include "features/pos/branch_settings_screen.h"
 #include "features/pos/pos_settings_screen.h"
@@ -12,6 +14,11 @@
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
 
+#include <QApplication>
+#include <QListView>
+#include <QPdfView>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 // Every built screen as a screen reader or an automated driver sees it: each control can be
@@ -38,6 +45,36 @@ Json branchJson(qint64 id, const char *name)
                 {"billHeading1", "Sharma Traders"}, {"saleNumberPre", "S-"}, {"saleNumberShow", 12}};
 }
 
+QAccessibleInterface *a11y(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
+
+// Presses Tab (from whatever has the focus) until the widget has it; false when it never comes.
+bool tabTo(QWidget *target, int most = 60)
+{
+    for (int i = 0; i < most && target; ++i) {
+        if (target->hasFocus())
+            return true;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            return false;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return target && target->hasFocus();
+}
+
+void key(Qt::Key k)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, k);
+}
+
+void keys(const QString &text)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClicks(focus, text);
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -48,6 +85,43 @@ class TestAccessibility : public QObject
 
 private slots:
     void init() { printtest::freshPrefs(); }
+
+    // The checker finds each kind of problem, so that a screen passing it means something.
+    void checkerFindsEachProblem()
+    {
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        auto *iconOnly = new QToolButton(&window);
+        col->addWidget(iconOnly);
+        auto *card = new QFrame(&window);
+        card->setCursor(Qt::PointingHandCursor);
+        col->addWidget(card);
+        auto *step = new QToolButton(&window);
+        step->setText(QStringLiteral("Increase quantity"));
+        step->setFocusPolicy(Qt::NoFocus);
+        col->addWidget(step);
+        auto *total = new QLabel(QStringLiteral("₹60.00"), &window);
+        auto *sheetTotal = new QLabel(QStringLiteral("₹60.00"), &window);
+        total->setAccessibleDescription(QStringLiteral("grand total"));
+        sheetTotal->setAccessibleDescription(QStringLiteral("grand total"));
+        col->addWidget(total);
+        col->addWidget(sheetTotal);
+        window.show();
+
+        const QStringList problems = accessibilityProblems(&window);
+        QCOMPARE(problems.size(), 4);
+        QVERIFY(problems.at(0).startsWith(QStringLiteral("control without a name: QToolButton")));
+        QVERIFY(problems.at(1).startsWith(QStringLiteral("clickable without a press action: QFrame")));
+        QVERIFY(problems.at(2).startsWith(QStringLiteral("clickable outside the Tab order: QToolButton")));
+        QVERIFY(problems.at(3).startsWith(QStringLiteral("two texts described \"grand total\"")));
+
+        // Mended, the window passes; hidden controls are not looked at.
+        iconOnly->setAccessibleName(QStringLiteral("Scan barcode"));
+        card->hide();
+        step->setFocusPolicy(Qt::TabFocus);
+        sheetTotal->setAccessibleDescription(QStringLiteral("payment total"));
+        QVERIFY_ACCESSIBLE(&window);
+    }
 
     void signIn()
     {
@@ -79,7 +153,34 @@ private slots:
         screen.resize(width, 900);
         screen.show();
         QTRY_VERIFY(!screen.state()->isLoading());
+        QTRY_COMPARE(screen.state()->pendingResetCount(), 2);
         QVERIFY_ACCESSIBLE(&screen);
+
+        // The places of the rail or bar are page tabs; the current one says so.
+        for (const char *place : {"Home", "Sale", "Stock", "Report", "More"}) {
+            auto *tab = screen.findChild<QToolButton *>(QString::fromLatin1(place));
+            QVERIFY2(tab, place);
+            QCOMPARE(a11y(tab)->role(), QAccessible::PageTab);
+            QCOMPARE(a11y(tab)->text(QAccessible::Name), QString::fromLatin1(place));
+            QCOMPARE(a11y(tab)->state().selected, QByteArray(place) == "Home");
+        }
+        // The bell's count is heard, not only drawn.
+        auto *bell = screen.findChild<QToolButton *>(QStringLiteral("Reset Requests"));
+        QVERIFY(bell);
+        QCOMPARE(a11y(bell)->text(QAccessible::Description), QStringLiteral("2 pending reset requests"));
+
+        // Shortcut tiles are buttons named by their title, pressed without a mouse.
+        auto *newSale = screen.findChild<TapFrame *>(QStringLiteral("New Sale"));
+        QVERIFY(newSale);
+        QCOMPARE(a11y(newSale)->role(), QAccessible::Button);
+        a11y(newSale)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(rec.last(), QStringLiteral("/pos"));
+
+        // The More sheet's rows too.
+        screen.showMoreSheet();
+        BottomSheet *more = BottomSheet::current(&screen);
+        QVERIFY(more);
+        QVERIFY_ACCESSIBLE(more);
     }
 
     void billingWithPaymentSheet()
@@ -90,10 +191,120 @@ private slots:
         f.tapProduct(11);
         QTRY_COMPARE(f.state()->cart().size(), 1);
         QVERIFY_ACCESSIBLE(f.screen);
+        f.tapProduct(12);
+        QTRY_COMPARE(f.state()->cart().size(), 2);
+        QVERIFY_ACCESSIBLE(f.screen);
+        // The texts of a line are told apart from the other lines'.
+        CartLineCard *second = f.cart()->cardAt(1);
+        QVERIFY(second);
+        QCOMPARE(a11y(second->nameLabel())->text(QAccessible::Description), QStringLiteral("line 2 product"));
+        QCOMPARE(a11y(second->nameLabel())->text(QAccessible::Name), QStringLiteral("Soap Bar"));
+        QCOMPARE(a11y(second->amountLabel())->text(QAccessible::Description), QStringLiteral("line 2 amount"));
+
         PaymentSheet *sheet = f.openPayment();
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->isVisible());
         QVERIFY_ACCESSIBLE(f.screen);
+        postest::PosFixture::type(sheet->cashField(), QStringLiteral("500"));
+        auto *change = sheet->findChild<QLabel *>(QStringLiteral("changeBoxAmount"));
+        QVERIFY(change);
+        QTRY_VERIFY(change->isVisible());
+        QCOMPARE(a11y(change)->text(QAccessible::Description), QStringLiteral("change amount"));
+        QVERIFY_ACCESSIBLE(f.screen);
+        postest::PosFixture::type(sheet->cashField(), QStringLiteral("10"));
+        auto *due = sheet->findChild<QLabel *>(QStringLiteral("dueBoxAmount"));
+        QTRY_VERIFY(due->isVisible());
+        QCOMPARE(a11y(due)->text(QAccessible::Description), QStringLiteral("due amount"));
+        QVERIFY_ACCESSIBLE(f.screen);
+    }
+
+    // Billing from the keyboard alone: search, add, change a line, remove a line, pay and save.
+    void keyboardOnlyBilling()
+    {
+        postest::PosFixture f;
+        f.openReady();
+        QTRY_VERIFY(f.products()->searchField()->hasFocus());
+
+        // Search and add two products from the results.
+        keys(QStringLiteral("Milk"));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!f.state()->searching() && f.state()->products().size() >= 1);
+        key(Qt::Key_Down);
+        QVERIFY(f.products()->list()->hasFocus());
+        key(Qt::Key_Return);
+        QTRY_COMPARE(f.state()->cart().size(), 1);
+        // Up from the first result goes back to the search; the fake server lists every product
+        // for any search, the soap second.
+        key(Qt::Key_Up);
+        QVERIFY(f.products()->searchField()->hasFocus());
+        QTest::keyClick(f.products()->searchField(), Qt::Key_A, Qt::ControlModifier);
+        keys(QStringLiteral("Soap"));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!f.state()->searching() && f.state()->products().size() >= 2);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(f.state()->cart().size(), 2);
+        QCOMPARE(f.state()->cart().at(1).product().id, 12);
+
+        // Change the first line: type its quantity, then step it up.
+        CartLineCard *milk = f.cart()->cardAt(0);
+        QVERIFY(milk);
+        QVERIFY(tabTo(milk->qtyField()));
+        QTRY_COMPARE(milk->qtyField()->selectedText(), milk->qtyField()->text());
+        keys(QStringLiteral("3"));
+        QCOMPARE(f.state()->cart().at(0).quantity(), 3.0);
+        QVERIFY(tabTo(milk->plusButton()));
+        key(Qt::Key_Return);
+        QCOMPARE(f.state()->cart().at(0).quantity(), 4.0);
+        QCOMPARE(milk->qtyField()->text(), QStringLiteral("4"));
+
+        // Remove the second line.
+        CartLineCard *soap = f.cart()->cardAt(1);
+        QVERIFY(soap);
+        QVERIFY(tabTo(soap->deleteButton()));
+        key(Qt::Key_Space);
+        QTRY_COMPARE(f.state()->cart().size(), 1);
+        QCOMPARE(f.state()->cart().at(0).product().id, 11);
+
+        // Pay: Enter on the process button opens the sheet; cash is typed; Enter saves.
+        QVERIFY(tabTo(f.screen->processButton()));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(f.screen->paymentSheet());
+        PaymentSheet *sheet = f.screen->paymentSheet();
+        QVERIFY(tabTo(sheet->cashField()));
+        keys(QStringLiteral("240"));
+        QVERIFY(tabTo(sheet->saveButton()));
+        key(Qt::Key_Return);
+        QVERIFY(f.server.waitForRequests(postest::salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(postest::salesPath));
+        QCOMPARE(body["cashAmount"].get<double>(), 240.0);
+        QCOMPARE(body["items"].size(), 1u);
+        QCOMPARE(body["items"][0]["productId"].get<qint64>(), 11);
+        QCOMPARE(body["items"][0]["quantity"].get<double>(), 4.0);
+    }
+
+    // A step of the quantity through assistive technology while the field has the focus shows at
+    // once, and leaving the field keeps it.
+    void stepWhileTypingShowsAtOnce()
+    {
+        postest::PosFixture f;
+        f.openReady();
+        f.search();
+        f.tapProduct(11);
+        QTRY_COMPARE(f.state()->cart().size(), 1);
+        CartLineCard *line = f.cart()->cardAt(0);
+        line->qtyField()->setFocus();
+        QTRY_VERIFY(line->qtyField()->hasFocus());
+        a11y(line->plusButton())->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(line->qtyField()->text(), QStringLiteral("2"));
+        // A change from elsewhere (the same product added again) shows at once too.
+        f.tapProduct(11);
+        QTRY_COMPARE(f.state()->cart().at(0).quantity(), 3.0);
+        QCOMPARE(line->qtyField()->text(), QStringLiteral("3"));
+        f.products()->searchField()->setFocus();
+        QTRY_VERIFY(!line->qtyField()->hasFocus());
+        QCOMPARE(f.state()->cart().at(0).quantity(), 3.0);
     }
 
     void billPreview_data()
@@ -110,6 +321,22 @@ private slots:
         auto *screen = host.push(new BillPreviewScreen(billArgs(), m_platform.platform()));
         QTRY_VERIFY(screen->thermalPreview() || screen->pdfView());
         QVERIFY_ACCESSIBLE(screen);
+        if (ThermalTextPreview *thermal = screen->thermalPreview()) {
+            // The receipt is read as text, line by line.
+            QAccessibleInterface *iface = a11y(thermal);
+            QAccessibleTextInterface *text = iface->textInterface();
+            QVERIFY(text);
+            const QString all = text->text(0, text->characterCount());
+            QCOMPARE(all, thermal->text());
+            QVERIFY(all.contains(QStringLiteral("S-101")));
+            QCOMPARE(iface->text(QAccessible::Value), all);
+            int start = -1, end = -1;
+            const QString first = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+            QCOMPARE(first.trimmed(), thermal->data().lines.first().text().trimmed());
+        } else {
+            const QString description = a11y(screen->pdfView())->text(QAccessible::Description);
+            QCOMPARE(description, QStringLiteral("Bill S-101, Asha Traders, Grand Total ₹200.00, 1 page"));
+        }
     }
 
     void posSettings()
