@@ -9,11 +9,14 @@
 #include "shared/widgets/text_field.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGlyphRun>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QSignalSpy>
@@ -320,6 +323,30 @@ private slots:
             tile->setFocus(Qt::TabFocusReason);
         const QRect shown(tile->mapTo(area.viewport(), QPoint(0, 0)), tile->size());
         QVERIFY2(area.viewport()->rect().contains(shown), qPrintable(QStringLiteral("at %1").arg(shown.y())));
+    }
+
+    // The emoji in the system's texts (greeting, pinned insight, sign-in badge) are drawn from a
+    // font that has them, not as empty boxes: the colour emoji font is one of the dependencies.
+    void emojiHaveGlyphs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("greeting") << QStringLiteral("Good Morning, ravi 👋");
+        QTest::newRow("pin") << QStringLiteral("📌 Sales are up");
+        QTest::newRow("badge") << QStringLiteral("🧠 AI-ERP");
+    }
+    void emojiHaveGlyphs()
+    {
+        QFETCH(QString, text);
+        QTextLayout layout(text, QApplication::font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(!runs.isEmpty());
+        for (const QGlyphRun &run : runs) {
+            for (quint32 glyph : run.glyphIndexes())
+                QVERIFY2(glyph != 0, qPrintable(QStringLiteral("no glyph in %1").arg(run.rawFont().familyName())));
+        }
     }
 
     void textFieldsShowEveryMessage()
