@@ -1,4 +1,5 @@
 #include "accessibility_check.h"
+#include "fake_bluetooth_printer_link.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/auth/login_screen.h"
@@ -9,6 +10,7 @@
 #include "features/home_test_support.h"
 #include "features/pos/branch_settings_screen.h"
 #include "features/pos/pos_settings_screen.h"
+#include "features/pos/printer_choice_dialog.h"
 #include "features/pos_test_support.h"
 #include "features/pos/printer_setup_screen.h"
 #include "print_screens_support.h"
@@ -337,6 +339,44 @@ private slots:
             const QString description = a11y(screen->pdfView())->text(QAccessible::Description);
             QCOMPARE(description, QStringLiteral("Bill S-101, Asha Traders, Grand Total ₹200.00, 1 page"));
         }
+    }
+
+    // The billing screen's printer choice: every tile, chip and device row is a radio button that
+    // says whether it is the chosen one, and pressing one moves the check.
+    void printerChoiceStates()
+    {
+        FakePosServer server;
+        auto link = std::make_shared<FakeBluetoothPrinterLink>();
+        link->devices = {BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")}};
+        QWidget window;
+        window.resize(900, 800);
+        window.show();
+        auto *d = new PrinterChoiceDialog(&window, PrinterChoice{}, PosApi(server.baseUrl()), 3, link);
+        d->present();
+        QTRY_COMPARE(d->deviceRows().size(), 1);
+        QVERIFY_ACCESSIBLE(d);
+
+        const auto checked = [](QWidget *w) { return a11y(w)->state().checked; };
+        const auto press = [](QWidget *w) {
+            a11y(w)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+        QWidget *bluetooth = d->modeOption(PrintMode::bluetooth);
+        QWidget *pdf = d->modeOption(PrintMode::pdf);
+        QCOMPARE(a11y(bluetooth)->role(), QAccessible::RadioButton);
+        QVERIFY(checked(bluetooth) && !checked(pdf));
+        QCOMPARE(a11y(d->paperChip(PaperSize::mm80))->role(), QAccessible::RadioButton);
+        QVERIFY(checked(d->paperChip(PaperSize::mm80)) && !checked(d->paperChip(PaperSize::mm58)));
+        QWidget *device = d->deviceRows().first();
+        QCOMPARE(a11y(device)->text(QAccessible::Name), QStringLiteral("Counter BT"));
+        QVERIFY(!checked(device));
+        press(device);
+        QVERIFY(checked(device));
+        press(d->paperChip(PaperSize::mm58));
+        QVERIFY(checked(d->paperChip(PaperSize::mm58)) && !checked(d->paperChip(PaperSize::mm80)));
+        press(pdf);
+        QVERIFY(checked(pdf) && !checked(bluetooth));
+        QCOMPARE(d->choice().mode, PrintMode::pdf);
+        d->done();
     }
 
     void posSettings()
