@@ -3,6 +3,7 @@
 #include "core/api/app_error.h"
 #include "core/api/pdf_receipt_builder.h"
 #include "core/utils/formatters.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
@@ -409,7 +410,7 @@ void BillPreviewScreen::buildPage()
     row->setContentsMargins(12, 10, 12, 12);
     row->setSpacing(10);
     auto button = [bar, row](const QString &label, const QString &icon) {
-        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0EA5E9), 20), label, bar);
+        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0EA5E9), 20), Accessibility::literal(label), bar);
         b->setObjectName(label);
         b->setAccessibleName(label);
         b->setProperty("themeRole", QStringLiteral("outlined"));

@@ -1,6 +1,7 @@
 #include "features/home/home_cards.h"
 
 #include "core/theme/app_theme.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 
@@ -500,7 +501,7 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     auto *button = new QToolButton(this);
     button->setObjectName(actionLabel);
     button->setAccessibleName(actionLabel);
-    button->setText(actionLabel);
+    button->setText(Accessibility::literal(actionLabel));
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { background: #2563EB; color: white; font-weight: 600; border: none;"
                                          " border-radius: 10px; padding: 8px 14px; }"
