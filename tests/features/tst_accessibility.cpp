@@ -1,4 +1,7 @@
+#include "../app/app_test_support.h"
 #include "accessibility_check.h"
+#include "app/app_routes.h"
+#include "app/router.h"
 #include "fake_bluetooth_printer_link.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -15,6 +18,7 @@
 #include "features/pos/printer_setup_screen.h"
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
+#include "shared/widgets/loading_view.h"
 
 #include <QApplication>
 #include <QListView>
@@ -102,6 +106,9 @@ private slots:
         step->setText(QStringLiteral("Increase quantity"));
         step->setFocusPolicy(Qt::NoFocus);
         col->addWidget(step);
+        auto *approve = new QPushButton(QStringLiteral("Approve & Send"), &window);
+        approve->setAccessibleName(QStringLiteral("Approve & Send"));
+        col->addWidget(approve);
         auto *total = new QLabel(QStringLiteral("₹60.00"), &window);
         auto *sheetTotal = new QLabel(QStringLiteral("₹60.00"), &window);
         total->setAccessibleDescription(QStringLiteral("grand total"));
@@ -111,17 +118,19 @@ private slots:
         window.show();
 
         const QStringList problems = accessibilityProblems(&window);
-        QCOMPARE(problems.size(), 4);
+        QCOMPARE(problems.size(), 5);
         QVERIFY(problems.at(0).startsWith(QStringLiteral("control without a name: QToolButton")));
         QVERIFY(problems.at(1).startsWith(QStringLiteral("clickable without a press action: QFrame")));
         QVERIFY(problems.at(2).startsWith(QStringLiteral("clickable outside the Tab order: QToolButton")));
-        QVERIFY(problems.at(3).startsWith(QStringLiteral("two texts described \"grand total\"")));
+        QVERIFY(problems.at(3).startsWith(QStringLiteral("\"&\" drawn as a shortcut marker: QPushButton")));
+        QVERIFY(problems.at(4).startsWith(QStringLiteral("two texts described \"grand total\"")));
 
         // Mended, the window passes; hidden controls are not looked at.
         iconOnly->setAccessibleName(QStringLiteral("Scan barcode"));
         card->hide();
         step->setFocusPolicy(Qt::TabFocus);
         sheetTotal->setAccessibleDescription(QStringLiteral("payment total"));
+        approve->setText(QStringLiteral("Approve && Send"));
         QVERIFY_ACCESSIBLE(&window);
     }
 
@@ -377,6 +386,44 @@ private slots:
         QVERIFY(checked(pdf) && !checked(bluetooth));
         QCOMPARE(d->choice().mode, PrintMode::pdf);
         d->done();
+    }
+
+    // Pages opened through the route table as the application opens them. A new screen is one
+    // more row here.
+    void appPages_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("change password") << QStringLiteral("/change-password");
+        QTest::newRow("reset requests") << QStringLiteral("/reset-requests");
+    }
+    void appPages()
+    {
+        QFETCH(QString, location);
+        FakePosServer server;
+        server.onJson("GET", "/api/pos/password-reset-requests",
+                      Json::array({Json{{"id", 1}, {"requesterName", "Ravi & Sons"}, {"requesterEmail", "ravi@vale.example"},
+                                        {"requesterPhone", "98765 43210"}, {"targetRole", "User"}}}));
+        apptest::Root root;
+        QWidget window;
+        auto *router = new Router(&window);
+        window.resize(1100, 800);
+        router->resize(1100, 800);
+        root.state->setRouter(router);
+        registerAppRoutes(*router, *root.state);
+        router->start(QStringLiteral("/splash"));
+        root.signedIn(apptest::admin(), server.baseUrl());
+        window.show();
+        router->go(location);
+        QWidget *page = router->currentPage();
+        QVERIFY(page);
+        // Settled: no first-load ring left on the page.
+        QTRY_VERIFY([page] {
+            for (LoadingView *v : page->findChildren<LoadingView *>())
+                if (v->isVisible())
+                    return false;
+            return true;
+        }());
+        QVERIFY_ACCESSIBLE(page);
     }
 
     void posSettings()

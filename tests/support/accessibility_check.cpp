@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QHash>
+#include <QKeySequence>
 #include <QWidget>
 
 namespace {
@@ -66,6 +67,11 @@ struct Walk
             else if (!(w->focusPolicy() & Qt::TabFocus))
                 problems << QStringLiteral("clickable outside the Tab order: ") + describe(iface);
         }
+
+        // A name with "&" on a button whose text marks a shortcut: the "&" is drawn as an underline.
+        if (auto *b = qobject_cast<QAbstractButton *>(w);
+            b && iface->text(QAccessible::Name).contains(QLatin1Char('&')) && !QKeySequence::mnemonic(b->text()).isEmpty())
+            problems << QStringLiteral("\"&\" drawn as a shortcut marker: ") + describe(iface);
 
         if (iface->role() == QAccessible::StaticText) {
             const QString description = iface->text(QAccessible::Description).trimmed();

@@ -10,6 +10,7 @@ class QWidget;
 // - a visible control with a press action and no name;
 // - a clickable widget (a button, or a widget with the pointing-hand cursor) without a press
 //   action, or outside the Tab order;
+// - a button named with "&" whose text draws the "&" as a shortcut marker;
 // - two visible texts with the same description.
 // Each problem is one line naming the widget. Walks the whole window of `widget`, so that open
 // sheets and dialogs are checked with the page under them.
