@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QPdfView>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -52,6 +53,9 @@ Json branchJson(qint64 id, const char *name)
 }
 
 QAccessibleInterface *a11y(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
+
+// Built and laid out: a widget added to a shown page appears after the event loop has run.
+bool shown(const QWidget *w) { return w && w->isVisible(); }
 
 // Presses Tab (from whatever has the focus) until the widget has it; false when it never comes.
 bool tabTo(QWidget *target, int most = 60)
@@ -165,6 +169,7 @@ private slots:
         screen.show();
         QTRY_VERIFY(!screen.state()->isLoading());
         QTRY_COMPARE(screen.state()->pendingResetCount(), 2);
+        QTRY_VERIFY(shown(screen.findChild<TapFrame *>(QStringLiteral("New Sale"))));
         QVERIFY_ACCESSIBLE(&screen);
 
         // The places of the rail or bar are page tabs; the current one says so.
@@ -192,6 +197,37 @@ private slots:
         BottomSheet *more = BottomSheet::current(&screen);
         QVERIFY(more);
         QVERIFY_ACCESSIBLE(more);
+    }
+
+    // A tile below the fold comes into view when it takes the focus from the keyboard.
+    void homeTilesScrollIntoView()
+    {
+        FakePosServer server;
+        server.onJson("GET", "/api/pos/dashboard", Json{{"todayTotal", 1200.0}, {"todayCount", 3}});
+        RecordingHomeCallbacks rec;
+        MemoryPreferenceStore store;
+        HomeScreen screen(PosApi(server.baseUrl()), homeTestSession({}, QStringLiteral("Admin")), rec.callbacks(),
+                          m_platform.platform(), nullptr, &store);
+        screen.resize(480, 640);
+        screen.show();
+        QTRY_VERIFY(!screen.state()->isLoading());
+        QTRY_VERIFY(shown(screen.findChild<TapFrame *>(QStringLiteral("New Sale"))));
+        const auto inView = [](QWidget *w) {
+            auto *area = qobject_cast<QScrollArea *>(w->parentWidget());
+            for (QWidget *p = w->parentWidget(); p && !area; p = p->parentWidget())
+                area = qobject_cast<QScrollArea *>(p);
+            const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            return area->viewport()->rect().contains(r);
+        };
+        TapFrame *lowest = nullptr;
+        for (TapFrame *t : screen.findChildren<TapFrame *>()) {
+            if (t->isVisible() && t->isTappable() && (!lowest || t->mapTo(&screen, QPoint()).y() > lowest->mapTo(&screen, QPoint()).y()))
+                lowest = t;
+        }
+        QVERIFY(lowest);
+        QVERIFY(!inView(lowest));
+        lowest->setFocus(Qt::TabFocusReason);
+        QVERIFY(inView(lowest));
     }
 
     void billingWithPaymentSheet()
@@ -426,13 +462,42 @@ private slots:
         QVERIFY_ACCESSIBLE(page);
     }
 
+    // The settings hub, and each settings page its tiles open (pressed as assistive technology
+    // presses them).
+    void posSettings_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::newRow("hub") << QString();
+        QTest::newRow("customer form fields") << QStringLiteral("Form Fields");
+        QTest::newRow("sale voucher fields") << QStringLiteral("Sale Voucher Fields");
+        QTest::newRow("sale behaviour") << QStringLiteral("Sale Behaviour");
+    }
     void posSettings()
     {
+        QFETCH(QString, tile);
         FakePosServer server;
+        server.onJson("GET", "/api/pos/pos-settings", Json{{"date", true}, {"narration", true}});
+        server.onJson("GET", "/api/pos/printer-settings", Json::object());
+        server.onJson("GET", "/api/pos/lookups", postest::lookups());
         printtest::PageHost host;
-        auto *screen = host.push(new PosSettingsScreen(PosApi(server.baseUrl()), 3, postest::session(), {},
-                                                       m_platform.platform()));
-        QVERIFY_ACCESSIBLE(screen);
+        auto *hub = host.push(new PosSettingsScreen(PosApi(server.baseUrl()), 3, postest::session(QStringLiteral("Admin")), {},
+                                                    m_platform.platform()));
+        QTRY_VERIFY(shown(hub->findChild<TapFrame *>(QStringLiteral("Branch Settings"))));
+        if (!tile.isEmpty()) {
+            TapFrame *opener = nullptr;
+            for (TapFrame *t : hub->findChildren<TapFrame *>(tile))
+                opener = t->isTappable() ? t : opener;
+            QVERIFY(opener);
+            a11y(opener)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_VERIFY(host.top() != hub);
+            QTRY_VERIFY([&host] {
+                for (LoadingView *v : host.top()->findChildren<LoadingView *>())
+                    if (v->isVisible())
+                        return false;
+                return true;
+            }());
+        }
+        QVERIFY_ACCESSIBLE(host.top());
     }
 
     void printerSetup()
@@ -449,11 +514,18 @@ private slots:
     {
         FakePosServer server;
         server.onJson("GET", "/api/pos/branches", Json::array({branchJson(1, "Main"), branchJson(2, "North")}));
-        server.onJson("GET", "/api/pos/lookups", Json{{"customers", Json::array()}, {"banks", Json::array()}});
+        server.onJson("GET", "/api/pos/lookups", postest::lookups());
         printtest::PageHost host;
-        auto *screen = host.push(new BranchSettingsScreen(PosApi(server.baseUrl()), postest::session(), {}));
+        auto *screen = host.push(new BranchSettingsScreen(PosApi(server.baseUrl()), postest::session(QStringLiteral("Admin")), {}));
         QTRY_VERIFY(!screen->state()->isLoading());
+        QTRY_VERIFY(shown(screen->findChild<QWidget *>(QStringLiteral("branch-1"))));
         QVERIFY_ACCESSIBLE(screen);
+        // The editor of a branch.
+        auto *edit = screen->findChild<QPushButton *>(QStringLiteral("Edit"));
+        QVERIFY(edit);
+        edit->click();
+        QTRY_VERIFY(qobject_cast<BranchEditScreen *>(host.top()));
+        QVERIFY_ACCESSIBLE(host.top());
     }
 };
 

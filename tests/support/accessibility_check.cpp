@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QHash>
 #include <QKeySequence>
 #include <QWidget>
@@ -43,6 +44,7 @@ struct Walk
 {
     QStringList problems;
     QHash<QString, QString> descriptions;   // description -> the text that has it
+    int controls = 0;
 
     void visit(QAccessibleInterface *iface, int depth)
     {
@@ -56,6 +58,8 @@ struct Walk
             return;
 
         const bool press = hasPress(iface);
+        if (press)
+            ++controls;
         if (press && iface->text(QAccessible::Name).trimmed().isEmpty())
             problems << QStringLiteral("control without a name: ") + describe(iface);
 
@@ -96,7 +100,14 @@ QStringList accessibilityProblems(QWidget *widget)
 {
     if (!widget)
         return {QStringLiteral("no widget")};
+    // A window not shown yet (or still laying out what it just built) would pass for nothing.
+    if (!widget->isVisible())
+        return {QStringLiteral("not shown: ") + QString::fromLatin1(widget->metaObject()->className())};
+    // Widgets added to a shown page appear once the queued events have run.
+    QCoreApplication::processEvents();
     Walk walk;
     walk.visit(QAccessible::queryAccessibleInterface(widget->window()), 0);
+    if (walk.controls == 0)
+        walk.problems << QStringLiteral("no visible control in the window");
     return walk.problems;
 }

@@ -12,6 +12,8 @@ class QWidget;
 //   action, or outside the Tab order;
 // - a button named with "&" whose text draws the "&" as a shortcut marker;
 // - two visible texts with the same description.
+// A widget that is not shown, or a window without one visible control, is a problem too, so that
+// a check made before a screen has shown what it built cannot pass by finding nothing.
 // Each problem is one line naming the widget. Walks the whole window of `widget`, so that open
 // sheets and dialogs are checked with the page under them.
 QStringList accessibilityProblems(QWidget *widget);
