@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -85,6 +86,8 @@ public:
             const QString own = widget()->accessibleName();
             if (!own.isEmpty() || !activeControlOf(object()))
                 return own;
+            if (const auto *b = qobject_cast<const QAbstractButton *>(widget()); b && !b->text().isEmpty())
+                return QString(b->text()).remove(QRegularExpression(QStringLiteral("&(?!&)"))).simplified();
             // The labels inside the control say what it is, in reading order.
             QStringList parts;
             const auto labels = widget()->findChildren<QLabel *>();
@@ -227,8 +230,10 @@ protected:
                 }
             }
         } else if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            // Not for a click (the widget is where the pointer is) nor for the window coming
+            // back to the front (the user may have scrolled away on purpose).
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
+            if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
                 scrollIntoView(static_cast<QWidget *>(watched));
         }
         return false;
