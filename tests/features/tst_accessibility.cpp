@@ -19,6 +19,7 @@
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
 #include "shared/widgets/loading_view.h"
+#include "shared/widgets/window_overlay.h"
 
 #include <QApplication>
 #include <QListView>
@@ -192,11 +193,21 @@ private slots:
         a11y(newSale)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(rec.last(), QStringLiteral("/pos"));
 
-        // The More sheet's rows too.
-        screen.showMoreSheet();
-        BottomSheet *more = BottomSheet::current(&screen);
-        QVERIFY(more);
-        QVERIFY_ACCESSIBLE(more);
+        // The sheets it opens: the More places, the feature search and the shortcut manager.
+        for (const auto &open : {&HomeScreen::showMoreSheet, &HomeScreen::openSearch, &HomeScreen::showShortcutManager}) {
+            (screen.*open)();
+            const auto openOverlays = [&screen] {
+                QList<WindowOverlay *> out;
+                for (WindowOverlay *o : screen.window()->findChildren<WindowOverlay *>())
+                    if (o->isOpen())
+                        out << o;
+                return out;
+            };
+            QCOMPARE(openOverlays().size(), 1);
+            QVERIFY_ACCESSIBLE(&screen);   // the whole window, the overlay with it
+            openOverlays().first()->done();
+            QTRY_VERIFY(openOverlays().isEmpty());
+        }
     }
 
     // A tile below the fold comes into view when it takes the focus from the keyboard.
@@ -263,6 +274,28 @@ private slots:
         QTRY_VERIFY(due->isVisible());
         QCOMPARE(a11y(due)->text(QAccessible::Description), QStringLiteral("due amount"));
         QVERIFY_ACCESSIBLE(f.screen);
+    }
+
+    // The sheets the billing screen opens over itself: the customer search and the quick add of
+    // a product.
+    void billingSheets_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("customer search") << QStringLiteral("customerField");
+        QTest::newRow("quick add product") << QStringLiteral("addNewProduct");
+    }
+    void billingSheets()
+    {
+        QFETCH(QString, opener);
+        postest::PosFixture f;
+        f.openReady();
+        auto *w = f.screen->findChild<QWidget *>(opener);
+        QVERIFY(w);
+        QTRY_VERIFY(w->isVisible());
+        a11y(w)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(BottomSheet::current(f.screen));
+        QVERIFY_ACCESSIBLE(BottomSheet::current(f.screen));
+        BottomSheet::current(f.screen)->done();
     }
 
     // Billing from the keyboard alone: search, add, change a line, remove a line, pay and save.
