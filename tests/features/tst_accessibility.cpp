@@ -194,7 +194,8 @@ private slots:
         QCOMPARE(rec.last(), QStringLiteral("/pos"));
 
         // The sheets it opens: the More places, the feature search and the shortcut manager.
-        for (const auto &open : {&HomeScreen::showMoreSheet, &HomeScreen::openSearch, &HomeScreen::showShortcutManager}) {
+        for (const auto &open : {&HomeScreen::showMoreSheet, &HomeScreen::openSearch, &HomeScreen::showShortcutManager,
+                                 &HomeScreen::showUserMenu, &HomeScreen::openBranchSwitcher, &HomeScreen::openVoiceSearch}) {
             (screen.*open)();
             const auto openOverlays = [&screen] {
                 QList<WindowOverlay *> out;
@@ -208,6 +209,11 @@ private slots:
             openOverlays().first()->done();
             QTRY_VERIFY(openOverlays().isEmpty());
         }
+
+        // The Report place.
+        screen.onNavTap(3);
+        QTRY_VERIFY(a11y(screen.findChild<QToolButton *>(QStringLiteral("Report")))->state().selected);
+        QVERIFY_ACCESSIBLE(&screen);
     }
 
     // A tile below the fold comes into view when it takes the focus from the keyboard.
