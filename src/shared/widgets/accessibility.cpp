@@ -293,11 +293,6 @@ void makeControl(QWidget *widget, Control control)
     dropCachedInterface(widget);
 }
 
-bool isControl(const QWidget *widget)
-{
-    return activeControlOf(widget) != nullptr;
-}
-
 void notifyStateChanged(QWidget *widget)
 {
     if (!QAccessible::isActive())
@@ -305,14 +300,6 @@ void notifyStateChanged(QWidget *widget)
     QAccessible::State changed;
     changed.checked = true;
     QAccessibleStateChangeEvent event(widget, changed);
-    QAccessible::updateAccessibility(&event);
-}
-
-void notifyNameChanged(QWidget *widget)
-{
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleEvent event(widget, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
 }
 

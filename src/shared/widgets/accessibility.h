@@ -43,11 +43,9 @@ struct Control
 // it has none, the texts of the labels inside it) and a press action. Call it in the widget's
 // constructor, before anything asks for its interface.
 void makeControl(QWidget *widget, Control control);
-bool isControl(const QWidget *widget);
 
-// Tells assistive technology that a control's checked state or name changed.
+// Tells assistive technology that a control's checked state changed.
 void notifyStateChanged(QWidget *widget);
-void notifyNameChanged(QWidget *widget);
 
 // Brings the widget into view in every scroll area around it.
 void scrollIntoView(QWidget *widget);
