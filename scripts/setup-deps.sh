@@ -5,7 +5,7 @@ PACKAGES=(clang g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins qcoro-qt6-dev
   qt6-pdf-dev qt6-httpserver-dev libzxing-dev qt6-connectivity-dev qt6-multimedia-dev qt6-svg-dev
   nlohmann-json3-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core xvfb
   poppler-utils dbus gnome-keyring libsecret-1-0 libsecret-tools libbenchmark-dev ccache
-  fonts-material-design-icons-iconfont libpocketsphinx3 pocketsphinx-en-us espeak-ng)
+  fonts-material-design-icons-iconfont fonts-noto-color-emoji libpocketsphinx3 pocketsphinx-en-us espeak-ng)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

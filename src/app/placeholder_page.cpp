@@ -1,5 +1,6 @@
 #include "app/placeholder_page.h"
 
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 
 #include <QLabel>
@@ -35,7 +36,7 @@ PlaceholderPage::PlaceholderPage(const QString &title, const QString &location, 
         body->addWidget(line);
     }
     for (const Action &a : actions) {
-        auto *button = new QPushButton(a.label, this);
+        auto *button = new QPushButton(Accessibility::literal(a.label), this);
         button->setObjectName(a.label);
         button->setAccessibleName(a.label);
         button->setProperty("themeRole", QStringLiteral("outlined"));

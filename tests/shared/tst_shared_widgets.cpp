@@ -1,16 +1,45 @@
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/tap_frame.h"
 #include "shared/widgets/text_field.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGlyphRun>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QtTest>
+
+namespace {
+
+QAccessibleInterface *a11y(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
+
+QStringList actionsOf(QObject *o)
+{
+    QAccessibleActionInterface *actions = a11y(o)->actionInterface();
+    return actions ? actions->actionNames() : QStringList();
+}
+
+void press(QObject *o)
+{
+    QAccessibleActionInterface *actions = a11y(o)->actionInterface();
+    QVERIFY(actions);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+}
+
+} // namespace
 
 class TestSharedWidgets : public QObject
 {
@@ -123,11 +152,201 @@ private slots:
         b.setBusy(false);
         QVERIFY(!b.isEnabled());   // it was disabled before
         b.setEnabled(true);
+        b.setAccessibleDescription(QStringLiteral("saves the bill"));
         b.setBusy(true, QStringLiteral("Opening..."));
         QVERIFY(b.text().endsWith(QStringLiteral("Opening...")));
+        // A screen reader hears that it is busy; the name stays so that it can still be found.
+        QCOMPARE(a11y(&b)->text(QAccessible::Description), QStringLiteral("Opening..."));
+        QCOMPARE(a11y(&b)->text(QAccessible::Name), QStringLiteral("Save"));
         b.setBusy(false);
         QVERIFY(b.isEnabled());
         QCOMPARE(b.text(), QStringLiteral("Save"));
+        QCOMPARE(b.accessibleDescription(), QStringLiteral("saves the bill"));
+        b.setBusy(true);
+        QCOMPARE(b.accessibleDescription(), QStringLiteral("Busy"));
+    }
+
+    // "&" in a button's label is shown as written, never taken as a shortcut marker.
+    void ampersandShowsAsWritten()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        BusyButton b(QStringLiteral("Approve & Send via WhatsApp"));
+        QVERIFY(QKeySequence::mnemonic(b.text()).isEmpty());
+        QCOMPARE(a11y(&b)->text(QAccessible::Name), QStringLiteral("Approve & Send via WhatsApp"));
+        b.setLabel(QStringLiteral("Save & Print"));
+        QVERIFY(QKeySequence::mnemonic(b.text()).isEmpty());
+        b.setBusy(true, QStringLiteral("Save & Print…"));
+        QVERIFY(QKeySequence::mnemonic(b.text()).isEmpty());
+
+        auto *d = new OverlayDialog(&window, QStringLiteral("Approve Reset"));
+        BusyButton *approve = d->addButton(QStringLiteral("Approve & Send"), OverlayDialog::Filled);
+        QVERIFY(QKeySequence::mnemonic(approve->text()).isEmpty());
+        QCOMPARE(approve->accessibleName(), QStringLiteral("Approve & Send"));
+        d->done();
+    }
+
+    // A card or tile that reacts to a tap is a button to assistive technology: named by its
+    // texts, pressed by the press action, and checked when it is a selected choice.
+    void tapFramesAreControls()
+    {
+        TapFrame tile;
+        auto *col = new QVBoxLayout(&tile);
+        col->addWidget(new QLabel(QStringLiteral("New Sale"), &tile));
+        col->addWidget(new QLabel(QStringLiteral("<b>F2</b>"), &tile));
+        tile.show();
+        // Without a tap action it is a plain group.
+        QCOMPARE(a11y(&tile)->role(), QAccessible::Grouping);
+        QVERIFY(!actionsOf(&tile).contains(QAccessibleActionInterface::pressAction()));
+        QVERIFY(!(tile.focusPolicy() & Qt::TabFocus));
+
+        int taps = 0;
+        tile.setOnTap([&taps] { ++taps; });
+        QCOMPARE(a11y(&tile)->role(), QAccessible::Button);
+        QCOMPARE(a11y(&tile)->text(QAccessible::Name), QStringLiteral("New Sale F2"));
+        QVERIFY(tile.focusPolicy() & Qt::TabFocus);
+        press(&tile);
+        QCOMPARE(taps, 1);
+        tile.setAccessibleName(QStringLiteral("Start a sale"));
+        QCOMPARE(a11y(&tile)->text(QAccessible::Name), QStringLiteral("Start a sale"));
+
+        QVERIFY(!a11y(&tile)->state().checkable);
+        tile.setAccessibleRole(QAccessible::RadioButton);
+        tile.setChecked(true);
+        QCOMPARE(a11y(&tile)->role(), QAccessible::RadioButton);
+        QVERIFY(a11y(&tile)->state().checkable);
+        QVERIFY(a11y(&tile)->state().checked);
+        tile.setChecked(false);
+        QVERIFY(!a11y(&tile)->state().checked);
+    }
+
+    // Keyboard users press what has the focus with Enter or Space, once per key.
+    void enterAndSpacePress_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("key");
+        for (const char *kind : {"push", "tool", "tile"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 enter").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << int(Qt::Key_Return);
+            QTest::newRow(qPrintable(QStringLiteral("%1 keypad enter").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << int(Qt::Key_Enter);
+            QTest::newRow(qPrintable(QStringLiteral("%1 space").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << int(Qt::Key_Space);
+        }
+    }
+    void enterAndSpacePress()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, key);
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        int presses = 0;
+        QWidget *target = nullptr;
+        if (kind == u"push") {
+            auto *b = new QPushButton(QStringLiteral("Process to Sale"), &window);
+            connect(b, &QPushButton::clicked, &window, [&presses] { ++presses; });
+            target = b;
+        } else if (kind == u"tool") {
+            auto *b = new QToolButton(&window);
+            b->setText(QStringLiteral("Remove line"));
+            connect(b, &QToolButton::clicked, &window, [&presses] { ++presses; });
+            target = b;
+        } else {
+            auto *t = new TapFrame(&window);
+            t->setOnTap([&presses] { ++presses; });
+            target = t;
+        }
+        target->setFocusPolicy(Qt::StrongFocus);
+        col->addWidget(target);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(presses, 1);
+    }
+
+    // Icons inside a field: a decoration is a graphic, an action is a named button reachable with
+    // Tab that the press action triggers.
+    void fieldIconsAreGraphicsOrButtons()
+    {
+        TextField field(QStringLiteral("Password"), QStringLiteral("lock"));
+        field.setPassword(true);
+        field.show();
+        QToolButton *eye = nullptr;
+        QToolButton *lock = nullptr;
+        for (QToolButton *b : field.input()->findChildren<QToolButton *>()) {
+            if (b->defaultAction() == field.visibilityAction())
+                eye = b;
+            else
+                lock = b;
+        }
+        QVERIFY(eye && lock);
+        QCOMPARE(a11y(lock)->role(), QAccessible::Graphic);
+        QVERIFY(actionsOf(lock).isEmpty());
+
+        QCOMPARE(a11y(eye)->role(), QAccessible::Button);
+        QCOMPARE(a11y(eye)->text(QAccessible::Name), QStringLiteral("Show password"));
+        QVERIFY(eye->focusPolicy() & Qt::TabFocus);
+        press(eye);
+        QVERIFY(!field.isObscured());
+        QCOMPARE(a11y(eye)->text(QAccessible::Name), QStringLiteral("Hide password"));
+    }
+
+    // A control below the fold comes into view when it takes the focus from the keyboard or is
+    // pressed through assistive technology.
+    void focusAndPressScrollIntoView_data()
+    {
+        QTest::addColumn<bool>("byPress");
+        QTest::newRow("tab focus") << false;
+        QTest::newRow("press action") << true;
+    }
+    void focusAndPressScrollIntoView()
+    {
+        QFETCH(bool, byPress);
+        QScrollArea area;
+        area.resize(300, 200);
+        auto *content = new QWidget;
+        auto *col = new QVBoxLayout(content);
+        col->addWidget(new QLineEdit(content));   // takes the focus when the window opens
+        col->addSpacing(1000);
+        auto *tile = new TapFrame(content);
+        tile->setFixedHeight(40);
+        tile->setOnTap([] {});
+        col->addWidget(tile);
+        area.setWidget(content);
+        area.setWidgetResizable(true);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        QCOMPARE(area.verticalScrollBar()->value(), 0);
+        if (byPress)
+            press(tile);
+        else
+            tile->setFocus(Qt::TabFocusReason);
+        const QRect shown(tile->mapTo(area.viewport(), QPoint(0, 0)), tile->size());
+        QVERIFY2(area.viewport()->rect().contains(shown), qPrintable(QStringLiteral("at %1").arg(shown.y())));
+    }
+
+    // The emoji in the system's texts (greeting, pinned insight, sign-in badge) are drawn from a
+    // font that has them, not as empty boxes: the colour emoji font is one of the dependencies.
+    void emojiHaveGlyphs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("greeting") << QStringLiteral("Good Morning, ravi 👋");
+        QTest::newRow("pin") << QStringLiteral("📌 Sales are up");
+        QTest::newRow("badge") << QStringLiteral("🧠 AI-ERP");
+    }
+    void emojiHaveGlyphs()
+    {
+        QFETCH(QString, text);
+        QTextLayout layout(text, QApplication::font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(!runs.isEmpty());
+        for (const QGlyphRun &run : runs) {
+            for (quint32 glyph : run.glyphIndexes())
+                QVERIFY2(glyph != 0, qPrintable(QStringLiteral("no glyph in %1").arg(run.rawFont().familyName())));
+        }
     }
 
     void textFieldsShowEveryMessage()

@@ -2,6 +2,7 @@
 
 #include "app/app_config.h"
 #include "core/api/pos_api.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
@@ -289,7 +290,7 @@ void LoginScreen::openWhatsApp(const QString &message)
 
 QPushButton *LoginScreen::ctaButton(const QString &text, const QString &icon, const QString &color, bool fullWidth)
 {
-    auto *b = new QPushButton(text);
+    auto *b = new QPushButton(Accessibility::literal(text));
     b->setObjectName(text);
     b->setAccessibleName(text);
     b->setIcon(Icons::icon(icon, Qt::white, 20));

@@ -2,6 +2,8 @@
 
 #include "core/api/app_error.h"
 #include "core/api/pdf_receipt_builder.h"
+#include "core/utils/formatters.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
@@ -408,7 +410,7 @@ void BillPreviewScreen::buildPage()
     row->setContentsMargins(12, 10, 12, 12);
     row->setSpacing(10);
     auto button = [bar, row](const QString &label, const QString &icon) {
-        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0EA5E9), 20), label, bar);
+        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0EA5E9), 20), Accessibility::literal(label), bar);
         b->setObjectName(label);
         b->setAccessibleName(label);
         b->setProperty("themeRole", QStringLiteral("outlined"));
@@ -469,6 +471,21 @@ QCoro::Task<> BillPreviewScreen::showPreview()
     m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
     m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_pdfView->setDocument(m_pdfDocument);
+    // The pages are pictures to a screen reader: the view describes the bill they show.
+    const auto describe = [this] {
+        if (!m_pdfView || !m_pdfDocument)
+            return;
+        const BillPreviewArgs &bill = m_state->bill();
+        QStringList parts{QStringLiteral("Bill ") + bill.billNo};
+        if (bill.customerName && !bill.customerName->isEmpty())
+            parts << *bill.customerName;
+        parts << QStringLiteral("Grand Total ") + AppFormatters::currency(bill.grandTotal);
+        const int pages = m_pdfDocument->pageCount();
+        parts << (pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages));
+        m_pdfView->setAccessibleDescription(parts.join(QStringLiteral(", ")));
+    };
+    describe();
+    connect(m_pdfDocument, &QPdfDocument::pageCountChanged, m_pdfView, describe);
     stack->addWidget(m_pdfView);
     stack->setCurrentWidget(m_pdfView);
 }

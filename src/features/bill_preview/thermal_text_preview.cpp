@@ -3,6 +3,7 @@
 #include "core/api/app_error.h"
 #include "shared/widgets/icons.h"
 
+#include <QAccessibleWidget>
 #include <QBuffer>
 #include <QEvent>
 #include <QFontDatabase>
@@ -484,9 +485,70 @@ private:
 
 } // namespace
 
+namespace {
+
+// The preview read as a document: its text is the receipt's lines, so a screen reader can read the
+// bill line by line before it is printed.
+class PreviewTextInterface : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit PreviewTextInterface(ThermalTextPreview *preview) : QAccessibleWidget(preview, QAccessible::Document) {}
+
+    QString all() const { return static_cast<ThermalTextPreview *>(widget())->text(); }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? all() : QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        return s;
+    }
+
+    // Read only, without a caret or a selection.
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return all().mid(start, end - start); }
+    int characterCount() const override { return int(all().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        Q_UNUSED(offset);
+        return {};
+    }
+};
+
+QAccessibleInterface *previewInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ThermalTextPreview"))
+        return new PreviewTextInterface(static_cast<ThermalTextPreview *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 ThermalTextPreview::ThermalTextPreview(ThermalPreviewData data, QWidget *parent)
     : QWidget(parent), m_data(std::move(data))
 {
+    QAccessible::installFactory(previewInterface);
     setObjectName(QStringLiteral("thermalPreview"));
     setAccessibleName(QStringLiteral("Receipt preview"));
     auto *layout = new QVBoxLayout(this);
@@ -511,3 +573,12 @@ double ThermalTextPreview::fontSize() const { return m_sheet->f(); }
 double ThermalTextPreview::lineWidth() const { return m_sheet->w(); }
 double ThermalTextPreview::paperWidth() const { return m_sheet->p(); }
 double ThermalTextPreview::shownPaperWidth() const { return m_sheet->p() * m_sheet->scale(); }
+
+QString ThermalTextPreview::text() const
+{
+    QStringList lines;
+    lines.reserve(m_data.lines.size());
+    for (const ThermalPreviewLine &line : m_data.lines)
+        lines << line.text();
+    return lines.join(QLatin1Char('\n'));
+}

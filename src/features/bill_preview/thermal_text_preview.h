@@ -82,6 +82,8 @@ public:
     explicit ThermalTextPreview(ThermalPreviewData data, QWidget *parent = nullptr);
 
     const ThermalPreviewData &data() const { return m_data; }
+    // The lines as plain text, one a line: what a screen reader reads of the preview.
+    QString text() const;
     double fontSize() const;
     double lineWidth() const;
     double paperWidth() const;

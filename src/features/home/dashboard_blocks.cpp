@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "features/home/home_cards.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 
@@ -68,7 +69,7 @@ QToolButton *textButton(QWidget *parent, const QString &text, const QString &ico
     auto *b = new QToolButton(parent);
     b->setObjectName(text);
     b->setAccessibleName(text);
-    b->setText(text);
+    b->setText(Accessibility::literal(text));
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoRaise(true);
     if (!icon.isEmpty()) {

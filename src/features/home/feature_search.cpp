@@ -191,7 +191,8 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     m_close->setToolTip(QStringLiteral("Close"));
     m_close->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 22));
     m_close->setAutoRaise(true);
-    m_close->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click does not take the focus from the search field.
+    m_close->setFocusPolicy(Qt::TabFocus);
     hl->addWidget(m_close);
     col->addWidget(header);
     col->addWidget(HomeStyle::divider(panel()));

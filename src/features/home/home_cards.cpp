@@ -1,6 +1,7 @@
 #include "features/home/home_cards.h"
 
 #include "core/theme/app_theme.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 
@@ -77,72 +78,6 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     p.setFont(font());
     const QRect r = contentsRect();
     p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
-}
-
-// ---- TapFrame ----
-
-TapFrame::TapFrame(QWidget *parent) : QFrame(parent)
-{
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void TapFrame::setOnTap(std::function<void()> onTap)
-{
-    m_onTap = std::move(onTap);
-    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setFocusPolicy(m_onTap ? Qt::StrongFocus : Qt::NoFocus);
-}
-
-void TapFrame::setAspectRatio(double widthToHeight)
-{
-    m_ratio = widthToHeight;
-    QSizePolicy policy = sizePolicy();
-    policy.setHeightForWidth(m_ratio > 0);
-    setSizePolicy(policy);
-    updateGeometry();
-}
-
-int TapFrame::heightForWidth(int width) const
-{
-    return m_ratio > 0 ? int(std::lround(width / m_ratio)) : QFrame::heightForWidth(width);
-}
-
-QSize TapFrame::sizeHint() const
-{
-    const QSize hint = QFrame::sizeHint();
-    return m_ratio > 0 ? QSize(hint.width(), heightForWidth(hint.width())) : hint;
-}
-
-void TapFrame::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void TapFrame::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool inside = rect().contains(event->position().toPoint());
-    if (m_pressed && inside && event->button() == Qt::LeftButton)
-        activate();
-    m_pressed = false;
-    event->accept();
-}
-
-void TapFrame::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        activate();
-        return;
-    }
-    QFrame::keyPressEvent(event);
-}
-
-void TapFrame::activate()
-{
-    emit tapped();
-    // The action may lead away and delete this card; take a copy first.
-    if (const auto action = m_onTap)
-        action();
 }
 
 // ---- ModuleChip ----
@@ -566,7 +501,7 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     auto *button = new QToolButton(this);
     button->setObjectName(actionLabel);
     button->setAccessibleName(actionLabel);
-    button->setText(actionLabel);
+    button->setText(Accessibility::literal(actionLabel));
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { background: #2563EB; color: white; font-weight: 600; border: none;"
                                          " border-radius: 10px; padding: 8px 14px; }"

@@ -2,6 +2,7 @@
 
 #include "features/home/home_menu_item.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/tap_frame.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -35,38 +36,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-};
-
-// A card that reacts to a click anywhere on it (and to Space or Enter when focused). Tiles with
-// a width-to-height ratio keep it as the grid gives them width.
-class TapFrame : public QFrame
-{
-    Q_OBJECT
-public:
-    explicit TapFrame(QWidget *parent = nullptr);
-
-    void setOnTap(std::function<void()> onTap);
-    bool isTappable() const { return bool(m_onTap); }
-    void setAspectRatio(double widthToHeight);
-
-    bool hasHeightForWidth() const override { return m_ratio > 0; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-signals:
-    void tapped();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void activate();
-
-    std::function<void()> m_onTap;
-    double m_ratio = 0;
-    bool m_pressed = false;
 };
 
 // One tile of a module section: the icon over the title, with the badge as an orange pill over

@@ -17,6 +17,7 @@
 #include "features/home/shortcut_manager_sheet.h"
 #include "features/home/voice_search_sheet.h"
 #include "features/pos/pos_settings_screen.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
@@ -60,6 +61,13 @@ QToolButton *navButton(QWidget *parent, int index, bool selected, bool rail)
     b->setText(text);
     b->setCheckable(true);
     b->setChecked(selected);
+    // A place of the rail or bar is a page tab that says whether it is the current one, not a
+    // check box.
+    Accessibility::Control tab;
+    tab.press = [b] { b->click(); };
+    tab.role = [] { return QAccessible::PageTab; };
+    tab.checked = [b] { return std::optional<bool>(b->isChecked()); };
+    Accessibility::makeControl(b, std::move(tab));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setIcon(Icons::icon(QString::fromLatin1(place.icon), selected ? kAccent : QColor(0x64, 0x74, 0x8B), 24));
     b->setIconSize(QSize(24, 24));
@@ -343,6 +351,10 @@ QWidget *HomeScreen::buildBell(QWidget *parent)
     bell->setAutoRaise(true);
     bell->setCursor(Qt::PointingHandCursor);
     const int count = m_state->pendingResetCount();
+    // The badge is drawn on the bell; the bell itself carries the count for a screen reader.
+    if (count > 0)
+        bell->setAccessibleDescription(count == 1 ? QStringLiteral("1 pending reset request")
+                                                  : QStringLiteral("%1 pending reset requests").arg(count));
     if (count > 0) {
         auto *badge = label(count < 10 ? QString::number(count) : QStringLiteral("9+"),
                             QStringLiteral("background: #DC2626; color: white; font-size: 9px; font-weight: 700;"

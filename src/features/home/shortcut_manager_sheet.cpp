@@ -1,6 +1,7 @@
 #include "features/home/shortcut_manager_sheet.h"
 
 #include "features/home/home_cards.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
@@ -27,7 +28,7 @@ ShortcutManagerSheet::ShortcutManagerSheet(const QList<HomeShortcut> &catalog, c
         auto *chip = new QToolButton(chipArea);
         chip->setObjectName(entry.item.title);
         chip->setAccessibleName(entry.item.title);
-        chip->setText(entry.item.title);
+        chip->setText(Accessibility::literal(entry.item.title));
         chip->setCheckable(true);
         chip->setChecked(m_working.contains(entry.id));
         chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

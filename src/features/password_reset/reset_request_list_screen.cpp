@@ -2,6 +2,7 @@
 
 #include "app/app_config.h"
 #include "core/utils/chat_number.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
@@ -198,7 +199,7 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
     col->addLayout(info);
 
     const QString approveText = tr("Approve & Send via WhatsApp");
-    auto *approve = new QPushButton(approveText, card);
+    auto *approve = new QPushButton(Accessibility::literal(approveText), card);
     approve->setObjectName(approveText);
     approve->setAccessibleName(approveText);
     approve->setIcon(Icons::icon(QStringLiteral("check_circle"), Qt::white, 20));

@@ -39,7 +39,8 @@ QToolButton *stepperButton(const QString &icon, const QString &name, bool primar
     b->setIcon(Icons::icon(icon, color, 16));
     b->setFixedSize(30, 30);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click leaves the focus where it was (in the quantity being typed).
+    b->setFocusPolicy(Qt::TabFocus);
     b->setStyleSheet(QStringLiteral("QToolButton { background: rgba(%1,%2,%3,26); border: none; border-radius: 7px; }"
                                     "QToolButton:hover { background: rgba(%1,%2,%3,50); }")
                          .arg(color.red())
@@ -82,7 +83,6 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     top->addWidget(m_name, 1);
     m_amount = new QLabel(m_content);
     m_amount->setObjectName(QStringLiteral("lineAmount"));
-    m_amount->setAccessibleDescription(QStringLiteral("line amount"));
     m_amount->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 700; font-size: 14px; border: none;"));
     top->addWidget(m_amount, 0, Qt::AlignTop);
     m_delete = new QToolButton(m_content);
@@ -91,7 +91,7 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_delete->setToolTip(QStringLiteral("Remove line"));
     m_delete->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x94, 0xA3, 0xB8), 16));
     m_delete->setAutoRaise(true);
-    m_delete->setFocusPolicy(Qt::NoFocus);
+    m_delete->setFocusPolicy(Qt::TabFocus);
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setStyleSheet(QStringLiteral("border: none;"));
     top->addWidget(m_delete, 0, Qt::AlignTop);
@@ -154,6 +154,11 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_rate->setText(rateText(item.rate()));
     m_qty->setText(PosScreenState::fmtQty(item.quantity()));
     refreshTexts(false, false);
+    // Tab goes through the line as it reads: rate, quantity stepper, then removing the line.
+    QWidget::setTabOrder(m_rate, m_minus);
+    QWidget::setTabOrder(m_minus, m_qty);
+    QWidget::setTabOrder(m_qty, m_plus);
+    QWidget::setTabOrder(m_plus, m_delete);
 
     m_rate->installEventFilter(this);
     m_qty->installEventFilter(this);
@@ -187,6 +192,17 @@ void CartLineCard::resizeEvent(QResizeEvent *event)
     placeContent();
 }
 
+void CartLineCard::setLineNumber(int number)
+{
+    if (number == m_lineNumber)
+        return;
+    m_lineNumber = number;
+    const QString line = QStringLiteral("line %1 ").arg(number);
+    m_name->setAccessibleDescription(line + QStringLiteral("product"));
+    m_amount->setAccessibleDescription(line + QStringLiteral("amount"));
+    m_balance->setAccessibleDescription(line + QStringLiteral("balance quantity"));
+}
+
 void CartLineCard::placeContent() { m_content->setGeometry(-m_dragOffset, 0, width(), height()); }
 
 int CartLineCard::index() const { return m_state->indexOf(m_key); }
@@ -212,10 +228,15 @@ void CartLineCard::refreshTexts(bool rateChanged, bool qtyChanged)
     m_name->setText(p.name);
     m_amount->setText(AppFormatters::currency(m_item.gross()));
     m_unit->setText(u'/' + (m_item.useSubUnit() ? p.subUnit : p.unit));
-    // Never rewrite a field under the user's cursor.
-    if (rateChanged && !m_rate->hasFocus())
+    // A field being typed in keeps the user's text while it already means the line's value
+    // ("2." for 2); a value changed from elsewhere (a step, a scan) shows at once.
+    const auto shows = [](const QLineEdit *field, double value) {
+        const std::optional<double> typed = parseDecimalInput(field->text());
+        return typed ? *typed == value : value == 0.0;
+    };
+    if (rateChanged && (!m_rate->hasFocus() || !shows(m_rate, m_item.rate())))
         m_rate->setText(rateText(m_item.rate()));
-    if (qtyChanged && !m_qty->hasFocus())
+    if (qtyChanged && (!m_qty->hasFocus() || !shows(m_qty, m_item.quantity())))
         m_qty->setText(PosScreenState::fmtQty(m_item.quantity()));
     const QString stock = m_item.useSubUnit()
                               ? PosScreenState::fmtQty(p.stock * p.qtyPerUnit) + u' ' + p.subUnit
@@ -244,9 +265,10 @@ void CartLineCard::updateQty(const QString &text)
 
 void CartLineCard::changeQty(int delta)
 {
+    // The step wins over anything typed: the field shows the stepped value even while it has the
+    // focus, so leaving it afterwards does not write the old number back.
     const double q = std::max(1.0, m_item.quantity() + delta);
-    if (!m_qty->hasFocus())
-        m_qty->setText(PosScreenState::fmtQty(q));
+    m_qty->setText(PosScreenState::fmtQty(q));
     m_state->replaceLine(index(), m_item.copyWith(q));
 }
 
@@ -518,6 +540,7 @@ void CartPane::placeCards()
         else
             card = new CartLineCard(m_state, line, this, m_linesHost);
         card->setGeometry(0, i * stride, width, kCardHeight);
+        card->setLineNumber(i + 1);
         card->show();
         kept.insert(key, card);
     }
@@ -529,6 +552,7 @@ void CartPane::placeCards()
         if (index >= 0 && focus && card->isAncestorOf(focus)) {
             card->setItem(cart.at(index));
             card->setGeometry(0, index * stride, width, kCardHeight);
+            card->setLineNumber(index + 1);
             kept.insert(it.key(), card);
             continue;
         }

@@ -30,6 +30,8 @@ public:
     const CartItem &item() const { return m_item; }
     // A new version of the line (after any cart change).
     void setItem(const CartItem &item);
+    // Where the line stands in the cart (from 1): its texts are told apart from other lines' by it.
+    void setLineNumber(int number);
 
     QLineEdit *rateField() const { return m_rate; }
     QLineEdit *qtyField() const { return m_qty; }
@@ -75,6 +77,7 @@ private:
     QToolButton *m_plus;
     QToolButton *m_delete;
     QLabel *m_balance;
+    int m_lineNumber = 0;
     int m_dragStartX = -1;
     int m_dragOffset = 0;
 };

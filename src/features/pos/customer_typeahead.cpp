@@ -3,6 +3,7 @@
 #include "core/api/app_error.h"
 #include "core/utils/formatters.h"
 #include "features/pos/customer_search_sheet.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_ring.h"
@@ -59,6 +60,7 @@ CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *pare
     setAccessibleName(QStringLiteral("Customer"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    Accessibility::makeControl(this, {.press = [this] { openSheet(); }});
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(10, 6, 6, 6);
     col->setSpacing(4);

@@ -190,7 +190,8 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     trow->addLayout(tcol, 1);
     m_grandTotal = new QLabel(m_totalBox);
     m_grandTotal->setObjectName(QStringLiteral("grandTotal"));
-    m_grandTotal->setAccessibleDescription(QStringLiteral("grand total"));
+    // The billing screen's bar shows a grand total too: this one names the sheet's.
+    m_grandTotal->setAccessibleDescription(QStringLiteral("payment total"));
     m_grandTotal->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 800; border: none; background: transparent;")
                                     .arg(mode.name()));
     trow->addWidget(m_grandTotal);
@@ -262,6 +263,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         row->addWidget(l, 1);
         value = new QLabel(box);
         value->setObjectName(name + QStringLiteral("Amount"));
+        value->setAccessibleDescription(text.toLower() + QStringLiteral(" amount"));
         value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 16px; background: transparent;"));
         row->addWidget(value);
         return box;
@@ -283,6 +285,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     erow->addWidget(eicon, 0, Qt::AlignTop);
     m_error = new QLabel(m_errorBox);
     m_error->setObjectName(QStringLiteral("errorText"));
+    m_error->setAccessibleDescription(QStringLiteral("payment error"));
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: #B91C1C; background: transparent; border: none;"));
     erow->addWidget(m_error, 1);
@@ -311,10 +314,8 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         saveText = QStringLiteral("Save Purchase Return");
     else if (state->isReturnMode())
         saveText = QStringLiteral("Save Return");
-    // "&" would mark a mnemonic; the label shows it as written and keeps it as its name.
-    m_save = new BusyButton(QString(saveText).replace(u'&', QStringLiteral("&&")), QStringLiteral("check"), this);
+    m_save = new BusyButton(saveText, QStringLiteral("check"), this);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    m_save->setAccessibleName(saveText);
     m_save->setIconName(QStringLiteral("check"), Qt::white);
     m_save->setMinimumHeight(48);
     m_save->setRingColor(Qt::white);

@@ -9,6 +9,7 @@
 #include "features/pos/cart_pane.h"
 #include "features/pos/payment_sheet.h"
 #include "features/pos/product_search_pane.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
@@ -442,7 +443,7 @@ void PosScreen::showUnitPicker(const PosProduct &product)
         auto *b = new QPushButton(content);
         b->setObjectName(unit);
         b->setAccessibleName(unit);
-        b->setText(unit + u'\n' + AppFormatters::currency(rate) + (gst.isEmpty() ? QString() : u'\n' + gst));
+        b->setText(Accessibility::literal(unit) + u'\n' + AppFormatters::currency(rate) + (gst.isEmpty() ? QString() : u'\n' + gst));
         b->setMinimumHeight(84);
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: 1.5px solid #E2E8F0; border-radius: 12px;"

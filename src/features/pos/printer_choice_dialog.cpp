@@ -1,6 +1,7 @@
 #include "features/pos/printer_choice_dialog.h"
 
 #include "core/api/app_error.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
@@ -21,6 +22,17 @@ namespace {
 const QColor kBlue(0x0E, 0xA5, 0xE9);
 const QColor kGrey(0x94, 0xA3, 0xB8);
 
+// One of several choices, pressed like a radio button; the "chosen" property says whether it is
+// the one chosen now.
+Accessibility::Control choiceControl(QWidget *w, std::function<void()> press)
+{
+    Accessibility::Control c;
+    c.press = std::move(press);
+    c.role = [] { return QAccessible::RadioButton; };
+    c.checked = [w] { return std::optional<bool>(w->property("chosen").toBool()); };
+    return c;
+}
+
 // A row that acts on a click or Space/Enter, without a button's look.
 class TapRow : public QFrame
 {
@@ -29,6 +41,7 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        Accessibility::makeControl(this, choiceControl(this, [this] { m_onTap(); }));
     }
 
 protected:
@@ -107,6 +120,7 @@ PrintModeOption::PrintModeOption(const QString &iconName, const QString &title, 
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    Accessibility::makeControl(this, choiceControl(this, [this] { emit clicked(); }));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
@@ -129,7 +143,11 @@ PrintModeOption::PrintModeOption(const QString &iconName, const QString &title, 
 
 void PrintModeOption::setSelected(bool selected)
 {
+    const bool changed = m_selected != selected;
     m_selected = selected;
+    setProperty("chosen", selected);
+    if (changed)
+        Accessibility::notifyStateChanged(this);
     const QColor iconColor = selected ? kBlue : kGrey;
     m_icon->setPixmap(Icons::pixmap(m_iconName, 20, iconColor, devicePixelRatioF()));
     m_title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; background: transparent;"
@@ -236,6 +254,7 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
         chip->setObjectName(paperLabel(size));
         chip->setAccessibleName(paperLabel(size));
         chip->setCursor(Qt::PointingHandCursor);
+        Accessibility::makeControl(chip, choiceControl(chip, [chip] { chip->click(); }));
         connect(chip, &QPushButton::clicked, this, [this, size] {
             m_choice.paperSize = size;
             refresh();
@@ -396,6 +415,8 @@ void PrinterChoiceDialog::refresh()
     for (const auto &[size, chip] : std::as_const(m_paperChips)) {
         chip->setVisible(!bluetooth || isRollPaper(size));
         const bool chosen = size == m_choice.paperSize;
+        if (chip->property("chosen").toBool() != chosen)
+            Accessibility::notifyStateChanged(chip);
         chip->setProperty("chosen", chosen);
         chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: #0EA5E9; color: white; border: 1px solid #0EA5E9;"
                                                     " border-radius: 14px; padding: 4px 12px; font-weight: 600; }")

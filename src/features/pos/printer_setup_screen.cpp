@@ -5,6 +5,7 @@
 #include "core/api/printer_prefs.h"
 #include "features/home/home_cards.h"
 #include "features/pos/settings_card.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
@@ -548,7 +549,7 @@ PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platf
 QPushButton *PrinterSettingsScreen::choicePill(const QString &label, const QString &icon, bool selected,
                                                std::function<void()> onTap, QWidget *parent)
 {
-    auto *b = new QPushButton(Icons::icon(icon, selected ? Qt::white : QColor(0x47, 0x55, 0x69), 18), label, parent);
+    auto *b = new QPushButton(Icons::icon(icon, selected ? Qt::white : QColor(0x47, 0x55, 0x69), 18), Accessibility::literal(label), parent);
     b->setObjectName(label);
     b->setAccessibleName(label);
     b->setCheckable(true);
@@ -610,11 +611,13 @@ QWidget *PrinterSettingsScreen::buildBanner(QWidget *parent)
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
     m_chips.clear();
+    // Each chip says which part of the summary it shows.
+    const QString chipRoles[] = {QStringLiteral("print mode"), QStringLiteral("paper size"), QStringLiteral("copies to print")};
     for (int i = 0; i < 3; ++i) {
         auto *chip = label(QString(), QStringLiteral("background: rgba(255,255,255,0.2); color: white; border-radius: 11px;"
                                                      " padding: 3px 10px; font-size: 12px; font-weight: 600;"),
                            banner);
-        chip->setAccessibleDescription(QStringLiteral("printer summary"));
+        chip->setAccessibleDescription(chipRoles[i]);
         chips->addWidget(chip);
         m_chips.append(chip);
     }
@@ -928,7 +931,7 @@ void PrinterSettingsScreen::rebuild()
     auto *samples = new QHBoxLayout;
     samples->setSpacing(10);
     auto outlined = [host](const QString &text, const QString &icon) {
-        auto *b = new QPushButton(Icons::icon(icon, kSky, 18), text, host);
+        auto *b = new QPushButton(Icons::icon(icon, kSky, 18), Accessibility::literal(text), host);
         b->setObjectName(text);
         b->setAccessibleName(text);
         b->setMinimumHeight(44);

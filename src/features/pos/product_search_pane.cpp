@@ -2,6 +2,7 @@
 
 #include "core/utils/formatters.h"
 #include "features/pos/pos_screen_state.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_ring.h"
 
@@ -388,7 +389,9 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_clearAction = m_search->addAction(Icons::icon(QStringLiteral("close"), QColor(0x94, 0xA3, 0xB8), 16),
                                         QLineEdit::TrailingPosition);
     m_clearAction->setObjectName(QStringLiteral("clearSearch"));
+    m_clearAction->setText(QStringLiteral("Clear search"));
     m_clearAction->setToolTip(QStringLiteral("Clear search"));
+    Accessibility::fieldButton(m_search, m_clearAction);
     m_clearAction->setVisible(false);
     m_search->setMinimumHeight(40);
     m_search->setStyleSheet(QStringLiteral(

@@ -90,10 +90,8 @@ void markError(QWidget *input, bool error)
 
 BusyButton *gradientButton(const QString &text, const QString &icon, QWidget *parent)
 {
-    // "&" would be read as a shortcut marker on the button's face.
-    auto *button = new BusyButton(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")), QString(), parent);
+    auto *button = new BusyButton(text, QString(), parent);
     button->setObjectName(text);
-    button->setAccessibleName(text);
     button->setIconName(icon, Qt::white);
     button->setRingColor(Qt::white);
     button->setStyleSheet(kGradientButton);

@@ -4,6 +4,7 @@
 #include "core/api/customer_field_prefs.h"
 #include "features/home/home_cards.h"
 #include "features/pos/settings_card.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
@@ -533,7 +534,7 @@ void SaleBehaviourScreen::refresh()
     const QList<LookupItem> &results = m_state->results();
     for (qsizetype i = 0; i < results.size() && i < 5; ++i) {
         const LookupItem item = results[i];
-        auto *b = new QPushButton(Icons::icon(QStringLiteral("person"), QColor(0x64, 0x74, 0x8B), 18), item.name, m_resultsBox);
+        auto *b = new QPushButton(Icons::icon(QStringLiteral("person"), QColor(0x64, 0x74, 0x8B), 18), Accessibility::literal(item.name), m_resultsBox);
         b->setObjectName(item.name);
         b->setAccessibleName(item.name);
         b->setFlat(true);

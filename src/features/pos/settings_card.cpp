@@ -131,6 +131,9 @@ SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title, 
     m_switch->setObjectName(title + QStringLiteral(" switch"));
     m_switch->setAccessibleName(title);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
+    // The row is a larger target for the switch: the switch is the control that takes the focus
+    // and that assistive technology presses.
+    setFocusProxy(m_switch);
     connect(m_switch, &QAbstractButton::clicked, this, [this](bool checked) {
         // The owner decides; the switch shows the owner's answer.
         m_switch->setChecked(!checked);

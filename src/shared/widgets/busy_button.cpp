@@ -1,11 +1,13 @@
 #include "shared/widgets/busy_button.h"
 
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_ring.h"
 
 BusyButton::BusyButton(const QString &text, const QString &iconName, QWidget *parent)
-    : QPushButton(text, parent), m_label(text), m_ring(new ProgressRing(18, Qt::white, this))
+    : QPushButton(Accessibility::literal(text), parent), m_label(text), m_ring(new ProgressRing(18, Qt::white, this))
 {
+    Accessibility::install();
     setAccessibleName(text);
     if (!iconName.isEmpty())
         setIconName(iconName, Qt::white);
@@ -17,7 +19,7 @@ void BusyButton::setLabel(const QString &text)
     m_label = text;
     setAccessibleName(text);
     if (!m_busy)
-        setText(text);
+        setText(Accessibility::literal(text));
 }
 
 void BusyButton::setIconName(const QString &iconName, const QColor &color)
@@ -36,20 +38,25 @@ void BusyButton::setBusy(bool busy, const QString &busyText)
 {
     if (busy == m_busy && (!busy || text() == busyText))
         return;
-    if (busy && !m_busy)
+    if (busy && !m_busy) {
         m_enabledBefore = isEnabled();
+        m_idleDescription = accessibleDescription();
+    }
     m_busy = busy;
     if (busy) {
         setEnabled(false);
         setIcon(QIcon());
         // Leading room for the ring when a text stays beside it.
-        setText(busyText.isEmpty() ? QString() : QStringLiteral("      ") + busyText);
+        setText(busyText.isEmpty() ? QString() : QStringLiteral("      ") + Accessibility::literal(busyText));
+        // The name stays the label (drivers find the button by it); the description says it is busy.
+        setAccessibleDescription(busyText.isEmpty() ? tr("Busy") : busyText);
         m_ring->show();
         placeRing();
     } else {
         m_ring->hide();
-        setText(m_label);
+        setText(Accessibility::literal(m_label));
         setIcon(m_icon);
+        setAccessibleDescription(m_idleDescription);
         setEnabled(m_enabledBefore);
     }
 }

@@ -6,7 +6,8 @@ class ProgressRing;
 
 // A push button that can show a progress ring while the action it started runs. While busy it
 // is disabled and the ring takes the place of its icon (and of its text, unless a busy text is
-// given). Its accessible name stays the label it was made with.
+// given). Its accessible name stays the label it was made with; while busy its description says
+// so. "&" in the label shows as written.
 class BusyButton : public QPushButton
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ private:
     void placeRing();
 
     QString m_label;
+    QString m_idleDescription;
     QIcon m_icon;
     bool m_busy = false;
     bool m_enabledBefore = true;

@@ -1,5 +1,6 @@
 #include "shared/widgets/text_field.h"
 
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/icons.h"
 
 #include <QAction>
@@ -25,6 +26,7 @@ void markError(QLineEdit *input, bool error)
 TextField::TextField(const QString &label, const QString &iconName, QWidget *parent)
     : QWidget(parent), m_label(new QLabel(label, this)), m_input(new QLineEdit(this)), m_error(new QLabel(this))
 {
+    Accessibility::install();
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
@@ -79,6 +81,8 @@ void TextField::setPassword(bool password)
         m_eye = new QAction(this);
         m_eye->setObjectName(m_input->objectName() + QStringLiteral(" visibility"));
         m_input->addAction(m_eye, QLineEdit::TrailingPosition);
+        // A keyboard user reaches the eye with Tab after the field.
+        Accessibility::fieldButton(m_input, m_eye);
         connect(m_eye, &QAction::triggered, this, [this] { setObscured(!isObscured()); });
     }
     setObscured(true);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+
+// How the shared controls show themselves to screen readers and automated drivers (the Qt
+// accessibility tree that AT-SPI and UI Automation read), and the keyboard habits every screen
+// shares:
+// - a widget made a control with makeControl() is a button (or the role given) with a name and
+//   the press action, whatever class it is;
+// - an icon button inside a line edit is a named button when its action has a text, and a plain
+//   graphic when it is only a decoration;
+// - Enter presses the focused button, as Space does;
+// - a widget that takes the focus is scrolled into view in the scroll areas around it.
+// install() is idempotent and runs by itself when the application starts.
+namespace Accessibility {
+
+void install();
+
+// A text for a button, tab or menu entry: "&" shows as written instead of marking a shortcut.
+QString literal(const QString &text);
+
+struct Control
+{
+    // What the press action does (a click on the widget).
+    std::function<void()> press;
+    // The role it shows (a button when unset).
+    std::function<QAccessible::Role()> role;
+    // Whether it is checked now, or none when it is not checkable (unset: not checkable).
+    std::function<std::optional<bool>()> checked;
+    // Whether it acts as a control now (unset: always); when not, it has no press action.
+    std::function<bool()> active;
+};
+
+// Makes a widget that reacts to clicks a control: the given role, its accessible name (or, when
+// it has none, the texts of the labels inside it) and a press action. Call it in the widget's
+// constructor, before anything asks for its interface.
+void makeControl(QWidget *widget, Control control);
+
+// Tells assistive technology that a control's checked state changed.
+void notifyStateChanged(QWidget *widget);
+
+// Brings the widget into view in every scroll area around it.
+void scrollIntoView(QWidget *widget);
+
+// The button a line edit shows for one of its icon actions, reachable with Tab so that a
+// keyboard user can press it. Its name is the action's text.
+QToolButton *fieldButton(QLineEdit *edit, QAction *action);
+
+} // namespace Accessibility

@@ -1,0 +1,572 @@
+#include "../app/app_test_support.h"
+#include "accessibility_check.h"
+#include "app/app_routes.h"
+#include "app/router.h"
+#include "fake_bluetooth_printer_link.h"
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "features/auth/login_screen.h"
+#include "features/bill_preview/bill_preview_screen.h"
+#include "features/bill_preview/thermal_text_preview.h"
+#include "features/home/home_screen.h"
+#include "features/home/home_cards.h"
+#include "features/home_test_support.h"
+#include "features/pos/branch_settings_screen.h"
+#include "features/pos/pos_settings_screen.h"
+#include "features/pos/printer_choice_dialog.h"
+#include "features/pos_test_support.h"
+#include "features/pos/printer_setup_screen.h"
+#include "print_screens_support.h"
+#include "receipt_fixtures.h"
+#include "shared/widgets/loading_view.h"
+#include "shared/widgets/window_overlay.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QPdfView>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+// Every built screen as a screen reader or an automated driver sees it: each control can be
+// found by its name and pressed, and each text that changes says what it is.
+namespace {
+
+BillPreviewArgs billArgs()
+{
+    const ReceiptBill b = sampleBill();
+    BillPreviewArgs a;
+    a.session = b.session;
+    a.billNo = QStringLiteral("S-101");
+    a.billDate = b.billDate;
+    a.items = b.items;
+    a.grandTotal = 200;
+    a.cashPaid = 200;
+    a.customerName = QStringLiteral("Asha Traders");
+    return a;
+}
+
+Json branchJson(qint64 id, const char *name)
+{
+    return Json{{"id", id}, {"companyId", 3}, {"branchName", name}, {"mobileNo", "98450 00001"},
+                {"billHeading1", "Sharma Traders"}, {"saleNumberPre", "S-"}, {"saleNumberShow", 12}};
+}
+
+QAccessibleInterface *a11y(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
+
+// Built and laid out: a widget added to a shown page appears after the event loop has run.
+bool shown(const QWidget *w) { return w && w->isVisible(); }
+
+// Presses Tab (from whatever has the focus) until the widget has it; false when it never comes.
+bool tabTo(QWidget *target, int most = 60)
+{
+    for (int i = 0; i < most && target; ++i) {
+        if (target->hasFocus())
+            return true;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            return false;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return target && target->hasFocus();
+}
+
+void key(Qt::Key k)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, k);
+}
+
+void keys(const QString &text)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClicks(focus, text);
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+    FakePlatform m_platform;
+
+private slots:
+    void init() { printtest::freshPrefs(); }
+
+    // The checker finds each kind of problem, so that a screen passing it means something.
+    void checkerFindsEachProblem()
+    {
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        auto *iconOnly = new QToolButton(&window);
+        col->addWidget(iconOnly);
+        auto *card = new QFrame(&window);
+        card->setCursor(Qt::PointingHandCursor);
+        col->addWidget(card);
+        auto *step = new QToolButton(&window);
+        step->setText(QStringLiteral("Increase quantity"));
+        step->setFocusPolicy(Qt::NoFocus);
+        col->addWidget(step);
+        auto *approve = new QPushButton(QStringLiteral("Approve & Send"), &window);
+        approve->setAccessibleName(QStringLiteral("Approve & Send"));
+        col->addWidget(approve);
+        auto *total = new QLabel(QStringLiteral("₹60.00"), &window);
+        auto *sheetTotal = new QLabel(QStringLiteral("₹60.00"), &window);
+        total->setAccessibleDescription(QStringLiteral("grand total"));
+        sheetTotal->setAccessibleDescription(QStringLiteral("grand total"));
+        col->addWidget(total);
+        col->addWidget(sheetTotal);
+        window.show();
+
+        const QStringList problems = accessibilityProblems(&window);
+        QCOMPARE(problems.size(), 5);
+        QVERIFY(problems.at(0).startsWith(QStringLiteral("control without a name: QToolButton")));
+        QVERIFY(problems.at(1).startsWith(QStringLiteral("clickable without a press action: QFrame")));
+        QVERIFY(problems.at(2).startsWith(QStringLiteral("clickable outside the Tab order: QToolButton")));
+        QVERIFY(problems.at(3).startsWith(QStringLiteral("\"&\" drawn as a shortcut marker: QPushButton")));
+        QVERIFY(problems.at(4).startsWith(QStringLiteral("two texts described \"grand total\"")));
+
+        // Mended, the window passes; hidden controls are not looked at.
+        iconOnly->setAccessibleName(QStringLiteral("Scan barcode"));
+        card->hide();
+        step->setFocusPolicy(Qt::TabFocus);
+        sheetTotal->setAccessibleDescription(QStringLiteral("payment total"));
+        approve->setText(QStringLiteral("Approve && Send"));
+        QVERIFY_ACCESSIBLE(&window);
+    }
+
+    void signIn()
+    {
+        FakePosServer server;
+        LoginScreen screen(server.baseUrl(), [](Session, QString) -> QCoro::Task<> { co_return; },
+                           std::make_shared<FakeUrlLauncher>());
+        screen.resize(1000, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY_ACCESSIBLE(&screen);
+    }
+
+    void home_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("desktop") << 1200;
+        QTest::newRow("narrow") << 480;
+    }
+    void home()
+    {
+        QFETCH(int, width);
+        FakePosServer server;
+        server.onJson("GET", "/api/pos/dashboard", Json{{"todayTotal", 1200.0}, {"todayCount", 3}});
+        server.onJson("GET", "/api/pos/pending-reset-count", Json{{"count", 2}});
+        RecordingHomeCallbacks rec;
+        MemoryPreferenceStore store;
+        HomeScreen screen(PosApi(server.baseUrl()), homeTestSession({}, QStringLiteral("Admin")), rec.callbacks(),
+                          m_platform.platform(), nullptr, &store);
+        screen.resize(width, 900);
+        screen.show();
+        QTRY_VERIFY(!screen.state()->isLoading());
+        QTRY_COMPARE(screen.state()->pendingResetCount(), 2);
+        QTRY_VERIFY(shown(screen.findChild<TapFrame *>(QStringLiteral("New Sale"))));
+        QVERIFY_ACCESSIBLE(&screen);
+
+        // The places of the rail or bar are page tabs; the current one says so.
+        for (const char *place : {"Home", "Sale", "Stock", "Report", "More"}) {
+            auto *tab = screen.findChild<QToolButton *>(QString::fromLatin1(place));
+            QVERIFY2(tab, place);
+            QCOMPARE(a11y(tab)->role(), QAccessible::PageTab);
+            QCOMPARE(a11y(tab)->text(QAccessible::Name), QString::fromLatin1(place));
+            QCOMPARE(a11y(tab)->state().selected, QByteArray(place) == "Home");
+        }
+        // The bell's count is heard, not only drawn.
+        auto *bell = screen.findChild<QToolButton *>(QStringLiteral("Reset Requests"));
+        QVERIFY(bell);
+        QCOMPARE(a11y(bell)->text(QAccessible::Description), QStringLiteral("2 pending reset requests"));
+
+        // Shortcut tiles are buttons named by their title, pressed without a mouse.
+        auto *newSale = screen.findChild<TapFrame *>(QStringLiteral("New Sale"));
+        QVERIFY(newSale);
+        QCOMPARE(a11y(newSale)->role(), QAccessible::Button);
+        a11y(newSale)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(rec.last(), QStringLiteral("/pos"));
+
+        // The sheets it opens: the More places, the feature search and the shortcut manager.
+        for (const auto &open : {&HomeScreen::showMoreSheet, &HomeScreen::openSearch, &HomeScreen::showShortcutManager,
+                                 &HomeScreen::showUserMenu, &HomeScreen::openBranchSwitcher, &HomeScreen::openVoiceSearch}) {
+            (screen.*open)();
+            const auto openOverlays = [&screen] {
+                QList<WindowOverlay *> out;
+                for (WindowOverlay *o : screen.window()->findChildren<WindowOverlay *>())
+                    if (o->isOpen())
+                        out << o;
+                return out;
+            };
+            QCOMPARE(openOverlays().size(), 1);
+            QVERIFY_ACCESSIBLE(&screen);   // the whole window, the overlay with it
+            openOverlays().first()->done();
+            QTRY_VERIFY(openOverlays().isEmpty());
+        }
+
+        // The Report place.
+        screen.onNavTap(3);
+        QTRY_VERIFY(a11y(screen.findChild<QToolButton *>(QStringLiteral("Report")))->state().selected);
+        QVERIFY_ACCESSIBLE(&screen);
+    }
+
+    // A tile below the fold comes into view when it takes the focus from the keyboard.
+    void homeTilesScrollIntoView()
+    {
+        FakePosServer server;
+        server.onJson("GET", "/api/pos/dashboard", Json{{"todayTotal", 1200.0}, {"todayCount", 3}});
+        RecordingHomeCallbacks rec;
+        MemoryPreferenceStore store;
+        HomeScreen screen(PosApi(server.baseUrl()), homeTestSession({}, QStringLiteral("Admin")), rec.callbacks(),
+                          m_platform.platform(), nullptr, &store);
+        screen.resize(480, 640);
+        screen.show();
+        QTRY_VERIFY(!screen.state()->isLoading());
+        QTRY_VERIFY(shown(screen.findChild<TapFrame *>(QStringLiteral("New Sale"))));
+        const auto inView = [](QWidget *w) {
+            auto *area = qobject_cast<QScrollArea *>(w->parentWidget());
+            for (QWidget *p = w->parentWidget(); p && !area; p = p->parentWidget())
+                area = qobject_cast<QScrollArea *>(p);
+            const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            return area->viewport()->rect().contains(r);
+        };
+        TapFrame *lowest = nullptr;
+        for (TapFrame *t : screen.findChildren<TapFrame *>()) {
+            if (t->isVisible() && t->isTappable() && (!lowest || t->mapTo(&screen, QPoint()).y() > lowest->mapTo(&screen, QPoint()).y()))
+                lowest = t;
+        }
+        QVERIFY(lowest);
+        QVERIFY(!inView(lowest));
+        lowest->setFocus(Qt::TabFocusReason);
+        QVERIFY(inView(lowest));
+    }
+
+    void billingWithPaymentSheet()
+    {
+        postest::PosFixture f;
+        f.openReady();
+        f.search();
+        f.tapProduct(11);
+        QTRY_COMPARE(f.state()->cart().size(), 1);
+        QVERIFY_ACCESSIBLE(f.screen);
+        f.tapProduct(12);
+        QTRY_COMPARE(f.state()->cart().size(), 2);
+        QVERIFY_ACCESSIBLE(f.screen);
+        // The texts of a line are told apart from the other lines'.
+        CartLineCard *second = f.cart()->cardAt(1);
+        QVERIFY(second);
+        QCOMPARE(a11y(second->nameLabel())->text(QAccessible::Description), QStringLiteral("line 2 product"));
+        QCOMPARE(a11y(second->nameLabel())->text(QAccessible::Name), QStringLiteral("Soap Bar"));
+        QCOMPARE(a11y(second->amountLabel())->text(QAccessible::Description), QStringLiteral("line 2 amount"));
+
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        QVERIFY_ACCESSIBLE(f.screen);
+        postest::PosFixture::type(sheet->cashField(), QStringLiteral("500"));
+        auto *change = sheet->findChild<QLabel *>(QStringLiteral("changeBoxAmount"));
+        QVERIFY(change);
+        QTRY_VERIFY(change->isVisible());
+        QCOMPARE(a11y(change)->text(QAccessible::Description), QStringLiteral("change amount"));
+        QVERIFY_ACCESSIBLE(f.screen);
+        postest::PosFixture::type(sheet->cashField(), QStringLiteral("10"));
+        auto *due = sheet->findChild<QLabel *>(QStringLiteral("dueBoxAmount"));
+        QTRY_VERIFY(due->isVisible());
+        QCOMPARE(a11y(due)->text(QAccessible::Description), QStringLiteral("due amount"));
+        QVERIFY_ACCESSIBLE(f.screen);
+    }
+
+    // The sheets the billing screen opens over itself: the customer search and the quick add of
+    // a product.
+    void billingSheets_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("customer search") << QStringLiteral("customerField");
+        QTest::newRow("quick add product") << QStringLiteral("addNewProduct");
+    }
+    void billingSheets()
+    {
+        QFETCH(QString, opener);
+        postest::PosFixture f;
+        f.openReady();
+        auto *w = f.screen->findChild<QWidget *>(opener);
+        QVERIFY(w);
+        QTRY_VERIFY(w->isVisible());
+        a11y(w)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(BottomSheet::current(f.screen));
+        QVERIFY_ACCESSIBLE(BottomSheet::current(f.screen));
+        BottomSheet::current(f.screen)->done();
+    }
+
+    // Billing from the keyboard alone: search, add, change a line, remove a line, pay and save.
+    void keyboardOnlyBilling()
+    {
+        postest::PosFixture f;
+        f.openReady();
+        QTRY_VERIFY(f.products()->searchField()->hasFocus());
+
+        // Search and add two products from the results.
+        keys(QStringLiteral("Milk"));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!f.state()->searching() && f.state()->products().size() >= 1);
+        key(Qt::Key_Down);
+        QVERIFY(f.products()->list()->hasFocus());
+        key(Qt::Key_Return);
+        QTRY_COMPARE(f.state()->cart().size(), 1);
+        // Up from the first result goes back to the search; the fake server lists every product
+        // for any search, the soap second.
+        key(Qt::Key_Up);
+        QVERIFY(f.products()->searchField()->hasFocus());
+        QTest::keyClick(f.products()->searchField(), Qt::Key_A, Qt::ControlModifier);
+        keys(QStringLiteral("Soap"));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!f.state()->searching() && f.state()->products().size() >= 2);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(f.state()->cart().size(), 2);
+        QCOMPARE(f.state()->cart().at(1).product().id, 12);
+
+        // Change the first line: type its quantity, then step it up.
+        CartLineCard *milk = f.cart()->cardAt(0);
+        QVERIFY(milk);
+        QVERIFY(tabTo(milk->qtyField()));
+        QTRY_COMPARE(milk->qtyField()->selectedText(), milk->qtyField()->text());
+        keys(QStringLiteral("3"));
+        QCOMPARE(f.state()->cart().at(0).quantity(), 3.0);
+        QVERIFY(tabTo(milk->plusButton()));
+        key(Qt::Key_Return);
+        QCOMPARE(f.state()->cart().at(0).quantity(), 4.0);
+        QCOMPARE(milk->qtyField()->text(), QStringLiteral("4"));
+
+        // Remove the second line.
+        CartLineCard *soap = f.cart()->cardAt(1);
+        QVERIFY(soap);
+        QVERIFY(tabTo(soap->deleteButton()));
+        key(Qt::Key_Space);
+        QTRY_COMPARE(f.state()->cart().size(), 1);
+        QCOMPARE(f.state()->cart().at(0).product().id, 11);
+
+        // Pay: Enter on the process button opens the sheet; cash is typed; Enter saves.
+        QVERIFY(tabTo(f.screen->processButton()));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(f.screen->paymentSheet());
+        PaymentSheet *sheet = f.screen->paymentSheet();
+        QVERIFY(tabTo(sheet->cashField()));
+        keys(QStringLiteral("240"));
+        QVERIFY(tabTo(sheet->saveButton()));
+        key(Qt::Key_Return);
+        QVERIFY(f.server.waitForRequests(postest::salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(postest::salesPath));
+        QCOMPARE(body["cashAmount"].get<double>(), 240.0);
+        QCOMPARE(body["items"].size(), 1u);
+        QCOMPARE(body["items"][0]["productId"].get<qint64>(), 11);
+        QCOMPARE(body["items"][0]["quantity"].get<double>(), 4.0);
+    }
+
+    // A step of the quantity through assistive technology while the field has the focus shows at
+    // once, and leaving the field keeps it.
+    void stepWhileTypingShowsAtOnce()
+    {
+        postest::PosFixture f;
+        f.openReady();
+        f.search();
+        f.tapProduct(11);
+        QTRY_COMPARE(f.state()->cart().size(), 1);
+        CartLineCard *line = f.cart()->cardAt(0);
+        line->qtyField()->setFocus();
+        QTRY_VERIFY(line->qtyField()->hasFocus());
+        a11y(line->plusButton())->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(line->qtyField()->text(), QStringLiteral("2"));
+        // A change from elsewhere (the same product added again) shows at once too.
+        f.tapProduct(11);
+        QTRY_COMPARE(f.state()->cart().at(0).quantity(), 3.0);
+        QCOMPARE(line->qtyField()->text(), QStringLiteral("3"));
+        f.products()->searchField()->setFocus();
+        QTRY_VERIFY(!line->qtyField()->hasFocus());
+        QCOMPARE(f.state()->cart().at(0).quantity(), 3.0);
+    }
+
+    void billPreview_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("thermal") << int(PrintMode::bluetooth);
+        QTest::newRow("pdf") << int(PrintMode::pdf);
+    }
+    void billPreview()
+    {
+        QFETCH(int, mode);
+        printtest::savePrinter(PrintMode(mode) == PrintMode::pdf ? PaperSize::a4 : PaperSize::mm80, PrintMode(mode));
+        printtest::PageHost host;
+        auto *screen = host.push(new BillPreviewScreen(billArgs(), m_platform.platform()));
+        QTRY_VERIFY(screen->thermalPreview() || screen->pdfView());
+        QVERIFY_ACCESSIBLE(screen);
+        if (ThermalTextPreview *thermal = screen->thermalPreview()) {
+            // The receipt is read as text, line by line.
+            QAccessibleInterface *iface = a11y(thermal);
+            QAccessibleTextInterface *text = iface->textInterface();
+            QVERIFY(text);
+            const QString all = text->text(0, text->characterCount());
+            QCOMPARE(all, thermal->text());
+            QVERIFY(all.contains(QStringLiteral("S-101")));
+            QCOMPARE(iface->text(QAccessible::Value), all);
+            int start = -1, end = -1;
+            const QString first = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+            QCOMPARE(first.trimmed(), thermal->data().lines.first().text().trimmed());
+        } else {
+            const QString description = a11y(screen->pdfView())->text(QAccessible::Description);
+            QCOMPARE(description, QStringLiteral("Bill S-101, Asha Traders, Grand Total ₹200.00, 1 page"));
+        }
+    }
+
+    // The billing screen's printer choice: every tile, chip and device row is a radio button that
+    // says whether it is the chosen one, and pressing one moves the check.
+    void printerChoiceStates()
+    {
+        FakePosServer server;
+        auto link = std::make_shared<FakeBluetoothPrinterLink>();
+        link->devices = {BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")}};
+        QWidget window;
+        window.resize(900, 800);
+        window.show();
+        auto *d = new PrinterChoiceDialog(&window, PrinterChoice{}, PosApi(server.baseUrl()), 3, link);
+        d->present();
+        QTRY_COMPARE(d->deviceRows().size(), 1);
+        QVERIFY_ACCESSIBLE(d);
+
+        const auto checked = [](QWidget *w) { return a11y(w)->state().checked; };
+        const auto press = [](QWidget *w) {
+            a11y(w)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+        QWidget *bluetooth = d->modeOption(PrintMode::bluetooth);
+        QWidget *pdf = d->modeOption(PrintMode::pdf);
+        QCOMPARE(a11y(bluetooth)->role(), QAccessible::RadioButton);
+        QVERIFY(checked(bluetooth) && !checked(pdf));
+        QCOMPARE(a11y(d->paperChip(PaperSize::mm80))->role(), QAccessible::RadioButton);
+        QVERIFY(checked(d->paperChip(PaperSize::mm80)) && !checked(d->paperChip(PaperSize::mm58)));
+        QWidget *device = d->deviceRows().first();
+        QCOMPARE(a11y(device)->text(QAccessible::Name), QStringLiteral("Counter BT"));
+        QVERIFY(!checked(device));
+        press(device);
+        QVERIFY(checked(device));
+        press(d->paperChip(PaperSize::mm58));
+        QVERIFY(checked(d->paperChip(PaperSize::mm58)) && !checked(d->paperChip(PaperSize::mm80)));
+        press(pdf);
+        QVERIFY(checked(pdf) && !checked(bluetooth));
+        QCOMPARE(d->choice().mode, PrintMode::pdf);
+        d->done();
+    }
+
+    // Pages opened through the route table as the application opens them. A new screen is one
+    // more row here.
+    void appPages_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("change password") << QStringLiteral("/change-password");
+        QTest::newRow("reset requests") << QStringLiteral("/reset-requests");
+    }
+    void appPages()
+    {
+        QFETCH(QString, location);
+        FakePosServer server;
+        server.onJson("GET", "/api/pos/password-reset-requests",
+                      Json::array({Json{{"id", 1}, {"requesterName", "Ravi & Sons"}, {"requesterEmail", "ravi@vale.example"},
+                                        {"requesterPhone", "98765 43210"}, {"targetRole", "User"}}}));
+        apptest::Root root;
+        QWidget window;
+        auto *router = new Router(&window);
+        window.resize(1100, 800);
+        router->resize(1100, 800);
+        root.state->setRouter(router);
+        registerAppRoutes(*router, *root.state);
+        router->start(QStringLiteral("/splash"));
+        root.signedIn(apptest::admin(), server.baseUrl());
+        window.show();
+        router->go(location);
+        QWidget *page = router->currentPage();
+        QVERIFY(page);
+        // Settled: no first-load ring left on the page.
+        QTRY_VERIFY([page] {
+            for (LoadingView *v : page->findChildren<LoadingView *>())
+                if (v->isVisible())
+                    return false;
+            return true;
+        }());
+        QVERIFY_ACCESSIBLE(page);
+    }
+
+    // The settings hub, and each settings page its tiles open (pressed as assistive technology
+    // presses them).
+    void posSettings_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::newRow("hub") << QString();
+        QTest::newRow("customer form fields") << QStringLiteral("Form Fields");
+        QTest::newRow("sale voucher fields") << QStringLiteral("Sale Voucher Fields");
+        QTest::newRow("sale behaviour") << QStringLiteral("Sale Behaviour");
+    }
+    void posSettings()
+    {
+        QFETCH(QString, tile);
+        FakePosServer server;
+        server.onJson("GET", "/api/pos/pos-settings", Json{{"date", true}, {"narration", true}});
+        server.onJson("GET", "/api/pos/printer-settings", Json::object());
+        server.onJson("GET", "/api/pos/lookups", postest::lookups());
+        printtest::PageHost host;
+        auto *hub = host.push(new PosSettingsScreen(PosApi(server.baseUrl()), 3, postest::session(QStringLiteral("Admin")), {},
+                                                    m_platform.platform()));
+        QTRY_VERIFY(shown(hub->findChild<TapFrame *>(QStringLiteral("Branch Settings"))));
+        if (!tile.isEmpty()) {
+            TapFrame *opener = nullptr;
+            for (TapFrame *t : hub->findChildren<TapFrame *>(tile))
+                opener = t->isTappable() ? t : opener;
+            QVERIFY(opener);
+            a11y(opener)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_VERIFY(host.top() != hub);
+            QTRY_VERIFY([&host] {
+                for (LoadingView *v : host.top()->findChildren<LoadingView *>())
+                    if (v->isVisible())
+                        return false;
+                return true;
+            }());
+        }
+        QVERIFY_ACCESSIBLE(host.top());
+    }
+
+    void printerSetup()
+    {
+        FakePosServer server;
+        server.onJson("GET", "/api/pos/printer-settings", Json::object());
+        printtest::PageHost host;
+        auto *screen = host.push(new PrinterSettingsScreen(PosApi(server.baseUrl()), 1, m_platform.platform()));
+        QTRY_VERIFY(screen->state()->isLoaded());
+        QVERIFY_ACCESSIBLE(screen);
+    }
+
+    void branchSettings()
+    {
+        FakePosServer server;
+        server.onJson("GET", "/api/pos/branches", Json::array({branchJson(1, "Main"), branchJson(2, "North")}));
+        server.onJson("GET", "/api/pos/lookups", postest::lookups());
+        printtest::PageHost host;
+        auto *screen = host.push(new BranchSettingsScreen(PosApi(server.baseUrl()), postest::session(QStringLiteral("Admin")), {}));
+        QTRY_VERIFY(!screen->state()->isLoading());
+        QTRY_VERIFY(shown(screen->findChild<QWidget *>(QStringLiteral("branch-1"))));
+        QVERIFY_ACCESSIBLE(screen);
+        // The editor of a branch.
+        auto *edit = screen->findChild<QPushButton *>(QStringLiteral("Edit"));
+        QVERIFY(edit);
+        edit->click();
+        QTRY_VERIFY(qobject_cast<BranchEditScreen *>(host.top()));
+        QVERIFY_ACCESSIBLE(host.top());
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
