@@ -33,8 +33,12 @@ QCoro::Task<> reportFailure(QCoro::Task<> task, QPointer<Router> anchor)
 // a coroutine lambda would read its captures from a closure that the screen may drop meanwhile.
 QCoro::Task<> storeSignedIn(QPointer<BrookQValeAppState> state, Session session, QString address)
 {
-    if (state)
-        co_await state->saveSession(std::move(session), std::move(address));
+    if (!state)
+        co_return;
+    co_await state->saveSession(std::move(session), std::move(address));
+    // The sign-in screen is gone by now; the notice goes to the window that shows the next page.
+    if (state && state->isSessionInMemoryOnly() && state->router())
+        SnackBar::show(state->router(), BrookQValeAppState::inMemoryOnlyNotice(), SnackBar::Normal, 8000);
 }
 
 QCoro::Task<> finishPasswordChange(QPointer<BrookQValeAppState> state, AppRouteContext context)
@@ -251,8 +255,10 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
     router.addRoute(QStringLiteral("/pos"), [ctx](const RouteMatch &m) -> QWidget * {
         const routeargs::PosArgs args = routeargs::pos(m);
         const Platform platform = ctx.platform();
+        auto currentSession = [ctx]() -> std::optional<Session> { return ctx.session(); };
         return new PosScreen(ctx.api(), ctx.session(), ctx.logout(), ctx.posBack(args), args,
-                             ctx.applyBranchSettings(), PosScreenServices{platform, platform.bluetoothPrinter});
+                             ctx.applyBranchSettings(),
+                             PosScreenServices{platform, platform.bluetoothPrinter, currentSession});
     });
     // 8, 9
     auto saleReport = [ctx, page](const QString &title, const QString &voucherType) {

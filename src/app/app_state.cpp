@@ -1,6 +1,7 @@
 #include "app/app_state.h"
 
 #include "app/app_config.h"
+#include "core/api/app_error.h"
 #include "core/api/pos_api.h"
 #include "core/platform/preference_store.h"
 #include "core/services/role_permissions.h"
@@ -8,6 +9,7 @@
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <chrono>
 
 namespace {
 
@@ -33,6 +35,42 @@ SessionBranchAccess branchFromSettings(const BranchSettings &s, bool isCurrent)
     b.pageFooter2 = s.pageFooter2;
     b.isCurrent = isCurrent;
     return b;
+}
+
+// One secret-store write that a waiter may stop waiting for; whatever finishes first, the write
+// or the time-out, fires the timer.
+struct StoreRace
+{
+    StoreRace() : timer(new QTimer) { timer->setSingleShot(true); }
+    ~StoreRace() { timer->deleteLater(); }
+    QTimer *timer;
+    bool done = false;
+    std::exception_ptr error;
+};
+
+QCoro::Task<> runWrite(std::shared_ptr<SecretStore> store, QString key, QString value, std::shared_ptr<StoreRace> race)
+{
+    try {
+        co_await store->write(key, value);
+    } catch (...) {
+        race->error = std::current_exception();
+    }
+    race->done = true;
+    race->timer->start(0);
+}
+
+// Writes the value, waiting at most timeoutMs: false when the store has not answered by then (the
+// write goes on by itself), the store's error when it fails.
+QCoro::Task<bool> writeWithin(std::shared_ptr<SecretStore> store, QString key, QString value, int timeoutMs)
+{
+    auto race = std::make_shared<StoreRace>();
+    race->timer->start(timeoutMs);
+    runWrite(std::move(store), std::move(key), std::move(value), race);
+    if (!race->done)
+        co_await qCoro(race->timer).waitForTimeout();
+    if (race->error)
+        std::rethrow_exception(race->error);
+    co_return bool(race->done);
 }
 
 } // namespace
@@ -213,11 +251,32 @@ QCoro::Task<> BrookQValeAppState::loadSession()
 QCoro::Task<> BrookQValeAppState::saveSession(Session session, QString address)
 {
     QPointer<BrookQValeAppState> self(this);
-    co_await writeStoredSession(session);
+    // The server has accepted the user: a desktop without a usable keyring (none at all, a locked
+    // one, a cancelled prompt) must not turn that into a failed sign-in. The session then lives for
+    // this run only, and nothing of it is stored where it could be read without the token.
+    bool kept = false;
+    QString why;
+    try {
+        kept = co_await writeWithin(m_platform.secrets, tokenKey(), session.accessToken, m_secretStoreTimeoutMs);
+        if (!kept)
+            why = QStringLiteral("no answer");
+    } catch (...) {
+        why = errorText(std::current_exception());
+    }
     if (!self)
         co_return;
+    if (kept) {
+        Json json = session.toJson();
+        json["accessToken"] = "";
+        m_prefs.setString(sessionKey(), QString::fromStdString(json.dump()));
+    } else {
+        qWarning("The secret store could not keep the session (%s); it lasts for this run only.", qUtf8Printable(why));
+        // A session saved by an earlier run would come back at the next start in place of this one.
+        m_prefs.remove(sessionKey());
+    }
     m_prefs.setString(baseUrlKey(), address);
     m_prefs.sync();
+    m_sessionInMemoryOnly = !kept;
     PosApi::setAccessToken(session.accessToken);
     m_session = std::move(session);
     m_baseUrl = address;
@@ -230,10 +289,18 @@ QCoro::Task<> BrookQValeAppState::logout()
     QPointer<BrookQValeAppState> self(this);
     std::exception_ptr failure;
     try {
-        co_await removeStoredSession();
+        if (m_sessionInMemoryOnly) {
+            // Nothing of this session is in the secret store, which may not answer at all.
+            m_prefs.remove(sessionKey());
+            m_prefs.sync();
+        } else {
+            co_await removeStoredSession();
+        }
     } catch (...) {
         failure = std::current_exception();
     }
+    if (self)
+        m_sessionInMemoryOnly = false;
     // Signing out must never leave the user signed in, whatever the store did.
     PosApi::setAccessToken(QString());
     if (self) {
@@ -252,7 +319,7 @@ QCoro::Task<> BrookQValeAppState::updateSessionDefaultPwd()
     SessionChanges changes;
     changes.isDefaultPassword = false;
     const Session next = m_session->copyWith(changes);
-    co_await writeStoredSession(next);
+    co_await persist(next);
     if (self)
         replaceSession(next);
 }
@@ -280,7 +347,7 @@ QCoro::Task<> BrookQValeAppState::switchBranch(SessionBranchAccess branch)
     changes.pageFooter2 = branch.pageFooter2;
     changes.branches = branches;
     const Session next = m_session->copyWith(changes);
-    co_await writeStoredSession(next);
+    co_await persist(next);
     if (!self)
         co_return;
     replaceSession(next);
@@ -320,11 +387,17 @@ QCoro::Task<> BrookQValeAppState::applyBranchSettings(BranchSettings settings)
         changes.pageFooter2 = settings.pageFooter2;
     }
     const Session next = m_session->copyWith(changes);
-    co_await writeStoredSession(next);
+    co_await persist(next);
     if (!self)
         co_return;
     replaceSession(next);
     refreshRouter();
+}
+
+QCoro::Task<> BrookQValeAppState::persist(const Session &session)
+{
+    if (!m_sessionInMemoryOnly)
+        co_await writeStoredSession(session);
 }
 
 void BrookQValeAppState::replaceSession(std::optional<Session> session)

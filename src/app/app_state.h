@@ -39,6 +39,17 @@ public:
     Router *router() const { return m_router; }
     // How long the splash stays at least (2 s; tests shorten it).
     void setMinimumSplashMs(int ms) { m_minimumSplashMs = ms; }
+    // How long sign-in waits for the secret store to keep the token (30 s: a keyring prompt
+    // waits for the user; tests shorten it).
+    void setSecretStoreTimeoutMs(int ms) { m_secretStoreTimeoutMs = ms; }
+    // True while the signed-in session lives in memory only, because the secret store could
+    // not keep its token: nothing of it is stored, and the next start shows the sign-in screen.
+    bool isSessionInMemoryOnly() const { return m_sessionInMemoryOnly; }
+    static QString inMemoryOnlyNotice()
+    {
+        return QStringLiteral("Signed in for this session only: this computer has no unlocked keyring, "
+                              "so you will be asked to sign in again next time.");
+    }
 
     // The redirect hook: the location to show instead of this one, or none to let it stand.
     std::optional<QString> redirect(const RouteLocation &location) const;
@@ -49,7 +60,9 @@ public:
     // Restores the session and the server address at start. Never fails: a saved session that
     // cannot be read counts as none (and is removed), and loading always ends.
     QCoro::Task<> loadSession();
-    // The sign-in screen's signed-in callback: stores both, then re-evaluates the location.
+    // The sign-in screen's signed-in callback: stores both, then re-evaluates the location. When
+    // the secret store fails or does not answer in time, the session is kept in memory only (see
+    // isSessionInMemoryOnly()); the server address is stored either way.
     QCoro::Task<> saveSession(Session session, QString address);
     // Clears the session and the token, also when removing the stored copy fails (the error is
     // raised afterwards), and re-evaluates the location.
@@ -78,6 +91,8 @@ private:
     };
     // Decodes the preference text and joins the secret token; raises on anything unreadable.
     QCoro::Task<StoredSession> readStoredSession(const QString &text);
+    // Stores a changed session, unless this run keeps it in memory only.
+    QCoro::Task<> persist(const Session &session);
     void replaceSession(std::optional<Session> session);
     void refreshRouter();
 
@@ -87,5 +102,7 @@ private:
     QString m_baseUrl;
     bool m_loading = true;
     int m_minimumSplashMs = 2000;
+    int m_secretStoreTimeoutMs = 30000;
+    bool m_sessionInMemoryOnly = false;
     QPointer<Router> m_router;
 };

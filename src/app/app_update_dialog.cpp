@@ -53,8 +53,7 @@ void AppUpdateDialog::update()
         return;
     setOpening(true);
     const QUrl url(m_updateUrl);
-    if (m_urlLauncher && m_urlLauncher->canOpen(url))
-        m_urlLauncher->open(url);
+    openExternal(m_urlLauncher.get(), url);
     if (isOpen())
         setOpening(false);
 }

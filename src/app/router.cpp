@@ -1,9 +1,10 @@
 #include "app/router.h"
 
-#include <QCoroSignal>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <coroutine>
+#include <memory>
 
 namespace {
 
@@ -32,14 +33,32 @@ QWidget *problemPage(const QString &title, const QString &location)
     return page;
 }
 
-// Carries a page's pop result to an awaiting coroutine.
-class PopNotifier : public QObject
+// A page's end as an awaiting coroutine sees it: the result given to pop(), or none when the page
+// was dropped. The waiter resumes at once, inside pop(), go() or the router's end, so that no
+// waiter is left suspended when no event loop runs any more (the window closing at exit).
+struct PageEnd
 {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-signals:
-    void popped(const QVariant &result);
+    bool finished = false;
+    std::optional<QVariant> result;
+    std::coroutine_handle<> waiter;
+
+    void finish(std::optional<QVariant> r)
+    {
+        if (finished)
+            return;
+        finished = true;
+        result = std::move(r);
+        if (waiter)
+            std::exchange(waiter, {}).resume();
+    }
+};
+
+struct PageEndAwaiter
+{
+    std::shared_ptr<PageEnd> end;
+    bool await_ready() const noexcept { return end->finished; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { end->waiter = h; }
+    std::optional<QVariant> await_resume() const { return end->result; }
 };
 
 } // namespace
@@ -102,6 +121,19 @@ Router::Router(QWidget *parent) : QWidget(parent), m_layout(new QStackedLayout(t
     m_layout->setContentsMargins(0, 0, 0, 0);
 }
 
+Router::~Router()
+{
+    // A waiter left suspended would keep its whole frame (a bill and its cart) for the rest of
+    // the run; the pages themselves go with the router.
+    QList<std::function<void()>> dropped;
+    for (Entry &e : m_stack) {
+        if (e.onDropped)
+            dropped.append(std::move(e.onDropped));
+    }
+    m_stack.clear();
+    runDropped(dropped);
+}
+
 void Router::addRoute(const QString &pattern, Builder builder)
 {
     m_routes.append({pattern, std::move(builder)});
@@ -154,25 +186,19 @@ void Router::go(const QString &location)
     // Going to the location already at the bottom keeps its page (and what was typed there).
     if (target && !m_stack.isEmpty() && m_stack.first().location == *target && m_stack.first().page) {
         const bool changed = m_stack.size() > 1;
-        while (m_stack.size() > 1) {
-            Entry top = m_stack.takeLast();
-            if (top.page) {
-                m_layout->removeWidget(top.page);
-                top.page->hide();
-                top.page->deleteLater();
-            }
-        }
+        const auto dropped = dropPages(1);
         showTop();
         if (changed)
             emit locationChanged(this->location());
+        runDropped(dropped);
         return;
     }
-    clearStack();
-    if (!target) {
-        addEntry({location, problemPage(tr("Too many redirects"), location), {}});
-        return;
-    }
-    addEntry({*target, build(*target), {}});
+    const auto dropped = dropPages(0);
+    if (!target)
+        addEntry({location, problemPage(tr("Too many redirects"), location), {}, {}});
+    else
+        addEntry({*target, build(*target), {}, {}});
+    runDropped(dropped);
 }
 
 void Router::push(const QString &location)
@@ -187,27 +213,24 @@ void Router::push(const QString &location)
             go(*target);
         return;
     }
-    addEntry({location, build(location), {}});
+    addEntry({location, build(location), {}, {}});
 }
 
 void Router::pushPage(QWidget *page, std::function<void(const QVariant &)> onPopped)
 {
     if (!page)
         return;
-    addEntry({QString(), page, std::move(onPopped)});
+    addEntry({QString(), page, std::move(onPopped), {}});
 }
 
-QCoro::Task<QVariant> Router::pushPageForResult(QWidget *page)
+QCoro::Task<std::optional<QVariant>> Router::pushPageForResult(QWidget *page)
 {
-    auto *notifier = new PopNotifier(this);
-    QPointer<PopNotifier> guard(notifier);
-    pushPage(page, [guard](const QVariant &result) {
-        if (guard) {
-            emit guard->popped(result);
-            guard->deleteLater();
-        }
-    });
-    const QVariant result = co_await qCoro(notifier, &PopNotifier::popped);
+    if (!page)
+        co_return std::nullopt;
+    auto end = std::make_shared<PageEnd>();
+    addEntry({QString(), page, [end](const QVariant &result) { end->finish(result); },
+              [end] { end->finish(std::nullopt); }});
+    const std::optional<QVariant> result = co_await PageEndAwaiter{end};
     co_return result;
 }
 
@@ -301,16 +324,27 @@ void Router::addEntry(Entry entry)
         emit locationChanged(location());
 }
 
-void Router::clearStack()
+QList<std::function<void()>> Router::dropPages(qsizetype keep)
 {
-    const QList<Entry> old = std::exchange(m_stack, {});
-    for (const Entry &e : old) {
-        if (e.page) {
-            m_layout->removeWidget(e.page);
-            e.page->hide();
-            e.page->deleteLater();
+    QList<std::function<void()>> callbacks;
+    while (m_stack.size() > keep) {
+        Entry top = m_stack.takeLast();
+        if (top.page) {
+            m_layout->removeWidget(top.page);
+            top.page->hide();
+            top.page->deleteLater();
         }
+        if (top.onDropped)
+            callbacks.prepend(std::move(top.onDropped));
     }
+    return callbacks;
+}
+
+void Router::runDropped(const QList<std::function<void()>> &callbacks)
+{
+    // Topmost first, as pops would have gone.
+    for (auto it = callbacks.crbegin(); it != callbacks.crend(); ++it)
+        (*it)();
 }
 
 void Router::showTop()
@@ -321,4 +355,3 @@ void Router::showTop()
     }
 }
 
-#include "router.moc"

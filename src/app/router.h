@@ -64,6 +64,8 @@ public:
     using Redirect = std::function<std::optional<QString>(const RouteLocation &)>;
 
     explicit Router(QWidget *parent = nullptr);
+    // Pages still waited for are dropped: their waiters resume with no result.
+    ~Router() override;
 
     void addRoute(const QString &pattern, Builder builder);
     void setRedirect(Redirect redirect) { m_redirect = std::move(redirect); }
@@ -80,8 +82,10 @@ public:
     void push(const QString &location);
     // onPopped runs when the page is popped, with the result given to pop().
     void pushPage(QWidget *page, std::function<void(const QVariant &)> onPopped = {});
-    // The same, awaited: gives the result given to pop(). A page dropped by go() never answers.
-    QCoro::Task<QVariant> pushPageForResult(QWidget *page);
+    // The same, awaited: gives the result given to pop(), or none when the page is dropped without
+    // being popped (go(), a sign-out, the router closing). A waiter that gets none must not touch
+    // the page or the screen that pushed it before checking that the screen still exists.
+    QCoro::Task<std::optional<QVariant>> pushPageForResult(QWidget *page);
     bool canPop() const { return m_stack.size() > 1; }
     bool pop(const QVariant &result = {});
     // pop() when possible, else go to the fallback location.
@@ -116,6 +120,8 @@ private:
         QString location;   // empty for a subordinate page
         QPointer<QWidget> page;
         std::function<void(const QVariant &)> onPopped;
+        // Runs when the page leaves the stack without being popped.
+        std::function<void()> onDropped;
     };
     struct Route
     {
@@ -125,7 +131,10 @@ private:
 
     QWidget *build(const QString &location);
     void addEntry(Entry entry);
-    void clearStack();
+    // Removes the pages from the stack (pages above keep: the bottom `keep` entries stay) and
+    // gives back their drop callbacks, to be run once the stack is consistent again.
+    QList<std::function<void()>> dropPages(qsizetype keep);
+    static void runDropped(const QList<std::function<void()>> &callbacks);
     void showTop();
 
     QStackedLayout *m_layout;

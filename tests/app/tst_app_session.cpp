@@ -194,17 +194,27 @@ private slots:
         QCOMPARE(app.router.location(), QStringLiteral("/login"));
     }
 
-    void aFailingSaveChangesNothing()
+    // Without a usable secret store the signed-in session lasts for this run only: later changes
+    // (here the password change) are not written anywhere either.
+    void aFailingStoreKeepsTheSessionInMemory()
     {
         Started app;
         app.load();
         app.root.fakes.secrets->failWrites = true;
-        QCOMPARE(errorTextOf(app.root.state->saveSession(apptest::session(), QStringLiteral("http://x.example"))),
-                 QStringLiteral("Secret store unavailable"));
-        QCOMPARE(app.root.state->session(), std::nullopt);
+        Session s = apptest::session();
+        s.isDefaultPassword = true;
+        syncWait(app.root.state->saveSession(s, QStringLiteral("http://x.example")));
+        QVERIFY(app.root.state->isSessionInMemoryOnly());
+        QCOMPARE(app.root.state->session(), std::optional<Session>(s));
+        QCOMPARE(app.router.location(), QStringLiteral("/change-password"));
         QVERIFY(!app.root.prefs->contains(QStringLiteral("session")));
-        QCOMPARE(app.root.prefs->getString(QStringLiteral("baseUrl")), std::optional<QString>(app.root.serverUrl));
-        QCOMPARE(app.router.location(), QStringLiteral("/login"));
+        QCOMPARE(app.root.prefs->getString(QStringLiteral("baseUrl")), std::optional<QString>(QStringLiteral("http://x.example")));
+
+        app.root.fakes.secrets->failWrites = false;
+        syncWait(app.root.state->updateSessionDefaultPwd());
+        QVERIFY(!app.root.state->session()->isDefaultPassword);
+        QVERIFY(!app.root.prefs->contains(QStringLiteral("session")));
+        QCOMPARE(app.root.storedToken(), std::nullopt);
     }
 
     void signOut()

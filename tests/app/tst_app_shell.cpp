@@ -183,7 +183,7 @@ private slots:
         QVariant answer;
         bool answered = false;
         auto waiter = [&]() -> QCoro::Task<> {
-            answer = co_await r.router.pushPageForResult(new QLabel(QStringLiteral("scanner")));
+            answer = (co_await r.router.pushPageForResult(new QLabel(QStringLiteral("scanner")))).value_or(QVariant());
             answered = true;
         };
         auto running = waiter();
@@ -200,6 +200,45 @@ private slots:
         auto *content = new QLabel(QStringLiteral("sheet"));
         new BottomSheet(router, content);
         QCOMPARE(Router::of(content), router);
+    }
+
+    // A page waited for and then dropped, by go() (a sign-out goes the same way), by going to the
+    // bottom location, or with the router: its waiter resumes once, with no result.
+    void droppedPagesAnswerWithNoResult_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("go elsewhere") << "go";
+        QTest::newRow("go to the bottom location") << "bottom";
+        QTest::newRow("router closes") << "close";
+    }
+    void droppedPagesAnswerWithNoResult()
+    {
+        QFETCH(QString, how);
+        auto r = std::make_unique<LabelRouter>();
+        r->router.start(QStringLiteral("/a"));
+        r->router.push(QStringLiteral("/b"));
+        int resumed = 0;
+        std::optional<QVariant> answer = QVariant(QStringLiteral("unset"));
+        auto waiter = [&]() -> QCoro::Task<> {
+            answer = co_await r->router.pushPageForResult(new QLabel(QStringLiteral("preview")));
+            ++resumed;
+        };
+        auto running = waiter();
+        QCOMPARE(r->router.depth(), 3);
+        if (how == u"go")
+            r->router.go(QStringLiteral("/c"));
+        else if (how == u"bottom")
+            r->router.go(QStringLiteral("/a"));
+        else
+            r.reset();
+        QCOMPARE(resumed, 1);   // at once, without waiting for the event loop
+        QVERIFY(!answer.has_value());
+        if (r) {
+            QCOMPARE(r->router.depth(), 1);
+            r->router.pop();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(resumed, 1);
     }
 
     // ---- the redirect guard ----

@@ -160,6 +160,50 @@ private slots:
         QVERIFY2(close(t.grandTotal, grandTotal), qPrintable(QString::number(t.grandTotal, 'g', 17)));
     }
 
+    // Carts whose net lands on a half rupee (or a paisa either side of it). The gross is a sum of
+    // back-calculated taxable values and GST, so several of these nets are a hair off in binary
+    // (1244.4999999999998); each must still round as the bill reads.
+    void halfRupeeNets_data()
+    {
+        // Each line: quantity, GST-inclusive rate, GST rate, line discount percent.
+        QTest::addColumn<QList<QList<double>>>("cart");
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("roundOff");
+        QTest::addColumn<double>("grandTotal");
+
+        // 60 @ 5%, 3 x 210 @ 18%, 2 x 310 @ 12%: ₹1,310.00; 5% off is ₹65.50.
+        const QList<QList<double>> mixed1310{{1, 60, 5, 0}, {3, 210, 18, 0}, {2, 310, 12, 0}};
+        QTest::newRow("1310 less 5%: 1244.50") << mixed1310 << true << 5.0 << 0.5 << 1245.0;
+        QTest::newRow("510 less 5%: 484.50") << QList<QList<double>>{{1, 510, 5, 0}} << true << 5.0 << 0.5 << 485.0;
+        QTest::newRow("1310 less 65.51: 1244.49") << mixed1310 << false << 65.51 << -0.49 << 1244.0;
+        QTest::newRow("1310 less 65.49: 1244.51") << mixed1310 << false << 65.49 << 0.49 << 1245.0;
+        // 4 x 355 @ 28% less 5%, 2 x 25 @ 18%, 4 x 535 untaxed less 10%: ₹3,325.00; 10% off.
+        QTest::newRow("3325 less 10%: 2992.50")
+            << QList<QList<double>>{{4, 355, 28, 5}, {2, 25, 18, 0}, {4, 535, 0, 10}} << true << 10.0 << 0.5 << 2993.0;
+        // 2 x 120 @ 28%, 535 @ 12%, 4 x 35 @ 5%: ₹915.00; 10% off.
+        QTest::newRow("915 less 10%: 823.50")
+            << QList<QList<double>>{{2, 120, 28, 0}, {1, 535, 12, 0}, {4, 35, 5, 0}} << true << 10.0 << 0.5 << 824.0;
+        // 2 x 60 @ 5%, twice 60 @ 12% less 10%, 4 x 118 @ 18%: ₹700.00 (a hair above); 2.5% off.
+        QTest::newRow("700 less 2.5%: 682.50")
+            << QList<QList<double>>{{2, 60, 5, 0}, {1, 60, 12, 10}, {1, 60, 12, 10}, {4, 118, 18, 0}}
+            << true << 2.5 << 0.5 << 683.0;
+    }
+    void halfRupeeNets()
+    {
+        QFETCH(QList<QList<double>>, cart);
+        QFETCH(bool, percent);
+        QFETCH(double, value);
+        QFETCH(double, roundOff);
+        QFETCH(double, grandTotal);
+        QList<CartItem> items;
+        for (const QList<double> &l : cart)
+            items.append(CartItem(product(l[2]), l[0], l[1], l[3]));
+        const SaleTotals t = SaleTotals::fromCart(items, percent, value);
+        QVERIFY2(close(t.roundOff, roundOff), qPrintable(QString::number(t.roundOff, 'g', 17)));
+        QCOMPARE(t.grandTotal, grandTotal);
+    }
+
     void totalsFromCart()
     {
         const QList<CartItem> cart{CartItem(product(18.0), 2.0, 118.0), CartItem(product(5.0), 3.0, 100.0, 10.0)};

@@ -4,6 +4,8 @@
 #include "sync_wait.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
 #include <QtTest>
 
 namespace {
@@ -25,6 +27,46 @@ QString outcome(F read)
 }
 
 QString show(const std::optional<qint64> &v) { return v ? QString::number(*v) : QStringLiteral("none"); }
+
+// A server that reads each request whole (headers and the body its Content-Length announces),
+// logs it, and closes the connection without a byte of reply: a proxy or server that dies
+// between taking a request and answering it.
+class DroppingServer : public QObject
+{
+public:
+    DroppingServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                auto buffer = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    buffer->append(socket->readAll());
+                    const qsizetype end = buffer->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    qsizetype length = 0;
+                    for (const QByteArray &line : buffer->left(end).split('\n')) {
+                        if (line.toLower().startsWith("content-length:"))
+                            length = line.mid(15).trimmed().toLongLong();
+                    }
+                    if (buffer->size() < end + 4 + length)
+                        return;
+                    m_requests.append(buffer->left(end + 4 + length));
+                    buffer->clear();
+                    socket->close();
+                });
+            }
+        });
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    const QList<QByteArray> &requests() const { return m_requests; }
+
+private:
+    QTcpServer m_server;
+    QList<QByteArray> m_requests;
+};
 
 } // namespace
 
@@ -146,6 +188,37 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // A reply that is not JSON fails as a format error in words a user can read.
+    void formatErrorTexts_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("html page") << QByteArray("<html><body>502 Bad Gateway</body></html>")
+                                   << "FormatException: The server's reply is not JSON (it starts with '<').";
+        QTest::newRow("blanks then text") << QByteArray("  \n OK")
+                                          << "FormatException: The server's reply is not JSON (it starts with 'O').";
+        QTest::newRow("truncated object") << QByteArray("{\"saleId\":12,\"billNo\":\"S-10")
+                                          << "FormatException: The server's reply is cut short.";
+        QTest::newRow("truncated array") << QByteArray("[1,2,") << "FormatException: The server's reply is cut short.";
+        QTest::newRow("number out of range") << QByteArray("[1e400]")
+                                             << "FormatException: The server's reply holds a number too large to read.";
+        QTest::newRow("error inside") << QByteArray("{\"a\":1,,\"b\":2}")
+                                      << "FormatException: The server's reply is not valid JSON (error at character 8).";
+    }
+    void formatErrorTexts()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        for (const int status : {200, 502}) {
+            try {
+                PosApiInternals::decode(HttpReply{status, "application/json", body});
+                QFAIL("expected a format error");
+            } catch (const FormatError &e) {
+                QCOMPARE(e.text(), expected);
+            }
+        }
+    }
+
     void charsets_data()
     {
         QTest::addColumn<QByteArray>("contentType");
@@ -262,6 +335,56 @@ private slots:
         } catch (const TransportError &e) {
             QVERIFY2(e.text().contains(QLatin1String("refused"), Qt::CaseInsensitive), qPrintable(e.text()));
         }
+    }
+
+    // A connection closed after the request and before any reply: the request went out once and
+    // the caller gets the transport error; nothing is sent again behind its back.
+    void droppedConnectionSendsOnce_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("POST") << QByteArray("POST") << QByteArray(R"({"total":1244.5})");
+        QTest::newRow("PUT") << QByteArray("PUT") << QByteArray(R"({"name":"Chai"})");
+        QTest::newRow("DELETE") << QByteArray("DELETE") << QByteArray();
+        QTest::newRow("GET") << QByteArray("GET") << QByteArray();
+    }
+    void droppedConnectionSendsOnce()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        DroppingServer server;
+        PosApi::setAccessToken("t");
+        PosApi api(server.baseUrl());
+        const QUrl url = PosApiInternals::address(api, QStringLiteral("sales/7"), {{"companyId", "1"}});
+        const HeaderList extra = body.isEmpty() ? HeaderList{} : HeaderList{{"Content-Type", "application/json"}};
+        try {
+            syncWait(PosApiInternals::send(api, method, url, body, extra));
+            QFAIL("expected a transport error");
+        } catch (const TransportError &e) {
+            QCOMPARE(e.text(), QStringLiteral("Connection closed"));
+        }
+        // Give a re-send, which Qt would start a millisecond later, time to arrive.
+        QTest::qWait(300);
+        QCOMPARE(server.requests().size(), 1);
+        const QByteArray sent = server.requests().first();
+        QVERIFY2(sent.startsWith(method + " /api/pos/sales/7?companyId=1 HTTP/1.1\r\n"), sent.constData());
+        QVERIFY(sent.contains("\r\nAuthorization: Bearer t\r\n"));
+        QVERIFY(sent.endsWith("\r\n\r\n" + body));
+    }
+
+    // The body device must not change what a normal exchange sends or receives.
+    void bodySentOnceWithItsLength()
+    {
+        FakePosServer server;
+        server.onJson("PUT", "/api/pos/things/3", Json{{"ok", true}});
+        const QByteArray body = R"({"name":"Chai ₹"})";
+        const HttpReply reply = syncWait(PosApiInternals::send(
+            PosApi(server.baseUrl()), "PUT", QUrl(server.baseUrl() + "/api/pos/things/3"), body,
+            {{"Content-Type", "application/json"}}));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(server.countTo("/api/pos/things/3"), 1);
+        QCOMPARE(server.last().body, body);
+        QCOMPARE(server.last().header("Content-Length"), QByteArray::number(body.size()));
     }
 
     void badAddress()

@@ -94,6 +94,9 @@ struct PosFixture
     QPointer<PosScreen> screen;
     int logouts = 0;
     int backs = 0;
+    // What the application would hand the screen: its saved-branch callback and its live session.
+    PosScreen::BranchSettingsSaved onBranchSaved;
+    std::function<std::optional<Session>()> currentSession;
 
     explicit PosFixture(int width = 1200)
     {
@@ -119,7 +122,8 @@ struct PosFixture
     PosScreen *open(routeargs::PosArgs args = {}, Session s = session())
     {
         auto *page = new PosScreen(PosApi(server.baseUrl()), std::move(s), [this] { ++logouts; }, [this] { ++backs; },
-                                   std::move(args), {}, PosScreenServices{fake.platform(), fake.bluetooth});
+                                   std::move(args), onBranchSaved,
+                                   PosScreenServices{fake.platform(), fake.bluetooth, currentSession});
         screen = page;
         router.pushPage(page);
         return page;

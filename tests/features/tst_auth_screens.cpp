@@ -194,17 +194,56 @@ private slots:
         QCOMPARE(app.root.prefs->getString(QStringLiteral("baseUrl")), std::optional<QString>(app.server.baseUrl()));
     }
 
-    void aFailingStoreShowsItsError()
+    // A desktop whose keyring cannot keep the token (none, locked, a cancelled or unanswered
+    // prompt): the user still signs in, for this run only, and is told so; nothing is stored.
+    void signInWithoutAKeyring_data()
     {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("store refuses the write") << true;
+        QTest::newRow("store never answers") << false;
+    }
+    void signInWithoutAKeyring()
+    {
+        QFETCH(bool, fails);
         App app;
         app.server.onJson("POST", "/api/pos/login", loginReply());
-        app.root.fakes.secrets->failWrites = true;
+        app.root.fakes.secrets->failWrites = fails;
+        app.root.fakes.secrets->writeDelayMs = fails ? 0 : 60000;
+        app.root.state->setSecretStoreTimeoutMs(200);
+        // A session that an earlier run kept must not come back in place of this one.
+        app.root.prefs->setString(QStringLiteral("session"), QStringLiteral("{\"userName\":\"Old\"}"));
         app.login()->emailField()->setText(QStringLiteral("asha@vale.example"));
         app.login()->passwordField()->setText(QStringLiteral("secret1"));
         QTest::mouseClick(button(app.router, QStringLiteral("Sign in")), Qt::LeftButton);
-        QTRY_COMPARE(snackText(app.router), QStringLiteral("Secret store unavailable"));
+        QTRY_COMPARE(app.router->location(), QStringLiteral("/home"));
+        QCOMPARE(snackText(app.router), BrookQValeAppState::inMemoryOnlyNotice());
+        QVERIFY(app.root.state->isSessionInMemoryOnly());
+        QCOMPARE(PosApi::accessToken(), QStringLiteral("fresh-token"));
+
+        // Nothing in the clear: no token anywhere among the preferences, and no "session".
+        QVERIFY(!app.root.prefs->contains(QStringLiteral("session")));
+        for (auto it = app.root.prefs->values().cbegin(); it != app.root.prefs->values().cend(); ++it)
+            QVERIFY2(!it.value().toString().contains(QStringLiteral("fresh-token")), qPrintable(it.key()));
+        QCOMPARE(app.root.prefs->getString(QStringLiteral("baseUrl")), std::optional<QString>(app.server.baseUrl()));
+
+        // The next start shows the sign-in screen.
+        BrookQValeAppState restarted(*app.root.prefs, app.root.fakes.platform());
+        restarted.setMinimumSplashMs(0);
+        QWidget window;
+        Router router(&window);
+        restarted.setRouter(&router);
+        registerAppRoutes(router, restarted);
+        router.start(QStringLiteral("/splash"));
+        syncWait(restarted.loadSession());
+        QCOMPARE(router.location(), QStringLiteral("/login"));
+        QCOMPARE(restarted.session(), std::nullopt);
+
+        // Signing out does not wait on the store that kept nothing.
+        app.root.fakes.secrets->failRemoves = true;
+        syncWait(app.root.state->logout(), 2000);
         QCOMPARE(app.router->location(), QStringLiteral("/login"));
-        QTRY_VERIFY(!app.login()->isBusy());
+        QVERIFY(!app.root.state->isSessionInMemoryOnly());
+        QCOMPARE(PosApi::accessToken(), QString());
     }
 
     void layoutSwitchKeepsWhatWasTyped()

@@ -1,7 +1,12 @@
+#include "app/app_state.h"
 #include "core/utils/number_input.h"
 #include "fake_printer.h"
 #include "features/bill_preview/bill_preview_screen.h"
+#include "features/home/home_cards.h"
+#include "features/pos/branch_settings_screen.h"
+#include "features/pos/pos_settings_screen.h"
 #include "pos_test_support.h"
+#include "sync_wait.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QComboBox>
@@ -9,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QToolButton>
 
 // Saving a voucher from the billing screen: the request each kind sends, the payment checks, the
 // edit reason, printing after the save, the reset form and the bill preview.
@@ -347,6 +353,27 @@ private slots:
         QCOMPARE(PaymentSheet::readableError(QStringLiteral("Exception:")), QStringLiteral("Something went wrong. Please try again."));
     }
 
+    // The connection drops after the server took the sale and before it answered: the sale went
+    // out once, the sheet shows the transport error and the cart stays, so the user decides.
+    void droppedConnectionSendsTheSaleOnce()
+    {
+        PosFixture f;
+        StubReply drop;
+        drop.dropConnection = true;
+        f.server.on("POST", salesPath, drop);
+        PaymentSheet *sheet = milkInCart(f);
+        PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        PosFixture::click(sheet->saveButton());
+        QTRY_VERIFY(sheet->errorBox()->isVisible());
+        QCOMPARE(sheet->errorLabel()->text(), QStringLiteral("Connection closed"));
+        QTest::qWait(300);   // a re-send would come a millisecond after the drop
+        QCOMPARE(f.server.countTo(salesPath, "POST"), 1);
+        QVERIFY(sheet->saveButton()->isEnabled());
+        QCOMPARE(f.state()->cart().size(), 1);
+        QCOMPARE(f.state()->cashText(), QStringLiteral("60"));
+        QVERIFY(!preview(f));
+    }
+
     // Without the purchase right a purchase cannot be edited, whatever route opened it.
     void purchaseEditNeedsThePurchaseRight()
     {
@@ -456,6 +483,66 @@ private slots:
         QVERIFY(!f.screen->processButton()->isEnabled());   // nothing left to store again
         QCOMPARE(f.server.countTo(salesPath), 1);
         QTRY_VERIFY(preview(f));   // the preview still offers a reprint
+    }
+
+    // Heading lines edited through the screen's settings action print on the very next bill,
+    // without opening the billing screen afresh.
+    void savedBranchHeadingsPrintAtOnce()
+    {
+        PosFixture f;
+        FakePrinter printer;
+        f.server.onJson("GET", printerPath, networkPrinter(printer.port(), "printAfterSale", 1));
+        Json branch{{"id", 2}, {"companyId", 3}, {"branchName", "Main Road"}, {"billHeading1", "Old Heading Line"}};
+        f.server.onJson("GET", "/api/pos/branches", Json::array({branch}));
+        branch["billHeading1"] = "New Heading Line";
+        f.server.onJson("PUT", "/api/pos/branches/2", branch);
+
+        // The application's own session, which a saved branch updates.
+        BrookQValeAppState app(*f.store, f.fake.platform());
+        Session signedIn = session(QStringLiteral("Admin"));   // only administrators edit branches
+        signedIn.billHeading1 = QStringLiteral("Old Heading Line");
+        SessionBranchAccess main;
+        main.branchId = 2;
+        main.branchName = QStringLiteral("Main Road");
+        main.billHeading1 = signedIn.billHeading1;
+        main.isCurrent = true;
+        signedIn.branches = {main};
+        syncWait(app.saveSession(signedIn, f.server.baseUrl()));
+        f.onBranchSaved = [&app](const BranchSettings &b) { app.applyBranchSettings(b); };
+        f.currentSession = [&app] { return app.session(); };
+
+        PosScreen *s = f.openReady({}, signedIn);
+        PosFixture::click(s->findChild<QToolButton *>(QStringLiteral("POS Settings")));
+        PosSettingsScreen *hub = nullptr;
+        QTRY_VERIFY((hub = qobject_cast<PosSettingsScreen *>(f.router.currentPage())));
+        TapFrame *tile = nullptr;
+        for (auto *t : hub->findChildren<TapFrame *>(QStringLiteral("Branch Settings")))
+            tile = t->isTappable() ? t : tile;
+        PosFixture::click(tile);
+        BranchSettingsScreen *branches = nullptr;
+        QTRY_VERIFY((branches = qobject_cast<BranchSettingsScreen *>(f.router.currentPage())));
+        QTRY_VERIFY(!branches->state()->isLoading());
+        PosFixture::click(branches->findChild<QPushButton *>(QStringLiteral("Edit")));
+        BranchEditScreen *editor = nullptr;
+        QTRY_VERIFY((editor = qobject_cast<BranchEditScreen *>(f.router.currentPage())));
+        PosFixture::type(qobject_cast<QLineEdit *>(editor->input(QStringLiteral("billHeading1"))),
+                         QStringLiteral("New Heading Line"));
+        PosFixture::click(editor->saveButton());
+        QTRY_COMPARE(f.snackText(), QStringLiteral("Branch saved. Current print session refreshed."));
+        QTRY_COMPARE(app.session()->billHeading1, QStringLiteral("New Heading Line"));
+        while (f.router.currentPage() != s)
+            f.router.pop();
+
+        f.search();
+        f.tapProduct(11);
+        PaymentSheet *sheet = f.openPayment();
+        PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(printer.waitForClosed(1));
+        QVERIFY(printer.received().contains("New Heading Line"));
+        QVERIFY(!printer.received().contains("Old Heading Line"));
+        QTRY_VERIFY(preview(f));
+        QCOMPARE(preview(f)->state()->bill().session.billHeading1, QStringLiteral("New Heading Line"));
     }
 
     // ---- a whole sale, clicked through ----

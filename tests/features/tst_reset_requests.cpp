@@ -220,10 +220,18 @@ private slots:
         QCOMPARE(t.server.countTo(kApprove), 0);
     }
 
+    void sharesThePasswordByHandWithoutWhatsApp_data()
+    {
+        QTest::addColumn<bool>("launchFails");
+        QTest::newRow("no application for the link") << false;
+        QTest::newRow("the launch fails") << true;
+    }
     void sharesThePasswordByHandWithoutWhatsApp()
     {
+        QFETCH(bool, launchFails);
         Screen t(Json::array({request(11, "Ravi", "User")}));
-        t.launcher->canOpenLinks = false;
+        t.launcher->canOpenLinks = launchFails;
+        t.launcher->failOpen = launchFails;
         t.server.onJson("POST", kApprove, {{"defaultPassword", "Temp#42"}});
         OverlayDialog *dialog = t.openApproval();
         QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("Your Password")), QStringLiteral("pw"));

@@ -4,7 +4,7 @@
 
 bool FakeUrlLauncher::open(const QUrl &url)
 {
-    if (!canOpenLinks)
+    if (!canOpenLinks || failOpen)
         return false;
     opened.append(url);
     return true;

@@ -18,6 +18,7 @@ public:
     bool open(const QUrl &url) override;
 
     bool canOpenLinks = true;
+    bool failOpen = false;   // says it can open links, but the launch fails
     QList<QUrl> opened;   // only the links that were opened
 };
 

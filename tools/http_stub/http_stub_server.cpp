@@ -39,6 +39,10 @@ QByteArray reasonPhrase(int status)
 
 void writeReply(QTcpSocket *socket, const StubReply &reply)
 {
+    if (reply.dropConnection) {
+        socket->abort();
+        return;
+    }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty())
         out += "Content-Type: " + reply.contentType + "\r\n";

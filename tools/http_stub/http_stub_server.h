@@ -27,6 +27,8 @@ struct StubReply
     QByteArray contentType = "application/json";   // empty: no Content-Type header at all
     QByteArray body;
     int delayMs = 0;
+    // Takes the request whole and closes the connection without a byte of reply.
+    bool dropConnection = false;
 };
 
 // A small HTTP server on 127.0.0.1 that hands every request to one callback and writes the reply

@@ -4,11 +4,62 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QIODevice>
 #include <QStringDecoder>
 #include <QCoroNetworkReply>
+#include <cstring>
 #include <memory>
 
 namespace {
+
+// The request body as a device that can be read once and never rewound.
+//
+// Qt's HTTP/1 channel re-sends a request by itself when the connection closes after the request
+// went out and before the first byte of the reply (QHttpNetworkConnectionChannel::_q_error and
+// handleUnexpectedEOF: up to three tries, for every method, with no setting to turn it off). The
+// server may well have acted on the first copy, so a sale would be stored twice. Before each such
+// re-send the channel rewinds the upload device (resetUploadData(), which reaches this device's
+// reset() through a blocking call into our thread); when that fails it gives up the request with
+// ContentReSendError instead of sending it again. Refusing the rewind is therefore the one switch
+// Qt gives us, from 6.4 on.
+class OneShotBody : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return false; }   // sequential devices are buffered into a rewindable copy
+    qint64 size() const override { return m_data.size(); }
+    bool reset() override
+    {
+        m_rewindRefused = true;
+        return false;
+    }
+    bool seek(qint64 pos) override
+    {
+        if (pos < QIODevice::pos()) {
+            m_rewindRefused = true;
+            return false;
+        }
+        return QIODevice::seek(pos);
+    }
+    // True once the HTTP stack asked to send the body a second time.
+    bool rewindRefused() const { return m_rewindRefused; }
+
+protected:
+    qint64 readData(char *out, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, m_data.size() - pos());
+        if (n <= 0)
+            return 0;
+        std::memcpy(out, m_data.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    bool m_rewindRefused = false;
+};
 
 QString &sharedToken()
 {
@@ -93,6 +144,36 @@ std::string bodyText(const HttpReply &reply)
     return QString::fromLatin1(reply.body).toStdString();
 }
 
+// The first character of the text after white space, as the user would read it.
+QString firstCharacter(const std::string &text)
+{
+    const auto at = text.find_first_not_of(" \t\r\n");
+    if (at == std::string::npos)
+        return {};
+    const QString rest = QString::fromUtf8(text.data() + at, qsizetype(std::min<std::size_t>(8, text.size() - at)));
+    if (rest.isEmpty())
+        return {};
+    return rest.front().isHighSurrogate() && rest.size() > 1 ? rest.left(2) : rest.left(1);
+}
+
+// The reader's failure in our own words: the codes and the reader's wording mean nothing to a
+// shop user, and a proxy's HTML error page is the usual cause.
+QString jsonErrorText(const Json::exception &error, const std::string &text)
+{
+    if (const auto *parse = dynamic_cast<const Json::parse_error *>(&error)) {
+        const auto start = text.find_first_not_of(" \t\r\n");
+        // The reader counts from 1 and reports the byte it stopped on.
+        if (parse->byte >= text.size() + 1 || start == std::string::npos)
+            return QStringLiteral("The server's reply is cut short.");
+        if (parse->byte <= start + 1)
+            return QStringLiteral("The server's reply is not JSON (it starts with '%1').").arg(firstCharacter(text));
+        return QStringLiteral("The server's reply is not valid JSON (error at character %1).").arg(parse->byte);
+    }
+    if (dynamic_cast<const Json::out_of_range *>(&error))
+        return QStringLiteral("The server's reply holds a number too large to read.");
+    return QStringLiteral("The server's reply is not valid JSON.");
+}
+
 } // namespace
 
 PosApi::PosApi(const QString &baseUrl) : m_baseUrl(baseUrl.endsWith(u'/') ? baseUrl.chopped(1) : baseUrl) {}
@@ -172,19 +253,21 @@ QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, c
     QNetworkRequest request(url);
     for (const auto &[name, value] : hs)
         request.setRawHeader(name, value);
-    QNetworkReply *raw = nullptr;
-    if (method == "GET")
-        raw = nam->get(request);
-    else if (method == "DELETE")
-        raw = nam->deleteResource(request);
-    else
-        raw = nam->sendCustomRequest(request, method, body);
-    std::unique_ptr<QNetworkReply> reply(raw);
+    // Every method goes with a body device, GET and DELETE included, because only a device that
+    // refuses to rewind keeps Qt from sending the request a second time (see OneShotBody). For a
+    // request without body this makes Qt add "Content-Length: 0", which says the same as no body.
+    auto device = std::make_unique<OneShotBody>(body);
+    std::unique_ptr<QNetworkReply> reply(nam->sendCustomRequest(request, method, device.get()));
     co_await reply.get();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    if (!status.isValid()) {
+        // Qt reports the refused re-send as ContentReSendError ("Unknown error"); what happened is
+        // that the connection closed before any reply, so say what Qt says for that.
+        if (reply->error() == QNetworkReply::ContentReSendError && device->rewindRefused())
+            throw TransportError(QStringLiteral("Connection closed"));
         throw TransportError(reply->errorString());
+    }
     HttpReply out;
     out.status = status.toInt();
     out.contentType = reply->rawHeader("Content-Type");
@@ -201,7 +284,7 @@ std::optional<Json> PosApi::decode(const HttpReply &reply)
             value = parseJsonText(text);
         } catch (const Json::exception &e) {
             // Not only syntax errors: a number beyond the range of a double ("1e400") fails too.
-            throw FormatError(QString::fromUtf8(e.what()));
+            throw FormatError(jsonErrorText(e, text));
         }
     }
     if (reply.status >= 200 && reply.status <= 299)

@@ -62,6 +62,8 @@ public:
     QVariant value(const QString &key) const override { return m_values.value(key); }
     void setValue(const QString &key, const QVariant &value) override { m_values.insert(key, value); }
     void remove(const QString &key) override { m_values.remove(key); }
+    // Everything stored, for tests that check what was (not) written.
+    const QVariantMap &values() const { return m_values; }
 
 private:
     QVariantMap m_values;

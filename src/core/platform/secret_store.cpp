@@ -2,6 +2,9 @@
 
 #include "core/api/app_error.h"
 
+#include <QCoroTimer>
+#include <chrono>
+
 QCoro::Task<std::optional<QString>> MemorySecretStore::read(const QString &key)
 {
     if (failReads)
@@ -13,6 +16,8 @@ QCoro::Task<std::optional<QString>> MemorySecretStore::read(const QString &key)
 
 QCoro::Task<> MemorySecretStore::write(const QString &key, const QString &value)
 {
+    if (writeDelayMs > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(writeDelayMs));
     if (failWrites)
         throw AppError(QStringLiteral("Secret store unavailable"));
     values.insert(key, value);

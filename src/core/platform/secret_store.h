@@ -29,4 +29,6 @@ public:
     bool failReads = false;
     bool failWrites = false;
     bool failRemoves = false;
+    // A write that takes this long before it answers (a keyring prompt nobody answers).
+    int writeDelayMs = 0;
 };

@@ -12,3 +12,11 @@ public:
     // Hands the link to the system; false when it was refused or nothing took it.
     virtual bool open(const QUrl &url) = 0;
 };
+
+// Opens the link in an external application when the launcher says it can. True only when the
+// link was handed on: a launch that fails counts as a link that cannot be opened, so callers take
+// their "cannot open" path for both.
+inline bool openExternal(UrlLauncher *launcher, const QUrl &url)
+{
+    return launcher && launcher->canOpen(url) && launcher->open(url);
+}

@@ -281,8 +281,7 @@ void LoginScreen::showForgotPassword()
 void LoginScreen::openWhatsApp(const QString &message)
 {
     const QUrl link = AppConfig::whatsAppLink(AppConfig::salesWhatsApp(), message);
-    if (m_urlLauncher && m_urlLauncher->canOpen(link))
-        m_urlLauncher->open(link);
+    openExternal(m_urlLauncher.get(), link);
 }
 
 // ---------------------------------------------------------------------------------------------

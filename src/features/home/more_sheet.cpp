@@ -61,8 +61,7 @@ HelpInfoSheet *contactSheet(const std::shared_ptr<UrlLauncher> &launcher)
     // The outcome of a launch is ignored: with no application for the link nothing happens.
     const auto launch = [launcher](const QUrl &url) {
         return [launcher, url] {
-            if (launcher)
-                launcher->open(url);
+            openExternal(launcher.get(), url);
         };
     };
     return new HelpInfoSheet(

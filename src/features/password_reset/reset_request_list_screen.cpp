@@ -296,10 +296,10 @@ QCoro::Task<> ResetRequestListScreen::openWhatsApp(Json reply)
     const QString phone = field(reply, "requesterPhone");
     const QString password = field(reply, "defaultPassword");
     const QUrl link = AppConfig::whatsAppLink(chatNumber(phone), approvalMessage(name, password, m_session.companyName));
-    if (m_urlLauncher && m_urlLauncher->canOpen(link)) {
-        m_urlLauncher->open(link);
+    // The server has already replaced the password: when the chat does not open, for whatever
+    // reason, the approver must still see it.
+    if (openExternal(m_urlLauncher.get(), link))
         co_return;
-    }
     auto *dialog = new OverlayDialog(this, tr("WhatsApp not available"));
     dialog->setObjectName(QStringLiteral("whatsAppFallbackDialog"));
     dialog->addText(tr("Share this password manually:"));

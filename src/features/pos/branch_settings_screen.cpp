@@ -448,10 +448,11 @@ QCoro::Task<> BranchSettingsScreen::openEditor(std::optional<BranchSettings> bra
         co_return;
     QPointer<BranchSettingsScreen> self(this);
     auto *editor = new BranchEditScreen(branch ? *branch : m_state->newBranch(), m_state->banks(), m_state->canEdit());
-    const QVariant result = co_await router->pushPageForResult(editor);
-    if (!self || result.metaType() != QMetaType::fromType<BranchSettings>())
+    const std::optional<QVariant> result = co_await router->pushPageForResult(editor);
+    // No result: the editor was dropped with this screen (a sign-out, another location).
+    if (!result || !self || result->metaType() != QMetaType::fromType<BranchSettings>())
         co_return;
-    const BranchSettings edited = result.value<BranchSettings>();
+    const BranchSettings edited = result->value<BranchSettings>();
     co_await m_state->save(edited);
 }
 

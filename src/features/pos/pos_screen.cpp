@@ -581,7 +581,7 @@ QCoro::Task<> PosScreen::printSaved(SavedBill saved)
 
     QString printError;
     if (printer && printer->autoPrint == AutoPrintMode::printAfterSale) {
-        const ReceiptBill bill = receiptBillOf(saved, m_state->session(), *printer);
+        const ReceiptBill bill = receiptBillOf(saved, printSession(), *printer);
         const ReceiptPrinter receiptPrinter(m_services.bluetooth, m_services.platform.pdfPrint, m_services.platform.share);
         const std::optional<BluetoothPrinterDevice> device = m_state->device();
         const SavedPrinter p = *printer;
@@ -615,10 +615,21 @@ QCoro::Task<> PosScreen::printSaved(SavedBill saved)
         openBillPreview(saved);
 }
 
+Session PosScreen::printSession() const
+{
+    const Session &own = m_state->session();
+    if (!m_services.currentSession)
+        return own;
+    const std::optional<Session> current = m_services.currentSession();
+    if (current && current->companyId == own.companyId && current->branchId == own.branchId)
+        return *current;
+    return own;
+}
+
 void PosScreen::openBillPreview(const SavedBill &saved)
 {
     BillPreviewArgs bill;
-    bill.session = m_state->session();
+    bill.session = printSession();
     bill.billNo = saved.response.billNo;
     bill.billDate = saved.response.billDate;
     bill.items = saved.items;

@@ -32,6 +32,9 @@ struct PosScreenServices
     Platform platform;
     // The process's one Bluetooth printer connection (may be null where there is none).
     std::shared_ptr<BluetoothPrinterLink> bluetooth;
+    // The signed-in session as it stands now (may be empty): branch settings saved while the
+    // screen is open change its heading lines, which receipts print at once.
+    std::function<std::optional<Session>()> currentSession;
 };
 
 // The billing screen: sales, sale returns, purchases and purchase returns, new or against a
@@ -56,6 +59,9 @@ public:
     ~PosScreen() override;
 
     PosScreenState *state() const { return m_state; }
+    // The session whose heading lines a bill prints now: the current one when it is still this
+    // screen's company and branch, else the one the screen opened with.
+    Session printSession() const;
     const PosScreenServices &services() const { return m_services; }
     const BranchSettingsSaved &onBranchSettingsSaved() const { return m_onBranchSettingsSaved; }
 

@@ -34,14 +34,17 @@ QToolButton *appBarAction(const QString &iconName, const QString &purpose, QWidg
 }
 
 // A page over the screen; without a router (a screen shown on its own) the page is dropped.
-QCoro::Task<> pushAndWait(QPointer<PosScreen> screen, QWidget *page)
+// True when the page was closed by going back; false when it never showed or was dropped with
+// the screen (a sign-out, another location), when the screen may be gone too.
+QCoro::Task<bool> pushAndWait(QPointer<PosScreen> screen, QWidget *page)
 {
     Router *router = screen ? Router::of(screen) : nullptr;
     if (!router) {
         delete page;
-        co_return;
+        co_return false;
     }
-    co_await router->pushPageForResult(page);
+    const std::optional<QVariant> result = co_await router->pushPageForResult(page);
+    co_return result.has_value();
 }
 
 QCoro::Task<> openPrintPreview(QPointer<PosScreen> screen)
@@ -53,7 +56,7 @@ QCoro::Task<> openPrintPreview(QPointer<PosScreen> screen)
     }
     const SaleTotals totals = s->totals();
     BillPreviewArgs bill;
-    bill.session = s->session();
+    bill.session = screen->printSession();
     bill.billNo = s->loadedSale() ? s->loadedSale()->billNo : QStringLiteral("PREVIEW");
     bill.billDate = s->billDate().value_or(DateTime::now());
     bill.items = s->cart();
@@ -69,7 +72,7 @@ QCoro::Task<> openPrintPreview(QPointer<PosScreen> screen)
     bill.documentType = s->voucherType().toLower();
     auto *page = new BillPreviewScreen(bill, screen->services().platform);
     auto shown = pushAndWait(screen, page);
-    co_await std::move(shown);
+    co_await std::move(shown);   // nothing follows the preview, whether it was closed or dropped
 }
 
 QCoro::Task<> openSettings(QPointer<PosScreen> screen)
@@ -80,8 +83,8 @@ QCoro::Task<> openSettings(QPointer<PosScreen> screen)
     auto *page = new PosSettingsScreen(api, companyId, s->session(), screen->onBranchSettingsSaved(),
                                        screen->services().platform);
     auto shown = pushAndWait(screen, page);
-    co_await std::move(shown);
-    if (!screen)
+    const bool closed = co_await std::move(shown);
+    if (!closed || !screen)
         co_return;
     // The hub may have changed the printer and the voucher fields; the extra settings are read
     // only when the screen opens.

@@ -992,5 +992,6 @@ QCoro::Task<> PrinterSettingsScreen::previewSample()
         page->raise();
         co_return;
     }
+    // Nothing follows the preview: closed or dropped with this screen, the wait simply ends.
     co_await router->pushPageForResult(page);
 }
