@@ -98,6 +98,7 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, const QString &t
     col->addWidget(m_appBar);
 
     auto *bodyHost = new QWidget(this);
+    bodyHost->setObjectName(QStringLiteral("reportBody"));
     m_body = new QStackedLayout(bodyHost);
     m_loadingView = new BrandedLoader(tr("Loading report…"), QStringLiteral("receipt_long"), kBlue, bodyHost);
     m_errorView = new ErrorView({}, bodyHost);
