@@ -11,6 +11,7 @@
 #include "sync_wait.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -281,10 +282,17 @@ private slots:
         QVERIFY(a->isSelected());
         QCOMPARE(a->accessibleName(), QStringLiteral("Sale"));
 
+        // A sheet of fixed height keeps it, even holding text that wraps.
+        auto *note = new QLabel(QStringLiteral("Search works with bill number, customer name and mobile number."));
+        note->setWordWrap(true);
+        sheet->bodyLayout()->addWidget(note);
+        sheet->setFixedHeight(300);
+
         int result = 42;
         auto run = [&]() -> QCoro::Task<> { result = co_await sheet->exec(&window); };
         auto task = run();
         QVERIFY(BottomSheet::current(&window));
+        QCOMPARE(BottomSheet::current(&window)->panel()->height(), 300 + 22);
         sheet->closeButton()->click();
         QTRY_COMPARE(result, -1);
     }

@@ -72,9 +72,9 @@ QVBoxLayout *optionColumn(QWidget **scrollOut, QWidget *parent)
     auto *scroll = new FitScrollArea(parent);
     auto *inner = new QWidget(scroll);
     auto *col = new QVBoxLayout(inner);
-    col->setContentsMargins(0, 6, 0, 6);
+    col->setContentsMargins(0, 4, 0, 4);
     col->setSpacing(0);
-    scroll->setWidget(inner);
+    scroll->setBody(inner);
     *scrollOut = scroll;
     return col;
 }
@@ -403,7 +403,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
 
     auto *sheet = new ReportSheet(tr("Report Filters"));
     sheet->setObjectName(QStringLiteral("filtersSheet"));
-    sheet->setFixedHeight(520);
+    sheet->setFixedHeight(520 - 22);   // 520 with the sheet's drag handle
     sheet->addActions(tr("Reset"), tr("Apply"), kOrange);
 
     auto *row = new QHBoxLayout;
