@@ -1,11 +1,13 @@
 #include "core/api/pos_api.h"
 #include "core/reports/fetch_all_pages.h"
+#include "core/reports/report_pdf.h"
 #include "core/reports/report_period.h"
 #include "core/reports/report_text.h"
 #include "core/reports/request_generation.h"
 #include "core/utils/csv_writer.h"
 
 #include "fake_pos_server.h"
+#include "pdf_text.h"
 #include "request_case.h"
 #include "sync_wait.h"
 
@@ -44,6 +46,38 @@ QCoro::Task<QList<CashBankBookRow>> fetchBook(const PosApi &api, PageStopRule ru
                                     QStringLiteral("all"), page, size, QStringLiteral("rent"));
         },
         200, rule);
+}
+
+// A report as the exports make it: band, title strip and metrics at the top, a table of `rows`
+// vouchers with a totals row, and the generated stamp and page numbers in the footer.
+QByteArray sampleReport(int rows, bool repeatHeader, int *pageCount = nullptr)
+{
+    pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins({20, 20, 20, 28}));
+    doc.setPageFooter(ReportPdf::pageFooter(ReportPdf::generatedText(QDateTime(QDate(2025, 4, 17), QTime(14, 7)))));
+    doc.add(ReportPdf::companyBand({.companyName = QStringLiteral("  "), .lines = {QStringLiteral("Main Branch"), QString(),
+                                              {QStringLiteral("Ph: 98200 12345"), pdf::TextStyle().sized(8)}},
+                                    .trailing = QStringLiteral("INR")}));
+    doc.add(ReportPdf::titleStrip({.title = QStringLiteral("GST SALE TAXATION REPORT"),
+                                   .trailing = QStringLiteral("Period: 01/04/2025 - 30/04/2025")}));
+    doc.add(pdf::spacer(6));
+    doc.add(ReportPdf::metricRow({{QStringLiteral("No. of Bills"), QString::number(rows)},
+                                  {QStringLiteral("Grand Total"), ReportText::money(123456.789)}}));
+    doc.add(pdf::spacer(8));
+    ReportTableLook look;
+    look.table.repeatHeader = repeatHeader;
+    look.table.stripeFill = QColor(0xF1, 0xF5, 0xF9);
+    ReportTable table({{QStringLiteral("Bill No"), pdf::TableColumn::fixed(80)},
+                       {QStringLiteral("Party"), pdf::TableColumn::relative(3)},
+                       {QStringLiteral("Amount"), pdf::TableColumn::relative(1), Qt::AlignRight}},
+                      look);
+    for (int i = 1; i <= rows; ++i)
+        table.addRow({QStringLiteral("S-%1").arg(i), QStringLiteral("Party %1").arg(i), ReportText::fixed2(i * 10.5)});
+    table.setTotals({QStringLiteral("Total"), QString(), ReportText::fixed2(rows * (rows + 1) / 2 * 10.5)});
+    doc.add(table.block());
+    const QByteArray bytes = doc.toPdf();
+    if (pageCount)
+        *pageCount = doc.pageCount();
+    return bytes;
 }
 
 } // namespace
@@ -279,17 +313,19 @@ private slots:
         const auto a = PageStopRule::emptyPageOrComplete;
         const auto b = PageStopRule::lastPageOrCountReached;
         const QList<PageSpec> book450 = {{200, true, 450}, {200, true, 450}, {50, false, 450}};
-        QTest::newRow("450 rows, rule a") << a << book450 << 3 << 450;
-        QTest::newRow("450 rows, rule b") << b << book450 << 3 << 450;
-        // The server says "no more" while rows are missing: (a) asks on, (b) believes it.
+        QTest::newRow("450 rows, empty-page rule") << a << book450 << 3 << 450;
+        QTest::newRow("450 rows, last-page rule") << b << book450 << 3 << 450;
+        // The server says "no more" while rows are missing: the empty-page rule asks on, the
+        // last-page rule believes it.
         const QList<PageSpec> shortOfCount = {{200, false, 450}, {0, false, 450}};
-        QTest::newRow("no more below the count, rule a") << a << shortOfCount << 2 << 200;
-        QTest::newRow("no more below the count, rule b") << b << shortOfCount << 1 << 200;
-        QTest::newRow("an empty page ends rule a") << a << QList<PageSpec>{{0, true, 10}} << 1 << 0;
-        QTest::newRow("more promised, count reached, rule a")
+        QTest::newRow("no more below the count, empty-page rule") << a << shortOfCount << 2 << 200;
+        QTest::newRow("no more below the count, last-page rule") << b << shortOfCount << 1 << 200;
+        QTest::newRow("an empty page ends the empty-page rule") << a << QList<PageSpec>{{0, true, 10}} << 1 << 0;
+        QTest::newRow("more promised, count reached, empty-page rule")
             << a << QList<PageSpec>{{120, true, 120}, {0, false, 120}} << 2 << 120;
-        QTest::newRow("more promised, count reached, rule b") << b << QList<PageSpec>{{120, true, 120}} << 1 << 120;
-        QTest::newRow("nothing at all, rule b") << b << QList<PageSpec>{{0, true, 0}} << 1 << 0;
+        QTest::newRow("more promised, count reached, last-page rule")
+            << b << QList<PageSpec>{{120, true, 120}} << 1 << 120;
+        QTest::newRow("nothing at all, last-page rule") << b << QList<PageSpec>{{0, true, 0}} << 1 << 0;
     }
     void fetchAllPages()
     {
@@ -318,6 +354,57 @@ private slots:
         }
     }
 
+    // The export's rows: no request when all are loaded; the fetched rows otherwise; the loaded
+    // rows, as they were when the export began, when the fetch brings nothing.
+    void rowsForExport_data()
+    {
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<qint64>("totalCount");
+        QTest::addColumn<QList<PageSpec>>("pages");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<qint64>("firstRowId");   // loaded rows are numbered from 1000, fetched ones from 1
+        QTest::newRow("all 40 loaded") << 40 << qint64(40) << QList<PageSpec>{} << 0 << 40 << qint64(1000);
+        QTest::newRow("nothing to export") << 0 << qint64(0) << QList<PageSpec>{} << 0 << 0 << qint64(0);
+        QTest::newRow("30 of 65 loaded") << 30 << qint64(65) << QList<PageSpec>{{65, false, 65}} << 1 << 65
+                                         << qint64(1);
+        QTest::newRow("first page empty") << 30 << qint64(65) << QList<PageSpec>{{0, true, 65}} << 1 << 30
+                                          << qint64(1000);
+    }
+    void rowsForExport()
+    {
+        QFETCH(int, loaded);
+        QFETCH(qint64, totalCount);
+        QFETCH(QList<PageSpec>, pages);
+        QFETCH(int, requests);
+        QFETCH(int, rows);
+        QFETCH(qint64, firstRowId);
+        FakePosServer server;
+        int firstId = 1;
+        for (const PageSpec &p : pages) {
+            server.enqueueJson("GET", bookPath, bookPage(firstId, p), 200, 30);
+            firstId += p.rows;
+        }
+        QList<CashBankBookRow> onScreen(loaded);
+        for (int i = 0; i < loaded; ++i)
+            onScreen[i].rowId = 1000 + i;
+        const PosApi api(server.baseUrl());
+        const Session session = shop();
+        auto task = ::rowsForExport(
+            onScreen, totalCount,
+            [&api, session](qint64 page, qint64 size) {
+                return api.cashBankBook(session, QStringLiteral("2026-04-01"), QStringLiteral("2026-04-30"),
+                                        QStringLiteral("all"), page, size);
+            },
+            200, PageStopRule::emptyPageOrComplete);
+        onScreen.clear();   // a reload while the pages come changes nothing of the export
+        const QList<CashBankBookRow> got = syncWait(std::move(task));
+        QCOMPARE(got.size(), rows);
+        QCOMPARE(server.countTo(bookPath), requests);
+        if (rows > 0)
+            QCOMPARE(got.first().rowId, firstRowId);
+    }
+
     // A server that always promises more is asked for 200 pages and no more.
     void fetchAllPagesStopsAtPage200()
     {
@@ -343,6 +430,39 @@ private slots:
         QCOMPARE(errorTextOf(fetchBook(api, PageStopRule::emptyPageOrComplete)),
                  QStringLiteral("Exception: Database busy"));
         QCOMPARE(server.countTo(bookPath), 2);
+    }
+
+    void pdfReport_data()
+    {
+        QTest::addColumn<bool>("repeatHeader");
+        QTest::newRow("header on every page") << true;
+        QTest::newRow("header once") << false;
+    }
+    void pdfReport()
+    {
+        QFETCH(bool, repeatHeader);
+        int pages = 0;
+        const QByteArray bytes = sampleReport(70, repeatHeader, &pages);
+        QCOMPARE(pages, 3);
+        QCOMPARE(pdfPageCount(bytes), 3);
+
+        const QString first = pdfTextSimplified(bytes, 1, 1);
+        QVERIFY2(first.contains(QStringLiteral("Company INR")), qPrintable(first));   // a blank name reads "Company"
+        QVERIFY(first.contains(QStringLiteral("Main Branch Ph: 98200 12345")));   // the empty line is skipped
+        QVERIFY(first.contains(QStringLiteral("GST SALE TAXATION REPORT Period: 01/04/2025 - 30/04/2025")));
+        QVERIFY(first.contains(QStringLiteral("No. of Bills Grand Total 70 1,23,456.79")));
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = pdfTextSimplified(bytes, page, page);
+            QVERIFY2(text.contains(QStringLiteral("Generated: 17 Apr 2025, 02:07 PM")), qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("Page %1 of 3").arg(page)));
+            QCOMPARE(text.contains(QStringLiteral("Bill No Party Amount")), page == 1 || repeatHeader);
+            QCOMPARE(text.contains(QStringLiteral("Total 26092.50")), page == 3);
+        }
+        // Rows are whole and in order across the page breaks.
+        const QString all = pdfTextSimplified(bytes);
+        QVERIFY(all.contains(QStringLiteral("S-1 Party 1 10.50")));
+        QVERIFY(all.contains(QStringLiteral("S-70 Party 70 735.00")));
+        QCOMPARE(all.count(QRegularExpression(QStringLiteral("S-\\d+ Party \\d+ "))), 70);
     }
 
     void requestGeneration()

@@ -48,3 +48,21 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
     }
     co_return rows;
 }
+
+// The rows an export writes (ledger, party statement, dues, cash and bank book, bank statement):
+// the loaded rows when they already number at least totalCount, without a request; else every
+// page fetched afresh by fetchAllPages; and when that brings no row at all, the loaded rows again.
+// `loaded` is taken by value on purpose: the screen may reload, or go, while the pages come, and
+// neither may change the rows of an export already running. For the same reason fetchPage should
+// hold copies (or a QPointer check) of what it reads from the screen. Exports that keep only what
+// the fetch gathered (day book, GST invoices) check the loaded rows themselves and call
+// fetchAllPages.
+template <typename Row, typename FetchPage>
+QCoro::Task<QList<Row>> rowsForExport(QList<Row> loaded, qint64 totalCount, FetchPage fetchPage, qint64 pageSize,
+                                      PageStopRule rule)
+{
+    if (loaded.size() >= totalCount)
+        co_return loaded;
+    QList<Row> fetched = co_await fetchAllPages(std::move(fetchPage), pageSize, rule);
+    co_return fetched.isEmpty() ? loaded : fetched;
+}
