@@ -20,9 +20,17 @@ class TestDemoServer : public QObject
     bool fetch(SaleReportResponse &out, const QString &txnType, const QString &from, const QString &to,
                const QString &search = {})
     {
+        // Every page: the seeded vouchers of today fill more than the first page of 20.
         try {
-            out = syncWait(PosApi(m_baseUrl).saleReport(m_session.companyId, m_session.branchId, from, to, txnType,
-                                                        QString(), search, 1));
+            out = {};
+            for (qint64 page = 1; page <= 50; ++page) {
+                SaleReportResponse r = syncWait(PosApi(m_baseUrl).saleReport(
+                    m_session.companyId, m_session.branchId, from, to, txnType, QString(), search, page));
+                out.items.append(r.items);
+                out.totalCount = r.totalCount;
+                if (!r.hasMore || r.items.isEmpty())
+                    break;
+            }
             return true;
         } catch (const AppError &e) {
             m_error = e.text();

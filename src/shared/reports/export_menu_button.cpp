@@ -18,6 +18,7 @@ ExportMenuButton::ExportMenuButton(const QString &label, const QColor &foregroun
                                  "QPushButton:disabled { color: %3; }")
                       .arg(background.name(QColor::HexArgb), foreground.name(),
                            QColor(foreground.red(), foreground.green(), foreground.blue(), 140).name(QColor::HexArgb)));
+    m_menu->setLayoutDirection(Qt::LeftToRight);   // only the button puts its arrow last
     m_menu->setObjectName(label + QStringLiteral(" menu"));
     m_menu->setAccessibleName(label);
     connect(this, &QPushButton::clicked, this, &ExportMenuButton::openMenu);

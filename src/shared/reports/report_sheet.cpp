@@ -97,7 +97,7 @@ OptionRow::OptionRow(const QString &label, const QString &iconName, RadioMark::S
 
 QSize OptionRow::sizeHint() const
 {
-    return {240, m_icon.isEmpty() ? 48 : 54};
+    return {240, m_icon.isEmpty() ? 46 : 50};
 }
 
 void OptionRow::paintEvent(QPaintEvent *)
@@ -139,6 +139,15 @@ FitScrollArea::FitScrollArea(QWidget *parent) : QScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The sheet's white shows through.
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
+}
+
+void FitScrollArea::setBody(QWidget *body)
+{
+    setWidget(body);
+    body->setAutoFillBackground(false);
 }
 
 QSize FitScrollArea::sizeHint() const

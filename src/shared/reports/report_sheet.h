@@ -68,6 +68,8 @@ class FitScrollArea : public QScrollArea
 {
 public:
     explicit FitScrollArea(QWidget *parent = nullptr);
+    // Puts the body in, drawn on the sheet's own background.
+    void setBody(QWidget *body);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {60, 60}; }
 };
