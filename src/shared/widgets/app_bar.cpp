@@ -68,3 +68,9 @@ QToolButton *AppBar::addAction(const QString &iconName, const QString &purpose)
     m_row->addWidget(b);
     return b;
 }
+
+void AppBar::addWidget(QWidget *widget)
+{
+    widget->setParent(this);
+    m_row->addWidget(widget, 0, Qt::AlignVCenter);
+}

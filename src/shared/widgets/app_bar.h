@@ -19,6 +19,8 @@ public:
     QToolButton *backButton() const { return m_back; }
     // An icon button at the end of the bar; purpose is its tooltip, object and accessible name.
     QToolButton *addAction(const QString &iconName, const QString &purpose);
+    // Any other control at the end of the bar (an export menu), after the actions added so far.
+    void addWidget(QWidget *widget);
     // With a handler connected to backRequested, the bar no longer pops by itself.
     void setHandlesBack(bool handles) { m_handlesBack = handles; }
 
