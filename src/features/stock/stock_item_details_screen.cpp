@@ -464,7 +464,6 @@ QWidget *StockItemDetailsScreen::listTab(int tab, ReportListModelBase *model, Re
         grid->setSpacing(10);
         for (int i = 0; i < 4; ++i) {
             auto *tile = new stock::SummaryTile({labels[i], stock::money(0), icons[i], QColor::fromRgba(colors[i])}, listPage);
-            tile->setMaximumWidth(QWIDGETSIZE_MAX);
             tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             grid->addWidget(tile, i / 2, i % 2);
             *rateTiles << tile;

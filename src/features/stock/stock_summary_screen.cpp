@@ -148,7 +148,7 @@ QPushButton *statusChip(const QString &label, bool selected, QWidget *parent)
     chip->setChecked(selected);
     chip->setCursor(Qt::PointingHandCursor);
     chip->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #CBD5E1;"
-                                       " border-radius: 16px; padding: 6px 14px; font-weight: 600; }"
+                                       " border-radius: 15px; padding: 5px 14px; min-height: 18px; font-weight: 600; }"
                                        "QPushButton:checked { background: #19A7FF; color: white; border-color: #19A7FF; }"
                                        "QPushButton:focus { border-color: #0B4F8A; }"));
     return chip;

@@ -92,11 +92,27 @@ QString txnIcon(const QString &type)
 // ---------------------------------------------------------------------------------------------
 // SummaryTile
 
+namespace {
+QFont tileLabelFont(const QFont &base)
+{
+    QFont f = base;
+    f.setPixelSize(11);
+    return f;
+}
+QFont tileValueFont(const QFont &base)
+{
+    QFont f = base;
+    f.setPixelSize(16);
+    f.setBold(true);
+    return f;
+}
+constexpr int kTilePad = 10;
+constexpr int kTileText = kTilePad + 32 + 9;   // where label and value start
+} // namespace
+
 SummaryTile::SummaryTile(const SummaryData &data, QWidget *parent) : QFrame(parent)
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setMinimumWidth(128);
-    setMaximumWidth(180);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedHeight(64);
     setData(data);
 }
@@ -108,7 +124,15 @@ void SummaryTile::setData(const SummaryData &data)
     setAccessibleName(data.label);
     setAccessibleDescription(data.value);
     setToolTip(data.label + QStringLiteral(": ") + data.value);
+    updateGeometry();
     update();
+}
+
+QSize SummaryTile::sizeHint() const
+{
+    const int text = qMax(QFontMetrics(tileLabelFont(font())).horizontalAdvance(m_data.label),
+                          QFontMetrics(tileValueFont(font())).horizontalAdvance(m_data.value));
+    return {qBound(128, kTileText + text + kTilePad, 180), 64};
 }
 
 void SummaryTile::paintEvent(QPaintEvent *)
@@ -120,7 +144,7 @@ void SummaryTile::paintEvent(QPaintEvent *)
     p.setBrush(Qt::white);
     p.drawRoundedRect(card, 12, 12);
 
-    const int pad = 10;
+    const int pad = kTilePad;
     QColor tint = m_data.color;
     tint.setAlphaF(0.12);
     const QRect iconBox(pad, (height() - 32) / 2, 32, 32);
@@ -129,13 +153,10 @@ void SummaryTile::paintEvent(QPaintEvent *)
     p.drawRoundedRect(iconBox, 9, 9);
     p.drawPixmap(iconBox.x() + 6, iconBox.y() + 6, Icons::pixmap(m_data.icon, 20, m_data.color, devicePixelRatioF()));
 
-    const int x = iconBox.right() + 9;
+    const int x = kTileText;
     const int w = width() - x - pad;
-    QFont labelFont = font();
-    labelFont.setPixelSize(11);
-    QFont valueFont = font();
-    valueFont.setPixelSize(16);
-    valueFont.setBold(true);
+    const QFont labelFont = tileLabelFont(font());
+    const QFont valueFont = tileValueFont(font());
     const QFontMetrics lm(labelFont), vm(valueFont);
     const int top = (height() - lm.height() - 2 - vm.height()) / 2;
     p.setFont(labelFont);

@@ -61,7 +61,8 @@ public:
     QString value() const { return m_data.value; }
     QColor accent() const { return m_data.color; }
 
-    QSize sizeHint() const override { return {160, 64}; }
+    // As wide as label and value need, from 128 to 180 pixels.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {128, 64}; }
 
 protected:
