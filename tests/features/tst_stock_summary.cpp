@@ -195,7 +195,7 @@ private slots:
         sheet = t.openSheet(&StockSummaryScreen::pickGroup);
         QVERIFY(sheet->findChild<OptionRow *>(QStringLiteral("Grocery"))->isSelected());
         QVERIFY(!sheet->findChild<OptionRow *>(QStringLiteral("Soap"))->isSelected());
-        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("Search...")), QStringLiteral("BIS"));
+        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("Search categories")), QStringLiteral("BIS"));
         QStringList shown;
         for (OptionRow *option : sheet->findChildren<OptionRow *>()) {
             if (option->isVisibleTo(sheet))

@@ -523,7 +523,7 @@ QCoro::Task<> StockSummaryScreen::pickGroup()
     col->setSpacing(8);
     auto *top = new QHBoxLayout;
     auto *query = new QLineEdit(content);
-    query->setObjectName(QStringLiteral("Search..."));
+    query->setObjectName(QStringLiteral("Search categories"));
     query->setAccessibleName(tr("Search categories"));
     query->setPlaceholderText(tr("Search..."));
     query->addAction(Icons::icon(QStringLiteral("search"), kMuted, 20), QLineEdit::LeadingPosition);
