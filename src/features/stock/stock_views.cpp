@@ -102,7 +102,7 @@ QFont tileLabelFont(const QFont &base)
 QFont tileValueFont(const QFont &base)
 {
     QFont f = base;
-    f.setPixelSize(16);
+    f.setPixelSize(15);
     f.setBold(true);
     return f;
 }
