@@ -101,12 +101,13 @@ struct Summary
         if (open)
             this->open();
     }
-    void open()
+    void open(bool waitForTheLoad = true)
     {
         screen = std::make_unique<StockSummaryScreen>(PosApi(server.baseUrl()), shop(), fakes.platform());
         screen->resize(900, 800);
         screen->show();
-        settle();
+        if (waitForTheLoad)
+            settle();
     }
     void settle() const { QTRY_VERIFY(!screen->state()->isLoading()); }
     QString lastQuery() const { return server.lastTo(kSummary).query; }
@@ -223,12 +224,15 @@ private slots:
         Summary t(summary(Json::array({item(2, "B item", "Grocery", "Out of Stock", 0)})), false);
         const Json first = firstStatus == 200 ? summary(Json::array({item(1, "A item")})) : Json{{"message", "Slow failure"}};
         t.server.enqueueJson("GET", kSummary, first, firstStatus, 500);
-        t.open();   // the first load waits for its late answer
+        t.open(false);   // the first load waits for its late answer
+        QVERIFY(t.server.waitForRequests(kSummary, 1));
         t.screen->state()->setStatus(QStringLiteral("out"));
         t.screen->reload();
         QTRY_COMPARE(names(t.screen->model()), QStringList{"B item"});
         QVERIFY(!t.screen->state()->isLoading());
-        QTest::qWait(700);   // the first answer has come by now
+        QCOMPARE(t.server.countTo(kSummary), 2);
+        QVERIFY(t.lastQuery().endsWith(QStringLiteral("&status=out")));
+        QTest::qWait(800);   // the first answer has come by now
         QCOMPARE(names(t.screen->model()), QStringList{"B item"});
         QVERIFY(!t.screen->state()->error());
         QCOMPARE(t.screen->state()->stored()->summary.items.size(), 1);
@@ -491,11 +495,12 @@ private slots:
         FakePosServer server;
         FakePlatform fakes;
         for (const QString &path : {kItem, kItem + "/transactions", kItem + "/purchase-cost", kItem + "/sale-rate"})
-            server.onJson("GET", path, path == kItem + "/transactions" ? Json::array() : Json::object(), 200, 300);
+            server.onJson("GET", path, path == kItem + "/transactions" ? Json::array() : Json::object(), 200, 1000);
         StockItemDetailsScreen screen(PosApi(server.baseUrl()), shop(), 42, QStringLiteral("2026-03-31"), fakes.platform());
         screen.show();
-        QTRY_COMPARE(server.requests().size(), 4);
-        QVERIFY(screen.state()->isLoading());   // no answer yet
+        // Each answer takes a second: one after another, the fourth could not be asked for so soon.
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 4, 800);
+        QVERIFY(screen.state()->isLoading());
         const QString base = QStringLiteral("companyId=5&branchId=2&to=2026-03-31");
         QCOMPARE(server.lastTo(kItem).query, base);
         QCOMPARE(server.lastTo(kItem + "/transactions").query, base + "&type=all&search");
