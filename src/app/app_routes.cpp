@@ -8,6 +8,8 @@
 #include "features/sale_detail/sale_detail_screen.h"
 #include "features/sale_report/sale_report_screen.h"
 #include "features/splash/splash_screen.h"
+#include "features/stock/stock_item_details_screen.h"
+#include "features/stock/stock_summary_screen.h"
 #include "shared/widgets/snack_bar.h"
 
 namespace {
@@ -278,16 +280,15 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
         return page(m, QObject::tr("Item-wise Profit & Loss"), {QStringLiteral("mode: item")});
     });
     // 12, 13, 14
-    router.addRoute(QStringLiteral("/stock-summary"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Stock Summary"));
+    router.addRoute(QStringLiteral("/stock-summary"), [ctx](const RouteMatch &) -> QWidget * {
+        return new StockSummaryScreen(ctx.api(), ctx.session(), ctx.platform());
     });
     router.addRoute(QStringLiteral("/stock-items"), [page](const RouteMatch &m) -> QWidget * {
         return page(m, QObject::tr("Products"));
     });
-    router.addRoute(QStringLiteral("/stock-summary/item/:id"), [page](const RouteMatch &m) -> QWidget * {
+    router.addRoute(QStringLiteral("/stock-summary/item/:id"), [ctx](const RouteMatch &m) -> QWidget * {
         const routeargs::StockItemArgs args = routeargs::stockItem(m);
-        return page(m, QObject::tr("Item Details"),
-                    {QStringLiteral("id: %1").arg(args.itemId), QStringLiteral("to: ") + args.closingDate});
+        return new StockItemDetailsScreen(ctx.api(), ctx.session(), args.itemId, args.closingDate, ctx.platform());
     });
     // 15
     router.addRoute(QStringLiteral("/finance"), [ctx, page](const RouteMatch &m) -> QWidget * {

@@ -11,6 +11,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -522,7 +523,23 @@ StubReply history(DemoCall &c, DemoStore &st, bool sales)
     return demoJson({{"rows", rows}, {"latest", latest}, {"average", average}, {"min", lowest}, {"max", highest}});
 }
 
+// One product that has run out, added once every area has seeded its own keys (the order in which
+// the areas register is not fixed), so that the stock screens have an "Out of Stock" line.
+void ensureSeeded(DemoJson &d)
+{
+    if (d.value("stockSeeded", false))
+        return;
+    d["stockSeeded"] = true;
+    DemoJson &list = master(d);
+    for (const auto &p : list) {
+        if (p.value("id", qint64(0)) == 21)
+            return;
+    }
+    list.push_back(seededItem(21, "Coconut Oil 500 ml", "8901234500213", 210.0, 5.0, "1513", 0, "Nos", 1, 2, 175.0));
+}
+
 DemoRoutes reg([](DemoServer &s) {
+    QTimer::singleShot(0, [store = &s.store()] { ensureSeeded(store->data); });
     s.route("GET", "/api/pos/stock-items/lookups", lookups);
     s.route("GET", "/api/pos/stock-items/barcode-print", barcodePrint);
     s.route("GET", "/api/pos/stock-items", listItems);

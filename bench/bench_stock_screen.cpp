@@ -1,0 +1,282 @@
+// The stock summary screen with a 10,000-row reply (targets: a reply applied after a filter
+// change, from the request to the first paint, under 300 ms, against the bare request as
+// baseline; one page-down step repainted under 16 ms, against a plain list view of one-line
+// texts; peak memory with it shown under 300 MB, as the "maxRssMb" counter), its CSV (under
+// 100 ms, against the same cell texts appended raw) and its PDF (under 5 s, against the kit's
+// table of the same texts made beforehand). Every result is checked before it is timed.
+
+#include "bench_support.h"
+#include "core/api/pos_api.h"
+#include "core/models/json_parse.h"
+#include "core/reports/report_pdf.h"
+#include "core/reports/report_text.h"
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "features/stock/stock_summary_export.h"
+#include "features/stock/stock_summary_screen.h"
+#include "stock_summary_reply.h"
+#include "sync_wait.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <sys/resource.h>
+
+namespace {
+
+using stockbench::replyText;
+
+double maxRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+const QString kSummaryPath = QStringLiteral("/api/pos/stock/summary");
+
+Session shop()
+{
+    Session s;
+    s.companyId = 5;
+    s.branchId = 2;
+    return s;
+}
+
+// The screen with the 10,000-row reply shown, served from a loopback server.
+struct ShownSummary
+{
+    FakePosServer server;
+    FakePlatform fakes;
+    std::unique_ptr<StockSummaryScreen> screen;
+
+    ShownSummary()
+    {
+        server.on("GET", kSummaryPath, StubReply{200, "application/json", replyText(), 0});
+        screen = std::make_unique<StockSummaryScreen>(PosApi(server.baseUrl()), shop(), fakes.platform());
+        screen->resize(1000, 800);
+        screen->show();
+        settle();
+    }
+    void settle() const
+    {
+        while (screen->state()->isLoading())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+    }
+    // What a user sees: every row in the model and the first card laid out on screen.
+    bool whole() const
+    {
+        return screen->model()->rowCount() == 10000 && screen->list()->isVisible()
+            && screen->list()->visualRect(screen->model()->index(0, 0)).height() > 40;
+    }
+};
+
+ShownSummary &shown()
+{
+    static ShownSummary s;
+    return s;
+}
+
+// Baseline: the same request and reading, without a screen.
+void BM_FetchSummaryOnly(benchmark::State &st)
+{
+    ShownSummary &s = shown();
+    const PosApi api(s.server.baseUrl());
+    if (syncWait(api.stockSummary(shop(), QStringLiteral("2026-03-31"), 0, {}, QStringLiteral("all"))).items.size() != 10000) {
+        st.SkipWithError("the reply is not whole");
+        return;
+    }
+    for (auto _ : st) {
+        StockSummaryResponse r = syncWait(api.stockSummary(shop(), QStringLiteral("2026-03-31"), 0, {}, QStringLiteral("all")));
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_FetchSummaryOnly)->Unit(benchmark::kMillisecond);
+
+// A filter change: the request, the reply read into records, the list model filled again and
+// the first paint of the screen.
+void BM_ApplySummaryAfterFilterChange(benchmark::State &st)
+{
+    ShownSummary &s = shown();
+    if (!s.whole()) {
+        st.SkipWithError("the summary is not shown whole");
+        return;
+    }
+    int round = 0;
+    for (auto _ : st) {
+        s.screen->state()->setStatus(++round % 2 ? QStringLiteral("instock") : QStringLiteral("all"));
+        s.screen->reload();
+        s.settle();
+        s.screen->repaint();
+    }
+    if (!s.whole())
+        st.SkipWithError("the summary is not shown whole");
+    st.counters["maxRssMb"] = maxRssMb();
+}
+BENCHMARK(BM_ApplySummaryAfterFilterChange)->Unit(benchmark::kMillisecond);
+
+void pageDown(QListView *list)
+{
+    QScrollBar *bar = list->verticalScrollBar();
+    const int next = bar->value() + bar->pageStep();
+    bar->setValue(next > bar->maximum() ? 0 : next);
+    list->viewport()->repaint();
+}
+
+// One page-down step of the 10,000 cards, repainted.
+void BM_ScrollPageDown(benchmark::State &st)
+{
+    ShownSummary &s = shown();
+    ReportListView *list = s.screen->list();
+    const int before = list->verticalScrollBar()->value();
+    pageDown(list);
+    if (!s.whole() || list->verticalScrollBar()->value() == before) {
+        st.SkipWithError("the list did not scroll");
+        return;
+    }
+    for (auto _ : st)
+        pageDown(list);
+    st.counters["maxRssMb"] = maxRssMb();
+}
+BENCHMARK(BM_ScrollPageDown)->Unit(benchmark::kMicrosecond);
+
+// Baseline: a plain list view of 10,000 one-line texts, the same step.
+void BM_ScrollPageDownPlainList(benchmark::State &st)
+{
+    QStringList texts;
+    for (int i = 0; i < 10000; ++i)
+        texts << QStringLiteral("Product %1 Assam Tea 250g  Stock: %2 pcs").arg(i).arg(i % 300);
+    QStringListModel model(texts);
+    QListView list;
+    list.setModel(&model);
+    list.resize(1000, 560);
+    list.show();
+    QCoreApplication::processEvents();
+    const int before = list.verticalScrollBar()->value();
+    pageDown(&list);
+    if (list.verticalScrollBar()->value() == before) {
+        st.SkipWithError("the list did not scroll");
+        return;
+    }
+    for (auto _ : st)
+        pageDown(&list);
+}
+BENCHMARK(BM_ScrollPageDownPlainList)->Unit(benchmark::kMicrosecond);
+
+const QList<StockSummaryItem> &items()
+{
+    static const QList<StockSummaryItem> rows =
+        StockSummaryResponse::fromJson(Json::parse(replyText().toStdString())).items;
+    return rows;
+}
+
+void BM_SummaryCsv10k(benchmark::State &st)
+{
+    if (stockexport::csv(items()).count(u'\n') != 10001) {
+        st.SkipWithError("the CSV is not whole");
+        return;
+    }
+    for (auto _ : st) {
+        QByteArray bytes = stockexport::csv(items()).toUtf8();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_SummaryCsv10k)->Unit(benchmark::kMillisecond);
+
+// Baseline: the 17 cell texts of every row made beforehand and appended raw.
+void BM_SummaryCsvBaselineRawAppend10k(benchmark::State &st)
+{
+    QList<QStringList> cells;
+    for (const StockSummaryItem &i : items()) {
+        QStringList line{i.itemName, i.sku, i.barcode, i.category};
+        for (double v : {i.openingStock, i.purchaseQty, i.salesQty, i.purchaseReturnQty, i.salesReturnQty, i.adjustmentQty,
+                         i.currentStock, i.purchaseCost, i.saleRate, i.purchaseValue, i.saleValue, i.profitMargin})
+            line << ReportText::number(v);
+        line << i.stockStatus;
+        cells << line;
+    }
+    auto write = [&cells] {
+        QByteArray out;
+        out.reserve(qsizetype(cells.size()) * 220);
+        for (const QStringList &line : cells) {
+            for (qsizetype c = 0; c < line.size(); ++c) {
+                if (c)
+                    out.append(',');
+                out.append('"').append(line[c].toUtf8()).append('"');
+            }
+            out.append('\n');
+        }
+        return out;
+    };
+    if (write().count('\n') != 10000) {
+        st.SkipWithError("the baseline is not whole");
+        return;
+    }
+    for (auto _ : st) {
+        QByteArray bytes = write();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_SummaryCsvBaselineRawAppend10k)->Unit(benchmark::kMillisecond);
+
+void BM_SummaryPdf10k(benchmark::State &st)
+{
+    const QByteArray first = stockexport::pdf(items(), QDate(2026, 3, 31));
+    if (!first.startsWith("%PDF") || first.size() < 100000) {
+        st.SkipWithError("the PDF is not whole");
+        return;
+    }
+    for (auto _ : st) {
+        QByteArray bytes = stockexport::pdf(items(), QDate(2026, 3, 31));
+        benchmark::DoNotOptimize(bytes);
+    }
+    st.counters["kB"] = double(first.size()) / 1024.0;
+}
+BENCHMARK(BM_SummaryPdf10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Baseline: the kit's table of the same size with its texts made beforehand.
+void BM_SummaryPdfBaselinePreformatted10k(benchmark::State &st)
+{
+    QList<QStringList> texts;
+    for (const StockSummaryItem &i : items())
+        texts << QStringList{i.itemName, i.sku, i.category, QStringLiteral("50"), QStringLiteral("120"), QStringLiteral("95.50"),
+                             QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("74.50"), QStringLiteral("₹8.00"),
+                             QStringLiteral("₹10.00"), QStringLiteral("₹596.00"), QStringLiteral("₹745.00"),
+                             QStringLiteral("20.00%"), i.stockStatus};
+    auto build = [&texts] {
+        pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins(22));
+        QList<ReportColumn> columns;
+        for (int c = 0; c < 15; ++c)
+            columns << ReportColumn{QStringLiteral("Col %1").arg(c)};
+        ReportTable table(columns);
+        for (const QStringList &row : texts)
+            table.addRow(row);
+        doc.add(table.block());
+        return doc.toPdf();
+    };
+    if (!build().startsWith("%PDF")) {
+        st.SkipWithError("the baseline is not whole");
+        return;
+    }
+    for (auto _ : st) {
+        QByteArray bytes = build();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_SummaryPdfBaselinePreformatted10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_ApplySummaryAfterFilterChange", "BM_FetchSummaryOnly"},
+                                        {"BM_ScrollPageDown", "BM_ScrollPageDownPlainList"},
+                                        {"BM_SummaryCsv10k", "BM_SummaryCsvBaselineRawAppend10k"},
+                                        {"BM_SummaryPdf10k", "BM_SummaryPdfBaselinePreformatted10k"}});
+}

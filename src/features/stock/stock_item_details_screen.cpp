@@ -1,0 +1,592 @@
+#include "features/stock/stock_item_details_screen.h"
+
+#include "core/reports/report_text.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/empty_view.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPad = 12;
+constexpr int kSquare = 40;
+constexpr int kTimelineGutter = 30;
+const QColor kInk(0x0F, 0x17, 0x2A);
+const QColor kMuted(0x6B, 0x72, 0x80);
+
+enum Tab { timelineTab, transactionsTab, purchaseCostTab, saleCostTab, ledgerTab };
+
+QFont sized(int pixels, bool bold)
+{
+    QFont f;
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+const QFont &titleFont()
+{
+    static const QFont f = sized(14, true);
+    return f;
+}
+const QFont &smallFont()
+{
+    static const QFont f = sized(12, false);
+    return f;
+}
+const QFont &chipFont()
+{
+    static const QFont f = sized(11, true);
+    return f;
+}
+
+// Chips laid out left to right, wrapping onto further rows; the rectangles are relative to the
+// top left corner of the chip area.
+struct ChipLayout
+{
+    QList<QRect> rects;
+    int height = 0;
+};
+
+ChipLayout layoutChips(const QStringList &texts, int width)
+{
+    const QFontMetrics fm(chipFont());
+    const int h = fm.height() + 8;
+    ChipLayout out;
+    int x = 0, y = 0;
+    for (const QString &t : texts) {
+        const int w = qMin(fm.horizontalAdvance(t) + 16, width);
+        if (x > 0 && x + w > width) {
+            x = 0;
+            y += h + 6;
+        }
+        out.rects << QRect(x, y, w, h);
+        x += w + 6;
+    }
+    out.height = texts.isEmpty() ? 0 : y + h;
+    return out;
+}
+
+void paintChips(QPainter *p, const QPoint &origin, const QStringList &texts, const QList<QColor> &colors, int width)
+{
+    const ChipLayout chips = layoutChips(texts, width);
+    const QFontMetrics fm(chipFont());
+    p->setFont(chipFont());
+    for (int i = 0; i < texts.size(); ++i) {
+        const QRect r = chips.rects[i].translated(origin);
+        QColor fill = colors.value(i, kMuted);
+        fill.setAlphaF(0.10);
+        p->setPen(Qt::NoPen);
+        p->setBrush(fill);
+        p->drawRoundedRect(r, 8, 8);
+        p->setPen(colors.value(i, kMuted));
+        p->drawText(r, Qt::AlignCenter, fm.elidedText(texts[i], Qt::ElideRight, r.width() - 8));
+    }
+}
+
+// The icon square, the bold title with the subtitle under it, and an optional text at the right.
+void paintCardTop(QPainter *p, const QRect &inner, const QString &icon, const QColor &color, const QString &title,
+                  const QString &subtitle, const QString &trailing)
+{
+    QColor tint = color;
+    tint.setAlphaF(0.12);
+    p->setPen(Qt::NoPen);
+    p->setBrush(tint);
+    const QRect square(inner.left(), inner.top(), kSquare, kSquare);
+    p->drawRoundedRect(square, 10, 10);
+    p->drawPixmap(square.left() + 9, square.top() + 9, Icons::pixmap(icon, 22, color));
+
+    const QFontMetrics tm(titleFont()), sm(smallFont());
+    const int trailingWidth = trailing.isEmpty() ? 0 : tm.horizontalAdvance(trailing);
+    if (!trailing.isEmpty()) {
+        p->setFont(titleFont());
+        p->setPen(kInk);
+        p->drawText(QRect(inner.right() - trailingWidth + 1, inner.top(), trailingWidth, kSquare),
+                    Qt::AlignRight | Qt::AlignVCenter, trailing);
+    }
+    const int x = square.right() + 11;
+    const int w = inner.right() - x - (trailingWidth ? trailingWidth + 10 : 0);
+    const int top = inner.top() + (kSquare - tm.height() - 2 - sm.height()) / 2;
+    p->setFont(titleFont());
+    p->setPen(kInk);
+    p->drawText(QRect(x, top, w, tm.height()), Qt::AlignLeft | Qt::AlignVCenter, tm.elidedText(title, Qt::ElideRight, w));
+    p->setFont(smallFont());
+    p->setPen(kMuted);
+    p->drawText(QRect(x, top + tm.height() + 2, w, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                sm.elidedText(subtitle, Qt::ElideRight, w));
+}
+
+// A header metric: the label small and grey above the value.
+QWidget *miniMetric(const QString &label, QWidget *parent)
+{
+    auto *box = new QFrame(parent);
+    box->setObjectName(label);
+    box->setAccessibleName(label);
+    box->setFixedWidth(150);
+    box->setStyleSheet(QStringLiteral("QFrame { background: #F8FAFC; border-radius: 10px; }"));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(10, 8, 10, 8);
+    col->setSpacing(2);
+    auto *l = new QLabel(label, box);
+    l->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px;"));
+    col->addWidget(l);
+    auto *v = new QLabel(box);
+    v->setObjectName(QStringLiteral("metricValue"));
+    v->setAccessibleDescription(label);
+    col->addWidget(v);
+    return box;
+}
+
+void setMetric(QWidget *metric, const QString &value, const QColor &color = kInk)
+{
+    auto *v = metric->findChild<QLabel *>(QStringLiteral("metricValue"));
+    v->setText(value);
+    v->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 700;").arg(color.name()));
+    metric->setAccessibleDescription(value);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TransactionCard and its delegate
+
+QString TransactionCard::subtitle(const StockTransactionItem &t)
+{
+    return ReportText::displayDate(t.date) + QStringLiteral("  ") + t.voucherNo;
+}
+
+QString TransactionCard::balance(const StockTransactionItem &t)
+{
+    return QStringLiteral("Bal ") + stock::qty(t.balanceQty);
+}
+
+QList<QPair<QString, QColor>> TransactionCard::chips(const StockTransactionItem &t)
+{
+    return {{QStringLiteral("In: ") + stock::qty(t.inQty), QColor::fromRgba(stock::green)},
+            {QStringLiteral("Out: ") + stock::qty(t.outQty), QColor::fromRgba(stock::red)},
+            {QStringLiteral("Rate: ") + stock::money(t.rate), QColor::fromRgba(stock::blue)},
+            {QStringLiteral("Amount: ") + stock::money(t.amount), QColor::fromRgba(stock::orange)}};
+}
+
+QString TransactionCard::accessibleText(const StockTransactionItem &t)
+{
+    QStringList parts{t.transactionType, subtitle(t), balance(t)};
+    if (!t.partyName.isEmpty())
+        parts << t.partyName;
+    for (const auto &chip : chips(t))
+        parts << chip.first;
+    return parts.join(QStringLiteral(", "));
+}
+
+namespace {
+QStringList chipTexts(const QList<QPair<QString, QColor>> &chips)
+{
+    QStringList out;
+    for (const auto &c : chips)
+        out << c.first;
+    return out;
+}
+QList<QColor> chipColors(const QList<QPair<QString, QColor>> &chips)
+{
+    QList<QColor> out;
+    for (const auto &c : chips)
+        out << c.second;
+    return out;
+}
+} // namespace
+
+TransactionDelegate::TransactionDelegate(bool timeline, QObject *parent)
+    : ReportRowDelegate<StockTransactionItem>(parent), m_timeline(timeline)
+{
+    setRowMargins(QMargins(12, 5, 12, 5));
+}
+
+int TransactionDelegate::rowHeight(const StockTransactionItem &t, int width) const
+{
+    const int inner = width - (m_timeline ? kTimelineGutter : 0) - 2 * kPad;
+    int h = kPad + kSquare;
+    if (!t.partyName.isEmpty())
+        h += 6 + QFontMetrics(smallFont()).height();
+    h += 10 + layoutChips(chipTexts(TransactionCard::chips(t)), inner).height + kPad;
+    return h;
+}
+
+void TransactionDelegate::paintRow(QPainter *p, const QRect &rect, const StockTransactionItem &t,
+                                   const ReportRowState &state) const
+{
+    const QColor color = stock::txnColor(t.transactionType);
+    QRect card = rect;
+    if (m_timeline) {
+        const int cx = rect.left() + 9;
+        p->setPen(QPen(QColor(0xD1, 0xD5, 0xDB), 2));
+        p->drawLine(cx, rect.top() + 26, cx, rect.bottom() + 10);
+        p->setPen(Qt::NoPen);
+        p->setBrush(color);
+        p->drawEllipse(QRect(rect.left(), rect.top() + 6, 18, 18));
+        card.setLeft(rect.left() + kTimelineGutter);
+    }
+    stock::paintCard(p, card, state.hovered || state.selected);
+    const QRect inner = card.adjusted(kPad, kPad, -kPad, -kPad);
+    paintCardTop(p, inner, stock::txnIcon(t.transactionType), color, t.transactionType, TransactionCard::subtitle(t),
+                 TransactionCard::balance(t));
+    int y = inner.top() + kSquare;
+    if (!t.partyName.isEmpty()) {
+        const QFontMetrics sm(smallFont());
+        y += 6;
+        p->setFont(smallFont());
+        p->setPen(QColor(0x33, 0x41, 0x55));
+        p->drawText(QRect(inner.left(), y, inner.width(), sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    sm.elidedText(t.partyName, Qt::ElideRight, inner.width()));
+        y += sm.height();
+    }
+    const auto chips = TransactionCard::chips(t);
+    paintChips(p, QPoint(inner.left(), y + 10), chipTexts(chips), chipColors(chips), inner.width());
+}
+
+// ---------------------------------------------------------------------------------------------
+// CostRateDelegate
+
+CostRateDelegate::CostRateDelegate(QString icon, QObject *parent)
+    : ReportRowDelegate<CostRateRow>(parent), m_icon(std::move(icon))
+{
+    setRowMargins(QMargins(12, 5, 12, 5));
+}
+
+QStringList CostRateDelegate::chips(const CostRateRow &r)
+{
+    return {QStringLiteral("Qty: ") + stock::qty(r.qty), QStringLiteral("Rate: ") + stock::money(r.rate),
+            QStringLiteral("Discount: ") + stock::money(r.discount), QStringLiteral("Net Rate: ") + stock::money(r.netRate),
+            QStringLiteral("Total: ") + stock::money(r.total)};
+}
+
+QString CostRateDelegate::subtitle(const CostRateRow &r)
+{
+    return ReportText::displayDate(r.date) + QStringLiteral("  ") + r.partyName;
+}
+
+QString CostRateDelegate::accessibleText(const CostRateRow &r)
+{
+    return (QStringList{r.billNo, subtitle(r)} + chips(r)).join(QStringLiteral(", "));
+}
+
+int CostRateDelegate::rowHeight(const CostRateRow &r, int width) const
+{
+    return kPad + kSquare + 10 + layoutChips(chips(r), width - 2 * kPad).height + kPad;
+}
+
+void CostRateDelegate::paintRow(QPainter *p, const QRect &rect, const CostRateRow &r, const ReportRowState &state) const
+{
+    stock::paintCard(p, rect, state.hovered || state.selected);
+    const QRect inner = rect.adjusted(kPad, kPad, -kPad, -kPad);
+    paintCardTop(p, inner, m_icon, QColor::fromRgba(stock::blue), r.billNo, subtitle(r), {});
+    paintChips(p, QPoint(inner.left(), inner.top() + kSquare + 10), chips(r), {}, inner.width());
+}
+
+// ---------------------------------------------------------------------------------------------
+// StockItemDetailsScreen
+
+StockItemDetailsScreen::StockItemDetailsScreen(PosApi api, Session session, qint64 itemId, QString closingDate,
+                                               Platform platform, QWidget *parent)
+    : QWidget(parent),
+      m_state(new StockItemDetailsState(std::move(api), std::move(session), itemId, std::move(closingDate), this)),
+      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::Full),
+      m_timeline(new ReportListModel<StockTransactionItem>(&TransactionCard::accessibleText, this)),
+      m_movements(new ReportListModel<StockTransactionItem>(&TransactionCard::accessibleText, this)),
+      m_costs(new ReportListModel<CostRateRow>(&CostRateDelegate::accessibleText, this)),
+      m_rates(new ReportListModel<CostRateRow>(&CostRateDelegate::accessibleText, this)),
+      m_ledger(new ReportListModel<StockTransactionItem>(&TransactionCard::accessibleText, this))
+{
+    setObjectName(QStringLiteral("stockItemDetailsScreen"));
+    setStyleSheet(QStringLiteral("QWidget#stockItemDetailsScreen { background: #F4F7FB; }"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto *bar = new AppBar(tr("Item Stock Details"), true, this);
+    QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    connect(refresh, &QToolButton::clicked, this, [this] { load(); });
+    col->addWidget(bar);
+
+    auto *host = new QWidget(this);
+    m_body = new QStackedLayout(host);
+    m_loader = new stock::StockLoader(host);
+    m_error = new ErrorView(QString(), host);
+    connect(m_error, &ErrorView::retry, this, [this] { load(); });
+    m_content = buildContent();
+    m_body->addWidget(m_loader);
+    m_body->addWidget(m_error);
+    m_body->addWidget(m_content);
+    col->addWidget(host, 1);
+
+    connect(m_state, &StockItemDetailsState::changed, this, &StockItemDetailsScreen::showState);
+    load();
+}
+
+QWidget *StockItemDetailsScreen::buildContent()
+{
+    auto *page = new QWidget;
+    auto *col = new QVBoxLayout(page);
+    col->setContentsMargins(12, 12, 12, 0);
+    col->setSpacing(10);
+    col->addWidget(buildHeader());
+    col->addWidget(buildQuickActions());
+
+    m_tabs = new QTabWidget(page);
+    m_tabs->setObjectName(QStringLiteral("stockTabs"));
+    m_tabs->setAccessibleName(tr("Stock details"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->tabBar()->setUsesScrollButtons(true);
+    m_tabs->tabBar()->setExpanding(false);
+    m_tabs->addTab(listTab(timelineTab, m_timeline, new TransactionDelegate(true, this), tr("No movement found"), nullptr),
+                   tr("Timeline"));
+    m_tabs->addTab(listTab(transactionsTab, m_movements, new TransactionDelegate(false, this), tr("No transaction found"),
+                           nullptr),
+                   tr("Transactions"));
+    m_tabs->addTab(listTab(purchaseCostTab, m_costs, new CostRateDelegate(QStringLiteral("shopping_bag"), this),
+                           tr("No purchase cost history found"), &m_costTiles),
+                   tr("Purchase Cost"));
+    m_tabs->addTab(listTab(saleCostTab, m_rates, new CostRateDelegate(QStringLiteral("sell"), this),
+                           tr("No sale rate history found"), &m_rateTiles),
+                   tr("Sale Cost"));
+    m_tabs->addTab(listTab(ledgerTab, m_ledger, new TransactionDelegate(false, this), tr("No stock ledger found"), nullptr),
+                   tr("Stock Ledger"));
+    col->addWidget(m_tabs, 1);
+    return page;
+}
+
+QWidget *StockItemDetailsScreen::buildHeader()
+{
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("headerCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#headerCard { background: white; border-radius: 14px; border: 1px solid #EEF2F6; }"));
+    auto *col = new QVBoxLayout(card);
+    col->setContentsMargins(14, 14, 14, 14);
+    col->setSpacing(12);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    auto *icon = new QLabel(card);
+    icon->setFixedSize(44, 44);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("background: rgba(25, 167, 255, 0.12); border-radius: 12px;"));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 24, QColor::fromRgba(stock::blue), devicePixelRatioF()));
+    top->addWidget(icon, 0, Qt::AlignTop);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    m_name = new QLabel(card);
+    m_name->setObjectName(QStringLiteral("itemName"));
+    m_name->setAccessibleDescription(QStringLiteral("item name"));
+    m_name->setWordWrap(true);
+    m_name->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700; color: #0F172A;"));
+    m_name->setMaximumHeight(QFontMetrics(sized(17, true)).lineSpacing() * 2 + 4);
+    names->addWidget(m_name);
+    m_subtitle = new QLabel(card);
+    m_subtitle->setObjectName(QStringLiteral("itemCategory"));
+    m_subtitle->setAccessibleDescription(QStringLiteral("category and barcode"));
+    m_subtitle->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
+    names->addWidget(m_subtitle);
+    top->addLayout(names, 1);
+    m_status = new stock::StatusBadge(card);
+    top->addWidget(m_status, 0, Qt::AlignTop);
+    col->addLayout(top);
+
+    auto *metricsHost = new QWidget(card);
+    auto *metrics = new FlowLayout(metricsHost, 8, 8);
+    metrics->setContentsMargins(0, 0, 0, 0);
+    for (const QString &label : {tr("Current Stock"), tr("Purchase Cost"), tr("Sale Rate"), tr("Purchase Value"),
+                                 tr("Sale Value"), tr("Margin")}) {
+        QWidget *metric = miniMetric(label, metricsHost);
+        metrics->addWidget(metric);
+        m_metrics << metric;
+    }
+    col->addWidget(metricsHost);
+    return card;
+}
+
+QWidget *StockItemDetailsScreen::buildQuickActions()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const auto action = [row, layout](const QString &label, const QString &icon) {
+        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(stock::navy), 20), label, row);
+        b->setObjectName(label);
+        b->setAccessibleName(label);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setMinimumHeight(40);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #0B4F8A; border: 1px solid #DCE7F3;"
+                                        " border-radius: 12px; font-weight: 600; padding: 0 6px; }"
+                                        "QPushButton:hover { background: #F1F7FD; }"));
+        layout->addWidget(b, 1);
+        return b;
+    };
+    connect(action(tr("Purchase Cost"), QStringLiteral("shopping_bag")), &QPushButton::clicked, this,
+            [this] { m_tabs->setCurrentIndex(purchaseCostTab); });
+    connect(action(tr("Sale Cost"), QStringLiteral("sell")), &QPushButton::clicked, this,
+            [this] { m_tabs->setCurrentIndex(saleCostTab); });
+    connect(action(tr("Print"), QStringLiteral("print")), &QPushButton::clicked, this, [this] { print(); });
+    connect(action(tr("Share"), QStringLiteral("share")), &QPushButton::clicked, this, [this] { sharePdf(); });
+    return row;
+}
+
+QWidget *StockItemDetailsScreen::listTab(int tab, ReportListModelBase *model, ReportRowDelegateBase *delegate,
+                                         const QString &empty, QList<stock::SummaryTile *> *rateTiles)
+{
+    auto *stack = new QStackedWidget;
+    auto *listPage = new QWidget;
+    auto *col = new QVBoxLayout(listPage);
+    col->setContentsMargins(0, 10, 0, 0);
+    col->setSpacing(6);
+    if (rateTiles) {
+        // Four tiles two to a row, then the cards.
+        const bool purchase = tab == purchaseCostTab;
+        const QStringList labels = purchase
+            ? QStringList{tr("Latest Cost"), tr("Avg Cost"), tr("Min Cost"), tr("Max Cost")}
+            : QStringList{tr("Latest Sale Rate"), tr("Avg Sale Rate"), tr("Min Sale Rate"), tr("Max Sale Rate")};
+        const QList<QRgb> colors{stock::orange, stock::blue, stock::green, stock::red};
+        const QStringList icons{QStringLiteral("schedule"), QStringLiteral("functions"), QStringLiteral("south"),
+                                QStringLiteral("north")};
+        auto *grid = new QGridLayout;
+        grid->setContentsMargins(12, 0, 12, 0);
+        grid->setSpacing(10);
+        for (int i = 0; i < 4; ++i) {
+            auto *tile = new stock::SummaryTile({labels[i], stock::money(0), icons[i], QColor::fromRgba(colors[i])}, listPage);
+            tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            grid->addWidget(tile, i / 2, i % 2);
+            *rateTiles << tile;
+        }
+        col->addLayout(grid);
+    }
+    auto *list = new ReportListView(listPage);
+    static const QStringList names{QStringLiteral("timelineList"), QStringLiteral("transactionsList"),
+                                   QStringLiteral("purchaseCostList"), QStringLiteral("saleCostList"),
+                                   QStringLiteral("stockLedgerList")};
+    list->setObjectName(names.value(tab));
+    static const QStringList labels{tr("Timeline"), tr("Transactions"), tr("Purchase Cost"), tr("Sale Cost"),
+                                    tr("Stock Ledger")};
+    list->setAccessibleName(labels.value(tab));
+    list->setRowModel(model, delegate);
+    list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    connect(list, &ReportListView::refreshRequested, this, [this] { load(); });
+    col->addWidget(list, 1);
+    EmptyView *emptyView = stock::emptyStock(empty, stack);
+    stack->addWidget(listPage);
+    stack->addWidget(emptyView);
+    m_lists << list;
+    m_tabStacks << stack;
+    m_empties << emptyView;
+    return stack;
+}
+
+QWidget *StockItemDetailsScreen::shownBody() const
+{
+    return m_body->currentWidget();
+}
+
+EmptyView *StockItemDetailsScreen::shownEmpty(int tab) const
+{
+    QStackedWidget *stack = m_tabStacks.value(tab);
+    return stack && stack->currentWidget() == m_empties.value(tab) ? m_empties.value(tab) : nullptr;
+}
+
+void StockItemDetailsScreen::showState()
+{
+    if (m_state->isLoading()) {
+        m_body->setCurrentWidget(m_loader);
+    } else if (m_state->error()) {
+        m_error->setText(*m_state->error());
+        m_body->setCurrentWidget(m_error);
+    } else {
+        showData();
+        m_body->setCurrentWidget(m_content);
+    }
+}
+
+void StockItemDetailsScreen::showData()
+{
+    const StockSummaryItem item = m_state->item().value_or(StockSummaryItem{});
+    m_name->setText(item.itemName);
+    m_subtitle->setText(item.category + QStringLiteral("  ") + item.barcode);
+    m_status->setStatus(item.stockStatus);
+    setMetric(m_metrics[0], stock::qty(item.currentStock));
+    setMetric(m_metrics[1], stock::money(item.purchaseCost));
+    setMetric(m_metrics[2], stock::money(item.saleRate));
+    setMetric(m_metrics[3], stock::money(item.purchaseValue));
+    setMetric(m_metrics[4], stock::money(item.saleValue));
+    setMetric(m_metrics[5], stock::pct(item.profitMargin),
+              QColor::fromRgba(item.profitMargin >= 0 ? stock::green : stock::red));
+
+    const QList<StockTransactionItem> &moves = m_state->transactions();
+    QList<StockTransactionItem> ledger;
+    ledger.reserve(moves.size());
+    for (const StockTransactionItem &m : moves)
+        ledger << StockItemDetailsState::ledgerEntry(m);
+    const auto fill = [](auto *model, const auto &rows) {
+        model->clear();
+        model->append(rows);
+    };
+    fill(m_timeline, moves);
+    fill(m_movements, moves);
+    fill(m_ledger, ledger);
+
+    QList<CostRateRow> costs, rates;
+    const auto &cost = m_state->purchaseCost();
+    const auto &rate = m_state->saleRate();
+    if (cost) {
+        for (const auto &r : cost->rows)
+            costs << CostRateRow::of(r);
+    }
+    if (rate) {
+        for (const auto &r : rate->rows)
+            rates << CostRateRow::of(r);
+    }
+    fill(m_costs, costs);
+    fill(m_rates, rates);
+    const auto setTiles = [](const QList<stock::SummaryTile *> &tiles, const QList<double> &values) {
+        for (int i = 0; i < tiles.size(); ++i) {
+            stock::SummaryData d = tiles[i]->data();
+            d.value = stock::money(values.value(i));
+            tiles[i]->setData(d);
+        }
+    };
+    setTiles(m_costTiles, cost ? QList<double>{cost->latest, cost->average, cost->min, cost->max} : QList<double>{});
+    setTiles(m_rateTiles, rate ? QList<double>{rate->latest, rate->average, rate->min, rate->max} : QList<double>{});
+
+    const QList<int> counts{int(moves.size()), int(moves.size()), int(costs.size()), int(rates.size()), int(ledger.size())};
+    for (int tab = 0; tab < m_tabStacks.size(); ++tab)
+        m_tabStacks[tab]->setCurrentIndex(counts[tab] > 0 ? 0 : 1);
+}
+
+namespace {
+// The stock history of what the screen shows now, built when the export starts.
+std::function<QCoro::Task<QByteArray>()> historyBuild(const StockItemDetailsState &s)
+{
+    return stock::building([item = s.item(), moves = s.transactions(), to = s.closingDate()] {
+        return stockexport::historyPdf(item, moves, to);
+    });
+}
+} // namespace
+
+QCoro::Task<> StockItemDetailsScreen::print()
+{
+    co_await m_exporter.printPdf(historyBuild(*m_state), tr("Stock History"));
+}
+
+QCoro::Task<> StockItemDetailsScreen::sharePdf()
+{
+    co_await m_exporter.sharePdf(historyBuild(*m_state),
+                                 QStringLiteral("StockHistory-%1.pdf").arg(m_state->itemId()));
+}

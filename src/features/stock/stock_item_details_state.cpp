@@ -1,0 +1,119 @@
+#include "features/stock/stock_item_details_state.h"
+
+#include "core/api/app_error.h"
+#include "core/pdf/pdf_layout.h"
+#include "core/reports/report_pdf.h"
+#include "core/reports/report_text.h"
+#include "features/stock/stock_views.h"
+
+#include <QPointer>
+
+CostRateRow CostRateRow::of(const PurchaseCostHistoryItem &r)
+{
+    return {r.purchaseBillNo, r.supplierName, r.date, r.qty, r.rate, r.discount, r.netRate, r.total};
+}
+
+CostRateRow CostRateRow::of(const SaleRateHistoryItem &r)
+{
+    return {r.salesBillNo, r.customerName, r.date, r.qty, r.rate, r.discount, r.netRate, r.total};
+}
+
+StockItemDetailsState::StockItemDetailsState(PosApi api, Session session, qint64 itemId, QString closingDate,
+                                             QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_itemId(itemId),
+      m_closingDate(std::move(closingDate))
+{
+}
+
+namespace {
+// Awaits one of the four requests; its failure is noted (the first one only) and not raised, so
+// that the load still waits for the others.
+template <typename T>
+QCoro::Task<std::optional<T>> settle(QCoro::Task<T> task, std::optional<QString> *failure)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+        if (!*failure)
+            *failure = errorText(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+} // namespace
+
+QCoro::Task<> StockItemDetailsState::load()
+{
+    QPointer<StockItemDetailsState> self(this);
+    // The client and session live in this frame: the screen may close while the replies come.
+    const PosApi api = m_api;
+    const Session session = m_session;
+    const qint64 id = m_itemId;
+    const QString to = m_closingDate;
+    m_loading = true;
+    m_error.reset();
+    emit changed();
+
+    std::optional<QString> failure;
+    auto itemTask = settle(api.stockItemDetails(id, session, to), &failure);
+    auto movesTask = settle(api.stockItemTransactions(id, session, to), &failure);
+    auto costTask = settle(api.stockPurchaseCostHistory(id, session, to), &failure);
+    auto rateTask = settle(api.stockSaleRateHistory(id, session, to), &failure);
+    std::optional<StockSummaryItem> item = co_await std::move(itemTask);
+    std::optional<QList<StockTransactionItem>> moves = co_await std::move(movesTask);
+    std::optional<PurchaseCostHistoryResponse> cost = co_await std::move(costTask);
+    std::optional<SaleRateHistoryResponse> rate = co_await std::move(rateTask);
+    if (!self)
+        co_return;
+    m_loading = false;
+    if (failure) {
+        m_error = failure;
+    } else {
+        m_item = std::move(item);
+        m_transactions = std::move(*moves);
+        m_purchaseCost = std::move(cost);
+        m_saleRate = std::move(rate);
+    }
+    emit changed();
+}
+
+StockTransactionItem StockItemDetailsState::ledgerEntry(const StockTransactionItem &m)
+{
+    StockTransactionItem line = m;
+    line.transactionType = m.transactionType + QStringLiteral(" Ledger");
+    line.partyName = QStringLiteral("In: ") + stock::qty(m.inQty) + QStringLiteral(" | ") + stock::money(m.inQty * m.rate)
+        + QStringLiteral("   Out: ") + stock::qty(m.outQty) + QStringLiteral(" | ") + stock::money(m.outQty * m.rate);
+    return line;
+}
+
+QByteArray stockexport::historyPdf(const std::optional<StockSummaryItem> &item,
+                                   const QList<StockTransactionItem> &movements, const QString &closingDate)
+{
+    using namespace pdf;
+    PdfDocument doc(PageFormat::a4().landscape().withMargins(22));
+    doc.setTitle(QStringLiteral("Stock History"));
+    doc.add(text(item ? item->itemName : QStringLiteral("Item Stock Details"), TextStyle().sized(18).bolded()));
+    doc.add(spacer(4));
+    doc.add(text(QStringLiteral("Stock History up to ") + closingDate, TextStyle().sized(10)));
+    doc.add(spacer(16));
+
+    ReportTableLook look;
+    look.headerStyle = TextStyle().sized(8).bolded();
+    look.cellStyle = TextStyle().sized(7);
+    look.table.gridWidth = 1;
+    look.table.gridColor = QColor(0x9C, 0xA3, 0xAF);
+    look.table.cellPadding = Insets::all(4);
+    look.table.headerFill = QColor(227, 242, 253);
+    const auto col = [](const char *header, double flex = 1) {
+        return ReportColumn{QString::fromLatin1(header), TableColumn::relative(flex)};
+    };
+    ReportTable table({col("Date", 1.2), col("Type", 1.4), col("Voucher", 1.2), col("Party", 2), col("In", 0.8),
+                       col("Out", 0.8), col("Balance", 0.9), col("Rate", 1.1), col("Amount", 1.2)},
+                      look);
+    table.reserve(movements.size());
+    for (const StockTransactionItem &m : movements) {
+        table.addRow({ReportText::displayDate(m.date), m.transactionType, m.voucherNo, m.partyName, stock::qty(m.inQty),
+                      stock::qty(m.outQty), stock::qty(m.balanceQty), stock::money(m.rate), stock::money(m.amount)});
+    }
+    doc.add(table.block());
+    return doc.toPdf();
+}

@@ -1,0 +1,348 @@
+#include "features/stock/stock_views.h"
+
+#include "core/utils/formatters.h"
+#include "shared/widgets/empty_view.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/progress_ring.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace stock {
+
+QString qty(double value)
+{
+    if (std::fmod(value, 1.0) == 0.0)
+        return QString::number(value == 0.0 ? 0.0 : value, 'f', 0);   // no "-0" for a negative zero
+    return QString::number(value, 'f', 2);
+}
+
+QString money(double value)
+{
+    return AppFormatters::currency(value);
+}
+
+QString pct(double value)
+{
+    return QString::number(value, 'f', 2) + u'%';
+}
+
+QColor statusColor(const QString &status)
+{
+    const QString s = status.trimmed().toLower();
+    if (s == u"in stock")
+        return QColor::fromRgba(green);
+    if (s == u"low stock")
+        return QColor::fromRgba(0xFFF59E0B);
+    if (s == u"out of stock")
+        return QColor::fromRgba(red);
+    if (s == u"negative stock")
+        return QColor::fromRgba(0xFF991B1B);
+    return QColor::fromRgba(grey);
+}
+
+namespace {
+enum class TxnKind { purchase, sales, returned, adjustment, other };
+
+TxnKind txnKind(const QString &type)
+{
+    const QString t = type.toLower();
+    const bool isReturn = t.contains(u"return");
+    if (t.contains(u"purchase") && !isReturn)
+        return TxnKind::purchase;
+    if (t.contains(u"sales") && !isReturn)
+        return TxnKind::sales;
+    if (isReturn)
+        return TxnKind::returned;
+    if (t.contains(u"adjustment"))
+        return TxnKind::adjustment;
+    return TxnKind::other;
+}
+} // namespace
+
+QColor txnColor(const QString &type)
+{
+    switch (txnKind(type)) {
+    case TxnKind::purchase: return QColor::fromRgba(green);
+    case TxnKind::sales: return QColor::fromRgba(red);
+    case TxnKind::returned: return QColor::fromRgba(orange);
+    case TxnKind::adjustment: return QColor::fromRgba(blue);
+    case TxnKind::other: break;
+    }
+    return QColor::fromRgba(grey);
+}
+
+QString txnIcon(const QString &type)
+{
+    switch (txnKind(type)) {
+    case TxnKind::purchase: return QStringLiteral("call_received");
+    case TxnKind::sales: return QStringLiteral("call_made");
+    case TxnKind::returned: return QStringLiteral("assignment_return");
+    case TxnKind::adjustment: return QStringLiteral("tune");
+    case TxnKind::other: break;
+    }
+    return QStringLiteral("inventory_2");
+}
+
+// ---------------------------------------------------------------------------------------------
+// SummaryTile
+
+namespace {
+QFont tileLabelFont(const QFont &base)
+{
+    QFont f = base;
+    f.setPixelSize(11);
+    return f;
+}
+QFont tileValueFont(const QFont &base)
+{
+    QFont f = base;
+    f.setPixelSize(15);
+    f.setBold(true);
+    return f;
+}
+constexpr int kTilePad = 10;
+constexpr int kTileText = kTilePad + 32 + 9;   // where label and value start
+} // namespace
+
+SummaryTile::SummaryTile(const SummaryData &data, QWidget *parent) : QFrame(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFixedHeight(64);
+    setData(data);
+}
+
+void SummaryTile::setData(const SummaryData &data)
+{
+    m_data = data;
+    setObjectName(data.label);
+    setAccessibleName(data.label);
+    setAccessibleDescription(data.value);
+    setToolTip(data.label + QStringLiteral(": ") + data.value);
+    updateGeometry();
+    update();
+}
+
+QSize SummaryTile::sizeHint() const
+{
+    const int text = qMax(QFontMetrics(tileLabelFont(font())).horizontalAdvance(m_data.label),
+                          QFontMetrics(tileValueFont(font())).horizontalAdvance(m_data.value));
+    return {qBound(128, kTileText + text + kTilePad, 180), 64};
+}
+
+void SummaryTile::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(QColor(0xE5, 0xE7, 0xEB), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(card, 12, 12);
+
+    const int pad = kTilePad;
+    QColor tint = m_data.color;
+    tint.setAlphaF(0.12);
+    const QRect iconBox(pad, (height() - 32) / 2, 32, 32);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tint);
+    p.drawRoundedRect(iconBox, 9, 9);
+    p.drawPixmap(iconBox.x() + 6, iconBox.y() + 6, Icons::pixmap(m_data.icon, 20, m_data.color, devicePixelRatioF()));
+
+    const int x = kTileText;
+    const int w = width() - x - pad;
+    const QFont labelFont = tileLabelFont(font());
+    const QFont valueFont = tileValueFont(font());
+    const QFontMetrics lm(labelFont), vm(valueFont);
+    const int top = (height() - lm.height() - 2 - vm.height()) / 2;
+    p.setFont(labelFont);
+    p.setPen(QColor(0x6B, 0x72, 0x80));
+    p.drawText(QRect(x, top, w, lm.height()), Qt::AlignLeft | Qt::AlignVCenter, lm.elidedText(m_data.label, Qt::ElideRight, w));
+    p.setFont(valueFont);
+    p.setPen(QColor(0x0F, 0x17, 0x2A));
+    p.drawText(QRect(x, top + lm.height() + 2, w, vm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               vm.elidedText(m_data.value, Qt::ElideRight, w));
+}
+
+// ---------------------------------------------------------------------------------------------
+// StatusBadge
+
+StatusBadge::StatusBadge(QWidget *parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("stockStatus"));
+    setAccessibleDescription(QStringLiteral("stock status"));
+    setAlignment(Qt::AlignCenter);
+}
+
+void StatusBadge::setStatus(const QString &status)
+{
+    const QColor c = statusColor(status);
+    setText(status);
+    setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 0.12); border-radius: 10px;"
+                                 " padding: 3px 10px; font-size: 12px; font-weight: 700; }")
+                      .arg(c.name())
+                      .arg(c.red())
+                      .arg(c.green())
+                      .arg(c.blue()));
+    setVisible(!status.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading view
+
+namespace {
+// The ring of the loading card: blue, with a small orange dot at its centre.
+class DottedRing : public QWidget
+{
+public:
+    explicit DottedRing(QWidget *parent) : QWidget(parent), m_ring(new ProgressRing(34, QColor::fromRgba(blue), this))
+    {
+        setFixedSize(34, 34);
+        auto *dot = new QWidget(this);
+        dot->setGeometry(13, 13, 8, 8);
+        dot->setStyleSheet(QStringLiteral("background: #FF8A00; border-radius: 4px;"));
+    }
+
+private:
+    ProgressRing *m_ring;
+};
+} // namespace
+
+StockLoader::StockLoader(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("stockLoader"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(10);
+
+    auto *card = new QFrame(content);
+    card->setObjectName(QStringLiteral("loadingCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#loadingCard { background: white; border-radius: 14px; }"));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(14);
+    row->addWidget(new DottedRing(card));
+    auto *text = new QLabel(QObject::tr("Loading stock data..."), card);
+    text->setObjectName(QStringLiteral("loadingText"));
+    text->setStyleSheet(QStringLiteral("color: #334155; font-size: 14px; font-weight: 600;"));
+    row->addWidget(text, 1);
+    col->addWidget(card);
+    for (int i = 0; i < 5; ++i)
+        col->addWidget(new SkeletonCard(content));
+    col->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    setAccessibleName(text->text());
+}
+
+SkeletonCard::SkeletonCard(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(98);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SkeletonCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()), 14, 14);
+    p.setBrush(QColor(0xE5, 0xE7, 0xEB));
+    const auto bar = [&p](int x, int y, int w) { p.drawRoundedRect(QRectF(x, y, w, 12), 6, 6); };
+    bar(14, 16, 170);
+    bar(14, 38, 240);
+    bar(14, height() - 28, 70);
+    bar(14 + 70 + 10, height() - 28, 90);
+}
+
+EmptyView *emptyStock(const QString &message, QWidget *parent)
+{
+    auto *view = new EmptyView(message, QStringLiteral("inventory_2"), QColor::fromRgba(blue), parent);
+    view->setObjectName(QStringLiteral("emptyStock"));
+    return view;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row painting
+
+int linesNeeded(const QFontMetrics &metrics, const QString &text, int width, int maxLines)
+{
+    if (maxLines <= 1 || metrics.horizontalAdvance(text) <= width)
+        return 1;
+    if (maxLines == 2)
+        return 2;
+    const QRect r = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWrapAnywhere | Qt::TextWordWrap, text);
+    return qBound(1, (r.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing(), maxLines);
+}
+
+int paintLines(QPainter *painter, const QRect &rect, const QString &text, int maxLines, int flags)
+{
+    const QFontMetrics fm = painter->fontMetrics();
+    if (maxLines <= 1 || fm.horizontalAdvance(text) <= rect.width()) {
+        painter->drawText(QRect(rect.x(), rect.y(), rect.width(), fm.height()), flags | Qt::AlignVCenter,
+                          fm.elidedText(text, Qt::ElideRight, rect.width()));
+        return fm.height();
+    }
+    QTextLayout layout(text, painter->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int y = 0;
+    int shown = 0;
+    QList<QPair<int, int>> spans;   // start, length of each line
+    while (shown < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(rect.width());
+        spans.append({line.textStart(), line.textLength()});
+        ++shown;
+    }
+    layout.endLayout();
+    for (int i = 0; i < spans.size(); ++i) {
+        const bool last = i == spans.size() - 1;
+        const QString part = last ? text.mid(spans[i].first) : text.mid(spans[i].first, spans[i].second);
+        painter->drawText(QRect(rect.x(), rect.y() + y, rect.width(), fm.height()), flags | Qt::AlignVCenter,
+                          fm.elidedText(part.trimmed(), Qt::ElideRight, rect.width()));
+        y += fm.lineSpacing();
+    }
+    return y - fm.lineSpacing() + fm.height();
+}
+
+namespace {
+QCoro::Task<QByteArray> bytesOf(std::function<QByteArray()> make)
+{
+    co_return make();
+}
+} // namespace
+
+std::function<QCoro::Task<QByteArray>()> building(std::function<QByteArray()> make)
+{
+    return [make = std::move(make)] { return bytesOf(make); };
+}
+
+void paintCard(QPainter *painter, const QRect &rect, bool hovered)
+{
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(15, 23, 42, 14));
+    painter->drawRoundedRect(QRectF(rect).translated(0, 2), 14, 14);
+    painter->setBrush(hovered ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
+    painter->setPen(QPen(QColor(0xEE, 0xF2, 0xF6), 1));
+    painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    painter->restore();
+}
+
+} // namespace stock

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QCoroTask>
+#include <functional>
+#include <QFrame>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+class EmptyView;
+class QFontMetrics;
+class QPainter;
+
+// Texts, colours and small views that the stock summary and the item details share.
+namespace stock {
+
+// A quantity: no decimals when whole, else two ("12", "2.50", "-3", "0.33").
+QString qty(double value);
+// An amount in rupees with Indian grouping: "₹12,34,567.80".
+QString money(double value);
+// Two decimals and "%": "-1.23%".
+QString pct(double value);
+
+// The colour of the server's stock status text, compared trimmed and in lower case.
+QColor statusColor(const QString &status);
+// The colour and icon of a movement's type text, the first rule that holds deciding:
+// purchase (not a return), sales (not a return), any return, an adjustment, anything else.
+QColor txnColor(const QString &type);
+QString txnIcon(const QString &type);
+
+inline constexpr QRgb green = 0xFF12B76A;
+inline constexpr QRgb red = 0xFFF04438;
+inline constexpr QRgb orange = 0xFFFF8A00;
+inline constexpr QRgb blue = 0xFF19A7FF;
+inline constexpr QRgb navy = 0xFF0B4F8A;
+inline constexpr QRgb grey = 0xFF6B7280;
+
+// The content of one summary or rate tile.
+struct SummaryData
+{
+    QString label;
+    QString value;
+    QString icon;
+    QColor color;
+};
+
+// A tile: a small tinted icon, the label in small grey text and the value in large bold text
+// under it, both on one line cut with an ellipsis. Its object and accessible name are the label;
+// the value, which changes, is its accessible description.
+class SummaryTile : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit SummaryTile(const SummaryData &data, QWidget *parent = nullptr);
+
+    void setData(const SummaryData &data);
+    const SummaryData &data() const { return m_data; }
+    QString label() const { return m_data.label; }
+    QString value() const { return m_data.value; }
+    QColor accent() const { return m_data.color; }
+
+    // As wide as label and value need, from 128 to 180 pixels.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {128, 64}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    SummaryData m_data;
+};
+
+// The status text in a rounded badge of its colour.
+class StatusBadge : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit StatusBadge(QWidget *parent = nullptr);
+    void setStatus(const QString &status);
+};
+
+// The loading view: a card with a ring and "Loading stock data...", then five grey placeholder
+// cards.
+class StockLoader : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit StockLoader(QWidget *parent = nullptr);
+};
+
+// One placeholder card of the loading view.
+class SkeletonCard : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SkeletonCard(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {320, 98}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// The empty card: an inventory icon above the message.
+EmptyView *emptyStock(const QString &message, QWidget *parent = nullptr);
+
+// Paints text in at most maxLines lines inside rect, the last one cut with an ellipsis; returns
+// the height used. Rows of the stock lists draw their titles with it.
+int paintLines(QPainter *painter, const QRect &rect, const QString &text, int maxLines, int flags = Qt::AlignLeft);
+// How many lines (1..maxLines) the text needs at this width in the painter's font metrics.
+int linesNeeded(const QFontMetrics &metrics, const QString &text, int width, int maxLines);
+
+// A build step of an export, run inside a task of its own: an exception it raises reaches the
+// exporter (which shows it), and what it captured lives in that task, not in a closure.
+std::function<QCoro::Task<QByteArray>()> building(std::function<QByteArray()> make);
+
+// A white rounded card with a faint shadow, as the list rows are drawn.
+void paintCard(QPainter *painter, const QRect &rect, bool hovered);
+
+} // namespace stock
