@@ -37,6 +37,23 @@ const QColor kOrange = QColor::fromRgba(0xFFF97316);
 const QColor kSlate = QColor::fromRgba(0xFF0F172A);
 const QColor kGrey = QColor::fromRgba(0xFF64748B);
 
+// One line of text cut with an ellipsis to whatever width the layout gives it.
+class ElidedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {20, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+    }
+};
+
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -62,7 +79,8 @@ QPushButton *selectCard(const QString &name, const QString &icon, bool compact, 
     square->setPixmap(Icons::pixmap(icon, 20, kBlue, card->devicePixelRatioF()));
     square->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 8px;"));
     row->addWidget(square);
-    auto *text = new QLabel(card);
+    auto *text = new ElidedLabel(card);
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     text->setObjectName(QStringLiteral("value"));
     text->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 700; background: transparent;"));
     text->setTextFormat(Qt::PlainText);
@@ -78,9 +96,7 @@ QPushButton *selectCard(const QString &name, const QString &icon, bool compact, 
 void setCardText(QPushButton *card, const QString &text)
 {
     auto *label = card->findChild<QLabel *>(QStringLiteral("value"));
-    // Cut with an ellipsis to the card's width.
-    const int room = std::max(60, card->width() - 110);
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, room));
+    label->setText(text);
     label->setToolTip(text);
     card->setAccessibleDescription(text);
 }
@@ -626,9 +642,9 @@ void FinanceEntryScreen::rebuildDynamic()
     if (s.payMode() != u"Cash") {
         const bool upi = s.payMode() == u"UPI";
         auto *strip = new QPushButton(m_modeHolder);
-        const QString stripName = upi ? QStringLiteral("UPI strip") : QStringLiteral("Bank strip");
+        const QString stripName = upi ? QStringLiteral("UPI account") : QStringLiteral("Bank account");
         strip->setObjectName(stripName);
-        strip->setAccessibleName(upi ? QStringLiteral("UPI account") : QStringLiteral("Bank account"));
+        strip->setAccessibleName(stripName);
         strip->setMinimumHeight(52);
         strip->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 12px; text-align: left; }"));
         auto *row = new QHBoxLayout(strip);

@@ -101,7 +101,7 @@ public:
     BusyButton *saveButton() const { return m_save; }
     QPushButton *savePrintButton() const { return m_savePrint; }
     ErrorView *errorView() const { return m_error; }
-    // A control of the entry card by its object name ("Cash", "Bank strip", "Oldest Bill" ...).
+    // A control of the entry card by its object name ("Cash", "Bank account", "Oldest Bill" ...).
     QPushButton *button(const QString &name) const;
     // The visible texts of the entry card, for checks of what a user sees.
     QStringList shownTexts() const;
