@@ -54,7 +54,7 @@ void BM_PartySheetKeystroke(benchmark::State &state)
 {
     const QList<LookupItem> list = parties();
     const FinancePartyIndex index(list);
-    FinancePartySheet sheet(&list, &index, false, std::nullopt);
+    FinancePartySheet sheet(list, index, false, std::nullopt);
     sheet.resize(480, 700);
     sheet.show();
     QCoreApplication::processEvents();

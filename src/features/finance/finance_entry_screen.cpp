@@ -132,17 +132,18 @@ QString balanceLine(const std::optional<double> &balance)
 // ---------------------------------------------------------------------------------------------
 // The party sheet
 
-FinancePartySheetModel::FinancePartySheetModel(const QList<LookupItem> *parties, const FinancePartyIndex *index,
-                                               bool creditor, std::optional<qint64> selectedId, QObject *parent)
-    : QAbstractListModel(parent), m_parties(parties), m_index(index), m_creditor(creditor), m_selectedId(selectedId)
+FinancePartySheetModel::FinancePartySheetModel(QList<LookupItem> parties, FinancePartyIndex index, bool creditor,
+                                               std::optional<qint64> selectedId, QObject *parent)
+    : QAbstractListModel(parent), m_parties(std::move(parties)), m_index(std::move(index)), m_creditor(creditor),
+      m_selectedId(selectedId)
 {
-    m_rows = m_index->rows({}, m_creditor);
+    m_rows = m_index.rows({}, m_creditor);
 }
 
 void FinancePartySheetModel::setSearch(const QString &search)
 {
     beginResetModel();
-    m_rows = m_index->rows(search, m_creditor);
+    m_rows = m_index.rows(search, m_creditor);
     endResetModel();
 }
 
@@ -150,7 +151,7 @@ std::optional<LookupItem> FinancePartySheetModel::partyAt(int row) const
 {
     if (row < 0 || row >= m_rows.size() || m_rows.at(row).kind != FinancePartyRow::Party)
         return std::nullopt;
-    return m_parties->at(m_rows.at(row).party);
+    return m_parties.at(m_rows.at(row).party);
 }
 
 QVariant FinancePartySheetModel::data(const QModelIndex &index, int role) const
@@ -158,7 +159,7 @@ QVariant FinancePartySheetModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const FinancePartyRow &r = m_rows.at(index.row());
-    const LookupItem *p = r.kind == FinancePartyRow::Party ? &m_parties->at(r.party) : nullptr;
+    const LookupItem *p = r.kind == FinancePartyRow::Party ? &m_parties.at(r.party) : nullptr;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -263,7 +264,7 @@ void FinancePartySheetDelegate::paint(QPainter *p, const QStyleOptionViewItem &o
     p->restore();
 }
 
-FinancePartySheet::FinancePartySheet(const QList<LookupItem> *parties, const FinancePartyIndex *index, bool creditor,
+FinancePartySheet::FinancePartySheet(const QList<LookupItem> &parties, const FinancePartyIndex &index, bool creditor,
                                      std::optional<qint64> selectedId, QWidget *parent)
     : QWidget(parent)
 {
@@ -473,7 +474,7 @@ void FinanceEntryScreen::buildUi()
     m_save->setMinimumHeight(46);
     m_save->setStyleSheet(ButtonStyle::filled(QStringLiteral("#0B84D8")));
     bar->addWidget(m_save);
-    m_savePrint = new QPushButton(Icons::icon(QStringLiteral("print"), QColor(0x0B, 0x84, 0xD8), 20), QStringLiteral("Save & Print"), m_bottomBar);
+    m_savePrint = new QPushButton(Icons::icon(QStringLiteral("print"), QColor(0x0B, 0x84, 0xD8), 20), QStringLiteral("Save && Print"), m_bottomBar);
     m_savePrint->setObjectName(QStringLiteral("Save & Print"));
     m_savePrint->setAccessibleName(QStringLiteral("Save & Print"));
     m_savePrint->setMinimumHeight(46);
@@ -828,7 +829,7 @@ QCoro::Task<> FinanceEntryScreen::selectParty()
 {
     QPointer<FinanceEntryScreen> self(this);
     const FinanceEntryState &s = *m_state;
-    auto *content = new FinancePartySheet(&s.parties(), &s.partyIndex(), s.mode().isCreditor(),
+    auto *content = new FinancePartySheet(s.parties(), s.partyIndex(), s.mode().isCreditor(),
                                           s.party() ? std::optional<qint64>(s.party()->id) : std::nullopt);
     auto *sheet = new BottomSheet(this, content);
     sheet->setMaxHeightFactor(0.94);

@@ -21,14 +21,16 @@ class QStackedWidget;
 class QVBoxLayout;
 
 // The rows of the party sheet: headings, parties and the empty-list line. A keystroke replaces
-// the rows in one reset; painting is the delegate's, so 5,000 parties need no widget each.
+// the rows in one reset; painting is the delegate's, so 5,000 parties need no widget each. The
+// model keeps its own (shared, so cheap) copies of the list and its index: the sheet may outlive
+// the entry that opened it by a moment.
 class FinancePartySheetModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     enum Role { KindRole = Qt::UserRole + 1, SubtitleRole, RecentRole, SelectedRole, CashRole };
 
-    FinancePartySheetModel(const QList<LookupItem> *parties, const FinancePartyIndex *index, bool creditor,
+    FinancePartySheetModel(QList<LookupItem> parties, FinancePartyIndex index, bool creditor,
                            std::optional<qint64> selectedId, QObject *parent = nullptr);
 
     void setSearch(const QString &search);
@@ -41,8 +43,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    const QList<LookupItem> *m_parties;
-    const FinancePartyIndex *m_index;
+    QList<LookupItem> m_parties;
+    FinancePartyIndex m_index;
     bool m_creditor;
     std::optional<qint64> m_selectedId;
     QList<FinancePartyRow> m_rows;
@@ -61,7 +63,7 @@ class FinancePartySheet : public QWidget
 {
     Q_OBJECT
 public:
-    FinancePartySheet(const QList<LookupItem> *parties, const FinancePartyIndex *index, bool creditor,
+    FinancePartySheet(const QList<LookupItem> &parties, const FinancePartyIndex &index, bool creditor,
                       std::optional<qint64> selectedId, QWidget *parent = nullptr);
 
     QLineEdit *searchField() const { return m_search; }

@@ -117,7 +117,8 @@ QPushButton *dateButton(const QString &icon, const QString &name, QWidget *paren
 {
     auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0EA5E9), 18), QString(), parent);
     b->setObjectName(name);
-    b->setProperty("themeRole", QStringLiteral("outlined"));
+    b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #BAE6FD; border-radius: 12px; padding: 6px 12px; background: white;"
+                                    " color: #0F172A; font-weight: 600; }"));
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -208,7 +209,7 @@ void FinanceReportScreen::buildBody()
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #CBD5E1; border-radius: 14px; padding: 5px 12px; background: white;"
                                            " color: #334155; }"
-                                           "QPushButton:checked { background: #E0F2FE; border-color: #0EA5E9; color: #0369A1; font-weight: 700; }"));
+                                           "QPushButton:checked { background: #E0F2FE; border-color: #0EA5E9; color: #0369A1; }"));
         // Selecting a chip, also the one already selected, sets its filter and loads again.
         connect(chip, &QPushButton::clicked, this, [this, c] {
             if (c.party)
