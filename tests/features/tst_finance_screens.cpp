@@ -9,9 +9,11 @@
 #include "print_screens_support.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/reports/date_pickers.h"
 #include "shared/widgets/error_view.h"
 #include "core/utils/formatters.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -371,6 +373,22 @@ private slots:
         QCOMPARE(body["referenceId"].get<qint64>(), 51);
     }
 
+    void failedPartyLoadKeepsParty()
+    {
+        serveEntry();
+        m_server->onJson("GET", kOpenBills, {{"message", "Bills offline"}}, 500);
+        PageHost host;
+        FinanceEntryScreen *screen = openEntry(host, QStringLiteral("receipt"));
+        screen->amountField()->setText(QStringLiteral("75"));
+        syncWait(screen->state()->selectParty(screen->state()->parties().first()));
+        QCOMPARE(snackText(screen), QStringLiteral("Exception: Bills offline"));
+        QCOMPARE(screen->state()->party()->id, 14);
+        QVERIFY(!screen->state()->balance() && !screen->state()->bill() && !screen->state()->isLoadingParty());
+        QVERIFY(!findButton(screen, QStringLiteral("Outstanding Due")));
+        QVERIFY(screen->state()->quickAmounts().isEmpty());
+        QCOMPARE(screen->amountField()->text(), QStringLiteral("75"));
+    }
+
     void partySheet()
     {
         serveEntry();
@@ -721,6 +739,26 @@ private slots:
         QCOMPARE(qobject_cast<FinanceVoucherPreviewScreen *>(host.top())->state()->data().id, 2);
     }
 
+    void hubSnapshotWraps()
+    {
+        m_server->onJson("GET", kReport, report(0, 0, 0));
+        m_server->onJson("GET", kOverview, {{"cashBanks", Json::array()}});
+        PageHost host(1000, 800);
+        auto *hub = host.push(new FinanceHomeScreen(api(), financeSession(), {}, m_platform.platform()));
+        QTRY_VERIFY(!hub->state()->isLoading());
+        auto rows = [hub] {
+            QCoreApplication::processEvents();
+            QSet<int> tops;
+            for (const char *name : {"Today_In", "Today_Out", "Cash_Closing", "Bank_Closing"})
+                tops.insert(hub->findChild<QWidget *>(QLatin1String(name))->geometry().top());
+            return tops.size();
+        };
+        QTRY_COMPARE(rows(), 1);   // 760 pixels or more: one row
+        host.window.resize(600, 800);
+        host.router->resize(600, 800);
+        QTRY_COMPARE(rows(), 2);
+    }
+
     void hubFailureAndOrder()
     {
         m_server->enqueueJson("GET", kReport, {{"message", "Report down"}}, 500);
@@ -769,12 +807,23 @@ private slots:
         QVERIFY(screen->chip(QStringLiteral("Refund"))->isChecked());
         QVERIFY(!screen->chip(QStringLiteral("All Type"))->isChecked());
 
+        // A picked start day loads the period from it.
+        click(screen->fromButton());
+        auto *picker = qobject_cast<DatePickerDialog *>(OverlayDialog::current(screen));
+        QVERIFY(picker);
+        picker->calendar()->setSelectedDate(QDate(2026, 2, 10));
+        click(picker->okButton());
+        QVERIFY(m_server->waitForRequests(kReport, 4));
+        QVERIFY(m_server->lastTo(kReport).query.contains(QStringLiteral("&from=2026-02-10&to=2026-03-17&")));
+        QTRY_COMPARE(screen->fromButton()->text(), QStringLiteral("10 Feb 2026"));
+        QTRY_COMPARE(screen->currentView()->objectName(), QStringLiteral("financeReportBody"));
+
         // Typing searches nothing; Enter does, trimmed.
         QTest::keyClicks(screen->searchField(), QStringLiteral(" ravi "));
         QTest::qWait(50);
-        QCOMPARE(m_server->countTo(kReport), 3);
+        QCOMPARE(m_server->countTo(kReport), 4);
         QTest::keyClick(screen->searchField(), Qt::Key_Return);
-        QVERIFY(m_server->waitForRequests(kReport, 4));
+        QVERIFY(m_server->waitForRequests(kReport, 5));
         QVERIFY(m_server->lastTo(kReport).query.contains(QStringLiteral("&search=ravi&")));
     }
 
