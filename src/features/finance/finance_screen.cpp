@@ -199,9 +199,6 @@ QCoro::Task<> FinanceHomeState::load(QDate today)
 
 namespace {
 
-const QColor kSlate = QColor::fromRgba(0xFF0F172A);
-const QColor kGrey = QColor::fromRgba(0xFF64748B);
-
 QString css(const QColor &c) { return c.name(QColor::HexRgb); }
 
 QString tint(const QColor &c, int alpha)
