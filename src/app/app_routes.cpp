@@ -3,6 +3,9 @@
 #include "app/placeholder_page.h"
 #include "features/auth/change_password_screen.h"
 #include "features/auth/login_screen.h"
+#include "features/finance/finance_entry_screen.h"
+#include "features/finance/finance_report_screen.h"
+#include "features/finance/finance_screen.h"
 #include "features/password_reset/reset_request_list_screen.h"
 #include "features/pos/pos_screen.h"
 #include "features/sale_detail/sale_detail_screen.h"
@@ -291,17 +294,8 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
         return new StockItemDetailsScreen(ctx.api(), ctx.session(), args.itemId, args.closingDate, ctx.platform());
     });
     // 15
-    router.addRoute(QStringLiteral("/finance"), [ctx, page](const RouteMatch &m) -> QWidget * {
-        const FinanceHomeCallbacks c = ctx.financeCallbacks();
-        return page(m, QObject::tr("Finance"), {},
-                    {A{QObject::tr("New Receipt"), [c] { c.openEntry(QStringLiteral("receipt")); }},
-                     A{QObject::tr("Payment Report"), c.openPaymentReport},
-                     A{QObject::tr("Cash & Bank"), c.openCashBank},
-                     A{QObject::tr("Bank Statement"), c.openBankStatement},
-                     A{QObject::tr("Expense & Income"), c.openExpenseIncome},
-                     A{QObject::tr("Daily Closing"), c.openDailyClosing},
-                     A{QObject::tr("Day Book"), [c] { c.openAccountingReports(QStringLiteral("daybook")); }},
-                     A{QObject::tr("GST Report"), c.openGstReport}});
+    router.addRoute(QStringLiteral("/finance"), [ctx](const RouteMatch &) -> QWidget * {
+        return new FinanceHomeScreen(ctx.api(), ctx.session(), ctx.financeCallbacks(), ctx.platform());
     });
     // 16 - 19
     router.addRoute(QStringLiteral("/cash-bank"), [page](const RouteMatch &m) -> QWidget * {
@@ -336,11 +330,11 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
                     {A{QObject::tr("Open sale 1"), [openSale] { openSale(1); }}});
     });
     // 22, 23
-    router.addRoute(QStringLiteral("/finance/entry"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Finance Entry"), {QStringLiteral("mode: ") + routeargs::financeEntryMode(m)});
+    router.addRoute(QStringLiteral("/finance/entry"), [ctx](const RouteMatch &m) -> QWidget * {
+        return new FinanceEntryScreen(ctx.api(), ctx.session(), routeargs::financeEntryMode(m), ctx.platform());
     });
-    router.addRoute(QStringLiteral("/finance/report"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Payment Report"));
+    router.addRoute(QStringLiteral("/finance/report"), [ctx](const RouteMatch &) -> QWidget * {
+        return new FinanceReportScreen(ctx.api(), ctx.session(), ctx.platform());
     });
     // 24, 25
     router.addRoute(QStringLiteral("/ledgers"), [page](const RouteMatch &m) -> QWidget * {

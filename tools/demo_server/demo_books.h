@@ -65,4 +65,9 @@ double bodyNumber(const DemoCall &c, const char *key);
 
 StubReply unauthorized();
 
+// The finance area's additions (second bank, transfers, today's receipt, refund and payment),
+// made once. Every route that shows money or banks asks for them first, so that no answer
+// misses a movement another answer counts.
+void ensureFinanceSeeded(DemoStore &st);
+
 } // namespace demobooks

@@ -77,7 +77,27 @@ void ensureSeeded(DemoStore &st)
     all.push_back({{"id", 63}, {"type", "withdraw"}, {"no", "BT-3"}, {"date", daysAgo(2, "10:05:00")},
                    {"amount", 1500.0}, {"bank", "State Bank of India"}, {"narration", "Petty cash"},
                    {"userName", "Demo Owner"}});
+    // Today's movement, so that the finance hub opens on a working day.
+    all.push_back({{"id", 71}, {"type", "receipt"}, {"no", "R-71"}, {"date", daysAgo(0, "09:30:00")}, {"partyId", 1},
+                   {"amount", 1500.0}, {"mode", "Cash"}, {"bank", ""}, {"narration", "Part payment of S-1"},
+                   {"referenceId", 31}, {"userName", "Demo Owner"}, {"createdAt", daysAgo(0, "09:30:00")}});
+    all.push_back({{"id", 72}, {"type", "receipt"}, {"no", "RF-72"}, {"date", daysAgo(0, "11:10:00")}, {"partyId", 2},
+                   {"amount", -250.0}, {"mode", "Cash"}, {"bank", ""}, {"narration", "Damaged bag returned"},
+                   {"userName", "Demo Owner"}, {"createdAt", daysAgo(0, "11:10:00")}});
+    all.push_back({{"id", 73}, {"type", "payment"}, {"no", "PY-73"}, {"date", daysAgo(0, "12:40:00")}, {"partyId", 5},
+                   {"amount", 4000.0}, {"mode", "Online"}, {"bank", "State Bank of India"},
+                   {"narration", "Against P-2"}, {"referenceId", 22}, {"userName", "Demo Owner"},
+                   {"createdAt", daysAgo(0, "12:40:00")}});
 }
+
+} // namespace
+
+void demobooks::ensureFinanceSeeded(DemoStore &st)
+{
+    ensureSeeded(st);
+}
+
+namespace {
 
 qint64 newVoucherId(DemoStore &st)
 {
@@ -463,7 +483,8 @@ StubReply paymentReport(DemoCall &c, DemoStore &st)
     newestFirst(rows);
     DemoJson out = page(rows, c, 100);
     out["totalReceipt"] = round2(receipts);
-    out["totalRefund"] = round2(refunds);
+    // A signed sum, as the books read it: receipts plus refunds is the day's net inflow.
+    out["totalRefund"] = round2(-refunds);
     out["totalPayment"] = round2(payments);
     return demoJson(out);
 }

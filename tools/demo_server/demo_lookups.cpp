@@ -101,6 +101,7 @@ StubReply lookups(DemoCall &c, DemoStore &st)
 {
     if (!demoAuthorized(c.request))
         return unauthorized();
+    demobooks::ensureFinanceSeeded(st);
     const DemoJson &d = st.data;
     return demoJson({{"customers", parties(d, c.arg(QStringLiteral("voucherType")))},
                      {"priceLists", items(d.value("priceLists", DemoJson::array()))},

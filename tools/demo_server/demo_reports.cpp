@@ -146,6 +146,18 @@ Books booksAt(const DemoJson &data, const QDate &to)
             b.post(text(*v, "name"), QStringLiteral("Indirect Expenses"), total(*v));
             b.post(moneyAccount(*v), moneyGroup(*v), -total(*v));
             b.expenses[text(*v, "name")] += total(*v);
+        } else if (type == "income") {
+            b.post(moneyAccount(*v), moneyGroup(*v), total(*v));
+            b.post(text(*v, "name"), QStringLiteral("Indirect Incomes"), -total(*v));
+        } else if (type == "deposite") {
+            b.post(QStringLiteral("Cash"), QStringLiteral("Cash-in-hand"), -total(*v));
+            b.post(text(*v, "bank"), QStringLiteral("Bank Accounts"), total(*v));
+        } else if (type == "withdraw") {
+            b.post(text(*v, "bank"), QStringLiteral("Bank Accounts"), -total(*v));
+            b.post(QStringLiteral("Cash"), QStringLiteral("Cash-in-hand"), total(*v));
+        } else if (type == "contra") {
+            b.post(text(*v, "fromBank"), QStringLiteral("Bank Accounts"), -total(*v));
+            b.post(text(*v, "toBank"), QStringLiteral("Bank Accounts"), total(*v));
         }
     }
     for (auto it = stockQty.cbegin(); it != stockQty.cend(); ++it)
@@ -228,6 +240,7 @@ DemoRoutes reg([](DemoServer &s) {
     s.route("GET", "/api/pos/accounting/overview", [](DemoCall &c, DemoStore &st) {
         if (!demoAuthorized(c.request))
             return unauthorized();
+        ensureFinanceSeeded(st);
         const Books b = booksAt(st.data, toArg(c));
         DemoJson trial = DemoJson::array();
         double totalDebit = 0, totalCredit = 0;
@@ -248,7 +261,12 @@ DemoRoutes reg([](DemoServer &s) {
             if (a.group != QLatin1String("Cash-in-hand") && a.group != QLatin1String("Bank Accounts"))
                 continue;
             const bool cash = a.group == QLatin1String("Cash-in-hand");
-            cashBanks.push_back({{"scope", cash ? "cash" : "bank"}, {"bankId", cash ? DemoJson(nullptr) : DemoJson(1)},
+            DemoJson bankId = nullptr;
+            for (const auto &bank : listAt(st.data, "bankAccounts")) {
+                if (!cash && text(bank, "name") == a.name)
+                    bankId = bank.value("id", qint64(0));
+            }
+            cashBanks.push_back({{"scope", cash ? "cash" : "bank"}, {"bankId", bankId},
                                  {"bankName", cash ? "" : a.name.toStdString()}, {"accountNo", cash ? "" : "50100012345678"},
                                  {"accountName", a.name.toStdString()}, {"closingBalance", round2(a.net)}});
             assets.push_back(amountLine(a.name, a.net, a.group));

@@ -1,0 +1,348 @@
+#include "features/finance/finance_report_screen.h"
+
+#include "app/router.h"
+#include "core/api/app_error.h"
+#include "core/utils/formatters.h"
+#include "features/finance/finance_screen.h"
+#include "features/finance/finance_voucher_data.h"
+#include "features/finance/finance_voucher_preview_screen.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+FinanceMovement financeReportMovement(const PaymentReportItem &item)
+{
+    FinanceMovement m;
+    m.title = item.partyName.isEmpty() ? item.kindLabel() : item.partyName;
+    m.date = item.date;
+    m.kind = item.kindLabel();
+    m.amount = item.amount;
+    m.balance = item.signedAmount;
+    m.reference = item.referenceNo;
+    m.detail = item.mode;
+    m.narration = item.narration;
+    m.showChevron = true;
+    return m;
+}
+
+// ---- state ----
+
+FinanceReportState::FinanceReportState(PosApi api, Session session, QDateTime now, QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)),
+      m_from(QDate(now.date().year(), now.date().month(), 1)), m_to(now.date())
+{
+}
+
+QCoro::Task<> FinanceReportState::load()
+{
+    const quint64 generation = ++m_generation;
+    m_loading = true;
+    m_error.reset();
+    emit changed();
+    QPointer<FinanceReportState> self(this);
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    try {
+        PaymentReportResponse reply = co_await m_api.paymentReport(m_session, m_from.toString(format), m_to.toString(format),
+                                                                    kPageSize, m_partyType, m_txnType, m_search.trimmed());
+        if (!self || generation != m_generation)
+            co_return;
+        m_report = std::move(reply);
+    } catch (const std::exception &e) {
+        if (!self || generation != m_generation)
+            co_return;
+        const auto *app = dynamic_cast<const AppError *>(&e);
+        m_error = app ? app->text() : QString::fromUtf8(e.what());
+    }
+    m_loading = false;
+    emit changed();
+}
+
+// ---- rows ----
+
+int FinanceReportRowDelegate::rowHeight(const PaymentReportItem &row, int width) const
+{
+    return FinanceMovementCardPainter::heightFor(financeReportMovement(row), width, QFont());
+}
+
+void FinanceReportRowDelegate::paintRow(QPainter *painter, const QRect &rect, const PaymentReportItem &row,
+                                        const ReportRowState &state) const
+{
+    FinanceMovementCardPainter::paint(*painter, rect, financeReportMovement(row), QFont(),
+                                      {.chevron = true, .hovered = state.hovered, .focused = state.selected});
+}
+
+// ---- the screen ----
+
+namespace {
+
+QLabel *summaryBox(const QString &label, QRgb rgb, QWidget *parent, QLayout *into)
+{
+    const QColor color = QColor::fromRgba(rgb);
+    auto *box = new QFrame(parent);
+    const QString name = label + QStringLiteral("Total");
+    box->setObjectName(name);
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: rgba(%2,%3,%4,26); border-radius: 14px; } QLabel { background: transparent; }")
+                           .arg(name)
+                           .arg(color.red())
+                           .arg(color.green())
+                           .arg(color.blue()));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(12, 8, 12, 8);
+    col->setSpacing(2);
+    auto *title = new QLabel(label, box);
+    title->setStyleSheet(QStringLiteral("color: %1; font-weight: 800;").arg(color.name()));
+    col->addWidget(title);
+    auto *value = new QLabel(AppFormatters::currency(0), box);
+    value->setObjectName(label + QStringLiteral(" total"));
+    value->setAccessibleDescription(label + QStringLiteral(" total"));
+    value->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px;").arg(color.name()));
+    col->addWidget(value);
+    into->addWidget(box);
+    return value;
+}
+
+QPushButton *dateButton(const QString &icon, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0EA5E9), 18), QString(), parent);
+    b->setObjectName(name);
+    b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #BAE6FD; border-radius: 12px; padding: 6px 12px; background: white;"
+                                    " color: #0F172A; font-weight: 600; }"));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+FinanceReportScreen::FinanceReportScreen(PosApi api, Session session, Platform platform, QDateTime now, QWidget *parent)
+    : QWidget(parent), m_state(new FinanceReportState(std::move(api), std::move(session), now, this)),
+      m_platform(std::move(platform))
+{
+    setObjectName(QStringLiteral("financeReportScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#financeReportScreen { background: #F3F6FB; }"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    m_appBar = new AppBar(QStringLiteral("Finance Report"), true, this);
+    col->addWidget(m_appBar);
+    m_stack = new QStackedWidget(this);
+    m_loader = new FinanceBrandLoader(QStringLiteral("Loading report..."), m_stack);
+    m_error = new ErrorView(QString(), m_stack);
+    m_stack->addWidget(m_loader);
+    m_stack->addWidget(m_error);
+    buildBody();
+    col->addWidget(m_stack, 1);
+
+    connect(m_error, &ErrorView::retry, this, [this] { reload(); });
+    connect(m_state, &FinanceReportState::changed, this, &FinanceReportScreen::refresh);
+    refresh();
+    QTimer::singleShot(0, this, [this] { reload(); });
+}
+
+void FinanceReportScreen::buildBody()
+{
+    m_body = new QWidget(m_stack);
+    m_body->setObjectName(QStringLiteral("financeReportBody"));
+    auto *outer = new QVBoxLayout(m_body);
+    outer->setContentsMargins(16, 16, 16, 16);
+
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+
+    auto *top = new QWidget(content);
+    auto *topFlow = new FlowLayout(top, 10, 10);
+    topFlow->setContentsMargins(0, 0, 0, 0);
+    m_receipt = summaryBox(QStringLiteral("Receipt"), 0xFF0EA5E9, top, topFlow);
+    m_payment = summaryBox(QStringLiteral("Payment"), 0xFFF97316, top, topFlow);
+    m_refund = summaryBox(QStringLiteral("Refund"), 0xFFDC2626, top, topFlow);
+    m_fromButton = dateButton(QStringLiteral("calendar_today"), QStringLiteral("From date"), top);
+    m_toButton = dateButton(QStringLiteral("event"), QStringLiteral("To date"), top);
+    topFlow->addWidget(m_fromButton);
+    topFlow->addWidget(m_toButton);
+    col->addWidget(top);
+
+    m_search = new QLineEdit(content);
+    m_search->setObjectName(QStringLiteral("Search party, bill, narration"));
+    m_search->setAccessibleName(QStringLiteral("Search party, bill, narration"));
+    m_search->setPlaceholderText(QStringLiteral("Search party, bill, narration"));
+    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor::fromRgba(0xFF64748B), 20), QLineEdit::LeadingPosition);
+    m_search->setClearButtonEnabled(true);
+    col->addWidget(m_search);
+
+    auto *chips = new QWidget(content);
+    chips->setObjectName(QStringLiteral("filterChips"));
+    auto *chipFlow = new FlowLayout(chips, 8, 8);
+    chipFlow->setContentsMargins(0, 0, 0, 0);
+    struct Chip
+    {
+        QString label;
+        bool party;
+        QString value;
+    };
+    const QList<Chip> chipList{
+        {QStringLiteral("All Party"), true, QStringLiteral("all")},       {QStringLiteral("Customer"), true, QStringLiteral("customer")},
+        {QStringLiteral("Creditor"), true, QStringLiteral("creditor")},   {QStringLiteral("All Type"), false, QStringLiteral("all")},
+        {QStringLiteral("Receipt"), false, QStringLiteral("receipt")},    {QStringLiteral("Payment"), false, QStringLiteral("payment")},
+        {QStringLiteral("Refund"), false, QStringLiteral("refund")},
+    };
+    for (const Chip &c : chipList) {
+        auto *chip = new QPushButton(c.label, chips);
+        chip->setObjectName(c.label);
+        chip->setAccessibleName(c.label);
+        chip->setCheckable(true);
+        chip->setProperty("party", c.party);
+        chip->setProperty("value", c.value);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #CBD5E1; border-radius: 14px; padding: 5px 12px; background: white;"
+                                           " color: #334155; }"
+                                           "QPushButton:checked { background: #E0F2FE; border-color: #0EA5E9; color: #0369A1; }"));
+        // Selecting a chip, also the one already selected, sets its filter and loads again.
+        connect(chip, &QPushButton::clicked, this, [this, c] {
+            if (c.party)
+                m_state->setPartyType(c.value);
+            else
+                m_state->setTxnType(c.value);
+            reload();
+        });
+        chipFlow->addWidget(chip);
+        m_chips.append(chip);
+    }
+    col->addWidget(chips);
+
+    m_listStack = new QStackedWidget(content);
+    m_model = new ReportListModel<PaymentReportItem>(
+        [](const PaymentReportItem &item) {
+            const FinanceMovement m = financeReportMovement(item);
+            return QStringList{m.shownTitle(), m.subtitle(), m.dateText(), m.amountText(), m.balanceText()}.join(QStringLiteral(", "));
+        },
+        this);
+    m_delegate = new FinanceReportRowDelegate(this);
+    m_delegate->setRowMargins(QMargins(0, 0, 0, 0));
+    m_list = new ReportListView(m_listStack);
+    m_list->setObjectName(QStringLiteral("Vouchers"));
+    m_list->setAccessibleName(QStringLiteral("Vouchers"));
+    m_list->setRowModel(m_model, m_delegate);
+    m_list->setBottomSpace(8);
+    m_empty = new QLabel(QStringLiteral("No transaction found"), m_listStack);
+    m_empty->setObjectName(QStringLiteral("noTransactionFound"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setStyleSheet(QStringLiteral("color: #64748B; padding: 24px;"));
+    m_listStack->addWidget(m_list);
+    m_listStack->addWidget(m_empty);
+    col->addWidget(m_listStack, 1);
+
+    outer->addWidget(financeCard(content, QMargins(16, 16, 16, 16), m_body), 1);
+    m_stack->addWidget(m_body);
+
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { reload(); });
+    connect(m_fromButton, &QPushButton::clicked, this, [this] { pickDate(true); });
+    connect(m_toButton, &QPushButton::clicked, this, [this] { pickDate(false); });
+    connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { openVoucher(row); });
+}
+
+QWidget *FinanceReportScreen::currentView() const
+{
+    return m_stack->currentWidget();
+}
+
+QPushButton *FinanceReportScreen::chip(const QString &label) const
+{
+    for (QPushButton *c : m_chips) {
+        if (c->text() == label)
+            return c;
+    }
+    return nullptr;
+}
+
+QString FinanceReportScreen::summaryText(const QString &label) const
+{
+    if (label == u"Receipt")
+        return m_receipt->text();
+    if (label == u"Payment")
+        return m_payment->text();
+    if (label == u"Refund")
+        return m_refund->text();
+    return {};
+}
+
+QCoro::Task<> FinanceReportScreen::reload()
+{
+    m_state->setSearch(m_search->text());
+    return m_state->load();
+}
+
+void FinanceReportScreen::refresh()
+{
+    const FinanceReportState &s = *m_state;
+    const QString fromText = AppFormatters::date(s.fromDate());
+    const QString toText = AppFormatters::date(s.toDate());
+    m_fromButton->setText(fromText);
+    m_fromButton->setAccessibleName(QStringLiteral("From date ") + fromText);
+    m_toButton->setText(toText);
+    m_toButton->setAccessibleName(QStringLiteral("To date ") + toText);
+    for (QPushButton *c : m_chips)
+        c->setChecked(c->property("value").toString() == (c->property("party").toBool() ? s.partyType() : s.txnType()));
+    if (s.isLoading()) {
+        // The loader hides the filters too, so no second load can start from them meanwhile.
+        m_stack->setCurrentWidget(m_loader);
+        return;
+    }
+    if (s.error()) {
+        m_error->setText(*s.error());
+        m_stack->setCurrentWidget(m_error);
+        return;
+    }
+    const PaymentReportResponse report = s.report().value_or(PaymentReportResponse{});
+    m_receipt->setText(AppFormatters::currency(report.totalReceipt));
+    m_payment->setText(AppFormatters::currency(report.totalPayment));
+    m_refund->setText(AppFormatters::currency(report.totalRefund));
+    m_model->clear();
+    m_delegate->clearHeights();
+    m_model->append(report.items);
+    m_listStack->setCurrentWidget(report.items.isEmpty() ? static_cast<QWidget *>(m_empty) : m_list);
+    m_stack->setCurrentWidget(m_body);
+}
+
+void FinanceReportScreen::openVoucher(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    QPointer<FinanceReportScreen> self(this);
+    // An edit or delete in the preview loads the report again, so the list behind it is current.
+    auto onChanged = [self] {
+        if (self)
+            self->reload();
+    };
+    auto *preview = new FinanceVoucherPreviewScreen(financeVoucherDataFromPaymentReportItem(m_state->session(), m_model->at(row)),
+                                                    m_state->api(), m_platform, onChanged);
+    Router::pushPageFrom(this, preview);
+}
+
+QCoro::Task<> FinanceReportScreen::pickDate(bool start)
+{
+    QPointer<FinanceReportScreen> self(this);
+    const QDate initial = start ? m_state->fromDate() : m_state->toDate();
+    const std::optional<QDate> picked = co_await DatePickerDialog::pick(this, QDate(2020, 1, 1), QDate(2100, 1, 1), initial);
+    if (!self || !picked)
+        co_return;
+    // A start after the end is sent as it is: the server answers an empty period.
+    if (start)
+        m_state->setFrom(*picked);
+    else
+        m_state->setTo(*picked);
+    co_await reload();
+}

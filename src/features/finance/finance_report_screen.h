@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/api/pos_api.h"
+#include "core/models/session.h"
+#include "core/platform/platform.h"
+#include "features/finance/widgets/finance_movement_card.h"
+#include "shared/reports/report_list_view.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class AppBar;
+class ErrorView;
+class FinanceBrandLoader;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+// A voucher of the payment report as its card shows it.
+FinanceMovement financeReportMovement(const PaymentReportItem &item);
+
+// The payment report's filters and its last reply, apart from its pixels. Only the newest load's
+// outcome is applied.
+class FinanceReportState : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 100;
+
+    FinanceReportState(PosApi api, Session session, QDateTime now = QDateTime::currentDateTime(), QObject *parent = nullptr);
+
+    const PosApi &api() const { return m_api; }
+    const Session &session() const { return m_session; }
+    QDate fromDate() const { return m_from; }
+    QDate toDate() const { return m_to; }
+    const QString &txnType() const { return m_txnType; }
+    const QString &partyType() const { return m_partyType; }
+    bool isLoading() const { return m_loading; }
+    const std::optional<QString> &error() const { return m_error; }
+    const std::optional<PaymentReportResponse> &report() const { return m_report; }
+
+    void setFrom(const QDate &day) { m_from = day; }
+    void setTo(const QDate &day) { m_to = day; }
+    void setTxnType(const QString &value) { m_txnType = value; }
+    void setPartyType(const QString &value) { m_partyType = value; }
+    void setSearch(const QString &value) { m_search = value; }
+
+    QCoro::Task<> load();
+
+signals:
+    void changed();
+
+private:
+    PosApi m_api;
+    Session m_session;
+    QDate m_from;
+    QDate m_to;
+    QString m_txnType = QStringLiteral("all");
+    QString m_partyType = QStringLiteral("all");
+    QString m_search;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    std::optional<PaymentReportResponse> m_report;
+    quint64 m_generation = 0;
+};
+
+// Paints the report's vouchers as movement cards, without a widget per row.
+class FinanceReportRowDelegate : public ReportRowDelegate<PaymentReportItem>
+{
+public:
+    using ReportRowDelegate<PaymentReportItem>::ReportRowDelegate;
+
+protected:
+    int rowHeight(const PaymentReportItem &row, int width) const override;
+    void paintRow(QPainter *painter, const QRect &rect, const PaymentReportItem &row, const ReportRowState &state) const override;
+};
+
+// The payment report on "/finance/report": the receipts, payments and refunds of a period with
+// the server's totals, filtered by kind, party type and a search; each voucher opens its preview.
+class FinanceReportScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    FinanceReportScreen(PosApi api, Session session, Platform platform, QDateTime now = QDateTime::currentDateTime(),
+                        QWidget *parent = nullptr);
+
+    FinanceReportState *state() const { return m_state; }
+    QWidget *currentView() const;
+    ReportListView *list() const { return m_list; }
+    ReportListModel<PaymentReportItem> *model() const { return m_model; }
+    QLineEdit *searchField() const { return m_search; }
+    QPushButton *chip(const QString &label) const;
+    QPushButton *fromButton() const { return m_fromButton; }
+    QPushButton *toButton() const { return m_toButton; }
+    QString summaryText(const QString &label) const;
+
+    QCoro::Task<> reload();
+    void openVoucher(int row);
+
+private:
+    QCoro::Task<> pickDate(bool start);
+    void refresh();
+    void buildBody();
+
+    FinanceReportState *m_state;
+    Platform m_platform;
+    AppBar *m_appBar = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    FinanceBrandLoader *m_loader = nullptr;
+    ErrorView *m_error = nullptr;
+    QWidget *m_body = nullptr;
+    QLabel *m_receipt = nullptr;
+    QLabel *m_payment = nullptr;
+    QLabel *m_refund = nullptr;
+    QPushButton *m_fromButton = nullptr;
+    QPushButton *m_toButton = nullptr;
+    QLineEdit *m_search = nullptr;
+    QList<QPushButton *> m_chips;
+    QStackedWidget *m_listStack = nullptr;
+    ReportListView *m_list = nullptr;
+    ReportListModel<PaymentReportItem> *m_model = nullptr;
+    FinanceReportRowDelegate *m_delegate = nullptr;
+    QLabel *m_empty = nullptr;
+};

@@ -1,0 +1,633 @@
+#include "features/finance/finance_screen.h"
+
+#include "app/router.h"
+#include "core/api/app_error.h"
+#include "core/services/role_permissions.h"
+#include "core/utils/formatters.h"
+#include "features/finance/finance_voucher_data.h"
+#include "features/finance/finance_voucher_preview_screen.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/button_style.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+
+#include <QDateTime>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// ---------------------------------------------------------------------------------------------
+// The loader and the card
+
+FinanceBrandLoader::FinanceBrandLoader(const QString &caption, QWidget *parent)
+    : QWidget(parent), m_caption(caption), m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("financeBrandLoader"));
+    setAccessibleName(caption);
+    setAccessibleDescription(QStringLiteral("loading"));
+    m_timer->setInterval(16);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        // One full turn every 1200 ms, on top of the arc's own sweep.
+        const qint64 ms = QDateTime::currentMSecsSinceEpoch() - m_startMs;
+        m_angle = (ms % 1200) * 360.0 / 1200.0;
+        update();
+    });
+}
+
+void FinanceBrandLoader::showEvent(QShowEvent *)
+{
+    m_startMs = QDateTime::currentMSecsSinceEpoch();
+    m_timer->start();
+}
+
+void FinanceBrandLoader::hideEvent(QHideEvent *)
+{
+    m_timer->stop();
+}
+
+void FinanceBrandLoader::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font = this->font();
+    font.setBold(true);
+    font.setPixelSize(14);
+    const int textHeight = QFontMetrics(font).height();
+    const int total = 48 + 16 + textHeight;
+    const QRectF ring(width() / 2.0 - 22, (height() - total) / 2.0 + 2, 44, 44);
+    p.setPen(QPen(QColor::fromRgba(0xFFFFEDD5), 4));
+    p.drawEllipse(ring);
+    p.setPen(QPen(QColor::fromRgba(0xFF0EA5E9), 4, Qt::SolidLine, Qt::RoundCap));
+    const qreal sweep = 60 + 200 * std::abs(std::sin(m_angle * M_PI / 360.0));
+    p.drawArc(ring, int((90 - m_angle) * 16), int(-sweep * 16));
+    p.setFont(font);
+    p.setPen(QColor::fromRgba(0xFF475569));
+    p.drawText(QRect(0, int(ring.bottom()) + 18, width(), textHeight), Qt::AlignHCenter | Qt::AlignTop, m_caption);
+}
+
+QFrame *financeCard(QWidget *content, const QMargins &padding, QWidget *parent)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("financeCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#financeCard { background: white; border-radius: 24px; }"));
+    auto *shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 6);
+    shadow->setColor(QColor(15, 23, 42, 22));
+    card->setGraphicsEffect(shadow);
+    auto *col = new QVBoxLayout(card);
+    col->setContentsMargins(padding);
+    col->addWidget(content);
+    return card;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hub's state
+
+FinanceHomeState::FinanceHomeState(PosApi api, Session session, QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_session(std::move(session))
+{
+}
+
+bool FinanceHomeState::showAdvancedActions() const
+{
+    return RolePermissions::fromSession(m_session).accounting;
+}
+
+double FinanceHomeState::todayIn() const
+{
+    // The server sends refunds as a negative sum, so receipts plus refunds is the net inflow.
+    return m_report ? m_report->totalReceipt + m_report->totalRefund : 0.0;
+}
+
+double FinanceHomeState::todayOut() const
+{
+    return m_report ? m_report->totalPayment : 0.0;
+}
+
+double FinanceHomeState::cashClosing() const
+{
+    double sum = 0;
+    if (m_overview) {
+        for (const AccountingAccountBalance &a : m_overview->cashBanks) {
+            if (a.isCash())
+                sum += a.closingBalance;
+        }
+    }
+    return sum;
+}
+
+double FinanceHomeState::bankClosing() const
+{
+    double sum = 0;
+    if (m_overview) {
+        for (const AccountingAccountBalance &a : m_overview->cashBanks) {
+            if (!a.isCash())
+                sum += a.closingBalance;
+        }
+    }
+    return sum;
+}
+
+QList<FinanceAlert> FinanceHomeState::alerts() const
+{
+    QList<FinanceAlert> out;
+    const double cash = cashClosing();
+    if (cash < 0)
+        out.append({QStringLiteral("warning"), QStringLiteral("Negative cash balance"),
+                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.', QColor::fromRgba(0xFFDC2626)});
+    if (todayOut() > todayIn() && todayIn() > 0)
+        out.append({QStringLiteral("trending_down"), QStringLiteral("Outflow higher today"),
+                    QStringLiteral("Out exceeds in by ") + AppFormatters::currency(todayOut() - todayIn()) + u'.',
+                    QColor::fromRgba(0xFFFF8A00)});
+    if (!m_report || m_report->totalCount == 0)
+        out.append({QStringLiteral("info"), QStringLiteral("No finance movement today"),
+                    QStringLiteral("Start with receipt, payment or cash collection."), QColor::fromRgba(0xFF475569)});
+    return out;
+}
+
+QList<PaymentReportItem> FinanceHomeState::recent() const
+{
+    return m_report ? m_report->items.mid(0, 6) : QList<PaymentReportItem>();
+}
+
+QCoro::Task<> FinanceHomeState::load(QDate today)
+{
+    const quint64 generation = ++m_generation;
+    m_loading = true;
+    m_error.reset();
+    emit changed();
+    QPointer<FinanceHomeState> self(this);
+    const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
+    const bool withOverview = showAdvancedActions();
+    try {
+        // Both requests leave together and are applied together.
+        auto reportTask = m_api.paymentReport(m_session, day, day, 10);
+        std::optional<QCoro::Task<AccountingOverviewResponse>> overviewTask;
+        if (withOverview)
+            overviewTask.emplace(m_api.accountingOverview(m_session, day, day));
+        PaymentReportResponse report = co_await std::move(reportTask);
+        std::optional<AccountingOverviewResponse> overview;
+        if (overviewTask)
+            overview = co_await std::move(*overviewTask);
+        if (!self || generation != m_generation)
+            co_return;
+        m_report = std::move(report);
+        m_overview = std::move(overview);
+    } catch (const std::exception &e) {
+        if (!self || generation != m_generation)
+            co_return;
+        const auto *app = dynamic_cast<const AppError *>(&e);
+        m_error = app ? app->text() : QString::fromUtf8(e.what());
+    }
+    m_loading = false;
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hub's pieces
+
+namespace {
+
+QString css(const QColor &c) { return c.name(QColor::HexRgb); }
+
+QString tint(const QColor &c, int alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+}
+
+QLabel *text(const QString &value, const QString &style, QWidget *parent, const QString &name = {})
+{
+    auto *label = new QLabel(value, parent);
+    label->setStyleSheet(style);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+QLabel *iconCircle(const QString &icon, const QColor &color, int size, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setFixedSize(size, size);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(Icons::pixmap(icon, size / 2 + 2, color, parent->devicePixelRatioF()));
+    label->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(tint(color, 30)).arg(size / 2));
+    return label;
+}
+
+// A money figure whose text changes: named by its label, its role in the description.
+QLabel *moneyLabel(const QString &label, double amount, const QColor &color, int pixelSize, QWidget *parent)
+{
+    auto *value = text(AppFormatters::currency(amount),
+                       QStringLiteral("color: %1; font-size: %2px; font-weight: 800;").arg(css(color)).arg(pixelSize), parent,
+                       label + QStringLiteral(" value"));
+    value->setAccessibleDescription(label);
+    return value;
+}
+
+// Lays the four snapshot cards in one row from 760 pixels on, two to a row below that.
+class SnapshotRow : public QWidget
+{
+public:
+    explicit SnapshotRow(QWidget *parent) : QWidget(parent), m_flow(new FlowLayout(this, 10, 10))
+    {
+        m_flow->setContentsMargins(0, 0, 0, 0);
+    }
+    void add(QWidget *card)
+    {
+        m_cards.append(card);
+        m_flow->addWidget(card);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        const int w = event->size().width();
+        const int perRow = w >= 760 ? 4 : (w >= 360 ? 2 : 1);
+        const int cardWidth = std::max(120, (w - 10 * (perRow - 1)) / perRow);
+        for (QWidget *card : m_cards)
+            card->setFixedWidth(cardWidth);
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    FlowLayout *m_flow;
+    QList<QWidget *> m_cards;
+};
+
+QWidget *snapshotCard(const QString &label, double amount, const QString &icon, const QColor &color, QWidget *parent)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(label);
+    card->setAccessibleName(label);
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 18px; }")
+                            .arg(QString(label).replace(u' ', u'_')));
+    card->setObjectName(QString(label).replace(u' ', u'_'));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(10);
+    row->addWidget(iconCircle(icon, color, 38, card));
+    auto *col = new QVBoxLayout;
+    col->setSpacing(2);
+    col->addWidget(text(label, QStringLiteral("color: #64748B; font-size: 12px; font-weight: 600;"), card));
+    col->addWidget(moneyLabel(label, amount, color, 17, card));
+    row->addLayout(col, 1);
+    return card;
+}
+
+QPushButton *tileButton(const QString &label, const QString &description, const QString &icon, const QColor &color,
+                        QWidget *parent)
+{
+    auto *tile = new QPushButton(parent);
+    tile->setObjectName(label);
+    tile->setAccessibleName(label);
+    tile->setAccessibleDescription(description);
+    tile->setCursor(Qt::PointingHandCursor);
+    tile->setFixedWidth(220);
+    tile->setMinimumHeight(112);
+    tile->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; border-radius: 18px;"
+                                       " text-align: left; padding: 0; }"
+                                       "QPushButton:hover, QPushButton:focus { border-color: %1; }")
+                            .arg(css(color)));
+    auto *col = new QVBoxLayout(tile);
+    col->setContentsMargins(14, 12, 14, 12);
+    col->setSpacing(6);
+    QLabel *circle = iconCircle(icon, color, 36, tile);
+    circle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    col->addWidget(circle);
+    QLabel *title = text(label, QStringLiteral("color: #0F172A; font-size: 16px; font-weight: 800; background: transparent;"), tile);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    col->addWidget(title);
+    QLabel *desc = text(description, QStringLiteral("color: #64748B; font-size: 12px; background: transparent;"), tile);
+    desc->setWordWrap(true);
+    desc->setAttribute(Qt::WA_TransparentForMouseEvents);
+    col->addWidget(desc);
+    return tile;
+}
+
+QWidget *alertCard(const FinanceAlert &alert, QWidget *parent)
+{
+    auto *card = new QFrame(parent);
+    const QString name = QString(alert.title).replace(u' ', u'_');
+    card->setObjectName(name);
+    card->setAccessibleName(alert.title);
+    card->setAccessibleDescription(alert.message);
+    card->setMinimumWidth(250);
+    card->setMaximumWidth(390);
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
+                            .arg(name, tint(alert.color, 20), tint(alert.color, 70)));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 10, 12, 10);
+    auto *icon = new QLabel(card);
+    icon->setPixmap(Icons::pixmap(alert.icon, 22, alert.color, card->devicePixelRatioF()));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(2);
+    col->addWidget(text(alert.title, QStringLiteral("color: %1; font-weight: 800; background: transparent; border: none;").arg(css(alert.color)), card));
+    QLabel *message = text(alert.message, QStringLiteral("color: #475569; background: transparent; border: none;"), card,
+                           name + QStringLiteral("_message"));
+    message->setAccessibleDescription(QStringLiteral("alert message"));
+    message->setWordWrap(true);
+    col->addWidget(message);
+    row->addLayout(col, 1);
+    return card;
+}
+
+QLabel *heading(const QString &value, QWidget *parent)
+{
+    return text(value, QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 800;"), parent);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The hub
+
+FinanceHomeScreen::FinanceHomeScreen(PosApi api, Session session, FinanceHomeCallbacks callbacks, Platform platform,
+                                     QWidget *parent)
+    : QWidget(parent), m_state(new FinanceHomeState(std::move(api), std::move(session), this)),
+      m_callbacks(std::move(callbacks)), m_platform(std::move(platform))
+{
+    setObjectName(QStringLiteral("financeHomeScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#financeHomeScreen { background: #F3F6FB; }"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    m_appBar = new AppBar(QStringLiteral("Finance"), true, this);
+    m_refresh = m_appBar->addAction(QStringLiteral("refresh"), QStringLiteral("Refresh"));
+    col->addWidget(m_appBar);
+
+    m_stack = new QStackedWidget(this);
+    m_loader = new FinanceBrandLoader(QStringLiteral("Loading finance..."), m_stack);
+    m_error = new ErrorView(QString(), m_stack);
+    m_bodyHost = new QScrollArea(m_stack);
+    auto *scroll = static_cast<QScrollArea *>(m_bodyHost);
+    scroll->setObjectName(QStringLiteral("financeHubScroll"));
+    scroll->setAccessibleName(QStringLiteral("Finance"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_stack->addWidget(m_loader);
+    m_stack->addWidget(m_error);
+    m_stack->addWidget(m_bodyHost);
+    col->addWidget(m_stack, 1);
+
+    connect(m_refresh, &QToolButton::clicked, this, [this] { reload(); });
+    connect(m_error, &ErrorView::retry, this, [this] { reload(); });
+    connect(m_state, &FinanceHomeState::changed, this, &FinanceHomeScreen::refresh);
+    refresh();
+    QTimer::singleShot(0, this, [this] { reload(); });
+}
+
+QWidget *FinanceHomeScreen::currentView() const
+{
+    return m_stack->currentWidget();
+}
+
+QCoro::Task<> FinanceHomeScreen::reload()
+{
+    return m_state->load();
+}
+
+void FinanceHomeScreen::refresh()
+{
+    if (m_state->isLoading()) {
+        m_stack->setCurrentWidget(m_loader);
+        return;
+    }
+    if (m_state->error()) {
+        m_error->setText(*m_state->error());
+        m_stack->setCurrentWidget(m_error);
+        return;
+    }
+    rebuildBody();
+    m_stack->setCurrentWidget(m_bodyHost);
+}
+
+void FinanceHomeScreen::rebuildBody()
+{
+    auto *scroll = static_cast<QScrollArea *>(m_bodyHost);
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("financeHubBody"));
+    body->setStyleSheet(QStringLiteral("QWidget#financeHubBody { background: #F3F6FB; }"));
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(16, 16, 16, 24);
+    col->setSpacing(16);
+    const FinanceHomeState &s = *m_state;
+    const PaymentReportResponse report = s.report().value_or(PaymentReportResponse{});
+
+    // Hero band.
+    auto *hero = new QFrame(body);
+    hero->setObjectName(QStringLiteral("financeHero"));
+    hero->setStyleSheet(QStringLiteral("QFrame#financeHero { border-radius: 24px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                       " stop:0 #0F172A, stop:1 #0EA5E9); } QLabel { background: transparent; }"));
+    auto *heroFlow = new FlowLayout(hero, 24, 12);
+    heroFlow->setContentsMargins(20, 20, 20, 20);
+    auto *heroText = new QWidget(hero);
+    auto *heroCol = new QVBoxLayout(heroText);
+    heroCol->setContentsMargins(0, 0, 0, 0);
+    heroCol->addWidget(text(QStringLiteral("Cash, Bank & Ledger"), QStringLiteral("color: white; font-size: 22px; font-weight: 800;"), heroText));
+    heroCol->addWidget(text(QStringLiteral("Today cash, bank and payment movement in one place."),
+                            QStringLiteral("color: #E0F2FE; font-size: 13px;"), heroText));
+    heroFlow->addWidget(heroText);
+    auto heroTotal = [&](const QString &label, double amount) {
+        auto *w = new QWidget(hero);
+        w->setObjectName(QStringLiteral("hero ") + label);
+        auto *c = new QVBoxLayout(w);
+        c->setContentsMargins(0, 0, 0, 0);
+        c->setSpacing(2);
+        c->addWidget(text(label, QStringLiteral("color: #BAE6FD; font-size: 12px; font-weight: 600;"), w));
+        QLabel *value = moneyLabel(QStringLiteral("Hero ") + label, amount, Qt::white, 18, w);
+        c->addWidget(value);
+        heroFlow->addWidget(w);
+    };
+    heroTotal(QStringLiteral("Receipt"), report.totalReceipt);
+    heroTotal(QStringLiteral("Payment"), report.totalPayment);
+    heroTotal(QStringLiteral("Net Flow"), s.netFlow());
+    col->addWidget(hero);
+
+    // Today's snapshot.
+    auto *snapshot = new SnapshotRow(body);
+    snapshot->setObjectName(QStringLiteral("todaySnapshot"));
+    snapshot->add(snapshotCard(QStringLiteral("Today In"), s.todayIn(), QStringLiteral("south_west"), QColor::fromRgba(0xFF12B76A), snapshot));
+    snapshot->add(snapshotCard(QStringLiteral("Today Out"), s.todayOut(), QStringLiteral("north_east"), QColor::fromRgba(0xFFFF8A00), snapshot));
+    snapshot->add(snapshotCard(QStringLiteral("Cash Closing"), s.cashClosing(), QStringLiteral("payments"),
+                               QColor::fromRgba(s.cashClosing() < 0 ? 0xFFDC2626 : 0xFF19A7FF), snapshot));
+    snapshot->add(snapshotCard(QStringLiteral("Bank Closing"), s.bankClosing(), QStringLiteral("account_balance"),
+                               QColor::fromRgba(0xFF0B4F8A), snapshot));
+    col->addWidget(snapshot);
+
+    // Smart alerts: no room at all without one.
+    const QList<FinanceAlert> alerts = s.alerts();
+    if (!alerts.isEmpty()) {
+        auto *alertBox = new QWidget(body);
+        alertBox->setObjectName(QStringLiteral("smartAlerts"));
+        auto *flow = new FlowLayout(alertBox, 10, 10);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const FinanceAlert &a : alerts)
+            flow->addWidget(alertCard(a, alertBox));
+        col->addWidget(alertBox);
+    }
+
+    const bool advanced = s.showAdvancedActions();
+    const FinanceHomeCallbacks &cb = m_callbacks;
+    auto run = [](const std::function<void()> &f) { return [f] { if (f) f(); }; };
+    auto runWith = [](const std::function<void(const QString &)> &f, const QString &arg) { return [f, arg] { if (f) f(arg); }; };
+
+    // Saved workspaces.
+    auto *workspace = new QWidget;
+    auto *wsCol = new QVBoxLayout(workspace);
+    wsCol->setContentsMargins(0, 0, 0, 0);
+    wsCol->addWidget(heading(QStringLiteral("Saved Workspaces"), workspace));
+    wsCol->addWidget(text(QStringLiteral("Report filters reopen from your last working state."),
+                          QStringLiteral("color: #64748B; font-size: 12px;"), workspace));
+    auto *wsButtons = new QWidget(workspace);
+    auto *wsFlow = new FlowLayout(wsButtons, 8, 8);
+    wsFlow->setContentsMargins(0, 6, 0, 0);
+    struct Entry
+    {
+        QString label;
+        bool always;
+        std::function<void()> tap;
+        QString icon;
+        QRgb color;
+    };
+    const QList<Entry> workspaces{
+        {QStringLiteral("Cash / Bank"), true, run(cb.openCashBank), QStringLiteral("account_balance"), 0xFF7C3AED},
+        {QStringLiteral("Bank Statement"), false, run(cb.openBankStatement), QStringLiteral("description"), 0xFF1D4ED8},
+        {QStringLiteral("Expense / Income"), false, run(cb.openExpenseIncome), QStringLiteral("swap_vert"), 0xFF0F766E},
+        {QStringLiteral("Payment Report"), true, run(cb.openPaymentReport), QStringLiteral("playlist_add_check"), 0xFF2563EB},
+        {QStringLiteral("Accounting"), false, runWith(cb.openAccountingReports, QStringLiteral("daybook")), QStringLiteral("bar_chart"), 0xFF0F766E},
+        {QStringLiteral("GST"), false, run(cb.openGstReport), QStringLiteral("receipt_long"), 0xFFB45309},
+        {QStringLiteral("Daily Closing"), false, run(cb.openDailyClosing), QStringLiteral("playlist_add_check"), 0xFF0F766E},
+    };
+    for (const Entry &e : workspaces) {
+        if (!e.always && !advanced)
+            continue;
+        const QColor color = QColor::fromRgba(e.color);
+        auto *button = new QPushButton(Icons::icon(e.icon, color, 18), e.label, wsButtons);
+        button->setObjectName(QStringLiteral("workspace ") + e.label);
+        button->setAccessibleName(e.label);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: white; border: 1px solid %2; border-radius: 12px;"
+                                             " padding: 8px 12px; font-weight: 700; }")
+                                  .arg(css(color), tint(color, 71)));
+        connect(button, &QPushButton::clicked, this, e.tap);
+        wsFlow->addWidget(button);
+    }
+    wsCol->addWidget(wsButtons);
+    col->addWidget(financeCard(workspace, QMargins(16, 16, 16, 16), body));
+
+    // Quick actions.
+    col->addWidget(heading(QStringLiteral("Quick Actions"), body));
+    auto *tiles = new QWidget(body);
+    tiles->setObjectName(QStringLiteral("quickActions"));
+    auto *tileFlow = new FlowLayout(tiles, 12, 12);
+    tileFlow->setContentsMargins(0, 0, 0, 0);
+    struct Tile
+    {
+        QString label;
+        QString description;
+        bool always;
+        std::function<void()> tap;
+        QString icon;
+        QRgb color;
+    };
+    const QList<Tile> tileList{
+        {QStringLiteral("Cash / Bank"), QStringLiteral("Open live cash and bank book"), true, run(cb.openCashBank), QStringLiteral("account_balance"), 0xFF7C3AED},
+        {QStringLiteral("Cash Collect"), QStringLiteral("Fast cash collection from customer"), true, runWith(cb.openEntry, QStringLiteral("collect")), QStringLiteral("payments"), 0xFF7C3AED},
+        {QStringLiteral("Receipt"), QStringLiteral("Collect from customer"), true, runWith(cb.openEntry, QStringLiteral("receipt")), QStringLiteral("receipt_long"), 0xFF0EA5E9},
+        {QStringLiteral("Refund"), QStringLiteral("Return money"), true, runWith(cb.openEntry, QStringLiteral("refund")), QStringLiteral("assignment_return"), 0xFFDC2626},
+        {QStringLiteral("Payment"), QStringLiteral("Pay creditor"), false, runWith(cb.openEntry, QStringLiteral("payment")), QStringLiteral("payments"), 0xFFF97316},
+        {QStringLiteral("Due Adjust"), QStringLiteral("Opening/adjustment voucher"), false, runWith(cb.openEntry, QStringLiteral("adjust")), QStringLiteral("tune"), 0xFF334155},
+        {QStringLiteral("Expense / Income"), QStringLiteral("Operational expense and income"), false, run(cb.openExpenseIncome), QStringLiteral("swap_vert"), 0xFF0F766E},
+        {QStringLiteral("Daily Closing"), QStringLiteral("Count physical cash and print closing"), false, run(cb.openDailyClosing), QStringLiteral("playlist_add_check"), 0xFF0F766E},
+        {QStringLiteral("Bank Statement"), QStringLiteral("Open account wise bank ledger"), false, run(cb.openBankStatement), QStringLiteral("description"), 0xFF1D4ED8},
+        {QStringLiteral("Accounting Reports"), QStringLiteral("Day book, trial balance and balance sheet"), false, runWith(cb.openAccountingReports, QStringLiteral("daybook")), QStringLiteral("bar_chart"), 0xFF0F766E},
+        {QStringLiteral("GST Report"), QStringLiteral("Tax summary, HSN and invoice wise GST"), false, run(cb.openGstReport), QStringLiteral("receipt_long"), 0xFFB45309},
+    };
+    for (const Tile &t : tileList) {
+        if (!t.always && !advanced)
+            continue;
+        QPushButton *tile = tileButton(t.label, t.description, t.icon, QColor::fromRgba(t.color), tiles);
+        connect(tile, &QPushButton::clicked, this, t.tap);
+        tileFlow->addWidget(tile);
+    }
+    col->addWidget(tiles);
+
+    // Recent vouchers.
+    auto *recent = new QWidget;
+    recent->setObjectName(QStringLiteral("recentFinance"));
+    auto *recentCol = new QVBoxLayout(recent);
+    recentCol->setContentsMargins(0, 0, 0, 0);
+    recentCol->setSpacing(6);
+    auto *head = new QHBoxLayout;
+    head->addWidget(heading(QStringLiteral("Recent Finance"), recent), 1);
+    auto *openReport = new QPushButton(QStringLiteral("Open Report"), recent);
+    openReport->setObjectName(QStringLiteral("Open Report"));
+    openReport->setAccessibleName(QStringLiteral("Open Report"));
+    openReport->setStyleSheet(ButtonStyle::text());
+    connect(openReport, &QPushButton::clicked, this, run(cb.openPaymentReport));
+    head->addWidget(openReport);
+    recentCol->addLayout(head);
+    const QList<PaymentReportItem> items = s.recent();
+    if (items.isEmpty()) {
+        QLabel *none = text(QStringLiteral("No transaction today"), QStringLiteral("color: #64748B; padding: 16px;"), recent,
+                            QStringLiteral("noTransactionToday"));
+        none->setAlignment(Qt::AlignCenter);
+        recentCol->addWidget(none);
+    }
+    for (const PaymentReportItem &item : items) {
+        const QString subtitle = item.kindLabel() + QStringLiteral(" | ") + item.mode + QStringLiteral(" | ")
+            + AppFormatters::date(item.date);
+        auto *row = new QPushButton(recent);
+        row->setObjectName(QStringLiteral("recent %1").arg(item.id));
+        row->setAccessibleName(item.partyName);
+        row->setAccessibleDescription(subtitle + QStringLiteral(", ") + AppFormatters::currency(item.amount));
+        row->setCursor(Qt::PointingHandCursor);
+        row->setMinimumHeight(56);
+        row->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: none; border-radius: 12px; text-align: left; }"
+                                          "QPushButton:hover, QPushButton:focus { background: #E0F2FE; }"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(12, 8, 8, 8);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        QLabel *name = text(item.partyName, QStringLiteral("color: #0F172A; font-weight: 700; background: transparent;"), row);
+        name->setTextFormat(Qt::PlainText);
+        texts->addWidget(name);
+        texts->addWidget(text(subtitle, QStringLiteral("color: #64748B; font-size: 12px; background: transparent;"), row));
+        line->addLayout(texts, 1);
+        line->addWidget(text(AppFormatters::currency(item.amount), QStringLiteral("color: #0F172A; font-weight: 800; background: transparent;"), row));
+        auto *chevron = new QLabel(row);
+        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, QColor::fromRgba(0xFF94A3B8), row->devicePixelRatioF()));
+        line->addWidget(chevron);
+        for (QLabel *l : row->findChildren<QLabel *>())
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(row, &QPushButton::clicked, this, [this, item] { openVoucher(item); });
+        recentCol->addWidget(row);
+    }
+    col->addWidget(financeCard(recent, QMargins(16, 16, 16, 16), body));
+    col->addStretch(1);
+
+    scroll->setWidget(body);   // the former body is deleted by the scroll area
+    m_body = body;
+}
+
+void FinanceHomeScreen::openVoucher(const PaymentReportItem &item)
+{
+    // The hub does not reload when the preview closes: the day's figures are refreshed on demand.
+    auto *preview = new FinanceVoucherPreviewScreen(financeVoucherDataFromPaymentReportItem(m_state->session(), item),
+                                                    m_state->api(), m_platform);
+    Router::pushPageFrom(this, preview);
+}
