@@ -379,9 +379,12 @@ QByteArray SaleReportDocuments::summaryPdf() const
     for (const SaleReportItem &r : m_s.rows) {
         const double paidHere = r.amount - r.balance;
         const bool due = r.balance > 0;
+        // A GSTIN is one word of fifteen letters: set smaller rather than broken over two lines.
+        Cell gstinCell = dCell(r.customerGst, 8);
+        gstinCell.style = gstinCell.style.shrinking();
         rows << TableRow({dCell(QString::number(++number), 8, true), dCell(r.billNo, 8),
                           dCell(ReportText::shortDate(r.date), 8), dCell(r.customerName, 8), dCell(r.customerPhone, 8),
-                          dCell(r.customerAddress, 8), dCell(r.customerGst, 8),
+                          dCell(r.customerAddress, 8), gstinCell,
                           dCell(summaryPdfKindLabel(r.voucherType), 8), dCell(f2(r.amount), 8, true),
                           dCell(f2(r.gstTotal), 8, true), dCell(f2(paidHere), 8, true),
                           dCell(f2(r.balance), 8, true, due ? kDue : kInk, due)});
