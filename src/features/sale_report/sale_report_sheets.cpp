@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -141,10 +142,11 @@ void ExportOptionTile::paintEvent(QPaintEvent *)
     p.setFont(f);
     p.setPen(kInk);
     const int x = square.right() + 14;
-    const QFontMetrics fm(f);
-    const int textWidth = std::min(fm.horizontalAdvance(text()), width() - x - 16);
-    p.drawText(QRect(x, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
-               fm.elidedText(text(), Qt::ElideRight, textWidth));
+    const QFontMetrics fm = p.fontMetrics();
+    const int room = width() - x - 16;
+    // Rounded up: an advance rounded down would elide a title that fits.
+    const int textWidth = std::min(int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(text()))) + 1, room);
+    p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(text(), Qt::ElideRight, room));
     if (m_badge.isEmpty())
         return;
     QFont b = font();
