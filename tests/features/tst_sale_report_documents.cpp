@@ -190,6 +190,12 @@ struct Screen
     {
         screen->findChild<ExportMenuButton *>(menu)->entry(value)->trigger();
     }
+    // A PDF is built before its sheet opens.
+    ReportSheet *waitSheet() const
+    {
+        QTest::qWaitFor([this] { return sheet() != nullptr; });
+        return sheet();
+    }
     ReportSheet *sheet() const
     {
         BottomSheet *s = BottomSheet::current(screen.get());
@@ -215,7 +221,7 @@ struct Screen
     }
     ShareWithCaForm *caForm() const
     {
-        ReportSheet *s = sheet();
+        ReportSheet *s = waitSheet();
         return s ? s->findChild<ShareWithCaForm *>() : nullptr;
     }
 };
@@ -487,7 +493,7 @@ private slots:
         Screen t;
         QVERIFY(t.loaded());
         t.trigger(menu, QStringLiteral("pdf"));
-        QVERIFY(t.sheet());
+        QVERIFY(t.waitSheet());
         QCOMPARE(t.sheet()->objectName(), QStringLiteral("pdfOptionsSheet"));
         QVERIFY_ACCESSIBLE(t.screen.get());
         t.pick(option);
@@ -690,6 +696,7 @@ private slots:
         QVERIFY(t.loaded());
         t.platform.pdfPrint->cancel = true;
         t.trigger(QStringLiteral("GST"), QStringLiteral("pdf"));
+        QVERIFY(t.waitSheet());
         t.pick(QStringLiteral("Print PDF"));
         // The dialog answers at once; give a message every chance to show.
         QTest::qWait(100);
@@ -704,6 +711,7 @@ private slots:
         QVERIFY(t.loaded());
         t.platform.pdfPrint->failWith = QStringLiteral("The printer is out of paper");
         t.trigger(QStringLiteral("Report"), QStringLiteral("pdf"));
+        QVERIFY(t.waitSheet());
         t.pick(QStringLiteral("Print PDF"));
         QTRY_COMPARE(t.snack(), QStringLiteral("The printer is out of paper"));
         QVERIFY(t.snackIsError());
@@ -731,6 +739,35 @@ private slots:
         QTRY_COMPARE(t.snack(), QStringLiteral("The report font could not be loaded"));
         QVERIFY(!t.sheet());
         QVERIFY(t.snackIsError());
+    }
+
+    void menuBusyWhileBuilding()
+    {
+        Screen t;
+        QVERIFY(t.loaded());
+        auto *gst = t.screen->findChild<ExportMenuButton *>(QStringLiteral("GST"));
+        t.trigger(QStringLiteral("GST"), QStringLiteral("pdf"));
+        QVERIFY(gst->isBusy());
+        QVERIFY(!gst->isEnabled());
+        QVERIFY(t.waitSheet());
+        QVERIFY(!gst->isBusy());
+        QVERIFY(gst->isEnabled());
+    }
+
+    // Left before the build ends: nothing opens and nothing breaks.
+    void leftWhileBuilding()
+    {
+        Screen t;
+        QVERIFY(t.loaded());
+        int builds = 0;
+        t.screen->state()->setDocumentBuilder([&builds](SaleReportDocument which, const SaleReportSnapshot &s) {
+            ++builds;
+            return SaleReportScreenState::defaultBuild(which, s);
+        });
+        t.trigger(QStringLiteral("GST"), QStringLiteral("ca"));
+        t.screen.reset();
+        QTest::qWait(50);
+        QCOMPARE(builds, 0);
     }
 
     // The CSVs are made when a share option is picked, from the vouchers loaded then.

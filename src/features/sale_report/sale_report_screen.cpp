@@ -20,6 +20,7 @@
 #include "shared/widgets/text_field.h"
 
 #include <QButtonGroup>
+#include <QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -587,15 +588,26 @@ QCoro::Task<> SaleReportScreen::showFilters()
 // ---------------------------------------------------------------------------------------------
 // Exports
 
-std::optional<QByteArray> SaleReportScreen::buildPdf(SaleReportDocument which)
+QCoro::Task<std::optional<QByteArray>> SaleReportScreen::buildPdf(SaleReportDocument which, ExportMenuButton *menu)
 {
+    // A long list takes a second or more to lay out: the menu shows its ring (painted before the
+    // build starts) and takes no second request meanwhile.
+    QPointer<SaleReportScreen> self(this);
+    QPointer<ExportMenuButton> busy(menu);
+    busy->setBusy(true);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    if (!self)
+        co_return std::nullopt;
+    std::optional<QByteArray> pdf;
     try {
-        return m_state->buildDocument(which);
+        pdf = m_state->buildDocument(which);
     } catch (...) {
         // Shown, not swallowed: a menu entry that silently does nothing looks broken.
         SnackBar::show(this, errorText(std::current_exception()), SnackBar::Error);
-        return std::nullopt;
     }
+    if (busy)
+        busy->setBusy(false);
+    co_return pdf;
 }
 
 ReportExporter::Build SaleReportScreen::csvBuild(SaleReportDocument which) const
@@ -630,8 +642,9 @@ QCoro::Task<> SaleReportScreen::showPdfOptions()
 {
     const QDate from = m_state->from();
     const QDate to = m_state->to();
-    const std::optional<QByteArray> pdf = buildPdf(SaleReportDocument::GstPdf);
-    if (!pdf)
+    QPointer<SaleReportScreen> self(this);
+    const std::optional<QByteArray> pdf = co_await buildPdf(SaleReportDocument::GstPdf, m_gstMenu);
+    if (!self || !pdf)
         co_return;
     co_await pdfOptions(*pdf, SaleReportDocuments::gstDocumentName(from, to),
                         SaleReportDocuments::gstFileName(from, to, QStringLiteral("pdf")));
@@ -641,8 +654,9 @@ QCoro::Task<> SaleReportScreen::showNormalPdfOptions()
 {
     const QDate from = m_state->from();
     const QDate to = m_state->to();
-    const std::optional<QByteArray> pdf = buildPdf(SaleReportDocument::SummaryPdf);
-    if (!pdf)
+    QPointer<SaleReportScreen> self(this);
+    const std::optional<QByteArray> pdf = co_await buildPdf(SaleReportDocument::SummaryPdf, m_reportMenu);
+    if (!self || !pdf)
         co_return;
     co_await pdfOptions(*pdf, SaleReportDocuments::summaryDocumentName(from, to),
                         SaleReportDocuments::summaryFileName(from, to, QStringLiteral("pdf")));
@@ -687,8 +701,9 @@ QCoro::Task<> SaleReportScreen::showShareWithCA()
 {
     const QDate from = m_state->from();
     const QDate to = m_state->to();
-    const std::optional<QByteArray> pdf = buildPdf(SaleReportDocument::GstPdf);
-    if (!pdf)
+    QPointer<SaleReportScreen> self(this);
+    const std::optional<QByteArray> pdf = co_await buildPdf(SaleReportDocument::GstPdf, m_gstMenu);
+    if (!self || !pdf)
         co_return;
     auto *sheet = new ReportSheet(tr("Share Reports with your CA"));
     sheet->setObjectName(QStringLiteral("shareWithCaSheet"));

@@ -57,7 +57,7 @@ private:
     QWidget *buildSummary();
     void refresh();
     void onRowActivated(int row, const QString &part);
-    std::optional<QByteArray> buildPdf(SaleReportDocument which);
+    QCoro::Task<std::optional<QByteArray>> buildPdf(SaleReportDocument which, ExportMenuButton *menu);
     QCoro::Task<> pdfOptions(QByteArray pdf, QString documentName, QString fileName);
     ReportExporter::Build csvBuild(SaleReportDocument which) const;
 
