@@ -92,7 +92,7 @@ struct Report
         Session s;
         s.companyId = 1;
         s.branchId = 1;
-        screen = std::make_unique<SaleReportScreen>(PosApi(server.baseUrl()), s, QStringLiteral("Sale Report"),
+        screen = std::make_unique<SaleReportScreen>(PosApi(server.baseUrl()), s, Platform{}, QStringLiteral("Sale Report"),
                                                     QStringLiteral("all"), OpenSale{}, OpenGstReport{});
         screen->resize(1000, 800);
         screen->show();

@@ -269,7 +269,7 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
     // 8, 9
     auto saleReport = [ctx](const QString &title, const QString &voucherType) {
         return [ctx, title, voucherType](const RouteMatch &) -> QWidget * {
-            return new SaleReportScreen(ctx.api(), ctx.session(), title, voucherType, ctx.openSale(),
+            return new SaleReportScreen(ctx.api(), ctx.session(), ctx.platform(), title, voucherType, ctx.openSale(),
                                         ctx.openGstReport(QStringLiteral("summary")));
         };
     };

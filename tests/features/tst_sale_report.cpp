@@ -1,4 +1,5 @@
 #include "app/route_args.h"
+#include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/sale_report/sale_report_row.h"
 #include "features/sale_report/sale_report_screen.h"
@@ -82,6 +83,7 @@ Session reportSession()
 struct Fixture
 {
     FakePosServer server;
+    FakePlatform platform;
     QList<qint64> openedSales;
     QList<GstReportRequest> openedGst;
     std::unique_ptr<SaleReportScreen> screen;
@@ -89,7 +91,7 @@ struct Fixture
     void open(const QString &kind = QStringLiteral("all"), const QString &title = QStringLiteral("Sale Report"))
     {
         screen = std::make_unique<SaleReportScreen>(
-            PosApi(server.baseUrl()), reportSession(), title, kind, [this](qint64 id) { openedSales << id; },
+            PosApi(server.baseUrl()), reportSession(), platform.platform(), title, kind, [this](qint64 id) { openedSales << id; },
             [this](const GstReportRequest &r) { openedGst << r; }, [] { return kNow; });
         screen->resize(900, 800);
         screen->show();
@@ -315,7 +317,8 @@ private slots:
     {
         Fixture t;
         t.server.onJson("GET", kReport, page(vouchers(1), false, 1), 200, 400);
-        t.screen = std::make_unique<SaleReportScreen>(PosApi(t.server.baseUrl()), reportSession(), QStringLiteral("Sale Report"),
+        t.screen = std::make_unique<SaleReportScreen>(PosApi(t.server.baseUrl()), reportSession(), t.platform.platform(),
+                                                      QStringLiteral("Sale Report"),
                                                       QStringLiteral("all"), OpenSale{}, OpenGstReport{}, [] { return kNow; });
         t.screen->show();
         QCOMPARE(t.body()->objectName(), QStringLiteral("loadingView"));

@@ -2,7 +2,9 @@
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
+#include "core/api/app_error.h"
 #include "features/sale_report/sale_report_row.h"
+#include "features/sale_report/sale_report_sheets.h"
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
@@ -14,9 +16,11 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 
 #include <QButtonGroup>
+#include <QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +70,12 @@ QLabel *iconLabel(const QString &name, int size, const QColor &color, QWidget *p
     return label;
 }
 
+// Runs a document build inside a task of its own, so that what it raises reaches the exporter.
+QCoro::Task<QByteArray> bytesOf(std::function<QByteArray()> make)
+{
+    co_return make();
+}
+
 // A scrolling column of option rows for a sheet body.
 QVBoxLayout *optionColumn(QWidget **scrollOut, QWidget *parent)
 {
@@ -81,12 +91,13 @@ QVBoxLayout *optionColumn(QWidget **scrollOut, QWidget *parent)
 
 } // namespace
 
-SaleReportScreen::SaleReportScreen(PosApi api, Session session, const QString &title, const QString &txnType,
-                                   OpenSale onOpenSale, OpenGstReport onOpenGst, SaleReportScreenState::Clock clock,
-                                   QWidget *parent)
+SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platform, const QString &title,
+                                   const QString &txnType, OpenSale onOpenSale, OpenGstReport onOpenGst,
+                                   SaleReportScreenState::Clock clock, QWidget *parent)
     : QWidget(parent),
       m_state(new SaleReportScreenState(std::move(api), std::move(session), txnType, std::move(clock), this)),
-      m_onOpenSale(std::move(onOpenSale)), m_onOpenGst(std::move(onOpenGst))
+      m_onOpenSale(std::move(onOpenSale)), m_onOpenGst(std::move(onOpenGst)), m_platform(std::move(platform)),
+      m_exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::Full)
 {
     setObjectName(QStringLiteral("saleReportScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -148,19 +159,30 @@ void SaleReportScreen::buildAppBar(const QString &title)
     m_appBar = new AppBar(title, true, this);
     m_reportMenu = new ExportMenuButton(tr("Report"), Qt::white, QColor(255, 255, 255, 56), m_appBar);
     m_reportMenu->setToolTip(tr("Report"));
-    // The exports of the loaded vouchers are not part of this screen yet: their entries show, disabled.
-    m_reportMenu->addEntry(tr("PDF Report"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"))->setEnabled(false);
-    m_reportMenu->addEntry(tr("Excel / CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"))->setEnabled(false);
+    m_reportMenu->addEntry(tr("PDF Report"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
+    m_reportMenu->addEntry(tr("Excel / CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
+    connect(m_reportMenu, &ExportMenuButton::triggered, this, [this](const QString &value) {
+        if (value == u"pdf")
+            showNormalPdfOptions();
+        else if (value == u"csv")
+            showNormalXlsOptions();
+    });
 
     m_gstMenu = new ExportMenuButton(tr("GST"), Qt::white, kOrange, m_appBar);
     m_gstMenu->setToolTip(tr("GST Taxation Report"));
     m_gstMenu->addEntry(tr("Open GST Workspace"), QStringLiteral("open"), QStringLiteral("open_in_new"));
-    m_gstMenu->addEntry(tr("Share with CA"), QStringLiteral("ca"), QStringLiteral("share"))->setEnabled(false);
-    m_gstMenu->addEntry(tr("GST PDF Report"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"))->setEnabled(false);
-    m_gstMenu->addEntry(tr("GST Excel / CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"))->setEnabled(false);
+    m_gstMenu->addEntry(tr("Share with CA"), QStringLiteral("ca"), QStringLiteral("share"));
+    m_gstMenu->addEntry(tr("GST PDF Report"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
+    m_gstMenu->addEntry(tr("GST Excel / CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
     connect(m_gstMenu, &ExportMenuButton::triggered, this, [this](const QString &value) {
         if (value == u"open")
             openGstWorkspace(QStringLiteral("summary"));
+        else if (value == u"ca")
+            showShareWithCA();
+        else if (value == u"pdf")
+            showPdfOptions();
+        else if (value == u"csv")
+            showXlsOptions();
     });
     m_appBar->addWidget(m_reportMenu);
     m_appBar->addWidget(m_gstMenu);
@@ -561,4 +583,134 @@ QCoro::Task<> SaleReportScreen::showFilters()
     if (!self || closedWith != 1 || !*result)
         co_return;
     m_state->applyFilters(**result);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exports
+
+QCoro::Task<std::optional<QByteArray>> SaleReportScreen::buildPdf(SaleReportDocument which, ExportMenuButton *menu)
+{
+    // A long list takes a second or more to lay out: the menu shows its ring (painted before the
+    // build starts) and takes no second request meanwhile.
+    QPointer<SaleReportScreen> self(this);
+    QPointer<ExportMenuButton> busy(menu);
+    busy->setBusy(true);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    if (!self)
+        co_return std::nullopt;
+    std::optional<QByteArray> pdf;
+    try {
+        pdf = m_state->buildDocument(which);
+    } catch (...) {
+        // Shown, not swallowed: a menu entry that silently does nothing looks broken.
+        SnackBar::show(this, errorText(std::current_exception()), SnackBar::Error);
+    }
+    if (busy)
+        busy->setBusy(false);
+    co_return pdf;
+}
+
+ReportExporter::Build SaleReportScreen::csvBuild(SaleReportDocument which) const
+{
+    QPointer<SaleReportScreenState> state(m_state);
+    return [state, which]() -> QCoro::Task<QByteArray> {
+        return bytesOf([state, which]() -> QByteArray {
+            if (!state)
+                throw AppError(QStringLiteral("The report was closed"));
+            return state->buildDocument(which);
+        });
+    };
+}
+
+QCoro::Task<> SaleReportScreen::pdfOptions(QByteArray pdf, QString documentName, QString fileName)
+{
+    QPointer<SaleReportScreen> self(this);
+    const int chosen = co_await execExportOptions(this, tr("PDF Options"), QStringLiteral("pdfOptionsSheet"),
+                                                  {{tr("Open PDF"), QStringLiteral("open_in_new"), {}},
+                                                   {tr("Print PDF"), QStringLiteral("print"), {}},
+                                                   {tr("Share PDF"), QStringLiteral("share"), {}},
+                                                   {tr("Save PDF to Phone"), QStringLiteral("download"), {}}});
+    if (!self || chosen < 0)
+        co_return;
+    if (chosen == 2)
+        co_await m_exporter.sharePdf(ReportExporter::ready(pdf), fileName, nullptr, documentName);
+    else
+        co_await m_exporter.printPdf(ReportExporter::ready(pdf), documentName);
+}
+
+QCoro::Task<> SaleReportScreen::showPdfOptions()
+{
+    const QDate from = m_state->from();
+    const QDate to = m_state->to();
+    QPointer<SaleReportScreen> self(this);
+    const std::optional<QByteArray> pdf = co_await buildPdf(SaleReportDocument::GstPdf, m_gstMenu);
+    if (!self || !pdf)
+        co_return;
+    co_await pdfOptions(*pdf, SaleReportDocuments::gstDocumentName(from, to),
+                        SaleReportDocuments::gstFileName(from, to, QStringLiteral("pdf")));
+}
+
+QCoro::Task<> SaleReportScreen::showNormalPdfOptions()
+{
+    const QDate from = m_state->from();
+    const QDate to = m_state->to();
+    QPointer<SaleReportScreen> self(this);
+    const std::optional<QByteArray> pdf = co_await buildPdf(SaleReportDocument::SummaryPdf, m_reportMenu);
+    if (!self || !pdf)
+        co_return;
+    co_await pdfOptions(*pdf, SaleReportDocuments::summaryDocumentName(from, to),
+                        SaleReportDocuments::summaryFileName(from, to, QStringLiteral("pdf")));
+}
+
+QCoro::Task<> SaleReportScreen::showXlsOptions()
+{
+    QPointer<SaleReportScreen> self(this);
+    const QString fileName = SaleReportDocuments::gstFileName(m_state->from(), m_state->to(), QStringLiteral("csv"));
+    const int chosen = co_await execExportOptions(this, tr("Excel Options"), QStringLiteral("xlsOptionsSheet"),
+                                                  {{tr("Open Excel"), QStringLiteral("table_view"), {}},
+                                                   {tr("Share Excel"), QStringLiteral("share"), {}},
+                                                   {tr("Export to Excel"), QStringLiteral("file_download"), {}},
+                                                   {tr("Schedule Report"), QStringLiteral("schedule"), tr("NEW")}});
+    if (!self || chosen < 0)
+        co_return;
+    if (chosen == 0)
+        SnackBar::show(this, tr("Excel export — use Share option"));
+    else if (chosen == 3)
+        SnackBar::show(this, tr("Schedule Report — Coming soon"));
+    else
+        co_await m_exporter.shareCsv(csvBuild(SaleReportDocument::GstCsv), fileName);
+}
+
+QCoro::Task<> SaleReportScreen::showNormalXlsOptions()
+{
+    QPointer<SaleReportScreen> self(this);
+    const QString fileName = SaleReportDocuments::summaryFileName(m_state->from(), m_state->to(), QStringLiteral("csv"));
+    const int chosen = co_await execExportOptions(this, tr("Summary Export"), QStringLiteral("summaryExportSheet"),
+                                                  {{tr("Open Excel"), QStringLiteral("table_view"), {}},
+                                                   {tr("Share Excel"), QStringLiteral("share"), {}},
+                                                   {tr("Download CSV"), QStringLiteral("download"), {}}});
+    if (!self || chosen < 0)
+        co_return;
+    if (chosen == 0)
+        SnackBar::show(this, tr("Use Share option to open in Excel"));
+    else
+        co_await m_exporter.shareCsv(csvBuild(SaleReportDocument::SummaryCsv), fileName);
+}
+
+QCoro::Task<> SaleReportScreen::showShareWithCA()
+{
+    const QDate from = m_state->from();
+    const QDate to = m_state->to();
+    QPointer<SaleReportScreen> self(this);
+    const std::optional<QByteArray> pdf = co_await buildPdf(SaleReportDocument::GstPdf, m_gstMenu);
+    if (!self || !pdf)
+        co_return;
+    auto *sheet = new ReportSheet(tr("Share Reports with your CA"));
+    sheet->setObjectName(QStringLiteral("shareWithCaSheet"));
+    auto *form = new ShareWithCaForm(*pdf, SaleReportDocuments::gstFileName(from, to, QStringLiteral("pdf")), from, to,
+                                     m_platform.urlLauncher, m_platform.share, sheet);
+    sheet->bodyLayout()->addWidget(form);
+    connect(form, &ShareWithCaForm::sent, sheet, [sheet] { sheet->finish(1); });
+    connect(form, &ShareWithCaForm::cancelled, sheet, [sheet] { sheet->finish(-1); });
+    co_await sheet->exec(this);
 }

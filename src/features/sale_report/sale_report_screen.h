@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/route_args.h"
+#include "core/platform/platform.h"
 #include "features/sale_report/sale_report_screen_state.h"
+#include "shared/reports/report_exporter.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -26,8 +28,9 @@ class SaleReportScreen : public QWidget
 {
     Q_OBJECT
 public:
-    SaleReportScreen(PosApi api, Session session, const QString &title, const QString &txnType, OpenSale onOpenSale,
-                     OpenGstReport onOpenGst, SaleReportScreenState::Clock clock = {}, QWidget *parent = nullptr);
+    SaleReportScreen(PosApi api, Session session, Platform platform, const QString &title, const QString &txnType,
+                     OpenSale onOpenSale, OpenGstReport onOpenGst, SaleReportScreenState::Clock clock = {},
+                     QWidget *parent = nullptr);
     ~SaleReportScreen() override;
 
     SaleReportScreenState *state() const { return m_state; }
@@ -40,16 +43,29 @@ public:
     // The GST report for the period, on the tab given, for the voucher-kind filter's scope.
     void openGstWorkspace(const QString &tab, const std::optional<QString> &search = std::nullopt);
 
+    // The exports of the loaded vouchers. The PDFs are built before their sheet opens (a build
+    // that fails shows its text and opens nothing); the CSVs when a share option is picked.
+    QCoro::Task<> showPdfOptions();         // GST sale taxation PDF
+    QCoro::Task<> showNormalPdfOptions();   // sale summary PDF
+    QCoro::Task<> showXlsOptions();         // GST sale taxation CSV
+    QCoro::Task<> showNormalXlsOptions();   // sale summary CSV
+    QCoro::Task<> showShareWithCA();
+
 private:
     void buildAppBar(const QString &title);
     QWidget *buildReportHeader();
     QWidget *buildSummary();
     void refresh();
     void onRowActivated(int row, const QString &part);
+    QCoro::Task<std::optional<QByteArray>> buildPdf(SaleReportDocument which, ExportMenuButton *menu);
+    QCoro::Task<> pdfOptions(QByteArray pdf, QString documentName, QString fileName);
+    ReportExporter::Build csvBuild(SaleReportDocument which) const;
 
     SaleReportScreenState *m_state;
     OpenSale m_onOpenSale;
     OpenGstReport m_onOpenGst;
+    Platform m_platform;
+    ReportExporter m_exporter;
 
     AppBar *m_appBar = nullptr;
     ExportMenuButton *m_reportMenu = nullptr;

@@ -166,6 +166,47 @@ QString SaleReportScreenState::txnTypeLabel(const QString &txnType)
     return QStringLiteral("All Vouchers");
 }
 
+SaleReportSnapshot SaleReportScreenState::snapshot() const
+{
+    SaleReportSnapshot s;
+    s.rows = rows();
+    s.from = m_from;
+    s.to = m_to;
+    s.totalCount = m_totalCount;
+    s.totalTaxable = m_totalTaxable;
+    s.totalGst = m_totalGst;
+    s.totalSale = m_totalSale;
+    s.hasMore = m_hasMore;
+    s.companyName = m_session.companyName;
+    s.companyGst = m_session.companyGst;
+    s.branchName = m_session.branchName;
+    s.branchPhone = m_session.branchPhone;
+    s.now = m_clock();
+    return s;
+}
+
+QByteArray SaleReportScreenState::defaultBuild(SaleReportDocument which, const SaleReportSnapshot &snapshot)
+{
+    const SaleReportDocuments documents(snapshot);
+    switch (which) {
+    case SaleReportDocument::GstPdf:
+        return documents.gstPdf();
+    case SaleReportDocument::SummaryPdf:
+        return documents.summaryPdf();
+    case SaleReportDocument::GstCsv:
+        return documents.gstCsv().toUtf8();
+    case SaleReportDocument::SummaryCsv:
+        return documents.summaryCsv().toUtf8();
+    }
+    return {};
+}
+
+QByteArray SaleReportScreenState::buildDocument(SaleReportDocument which) const
+{
+    const SaleReportSnapshot s = snapshot();
+    return m_builder ? m_builder(which, s) : defaultBuild(which, s);
+}
+
 GstReportRequest SaleReportScreenState::gstWorkspace(const QString &tab, const std::optional<QString> &search) const
 {
     return GstReportRequest{gstScopeForTxnType(m_filters.txnType), m_from, m_to, search, tab};

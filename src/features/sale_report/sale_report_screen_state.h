@@ -6,6 +6,7 @@
 #include "core/models/session.h"
 #include "core/reports/report_period.h"
 #include "core/reports/request_generation.h"
+#include "features/sale_report/sale_report_documents.h"
 #include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>
@@ -28,6 +29,9 @@ struct SaleReportFilters
     bool operator==(const SaleReportFilters &) const = default;
 };
 
+// The documents the report's export menus make of the loaded vouchers.
+enum class SaleReportDocument { GstPdf, SummaryPdf, GstCsv, SummaryCsv };
+
 // The data and requests of the sale and purchase report, without pixels: page 1 with the
 // server's totals, further pages appended as the list nears its end, the period and filters.
 // A reload drops the reply of every load started before it (a late further page included), so
@@ -37,6 +41,8 @@ class SaleReportScreenState : public QObject
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
+    // Makes one document's bytes (a CSV as UTF-8) from a snapshot; may raise an AppError.
+    using DocumentBuilder = std::function<QByteArray(SaleReportDocument, const SaleReportSnapshot &)>;
 
     SaleReportScreenState(PosApi api, Session session, const QString &txnType, Clock clock = {},
                           QObject *parent = nullptr);
@@ -59,6 +65,14 @@ public:
     GstReportRequest gstDrilldown(const SaleReportItem &row) const;
     static QString gstScopeForTxnType(const QString &txnType);
     static QString txnTypeLabel(const QString &txnType);
+
+    // The loaded vouchers, the period, the server's totals and the session's texts as they are
+    // now, stamped with the clock's time.
+    SaleReportSnapshot snapshot() const;
+    // One document of the vouchers loaded now; raises what the builder raises.
+    QByteArray buildDocument(SaleReportDocument which) const;
+    void setDocumentBuilder(DocumentBuilder builder) { m_builder = std::move(builder); }
+    static QByteArray defaultBuild(SaleReportDocument which, const SaleReportSnapshot &snapshot);
 
     SaleReportListModel *model() const { return m_rows; }
     const QList<SaleReportItem> &rows() const { return m_rows->rows(); }
@@ -90,6 +104,7 @@ private:
     PosApi m_api;
     Session m_session;
     Clock m_clock;
+    DocumentBuilder m_builder;
     RequestGeneration m_generation;
 
     double m_totalSale = 0;

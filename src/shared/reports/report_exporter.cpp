@@ -49,14 +49,14 @@ QCoro::Task<Outcome> runPrint(Context c, ReportExporter::Build build, std::share
 }
 
 QCoro::Task<Outcome> runShare(Context c, ReportExporter::Build build, std::shared_ptr<ShareService> share,
-                              QString mimeType, QString fileName)
+                              QString mimeType, QString fileName, QString subject)
 {
     setBusy(c, true);
     Outcome outcome = Outcome::Failed;
     std::exception_ptr error;
     try {
         QByteArray bytes = co_await build();
-        outcome = (co_await share->share(SharedFile{std::move(bytes), mimeType, fileName})) ? Outcome::Done
+        outcome = (co_await share->share(SharedFile{std::move(bytes), mimeType, fileName}, subject)) ? Outcome::Done
                                                                                            : Outcome::Cancelled;
     } catch (...) {
         error = std::current_exception();
@@ -80,9 +80,10 @@ QCoro::Task<ReportExporter::Outcome> ReportExporter::printPdf(Build build, QStri
     return runPrint(Context{m_anchor, busy, m_errors}, std::move(build), m_print, std::move(jobName));
 }
 
-QCoro::Task<ReportExporter::Outcome> ReportExporter::sharePdf(Build build, QString fileName, BusyButton *busy) const
+QCoro::Task<ReportExporter::Outcome> ReportExporter::sharePdf(Build build, QString fileName, BusyButton *busy,
+                                                              QString subject) const
 {
-    return shareFile(std::move(build), QStringLiteral("application/pdf"), std::move(fileName), busy);
+    return shareFile(std::move(build), QStringLiteral("application/pdf"), std::move(fileName), busy, std::move(subject));
 }
 
 QCoro::Task<ReportExporter::Outcome> ReportExporter::shareCsv(Build build, QString fileName, BusyButton *busy) const
@@ -91,9 +92,10 @@ QCoro::Task<ReportExporter::Outcome> ReportExporter::shareCsv(Build build, QStri
 }
 
 QCoro::Task<ReportExporter::Outcome> ReportExporter::shareFile(Build build, QString mimeType, QString fileName,
-                                                               BusyButton *busy) const
+                                                               BusyButton *busy, QString subject) const
 {
-    return runShare(Context{m_anchor, busy, m_errors}, std::move(build), m_share, std::move(mimeType), std::move(fileName));
+    return runShare(Context{m_anchor, busy, m_errors}, std::move(build), m_share, std::move(mimeType), std::move(fileName),
+                    std::move(subject));
 }
 
 ReportExporter::Build ReportExporter::ready(QByteArray bytes)

@@ -30,10 +30,11 @@ public:
 
     // Prints the PDF under the job name (the dialog's layout gets the bytes already built).
     QCoro::Task<Outcome> printPdf(Build build, QString jobName, BusyButton *busy = nullptr) const;
-    // One in-memory file, no subject: "application/pdf" or "text/csv".
-    QCoro::Task<Outcome> sharePdf(Build build, QString fileName, BusyButton *busy = nullptr) const;
+    // One in-memory file, "application/pdf" or "text/csv", with a subject when one is given.
+    QCoro::Task<Outcome> sharePdf(Build build, QString fileName, BusyButton *busy = nullptr, QString subject = {}) const;
     QCoro::Task<Outcome> shareCsv(Build build, QString fileName, BusyButton *busy = nullptr) const;
-    QCoro::Task<Outcome> shareFile(Build build, QString mimeType, QString fileName, BusyButton *busy = nullptr) const;
+    QCoro::Task<Outcome> shareFile(Build build, QString mimeType, QString fileName, BusyButton *busy = nullptr,
+                                   QString subject = {}) const;
 
     // A build step for bytes already made.
     static Build ready(QByteArray bytes);

@@ -1,0 +1,207 @@
+// The sale report's documents over large loaded lists. Targets: the GST PDF of 2,000 vouchers of
+// three lines under 3 s, the summary PDF of 10,000 vouchers under 3 s, both CSVs of 10,000
+// vouchers of three lines under 0.5 s (read the times in the table).
+// Baselines in the same run: a PDF of the kit's plain report table with the same number of rows
+// and cells (the least a paged table of these vouchers can cost on the same layout layer), and the
+// same CSV cells joined with commas and no quoting at all.
+#include "bench_support.h"
+#include "core/reports/report_pdf.h"
+#include "core/reports/report_text.h"
+#include "features/sale_report/sale_report_documents.h"
+
+#include <QGuiApplication>
+#include <QPdfDocument>
+#include <QBuffer>
+
+namespace {
+
+SaleReportSnapshot snapshot(int vouchers, int lines)
+{
+    SaleReportSnapshot s;
+    s.from = QDate(2025, 4, 1);
+    s.to = QDate(2025, 4, 30);
+    s.totalCount = vouchers * 2;
+    s.totalTaxable = 1e6;
+    s.totalGst = 1.8e5;
+    s.totalSale = 1.18e6;
+    s.hasMore = true;
+    s.companyName = QStringLiteral("Shree Balaji Stores");
+    s.companyGst = QStringLiteral("29ABCDE1234F1Z5");
+    s.branchName = QStringLiteral("Main Branch");
+    s.branchPhone = QStringLiteral("080 2345 6789");
+    s.now = QDateTime(QDate(2025, 4, 30), QTime(18, 30));
+    s.rows.reserve(vouchers);
+    for (int v = 0; v < vouchers; ++v) {
+        SaleReportItem r;
+        r.saleId = v;
+        r.billNo = QStringLiteral("S-%1").arg(1000 + v);
+        r.date = DateTime(QDateTime(QDate(2025, 4, 1 + v % 30), QTime(10, v % 60)));
+        r.customerName = QStringLiteral("Rao, \"Anand\" & Sons %1").arg(v % 97);
+        r.customerPhone = QStringLiteral("98450%1").arg(10000 + v % 90000);
+        r.customerAddress = QStringLiteral("12 MG Road, Bengaluru");
+        r.customerGst = QStringLiteral("29AAACR5055K1Z5");
+        r.voucherType = v % 10 == 0 ? QStringLiteral("creditnote") : QStringLiteral("sale");
+        for (int l = 0; l < lines; ++l) {
+            SaleReportLineItem i;
+            i.productName = QStringLiteral("Tea 250g, pack %1").arg(l);
+            i.hsn = QStringLiteral("0902");
+            i.unit = QStringLiteral("PCS");
+            i.quantity = 2;
+            i.rate = 50;
+            i.taxable = 100;
+            i.gstRate = 18;
+            i.cgstRate = i.sgstRate = 9;
+            i.cgstAmount = i.sgstAmount = 9;
+            i.total = 118;
+            r.items << i;
+        }
+        r.taxable = 100.0 * lines;
+        r.cgstAmount = r.sgstAmount = 9.0 * lines;
+        r.gstTotal = 18.0 * lines;
+        r.amount = 118.0 * lines;
+        r.balance = v % 3 == 0 ? 18 : 0;
+        s.rows << r;
+    }
+    return s;
+}
+
+int pageCount(const QByteArray &pdf)
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument doc;
+    doc.load(&buffer);
+    return doc.pageCount();
+}
+
+// The same rows in the kit's plain table: one row per item line of 13 cells, or per voucher of 12.
+QByteArray plainTablePdf(const SaleReportSnapshot &s, bool perLine)
+{
+    pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins(pdf::Insets{20, 20, 20, 28}));
+    QList<ReportColumn> columns;
+    for (int c = 0; c < (perLine ? 13 : 12); ++c)
+        columns << ReportColumn{QStringLiteral("C%1").arg(c)};
+    ReportTable table(columns);
+    for (const SaleReportItem &r : s.rows) {
+        if (!perLine) {
+            table.addRow({QString::number(r.saleId), r.billNo, ReportText::shortDate(r.date), r.customerName,
+                          r.customerPhone, r.customerAddress, r.customerGst, r.voucherType,
+                          ReportText::fixed2(r.amount), ReportText::fixed2(r.gstTotal),
+                          ReportText::fixed2(r.amount - r.balance), ReportText::fixed2(r.balance)});
+            continue;
+        }
+        for (const SaleReportLineItem &l : r.items) {
+            table.addRow({r.billNo, l.productName, l.hsn, l.unit, ReportText::fixed2(l.quantity),
+                          ReportText::fixed2(l.rate), ReportText::percent(l.discountPercent),
+                          ReportText::fixed2(l.taxable), ReportText::percent(l.gstRate),
+                          ReportText::fixed2(l.cgstAmount), ReportText::fixed2(l.sgstAmount),
+                          ReportText::fixed2(l.igstAmount), ReportText::fixed2(l.total)});
+        }
+    }
+    doc.add(table.block());
+    return doc.toPdf();
+}
+
+// Both CSVs' cells joined with commas, nothing quoted: the cost of the text alone.
+QString plainCsv(const SaleReportSnapshot &s)
+{
+    QString out;
+    out.reserve(s.rows.size() * 560);
+    for (const SaleReportItem &r : s.rows) {
+        const QStringList voucher{r.billNo, ReportText::slashDate(r.date.value()), r.customerName, r.customerPhone,
+                                  r.customerAddress, r.customerGst, r.voucherType};
+        out += voucher.join(u',') + u',' + ReportText::fixed2(r.amount) + u',' + ReportText::fixed2(r.gstTotal) + u',' +
+               ReportText::fixed2(r.amount - r.balance) + u',' + ReportText::fixed2(r.balance) + u'\n';
+        for (const SaleReportLineItem &l : r.items) {
+            out += voucher.join(u',') + u',' + l.productName + u',' + l.hsn + u',' + l.unit;
+            for (double v : {l.quantity, l.rate, l.discountPercent, l.taxable, l.gstRate, l.cgstRate, l.cgstAmount,
+                             l.sgstRate, l.sgstAmount, l.igstRate, l.igstAmount})
+                out += u',' + ReportText::fixed2(v);
+            out += u'\n';
+        }
+    }
+    return out;
+}
+
+const SaleReportSnapshot &gstPdfInput()
+{
+    static const SaleReportSnapshot s = snapshot(2000, 3);
+    return s;
+}
+const SaleReportSnapshot &tenThousand()
+{
+    static const SaleReportSnapshot s = snapshot(10000, 3);
+    return s;
+}
+
+void BM_GstPdf2000(benchmark::State &state)
+{
+    const SaleReportDocuments d(gstPdfInput());
+    const QByteArray pdf = d.gstPdf();
+    benchsupport::check(pdf.startsWith("%PDF") && pageCount(pdf) > 100, "the GST PDF has too few pages");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(d.gstPdf());
+}
+BENCHMARK(BM_GstPdf2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PlainTablePdf6000Lines(benchmark::State &state)
+{
+    benchsupport::check(pageCount(plainTablePdf(gstPdfInput(), true)) > 50, "the baseline PDF is too short");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainTablePdf(gstPdfInput(), true));
+}
+BENCHMARK(BM_PlainTablePdf6000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SummaryPdf10000(benchmark::State &state)
+{
+    const SaleReportDocuments d(tenThousand());
+    const QByteArray pdf = d.summaryPdf();
+    benchsupport::check(pdf.startsWith("%PDF") && pageCount(pdf) > 200, "the summary PDF has too few pages");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(d.summaryPdf());
+}
+BENCHMARK(BM_SummaryPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PlainTablePdf10000(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainTablePdf(tenThousand(), false));
+}
+BENCHMARK(BM_PlainTablePdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BothCsv10000(benchmark::State &state)
+{
+    const SaleReportDocuments d(tenThousand());
+    const QString gst = d.gstCsv();
+    const QString summary = d.summaryCsv();
+    // Heading lines (three; four with the GSTIN), the empty line and the header, one line per item
+    // line or voucher, an empty line and the total.
+    benchsupport::check(gst.count(u'\n') == 5 + 30000 + 2, "the GST CSV has the wrong number of lines");
+    benchsupport::check(summary.count(u'\n') == 6 + 10000 + 2, "the summary CSV has the wrong number of lines");
+    benchsupport::check(summary.endsWith(QStringLiteral("\"TOTAL\",,,,,,,,\"3540000.00\",\"540000.00\",\"3479988.00\",\"60012.00\"\n")),
+                        "the summary CSV's totals are wrong");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.gstCsv());
+        benchmark::DoNotOptimize(d.summaryCsv());
+    }
+}
+BENCHMARK(BM_BothCsv10000)->Unit(benchmark::kMillisecond);
+
+void BM_PlainCsv10000(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainCsv(tenThousand()));
+}
+BENCHMARK(BM_PlainCsv10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_GstPdf2000", "BM_PlainTablePdf6000Lines"},
+                                        {"BM_SummaryPdf10000", "BM_PlainTablePdf10000"},
+                                        {"BM_BothCsv10000", "BM_PlainCsv10000"}});
+}

@@ -1,0 +1,523 @@
+#include "features/sale_report/sale_report_documents.h"
+
+#include "core/pdf/pdf_layout.h"
+#include "core/reports/report_pdf.h"
+#include "core/reports/report_text.h"
+#include "core/utils/csv_writer.h"
+
+using namespace pdf;
+
+namespace {
+
+const QColor kInk(0x0F, 0x17, 0x2A);
+const QColor kMuted(0x64, 0x74, 0x8B);
+const QColor kAccent(0x02, 0x84, 0xC7);
+const QColor kSky(0x0E, 0xA5, 0xE9);
+const QColor kStripe(0xF1, 0xF5, 0xF9);
+const QColor kRule(0xE2, 0xE8, 0xF0);
+const QColor kCreditNote(0xDC, 0x26, 0x26);
+const QColor kSaleReturn(0xF9, 0x73, 0x16);
+const QColor kDue(0xDC, 0x26, 0x26);
+
+TextStyle ts(double size, const QColor &color = kInk, bool bold = false)
+{
+    return TextStyle().sized(size).colored(color).bolded(bold);
+}
+
+QString f2(double value) { return ReportText::fixed2(value); }
+QString rupees(double value) { return QStringLiteral("₹") + f2(value); }
+
+// A caption and its value in one paragraph, so a reader of the PDF's text finds them together.
+Block labelled(const QString &caption, const QString &value, double size, const QColor &valueColor = kInk,
+               bool bold = false)
+{
+    return richText({Span{caption, ts(size, kMuted)}, Span{value, ts(size, valueColor, bold)}});
+}
+
+RowItem gap(double width) { return fixed(spacer(0), width); }
+
+// The page header of both PDFs: the company banner, the title strip with the period, and the
+// server's totals for the whole report in boxes of equal width.
+Block pageHeader(const SaleReportSnapshot &s, const QString &title, const QList<ReportPdf::Metric> &metrics)
+{
+    const QColor light = ReportPdf::rgb(0.8, 0.9, 1.0);
+    ReportPdf::Band band;
+    band.companyName = s.companyName;
+    band.lines << ReportPdf::BandLine(s.branchName, ts(9, light));
+    if (!s.branchPhone.isEmpty())
+        band.lines << ReportPdf::BandLine(QStringLiteral("Ph: ") + s.branchPhone, ts(8, light));
+    if (!s.companyGst.isEmpty())
+        band.lines << ReportPdf::BandLine(QStringLiteral("GSTIN: ") + s.companyGst, ts(8, light));
+    band.fill = kAccent;
+    band.radius = 0;
+    band.padding = Insets::symmetric(14, 10);
+    band.nameStyle = ts(14, Qt::white, true);
+    band.lineGap = 2;
+
+    ReportPdf::TitleStrip strip;
+    strip.title = title;
+    strip.trailing = QStringLiteral("Period: ") + SaleReportDocuments::periodText(s.from, s.to);
+    strip.fill = kStripe;
+    strip.titleStyle = ts(10, kAccent, true);
+    strip.trailingStyle = ts(8, kMuted);
+
+    ReportPdf::MetricStyle boxes;
+    boxes.borderColor = ReportPdf::rgb(0.88, 0.91, 0.94);
+    boxes.borderWidth = 1;
+    boxes.radius = 4;
+    boxes.padding = Insets::symmetric(8, 6);
+    boxes.labelStyle = ts(7, ReportPdf::rgb(0.45, 0.47, 0.52));
+    boxes.valueStyle = TextStyle().sized(9).bolded();
+    boxes.gap = 2;
+    boxes.spacing = 6;
+
+    return column({ReportPdf::companyBand(band), ReportPdf::titleStrip(strip), spacer(6),
+                   ReportPdf::metricRow(metrics, boxes)});
+}
+
+PdfDocument reportDocument(const SaleReportSnapshot &s, const QString &title, const QList<ReportPdf::Metric> &metrics)
+{
+    PdfDocument doc(PageFormat::a4().landscape().withMargins(Insets{20, 20, 20, 28}));
+    doc.setTitle(title);
+    const Block header = pageHeader(s, title, metrics);
+    doc.setPageHeader([header](int, int) { return header; }, 8);
+    doc.setPageFooter(ReportPdf::pageFooter(ReportPdf::generatedText(s.now), ts(7, kMuted)), 8);
+    return doc;
+}
+
+// --- GST sale taxation PDF ---
+
+Block badge(const QString &text, const QColor &fill)
+{
+    BoxStyle style;
+    style.fill = fill;
+    style.padding = Insets::symmetric(4, 1);
+    style.radius = 2;
+    return box(pdf::text(text, ts(6, Qt::white, true)), style);
+}
+
+QColor bandFill(const SaleReportItem &r)
+{
+    if (r.isCreditNote())
+        return ReportPdf::rgb(1.0, 0.95, 0.95);
+    if (r.isSaleReturn())
+        return ReportPdf::rgb(1.0, 0.96, 0.90);
+    return ReportPdf::rgb(0.94, 0.97, 1.0);
+}
+
+Block voucherBand(const SaleReportItem &r)
+{
+    QList<RowItem> party{fit(labelled(QStringLiteral("Party: "), r.customerName, 8, kInk, true))};
+    if (r.isCreditNote())
+        party << gap(8) << fit(badge(QStringLiteral("CR NOTE"), kCreditNote));
+    else if (r.isSaleReturn())
+        party << gap(8) << fit(badge(QStringLiteral("RETURN"), kSaleReturn));
+    party << flex(spacer(0));
+
+    const Block left = row({fit(labelled(QStringLiteral("Bill No: "), r.billNo, 8, kInk, true)), gap(16),
+                            fit(labelled(QStringLiteral("Date: "), ReportText::shortDate(r.date), 8)), gap(16),
+                            flex(row(party, 0, Qt::AlignVCenter))},
+                           0, Qt::AlignVCenter);
+    const Block right = row({fit(labelled(QStringLiteral("Taxable: "), rupees(r.taxable), 8, kInk, true)), gap(12),
+                             fit(labelled(QStringLiteral("GST: "), rupees(r.gstTotal), 8, kSky, true)), gap(12),
+                             fit(labelled(QStringLiteral("Total: "), rupees(r.amount), 8, kInk, true))},
+                            0, Qt::AlignVCenter);
+    QList<Block> lines{row({flex(left), fit(right)}, 12, Qt::AlignVCenter)};
+
+    // Phone, address and GSTIN flow as one paragraph, so a long address wraps instead of running off.
+    QList<Span> second;
+    const QString blank = QStringLiteral("\u2003\u2003");   // two em spaces: 14 pt at 7 pt
+    auto add = [&](const QString &caption, const QString &value) {
+        if (value.isEmpty())
+            return;
+        if (!second.isEmpty())
+            second << Span{blank, ts(7, kMuted)};
+        second << Span{caption, ts(7, kMuted)} << Span{value, ts(7)};
+    };
+    add(QStringLiteral("Ph: "), r.customerPhone);
+    add(QStringLiteral("Addr: "), r.customerAddress);
+    add(QStringLiteral("GSTIN: "), r.customerGst);
+    if (!second.isEmpty())
+        lines << spacer(3) << richText(second);
+
+    BoxStyle style;
+    style.fill = bandFill(r);
+    style.padding = Insets::symmetric(8, 5);
+    return box(column(lines), style);
+}
+
+TableStyle ruledTable()
+{
+    TableStyle t;
+    t.gridWidth = 0.4;
+    t.gridColor = kRule;
+    t.cellPadding = Insets::all(3);
+    t.cellVerticalAlign = Qt::AlignTop;
+    t.stripeFill = kStripe;
+    t.repeatHeader = false;
+    return t;
+}
+
+Cell hCell(const QString &text, double size, Qt::Alignment align = Qt::AlignHCenter)
+{
+    return cell(text, ts(size, Qt::white, true).aligned(align));
+}
+
+Cell dCell(const QString &text, double size, bool right = false, const QColor &color = kInk, bool bold = false)
+{
+    return cell(text, ts(size, color, bold).aligned(right ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+QString splitCell(double rate, double amount)
+{
+    return f2(rate) + QStringLiteral("%\n") + f2(amount);
+}
+
+Block itemTable(const SaleReportItem &r)
+{
+    static const QList<std::pair<const char *, double>> columns{
+        {"#", 0.4},      {"Product", 2.8}, {"HSN", 1.0},  {"Unit", 0.6},  {"Qty", 0.6},  {"Rate", 1.0}, {"Disc%", 0.6},
+        {"Taxable", 1.1}, {"GST%", 0.6},   {"CGST", 1.0}, {"SGST", 1.0}, {"IGST", 1.0}, {"Total", 1.1}};
+    QList<TableColumn> widths;
+    QList<Cell> header;
+    for (const auto &[name, width] : columns) {
+        widths << TableColumn::relative(width);
+        header << hCell(QString::fromLatin1(name), 7);
+    }
+    TableStyle style = ruledTable();
+    style.headerFill = kSky;
+
+    QList<TableRow> rows;
+    rows.reserve(r.items.size() + 1);
+    double taxable = 0, cgst = 0, sgst = 0, igst = 0, total = 0;
+    int number = 0;
+    for (const SaleReportLineItem &l : r.items) {
+        const bool split = l.cgstAmount > 0;
+        rows << TableRow({dCell(QString::number(++number), 7, true), dCell(l.productName, 7),
+                          dCell(l.hsn.isEmpty() ? QStringLiteral("-") : l.hsn, 7), dCell(l.unit, 7),
+                          dCell(f2(l.quantity), 7, true), dCell(f2(l.rate), 7, true),
+                          dCell(ReportText::percent(l.discountPercent), 7, true), dCell(f2(l.taxable), 7, true),
+                          dCell(ReportText::percent(l.gstRate), 7, true),
+                          dCell(split ? splitCell(l.cgstRate, l.cgstAmount) : QStringLiteral("-"), 7, true),
+                          dCell(split ? splitCell(l.sgstRate, l.sgstAmount) : QStringLiteral("-"), 7, true),
+                          dCell(l.igstAmount > 0 ? splitCell(l.igstRate, l.igstAmount) : QStringLiteral("-"), 7, true),
+                          dCell(f2(l.total), 7, true, kInk, true)});
+        taxable += l.taxable;
+        cgst += l.cgstAmount;
+        sgst += l.sgstAmount;
+        igst += l.igstAmount;
+        total += l.total;
+    }
+    const QString none;
+    rows << TableRow({dCell(none, 7), dCell(QStringLiteral("Sub-total"), 7, false, kInk, true), dCell(none, 7),
+                      dCell(none, 7), dCell(none, 7), dCell(none, 7), dCell(none, 7),
+                      dCell(f2(taxable), 7, true, kInk, true), dCell(none, 7), dCell(f2(cgst), 7, true, kInk, true),
+                      dCell(f2(sgst), 7, true, kInk, true), dCell(f2(igst), 7, true, kInk, true),
+                      dCell(f2(total), 7, true, kAccent, true)},
+                     kStripe);
+    return table(widths, {TableRow(header)}, rows, style);
+}
+
+Block grandTotals(const SaleReportSnapshot &s)
+{
+    double taxable = 0, cgst = 0, sgst = 0, igst = 0, gst = 0, amount = 0;
+    for (const SaleReportItem &r : s.rows) {
+        taxable += r.taxable;
+        cgst += r.cgstAmount;
+        sgst += r.sgstAmount;
+        igst += r.igstAmount;
+        gst += r.gstTotal;
+        amount += r.amount;
+    }
+    TableStyle style;
+    style.gridWidth = 0;
+    style.horizontalLines = false;
+    style.verticalLines = false;
+    style.cellPadding = Insets::all(3);
+    style.headerFill = kAccent;
+    style.repeatHeader = false;
+    QList<Cell> header;
+    for (const char *name : {"Taxable", "CGST", "SGST", "IGST", "Total GST", "Grand Total"})
+        header << hCell(QString::fromLatin1(name), 7);
+    const QList<Cell> values{dCell(f2(taxable), 7, true, kInk, true), dCell(f2(cgst), 7, true, kInk, true),
+                             dCell(f2(sgst), 7, true, kInk, true),    dCell(f2(igst), 7, true, kInk, true),
+                             dCell(f2(gst), 7, true, kSky, true),     dCell(f2(amount), 7, true, kAccent, true)};
+    const QList<TableColumn> widths(6, TableColumn::relative(1));
+
+    const qsizetype shown = s.rows.size();
+    QList<Block> parts{text(QStringLiteral("GRAND TOTALS (%1 bills shown)").arg(shown), ts(9, kAccent, true)), spacer(6),
+                       table(widths, {TableRow(header)}, {TableRow(values, kStripe)}, style)};
+    if (s.hasMore) {
+        parts << spacer(6)
+              << text(QStringLiteral("* PDF shows %1 of %2 bills (current page). Header summary reflects all %2 bills.")
+                          .arg(shown)
+                          .arg(s.totalCount),
+                      ts(7, kMuted));
+    }
+    BoxStyle frame;
+    frame.borderColor = kRule;
+    frame.borderWidth = 1;
+    frame.radius = 4;
+    frame.padding = Insets::all(10);
+    return box(column(parts), frame);
+}
+
+QString slashDate(const DateTime &date) { return ReportText::slashDate(date.value()); }
+
+QString periodLine(const QDate &from, const QDate &to)
+{
+    return ReportText::slashDate(from) + QStringLiteral(" to ") + ReportText::slashDate(to);
+}
+
+} // namespace
+
+SaleReportDocuments::SaleReportDocuments(SaleReportSnapshot snapshot) : m_s(std::move(snapshot)) {}
+
+QString SaleReportDocuments::periodText(const QDate &from, const QDate &to)
+{
+    return ReportText::slashDate(from) + QStringLiteral(" – ") + ReportText::slashDate(to);
+}
+
+QString SaleReportDocuments::gstDocumentName(const QDate &from, const QDate &to)
+{
+    return QStringLiteral("SaleReport-") + ReportText::slashDate(from) + u'-' + ReportText::slashDate(to) +
+           QStringLiteral(".pdf");
+}
+
+QString SaleReportDocuments::summaryDocumentName(const QDate &from, const QDate &to)
+{
+    return QStringLiteral("SaleSummary-") + ReportText::slashDate(from) + u'-' + ReportText::slashDate(to) +
+           QStringLiteral(".pdf");
+}
+
+QString SaleReportDocuments::gstFileName(const QDate &from, const QDate &to, const QString &extension)
+{
+    return ReportText::safeFileName(QStringLiteral("SaleReport-") + ReportText::slashDate(from) + u'-' +
+                                        ReportText::slashDate(to),
+                                    true) +
+           u'.' + extension;
+}
+
+QString SaleReportDocuments::summaryFileName(const QDate &from, const QDate &to, const QString &extension)
+{
+    return ReportText::safeFileName(QStringLiteral("SaleSummary-") + ReportText::slashDate(from) + u'-' +
+                                        ReportText::slashDate(to),
+                                    true) +
+           u'.' + extension;
+}
+
+QString SaleReportDocuments::kindLabel(const QString &voucherType)
+{
+    if (voucherType == u"creditnote")
+        return QStringLiteral("Credit Note");
+    if (voucherType == u"salereturn")
+        return QStringLiteral("Sale Return");
+    if (voucherType == u"purchase")
+        return QStringLiteral("Purchase");
+    if (voucherType == u"purchasereturn")
+        return QStringLiteral("Purchase Return");
+    return QStringLiteral("Sale");
+}
+
+QString SaleReportDocuments::summaryPdfKindLabel(const QString &voucherType)
+{
+    // Purchases are named as such: calling them sales would mislead the accountant reading it.
+    return voucherType == u"creditnote" ? QStringLiteral("CR Note") : kindLabel(voucherType);
+}
+
+QByteArray SaleReportDocuments::gstPdf() const
+{
+    const QString title = QStringLiteral("GST SALE TAXATION REPORT");
+    PdfDocument doc = reportDocument(m_s, title,
+                                     {{QStringLiteral("No. of Bills"), QString::number(m_s.totalCount), kSky},
+                                      {QStringLiteral("Total Taxable"), f2(m_s.totalTaxable), kMuted},
+                                      {QStringLiteral("Total GST"), f2(m_s.totalGst), kSky},
+                                      {QStringLiteral("Grand Total"), f2(m_s.totalSale), kAccent}});
+    for (const SaleReportItem &r : m_s.rows) {
+        doc.add(voucherBand(r));
+        if (!r.items.isEmpty())
+            doc.add(itemTable(r));
+        doc.add(spacer(10));
+    }
+    if (!m_s.rows.isEmpty())
+        doc.add(grandTotals(m_s));
+    return doc.toPdf();
+}
+
+QByteArray SaleReportDocuments::summaryPdf() const
+{
+    const QString title = QStringLiteral("SALE SUMMARY REPORT");
+    PdfDocument doc = reportDocument(m_s, title,
+                                     {{QStringLiteral("No. of Bills"), QString::number(m_s.totalCount), kSky},
+                                      {QStringLiteral("Total Sale"), f2(m_s.totalSale), kAccent}});
+
+    struct Column
+    {
+        const char *header;
+        double width;
+        Qt::Alignment headerAlign;
+    };
+    static const QList<Column> columns{
+        {"#", 0.5, Qt::AlignHCenter},       {"Bill No", 1.4, Qt::AlignHCenter}, {"Date", 1.1, Qt::AlignHCenter},
+        {"Party", 2.4, Qt::AlignLeft},      {"Phone", 1.4, Qt::AlignLeft},      {"Address", 2.0, Qt::AlignLeft},
+        {"GSTIN", 1.6, Qt::AlignLeft},      {"Type", 0.9, Qt::AlignHCenter},    {"Amount", 1.1, Qt::AlignHCenter},
+        {"GST", 1.0, Qt::AlignHCenter},     {"Paid", 1.0, Qt::AlignHCenter},    {"Balance", 1.0, Qt::AlignHCenter}};
+    QList<TableColumn> widths;
+    QList<Cell> header;
+    for (const Column &c : columns) {
+        widths << TableColumn::relative(c.width);
+        header << hCell(QString::fromLatin1(c.header), 8, c.headerAlign);
+    }
+    TableStyle style = ruledTable();
+    style.headerFill = kAccent;
+    style.cellPadding = Insets::all(4);
+
+    QList<TableRow> rows;
+    rows.reserve(m_s.rows.size() + 1);
+    double amount = 0, gst = 0, paid = 0, balance = 0;
+    int number = 0;
+    for (const SaleReportItem &r : m_s.rows) {
+        const double paidHere = r.amount - r.balance;
+        const bool due = r.balance > 0;
+        // A GSTIN is one word of fifteen letters: set smaller rather than broken over two lines.
+        Cell gstinCell = dCell(r.customerGst, 8);
+        gstinCell.style = gstinCell.style.shrinking();
+        rows << TableRow({dCell(QString::number(++number), 8, true), dCell(r.billNo, 8),
+                          dCell(ReportText::shortDate(r.date), 8), dCell(r.customerName, 8), dCell(r.customerPhone, 8),
+                          dCell(r.customerAddress, 8), gstinCell,
+                          dCell(summaryPdfKindLabel(r.voucherType), 8), dCell(f2(r.amount), 8, true),
+                          dCell(f2(r.gstTotal), 8, true), dCell(f2(paidHere), 8, true),
+                          dCell(f2(r.balance), 8, true, due ? kDue : kInk, due)});
+        amount += r.amount;
+        gst += r.gstTotal;
+        paid += paidHere;
+        balance += r.balance;
+    }
+    if (!m_s.rows.isEmpty()) {
+        auto white = [](const QString &text, bool right) {
+            return cell(text, ts(8, Qt::white, true).aligned(right ? Qt::AlignRight : Qt::AlignLeft));
+        };
+        QList<Cell> totals{white({}, false), white(QStringLiteral("TOTAL"), false)};
+        for (int i = 0; i < 6; ++i)
+            totals << white({}, false);
+        totals << white(f2(amount), true) << white(f2(gst), true) << white(f2(paid), true) << white(f2(balance), true);
+        rows << TableRow(totals, kAccent);
+    }
+    doc.add(table(widths, {TableRow(header)}, rows, style));
+    if (m_s.hasMore) {
+        doc.add(spacer(6));
+        doc.add(text(QStringLiteral("* Report shows %1 of %2 bills (current page).").arg(m_s.rows.size()).arg(m_s.totalCount),
+                     ts(7, kMuted)));
+    }
+    return doc.toPdf();
+}
+
+QString SaleReportDocuments::summaryCsv() const
+{
+    CsvWriter csv;
+    csv.reserve(512 + m_s.rows.size() * 160);
+    csv.quoted(QStringLiteral("Sale Summary Report")).endLine();
+    csv.quoted(QStringLiteral("Company")).quoted(m_s.companyName).endLine();
+    if (!m_s.companyGst.isEmpty())
+        csv.quoted(QStringLiteral("GSTIN")).quoted(m_s.companyGst).endLine();
+    csv.quoted(QStringLiteral("Period")).quoted(periodLine(m_s.from, m_s.to)).endLine();
+    csv.endLine();
+    csv.line({QStringLiteral("#"), QStringLiteral("Bill No"), QStringLiteral("Date"), QStringLiteral("Party"),
+              QStringLiteral("Phone"), QStringLiteral("Address"), QStringLiteral("GSTIN"), QStringLiteral("Type"),
+              QStringLiteral("Amount"), QStringLiteral("GST"), QStringLiteral("Paid"), QStringLiteral("Balance")},
+             CsvWriter::Plain);
+    double amount = 0, gst = 0, paid = 0, balance = 0;
+    int number = 0;
+    for (const SaleReportItem &r : m_s.rows) {
+        const double paidHere = r.amount - r.balance;
+        csv.plain(QString::number(++number))
+            .plain(r.billNo)
+            .plain(slashDate(r.date))
+            .quoted(r.customerName)
+            .plain(r.customerPhone)
+            .quoted(r.customerAddress)
+            .plain(r.customerGst)
+            .plain(kindLabel(r.voucherType))
+            .plain(f2(r.amount))
+            .plain(f2(r.gstTotal))
+            .plain(f2(paidHere))
+            .plain(f2(r.balance))
+            .endLine();
+        amount += r.amount;
+        gst += r.gstTotal;
+        paid += paidHere;
+        balance += r.balance;
+    }
+    csv.endLine();
+    csv.quoted(QStringLiteral("TOTAL"));
+    for (int i = 0; i < 7; ++i)
+        csv.plain({});
+    csv.quoted(f2(amount)).quoted(f2(gst)).quoted(f2(paid)).quoted(f2(balance)).endLine();
+    return csv.text();
+}
+
+QString SaleReportDocuments::gstCsv() const
+{
+    CsvWriter csv;
+    csv.reserve(512 + m_s.rows.size() * 400);
+    csv.quoted(QStringLiteral("GST Sale Taxation Report")).endLine();
+    csv.quoted(QStringLiteral("Company")).quoted(m_s.companyName).endLine();
+    csv.quoted(QStringLiteral("Period")).quoted(periodLine(m_s.from, m_s.to)).endLine();
+    csv.endLine();
+    csv.line({QStringLiteral("Bill No"),   QStringLiteral("Date"),      QStringLiteral("Party"),
+              QStringLiteral("Phone"),     QStringLiteral("Address"),   QStringLiteral("Party GSTIN"),
+              QStringLiteral("Type"),      QStringLiteral("Product"),   QStringLiteral("HSN"),
+              QStringLiteral("Unit"),      QStringLiteral("Qty"),       QStringLiteral("Rate"),
+              QStringLiteral("Disc%"),     QStringLiteral("Taxable"),   QStringLiteral("GST%"),
+              QStringLiteral("CGST Rate"), QStringLiteral("CGST Amt"),  QStringLiteral("SGST Rate"),
+              QStringLiteral("SGST Amt"),  QStringLiteral("IGST Rate"), QStringLiteral("IGST Amt"),
+              QStringLiteral("GST Total"), QStringLiteral("Grand Total")},
+             CsvWriter::Plain);
+    const QString none;
+    double taxable = 0, gst = 0, amount = 0;
+    for (const SaleReportItem &r : m_s.rows) {
+        const QString kind = kindLabel(r.voucherType);
+        const QString date = slashDate(r.date);
+        if (r.items.isEmpty()) {
+            csv.plain(r.billNo).plain(date).quoted(r.customerName).plain(r.customerPhone).quoted(r.customerAddress)
+                .plain(r.customerGst).plain(kind);
+            for (int i = 8; i <= 13; ++i)
+                csv.plain(none);
+            csv.plain(f2(r.taxable));
+            for (int i = 15; i <= 21; ++i)
+                csv.plain(none);
+            csv.plain(f2(r.gstTotal)).plain(f2(r.amount)).endLine();
+        }
+        bool first = true;
+        for (const SaleReportLineItem &l : r.items) {
+            if (first) {
+                csv.plain(r.billNo).plain(date).quoted(r.customerName).plain(r.customerPhone)
+                    .quoted(r.customerAddress).plain(r.customerGst).plain(kind);
+            } else {
+                csv.plain(none).plain(none).quoted(none).plain(none).quoted(none).plain(none).plain(none);
+            }
+            csv.quoted(l.productName).plain(l.hsn).plain(l.unit).plain(f2(l.quantity)).plain(f2(l.rate))
+                .plain(f2(l.discountPercent)).plain(f2(l.taxable)).plain(f2(l.gstRate)).plain(f2(l.cgstRate))
+                .plain(f2(l.cgstAmount)).plain(f2(l.sgstRate)).plain(f2(l.sgstAmount)).plain(f2(l.igstRate))
+                .plain(f2(l.igstAmount));
+            if (first)
+                csv.plain(f2(r.gstTotal)).plain(f2(r.amount));
+            else
+                csv.plain(none).plain(none);
+            csv.endLine();
+            first = false;
+        }
+        taxable += r.taxable;
+        gst += r.gstTotal;
+        amount += r.amount;
+    }
+    csv.endLine();
+    csv.quoted(QStringLiteral("TOTAL"));
+    for (int i = 2; i <= 13; ++i)
+        csv.plain(none);
+    csv.quoted(f2(taxable));
+    for (int i = 15; i <= 21; ++i)
+        csv.plain(none);
+    csv.quoted(f2(gst)).quoted(f2(amount)).endLine();
+    return csv.text();
+}

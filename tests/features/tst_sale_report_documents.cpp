@@ -1,0 +1,792 @@
+#include "accessibility_check.h"
+#include "core/api/app_error.h"
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "features/sale_report/sale_report_documents.h"
+#include "features/sale_report/sale_report_screen.h"
+#include "features/sale_report/sale_report_sheets.h"
+#include "pdf_text.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_sheet.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QAction>
+#include <QCoroTask>
+#include <QFile>
+#include <QLineEdit>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+const QDate kFrom(2025, 4, 1);
+const QDate kTo(2025, 4, 30);
+// 30 April 2025, 18:30: "This Month" runs from 1 April to 30 April.
+const QDateTime kNow(QDate(2025, 4, 30), QTime(18, 30));
+const QString kReport = QStringLiteral("/api/pos/sales/report");
+
+SaleReportLineItem line(const QString &name, const QString &hsn, const QString &unit, double qty, double rate)
+{
+    SaleReportLineItem l;
+    l.productName = name;
+    l.hsn = hsn;
+    l.unit = unit;
+    l.quantity = qty;
+    l.rate = rate;
+    l.taxable = qty * rate;
+    l.gstRate = 18;
+    l.cgstRate = 9;
+    l.cgstAmount = 9;
+    l.sgstRate = 9;
+    l.sgstAmount = 9;
+    l.total = 118;
+    return l;
+}
+
+SaleReportItem saleS101()
+{
+    SaleReportItem r;
+    r.saleId = 101;
+    r.billNo = QStringLiteral("S-101");
+    r.date = DateTime(QDateTime(QDate(2025, 4, 5), QTime(11, 20)));
+    r.customerName = QStringLiteral("Rao, \"Anand\" & Sons");
+    r.customerPhone = QStringLiteral("9845012345");
+    r.customerAddress = QStringLiteral("12 MG Road, Bengaluru");
+    r.customerGst = QStringLiteral("29AAACR5055K1Z5");
+    r.voucherType = QStringLiteral("sale");
+    r.taxable = 200;
+    r.cgstAmount = 18;
+    r.sgstAmount = 18;
+    r.gstTotal = 36;
+    r.amount = 236;
+    r.balance = 36;
+    r.items = {line(QStringLiteral("Tea 250g"), QStringLiteral("0902"), QStringLiteral("PCS"), 2, 50),
+               line(QStringLiteral("Biscuits, Marie"), QStringLiteral("1905"), QStringLiteral("PKT"), 4, 25)};
+    return r;
+}
+
+SaleReportItem creditNoteCN7()
+{
+    SaleReportItem r;
+    r.saleId = 7;
+    r.billNo = QStringLiteral("CN-7");
+    r.date = DateTime(QDateTime(QDate(2025, 4, 20), QTime(16, 5)));
+    r.customerName = QStringLiteral("Walk-in");
+    r.voucherType = QStringLiteral("creditnote");
+    r.taxable = -50;
+    r.cgstAmount = -4.5;
+    r.sgstAmount = -4.5;
+    r.gstTotal = -9;
+    r.amount = -59;
+    r.balance = 0;
+    return r;
+}
+
+SaleReportSnapshot fixture()
+{
+    SaleReportSnapshot s;
+    s.rows = {saleS101(), creditNoteCN7()};
+    s.from = kFrom;
+    s.to = kTo;
+    s.totalCount = 40;
+    s.totalTaxable = 5000;
+    s.totalGst = 900;
+    s.totalSale = 5900;
+    s.hasMore = true;
+    s.companyName = QStringLiteral("Shree Balaji Stores");
+    s.companyGst = QStringLiteral("29ABCDE1234F1Z5");
+    s.branchName = QStringLiteral("Main Branch");
+    s.branchPhone = QStringLiteral("080 2345 6789");
+    s.now = kNow;
+    return s;
+}
+
+QByteArray golden(const QString &name)
+{
+    QFile f(QStringLiteral(BROOKQVALE_TEST_DATA "/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// The lines of a pdftotext -layout text, each with its runs of blanks folded into one.
+QStringList layoutLines(const QByteArray &pdf)
+{
+    QStringList out;
+    for (const QString &l : pdfText(pdf).split(u'\n'))
+        out << l.simplified();
+    return out;
+}
+
+bool hasLine(const QStringList &lines, const QString &fragment)
+{
+    for (const QString &l : lines) {
+        if (l.contains(fragment))
+            return true;
+    }
+    return false;
+}
+
+Json lineJson(const SaleReportLineItem &l)
+{
+    return Json{{"productName", l.productName.toStdString()}, {"hsn", l.hsn.toStdString()}, {"unit", l.unit.toStdString()},
+                {"quantity", l.quantity}, {"rate", l.rate}, {"discountPercent", l.discountPercent},
+                {"taxable", l.taxable}, {"gstRate", l.gstRate}, {"cgstRate", l.cgstRate},
+                {"cgstAmount", l.cgstAmount}, {"sgstRate", l.sgstRate}, {"sgstAmount", l.sgstAmount},
+                {"igstRate", l.igstRate}, {"igstAmount", l.igstAmount}, {"total", l.total}};
+}
+
+Json voucherJson(const SaleReportItem &r)
+{
+    Json items = Json::array();
+    for (const SaleReportLineItem &l : r.items)
+        items.push_back(lineJson(l));
+    return Json{{"saleId", r.saleId}, {"billNo", r.billNo.toStdString()},
+                {"date", r.date.value().toString(Qt::ISODate).toStdString()},
+                {"customerName", r.customerName.toStdString()}, {"customerPhone", r.customerPhone.toStdString()},
+                {"customerAddress", r.customerAddress.toStdString()}, {"customerGst", r.customerGst.toStdString()},
+                {"taxable", r.taxable}, {"cgstAmount", r.cgstAmount}, {"sgstAmount", r.sgstAmount},
+                {"igstAmount", r.igstAmount}, {"gstTotal", r.gstTotal}, {"amount", r.amount},
+                {"balance", r.balance}, {"voucherType", r.voucherType.toStdString()}, {"items", items}};
+}
+
+Session fixtureSession()
+{
+    Session s;
+    s.companyId = 5;
+    s.branchId = 2;
+    s.companyName = QStringLiteral("Shree Balaji Stores");
+    s.companyGst = QStringLiteral("29ABCDE1234F1Z5");
+    s.branchName = QStringLiteral("Main Branch");
+    s.branchPhone = QStringLiteral("080 2345 6789");
+    s.accessToken = QStringLiteral("token");
+    return s;
+}
+
+// The report screen over the fixture's first page (S-101 and CN-7 of 40), with the fake services.
+struct Screen
+{
+    FakePosServer server;
+    FakePlatform platform;
+    std::unique_ptr<SaleReportScreen> screen;
+
+    Screen()
+    {
+        const Json page{{"items", Json::array({voucherJson(saleS101()), voucherJson(creditNoteCN7())})},
+                        {"totalSale", 5900.0}, {"totalTaxable", 5000.0}, {"totalGst", 900.0},
+                        {"totalCount", 40}, {"hasMore", true}, {"parties", Json::array()}};
+        server.onJson("GET", kReport, page);
+        screen = std::make_unique<SaleReportScreen>(PosApi(server.baseUrl()), fixtureSession(), platform.platform(),
+                                                    QStringLiteral("Sale Report"), QStringLiteral("all"), OpenSale{},
+                                                    OpenGstReport{}, [] { return kNow; });
+        screen->resize(900, 800);
+        screen->show();
+    }
+    bool loaded() { return QTest::qWaitFor([this] { return !screen->state()->isLoading(); }); }
+
+    void trigger(const QString &menu, const QString &value)
+    {
+        screen->findChild<ExportMenuButton *>(menu)->entry(value)->trigger();
+    }
+    // A PDF is built before its sheet opens.
+    ReportSheet *waitSheet() const
+    {
+        QTest::qWaitFor([this] { return sheet() != nullptr; });
+        return sheet();
+    }
+    ReportSheet *sheet() const
+    {
+        BottomSheet *s = BottomSheet::current(screen.get());
+        return s ? qobject_cast<ReportSheet *>(s->content()) : nullptr;
+    }
+    QString snack() const
+    {
+        SnackBar *bar = SnackBar::current(screen.get());
+        return bar ? bar->text() : QString();
+    }
+    bool snackIsError() const
+    {
+        SnackBar *bar = SnackBar::current(screen.get());
+        return bar && bar->style() == SnackBar::Error;
+    }
+    void pick(const QString &option)
+    {
+        ReportSheet *s = sheet();
+        QVERIFY(s);
+        auto *tile = s->findChild<QAbstractButton *>(option);
+        QVERIFY2(tile, qPrintable(option));
+        QTest::mouseClick(tile, Qt::LeftButton);
+    }
+    ShareWithCaForm *caForm() const
+    {
+        ReportSheet *s = waitSheet();
+        return s ? s->findChild<ShareWithCaForm *>() : nullptr;
+    }
+};
+
+} // namespace
+
+class TestSaleReportDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // --- the documents ---
+
+    void csvGoldens()
+    {
+        const SaleReportDocuments d(fixture());
+        const QByteArray summary = d.summaryCsv().toUtf8();
+        const QByteArray gst = d.gstCsv().toUtf8();
+        QVERIFY(!golden(QStringLiteral("sale_summary.csv")).isEmpty());
+        QCOMPARE(summary, golden(QStringLiteral("sale_summary.csv")));
+        QCOMPARE(gst, golden(QStringLiteral("sale_gst_taxation.csv")));
+        QVERIFY(!summary.startsWith("\xEF\xBB\xBF"));
+    }
+
+    // Each case changes the fixture and names a text each CSV must hold (empty: nothing to check).
+    void csvCases_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("gst");
+        QTest::newRow("no vouchers") << "none"
+            << "\n\n#,Bill No,Date,Party,Phone,Address,GSTIN,Type,Amount,GST,Paid,Balance\n\n"
+               "\"TOTAL\",,,,,,,,\"0.00\",\"0.00\",\"0.00\",\"0.00\"\n"
+            << "IGST Amt,GST Total,Grand Total\n\n\"TOTAL\",,,,,,,,,,,,,\"0.00\",,,,,,,,\"0.00\",\"0.00\"\n";
+        QTest::newRow("no company GSTIN") << "noGstin"
+            << "\"Company\",\"Shree Balaji Stores\"\n\"Period\",\"01/04/2025 to 30/04/2025\"\n\n#,"
+            << "\"Company\",\"Shree Balaji Stores\"\n\"Period\"";
+        QTest::newRow("quotes in the company") << "quotedCompany"
+            << "\n\"Company\",\"Shree \"\"Balaji\"\" Stores\"\n" << "\n\"Company\",\"Shree \"\"Balaji\"\" Stores\"\n";
+        QTest::newRow("comma and slash in the bill") << "billComma"
+            << "\n1,\"S/1,2\",05/04/2025," << "\n\"S/1,2\",05/04/2025,";
+        QTest::newRow("line feed in a unit") << "unitLf" << ""
+            << ",\"Tea 250g\",0902,\"PCS\nBOX\",2.00,50.00,";
+        QTest::newRow("Devanagari party") << "devanagari"
+            << ",05/04/2025,\"रमेश किराना स्टोर\",9845012345," << ",05/04/2025,\"रमेश किराना स्टोर\",9845012345,";
+        QTest::newRow("discount 12.5") << "discount" << "" << ",PCS,2.00,50.00,12.50,100.00,";
+        QTest::newRow("cancelled is a sale") << "cancelled"
+            << ",29AAACR5055K1Z5,Sale,236.00," << ",29AAACR5055K1Z5,Sale,\"Tea 250g\",";
+        QTest::newRow("purchase return") << "purchaseReturn"
+            << ",29AAACR5055K1Z5,Purchase Return,236.00," << ",29AAACR5055K1Z5,Purchase Return,\"Tea 250g\",";
+    }
+
+    void csvCases()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, summary);
+        QFETCH(QString, gst);
+        SaleReportSnapshot s = fixture();
+        SaleReportItem &first = s.rows[0];
+        if (change == u"none")
+            s.rows.clear();
+        else if (change == u"noGstin")
+            s.companyGst.clear();
+        else if (change == u"quotedCompany")
+            s.companyName = QStringLiteral("Shree \"Balaji\" Stores");
+        else if (change == u"billComma")
+            first.billNo = QStringLiteral("S/1,2");
+        else if (change == u"unitLf")
+            first.items[0].unit = QStringLiteral("PCS\nBOX");
+        else if (change == u"devanagari")
+            first.customerName = QStringLiteral("रमेश किराना स्टोर");
+        else if (change == u"discount")
+            first.items[0].discountPercent = 12.5;
+        else if (change == u"cancelled")
+            first.voucherType = QStringLiteral("cancelled");
+        else if (change == u"purchaseReturn")
+            first.voucherType = QStringLiteral("purchasereturn");
+        const SaleReportDocuments d(s);
+        // As shared: UTF-8 that reads back unchanged.
+        const QString summaryText = QString::fromUtf8(d.summaryCsv().toUtf8());
+        const QString gstText = QString::fromUtf8(d.gstCsv().toUtf8());
+        if (!summary.isEmpty())
+            QVERIFY2(summaryText.contains(summary), qPrintable(summaryText));
+        if (!gst.isEmpty())
+            QVERIFY2(gstText.contains(gst), qPrintable(gstText));
+        QVERIFY(summaryText.endsWith(u'\n') && !summaryText.endsWith(QStringLiteral("\n\n")));
+    }
+
+    void gstPdf()
+    {
+        const QByteArray pdf = SaleReportDocuments(fixture()).gstPdf();
+        QCOMPARE(pdfPageSize(pdf).toSize(), QSize(842, 595));
+        const QStringList lines = layoutLines(pdf);
+        for (const QString &text : {QStringLiteral("Shree Balaji Stores"), QStringLiteral("Main Branch"),
+                                    QStringLiteral("Ph: 080 2345 6789"), QStringLiteral("GSTIN: 29ABCDE1234F1Z5"),
+                                    QStringLiteral("GST SALE TAXATION REPORT"),
+                                    QStringLiteral("Period: 01/04/2025 – 30/04/2025"),
+                                    QStringLiteral("No. of Bills Total Taxable Total GST Grand Total"),
+                                    QStringLiteral("40 5000.00 900.00 5900.00"), QStringLiteral("Bill No: S-101"),
+                                    QStringLiteral("Date: 05 Apr, 25"), QStringLiteral("Party: Rao, \"Anand\" & Sons"),
+                                    QStringLiteral("Taxable: ₹200.00 GST: ₹36.00 Total: ₹236.00"),
+                                    QStringLiteral("Ph: 9845012345 Addr: 12 MG Road, Bengaluru GSTIN: 29AAACR5055K1Z5"),
+                                    QStringLiteral("# Product HSN Unit Qty Rate Disc% Taxable GST% CGST SGST IGST Total"),
+                                    // Disc% and IGST are "-"; the CGST and SGST rates stand over their amounts.
+                                    QStringLiteral("1 Tea 250g 0902 PCS 2.00 50.00 - 100.00 18% 9.00% 9.00% - 118.00"),
+                                    QStringLiteral("2 Biscuits, Marie 1905 PKT 4.00 25.00 - 100.00 18% 9.00% 9.00% - 118.00"),
+                                    QStringLiteral("Sub-total 200.00 18.00 18.00 0.00 236.00"),
+                                    QStringLiteral("Bill No: CN-7"), QStringLiteral("Party: Walk-in CR NOTE"),
+                                    QStringLiteral("GRAND TOTALS (2 bills shown)"),
+                                    QStringLiteral("150.00 13.50 13.50 0.00 27.00 177.00"),
+                                    QStringLiteral("* PDF shows 2 of 40 bills (current page). Header summary reflects all 40 bills."),
+                                    QStringLiteral("Generated: 30 Apr 2025, 06:30 PM Page 1 of 1")})
+            QVERIFY2(hasLine(lines, text), qPrintable(text));
+        const int tea = lines.indexOf(QRegularExpression(QStringLiteral("^1 Tea 250g.*")));
+        QCOMPARE(lines.value(tea + 1), QStringLiteral("9.00 9.00"));
+        // CN-7 has no item lines: one table only (S-101's).
+        QCOMPARE(pdfText(pdf).count(QStringLiteral("Product")), 1);
+        QVERIFY(!hasLine(lines, QStringLiteral("RETURN")));
+    }
+
+    void gstPdfEdges()
+    {
+        // Nothing loaded: the header still shows the server's totals; no section, no grand totals.
+        SaleReportSnapshot empty = fixture();
+        empty.rows.clear();
+        empty.hasMore = false;
+        empty.companyGst.clear();
+        empty.branchPhone.clear();
+        QStringList lines = layoutLines(SaleReportDocuments(empty).gstPdf());
+        QVERIFY(hasLine(lines, QStringLiteral("40 5000.00 900.00 5900.00")));
+        QVERIFY(!hasLine(lines, QStringLiteral("GRAND TOTALS")));
+        QVERIFY(!hasLine(lines, QStringLiteral("Ph:")));
+        QVERIFY(!hasLine(lines, QStringLiteral("GSTIN")));
+
+        // A sale return, an empty HSN and unit, a fractional discount, IGST in place of CGST/SGST;
+        // all loaded (no note).
+        SaleReportSnapshot s = fixture();
+        s.hasMore = false;
+        s.rows[0].voucherType = QStringLiteral("salereturn");
+        s.rows[0].customerPhone.clear();
+        s.rows[0].customerAddress.clear();
+        s.rows[0].customerGst.clear();
+        SaleReportLineItem &l = s.rows[0].items[0];
+        l.hsn.clear();
+        l.unit.clear();
+        l.discountPercent = 2.5;
+        l.gstRate = 12;
+        l.cgstAmount = l.sgstAmount = 0;
+        l.igstRate = 12;
+        l.igstAmount = 12;
+        lines = layoutLines(SaleReportDocuments(s).gstPdf());
+        QVERIFY(hasLine(lines, QStringLiteral("Party: Rao, \"Anand\" & Sons RETURN")));
+        QVERIFY2(hasLine(lines, QStringLiteral("1 Tea 250g - 2.00 50.00 2.5% 100.00 12% - - 12.00% 118.00")),
+                 qPrintable(lines.join(u'\n')));
+        QVERIFY(!hasLine(lines, QStringLiteral("Addr:")));
+        QVERIFY(hasLine(lines, QStringLiteral("GRAND TOTALS (2 bills shown)")));
+        QVERIFY(!hasLine(lines, QStringLiteral("* PDF shows")));
+    }
+
+    void gstPdfRunsOverPages()
+    {
+        SaleReportSnapshot s = fixture();
+        for (int i = 0; i < 30; ++i)
+            s.rows << saleS101();
+        const QByteArray pdf = SaleReportDocuments(s).gstPdf();
+        const int pages = pdfPageCount(pdf);
+        QVERIFY(pages >= 3);
+        for (int p = 1; p <= pages; ++p) {
+            const QString page = pdfTextSimplified(pdf, p, p);
+            QVERIFY(page.contains(QStringLiteral("GST SALE TAXATION REPORT")));
+            QVERIFY(page.contains(QStringLiteral("40 5000.00 900.00 5900.00")));
+            QVERIFY(page.contains(QStringLiteral("Page %1 of %2").arg(p).arg(pages)));
+        }
+        QVERIFY(pdfTextSimplified(pdf, pages, pages).contains(QStringLiteral("GRAND TOTALS (32 bills shown)")));
+    }
+
+    void summaryPdf()
+    {
+        const QByteArray pdf = SaleReportDocuments(fixture()).summaryPdf();
+        const QStringList lines = layoutLines(pdf);
+        for (const QString &text : {QStringLiteral("SALE SUMMARY REPORT"),
+                                    QStringLiteral("Period: 01/04/2025 – 30/04/2025"),
+                                    QStringLiteral("No. of Bills Total Sale"), QStringLiteral("40 5900.00"),
+                                    QStringLiteral("# Bill No Date Party Phone Address GSTIN Type Amount GST Paid Balance"),
+                                    QStringLiteral("1 S-101 05 Apr, 25 Rao, \"Anand\" & Sons 9845012345 12 MG Road, "
+                                                   "Bengaluru 29AAACR5055K1Z5 Sale 236.00 36.00 200.00 36.00"),
+                                    QStringLiteral("2 CN-7 20 Apr, 25 Walk-in CR Note -59.00 -9.00 -59.00 0.00"),
+                                    QStringLiteral("TOTAL 177.00 27.00 141.00 36.00"),
+                                    QStringLiteral("* Report shows 2 of 40 bills (current page)."),
+                                    QStringLiteral("Generated: 30 Apr 2025, 06:30 PM Page 1 of 1")})
+            QVERIFY2(hasLine(lines, text), qPrintable(text + u'\n' + lines.join(u'\n')));
+
+        SaleReportSnapshot empty = fixture();
+        empty.rows.clear();
+        empty.hasMore = false;
+        const QStringList emptyLines = layoutLines(SaleReportDocuments(empty).summaryPdf());
+        QVERIFY(hasLine(emptyLines, QStringLiteral("# Bill No Date Party")));
+        QVERIFY(!hasLine(emptyLines, QStringLiteral("TOTAL")));
+        QVERIFY(!hasLine(emptyLines, QStringLiteral("* Report shows")));
+    }
+
+    // Purchases are named as such in the summary PDF too; only a credit note is shortened.
+    void summaryPdfTypeByKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("sale") << "sale" << "Sale";
+        QTest::newRow("sale return") << "salereturn" << "Sale Return";
+        QTest::newRow("purchase") << "purchase" << "Purchase";
+        QTest::newRow("purchase return") << "purchasereturn" << "Purchase Return";
+        QTest::newRow("credit note") << "creditnote" << "CR Note";
+        QTest::newRow("cancelled") << "cancelled" << "Sale";
+    }
+
+    void summaryPdfTypeByKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, type);
+        SaleReportSnapshot s = fixture();
+        s.rows = {creditNoteCN7()};
+        s.rows[0].voucherType = kind;
+        // The Type column is narrow: a two-word kind may wrap, so compare the column's words in order.
+        const QString text = pdfTextSimplified(SaleReportDocuments(s).summaryPdf());
+        const qsizetype start = text.indexOf(QStringLiteral("Walk-in "));
+        const qsizetype end = text.indexOf(QStringLiteral(" TOTAL "));
+        QVERIFY2(start >= 0 && end > start, qPrintable(text));
+        QStringList words;
+        for (const QString &w : text.mid(start + 8, end - start - 8).split(u' ', Qt::SkipEmptyParts)) {
+            if (!QRegularExpression(QStringLiteral("^-?\\d+\\.\\d\\d$")).match(w).hasMatch())
+                words << w;
+        }
+        QCOMPARE(words.join(u' '), type);
+    }
+
+    void documentNames()
+    {
+        QCOMPARE(SaleReportDocuments::gstDocumentName(kFrom, kTo), QStringLiteral("SaleReport-01/04/2025-30/04/2025.pdf"));
+        QCOMPARE(SaleReportDocuments::summaryDocumentName(kFrom, kTo), QStringLiteral("SaleSummary-01/04/2025-30/04/2025.pdf"));
+        QCOMPARE(SaleReportDocuments::gstFileName(kFrom, kTo, QStringLiteral("csv")), QStringLiteral("SaleReport-01-04-2025-30-04-2025.csv"));
+        QCOMPARE(SaleReportDocuments::summaryFileName(kFrom, kTo, QStringLiteral("pdf")), QStringLiteral("SaleSummary-01-04-2025-30-04-2025.pdf"));
+    }
+
+    // --- the sheets ---
+
+    void pdfOptions_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("share");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        const QString gst = QStringLiteral("SaleReport-01/04/2025-30/04/2025.pdf");
+        const QString summary = QStringLiteral("SaleSummary-01/04/2025-30/04/2025.pdf");
+        QTest::newRow("GST open") << "GST" << "Open PDF" << false << gst << "GST SALE TAXATION REPORT";
+        QTest::newRow("GST print") << "GST" << "Print PDF" << false << gst << "GST SALE TAXATION REPORT";
+        QTest::newRow("GST save") << "GST" << "Save PDF to Phone" << false << gst << "GST SALE TAXATION REPORT";
+        QTest::newRow("GST share") << "GST" << "Share PDF" << true << gst << "GST SALE TAXATION REPORT";
+        QTest::newRow("summary print") << "Report" << "Print PDF" << false << summary << "SALE SUMMARY REPORT";
+        QTest::newRow("summary share") << "Report" << "Share PDF" << true << summary << "SALE SUMMARY REPORT";
+    }
+
+    void pdfOptions()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, option);
+        QFETCH(bool, share);
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        Screen t;
+        QVERIFY(t.loaded());
+        t.trigger(menu, QStringLiteral("pdf"));
+        QVERIFY(t.waitSheet());
+        QCOMPARE(t.sheet()->objectName(), QStringLiteral("pdfOptionsSheet"));
+        QVERIFY_ACCESSIBLE(t.screen.get());
+        t.pick(option);
+        QVERIFY(!t.sheet());
+        QByteArray pdf;
+        if (share) {
+            QTRY_COMPARE(t.platform.share->shared.size(), 1);
+            const FakeShareService::Shared &s = t.platform.share->shared.first();
+            // The subject is the document's name; the file is offered under a name without slashes.
+            QCOMPARE(s.subject, name);
+            QCOMPARE(s.file.fileName, QString(name).replace(u'/', u'-'));
+            QCOMPARE(s.file.mimeType, QStringLiteral("application/pdf"));
+            QVERIFY(t.platform.pdfPrint->jobs.isEmpty());
+            pdf = s.file.bytes;
+        } else {
+            QTRY_COMPARE(t.platform.pdfPrint->jobs.size(), 1);
+            QCOMPARE(t.platform.pdfPrint->jobs.first().name, name);
+            QVERIFY(t.platform.share->shared.isEmpty());
+            pdf = t.platform.pdfPrint->jobs.first().pdf;
+        }
+        QVERIFY(pdfTextSimplified(pdf).contains(title));
+        QVERIFY(pdfTextSimplified(pdf).contains(QStringLiteral("Shree Balaji Stores")));
+    }
+
+    void csvOptions_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("fileName");   // empty: a snack bar instead
+        QTest::addColumn<QString>("content");    // golden file, or the snack bar's text
+        QTest::newRow("GST share") << "GST" << "xlsOptionsSheet" << "Share Excel"
+                                   << "SaleReport-01-04-2025-30-04-2025.csv" << "sale_gst_taxation.csv";
+        QTest::newRow("GST export") << "GST" << "xlsOptionsSheet" << "Export to Excel"
+                                    << "SaleReport-01-04-2025-30-04-2025.csv" << "sale_gst_taxation.csv";
+        QTest::newRow("GST open") << "GST" << "xlsOptionsSheet" << "Open Excel" << ""
+                                  << "Excel export — use Share option";
+        QTest::newRow("GST schedule") << "GST" << "xlsOptionsSheet" << "Schedule Report" << ""
+                                      << "Schedule Report — Coming soon";
+        QTest::newRow("summary share") << "Report" << "summaryExportSheet" << "Share Excel"
+                                       << "SaleSummary-01-04-2025-30-04-2025.csv" << "sale_summary.csv";
+        QTest::newRow("summary download") << "Report" << "summaryExportSheet" << "Download CSV"
+                                          << "SaleSummary-01-04-2025-30-04-2025.csv" << "sale_summary.csv";
+        QTest::newRow("summary open") << "Report" << "summaryExportSheet" << "Open Excel" << ""
+                                      << "Use Share option to open in Excel";
+    }
+
+    void csvOptions()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, sheet);
+        QFETCH(QString, option);
+        QFETCH(QString, fileName);
+        QFETCH(QString, content);
+        Screen t;
+        QVERIFY(t.loaded());
+        t.trigger(menu, QStringLiteral("csv"));
+        QVERIFY(t.sheet());
+        QCOMPARE(t.sheet()->objectName(), sheet);
+        QVERIFY_ACCESSIBLE(t.screen.get());
+        t.pick(option);
+        QVERIFY(!t.sheet());
+        if (fileName.isEmpty()) {
+            QTRY_COMPARE(t.snack(), content);
+            QVERIFY(!t.snackIsError());
+            QVERIFY(t.platform.share->shared.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(t.platform.share->shared.size(), 1);
+        const FakeShareService::Shared &s = t.platform.share->shared.first();
+        QCOMPARE(s.file.fileName, fileName);
+        QCOMPARE(s.file.mimeType, QStringLiteral("text/csv"));
+        QCOMPARE(s.subject, QString());
+        QCOMPARE(s.file.bytes, golden(content));
+    }
+
+    void newBadgeOnSchedule()
+    {
+        Screen t;
+        QVERIFY(t.loaded());
+        t.trigger(QStringLiteral("GST"), QStringLiteral("csv"));
+        auto *tile = t.sheet()->findChild<ExportOptionTile *>(QStringLiteral("Schedule Report"));
+        QVERIFY(tile);
+        QCOMPARE(tile->badge(), QStringLiteral("NEW"));
+        QCOMPARE(t.sheet()->findChild<ExportOptionTile *>(QStringLiteral("Share Excel"))->badge(), QString());
+    }
+
+    void caSend_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<bool>("canOpen");
+        QTest::addColumn<QString>("link");   // the link opened; empty: none
+        const QString text = QStringLiteral("?text=Hi%20CA%2C%0APlease%20find%20the%20sale%20report%20attached.%0A%0ARegards");
+        QTest::newRow("country code and separators") << "" << "" << "+91 98765-43210" << true
+                                                     << "https://wa.me/919876543210" + text;
+        QTest::newRow("ten digits") << "" << "" << "9876543210" << true << "https://wa.me/919876543210" + text;
+        // A mobile number that itself begins with 91 still gets the country code.
+        QTest::newRow("ten digits from 91") << "" << "" << "9123456789" << true << "https://wa.me/919123456789" + text;
+        QTest::newRow("the CA's name") << "  Mehta " << "" << "9876543210" << true
+                                       << "https://wa.me/919876543210?text=Hi%20Mehta%2C%0APlease%20find%20the%20sale%20report%20attached.%0A%0ARegards";
+        QTest::newRow("number wins over e-mail") << "" << "ca@mehta.in" << "9876543210" << true
+                                                 << "https://wa.me/919876543210" + text;
+        QTest::newRow("e-mail only") << "" << " ca@mehta.in " << "" << true
+            << "mailto:ca@mehta.in?subject=Sale%20Report%2001%2F04%2F2025%20to%2030%2F04%2F2025"
+               "&body=Hi%20CA%2C%0APlease%20find%20the%20sale%20report%20attached.%0A%0ARegards";
+        // What is typed into the address stays in the address: no extra fields for the mail.
+        QTest::newRow("e-mail with a query") << "" << "ca@mehta.in?cc=x@y.in&attach=/etc/passwd" << "" << true
+            << "mailto:ca@mehta.in%3Fcc%3Dx@y.in%26attach%3D%2Fetc%2Fpasswd?subject=Sale%20Report%2001%2F04%2F2025%20to"
+               "%2030%2F04%2F2025&body=Hi%20CA%2C%0APlease%20find%20the%20sale%20report%20attached.%0A%0ARegards";
+        QTest::newRow("link nothing opens") << "" << "" << "9876543210" << false << "";
+    }
+
+    void caSend()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, email);
+        QFETCH(QString, phone);
+        QFETCH(bool, canOpen);
+        QFETCH(QString, link);
+        Screen t;
+        QVERIFY(t.loaded());
+        t.platform.urlLauncher->canOpenLinks = canOpen;
+        t.trigger(QStringLiteral("GST"), QStringLiteral("ca"));
+        ShareWithCaForm *form = t.caForm();
+        QVERIFY(form);
+        QCOMPARE(t.sheet()->objectName(), QStringLiteral("shareWithCaSheet"));
+        QVERIFY_ACCESSIBLE(t.screen.get());
+        form->nameField()->setText(name);
+        form->emailField()->setText(email);
+        form->phoneField()->setText(phone);
+        QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+        QTRY_VERIFY(!t.sheet());
+        QCOMPARE(t.platform.urlLauncher->opened.size(), link.isEmpty() ? 0 : 1);
+        if (!link.isEmpty())
+            QCOMPARE(QString::fromUtf8(t.platform.urlLauncher->opened.first().toEncoded()), link);
+        QCOMPARE(t.platform.share->shared.size(), 1);
+        const FakeShareService::Shared &s = t.platform.share->shared.first();
+        QCOMPARE(s.file.fileName, QStringLiteral("SaleReport-01-04-2025-30-04-2025.pdf"));
+        QCOMPARE(s.file.mimeType, QStringLiteral("application/pdf"));
+        QCOMPARE(s.subject, QString());
+        QVERIFY(pdfTextSimplified(s.file.bytes).contains(QStringLiteral("GST SALE TAXATION REPORT")));
+    }
+
+    void caSendNeedsNumberOrEmail()
+    {
+        Screen t;
+        QVERIFY(t.loaded());
+        t.trigger(QStringLiteral("GST"), QStringLiteral("ca"));
+        ShareWithCaForm *form = t.caForm();
+        form->nameField()->setText(QStringLiteral("Mehta"));
+        form->emailField()->setText(QStringLiteral("   "));
+        form->phoneField()->setText(QStringLiteral("+ -"));
+        QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+        QTRY_COMPARE(t.snack(), QStringLiteral("Enter CA email or WhatsApp number"));
+        QVERIFY(t.caForm());
+        QVERIFY(t.platform.urlLauncher->opened.isEmpty());
+        QVERIFY(t.platform.share->shared.isEmpty());
+    }
+
+    void caShareFailureKeepsTheSheet()
+    {
+        Screen t;
+        QVERIFY(t.loaded());
+        t.platform.share->failWith = QStringLiteral("No application can take the file");
+        t.trigger(QStringLiteral("GST"), QStringLiteral("ca"));
+        ShareWithCaForm *form = t.caForm();
+        form->phoneField()->setText(QStringLiteral("9876543210"));
+        QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+        QTRY_COMPARE(t.snack(), QStringLiteral("No application can take the file"));
+        QVERIFY(t.snackIsError());
+        QCOMPARE(t.caForm(), form);
+        QVERIFY(!form->isSending());
+        QVERIFY(form->sendButton()->isEnabled());
+
+        // Sent again once sharing works: handed over, the sheet closes.
+        t.platform.share->failWith.clear();
+        QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+        QTRY_VERIFY(!t.sheet());
+        QCOMPARE(t.platform.share->shared.size(), 1);
+    }
+
+    void caCancelClosesWithoutSending()
+    {
+        Screen t;
+        QVERIFY(t.loaded());
+        t.trigger(QStringLiteral("GST"), QStringLiteral("ca"));
+        QVERIFY(t.caForm());
+        t.caForm()->phoneField()->setText(QStringLiteral("9876543210"));
+        QTest::mouseClick(t.sheet()->findChild<QPushButton *>(QStringLiteral("Cancel")), Qt::LeftButton);
+        QVERIFY(!t.sheet());
+        QVERIFY(t.platform.urlLauncher->opened.isEmpty());
+        QVERIFY(t.platform.share->shared.isEmpty());
+    }
+
+    void cancelledPrintShowsNothing()
+    {
+        Screen t;
+        QVERIFY(t.loaded());
+        t.platform.pdfPrint->cancel = true;
+        t.trigger(QStringLiteral("GST"), QStringLiteral("pdf"));
+        QVERIFY(t.waitSheet());
+        t.pick(QStringLiteral("Print PDF"));
+        // The dialog answers at once; give a message every chance to show.
+        QTest::qWait(100);
+        QVERIFY(t.platform.pdfPrint->jobs.isEmpty());
+        QCOMPARE(t.snack(), QString());
+        QVERIFY(!t.sheet());
+    }
+
+    void failedPrintShowsItsText()
+    {
+        Screen t;
+        QVERIFY(t.loaded());
+        t.platform.pdfPrint->failWith = QStringLiteral("The printer is out of paper");
+        t.trigger(QStringLiteral("Report"), QStringLiteral("pdf"));
+        QVERIFY(t.waitSheet());
+        t.pick(QStringLiteral("Print PDF"));
+        QTRY_COMPARE(t.snack(), QStringLiteral("The printer is out of paper"));
+        QVERIFY(t.snackIsError());
+    }
+
+    void failedBuildShowsItsText_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("GST PDF") << "GST" << "pdf";
+        QTest::newRow("share with CA") << "GST" << "ca";
+        QTest::newRow("summary PDF") << "Report" << "pdf";
+    }
+
+    void failedBuildShowsItsText()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, value);
+        Screen t;
+        QVERIFY(t.loaded());
+        t.screen->state()->setDocumentBuilder([](SaleReportDocument, const SaleReportSnapshot &) -> QByteArray {
+            throw AppError(QStringLiteral("The report font could not be loaded"));
+        });
+        t.trigger(menu, value);
+        QTRY_COMPARE(t.snack(), QStringLiteral("The report font could not be loaded"));
+        QVERIFY(!t.sheet());
+        QVERIFY(t.snackIsError());
+    }
+
+    void menuBusyWhileBuilding()
+    {
+        Screen t;
+        QVERIFY(t.loaded());
+        auto *gst = t.screen->findChild<ExportMenuButton *>(QStringLiteral("GST"));
+        t.trigger(QStringLiteral("GST"), QStringLiteral("pdf"));
+        QVERIFY(gst->isBusy());
+        QVERIFY(!gst->isEnabled());
+        QVERIFY(t.waitSheet());
+        QVERIFY(!gst->isBusy());
+        QVERIFY(gst->isEnabled());
+    }
+
+    // Left before the build ends: nothing opens and nothing breaks.
+    void leftWhileBuilding()
+    {
+        Screen t;
+        QVERIFY(t.loaded());
+        int builds = 0;
+        t.screen->state()->setDocumentBuilder([&builds](SaleReportDocument which, const SaleReportSnapshot &s) {
+            ++builds;
+            return SaleReportScreenState::defaultBuild(which, s);
+        });
+        t.trigger(QStringLiteral("GST"), QStringLiteral("ca"));
+        t.screen.reset();
+        QTest::qWait(50);
+        QCOMPARE(builds, 0);
+    }
+
+    // The CSVs are made when a share option is picked, from the vouchers loaded then.
+    void csvBuiltAtThePick()
+    {
+        Screen t;
+        QVERIFY(t.loaded());
+        QList<SaleReportDocument> built;
+        t.screen->state()->setDocumentBuilder([&built](SaleReportDocument which, const SaleReportSnapshot &s) {
+            built << which;
+            return SaleReportScreenState::defaultBuild(which, s);
+        });
+        t.trigger(QStringLiteral("GST"), QStringLiteral("csv"));
+        QVERIFY(built.isEmpty());
+        t.pick(QStringLiteral("Share Excel"));
+        QTRY_COMPARE(t.platform.share->shared.size(), 1);
+        QCOMPARE(built, QList<SaleReportDocument>{SaleReportDocument::GstCsv});
+    }
+};
+
+QTEST_MAIN(TestSaleReportDocuments)
+#include "tst_sale_report_documents.moc"
