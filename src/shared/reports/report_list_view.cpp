@@ -199,10 +199,11 @@ void ReportListView::updateGeometries()
     verticalScrollBar()->setPageStep(viewport()->height());
     placeFooter();
 
-    // Rows that arrived, or a taller window, can leave the end in sight without any scroll: the
-    // screen hears of it once per change, after the layout has settled.
+    // Rows that arrived, or a larger window, can leave the end in sight without any scroll: the
+    // screen hears of it once per change, after the layout has settled. The loading footer coming
+    // and going is no such change, or a failing further page would be asked for again at once.
     const int rows = model() ? model()->rowCount() : 0;
-    const qint64 key = (qint64(rows) << 40) ^ (qint64(viewport()->height()) << 20) ^ contentHeight;
+    const qint64 key = (qint64(rows) << 40) ^ (qint64(viewport()->height()) << 20) ^ viewport()->width();
     if (key != m_layoutKey) {
         m_layoutKey = key;
         if (rows > 0)
