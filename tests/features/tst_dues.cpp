@@ -361,6 +361,7 @@ private slots:
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("x"));
         QTRY_COMPARE(f.dues(), 2);   // the search pause
         f.screen->statusChip("clear")->click();
+        QTRY_COMPARE(f.dues(), 3);
         QVERIFY(!f.screen->refreshButton()->isEnabled());   // the reload runs: pull to refresh instead
         QTest::keyClick(f.screen->list(), Qt::Key_F5);
         QTRY_COMPARE(f.dues(), 4);
