@@ -1,3 +1,6 @@
+#include "app/app_routes.h"
+#include "app/app_test_support.h"
+#include "app/router.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/ledger/choice_chip.h"
@@ -639,6 +642,29 @@ private slots:
         const SharedFile &file = f.fake.share->shared.first().file;
         QCOMPARE(file.fileName, QStringLiteral("CustomerDue-2026-03-02-2026-03-09.pdf"));
         QVERIFY(pdfTextSimplified(file.bytes).contains("Period: 02 Mar 2026 - 09 Mar 2026"));
+    }
+
+    // The route table builds the screen with the query's type.
+    void theDuesLocationBuildsTheScreen()
+    {
+        FakePosServer server;
+        server.onJson("GET", kGroups, Json::array());
+        server.onJson("GET", kDues, duesPage(Json::array(), 0));
+        apptest::Root root;
+        Router router;
+        root.state->setRouter(&router);
+        registerAppRoutes(router, *root.state);
+        router.start(QStringLiteral("/splash"));
+        root.signedIn(apptest::admin(), server.baseUrl());
+        router.go(QStringLiteral("/dues?type=Creditor"));
+        auto *screen = qobject_cast<DueScreen *>(router.currentPage());
+        QVERIFY(screen);
+        QCOMPARE(screen->appBar()->title(), QStringLiteral("Creditor Due"));
+        QTRY_COMPARE(server.countTo(kDues), 1);
+        QCOMPARE(queryValue(server.lastTo(kDues), "type"), QStringLiteral("Creditor"));
+        QCOMPARE(queryValue(server.lastTo(kDues), "companyId"), QStringLiteral("3"));
+        router.go(QStringLiteral("/dues"));
+        QCOMPARE(qobject_cast<DueScreen *>(router.currentPage())->state()->type(), QStringLiteral("Customer"));
     }
 
     void controlsAreNamed()
