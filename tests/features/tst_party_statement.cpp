@@ -10,6 +10,7 @@
 #include "shared/reports/report_list_view.h"
 #include "shared/widgets/app_bar.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -385,6 +386,19 @@ private slots:
         QCOMPARE(f.screen->appBar()->title(), QStringLiteral("Party Statement"));
         QCOMPARE(f.state()->partyName(), QString());
         QVERIFY(f.state()->model()->data(f.state()->model()->index(0), Qt::AccessibleTextRole).toString().startsWith("S-1, "));
+    }
+
+    void aLongNameIsCutInTheTitle()
+    {
+        Fixture f;
+        const std::string name = "Shree Venkateshwara Agro Traders and General Commission Agents Private Limited, Unit 2";
+        f.server.onJson("GET", kStatement, statement(rows(1), 1, false, name.c_str()));
+        f.openReady();
+        auto *title = f.screen->appBar()->findChild<QLabel *>(QStringLiteral("appBarTitle"));
+        QTRY_VERIFY(f.screen->appBar()->title().endsWith(QChar(0x2026)));
+        QCOMPARE(title->accessibleName(), QString::fromStdString(name));
+        QVERIFY(f.screen->refreshButton()->geometry().right() <= f.screen->appBar()->width());
+        QCOMPARE(f.host.window.width(), 900);
     }
 
     void aPaymentRowOpensItsVoucher()

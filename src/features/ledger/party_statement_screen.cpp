@@ -184,6 +184,11 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     m_exportMenu->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
     m_appBar->addWidget(m_exportMenu);
     m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    // A long party name is cut with an ellipsis rather than pushing the actions off the bar.
+    if ((m_title = m_appBar->findChild<QLabel *>(QStringLiteral("appBarTitle")))) {
+        m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_title->installEventFilter(this);
+    }
     col->addWidget(m_appBar);
 
     auto *bodyHost = new QWidget(this);
@@ -366,10 +371,28 @@ QWidget *PartyStatementScreen::buildFilters()
     return outer;
 }
 
+bool PartyStatementScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_title && event->type() == QEvent::Resize)
+        showTitle();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PartyStatementScreen::showTitle()
+{
+    const QString full = m_state->title();
+    if (!m_title || m_title->width() <= 0) {
+        m_appBar->setTitle(full);
+        return;
+    }
+    m_appBar->setTitle(m_title->fontMetrics().elidedText(full, Qt::ElideRight, m_title->width()));
+    m_title->setAccessibleName(full);
+}
+
 void PartyStatementScreen::refresh()
 {
     const PartyStatementScreenState &s = *m_state;
-    m_appBar->setTitle(s.title());
+    showTitle();
 
     if (s.isExporting()) {
         m_exportMenu->setBusy(true);

@@ -79,7 +79,11 @@ public:
     // The voucher of a payment row, as a page over this one.
     void openRow(int row);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void showTitle();
     QWidget *buildHero();
     QWidget *buildFilters();
     void refresh();
@@ -88,6 +92,7 @@ private:
     Platform m_platform;
 
     AppBar *m_appBar = nullptr;
+    QLabel *m_title = nullptr;
     ExportMenuButton *m_exportMenu = nullptr;
     QToolButton *m_refresh = nullptr;
     QStackedLayout *m_body = nullptr;
