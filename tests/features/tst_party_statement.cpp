@@ -232,6 +232,22 @@ private slots:
         }
     }
 
+    // A search still being typed is not the list's: its next page keeps the list's own search.
+    void aNextPageKeepsTheListsQuery()
+    {
+        Fixture f;
+        f.server.onHandler("GET", kStatement, [](const StubRequest &r) {
+            return jsonReply(statement(pageOf(r) == 1 ? rows(30) : rows(15, 31), 45));
+        });
+        f.openReady();
+        QTest::keyClicks(f.screen->searchField(), QStringLiteral("upi"));
+        f.state()->onNearEnd();
+        QTRY_COMPARE(f.statements(), 2);
+        QCOMPARE(pageOf(f.last()), 2);
+        QCOMPARE(queryValue(f.last(), "search"), QString());
+        f.state()->searchTimer()->stop();
+    }
+
     void anEmptyNextPageEndsPaging()
     {
         Fixture f;
