@@ -71,7 +71,7 @@ QToolButton *AppBar::addAction(const QString &iconName, const QString &purpose)
 
 void AppBar::addWidget(QWidget *widget)
 {
-    m_row->addWidget(widget);
+    m_row->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
 void AppBar::setColors(const QColor &background, const QColor &foreground)
