@@ -224,6 +224,8 @@ QWidget *AccountingReportsScreen::buildHero()
     auto *statsBox = new QWidget(hero);
     auto *stats = new FlowLayout(statsBox, 8, 8);
     stats->setContentsMargins(0, 4, 0, 0);
+    const QStringList roles{QStringLiteral("debit"), QStringLiteral("credit"), QStringLiteral("net result"),
+                            QStringLiteral("assets")};
     for (int i = 0; i < 4; ++i) {
         auto *stat = new QFrame(statsBox);
         stat->setObjectName(QStringLiteral("heroStat"));
@@ -233,9 +235,9 @@ QWidget *AccountingReportsScreen::buildHero()
         s->setContentsMargins(10, 8, 10, 8);
         s->setSpacing(2);
         auto *label = text({}, {}, stat);
-        label->setAccessibleDescription(QStringLiteral("hero label"));
+        label->setAccessibleDescription(roles.at(i) + QStringLiteral(" label"));
         auto *value = text({}, QStringLiteral("color: white; font-weight: 900; font-size: 15px;"), stat);
-        value->setAccessibleDescription(QStringLiteral("hero amount"));
+        value->setAccessibleDescription(roles.at(i) + QStringLiteral(" amount"));
         s->addWidget(label);
         s->addWidget(value);
         m_heroLabels << label;
