@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -172,6 +173,9 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     connect(m_state, &AccountingReportsState::pageFailed, this, &AccountingReportsScreen::toast);
     connect(m_errorView, &ErrorView::retry, this, [this] { m_state->load(true, true); });
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) { m_state->setTab(index); });
+    // The desktop's pull-to-refresh: the day book reloads alone, the other tabs reload everything.
+    auto *refreshKey = new QShortcut(QKeySequence::Refresh, this);
+    connect(refreshKey, &QShortcut::activated, this, [this] { m_state->load(!m_state->isDayBook(), true); });
 
     m_tabBar->setCurrentIndex(m_state->tabIndex());
     refresh();
@@ -278,7 +282,11 @@ QWidget *AccountingReportsScreen::buildFilters()
         chips->addWidget(chip);
     }
     chips->addStretch(1);
+    chipsHost->setObjectName(QStringLiteral("quickDateRow"));
+    chipsHost->setStyleSheet(QStringLiteral("QWidget#quickDateRow { background: transparent; }"));
     auto *chipScroll = new QScrollArea(card);
+    chipScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    chipScroll->viewport()->setAutoFillBackground(false);
     chipScroll->setObjectName(QStringLiteral("Quick dates"));
     chipScroll->setAccessibleName(tr("Quick dates"));
     chipScroll->setWidget(chipsHost);
@@ -370,6 +378,7 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
     m_dayBookStack->addWidget(m_dayBookEmpty);
     col->addWidget(host, 1);
 
+    m_dayBookList->viewport()->installEventFilter(this);
     connect(m_dayBookList, &ReportListView::nearEnd, m_state, &AccountingReportsState::onDayBookNearEnd);
     connect(m_dayBookList, &ReportListView::refreshRequested, this, [this] { m_state->load(false, true); });
     connect(m_dayBookList, &ReportListView::rowActivated, this, [this](int row, const QString &) { showDayBookDetails(row); });
@@ -383,20 +392,31 @@ void AccountingReportsScreen::resizeEvent(QResizeEvent *event)
     updateWidth();
 }
 
+bool AccountingReportsScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dayBookList->viewport() && event->type() == QEvent::Resize && m_delegate->isWide())
+        updateWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
 void AccountingReportsScreen::updateWidth()
 {
     // The list takes the tab's whole width, so the tab's width decides cards or table.
     const int width = m_tabs->width() > 0 && m_tabs->isVisible() ? m_tabs->width() : this->width() - 24;
     const bool wide = width >= DayBookRowDelegate::wideWidth;
     const bool changed = wide != m_delegate->isWide();
-    m_delegate->setWide(wide);
+    if (changed) {
+        m_delegate->setWide(wide);
+        m_delegate->setRowMargins(wide ? QMargins() : QMargins(0, 4, 0, 4));
+    }
     m_tableHeading->setVisible(wide && !m_state->dayBookRows().isEmpty());
     if (wide) {
         clearLayout(m_tableHeading->layout() ? m_tableHeading->layout() : new QHBoxLayout(m_tableHeading));
         auto *row = static_cast<QHBoxLayout *>(m_tableHeading->layout());
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        const QList<int> widths = DayBookRowDelegate::tableColumnWidths(width);
+        // The heading's columns line up with the rows the list draws in its viewport.
+        const QList<int> widths = DayBookRowDelegate::tableColumnWidths(m_dayBookList->viewport()->width());
         const QStringList headings = DayBookRowDelegate::tableHeadings();
         for (int i = 0; i < headings.size(); ++i) {
             auto *h = text(headings.at(i), QStringLiteral("color: #0B4F8A; font-weight: 900; padding: 0 8px;"),
@@ -759,7 +779,7 @@ void AccountingReportsScreen::showDayBookDetails(int index)
         const QPointer<BottomSheet> guard(sheet);
         connect(open, &QPushButton::clicked, this, [this, guard, id = *id] {
             if (guard)
-                guard->close();
+                guard->done();
             if (m_callbacks.openSale)
                 m_callbacks.openSale(id);
         });
