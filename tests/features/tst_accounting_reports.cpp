@@ -14,6 +14,7 @@
 #include "shared/widgets/tap_frame.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -270,10 +271,12 @@ private slots:
         search->setFocus();
         QTest::keyClicks(search, QStringLiteral(" as"));
         QTest::qWait(200);
-        QTest::keyClicks(search, QStringLiteral("h "));
-        QTest::qWait(300);   // 450 ms not yet over since the last key
         QCOMPARE(b.server.countTo(kDayBook), 0);
+        QTest::keyClicks(search, QStringLiteral("h "));
+        QElapsedTimer sinceLastKey;
+        sinceLastKey.start();
         QVERIFY(b.server.waitForRequests(kDayBook));
+        QVERIFY(sinceLastKey.elapsed() >= 440);
         QTest::qWait(500);
         QCOMPARE(b.server.countTo(kDayBook), 1);
         QCOMPARE(b.server.countTo(kOverview), 0);
