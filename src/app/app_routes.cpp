@@ -1,6 +1,7 @@
 #include "app/app_routes.h"
 
 #include "app/placeholder_page.h"
+#include "features/accounting/accounting_reports_screen.h"
 #include "features/auth/change_password_screen.h"
 #include "features/auth/login_screen.h"
 #include "features/finance/finance_entry_screen.h"
@@ -312,13 +313,9 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
         return page(m, QObject::tr("Daily Closing"));
     });
     // 20
-    router.addRoute(QStringLiteral("/accounting-reports"), [ctx, page](const RouteMatch &m) -> QWidget * {
-        const AccountingReportsCallbacks c = ctx.accountingCallbacks();
-        return page(m, QObject::tr("Accounting Reports"), {QStringLiteral("tab: ") + routeargs::accountingTab(m)},
-                    {A{QObject::tr("Customer Dues"), [c] { c.openDues(QStringLiteral("Customer")); }},
-                     A{QObject::tr("Cash & Bank"), c.openCashBank},
-                     A{QObject::tr("Sale Report"), [c] { c.openSaleReport(QStringLiteral("sale")); }},
-                     A{QObject::tr("GST Report"), c.openGstReport}});
+    router.addRoute(QStringLiteral("/accounting-reports"), [ctx](const RouteMatch &m) -> QWidget * {
+        return new AccountingReportsScreen(ctx.api(), ctx.session(), routeargs::accountingTab(m),
+                                           ctx.accountingCallbacks(), ctx.platform());
     });
     // 21
     router.addRoute(QStringLiteral("/gst-report"), [ctx, page](const RouteMatch &m) -> QWidget * {

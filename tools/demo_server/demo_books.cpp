@@ -95,6 +95,12 @@ bool isBill(const DemoJson &v)
     return t == "sale" || t == "purchase";
 }
 
+bool isReturn(const DemoJson &v)
+{
+    const std::string t = v.value("type", std::string());
+    return t == "salereturn" || t == "purchasereturn";
+}
+
 bool isMoney(const DemoJson &v)
 {
     const std::string t = v.value("type", std::string());
@@ -123,10 +129,11 @@ double gst(const DemoJson &v)
     return round2(sum);
 }
 
-// A bill the client saved also carries its bill discount and round-off.
+// A bill the client saved also carries its bill discount and round-off; a return is valued as
+// the bill it reverses.
 double total(const DemoJson &v)
 {
-    return isBill(v) ? round2(taxable(v) + gst(v) - v.value("discount", 0.0) + v.value("roundOff", 0.0))
+    return isBill(v) || isReturn(v) ? round2(taxable(v) + gst(v) - v.value("discount", 0.0) + v.value("roundOff", 0.0))
                      : v.value("amount", 0.0);
 }
 
@@ -175,7 +182,15 @@ QList<const DemoJson *> vouchersOf(const DemoJson &data, qint64 partyId)
     return out;
 }
 
-double dueEffect(const DemoJson &v) { return isBill(v) ? total(v) : isMoney(v) ? -total(v) : 0.0; }
+double dueEffect(const DemoJson &v)
+{
+    if (isBill(v))
+        return total(v);
+    // Money, a return and a due adjustment each lower what the party owes or is owed.
+    if (isMoney(v) || isReturn(v) || v.value("type", std::string()) == "adjustment")
+        return -total(v);
+    return 0.0;
+}
 
 double balanceAt(const DemoJson &data, const DemoJson &party, const QDate &day)
 {
@@ -201,8 +216,8 @@ QHash<qint64, double> openDues(const DemoJson &data, const DemoJson &party, cons
             continue;
         if (isBill(*v))
             bills.append({v->value("id", qint64(0)), total(*v)});
-        else if (isMoney(*v))
-            paid += total(*v);
+        else
+            paid -= dueEffect(*v);
     }
     QHash<qint64, double> out;
     for (const auto &[id, amount] : bills) {

@@ -28,12 +28,13 @@ QDate toArg(const DemoCall &c);
 bool inPeriod(const QDate &day, const QDate &from, const QDate &to);
 
 bool isBill(const DemoJson &v);        // sale or purchase
+bool isReturn(const DemoJson &v);      // salereturn or purchasereturn
 bool isMoney(const DemoJson &v);       // receipt or payment
 double lineTaxable(const DemoJson &line);
 double lineGst(const DemoJson &line);
 double taxable(const DemoJson &v);
 double gst(const DemoJson &v);
-double total(const DemoJson &v);       // bill value with GST, or the money amount
+double total(const DemoJson &v);       // bill or return value with GST, or the money amount
 double cost(const DemoJson &v);        // purchase cost of a sale's lines
 double round2(double v);
 
@@ -41,7 +42,8 @@ DemoJson *ledger(DemoJson &data, qint64 id);
 const DemoJson *ledger(const DemoJson &data, qint64 id);
 // The party's vouchers, oldest first.
 QList<const DemoJson *> vouchersOf(const DemoJson &data, qint64 partyId);
-// What a voucher does to a party's due: bills raise it, money vouchers settle it.
+// What a voucher does to a party's due: bills raise it; money, returns and due adjustments
+// ("adjustment": {id, type, no, date, partyId, partyType, amount}) lower it.
 double dueEffect(const DemoJson &v);
 // Opening balance plus every voucher dated on or before the day (all of them when the day is null).
 double balanceAt(const DemoJson &data, const DemoJson &party, const QDate &day);

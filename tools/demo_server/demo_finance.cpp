@@ -14,6 +14,7 @@
 #include "demo_server.h"
 
 #include <QDateTime>
+#include <QTimer>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -835,6 +836,9 @@ StubReply saveExpenseIncome(DemoCall &c, DemoStore &st, qint64 id)
 }
 
 DemoRoutes reg([](DemoServer &s) {
+    // Seeded at start-up, after every area has seeded its keys, so the reports show the same books
+    // before and after a finance screen is first opened.
+    QTimer::singleShot(0, [store = &s.store()] { ensureSeeded(*store); });
     s.route("POST", "/api/pos/payments/due-adjust", dueAdjust);
     s.route("GET", "/api/pos/payments/open-bills", openBills);
     s.route("GET", "/api/pos/payments/report", paymentReport);

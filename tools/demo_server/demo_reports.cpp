@@ -30,7 +30,7 @@ QString typeLabel(const std::string &type)
         {QStringLiteral("receipt"), QStringLiteral("Receipt")},   {QStringLiteral("payment"), QStringLiteral("Payment")},
         {QStringLiteral("income"), QStringLiteral("Income")},     {QStringLiteral("expense"), QStringLiteral("Expense")},
         {QStringLiteral("withdraw"), QStringLiteral("Withdraw")}, {QStringLiteral("deposite"), QStringLiteral("Deposit")},
-        {QStringLiteral("contra"), QStringLiteral("Contra")}};
+        {QStringLiteral("contra"), QStringLiteral("Contra")},     {QStringLiteral("adjustment"), QStringLiteral("Due Adjustment")}};
     const QString t = QString::fromStdString(type);
     return labels.value(t, t);
 }
@@ -62,107 +62,155 @@ QString moneyGroup(const DemoJson &v)
     return moneyAccount(v) == QLatin1String("Cash") ? QStringLiteral("Cash-in-hand") : QStringLiteral("Bank Accounts");
 }
 
+// Amounts are kept in whole paise, so totals and balances add up exactly.
+qint64 paise(double rupees) { return std::llround(rupees * 100.0); }
+double rupees(qint64 p) { return double(p) / 100.0; }
+
+// Where an account stands in the final accounts.
+enum class Side { balanceSheet, trading, profitAndLoss };
+
 // The books as at the day: every account's balance (debit positive), built by double entry from
-// the opening balances and the vouchers dated on or before it.
+// the opening balances and the vouchers dated on or before it. Every voucher posts debits and
+// credits of the same total, so the trial balance always agrees.
 struct Books
 {
     struct Account
     {
         QString name;
         QString group;
-        double net = 0;   // debit minus credit
+        Side side = Side::balanceSheet;
+        qint64 net = 0;   // debit minus credit, in paise
     };
     QList<Account> accounts;
     QHash<QString, qsizetype> index;
-    double sales = 0, purchases = 0, closingStock = 0;
-    QMap<QString, double> expenses;
+    qint64 closingStock = 0;
 
-    void post(const QString &name, const QString &group, double debitMinusCredit)
+    void post(const QString &name, const QString &group, qint64 debitMinusCredit, Side side = Side::balanceSheet)
     {
         if (!index.contains(name)) {
             index.insert(name, accounts.size());
-            accounts.append({name, group, 0});
+            accounts.append({name, group, side, 0});
         }
         accounts[index[name]].net += debitMinusCredit;
     }
-    double net(const QString &name) const { return index.contains(name) ? accounts[index[name]].net : 0.0; }
+    qint64 net(const QString &name) const { return index.contains(name) ? accounts[index[name]].net : 0; }
 };
+
+QString partyAccount(const DemoJson &data, const DemoJson &v)
+{
+    const QString name = partyName(data, v);
+    return name.isEmpty() ? QStringLiteral("Walk-in Customers") : name;
+}
 
 Books booksAt(const DemoJson &data, const QDate &to)
 {
     Books b;
+    const QString sundryDebtors = QStringLiteral("Sundry Debtors");
+    const QString sundryCreditors = QStringLiteral("Sundry Creditors");
     const DemoJson &opening = data["bookOpening"];
-    double capital = opening.value("cash", 0.0);
-    b.post(QStringLiteral("Cash"), QStringLiteral("Cash-in-hand"), opening.value("cash", 0.0));
+    qint64 capital = paise(opening.value("cash", 0.0));
+    b.post(QStringLiteral("Cash"), QStringLiteral("Cash-in-hand"), paise(opening.value("cash", 0.0)));
     const DemoJson banks = opening.value("banks", DemoJson::object());
     for (const auto &[bank, balance] : banks.items()) {
-        b.post(QString::fromStdString(bank), QStringLiteral("Bank Accounts"), balance.get<double>());
-        capital += balance.get<double>();
+        b.post(QString::fromStdString(bank), QStringLiteral("Bank Accounts"), paise(balance.get<double>()));
+        capital += paise(balance.get<double>());
     }
     for (const auto &p : data["ledgers"]) {
         const bool creditor = text(p, "type") == QLatin1String("Creditor");
-        const double due = p.value("openingBalance", 0.0);
+        const qint64 due = paise(p.value("openingBalance", 0.0));
         // A customer's due is a debit to us, a creditor's a credit.
-        const double net = creditor ? -due : due;
-        b.post(text(p, "name"), creditor ? QStringLiteral("Sundry Creditors") : QStringLiteral("Sundry Debtors"), net);
+        const qint64 net = creditor ? -due : due;
+        b.post(text(p, "name"), creditor ? sundryCreditors : sundryDebtors, net);
         capital += net;
     }
     b.post(QStringLiteral("Capital Account"), QStringLiteral("Capital"), -capital);
 
     QHash<qint64, double> stockQty, unitCost;
+    const auto moveStock = [&](const DemoJson &v, double direction, const char *costKey) {
+        for (const auto &l : v.value("lines", DemoJson::array())) {
+            const qint64 id = l.value("productId", qint64(0));
+            stockQty[id] += direction * l.value("qty", 0.0);
+            if (l.value(costKey, 0.0) > 0)
+                unitCost.insert(id, l.value(costKey, 0.0));
+        }
+    };
     for (const DemoJson *v : vouchersIn(data, QDate(), to)) {
         const std::string type = v->value("type", std::string());
-        const QString party = partyName(data, *v);
+        const QString party = partyAccount(data, *v);
         const bool creditor = [&] {
             const DemoJson *p = ledger(data, v->value("partyId", qint64(0)));
             return p && text(*p, "type") == QLatin1String("Creditor");
         }();
-        const QString partyGroup = creditor ? QStringLiteral("Sundry Creditors") : QStringLiteral("Sundry Debtors");
+        const QString partyGroup = creditor ? sundryCreditors : sundryDebtors;
+        const qint64 value = paise(total(*v));
+        const qint64 net = paise(taxable(*v));
+        const qint64 tax = paise(gst(*v));
+        const qint64 discount = paise(v->value("discount", 0.0));
+        const qint64 roundOff = paise(v->value("roundOff", 0.0));
+        const qint64 amount = paise(v->value("amount", 0.0));
+        // A bill's own discount and round-off close the gap between its lines and its total.
+        const auto billLegs = [&](int sign, const QString &goods, const QString &goodsGroup, const QString &taxAccount,
+                                  const QString &discountAccount) {
+            // sign +1: the party owes us (sale, purchase return); -1: we owe the party.
+            b.post(party, partyGroup, sign * value);
+            b.post(goods, goodsGroup, -sign * net, Side::trading);
+            b.post(taxAccount, QStringLiteral("Duties & Taxes"), -sign * tax);
+            b.post(discountAccount, QStringLiteral("Indirect Expenses"), sign * discount, Side::profitAndLoss);
+            b.post(QStringLiteral("Round Off"), QStringLiteral("Indirect Expenses"), -sign * roundOff, Side::profitAndLoss);
+        };
         if (type == "sale") {
-            b.post(party, partyGroup, total(*v));
-            b.post(QStringLiteral("Sales Account"), QStringLiteral("Sales"), -taxable(*v));
-            b.post(QStringLiteral("Output GST"), QStringLiteral("Duties & Taxes"), -gst(*v));
-            b.sales += taxable(*v);
-            for (const auto &l : (*v)["lines"]) {
-                stockQty[l.value("productId", qint64(0))] -= l.value("qty", 0.0);
-                unitCost.insert(l.value("productId", qint64(0)), l.value("cost", 0.0));
-            }
+            billLegs(1, QStringLiteral("Sales Account"), QStringLiteral("Sales"), QStringLiteral("Output GST"),
+                     QStringLiteral("Discount Allowed"));
+            moveStock(*v, -1, "cost");
+        } else if (type == "salereturn") {
+            billLegs(-1, QStringLiteral("Sales Return"), QStringLiteral("Sales"), QStringLiteral("Output GST"),
+                     QStringLiteral("Discount Allowed"));
+            moveStock(*v, 1, "cost");
         } else if (type == "purchase") {
-            b.post(QStringLiteral("Purchase Account"), QStringLiteral("Purchases"), taxable(*v));
-            b.post(QStringLiteral("Input GST"), QStringLiteral("Duties & Taxes"), gst(*v));
-            b.post(party, partyGroup, -total(*v));
-            b.purchases += taxable(*v);
-            for (const auto &l : (*v)["lines"]) {
-                stockQty[l.value("productId", qint64(0))] += l.value("qty", 0.0);
-                unitCost.insert(l.value("productId", qint64(0)), l.value("rate", 0.0));
-            }
+            billLegs(-1, QStringLiteral("Purchase Account"), QStringLiteral("Purchases"), QStringLiteral("Input GST"),
+                     QStringLiteral("Discount Received"));
+            moveStock(*v, 1, "rate");
+        } else if (type == "purchasereturn") {
+            billLegs(1, QStringLiteral("Purchase Return"), QStringLiteral("Purchases"), QStringLiteral("Input GST"),
+                     QStringLiteral("Discount Received"));
+            moveStock(*v, -1, "rate");
         } else if (type == "receipt") {
-            b.post(moneyAccount(*v), moneyGroup(*v), total(*v));
-            b.post(party, partyGroup, -total(*v));
+            b.post(moneyAccount(*v), moneyGroup(*v), amount);
+            b.post(party, partyGroup, -amount);
         } else if (type == "payment") {
-            b.post(party, partyGroup, total(*v));
-            b.post(moneyAccount(*v), moneyGroup(*v), -total(*v));
+            b.post(party, partyGroup, amount);
+            b.post(moneyAccount(*v), moneyGroup(*v), -amount);
         } else if (type == "expense") {
-            b.post(text(*v, "name"), QStringLiteral("Indirect Expenses"), total(*v));
-            b.post(moneyAccount(*v), moneyGroup(*v), -total(*v));
-            b.expenses[text(*v, "name")] += total(*v);
+            const QString head = text(*v, "name");
+            b.post(head.isEmpty() ? QStringLiteral("Other Expenses") : head, QStringLiteral("Indirect Expenses"), amount,
+                   Side::profitAndLoss);
+            b.post(moneyAccount(*v), moneyGroup(*v), -amount);
         } else if (type == "income") {
-            b.post(moneyAccount(*v), moneyGroup(*v), total(*v));
-            b.post(text(*v, "name"), QStringLiteral("Indirect Incomes"), -total(*v));
+            b.post(moneyAccount(*v), moneyGroup(*v), amount);
+            const QString head = text(*v, "name");
+            b.post(head.isEmpty() ? QStringLiteral("Other Income") : head, QStringLiteral("Indirect Incomes"), -amount,
+                   Side::profitAndLoss);
         } else if (type == "deposite") {
-            b.post(QStringLiteral("Cash"), QStringLiteral("Cash-in-hand"), -total(*v));
-            b.post(text(*v, "bank"), QStringLiteral("Bank Accounts"), total(*v));
+            b.post(text(*v, "bank"), QStringLiteral("Bank Accounts"), amount);
+            b.post(QStringLiteral("Cash"), QStringLiteral("Cash-in-hand"), -amount);
         } else if (type == "withdraw") {
-            b.post(text(*v, "bank"), QStringLiteral("Bank Accounts"), -total(*v));
-            b.post(QStringLiteral("Cash"), QStringLiteral("Cash-in-hand"), total(*v));
+            b.post(QStringLiteral("Cash"), QStringLiteral("Cash-in-hand"), amount);
+            b.post(text(*v, "bank"), QStringLiteral("Bank Accounts"), -amount);
         } else if (type == "contra") {
-            b.post(text(*v, "fromBank"), QStringLiteral("Bank Accounts"), -total(*v));
-            b.post(text(*v, "toBank"), QStringLiteral("Bank Accounts"), total(*v));
+            b.post(text(*v, "toBank"), QStringLiteral("Bank Accounts"), amount);
+            b.post(text(*v, "fromBank"), QStringLiteral("Bank Accounts"), -amount);
+        } else if (type == "adjustment") {
+            // A due written down: a customer owes less, or we owe a creditor less.
+            const qint64 sign = creditor ? -1 : 1;
+            b.post(party, partyGroup, -sign * amount);
+            b.post(QStringLiteral("Due Adjustments"), QStringLiteral("Indirect Expenses"), sign * amount,
+                   Side::profitAndLoss);
         }
     }
+    double stock = 0;
     for (auto it = stockQty.cbegin(); it != stockQty.cend(); ++it)
-        b.closingStock += std::max(0.0, it.value()) * unitCost.value(it.key());
-    b.closingStock = round2(b.closingStock);
+        stock += std::max(0.0, it.value()) * unitCost.value(it.key());
+    b.closingStock = paise(stock);
     return b;
 }
 
@@ -198,7 +246,7 @@ DemoRoutes reg([](DemoServer &s) {
         const QString search = c.arg(QStringLiteral("search"));
         DemoJson all = DemoJson::array();
         QMap<QString, DemoJson> summaries;
-        double totalAmount = 0;
+        qint64 totalAmount = 0;
         for (const DemoJson *v : vouchersIn(st.data, fromArg(c), toArg(c))) {
             const std::string vt = v->value("type", std::string());
             if (!type.isEmpty() && type != QLatin1String("all") && type != QString::fromStdString(vt))
@@ -206,29 +254,36 @@ DemoRoutes reg([](DemoServer &s) {
             const QString name = partyName(st.data, *v);
             if (!matches(text(*v, "no") + u' ' + name, search))
                 continue;
-            const bool stored = isBill(*v);
+            // Bills and returns are stored vouchers the client can open.
+            const bool stored = isBill(*v) || isReturn(*v);
+            const char *source = stored                                  ? "voucher"
+                                 : isMoney(*v)                           ? "payment"
+                                 : vt == "adjustment"                    ? "adjustment"
+                                 : vt == "expense" || vt == "income"     ? "expense_income"
+                                                                         : "bank_transfer";
+            const std::string narration = v->value("narration", std::string());
             all.push_back({{"id", (*v)["id"]},
-                           {"sourceType", stored ? "voucher" : isMoney(*v) ? "payment" : "expense"},
+                           {"sourceType", source},
                            {"date", (*v)["date"]},
                            {"voucherType", vt},
                            {"voucherLabel", typeLabel(vt).toStdString()},
                            {"voucherNo", (*v)["no"]},
                            {"name", name.toStdString()},
-                           {"narration", v->value("mode", std::string())},
+                           {"narration", narration.empty() ? v->value("mode", std::string()) : narration},
                            {"amount", total(*v)},
                            {"referenceId", stored ? (*v)["id"] : DemoJson(nullptr)}});
             DemoJson &sum = summaries[QString::fromStdString(vt)];
             sum["type"] = vt;
             sum["label"] = typeLabel(vt).toStdString();
-            sum["amount"] = round2(sum.value("amount", 0.0) + total(*v));
+            sum["amount"] = rupees(paise(sum.value("amount", 0.0)) + paise(total(*v)));
             sum["count"] = sum.value("count", 0) + 1;
-            totalAmount += total(*v);
+            totalAmount += paise(total(*v));
         }
         DemoJson out = {{"from", c.arg(QStringLiteral("from")).toStdString()},
                         {"to", c.arg(QStringLiteral("to")).toStdString()},
                         {"type", type.toStdString()},
                         {"search", search.toStdString()},
-                        {"totalAmount", round2(totalAmount)},
+                        {"totalAmount", rupees(totalAmount)},
                         {"summaries", DemoJson::array()}};
         for (const DemoJson &sum : summaries)
             out["summaries"].push_back(sum);
@@ -236,87 +291,99 @@ DemoRoutes reg([](DemoServer &s) {
         return demoJson(out);
     });
 
-    // Balances as at "to", from the start of the books.
+    // Balances as at "to", from the start of the books; the profit and loss of the same span.
     s.route("GET", "/api/pos/accounting/overview", [](DemoCall &c, DemoStore &st) {
         if (!demoAuthorized(c.request))
             return unauthorized();
         ensureFinanceSeeded(st);
         const Books b = booksAt(st.data, toArg(c));
         DemoJson trial = DemoJson::array();
-        double totalDebit = 0, totalCredit = 0;
+        qint64 totalDebit = 0, totalCredit = 0;
         DemoJson assets = DemoJson::array(), liabilities = DemoJson::array(), cashBanks = DemoJson::array();
-        double assetTotal = 0, liabilityTotal = 0, debtors = 0, creditors = 0;
+        qint64 assetTotal = 0, liabilityTotal = 0, debtors = 0, creditors = 0;
         for (const auto &a : b.accounts) {
-            const double net = round2(a.net);
-            if (std::abs(net) < 0.005)
+            if (a.net == 0)
                 continue;
             trial.push_back({{"accountName", a.name.toStdString()}, {"groupName", a.group.toStdString()}, {"note", ""},
-                             {"debit", std::max(net, 0.0)}, {"credit", std::max(-net, 0.0)}});
-            totalDebit += std::max(net, 0.0);
-            totalCredit += std::max(-net, 0.0);
+                             {"debit", rupees(std::max<qint64>(a.net, 0))}, {"credit", rupees(std::max<qint64>(-a.net, 0))}});
+            totalDebit += std::max<qint64>(a.net, 0);
+            totalCredit += std::max<qint64>(-a.net, 0);
             if (a.group == QLatin1String("Sundry Debtors") || a.group == QLatin1String("Sundry Creditors"))
-                (net > 0 ? debtors : creditors) += std::abs(net);
+                (a.net > 0 ? debtors : creditors) += std::abs(a.net);
         }
+        qsizetype bankNo = 0;
         for (const auto &a : b.accounts) {
             if (a.group != QLatin1String("Cash-in-hand") && a.group != QLatin1String("Bank Accounts"))
                 continue;
             const bool cash = a.group == QLatin1String("Cash-in-hand");
-            DemoJson bankId = nullptr;
-            for (const auto &bank : listAt(st.data, "bankAccounts")) {
-                if (!cash && text(bank, "name") == a.name)
-                    bankId = bank.value("id", qint64(0));
-            }
-            cashBanks.push_back({{"scope", cash ? "cash" : "bank"}, {"bankId", bankId},
+            qint64 bankId = 0;
+            for (const auto &acc : listAt(st.data, "bankAccounts"))
+                if (text(acc, "name") == a.name)
+                    bankId = acc.value("id", qint64(0));
+            if (!cash && bankId == 0)
+                bankId = ++bankNo;
+            cashBanks.push_back({{"scope", cash ? "cash" : "bank"}, {"bankId", cash ? DemoJson(nullptr) : DemoJson(bankId)},
                                  {"bankName", cash ? "" : a.name.toStdString()}, {"accountNo", cash ? "" : "50100012345678"},
-                                 {"accountName", a.name.toStdString()}, {"closingBalance", round2(a.net)}});
-            assets.push_back(amountLine(a.name, a.net, a.group));
+                                 {"accountName", a.name.toStdString()}, {"closingBalance", rupees(a.net)}});
+            assets.push_back(amountLine(a.name, rupees(a.net), a.group));
             assetTotal += a.net;
         }
-        assets.push_back(amountLine(QStringLiteral("Sundry Debtors"), debtors, {}));
-        assets.push_back(amountLine(QStringLiteral("Closing Stock"), b.closingStock, QStringLiteral("at cost")));
+        assets.push_back(amountLine(QStringLiteral("Sundry Debtors"), rupees(debtors), {}));
+        assets.push_back(amountLine(QStringLiteral("Closing Stock"), rupees(b.closingStock), QStringLiteral("at cost")));
         assetTotal += debtors + b.closingStock;
-        liabilities.push_back(amountLine(QStringLiteral("Sundry Creditors"), creditors, {}));
+        liabilities.push_back(amountLine(QStringLiteral("Sundry Creditors"), rupees(creditors), {}));
         liabilityTotal += creditors;
-        const double gstDue = round2(-(b.net(QStringLiteral("Output GST")) + b.net(QStringLiteral("Input GST"))));
+        const qint64 gstDue = -(b.net(QStringLiteral("Output GST")) + b.net(QStringLiteral("Input GST")));
         if (gstDue >= 0) {
-            liabilities.push_back(amountLine(QStringLiteral("GST Payable"), gstDue, QStringLiteral("output less input")));
+            liabilities.push_back(amountLine(QStringLiteral("GST Payable"), rupees(gstDue), QStringLiteral("output less input")));
             liabilityTotal += gstDue;
         } else {
-            assets.push_back(amountLine(QStringLiteral("GST Input Credit"), -gstDue, QStringLiteral("input less output")));
+            assets.push_back(amountLine(QStringLiteral("GST Input Credit"), rupees(-gstDue), QStringLiteral("input less output")));
             assetTotal += -gstDue;
         }
 
-        DemoJson profitLoss = DemoJson::array({amountLine(QStringLiteral("Sales"), b.sales, QStringLiteral("Income")),
-                                               amountLine(QStringLiteral("Closing Stock"), b.closingStock,
-                                                          QStringLiteral("Income")),
-                                               amountLine(QStringLiteral("Purchases"), b.purchases,
-                                                          QStringLiteral("Expense"))});
-        double expenses = 0;
-        for (auto it = b.expenses.cbegin(); it != b.expenses.cend(); ++it) {
-            profitLoss.push_back(amountLine(it.key(), it.value(), QStringLiteral("Expense")));
-            expenses += it.value();
-        }
-        const double grossProfit = round2(b.sales + b.closingStock - b.purchases);
-        const double netProfit = round2(grossProfit - expenses);
-        const double capital = round2(-b.net(QStringLiteral("Capital Account")));
-        const DemoJson equity = DemoJson::array({amountLine(QStringLiteral("Capital Account"), capital, {}),
-                                                 amountLine(QStringLiteral("Net Profit"), netProfit, {})});
+        // Each trading and profit-and-loss account adds its credit balance to the profit.
+        DemoJson profitLoss = DemoJson::array();
+        qint64 income = b.closingStock, expense = 0, gross = b.closingStock;
+        const auto addLine = [&](const QString &label, qint64 toProfit) {
+            profitLoss.push_back(amountLine(label, rupees(std::abs(toProfit)),
+                                            toProfit >= 0 ? QStringLiteral("Income") : QStringLiteral("Expense")));
+            (toProfit >= 0 ? income : expense) += std::abs(toProfit);
+        };
+        for (const auto &a : b.accounts)
+            if (a.side == Side::trading && a.net != 0) {
+                addLine(a.name == QLatin1String("Sales Account")      ? QStringLiteral("Sales")
+                        : a.name == QLatin1String("Purchase Account") ? QStringLiteral("Purchases")
+                                                                      : a.name,
+                        -a.net);
+                gross -= a.net;
+            }
+        profitLoss.push_back(amountLine(QStringLiteral("Closing Stock"), rupees(b.closingStock), QStringLiteral("Income")));
+        for (const auto &a : b.accounts)
+            if (a.side == Side::profitAndLoss && a.net != 0)
+                addLine(a.name, -a.net);
+        const qint64 netProfit = income - expense;
+        profitLoss.push_back(amountLine(QStringLiteral("Gross Profit"), rupees(gross), {}));
+        profitLoss.push_back(amountLine(QStringLiteral("Net Profit"), rupees(netProfit), {}));
+        const qint64 capital = -b.net(QStringLiteral("Capital Account"));
+        const DemoJson equity = DemoJson::array({amountLine(QStringLiteral("Capital Account"), rupees(capital), {}),
+                                                 amountLine(QStringLiteral("Net Profit"), rupees(netProfit), {})});
         return demoJson({{"from", c.arg(QStringLiteral("from")).toStdString()},
                          {"to", c.arg(QStringLiteral("to")).toStdString()},
                          {"trialBalance", trial},
-                         {"totalDebit", round2(totalDebit)},
-                         {"totalCredit", round2(totalCredit)},
+                         {"totalDebit", rupees(totalDebit)},
+                         {"totalCredit", rupees(totalCredit)},
                          {"profitLoss", profitLoss},
-                         {"totalIncome", round2(b.sales + b.closingStock)},
-                         {"totalExpense", round2(b.purchases + expenses)},
-                         {"grossProfit", grossProfit},
-                         {"netProfit", netProfit},
+                         {"totalIncome", rupees(income)},
+                         {"totalExpense", rupees(expense)},
+                         {"grossProfit", rupees(gross)},
+                         {"netProfit", rupees(netProfit)},
                          {"assetItems", assets},
                          {"liabilityItems", liabilities},
                          {"equityItems", equity},
-                         {"assetTotal", round2(assetTotal)},
-                         {"liabilityTotal", round2(liabilityTotal)},
-                         {"equityTotal", round2(capital + netProfit)},
+                         {"assetTotal", rupees(assetTotal)},
+                         {"liabilityTotal", rupees(liabilityTotal)},
+                         {"equityTotal", rupees(capital + netProfit)},
                          {"cashBanks", cashBanks}});
     });
 

@@ -1,0 +1,244 @@
+// The accounting day book at 10,000 entries.
+//  - Scrolling the day book once it holds 10,000 rows, a screen a step with a synchronous repaint;
+//    peak memory ("peak_MB") under 300 MB. Baseline: Qt's own list view drawing the same rows as
+//    one line of text each, the least a list of these entries can cost.
+//  - The day-book export of 10,000 rows: 50 pages of 200 from a loopback FakePosServer, then the
+//    CSV and the PDF, under 5 s. For scale: the fetch alone and the PDF alone of the same rows.
+#include "bench_support.h"
+#include "core/platform/preference_store.h"
+#include "fake_pos_server.h"
+#include "features/accounting/accounting_export.h"
+#include "features/accounting/accounting_reports_screen.h"
+#include "sync_wait.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QUrlQuery>
+
+namespace {
+
+constexpr int kRows = 10000;
+const QString kOverview = QStringLiteral("/api/pos/accounting/overview");
+const QString kDayBook = QStringLiteral("/api/pos/accounting/day-book");
+
+Json entryJson(int i)
+{
+    static const char *const types[] = {"sale", "purchase", "receipt", "payment", "expense", "salereturn", "contra"};
+    const std::string type = types[i % 7];
+    Json e{{"id", i + 1},
+           {"sourceType", i % 7 < 2 || i % 7 == 5 ? "voucher" : "payment"},
+           {"voucherType", type},
+           {"voucherLabel", type == "sale" ? "Sale" : type},
+           {"voucherNo", "V-" + std::to_string(10000 + i)},
+           {"name", "Party " + std::to_string(i % 400) + " Traders"},
+           {"narration", i % 3 ? "" : "Paid by UPI, order " + std::to_string(i)},
+           {"date", "2025-04-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "T10:15:00"},
+           {"amount", 100.0 + (i % 997) * 1.25}};
+    if (i % 7 < 2 || i % 7 == 5)
+        e["referenceId"] = i + 1;
+    return e;
+}
+
+// Pages as the client asks for them, cut from one prepared list.
+void serveDayBook(FakePosServer &server)
+{
+    static const Json all = [] {
+        Json a = Json::array();
+        for (int i = 0; i < kRows; ++i)
+            a.push_back(entryJson(i));
+        return a;
+    }();
+    server.onHandler("GET", kDayBook, [](const StubRequest &r) {
+        const QUrlQuery q(r.query);
+        const int page = q.queryItemValue(QStringLiteral("page")).toInt();
+        const int size = q.queryItemValue(QStringLiteral("pageSize")).toInt();
+        Json items = Json::array();
+        for (int i = (page - 1) * size; i < std::min(kRows, page * size); ++i)
+            items.push_back(all[size_t(i)]);
+        return jsonReply(Json{{"totalCount", kRows}, {"hasMore", page * size < kRows}, {"totalAmount", 1.0e6},
+                              {"summaries", Json::array()}, {"items", items}});
+    });
+    server.onJson("GET", kOverview, Json::object());
+}
+
+double peakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+Session books()
+{
+    Session s;
+    s.companyId = 1;
+    s.branchId = 1;
+    s.companyName = QStringLiteral("Vale Traders");
+    return s;
+}
+
+// The screen with page 1 loaded from the server and the other 9,920 rows appended as scrolling
+// would have appended them.
+struct Screen
+{
+    FakePosServer server;
+    MemoryPreferenceStore store;
+    std::unique_ptr<AccountingReportsScreen> screen;
+
+    Screen()
+    {
+        serveDayBook(server);
+        screen = std::make_unique<AccountingReportsScreen>(PosApi(server.baseUrl()), books(), QStringLiteral("daybook"),
+                                                           AccountingReportsCallbacks{}, Platform{}, nullptr, &store);
+        screen->resize(820, 900);
+        screen->show();
+        waitFor([this] { return !screen->state()->isLoading(); });
+        QList<AccountingDayBookItem> rest;
+        for (int i = 80; i < kRows; ++i)
+            rest << AccountingDayBookItem::fromJson(entryJson(i));
+        screen->state()->dayBookModel()->append(rest);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        benchsupport::check(screen->state()->dayBookRows().size() == kRows, "10,000 day-book rows in the model");
+    }
+};
+
+Screen &screen()
+{
+    static Screen *s = new Screen;   // kept to the end: it must not outlive the application object
+    return *s;
+}
+
+void scrollSteps(benchmark::State &state, QAbstractItemView *view)
+{
+    QScrollBar *bar = view->verticalScrollBar();
+    const int step = view->viewport()->height();
+    bar->setValue(0);
+    for (auto _ : state) {
+        const int next = bar->value() + step;
+        bar->setValue(next > bar->maximum() ? 0 : next);
+        view->viewport()->repaint();
+    }
+    state.counters["rows"] = view->model()->rowCount();
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
+void BM_DayBookScroll(benchmark::State &state)
+{
+    scrollSteps(state, screen().screen->dayBookList());
+}
+
+void BM_PlainTextListScroll(benchmark::State &state)
+{
+    static QStringListModel *model = [] {
+        QStringList lines;
+        for (const AccountingDayBookItem &r : screen().screen->state()->dayBookRows())
+            lines << r.voucherLabel + u' ' + r.voucherNo + u' ' + r.name + u' ' + QString::number(r.amount, 'f', 2);
+        return new QStringListModel(lines);
+    }();
+    static QListView *view = [] {
+        auto *v = new QListView;
+        v->setModel(model);
+        v->setUniformItemSizes(true);
+        v->resize(820, 600);
+        v->show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        return v;
+    }();
+    benchsupport::check(view->verticalScrollBar()->maximum() > 0, "the plain list scrolls");
+    scrollSteps(state, view);
+}
+
+struct Export
+{
+    FakePosServer server;
+    MemoryPreferenceStore store;
+    std::unique_ptr<AccountingReportsState> state;
+
+    Export()
+    {
+        serveDayBook(server);
+        state = std::make_unique<AccountingReportsState>(PosApi(server.baseUrl()), books(), QStringLiteral("daybook"),
+                                                         [] { return QDateTime(QDate(2025, 4, 30), QTime(12, 0)); },
+                                                         &store);
+        syncWait(state->start());
+    }
+};
+
+Export &exporter()
+{
+    static Export *e = new Export;
+    return *e;
+}
+
+void BM_DayBookExport(benchmark::State &state)
+{
+    Export &e = exporter();
+    const auto once = [&e] {
+        const QList<AccountingDayBookItem> rows = syncWait(e.state->dayBookRowsForExport());
+        const QByteArray csv = accountingexport::csv(QStringLiteral("daybook"), std::nullopt, rows).toUtf8();
+        const QByteArray pdf = accountingexport::pdf(QStringLiteral("daybook"), std::nullopt, rows, books().companyName,
+                                                     QDate(2025, 4, 1), QDate(2025, 4, 30));
+        return std::tuple{rows.size(), csv, pdf};
+    };
+    const auto [rows, csv, pdf] = once();
+    benchsupport::check(rows == kRows, "the export holds every row");
+    benchsupport::check(csv.count('\n') == kRows + 1, "one CSV line a row and the heading");
+    benchsupport::check(pdf.startsWith("%PDF"), "a PDF");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(once());
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
+void BM_DayBookFetchOnly(benchmark::State &state)
+{
+    Export &e = exporter();
+    benchsupport::check(syncWait(e.state->dayBookRowsForExport()).size() == kRows, "the fetch brings every row");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(syncWait(e.state->dayBookRowsForExport()));
+}
+
+void BM_DayBookPdfOnly(benchmark::State &state)
+{
+    const QList<AccountingDayBookItem> rows = syncWait(exporter().state->dayBookRowsForExport());
+    benchsupport::check(rows.size() == kRows, "every row to lay out");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(accountingexport::pdf(QStringLiteral("daybook"), std::nullopt, rows, QString(),
+                                                       QDate(2025, 4, 1), QDate(2025, 4, 30)));
+}
+
+} // namespace
+
+BENCHMARK(BM_DayBookScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextListScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayBookExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DayBookFetchOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DayBookPdfOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_DayBookScroll", "BM_PlainTextListScroll", 0},
+                                        {"BM_DayBookExport", "BM_DayBookFetchOnly", 0},
+                                        {"BM_DayBookExport", "BM_DayBookPdfOnly", 0}});
+}

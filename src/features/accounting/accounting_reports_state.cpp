@@ -1,0 +1,472 @@
+#include "features/accounting/accounting_reports_state.h"
+
+#include "core/api/app_error.h"
+#include "core/reports/fetch_all_pages.h"
+#include "core/reports/report_text.h"
+#include "core/services/workspace_prefs.h"
+#include "core/utils/formatters.h"
+
+#include <QPointer>
+#include <cmath>
+
+namespace {
+
+constexpr qint64 kPageSize = 80;
+constexpr qint64 kExportPageSize = 200;
+constexpr int kSearchPauseMs = 450;
+
+// Awaits one request of a load; its failure is noted (the first one only) and not raised, so the
+// load still waits for the other request before it decides.
+template <typename T>
+QCoro::Task<std::optional<T>> settle(QCoro::Task<T> task, std::optional<QString> *failure)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+        if (!*failure)
+            *failure = errorText(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+QString rowText(const AccountingDayBookItem &r)
+{
+    return ReportText::joinNonBlank({r.voucherLabel, r.voucherNo, r.name, AppFormatters::currency(r.amount),
+                                     AppFormatters::date(r.date)},
+                                    QStringLiteral(", "));
+}
+
+qint64 millionths(double rupees) { return std::llround(rupees * 1e6); }
+
+} // namespace
+
+AccountingReportsState::AccountingReportsState(PosApi api, Session session, QString tab, Clock clock,
+                                               PreferenceStore *store, QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_requestedTab(std::move(tab)),
+      m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); }), m_store(store),
+      m_rows(new DayBookListModel(rowText, this))
+{
+    const QDate now = today();
+    m_from = QDate(now.year(), now.month(), 1);
+    m_to = now;
+    // The route's key is matched as given: "Trial" is no tab key and opens the day book.
+    m_tab = std::max(0, int(tabKeys().indexOf(m_requestedTab)));
+    m_overviewFilters = m_dayBookFilters = currentFilters();
+    m_searchTimer.setSingleShot(true);
+    m_searchTimer.setTimerType(Qt::PreciseTimer);
+    m_searchTimer.setInterval(kSearchPauseMs);
+    connect(&m_searchTimer, &QTimer::timeout, this, [this] {
+        persistWorkspace();
+        load(false, true);
+    });
+}
+
+const QStringList &AccountingReportsState::tabKeys()
+{
+    static const QStringList keys{QStringLiteral("daybook"), QStringLiteral("trial"), QStringLiteral("profit"),
+                                  QStringLiteral("balance")};
+    return keys;
+}
+
+const QStringList &AccountingReportsState::tabTitles()
+{
+    static const QStringList titles{QStringLiteral("Day Book"), QStringLiteral("Trial Balance"),
+                                    QStringLiteral("Profit & Loss"), QStringLiteral("Balance Sheet")};
+    return titles;
+}
+
+const QList<std::pair<QString, QString>> &AccountingReportsState::dayBookTypes()
+{
+    static const QList<std::pair<QString, QString>> types{
+        {QStringLiteral("all"), QStringLiteral("All type")},
+        {QStringLiteral("sale"), QStringLiteral("Sale")},
+        {QStringLiteral("salereturn"), QStringLiteral("Sale Return")},
+        {QStringLiteral("purchase"), QStringLiteral("Purchase")},
+        {QStringLiteral("purchasereturn"), QStringLiteral("Purchase Return")},
+        {QStringLiteral("receipt"), QStringLiteral("Receipt")},
+        {QStringLiteral("payment"), QStringLiteral("Payment")},
+        {QStringLiteral("income"), QStringLiteral("Income")},
+        {QStringLiteral("expense"), QStringLiteral("Expense")},
+        {QStringLiteral("withdraw"), QStringLiteral("Withdraw")},
+        {QStringLiteral("deposite"), QStringLiteral("Deposite")},
+        {QStringLiteral("contra"), QStringLiteral("Contra")},
+    };
+    return types;
+}
+
+namespace {
+bool isDayBookType(const QString &key)
+{
+    for (const auto &t : AccountingReportsState::dayBookTypes())
+        if (t.first == key)
+            return true;
+    return false;
+}
+} // namespace
+
+QCoro::Task<> AccountingReportsState::start()
+{
+    if (m_requestedTab.trimmed().toLower() == u"daybook")
+        restoreWorkspace();
+    co_await load(true, true);
+}
+
+void AccountingReportsState::restoreWorkspace()
+{
+    const std::optional<AccountingWorkspaceState> stored = WorkspacePrefs::loadAccountingWorkspace(m_session, m_store);
+    if (!stored)
+        return;
+    m_from = stored->from.value().date();
+    m_to = stored->to.value().date();
+    m_dayBookType = isDayBookType(stored->dayBookType) ? stored->dayBookType : QStringLiteral("all");
+    m_searchText = stored->search;
+    m_overviewFilters = m_dayBookFilters = currentFilters();
+    const int index = int(tabKeys().indexOf(stored->tab));
+    if (index >= 0 && index != m_tab)
+        setTab(index);
+    emit changed();
+}
+
+void AccountingReportsState::persistWorkspace()
+{
+    AccountingWorkspaceState s;
+    s.tab = currentTabKey();
+    s.from = DateTime(m_from.startOfDay());
+    s.to = DateTime(m_to.startOfDay());
+    s.search = m_searchText.trimmed();
+    s.dayBookType = m_dayBookType;
+    WorkspacePrefs::saveAccountingWorkspace(m_session, s, m_store);
+}
+
+AccountingFilterSnapshot AccountingReportsState::currentFilters() const
+{
+    return AccountingFilterSnapshot{m_from, m_to, m_dayBookType, m_searchText.trimmed()};
+}
+
+QCoro::Task<AccountingDayBookResponse> AccountingReportsState::dayBookPage(const AccountingFilterSnapshot &f,
+                                                                           qint64 page, qint64 size) const
+{
+    return m_api.accountingDayBook(m_session, ReportText::isoDate(f.from), ReportText::isoDate(f.to), f.type,
+                                   f.search, page, size);
+}
+
+QCoro::Task<> AccountingReportsState::load(bool withOverview, bool withDayBook)
+{
+    const RequestGeneration::Ticket ticket = m_generation.next();
+    const bool first = !m_overview || !m_dayBook;
+    m_loading = first;
+    m_refreshing = !first;
+    m_error.reset();
+    if (withDayBook) {
+        m_dayBookPage = 1;
+        m_loadingMore = false;
+    }
+    emit changed();
+
+    const AccountingFilterSnapshot filters = currentFilters();
+    QPointer<AccountingReportsState> self(this);
+    std::optional<QString> failure;
+    std::optional<QCoro::Task<std::optional<AccountingOverviewResponse>>> overviewTask;
+    std::optional<QCoro::Task<std::optional<AccountingDayBookResponse>>> dayBookTask;
+    if (withOverview)
+        overviewTask.emplace(settle(m_api.accountingOverview(m_session, ReportText::isoDate(filters.from),
+                                                             ReportText::isoDate(filters.to)),
+                                    &failure));
+    if (withDayBook)
+        dayBookTask.emplace(settle(dayBookPage(filters, 1, kPageSize), &failure));
+    std::optional<AccountingOverviewResponse> overview;
+    std::optional<AccountingDayBookResponse> dayBook;
+    if (overviewTask)
+        overview = co_await std::move(*overviewTask);
+    if (dayBookTask)
+        dayBook = co_await std::move(*dayBookTask);
+    if (!self || !m_generation.isCurrent(ticket))
+        co_return;
+
+    if (failure) {
+        m_loading = m_refreshing = m_loadingMore = false;
+        m_error = *failure;
+        emit changed();
+        co_return;
+    }
+    if (withOverview) {
+        m_overview = std::move(overview);
+        m_overviewFilters = filters;
+        ++m_overviewVersion;
+    }
+    if (withDayBook) {
+        m_rows->clear();
+        m_rows->append(dayBook->items);
+        m_dayBook = std::move(dayBook);
+        m_dayBookFilters = filters;
+        m_dayBookPage = 1;
+    }
+    m_loading = m_refreshing = false;
+    emit changed();
+}
+
+void AccountingReportsState::onDayBookNearEnd()
+{
+    if (!isDayBook() || m_loading || m_refreshing || m_loadingMore || !m_dayBook || !m_dayBook->hasMore)
+        return;
+    loadMoreDayBook();
+}
+
+QCoro::Task<> AccountingReportsState::loadMoreDayBook()
+{
+    if (!m_dayBook || !m_dayBook->hasMore || m_loadingMore)
+        co_return;
+    const RequestGeneration::Ticket ticket = m_generation.current();
+    const qint64 page = m_dayBookPage + 1;
+    // The further page continues the list on screen, so it asks with the filters that list was
+    // loaded with, not with a search still being typed.
+    const AccountingFilterSnapshot filters = m_dayBookFilters;
+    m_loadingMore = true;
+    emit changed();
+    QPointer<AccountingReportsState> self(this);
+    std::optional<QString> failure;
+    std::optional<AccountingDayBookResponse> reply = co_await settle(dayBookPage(filters, page, kPageSize), &failure);
+    if (!self || !m_generation.isCurrent(ticket))
+        co_return;
+    m_loadingMore = false;
+    if (failure) {
+        emit pageFailed(*failure);
+        emit changed();
+        co_return;
+    }
+    m_rows->append(reply->items);
+    m_dayBook = std::move(reply);
+    m_dayBookPage = page;
+    emit changed();
+}
+
+void AccountingReportsState::setTab(int index)
+{
+    if (index < 0 || index >= tabKeys().size() || index == m_tab)
+        return;
+    m_tab = index;
+    persistWorkspace();
+    emit changed();
+}
+
+void AccountingReportsState::setDateRange(const QDate &from, const QDate &to)
+{
+    m_from = from;
+    m_to = to;
+    persistWorkspace();
+    load(true, true);
+}
+
+std::pair<QDate, QDate> AccountingReportsState::quickDateRange(QuickDate quick, const QDate &today)
+{
+    switch (quick) {
+    case QuickDate::today:
+        return {today, today};
+    case QuickDate::yesterday:
+        return {today.addDays(-1), today.addDays(-1)};
+    case QuickDate::thisMonth:
+        return {QDate(today.year(), today.month(), 1), today};
+    case QuickDate::lastMonth: {
+        const QDate firstOfThis(today.year(), today.month(), 1);
+        const QDate lastOfPrevious = firstOfThis.addDays(-1);
+        return {QDate(lastOfPrevious.year(), lastOfPrevious.month(), 1), lastOfPrevious};
+    }
+    case QuickDate::last30Days:
+        return {today.addDays(-29), today};
+    }
+    return {today, today};
+}
+
+void AccountingReportsState::applyQuickDate(QuickDate quick)
+{
+    const auto [from, to] = quickDateRange(quick, today());
+    setDateRange(from, to);
+}
+
+void AccountingReportsState::clearFilters()
+{
+    m_searchTimer.stop();
+    const QDate now = today();
+    m_from = QDate(now.year(), now.month(), 1);
+    m_to = now;
+    m_dayBookType = QStringLiteral("all");
+    m_searchText.clear();
+    persistWorkspace();
+    load(true, true);
+}
+
+void AccountingReportsState::setDayBookType(const QString &type)
+{
+    m_dayBookType = isDayBookType(type) ? type : QStringLiteral("all");
+    persistWorkspace();
+    load(false, true);
+}
+
+void AccountingReportsState::setSearchText(const QString &text)
+{
+    m_searchText = text;
+    m_searchTimer.start();
+}
+
+QString AccountingReportsState::periodText() const
+{
+    return ReportText::displayDate(m_from) + QStringLiteral(" - ") + ReportText::displayDate(m_to);
+}
+
+AccountingFilterSnapshot AccountingReportsState::overviewFilters() const { return m_overviewFilters; }
+AccountingFilterSnapshot AccountingReportsState::dayBookFilters() const { return m_dayBookFilters; }
+
+AccountingFilterSnapshot AccountingReportsState::exportFilters() const
+{
+    return isDayBook() ? m_dayBookFilters : m_overviewFilters;
+}
+
+QCoro::Task<QList<AccountingDayBookItem>> AccountingReportsState::dayBookRowsForExport() const
+{
+    if (!m_dayBook)
+        co_return QList<AccountingDayBookItem>{};
+    const QList<AccountingDayBookItem> loaded = m_rows->rows();
+    if (loaded.size() >= m_dayBook->totalCount)
+        co_return loaded;
+    // Copies only: the screen may reload or go while the pages come.
+    const PosApi api = m_api;
+    const Session session = m_session;
+    const AccountingFilterSnapshot f = m_dayBookFilters;
+    co_return co_await fetchAllPages(
+        [api, session, f](qint64 page, qint64 size) {
+            return api.accountingDayBook(session, ReportText::isoDate(f.from), ReportText::isoDate(f.to), f.type,
+                                         f.search, page, size);
+        },
+        kExportPageSize, PageStopRule::lastPageOrCountReached);
+}
+
+double AccountingReportsState::trialDifference(const AccountingOverviewResponse &overview)
+{
+    return double(std::llabs(millionths(overview.totalDebit) - millionths(overview.totalCredit))) / 1e6;
+}
+
+bool AccountingReportsState::trialOutOfBalance(const AccountingOverviewResponse &overview)
+{
+    return std::llabs(millionths(overview.totalDebit) - millionths(overview.totalCredit)) >= 10000;
+}
+
+QList<AccountingAlert> AccountingReportsState::alerts() const
+{
+    QList<AccountingAlert> out;
+    if (!m_overview)
+        return out;
+    if (trialOutOfBalance(*m_overview))
+        out << AccountingAlert{QStringLiteral("rule"), QStringLiteral("Trial balance mismatch"),
+                               QStringLiteral("Debit and credit differ by ")
+                                   + AppFormatters::currency(trialDifference(*m_overview)) + u'.',
+                               QColor(0xF0, 0x44, 0x38)};
+    if (m_overview->netProfit < 0)
+        out << AccountingAlert{QStringLiteral("trending_down"), QStringLiteral("Net loss"),
+                               QStringLiteral("Net result is ") + AppFormatters::currency(m_overview->netProfit) + u'.',
+                               QColor(0xFF, 0x8A, 0x00)};
+    for (const AccountingAccountBalance &b : m_overview->cashBanks) {
+        if (b.isCash() && b.closingBalance < 0) {
+            out << AccountingAlert{QStringLiteral("warning"), QStringLiteral("Negative cash"),
+                                   b.accountName + QStringLiteral(" is ") + AppFormatters::currency(b.closingBalance)
+                                       + u'.',
+                                   QColor(0xF0, 0x44, 0x38)};
+            break;
+        }
+    }
+    if (isDayBook() && (!m_dayBook || m_dayBook->totalCount == 0))
+        out << AccountingAlert{QStringLiteral("info"), QStringLiteral("No day-book entries"),
+                               QStringLiteral("Try a wider period or clear filters."), QColor(0x6B, 0x72, 0x80)};
+    return out;
+}
+
+QColor AccountingReportsState::lineColor(const QString &label, double amount)
+{
+    const QString l = label.toLower();
+    if (l.contains(u"loss") || l.contains(u"expense") || l.contains(u"return"))
+        return QColor(0xFF, 0x8A, 0x00);
+    if (amount < 0)
+        return QColor(0xF0, 0x44, 0x38);
+    if (l.contains(u"profit") || l.contains(u"income") || l.contains(u"sales"))
+        return QColor(0x12, 0xB7, 0x6A);
+    return QColor(0x0B, 0x4F, 0x8A);
+}
+
+QColor AccountingReportsState::typeColor(const QString &voucherType)
+{
+    const QString t = voucherType.toLower();
+    if (t == u"sale" || t == u"receipt" || t == u"income")
+        return QColor(0x12, 0xB7, 0x6A);
+    if (t == u"purchase" || t == u"payment" || t == u"expense")
+        return QColor(0xFF, 0x8A, 0x00);
+    if (t == u"salereturn" || t == u"purchasereturn" || t == u"creditnote")
+        return QColor(0xF0, 0x44, 0x38);
+    if (t == u"withdraw" || t == u"deposite" || t == u"contra")
+        return QColor(0x0B, 0x4F, 0x8A);
+    return QColor(0x19, 0xA7, 0xFF);
+}
+
+QString AccountingReportsState::typeIcon(const QString &voucherType)
+{
+    const QString t = voucherType.toLower();
+    if (t == u"sale" || t == u"receipt")
+        return QStringLiteral("trending_up");
+    if (t == u"purchase" || t == u"payment")
+        return QStringLiteral("trending_down");
+    if (t == u"income" || t == u"expense")
+        return QStringLiteral("account_balance_wallet");
+    if (t == u"contra" || t == u"withdraw" || t == u"deposite")
+        return QStringLiteral("account_balance");
+    return QStringLiteral("receipt_long");
+}
+
+std::optional<QString> AccountingReportsState::dueTypeForLabel(const QString &label)
+{
+    const QString l = label.trimmed().toLower();
+    if (l == u"customer receivable" || l == u"customer advance")
+        return QStringLiteral("Customer");
+    if (l == u"supplier advance" || l == u"creditor payable")
+        return QStringLiteral("Creditor");
+    return std::nullopt;
+}
+
+std::optional<QString> AccountingReportsState::reportTypeForLabel(const QString &label)
+{
+    const QString l = label.trimmed().toLower();
+    if (l == u"sales" || l == u"sales return / credit note" || l == u"net sales")
+        return QStringLiteral("sale");
+    if (l == u"purchase" || l == u"purchase return" || l == u"net purchase")
+        return QStringLiteral("purchase");
+    return std::nullopt;
+}
+
+bool AccountingReportsState::isCashBankLine(const QString &label) const
+{
+    if (!m_overview)
+        return false;
+    const QString l = label.trimmed().toLower();
+    for (const AccountingAccountBalance &b : m_overview->cashBanks) {
+        const QString name = b.accountName.trimmed().toLower();
+        if (l == name || l == name + QStringLiteral(" overdraft"))
+            return true;
+    }
+    return false;
+}
+
+AccountingDrillDown AccountingReportsState::drillDown(const QString &label) const
+{
+    using Kind = AccountingDrillDown::Kind;
+    if (const auto due = dueTypeForLabel(label))
+        return {Kind::dues, *due};
+    if (const auto report = reportTypeForLabel(label))
+        return {Kind::report, *report};
+    if (isCashBankLine(label))
+        return {Kind::cashBank, {}};
+    return {};
+}
+
+std::optional<qint64> AccountingReportsState::openVoucherId(const AccountingDayBookItem &row)
+{
+    if (row.sourceType.toLower() == u"voucher" && row.referenceId && *row.referenceId >= 1)
+        return *row.referenceId;
+    return std::nullopt;
+}

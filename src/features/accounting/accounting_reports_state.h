@@ -1,0 +1,173 @@
+#pragma once
+
+#include "core/api/pos_api.h"
+#include "core/models/accounting_models.h"
+#include "core/models/session.h"
+#include "core/reports/request_generation.h"
+#include "shared/reports/report_list_view.h"
+
+#include <QColor>
+#include <QCoroTask>
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+class PreferenceStore;
+
+using DayBookListModel = ReportListModel<AccountingDayBookItem>;
+
+// One warning above the tabs.
+struct AccountingAlert
+{
+    QString icon;
+    QString title;
+    QString message;
+    QColor color;
+
+    bool operator==(const AccountingAlert &) const = default;
+};
+
+// Where a trial-balance row or a statement line leads.
+struct AccountingDrillDown
+{
+    enum class Kind { none, dues, report, cashBank };
+    Kind kind = Kind::none;
+    QString argument;   // the dues type ("Customer", "Creditor") or the report ("sale", "purchase")
+
+    bool operator==(const AccountingDrillDown &) const = default;
+};
+
+// The period and filters a loaded part of the screen was asked for. An export is named and headed
+// by these, not by the filters being edited, so a file never carries figures under another
+// period's name.
+struct AccountingFilterSnapshot
+{
+    QDate from;
+    QDate to;
+    QString type = QStringLiteral("all");
+    QString search;
+};
+
+// The data and requests of the accounting reports, without pixels: the overview (trial balance,
+// profit and loss, balance sheet) and the day book of one period, the saved workspace, the filters
+// and the alerts. The server computes every figure; nothing here adds amounts up.
+class AccountingReportsState : public QObject
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    enum class QuickDate { today, yesterday, thisMonth, lastMonth, last30Days };
+
+    AccountingReportsState(PosApi api, Session session, QString tab, Clock clock = {},
+                           PreferenceStore *store = nullptr, QObject *parent = nullptr);
+
+    static const QStringList &tabKeys();
+    static const QStringList &tabTitles();
+    // The day-book types the server knows: key sent, label shown.
+    static const QList<std::pair<QString, QString>> &dayBookTypes();
+
+    // Restores the workspace when the route asked for the day book, then loads both parts.
+    QCoro::Task<> start();
+    QCoro::Task<> load(bool withOverview = true, bool withDayBook = true);
+    QCoro::Task<> loadMoreDayBook();
+    // The day-book list came within reach of its end.
+    void onDayBookNearEnd();
+
+    void setTab(int index);
+    void setDateRange(const QDate &from, const QDate &to);
+    void applyQuickDate(QuickDate quick);
+    static std::pair<QDate, QDate> quickDateRange(QuickDate quick, const QDate &today);
+    void clearFilters();
+    void setDayBookType(const QString &type);
+    // A keystroke in the search field: the day book reloads 450 ms after the last one.
+    void setSearchText(const QString &text);
+
+    // --- reading ---
+    int tabIndex() const { return m_tab; }
+    QString currentTabKey() const { return tabKeys().at(m_tab); }
+    bool isDayBook() const { return m_tab == 0; }
+    QDate from() const { return m_from; }
+    QDate to() const { return m_to; }
+    QString periodText() const;
+    QString dayBookType() const { return m_dayBookType; }
+    QString searchText() const { return m_searchText; }
+    bool isLoading() const { return m_loading; }
+    bool isRefreshing() const { return m_refreshing; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    std::optional<QString> error() const { return m_error; }
+    const std::optional<AccountingOverviewResponse> &overview() const { return m_overview; }
+    const std::optional<AccountingDayBookResponse> &dayBook() const { return m_dayBook; }
+    // Raised each time a new overview is applied, so views rebuild only then.
+    quint64 overviewVersion() const { return m_overviewVersion; }
+    const QList<AccountingDayBookItem> &dayBookRows() const { return m_rows->rows(); }
+    DayBookListModel *dayBookModel() const { return m_rows; }
+    qint64 dayBookPage() const { return m_dayBookPage; }
+    const Session &session() const { return m_session; }
+    QList<AccountingAlert> alerts() const;
+
+    // What each loaded part was asked for (the current filters before anything loaded).
+    AccountingFilterSnapshot overviewFilters() const;
+    AccountingFilterSnapshot dayBookFilters() const;
+    // The filters the export of the selected tab is named and headed by.
+    AccountingFilterSnapshot exportFilters() const;
+    // Every day-book row of the loaded filters: the loaded rows when they are all there, else
+    // fetched afresh in pages of 200 (the rows on screen and the request counter stay untouched).
+    QCoro::Task<QList<AccountingDayBookItem>> dayBookRowsForExport() const;
+
+    // --- rules ---
+    // Total debit and credit differ by a paisa or more; compared in whole millionths of a rupee so
+    // that binary fractions (1234.57 against 1234.56) cannot hide a paisa.
+    static bool trialOutOfBalance(const AccountingOverviewResponse &overview);
+    static double trialDifference(const AccountingOverviewResponse &overview);
+    static QColor lineColor(const QString &label, double amount);
+    static QColor typeColor(const QString &voucherType);
+    static QString typeIcon(const QString &voucherType);
+    static std::optional<QString> dueTypeForLabel(const QString &label);
+    static std::optional<QString> reportTypeForLabel(const QString &label);
+    bool isCashBankLine(const QString &label) const;
+    AccountingDrillDown drillDown(const QString &label) const;
+    // The stored voucher a day-book row opens, if any.
+    static std::optional<qint64> openVoucherId(const AccountingDayBookItem &row);
+
+signals:
+    void changed();
+    // A further day-book page failed; the rows already loaded stay.
+    void pageFailed(const QString &text);
+
+private:
+    void persistWorkspace();
+    void restoreWorkspace();
+    QCoro::Task<AccountingDayBookResponse> dayBookPage(const AccountingFilterSnapshot &f, qint64 page,
+                                                       qint64 size) const;
+    AccountingFilterSnapshot currentFilters() const;
+    QDate today() const { return m_clock().date(); }
+
+    PosApi m_api;
+    Session m_session;
+    QString m_requestedTab;
+    Clock m_clock;
+    PreferenceStore *m_store;
+    RequestGeneration m_generation;
+    QTimer m_searchTimer;
+
+    int m_tab = 0;
+    QDate m_from;
+    QDate m_to;
+    QString m_dayBookType = QStringLiteral("all");
+    QString m_searchText;
+    qint64 m_dayBookPage = 1;
+    bool m_loading = true;
+    bool m_refreshing = false;
+    bool m_loadingMore = false;
+    std::optional<QString> m_error;
+    std::optional<AccountingOverviewResponse> m_overview;
+    std::optional<AccountingDayBookResponse> m_dayBook;
+    AccountingFilterSnapshot m_overviewFilters;
+    AccountingFilterSnapshot m_dayBookFilters;
+    DayBookListModel *m_rows;
+    quint64 m_overviewVersion = 0;
+};

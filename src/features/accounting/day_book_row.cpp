@@ -1,0 +1,188 @@
+#include "features/accounting/day_book_row.h"
+
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "features/accounting/accounting_reports_state.h"
+#include "shared/widgets/icons.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+const QColor kDark(0x11, 0x18, 0x27);
+const QColor kMuted(0x6B, 0x72, 0x80);
+const QColor kBlue(0x0B, 0x4F, 0x8A);
+
+QFont sized(int px, int weight)
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+// Made once: rows are measured by the thousand.
+struct Fonts
+{
+    QFont label = sized(16, 900);
+    QFont small = sized(12, 400);
+    QFont date = sized(12, 700);
+    QFont amount = sized(14, 900);
+    QFont cell = sized(13, 400);
+    QFont cellBold = sized(13, 900);
+    QFontMetrics labelM{label}, smallM{small}, dateM{date}, amountM{amount}, cellM{cell};
+};
+
+const Fonts &fonts()
+{
+    static const Fonts f;
+    return f;
+}
+
+QPixmap icon(const QString &name, int size, const QColor &color)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = name + u'/' + QString::number(size) + u'/' + color.name();
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, Icons::pixmap(name, size, color, qApp ? qApp->devicePixelRatio() : 1.0));
+    return *it;
+}
+
+QColor alpha(QColor c, qreal a)
+{
+    c.setAlphaF(a);
+    return c;
+}
+
+constexpr int kCardTop = 62;      // circle row of a card
+constexpr int kNarration = 20;    // one narration line under it
+constexpr int kTableRow = 40;
+
+} // namespace
+
+QList<int> DayBookRowDelegate::tableColumnWidths(int width)
+{
+    // Name and narration keep their widths; the others share what is left.
+    const int rest = std::max(360, width - 220 - 260);
+    const int date = rest * 26 / 100;
+    const int type = rest * 24 / 100;
+    const int number = rest * 22 / 100;
+    return {date, type, number, 220, 260, rest - date - type - number};
+}
+
+QStringList DayBookRowDelegate::tableHeadings()
+{
+    return {QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Voucher No"), QStringLiteral("Name"),
+            QStringLiteral("Narration"), QStringLiteral("Amount")};
+}
+
+void DayBookRowDelegate::setWide(bool wide)
+{
+    if (wide == m_wide)
+        return;
+    m_wide = wide;
+    clearHeights();
+}
+
+int DayBookRowDelegate::rowHeight(const AccountingDayBookItem &row, int) const
+{
+    if (m_wide)
+        return kTableRow;
+    return kCardTop + (row.narration.trimmed().isEmpty() ? 0 : kNarration) + 12;
+}
+
+void DayBookRowDelegate::paintRow(QPainter *painter, const QRect &rect, const AccountingDayBookItem &row,
+                                  const ReportRowState &state) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (m_wide)
+        paintTableRow(painter, rect, row, state);
+    else
+        paintCard(painter, rect, row, state);
+    painter->restore();
+}
+
+void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const AccountingDayBookItem &row,
+                                   const ReportRowState &state) const
+{
+    const Fonts &f = fonts();
+    const QColor c = AccountingReportsState::typeColor(row.voucherType);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    p->fillPath(card, state.pressed ? QColor(0xF1, 0xF5, 0xF9) : Qt::white);
+    p->setPen(QPen(state.selected || state.hovered ? QColor(0x93, 0xC5, 0xFD) : QColor(0xE5, 0xE7, 0xEB), 1));
+    p->drawPath(card);
+
+    const QRect inner = rect.adjusted(12, 6, -12, -6);
+    const QRect circle(inner.left(), inner.top() + 6, 38, 38);
+    p->setPen(Qt::NoPen);
+    p->setBrush(alpha(c, 0.12));
+    p->drawEllipse(circle);
+    const QPixmap pm = icon(AccountingReportsState::typeIcon(row.voucherType), 18, c);
+    p->drawPixmap(circle.center().x() - 9 + 1, circle.center().y() - 9 + 1, pm);
+
+    const bool opens = AccountingReportsState::openVoucherId(row).has_value();
+    const int chevron = opens ? 22 : 0;
+    const QString date = ReportText::displayDate(row.date);
+    const QString money = AppFormatters::currency(row.amount);
+    const int rightWidth = std::max(f.dateM.horizontalAdvance(date), f.amountM.horizontalAdvance(money));
+    const QRect right(inner.right() - chevron - rightWidth, inner.top() + 6, rightWidth, 40);
+    p->setFont(f.date);
+    p->setPen(kMuted);
+    p->drawText(QRect(right.left(), right.top(), right.width(), 18), Qt::AlignRight | Qt::AlignVCenter, date);
+    p->setFont(f.amount);
+    p->setPen(c);
+    p->drawText(QRect(right.left(), right.top() + 20, right.width(), 20), Qt::AlignRight | Qt::AlignVCenter, money);
+    if (opens)
+        p->drawPixmap(inner.right() - 20, circle.center().y() - 10, icon(QStringLiteral("chevron_right"), 20, kMuted));
+
+    const int textLeft = circle.right() + 12;
+    const int textWidth = std::max(10, right.left() - 8 - textLeft);
+    p->setFont(f.label);
+    p->setPen(kDark);
+    p->drawText(QRect(textLeft, inner.top() + 4, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                f.labelM.elidedText(row.voucherLabel, Qt::ElideRight, textWidth));
+    const QString second = ReportText::joinNonBlank({row.voucherNo.trimmed(), row.name.trimmed()}, QStringLiteral(" | "));
+    p->setFont(f.small);
+    p->setPen(kMuted);
+    p->drawText(QRect(textLeft, inner.top() + 28, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                f.smallM.elidedText(second, Qt::ElideRight, textWidth));
+    const QString narration = row.narration.trimmed();
+    if (!narration.isEmpty())
+        p->drawText(QRect(inner.left(), inner.top() + kCardTop - 6, inner.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    f.smallM.elidedText(narration, Qt::ElideRight, inner.width()));
+}
+
+void DayBookRowDelegate::paintTableRow(QPainter *p, const QRect &rect, const AccountingDayBookItem &row,
+                                       const ReportRowState &state) const
+{
+    const Fonts &f = fonts();
+    p->fillRect(rect, state.pressed || state.hovered || state.selected ? QColor(0xF1, 0xF5, 0xF9) : Qt::white);
+    p->setPen(QPen(QColor(0xE5, 0xE7, 0xEB), 1));
+    p->drawLine(rect.bottomLeft(), rect.bottomRight());
+    const QList<int> widths = tableColumnWidths(rect.width());
+    const bool opens = AccountingReportsState::openVoucherId(row).has_value();
+    const QStringList cells{ReportText::displayDate(row.date), row.voucherLabel,
+                            row.voucherNo.isEmpty() ? QStringLiteral("-") : row.voucherNo, row.name, row.narration};
+    int x = rect.left();
+    p->setFont(f.cell);
+    p->setPen(kDark);
+    for (int i = 0; i < cells.size(); ++i) {
+        const QRect cell(x + 8, rect.top(), widths.at(i) - 16, rect.height());
+        p->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, f.cellM.elidedText(cells.at(i), Qt::ElideRight, cell.width()));
+        x += widths.at(i);
+    }
+    const int iconSpace = opens ? 22 : 0;
+    const QRect amount(x + 8, rect.top(), rect.right() - x - 16 - iconSpace, rect.height());
+    p->setFont(f.cellBold);
+    p->setPen(kBlue);
+    p->drawText(amount, Qt::AlignRight | Qt::AlignVCenter, AppFormatters::currency(row.amount));
+    if (opens)
+        p->drawPixmap(rect.right() - 8 - 16, rect.center().y() - 8, icon(QStringLiteral("open_in_new"), 16, kMuted));
+}
