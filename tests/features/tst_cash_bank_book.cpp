@@ -324,6 +324,36 @@ private slots:
         QCOMPARE(t.screen->heroTitle()->text(), QStringLiteral("Bank Book"));
     }
 
+    void aChosenBankWithoutANameReadsBankBook()
+    {
+        Book t(book(4, rows(4), 20000, 1, ""));
+        t.open();
+        QCOMPARE(t.screen->heroTitle()->text(), QStringLiteral("Cash / Bank Book"));
+        t.state()->setScope(QStringLiteral("bank"));
+        t.settle();
+        QCOMPARE(t.state()->bankId(), std::optional<qint64>(1));
+        QCOMPARE(t.screen->heroTitle()->text(), QStringLiteral("Bank Book"));
+    }
+
+    void theLauncherOpensTheLedgerWithTheBooksFilters()
+    {
+        Book t;
+        t.open();
+        t.chooseType(QStringLiteral("Receipt"));
+        t.screen->filterPanel()->setSearchText(QStringLiteral(" tea "));
+        t.state()->setSearchText(QStringLiteral(" tea "));
+        QTest::mouseClick(t.screen->findChild<QPushButton *>(QStringLiteral("Open")), Qt::LeftButton);
+        auto *ledger = t.screen->window()->findChild<CashBankLedgerScreen *>();
+        QVERIFY(ledger);
+        const CashBankLedgerArgs &args = ledger->state()->args();
+        QCOMPARE(args.from, QDate(2026, 12, 1));
+        QCOMPARE(args.to, QDate(2026, 12, 13));
+        QCOMPARE(args.type, QStringLiteral("Receipt"));
+        QCOMPARE(args.search, QStringLiteral("tea"));
+        QTRY_COMPARE(t.server.countTo(kBook), 2);
+        QVERIFY(t.server.lastTo(kBook).query.contains(QStringLiteral("&search=tea&page=1&pageSize=50")));
+    }
+
     void typeIsSavedAndShownWithoutARequest()
     {
         Book t;

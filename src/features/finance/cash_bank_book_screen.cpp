@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -187,6 +188,9 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
     bar->addWidget(m_export);
     QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
+    // The desktop's pull-to-refresh.
+    auto *reloadKey = new QShortcut(QKeySequence::Refresh, this);
+    connect(reloadKey, &QShortcut::activated, this, [this] { m_state->load(); });
     col->addWidget(bar);
 
     auto *host = new QWidget(this);

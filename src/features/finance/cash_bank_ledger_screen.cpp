@@ -119,13 +119,7 @@ QCoro::Task<> CashBankLedgerState::load()
             m_args.search, m_args.bankId);
         if (!self || !m_generation.isCurrent(ticket))
             co_return;
-        m_rows = reply.items;
-        m_hasMore = !reply.items.isEmpty() && (reply.hasMore || reply.items.size() < reply.totalCount);
-        m_visible->clear();
-        appendVisible(reply.items);
-        m_response = std::move(reply);
-        m_loading = false;
-        emit changed();
+        applyFirstPage(std::move(reply));
     } catch (const AppError &e) {
         if (!self || !m_generation.isCurrent(ticket))
             co_return;
@@ -150,14 +144,7 @@ QCoro::Task<> CashBankLedgerState::loadMore()
             m_args.search, m_args.bankId);
         if (!self || !m_generation.isCurrent(ticket))
             co_return;
-        m_rows.append(reply.items);
-        appendVisible(reply.items);
-        m_page = next;
-        // A page without rows ends the paging whatever the total says.
-        m_hasMore = !reply.items.isEmpty() && (reply.hasMore || m_rows.size() < reply.totalCount);
-        m_response = std::move(reply);
-        m_loadingMore = false;
-        emit changed();
+        appendPage(std::move(reply), next);
     } catch (const AppError &e) {
         if (!self || !m_generation.isCurrent(ticket))
             co_return;
@@ -165,6 +152,30 @@ QCoro::Task<> CashBankLedgerState::loadMore()
         emit changed();
         emit pageFailed(BookStateView::withoutException(e.text()));
     }
+}
+
+void CashBankLedgerState::applyFirstPage(CashBankBookResponse reply)
+{
+    m_rows = reply.items;
+    m_page = 1;
+    // A page without rows ends the paging whatever the total says.
+    m_hasMore = !reply.items.isEmpty() && (reply.hasMore || reply.items.size() < reply.totalCount);
+    m_visible->clear();
+    appendVisible(reply.items);
+    m_response = std::move(reply);
+    m_loading = false;
+    emit changed();
+}
+
+void CashBankLedgerState::appendPage(CashBankBookResponse reply, qint64 page)
+{
+    m_rows.append(reply.items);
+    appendVisible(reply.items);
+    m_page = page;
+    m_hasMore = !reply.items.isEmpty() && (reply.hasMore || m_rows.size() < reply.totalCount);
+    m_response = std::move(reply);
+    m_loadingMore = false;
+    emit changed();
 }
 
 QCoro::Task<> CashBankLedgerState::deleteBankTransfer(CashBankBookRow row)

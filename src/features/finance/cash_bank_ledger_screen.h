@@ -48,6 +48,10 @@ public:
     QCoro::Task<> loadMore();
     // Whether a next page is due now (the list is near its end).
     bool canLoadMore() const { return !m_loading && !m_loadingMore && m_hasMore; }
+    // A reply of page 1 replaces the rows; a reply of a later page is appended (what load and
+    // loadMore do with their replies).
+    void applyFirstPage(CashBankBookResponse reply);
+    void appendPage(CashBankBookResponse reply, qint64 page);
     // Deletes the bank entry behind the row; raises the request's error.
     QCoro::Task<> deleteBankTransfer(CashBankBookRow row);
 
