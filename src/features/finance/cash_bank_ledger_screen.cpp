@@ -284,7 +284,7 @@ QStringList CashBankLedgerDelegate::columnTitles()
 QList<int> CashBankLedgerDelegate::columnWidths(int width)
 {
     // Account and party are capped (180 and 220); the rest share what is left.
-    const QList<double> shares{1.0, 1.6, 1.0, 2.0, 0.9, 1.1, 1.1, 1.2};
+    const QList<double> shares{1.4, 1.6, 1.0, 2.0, 0.9, 1.1, 1.1, 1.2};
     double total = 0;
     for (double s : shares)
         total += s;
