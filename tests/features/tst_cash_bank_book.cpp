@@ -494,7 +494,8 @@ private slots:
     {
         Book t;
         t.open();
-        QMenu *menu = t.screen->addMenuButton()->menu();
+        QMenu *menu = t.screen->addMenu();
+        QCOMPARE(t.screen->addMenuButton()->toolTip(), QStringLiteral("Add bank entry"));
         menu->findChild<QAction *>(QStringLiteral("Contra"))->trigger();
         QTRY_VERIFY(t.editor());
         QCOMPARE(t.editor()->type(), QStringLiteral("Contra"));
@@ -797,7 +798,7 @@ private slots:
 
         screen.state()->load();
         QTRY_VERIFY(!screen.state()->isLoading() && !screen.state()->error());
-        screen.addMenuButton()->menu()->findChild<QAction *>(QStringLiteral("Deposite"))->trigger();
+        screen.addMenu()->findChild<QAction *>(QStringLiteral("Deposite"))->trigger();
         editor = BottomSheet::current(&screen)->content()->findChild<BankTransferEditorSheet *>();
         QCOMPARE(editor->bankId(), std::optional<qint64>(1));
         editor->amountField()->setText(QStringLiteral("250"));
