@@ -36,7 +36,7 @@ QString csv(const Content &c)
 {
     CsvWriter out;
     if (c.tab == hsn) {
-        out.line({QStringLiteral("HSN,GST Rate,Invoices,Qty,Taxable,CGST,SGST,IGST,GST,Total")}, CsvWriter::Plain);
+        out.line(QStringLiteral("HSN,GST Rate,Invoices,Qty,Taxable,CGST,SGST,IGST,GST,Total").split(u','), CsvWriter::Plain);
         for (const GstHsnSummaryItem &r : c.hsnItems) {
             out.quoted(r.hsn).quoted(fixed(r.gstRate)).quoted(count(r.invoiceCount)).quoted(fixed(r.quantity));
             for (double v : {r.taxable, r.cgstAmount, r.sgstAmount, r.igstAmount, r.gstTotal, r.invoiceAmount})
@@ -45,8 +45,7 @@ QString csv(const Content &c)
         }
     } else if (c.tab == invoices) {
         out.reserve(128 + c.invoices.size() * 200);
-        out.line({QStringLiteral("Bill No,Date,Party,GSTIN,Type,Bucket,Qty,Taxable,CGST,SGST,IGST,GST,Total")},
-                 CsvWriter::Plain);
+        out.line(QStringLiteral("Bill No,Date,Party,GSTIN,Type,Bucket,Qty,Taxable,CGST,SGST,IGST,GST,Total").split(u','), CsvWriter::Plain);
         for (const GstInvoiceItem &r : c.invoices) {
             out.quoted(r.billNo).quoted(ReportText::stamp(r.date)).quoted(r.partyName).quoted(r.partyGst)
                 .quoted(r.voucherLabel).quoted(r.bucketLabel);
@@ -55,7 +54,7 @@ QString csv(const Content &c)
             out.endLine();
         }
     } else {
-        out.line({QStringLiteral("Bucket,Invoices,Taxable,CGST,SGST,IGST,GST,Invoice Amount")}, CsvWriter::Plain);
+        out.line(QStringLiteral("Bucket,Invoices,Taxable,CGST,SGST,IGST,GST,Invoice Amount").split(u','), CsvWriter::Plain);
         for (const GstBucketSummary &r : c.buckets) {
             out.quoted(r.label).quoted(count(r.invoiceCount));
             for (double v : {r.taxable, r.cgstAmount, r.sgstAmount, r.igstAmount, r.gstTotal, r.invoiceAmount})

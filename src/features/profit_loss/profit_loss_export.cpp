@@ -67,9 +67,8 @@ QString billCsv(const QList<BillProfitLossItem> &rows)
 {
     CsvWriter out;
     out.reserve(128 + rows.size() * 120);
-    out.line({QStringLiteral("Date,Bill No,Party Name,Total Sale,Total Cost,Item Discount,Bill Discount,Less Amount,"
-                             "Profit Loss,Profit Percent")},
-             CsvWriter::Plain);
+    out.line(QStringLiteral("Date,Bill No,Party Name,Total Sale,Total Cost,Item Discount,Bill Discount,Less Amount,"
+                             "Profit Loss,Profit Percent").split(u','), CsvWriter::Plain);
     for (const BillProfitLossItem &r : rows) {
         out.quoted(ReportText::displayDate(r.date)).quoted(r.billNo).quoted(r.partyName);
         for (double v : {r.totalSale, r.totalCost, r.itemDiscount, r.billDiscount, r.lessAmount, r.profitLoss, r.profitPercent})
@@ -83,9 +82,8 @@ QString itemCsv(const QList<ItemProfitLossItem> &rows)
 {
     CsvWriter out;
     out.reserve(160 + rows.size() * 150);
-    out.line({QStringLiteral("Date,Bill No,Item Name,Qty,Sale Rate,Cost Rate,Item Discount,Bill Discount Share,"
-                             "Less Share,Final Sale,Final Cost,Profit Loss,Profit Percent")},
-             CsvWriter::Plain);
+    out.line(QStringLiteral("Date,Bill No,Item Name,Qty,Sale Rate,Cost Rate,Item Discount,Bill Discount Share,"
+                             "Less Share,Final Sale,Final Cost,Profit Loss,Profit Percent").split(u','), CsvWriter::Plain);
     for (const ItemProfitLossItem &r : rows) {
         out.quoted(ReportText::displayDate(r.date)).quoted(r.billNo).quoted(r.itemName);
         for (double v : {r.qty, r.saleRate, r.costRate, r.itemDiscount, r.billDiscountShare, r.lessShare, r.finalSale,

@@ -5,6 +5,7 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_sheet.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
@@ -350,6 +351,7 @@ QWidget *ProfitLossReportScreen::buildFilters()
         m_billNo->addAction(Icons::icon(QStringLiteral("receipt"), kMuted, 18), QLineEdit::LeadingPosition);
         QAction *search = m_billNo->addAction(Icons::icon(QStringLiteral("search"), kBlue, 18), QLineEdit::TrailingPosition);
         search->setText(tr("Search bill"));
+        Accessibility::fieldButton(m_billNo, search);
         grid->addWidget(m_billNo, 1, 1);
         connect(m_billNo, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->setBillNo(text); });
         connect(m_billNo, &QLineEdit::returnPressed, this, [this] { m_state->submitBillNo(m_billNo->text()); });
