@@ -1,4 +1,6 @@
 #include "accessibility_check.h"
+#include "app/app_routes.h"
+#include "app/app_test_support.h"
 #include "core/platform/preference_store.h"
 #include "core/services/workspace_prefs.h"
 #include "fake_platform.h"
@@ -369,6 +371,33 @@ private slots:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
         }
         QCOMPARE(t.opened, QList<qint64>{12});
+    }
+
+    // The sale report and the stored voucher push "/gst-report" with these keys; the route hands
+    // them to the screen, and an invoice pushes its sale.
+    void theRouteHandsOverItsQuery()
+    {
+        FakePosServer server;
+        server.onJson("GET", kGst, reply(Json::array({invoice(12, "P 2&3")}), false, 1));
+        apptest::Root root;
+        Router router;
+        root.state->setRouter(&router);
+        registerAppRoutes(router, *root.state);
+        router.start(QStringLiteral("/splash"));
+        root.signedIn(apptest::admin(), server.baseUrl());
+        router.go(QStringLiteral("/gst-report?scope=purchase&tab=invoices&from=2025-04-05&to=2025-04-05&search=P+2%263"));
+        QVERIFY(server.waitForRequests(kGst));
+        const StubRequest r = server.lastTo(kGst);
+        QCOMPARE(queryValue(r, QStringLiteral("from")), QStringLiteral("2025-04-05"));
+        QCOMPARE(queryValue(r, QStringLiteral("to")), QStringLiteral("2025-04-05"));
+        QCOMPARE(queryValue(r, QStringLiteral("scope")), QStringLiteral("purchase"));
+        QVERIFY2(r.query.endsWith(QStringLiteral("&scope=purchase&search=P+2%263&page=1&pageSize=60")), qPrintable(r.query));
+        auto *screen = qobject_cast<GstReportScreen *>(router.currentPage());
+        QVERIFY(screen);
+        QCOMPARE(screen->tabBar()->currentIndex(), 2);
+        QTRY_VERIFY(!screen->state()->isLoading());
+        emit screen->invoiceList()->rowActivated(0, QString());
+        QCOMPARE(router.location(), QStringLiteral("/sale/12"));
     }
 
     // ---- exports ----
