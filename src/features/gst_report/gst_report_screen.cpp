@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QTabBar>
 #include <QToolButton>
@@ -132,7 +133,7 @@ GstStateView::GstStateView(const QString &message, bool compact, QWidget *parent
 
 void GstStateView::setMessage(const QString &message)
 {
-    m_message->setText(ReportExporter::failureText(message, ReportExporter::ErrorText::WithoutException));
+    m_message->setText(message);
 }
 
 QString GstStateView::message() const { return m_message->text(); }
@@ -201,6 +202,9 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
     connect(refreshButton, &QToolButton::clicked, this, [this] { m_state->load(); });
     connect(m_errorView, &GstStateView::reload, this, [this] { m_state->load(); });
     connect(m_state, &GstReportScreenState::changed, this, &GstReportScreen::refresh);
+    // F5 reloads on every tab (the desktop's pull-to-refresh).
+    auto *reload = new QShortcut(QKeySequence::Refresh, this);
+    connect(reload, &QShortcut::activated, this, [this] { m_state->load(); });
     connect(m_state, &GstReportScreenState::restored, this, [this] {
         m_search->setText(m_state->searchText());
         const QSignalBlocker block(m_tabs);

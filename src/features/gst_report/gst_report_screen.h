@@ -22,7 +22,7 @@ class QVBoxLayout;
 class ReportListView;
 
 // The page a GST tab shows when it has nothing (and the full-screen error view): a receipt icon,
-// the message less its first "Exception: ", and "Reload".
+// the message (failures come without their leading "Exception: ") and "Reload".
 class GstStateView : public QWidget
 {
     Q_OBJECT
