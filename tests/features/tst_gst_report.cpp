@@ -522,6 +522,68 @@ private slots:
         QCOMPARE(t.fakes.share->shared[2].file.fileName, QStringLiteral("GST-sale-2025-05-01-2025-05-31.csv"));
     }
 
+    void onlyTheNewestLoadIsApplied()
+    {
+        Fixture t;
+        t.open();
+        t.server.enqueueJson("GET", kGst, reply(invoices(5), false, 5), 200, 400);
+        t.server.enqueueJson("GET", kGst, reply(invoices(2, 50), false, 2));
+        t.state()->load();
+        QVERIFY(t.server.waitForRequests(kGst, 2));
+        t.state()->load();
+        QTRY_VERIFY(!t.state()->isRefreshing());
+        QTest::qWait(500);
+        QCOMPARE(t.state()->rows().size(), 2);
+        QCOMPARE(t.state()->data()->totalCount, 2);
+    }
+
+    void closingDuringALoadAppliesNothing()
+    {
+        Fixture t;
+        t.server.enqueueJson("GET", kGst, Json{{"message", "Late"}}, 500, 200);
+        t.open({}, false);
+        QVERIFY(t.server.waitForRequests(kGst));
+        t.screen.reset();
+        QTest::qWait(400);   // the late failure finds no screen: no crash, no message
+        QCOMPARE(t.requests(), 1);
+    }
+
+    void oneExportAtATimeAndCancelledPrintIsQuiet()
+    {
+        Fixture t;
+        // Fewer rows than the count, and no further page to scroll to: the export fetches them all.
+        t.server.onJson("GET", kGst, reply(invoices(3), false, 4));
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        // The export's own fetch takes a while; a second choice meanwhile is ignored.
+        t.server.onJson("GET", kGst, reply(invoices(4), false, 4), 200, 200);
+        t.exportAs(QStringLiteral("pdf"));
+        QVERIFY(t.state()->isExporting());
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_VERIFY(!t.state()->isExporting());
+        QTest::qWait(300);
+        QCOMPARE(t.fakes.share->shared.size(), 1);
+        QCOMPARE(t.requests(), 2);
+        t.fakes.pdfPrint->cancel = true;
+        t.exportAs(QStringLiteral("print"));
+        QTRY_VERIFY(!t.state()->isExporting());
+        QVERIFY(!SnackBar::current(t.screen.get()));
+        QVERIFY(!t.screen->exportMenu()->isBusy());
+    }
+
+    void exportBeforeAnyFiguresHoldsOnlyTheHeader()
+    {
+        Fixture t;
+        t.server.onJson("GET", kGst, Json{{"message", "Down"}}, 500);
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        QVERIFY(t.state()->error());
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QCOMPARE(t.fakes.share->shared[0].file.bytes,
+                 QByteArray("Bill No,Date,Party,GSTIN,Type,Bucket,Qty,Taxable,CGST,SGST,IGST,GST,Total\n"));
+        QCOMPARE(t.fakes.share->shared[0].file.fileName, QStringLiteral("GST-sale-2026-12-01-2026-12-13.csv"));
+        QCOMPARE(t.requests(), 1);
+    }
+
     void aFailedExportShowsTheSnackBar()
     {
         Fixture t;

@@ -316,6 +316,7 @@ private slots:
 
     void billExports()
     {
+        QCOMPARE(profitlossexport::billCsv({}).count(u'\n'), 1);
         Fixture t;
         t.open();
         t.click(QStringLiteral("Excel"));
