@@ -204,6 +204,7 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
     connect(m_state, &GstReportScreenState::changed, this, &GstReportScreen::refresh);
     // F5 reloads on every tab (the desktop's pull-to-refresh).
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
+    reload->setContext(Qt::WidgetWithChildrenShortcut);
     connect(reload, &QShortcut::activated, this, [this] { m_state->load(); });
     connect(m_state, &GstReportScreenState::restored, this, [this] {
         m_search->setText(m_state->searchText());
