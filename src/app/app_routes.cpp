@@ -8,9 +8,11 @@
 #include "features/finance/finance_entry_screen.h"
 #include "features/finance/finance_report_screen.h"
 #include "features/finance/finance_screen.h"
+#include "features/gst_report/gst_report_screen.h"
 #include "features/password_reset/reset_request_list_screen.h"
 #include "features/ledger/due_screen.h"
 #include "features/pos/pos_screen.h"
+#include "features/profit_loss/profit_loss_report_screen.h"
 #include "features/sale_detail/sale_detail_screen.h"
 #include "features/sale_report/sale_report_screen.h"
 #include "features/splash/splash_screen.h"
@@ -23,7 +25,7 @@ namespace {
 [[maybe_unused]] QString yesNo(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
 [[maybe_unused]] QString orNone(const std::optional<qint64> &v) { return v ? QString::number(*v) : QStringLiteral("none"); }
 QString orNone(const std::optional<QString> &v) { return v ? *v : QStringLiteral("none"); }
-QString orNone(const std::optional<DateTime> &v) { return v ? v->toIso() : QStringLiteral("none"); }
+[[maybe_unused]] QString orNone(const std::optional<DateTime> &v) { return v ? v->toIso() : QStringLiteral("none"); }
 
 QCoro::Task<> reportFailure(QCoro::Task<> task, QPointer<Router> anchor)
 {
@@ -279,11 +281,11 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
     router.addRoute(QStringLiteral("/sale-report"), saleReport(QObject::tr("Sale Report"), QStringLiteral("all")));
     router.addRoute(QStringLiteral("/purchase-report"), saleReport(QObject::tr("Purchase Report"), QStringLiteral("purchase")));
     // 10, 11
-    router.addRoute(QStringLiteral("/profit-loss/bill"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Bill-wise Profit & Loss"), {QStringLiteral("mode: bill")});
+    router.addRoute(QStringLiteral("/profit-loss/bill"), [ctx](const RouteMatch &) -> QWidget * {
+        return new ProfitLossReportScreen(ctx.api(), ctx.session(), ProfitLossReportMode::bill, ctx.platform());
     });
-    router.addRoute(QStringLiteral("/profit-loss/item"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Item-wise Profit & Loss"), {QStringLiteral("mode: item")});
+    router.addRoute(QStringLiteral("/profit-loss/item"), [ctx](const RouteMatch &) -> QWidget * {
+        return new ProfitLossReportScreen(ctx.api(), ctx.session(), ProfitLossReportMode::item, ctx.platform());
     });
     // 12, 13, 14
     router.addRoute(QStringLiteral("/stock-summary"), [ctx](const RouteMatch &) -> QWidget * {
@@ -319,14 +321,8 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
                                            ctx.accountingCallbacks(), ctx.platform());
     });
     // 21
-    router.addRoute(QStringLiteral("/gst-report"), [ctx, page](const RouteMatch &m) -> QWidget * {
-        const routeargs::GstReportArgs args = routeargs::gstReport(m);
-        const OpenSale openSale = ctx.openSale();
-        return page(m, QObject::tr("GST Report"),
-                    {QStringLiteral("scope: ") + args.scope, QStringLiteral("search: ") + args.search,
-                     QStringLiteral("tab: ") + args.tab, QStringLiteral("from: ") + orNone(args.from),
-                     QStringLiteral("to: ") + orNone(args.to)},
-                    {A{QObject::tr("Open sale 1"), [openSale] { openSale(1); }}});
+    router.addRoute(QStringLiteral("/gst-report"), [ctx](const RouteMatch &m) -> QWidget * {
+        return new GstReportScreen(ctx.api(), ctx.session(), ctx.openSale(), routeargs::gstReport(m), ctx.platform());
     });
     // 22, 23
     router.addRoute(QStringLiteral("/finance/entry"), [ctx](const RouteMatch &m) -> QWidget * {

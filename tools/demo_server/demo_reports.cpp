@@ -398,21 +398,31 @@ DemoRoutes reg([](DemoServer &s) {
         QMap<QPair<QString, double>, QSet<qint64>> hsnInvoices;
         DemoJson totals = DemoJson::object();
         for (const DemoJson *v : vouchersIn(st.data, fromArg(c), toArg(c))) {
-            if (!isBill(*v))
-                continue;
             const std::string vt = v->value("type", std::string());
-            if (!scope.isEmpty() && scope != QLatin1String("all") && scope != QString::fromStdString(vt))
+            // Returns are invoices of their side with negative figures, so each side's totals are
+            // what the books hold for it.
+            const bool saleSide = vt == "sale" || vt == "salereturn";
+            const bool purchaseSide = vt == "purchase" || vt == "purchasereturn";
+            if (!saleSide && !purchaseSide)
                 continue;
+            if (scope == QLatin1String("sale") ? !saleSide : scope == QLatin1String("purchase") ? !purchaseSide : false)
+                continue;
+            const double sign = (vt == "salereturn" || vt == "purchasereturn") ? -1.0 : 1.0;
             const DemoJson *p = ledger(st.data, v->value("partyId", qint64(0)));
             const QString partyGst = p ? text(*p, "gst") : QString();
             if (!matches(text(*v, "no") + u' ' + partyName(st.data, *v) + u' ' + partyGst, search))
                 continue;
             const bool interState = !partyGst.isEmpty() && !partyGst.startsWith(homeState);
-            const QString code = vt == "purchase" ? QStringLiteral("itc")
-                                 : partyGst.isEmpty() ? QStringLiteral("b2cs") : QStringLiteral("b2b");
-            const QString bucket = code == QLatin1String("itc") ? QStringLiteral("Purchases (ITC)")
-                                   : code == QLatin1String("b2b") ? QStringLiteral("B2B Invoices")
-                                                                  : QStringLiteral("B2C Small");
+            const QString code = vt == "purchase"         ? QStringLiteral("itc")
+                                 : vt == "purchasereturn" ? QStringLiteral("itcrev")
+                                 : vt == "salereturn"     ? QStringLiteral("cdnr")
+                                 : partyGst.isEmpty()     ? QStringLiteral("b2cs")
+                                                          : QStringLiteral("b2b");
+            const QString bucket = code == QLatin1String("itc")      ? QStringLiteral("Purchases (ITC)")
+                                   : code == QLatin1String("itcrev") ? QStringLiteral("Purchase Returns (ITC reversed)")
+                                   : code == QLatin1String("cdnr")   ? QStringLiteral("Credit Notes (Sale Returns)")
+                                   : code == QLatin1String("b2b")    ? QStringLiteral("B2B Invoices")
+                                                                     : QStringLiteral("B2C Small");
             DemoJson invoice = {{"saleId", (*v)["id"]},
                                 {"billNo", (*v)["no"]},
                                 {"date", (*v)["date"]},
@@ -427,17 +437,18 @@ DemoRoutes reg([](DemoServer &s) {
                                 {"itemCount", (*v)["lines"].size()}};
             QSet<QString> codes;
             for (const auto &l : (*v)["lines"]) {
-                const double t = lineTaxable(l), g = lineGst(l);
+                const double t = sign * lineTaxable(l), g = sign * lineGst(l);
                 const double cgst = interState ? 0 : round2(g / 2), sgst = interState ? 0 : round2(g - cgst);
                 const double igst = interState ? g : 0;
-                addFigures(invoice, l.value("qty", 0.0), t, cgst, sgst, igst);
+                addFigures(invoice, sign * l.value("qty", 0.0), t, cgst, sgst, igst);
+                // One row per code and rate; its count is of distinct vouchers.
                 const auto key = qMakePair(text(l, "hsn"), l.value("gstRate", 0.0));
                 DemoJson &row = hsn[key];
                 row["hsn"] = key.first.toStdString();
                 row["gstRate"] = key.second;
                 hsnInvoices[key].insert(v->value("id", qint64(0)));
                 row["invoiceCount"] = hsnInvoices[key].size();
-                addFigures(row, l.value("qty", 0.0), t, cgst, sgst, igst);
+                addFigures(row, sign * l.value("qty", 0.0), t, cgst, sgst, igst);
                 codes.insert(key.first);
             }
             invoice["hsnCount"] = codes.size();
@@ -503,31 +514,53 @@ DemoRoutes reg([](DemoServer &s) {
                 continue;
             const DemoJson base = {{"saleId", (*v)["id"]}, {"partyId", party}, {"date", (*v)["date"]},
                                    {"billNo", (*v)["no"]}, {"partyName", partyName(st.data, *v).toStdString()}};
+            // The bill discount comes off the bill's profit; each line carries its share of it, in
+            // proportion to its value, the last line taking what rounding leaves.
+            const double billSale = taxable(*v);
+            const double billDiscount = round2(v->value("discount", 0.0));
+            const auto itemDiscountOf = [](const DemoJson &l) {
+                return l.contains("countRate") ? std::max(0.0, round2(l.value("displayQty", 0.0) * l.value("countRate", 0.0)
+                                                                      - lineTaxable(l)))
+                                               : 0.0;
+            };
             if (!byItem) {
-                const double sale = taxable(*v), costValue = cost(*v), profit = round2(sale - costValue);
+                const double costValue = cost(*v);
+                double itemDiscount = 0;
+                for (const auto &l : (*v)["lines"])
+                    itemDiscount += itemDiscountOf(l);
+                const double profit = round2(billSale - billDiscount - costValue);
                 if (!keep(profit))
                     continue;
                 DemoJson row = base;
-                row.update({{"totalSale", sale}, {"totalCost", costValue}, {"itemDiscount", 0.0}, {"billDiscount", 0.0},
-                            {"lessAmount", 0.0}, {"profitLoss", profit},
-                            {"profitPercent", sale > 0 ? round2(profit / sale * 100) : 0.0}});
+                row.update({{"totalSale", billSale}, {"totalCost", costValue}, {"itemDiscount", round2(itemDiscount)},
+                            {"billDiscount", billDiscount}, {"lessAmount", 0.0},
+                            {"profitLoss", profit},
+                            {"profitPercent", billSale > 0 ? round2(profit / billSale * 100) : 0.0}});
                 rows.push_back(row);
                 continue;
             }
-            for (const auto &l : (*v)["lines"]) {
+            double shared = 0;
+            const DemoJson &lines = (*v)["lines"];
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const DemoJson &l = lines[i];
+                const double lineSale = lineTaxable(l);
+                const double share = i + 1 == lines.size() ? round2(billDiscount - shared)
+                                     : billSale > 0       ? round2(billDiscount * lineSale / billSale)
+                                                          : 0.0;
+                shared += share;
                 if (productId >= 0 && l.value("productId", qint64(0)) != productId)
                     continue;
                 const double qty = l.value("qty", 0.0);
-                const double sale = lineTaxable(l), costValue = round2(qty * l.value("cost", 0.0));
-                const double profit = round2(sale - costValue);
+                const double finalSale = round2(lineSale - share), costValue = round2(qty * l.value("cost", 0.0));
+                const double profit = round2(finalSale - costValue);
                 if (!keep(profit))
                     continue;
                 DemoJson row = base;
                 row.update({{"productId", l["productId"]}, {"itemName", l["name"]}, {"qty", qty},
-                            {"saleRate", l["rate"]}, {"costRate", l["cost"]}, {"itemDiscount", 0.0},
-                            {"billDiscountShare", 0.0}, {"lessShare", 0.0}, {"finalSale", sale},
+                            {"saleRate", l["rate"]}, {"costRate", l["cost"]}, {"itemDiscount", itemDiscountOf(l)},
+                            {"billDiscountShare", share}, {"lessShare", 0.0}, {"finalSale", finalSale},
                             {"finalCost", costValue}, {"profitLoss", profit},
-                            {"profitPercent", sale > 0 ? round2(profit / sale * 100) : 0.0}});
+                            {"profitPercent", finalSale > 0 ? round2(profit / finalSale * 100) : 0.0}});
                 rows.push_back(row);
             }
         }

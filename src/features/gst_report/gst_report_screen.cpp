@@ -1,0 +1,523 @@
+#include "features/gst_report/gst_report_screen.h"
+
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "features/gst_report/gst_invoice_row.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/progress_ring.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kDarkBlue(0x0B, 0x4F, 0x8A);
+const QColor kGreen(0x12, 0xB7, 0x6A);
+const QColor kOrange(0xFF, 0x8A, 0x00);
+const QColor kBlue(0x19, 0xA7, 0xFF);
+const QColor kRed(0xF0, 0x44, 0x38);
+const QColor kGrey(0x6B, 0x72, 0x80);
+
+QString css(const QColor &c) { return c.name(QColor::HexArgb); }
+
+QLabel *label(const QString &text, const QString &style, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(style);
+    return l;
+}
+
+// A small figure box: the label in grey over the value in its colour, bold.
+QWidget *pill(const QString &caption, const QString &value, const QColor &color, QWidget *parent)
+{
+    auto *box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("pill"));
+    box->setStyleSheet(QStringLiteral("QFrame#pill { background: #F8FAFC; border-radius: 8px; }"));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(8, 4, 8, 4);
+    col->setSpacing(1);
+    col->addWidget(label(caption, QStringLiteral("color: #6B7280; font-size: 10px;"), box));
+    col->addWidget(label(value, QStringLiteral("color: %1; font-weight: bold; font-size: 12px;").arg(css(color)), box));
+    return box;
+}
+
+QString money(double v) { return AppFormatters::currency(v); }
+
+QFrame *card(QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("gstCard"));
+    frame->setStyleSheet(QStringLiteral("QFrame#gstCard { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+    return frame;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            delete w;
+        else if (QLayout *l = item->layout()) {
+            clearLayout(l);
+            delete l;
+        }
+        delete item;
+    }
+}
+
+QScrollArea *scrollPage(QWidget **body, QVBoxLayout **column, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    *body = new QWidget(scroll);
+    *column = new QVBoxLayout(*body);
+    (*column)->setContentsMargins(12, 12, 12, 24);
+    (*column)->setSpacing(10);
+    scroll->setWidget(*body);
+    return scroll;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+GstStateView::GstStateView(const QString &message, bool compact, QWidget *parent) : QWidget(parent)
+{
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(24, compact ? 24 : 48, 24, 24);
+    col->setSpacing(10);
+    col->addStretch(compact ? 0 : 1);
+    auto *icon = new QLabel(this);
+    const int size = compact ? 40 : 64;
+    icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), size, kGrey, devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    col->addWidget(icon);
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("stateMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    col->addWidget(m_message);
+    m_reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18), tr("Reload"), this);
+    m_reload->setObjectName(QStringLiteral("Reload"));
+    m_reload->setAccessibleName(tr("Reload"));
+    m_reload->setCursor(Qt::PointingHandCursor);
+    m_reload->setStyleSheet(QStringLiteral("QPushButton { background: #19A7FF; color: white; border: none; border-radius: 10px;"
+                                           " padding: 8px 16px; font-weight: bold; }"));
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_reload);
+    row->addStretch(1);
+    col->addLayout(row);
+    col->addStretch(1);
+    setMessage(message);
+    connect(m_reload, &QPushButton::clicked, this, &GstStateView::reload);
+}
+
+void GstStateView::setMessage(const QString &message)
+{
+    m_message->setText(message);
+}
+
+QString GstStateView::message() const { return m_message->text(); }
+
+// ---------------------------------------------------------------------------------------------
+
+GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSale, routeargs::GstReportArgs opening,
+                                 Platform platform, GstReportScreenState::Clock clock, PreferenceStore *store,
+                                 QWidget *parent)
+    : QWidget(parent),
+      m_state(new GstReportScreenState(std::move(api), std::move(session), std::move(opening), std::move(clock), store, this)),
+      m_onOpenSale(std::move(onOpenSale)),
+      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
+{
+    setObjectName(QStringLiteral("gstReportScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#gstReportScreen { background: #F8FAFC; }"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto *appBar = new AppBar(tr("GST / Tax Report"), true, this);
+    m_export = new ExportMenuButton(tr("Export"), Qt::white, QColor(255, 255, 255, 56), appBar);
+    m_export->setToolTip(tr("Export"));
+    m_export->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
+    m_export->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
+    m_export->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
+    appBar->addWidget(m_export);
+    QToolButton *refreshButton = appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    appBar->setColors(kDarkBlue, Qt::white);
+    col->addWidget(appBar);
+
+    auto *bodyHost = new QWidget(this);
+    bodyHost->setObjectName(QStringLiteral("reportBody"));
+    m_body = new QStackedLayout(bodyHost);
+    m_loadingView = new QWidget(bodyHost);
+    {
+        auto *l = new QVBoxLayout(m_loadingView);
+        l->addStretch(1);
+        auto *ring = new ProgressRing(36, kBlue, m_loadingView);
+        l->addWidget(ring, 0, Qt::AlignCenter);
+        l->addStretch(1);
+    }
+    m_errorView = new GstStateView({}, false, bodyHost);
+    m_errorView->setObjectName(QStringLiteral("errorView"));
+    m_content = new QWidget(bodyHost);
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    content->addWidget(buildHero());
+    content->addWidget(buildFilters());
+    m_refreshBar = new QProgressBar(m_content);
+    m_refreshBar->setObjectName(QStringLiteral("refreshBar"));
+    m_refreshBar->setAccessibleName(tr("Refreshing"));
+    m_refreshBar->setRange(0, 0);
+    m_refreshBar->setFixedHeight(2);
+    m_refreshBar->setTextVisible(false);
+    content->addWidget(m_refreshBar);
+    content->addWidget(buildTabs(), 1);
+    m_body->addWidget(m_loadingView);
+    m_body->addWidget(m_errorView);
+    m_body->addWidget(m_content);
+    col->addWidget(bodyHost, 1);
+
+    connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &value) { exportAs(value); });
+    connect(refreshButton, &QToolButton::clicked, this, [this] { m_state->load(); });
+    connect(m_errorView, &GstStateView::reload, this, [this] { m_state->load(); });
+    connect(m_state, &GstReportScreenState::changed, this, &GstReportScreen::refresh);
+    // F5 reloads on every tab (the desktop's pull-to-refresh).
+    auto *reload = new QShortcut(QKeySequence::Refresh, this);
+    reload->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(reload, &QShortcut::activated, this, [this] { m_state->load(); });
+    connect(m_state, &GstReportScreenState::restored, this, [this] {
+        m_search->setText(m_state->searchText());
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(m_state->tab());
+        m_pages->setCurrentIndex(m_state->tab());
+        refresh();
+    });
+    connect(m_state, &GstReportScreenState::toast, this, [this](const QString &text) {
+        SnackBar::show(this, text, SnackBar::Error);
+    });
+
+    refresh();
+    m_state->restoreWorkspaceAndLoad();
+}
+
+GstReportScreen::~GstReportScreen() = default;
+
+QWidget *GstReportScreen::buildHero()
+{
+    auto *hero = new QFrame(m_content);
+    hero->setObjectName(QStringLiteral("gstHero"));
+    hero->setStyleSheet(QStringLiteral("QFrame#gstHero { background: #0B4F8A; border-radius: 16px; }"));
+    auto *outer = new QWidget(m_content);
+    auto *wrap = new QVBoxLayout(outer);
+    wrap->setContentsMargins(12, 12, 12, 4);
+    wrap->addWidget(hero);
+    auto *col = new QVBoxLayout(hero);
+    col->setContentsMargins(16, 14, 16, 14);
+    col->setSpacing(6);
+    col->addWidget(label(tr("GST Summary, HSN Breakup, Invoice Tax Report"),
+                         QStringLiteral("color: white; font-weight: bold; font-size: 16px;"), hero));
+    m_periodLine = label({}, QStringLiteral("color: rgba(255, 255, 255, 210); font-size: 12px;"), hero);
+    m_periodLine->setObjectName(QStringLiteral("periodLine"));
+    m_periodLine->setAccessibleDescription(QStringLiteral("period and scope"));
+    col->addWidget(m_periodLine);
+    auto *stats = new QHBoxLayout;
+    stats->setSpacing(8);
+    const QList<std::pair<QString, QColor>> heads{{tr("Taxable"), Qt::white},
+                                                  {tr("CGST"), QColor(0xFD, 0xE6, 0x8A)},
+                                                  {tr("SGST"), QColor(0xA7, 0xF3, 0xD0)},
+                                                  {tr("IGST"), QColor(0xBF, 0xDB, 0xFE)},
+                                                  {tr("Total GST"), QColor(0xFE, 0xCA, 0xCA)}};
+    for (const auto &[caption, color] : heads) {
+        auto *box = new QFrame(hero);
+        box->setObjectName(QStringLiteral("heroStat"));
+        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255, 255, 255, 30); border-radius: 10px; }"));
+        auto *b = new QVBoxLayout(box);
+        b->setContentsMargins(8, 6, 8, 6);
+        b->setSpacing(2);
+        b->addWidget(label(caption, QStringLiteral("color: %1; font-size: 11px;").arg(css(color)), box));
+        auto *value = label({}, QStringLiteral("color: white; font-weight: bold; font-size: 13px;"), box);
+        value->setObjectName(QStringLiteral("hero ") + caption);
+        value->setAccessibleDescription(caption);
+        b->addWidget(value);
+        m_heroValues << value;
+        stats->addWidget(box, 1);
+    }
+    col->addLayout(stats);
+    return outer;
+}
+
+QWidget *GstReportScreen::buildFilters()
+{
+    auto *outer = new QWidget(m_content);
+    auto *wrap = new QVBoxLayout(outer);
+    wrap->setContentsMargins(12, 6, 12, 6);
+    QFrame *box = card(outer);
+    wrap->addWidget(box);
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(12, 10, 12, 10);
+    col->setSpacing(8);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_scope = new QComboBox(box);
+    m_scope->setObjectName(QStringLiteral("Scope"));
+    m_scope->setAccessibleName(tr("Scope"));
+    m_scope->setToolTip(tr("Scope"));
+    for (const QString &value : {QStringLiteral("sale"), QStringLiteral("purchase"), QStringLiteral("all")})
+        m_scope->addItem(GstReportScreenState::scopeLabel(value), value);
+    row->addWidget(label(tr("Scope"), QStringLiteral("color: #6B7280;"), box));
+    row->addWidget(m_scope, 1);
+    m_range = new QPushButton(Icons::icon(QStringLiteral("date_range"), kDarkBlue, 18), {}, box);
+    m_range->setObjectName(QStringLiteral("Period"));
+    m_range->setAccessibleName(tr("Period"));
+    m_range->setCursor(Qt::PointingHandCursor);
+    row->addWidget(m_range, 1);
+    col->addLayout(row);
+    m_search = new QLineEdit(box);
+    m_search->setObjectName(QStringLiteral("Search"));
+    m_search->setAccessibleName(tr("Search"));
+    m_search->setPlaceholderText(tr("Search bill / party / GSTIN"));
+    m_search->addAction(Icons::icon(QStringLiteral("search"), kGrey, 18), QLineEdit::LeadingPosition);
+    m_search->setText(m_state->searchText());
+    col->addWidget(m_search);
+
+    connect(m_scope, &QComboBox::activated, this, [this](int index) {
+        const QString value = m_scope->itemData(index).toString();
+        m_state->setScope(value.isEmpty() ? QStringLiteral("sale") : value);
+    });
+    connect(m_range, &QPushButton::clicked, this, [this] { pickDateRange(); });
+    connect(m_search, &QLineEdit::textEdited, m_state, &GstReportScreenState::onSearchChanged);
+    return outer;
+}
+
+QWidget *GstReportScreen::buildTabs()
+{
+    auto *host = new QWidget(m_content);
+    auto *col = new QVBoxLayout(host);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    m_tabs = new QTabBar(host);
+    m_tabs->setObjectName(QStringLiteral("gstTabs"));
+    m_tabs->setAccessibleName(tr("GST report tabs"));
+    m_tabs->setExpanding(true);
+    m_tabs->setDrawBase(false);
+    for (const QString &t : {tr("Summary"), tr("HSN"), tr("Invoices")})
+        m_tabs->addTab(t);
+    m_tabs->setCurrentIndex(m_state->tab());
+    col->addWidget(m_tabs);
+
+    auto *pagesHost = new QWidget(host);
+    m_pages = new QStackedLayout(pagesHost);
+    m_pages->addWidget(scrollPage(&m_summaryBody, &m_summaryColumn, pagesHost));
+    m_pages->addWidget(scrollPage(&m_hsnBody, &m_hsnColumn, pagesHost));
+
+    auto *invoiceHost = new QWidget(pagesHost);
+    m_invoiceStack = new QStackedLayout(invoiceHost);
+    m_list = new ReportListView(invoiceHost);
+    m_list->setObjectName(QStringLiteral("Invoices list"));
+    m_list->setAccessibleName(tr("Invoices"));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->setAutoFillBackground(false);
+    m_delegate = new GstInvoiceRowDelegate(m_list);
+    m_list->setRowModel(m_state->model(), m_delegate);
+    m_list->setNearEndDistance(GstReportScreenState::nearEndPixels);
+    m_noInvoices = new GstStateView(tr("No GST invoice found"), true, invoiceHost);
+    m_noInvoices->setObjectName(QStringLiteral("noInvoices"));
+    m_invoiceStack->addWidget(m_list);
+    m_invoiceStack->addWidget(m_noInvoices);
+    m_pages->addWidget(invoiceHost);
+    m_pages->setCurrentIndex(m_state->tab());
+    col->addWidget(pagesHost, 1);
+
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        m_pages->setCurrentIndex(index);
+        m_state->setTab(index);
+    });
+    connect(m_list, &ReportListView::nearEnd, m_state, &GstReportScreenState::onNearEnd);
+    connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
+    connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { onRowActivated(row); });
+    connect(m_noInvoices, &GstStateView::reload, this, [this] { m_state->load(); });
+    return host;
+}
+
+void GstReportScreen::refresh()
+{
+    const GstReportScreenState &s = *m_state;
+    m_export->setBusy(s.isExporting());
+    m_export->setEnabled(true);
+    if (s.isLoading()) {
+        m_body->setCurrentWidget(m_loadingView);
+        return;
+    }
+    if (s.error()) {
+        m_errorView->setMessage(*s.error());
+        m_body->setCurrentWidget(m_errorView);
+        return;
+    }
+    if (!s.data())
+        return;
+    m_body->setCurrentWidget(m_content);
+    const GstReportResponse &d = *s.data();
+
+    const QString period = ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to());
+    m_periodLine->setText(period + QStringLiteral(" | ") + s.scope().toUpper());
+    m_range->setText(period);
+    const QList<double> totals{d.totalTaxable, d.totalCgst, d.totalSgst, d.totalIgst, d.totalGst};
+    for (int i = 0; i < m_heroValues.size(); ++i)
+        m_heroValues[i]->setText(money(totals[i]));
+    m_scope->setCurrentIndex(m_scope->findData(s.scope()));
+    m_refreshBar->setVisible(s.isRefreshing());
+
+    if (m_shownVersion != s.dataVersion()) {
+        m_shownVersion = s.dataVersion();
+        rebuildSummary();
+        rebuildHsn();
+    }
+    m_invoiceStack->setCurrentWidget(s.rows().isEmpty() ? static_cast<QWidget *>(m_noInvoices) : m_list);
+    m_list->setLoadingMore(s.isLoadingMore());
+}
+
+void GstReportScreen::rebuildSummary()
+{
+    clearLayout(m_summaryColumn);
+    const GstReportResponse &d = *m_state->data();
+    auto *cards = new QWidget(m_summaryBody);
+    auto *flow = new FlowLayout(cards, 0, 10);
+    const QList<std::tuple<QString, double, QColor>> top{{tr("Invoice Amount"), d.totalInvoiceAmount, kBlue},
+                                                         {tr("Taxable"), d.totalTaxable, kDarkBlue},
+                                                         {tr("Total GST"), d.totalGst, kOrange}};
+    for (const auto &[caption, value, color] : top) {
+        QFrame *c = card(cards);
+        c->setMinimumWidth(180);
+        auto *l = new QVBoxLayout(c);
+        l->setContentsMargins(12, 10, 12, 10);
+        l->addWidget(label(caption, QStringLiteral("color: %1; font-size: 12px;").arg(css(color)), c));
+        l->addWidget(label(money(value), QStringLiteral("font-weight: bold; font-size: 16px; color: #0F172A;"), c));
+        flow->addWidget(c);
+    }
+    m_summaryColumn->addWidget(cards);
+    if (d.buckets.isEmpty()) {
+        auto *empty = new GstStateView(tr("No GST summary found"), true, m_summaryBody);
+        connect(empty, &GstStateView::reload, this, [this] { m_state->load(); });
+        m_summaryColumn->addWidget(empty);
+    }
+    for (const GstBucketSummary &b : d.buckets) {
+        QFrame *c = card(m_summaryBody);
+        auto *l = new QVBoxLayout(c);
+        l->setContentsMargins(12, 10, 12, 10);
+        l->setSpacing(8);
+        auto *head = new QHBoxLayout;
+        head->addWidget(label(b.label, QStringLiteral("font-weight: bold; color: #0F172A;"), c), 1);
+        head->addWidget(label(QString::number(b.invoiceCount) + QStringLiteral(" invoice(s)"),
+                              QStringLiteral("color: #6B7280;"), c));
+        l->addLayout(head);
+        auto *pills = new QWidget(c);
+        auto *pf = new FlowLayout(pills, 0, 6);
+        pf->addWidget(pill(tr("Taxable"), money(b.taxable), kDarkBlue, pills));
+        pf->addWidget(pill(tr("CGST"), money(b.cgstAmount), kGreen, pills));
+        pf->addWidget(pill(tr("SGST"), money(b.sgstAmount), kGreen, pills));
+        pf->addWidget(pill(tr("IGST"), money(b.igstAmount), kOrange, pills));
+        pf->addWidget(pill(tr("GST"), money(b.gstTotal), kBlue, pills));
+        pf->addWidget(pill(tr("Total"), money(b.invoiceAmount), GstInvoiceRowDelegate::amountColor(b.invoiceAmount), pills));
+        l->addWidget(pills);
+        m_summaryColumn->addWidget(c);
+    }
+    m_summaryColumn->addStretch(1);
+}
+
+void GstReportScreen::rebuildHsn()
+{
+    clearLayout(m_hsnColumn);
+    const GstReportResponse &d = *m_state->data();
+    if (d.hsnItems.isEmpty()) {
+        auto *empty = new GstStateView(tr("No HSN summary found"), true, m_hsnBody);
+        connect(empty, &GstStateView::reload, this, [this] { m_state->load(); });
+        m_hsnColumn->addWidget(empty);
+    }
+    for (const GstHsnSummaryItem &h : d.hsnItems) {
+        QFrame *c = card(m_hsnBody);
+        auto *l = new QVBoxLayout(c);
+        l->setContentsMargins(12, 10, 12, 10);
+        l->setSpacing(8);
+        auto *head = new QHBoxLayout;
+        head->addWidget(label(h.hsn.isEmpty() ? tr("HSN Not Set") : QStringLiteral("HSN ") + h.hsn,
+                              QStringLiteral("font-weight: bold; color: #0F172A;"), c), 1);
+        head->addWidget(label(QStringLiteral("GST ") + QString::number(h.gstRate, 'f', 2) + u'%',
+                              QStringLiteral("color: #19A7FF; font-weight: bold;"), c));
+        l->addLayout(head);
+        auto *pills = new QWidget(c);
+        auto *pf = new FlowLayout(pills, 0, 6);
+        pf->addWidget(pill(tr("Invoices"), QString::number(h.invoiceCount), kDarkBlue, pills));
+        pf->addWidget(pill(tr("Qty"), QString::number(h.quantity, 'f', 2), kGreen, pills));
+        pf->addWidget(pill(tr("Taxable"), money(h.taxable), kDarkBlue, pills));
+        pf->addWidget(pill(tr("CGST"), money(h.cgstAmount), kGreen, pills));
+        pf->addWidget(pill(tr("SGST"), money(h.sgstAmount), kGreen, pills));
+        pf->addWidget(pill(tr("IGST"), money(h.igstAmount), kOrange, pills));
+        pf->addWidget(pill(tr("GST"), money(h.gstTotal), kBlue, pills));
+        l->addWidget(pills);
+        m_hsnColumn->addWidget(c);
+    }
+    m_hsnColumn->addStretch(1);
+}
+
+void GstReportScreen::onRowActivated(int row)
+{
+    if (row < 0 || row >= m_state->rows().size())
+        return;
+    // A missing voucher id would open "/sale/0": such a row has nothing to open.
+    const qint64 saleId = m_state->rows().at(row).saleId;
+    if (saleId >= 1 && m_onOpenSale)
+        m_onOpenSale(saleId);
+}
+
+QCoro::Task<> GstReportScreen::pickDateRange()
+{
+    QPointer<GstReportScreen> self(this);
+    const QDate last = m_state->now().date().addDays(365);
+    const std::optional<DateRange> range = co_await DateRangePickerDialog::pick(
+        this, QDate(2020, 1, 1), last, DateRange{m_state->from().date(), m_state->to().date()}, PickerColors::books());
+    if (!self || !range)
+        co_return;
+    m_state->setPeriod(range->start, range->end);
+}
+
+QCoro::Task<> GstReportScreen::exportAs(QString value)
+{
+    if (m_state->isExporting())
+        co_return;
+    QPointer<GstReportScreen> self(this);
+    m_state->setExporting(true);
+    const GstReportScreenState::ExportJob job = m_state->exportJob();
+    const QString pdfName = gstexport::fileName(job.content.scope, job.content.from, job.content.to, QStringLiteral("pdf"));
+    if (value == u"csv") {
+        co_await m_exporter.shareCsv([job] { return GstReportScreenState::buildCsv(job); },
+                                     gstexport::fileName(job.content.scope, job.content.from, job.content.to,
+                                                         QStringLiteral("csv")));
+    } else if (value == u"print") {
+        co_await m_exporter.printPdf([job] { return GstReportScreenState::buildPdf(job); }, pdfName);
+    } else {
+        co_await m_exporter.sharePdf([job] { return GstReportScreenState::buildPdf(job); }, pdfName);
+    }
+    if (self)
+        m_state->setExporting(false);
+}

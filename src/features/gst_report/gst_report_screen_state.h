@@ -1,0 +1,140 @@
+#pragma once
+
+#include "app/route_args.h"
+#include "core/api/pos_api.h"
+#include "core/models/session.h"
+#include "core/reports/request_generation.h"
+#include "features/gst_report/gst_report_export.h"
+#include "shared/reports/report_list_view.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+class PreferenceStore;
+class QTimer;
+
+using GstInvoiceListModel = ReportListModel<GstInvoiceItem>;
+
+// The data and requests of the GST report, without pixels: the opening values (or the saved
+// workspace when the screen was opened with nothing but defaults), full loads of page 1 where
+// only the newest load's reply is applied, further invoice pages, the search pause, and what an
+// export needs. The figures on screen keep the period, scope and search they were loaded with, so
+// an export started while a new period loads (or after it failed) names what it holds.
+class GstReportScreenState : public QObject
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    static constexpr int pageSize = 60;
+    static constexpr int exportPageSize = 200;
+    static constexpr int searchPauseMs = 450;
+    static constexpr int nearEndPixels = 420;
+
+    GstReportScreenState(PosApi api, Session session, routeargs::GstReportArgs opening, Clock clock = {},
+                         PreferenceStore *store = nullptr, QObject *parent = nullptr);
+
+    static QString normalizeScope(const QString &scope);
+    static int initialTabIndex(const QString &tab);
+    static QString tabKey(int index);
+    static QString scopeLabel(const QString &scope);
+
+    // Restores the saved workspace when every opening value is a default, then loads.
+    QCoro::Task<> restoreWorkspaceAndLoad();
+    // Page 1 with the current period, scope and search.
+    QCoro::Task<> load();
+    // The next invoice page, unless one is running or the reply said there is none.
+    QCoro::Task<> loadMore();
+    // The Invoices list came within reach of its end.
+    void onNearEnd();
+
+    // The search field's text changed: a reload 450 ms after the last change.
+    void onSearchChanged(const QString &text);
+    void setTab(int index);   // saves the workspace; no request
+    void setScope(const QString &scope);
+    void setPeriod(const QDate &from, const QDate &to);
+    void persistWorkspace() const;
+
+    // What the current tab's export holds; taken when the export starts.
+    struct ExportJob
+    {
+        PosApi api;
+        Session session;
+        gstexport::Content content;
+        QString search;
+        bool hasData = false;
+        qint64 totalCount = 0;
+    };
+    ExportJob exportJob() const;
+    // Every invoice of the job's period, scope and search: the loaded rows when they are all
+    // there, else every page fetched afresh, 200 rows a page.
+    static QCoro::Task<QList<GstInvoiceItem>> allRows(ExportJob job);
+    // The job's document, fetching the invoices first on the Invoices tab.
+    static QCoro::Task<QByteArray> buildCsv(ExportJob job);
+    static QCoro::Task<QByteArray> buildPdf(ExportJob job);
+    QString exportFileName(const QString &extension) const;
+
+    bool isExporting() const { return m_exporting; }
+    void setExporting(bool exporting);
+
+    GstInvoiceListModel *model() const { return m_rows; }
+    const QList<GstInvoiceItem> &rows() const { return m_rows->rows(); }
+    const std::optional<GstReportResponse> &data() const { return m_data; }
+    // Grows each time a reply replaces the figures.
+    quint64 dataVersion() const { return m_dataVersion; }
+    bool isLoading() const { return m_loading; }
+    bool isRefreshing() const { return m_refreshing; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    std::optional<QString> error() const { return m_error; }
+    qint64 page() const { return m_page; }
+    int tab() const { return m_tab; }
+    QString scope() const { return m_scope; }
+    QDateTime from() const { return m_from; }
+    QDateTime to() const { return m_to; }
+    QString searchText() const { return m_search; }
+    const Session &session() const { return m_session; }
+    QDateTime now() const { return m_clock(); }
+
+signals:
+    void changed();
+    // The saved workspace was restored: the field shows its search and the tab bar its tab.
+    void restored();
+    // A failed further page: the red snack bar's text.
+    void toast(const QString &text);
+
+private:
+    struct Loaded
+    {
+        QDateTime from;
+        QDateTime to;
+        QString scope;
+        QString search;
+    };
+    QCoro::Task<GstReportResponse> request(qint64 page) const;
+
+    PosApi m_api;
+    Session m_session;
+    routeargs::GstReportArgs m_opening;
+    Clock m_clock;
+    PreferenceStore *m_store;
+    RequestGeneration m_generation;
+    QTimer *m_searchPause;
+
+    int m_tab = 0;
+    QDateTime m_from;
+    QDateTime m_to;
+    QString m_scope = QStringLiteral("sale");
+    QString m_search;
+    qint64 m_page = 1;
+    bool m_loading = true;
+    bool m_refreshing = false;
+    bool m_loadingMore = false;
+    bool m_exporting = false;
+    std::optional<QString> m_error;
+    std::optional<GstReportResponse> m_data;
+    quint64 m_dataVersion = 0;
+    std::optional<Loaded> m_loaded;
+    GstInvoiceListModel *m_rows;
+};

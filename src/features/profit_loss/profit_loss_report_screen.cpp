@@ -1,0 +1,550 @@
+#include "features/profit_loss/profit_loss_report_screen.h"
+
+#include "core/reports/report_text.h"
+#include "shared/reports/branded_loader.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/reports/report_sheet.h"
+#include "shared/widgets/accessibility.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+const QColor kBlue(0x19, 0xA7, 0xFF);
+const QColor kDarkBlue(0x0B, 0x4F, 0x8A);
+const QColor kText(0x0F, 0x17, 0x2A);
+const QColor kMuted(0x6B, 0x72, 0x80);
+
+QString css(const QColor &c) { return c.name(QColor::HexArgb); }
+
+QColor alpha(QColor c, qreal a)
+{
+    c.setAlphaF(a);
+    return c;
+}
+
+QFont sized(int px, bool bold)
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+QFrame *card(QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("plCard"));
+    frame->setStyleSheet(QStringLiteral("QFrame#plCard { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+    return frame;
+}
+
+// The row card, painted: icon, title, subtitle, the amount and its percentage pill at the right,
+// and the detail boxes under them, wrapping.
+class RowDelegate : public ReportRowDelegate<ProfitLossRowCard>
+{
+public:
+    using ReportRowDelegate::ReportRowDelegate;
+
+protected:
+    struct Geometry
+    {
+        QRect icon, title, subtitle, amount, pill;
+        QList<QRect> boxes;
+        int bottom = 0;
+    };
+    Geometry layout(const ProfitLossRowCard &r, const QRect &rect) const
+    {
+        static const QFontMetrics amountM(sized(14, true)), pillM(sized(11, true)), labelM(sized(10, false)),
+            valueM(sized(12, true));
+        Geometry g;
+        const int left = rect.left() + 12, right = rect.right() - 12;
+        int y = rect.top() + 12;
+        g.icon = QRect(left, y, 38, 38);
+        const int rw = qMax(amountM.horizontalAdvance(r.amount), pillM.horizontalAdvance(r.percent) + 16) + 4;
+        g.amount = QRect(right - rw + 1, y, rw, 20);
+        const int pw = pillM.horizontalAdvance(r.percent) + 16;
+        g.pill = QRect(right - pw + 1, y + 22, pw, 20);
+        const int mx = g.icon.right() + 11;
+        g.title = QRect(mx, y, qMax(40, g.amount.left() - 8 - mx), 20);
+        g.subtitle = QRect(mx, y + 20, qMax(40, g.pill.left() - 8 - mx), 32);
+        y += 56;
+        int x = left;
+        for (const auto &[label, value] : r.details) {
+            const int w = 16 + qMax(labelM.horizontalAdvance(label), valueM.horizontalAdvance(value));
+            if (x > left && x + w > right) {
+                x = left;
+                y += 40;
+            }
+            g.boxes << QRect(x, y, w, 36);
+            x += w + 6;
+        }
+        g.bottom = y + 36 + 12;
+        return g;
+    }
+    int rowHeight(const ProfitLossRowCard &row, int width) const override { return layout(row, QRect(0, 0, width, 0)).bottom; }
+    void paintRow(QPainter *p, const QRect &rect, const ProfitLossRowCard &r, const ReportRowState &state) const override
+    {
+        const Geometry g = layout(r, rect);
+        p->setPen(QPen(state.hovered || state.selected ? QColor(0xCB, 0xD5, 0xE1) : QColor(0xE5, 0xE7, 0xEB), 1));
+        p->setBrush(Qt::white);
+        p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        p->setPen(Qt::NoPen);
+        p->setBrush(alpha(kBlue, 0.12));
+        p->drawRoundedRect(g.icon, 10, 10);
+        p->drawPixmap(g.icon.x() + 9, g.icon.y() + 9, Icons::pixmap(r.icon, 20, kBlue));
+        const QFont title = sized(14, true), body = sized(12, false);
+        p->setFont(title);
+        p->setPen(kText);
+        p->drawText(g.title, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(title).elidedText(r.title, Qt::ElideRight, g.title.width()));
+        p->setFont(body);
+        p->setPen(kMuted);
+        p->drawText(g.subtitle, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, r.subtitle);
+        p->setFont(sized(14, true));
+        p->setPen(r.amountColor);
+        p->drawText(g.amount, Qt::AlignVCenter | Qt::AlignRight, r.amount);
+        p->setPen(Qt::NoPen);
+        p->setBrush(alpha(r.amountColor, 0.10));
+        p->drawRoundedRect(g.pill, 10, 10);
+        p->setFont(sized(11, true));
+        p->setPen(r.amountColor);
+        p->drawText(g.pill, Qt::AlignCenter, r.percent);
+        for (int i = 0; i < g.boxes.size(); ++i) {
+            const QRect &b = g.boxes[i];
+            p->setPen(Qt::NoPen);
+            p->setBrush(QColor(0xF8, 0xFA, 0xFC));
+            p->drawRoundedRect(b, 8, 8);
+            p->setFont(sized(10, false));
+            p->setPen(kMuted);
+            p->drawText(b.adjusted(8, 2, -8, -b.height() / 2), Qt::AlignVCenter | Qt::AlignLeft, r.details[i].first);
+            p->setFont(sized(12, true));
+            p->setPen(kText);
+            p->drawText(b.adjusted(8, b.height() / 2 - 2, -8, -2), Qt::AlignVCenter | Qt::AlignLeft, r.details[i].second);
+        }
+    }
+};
+
+QPushButton *filterTile(const QString &icon, const QString &caption, QWidget *parent)
+{
+    auto *tile = new QPushButton(parent);
+    tile->setObjectName(caption);
+    tile->setAccessibleName(caption);
+    tile->setCursor(Qt::PointingHandCursor);
+    tile->setMinimumHeight(52);
+    tile->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: 1px solid #E5E7EB; border-radius: 12px; }"
+                                       "QPushButton:hover { background: #F1F5F9; }"));
+    auto *row = new QHBoxLayout(tile);
+    row->setContentsMargins(10, 4, 10, 4);
+    auto *i = new QLabel(tile);
+    i->setPixmap(Icons::pixmap(icon, 20, kBlue, parent->devicePixelRatioF()));
+    row->addWidget(i);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto *l = new QLabel(caption, tile);
+    l->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px; background: transparent; border: none;"));
+    auto *v = new QLabel(tile);
+    v->setObjectName(caption + QStringLiteral(" value"));
+    v->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: bold; background: transparent; border: none;"));
+    texts->addWidget(l);
+    texts->addWidget(v);
+    row->addLayout(texts, 1);
+    auto *arrow = new QLabel(tile);
+    arrow->setPixmap(Icons::pixmap(QStringLiteral("keyboard_arrow_down"), 20, kMuted, parent->devicePixelRatioF()));
+    row->addWidget(arrow);
+    for (QLabel *lab : {i, l, v, arrow})
+        lab->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return tile;
+}
+
+void setTileValue(QPushButton *tile, const QString &value)
+{
+    if (auto *v = tile->findChild<QLabel *>(tile->objectName() + QStringLiteral(" value")))
+        v->setText(QFontMetrics(v->font()).elidedText(value, Qt::ElideRight, qMax(80, tile->width() - 80)));
+}
+
+// Builds inside the export, so that a failure to build shows in its snack bar like any other.
+QCoro::Task<QByteArray> bytesOf(std::function<QByteArray()> make)
+{
+    co_return make();
+}
+
+ReportExporter::Build building(std::function<QByteArray()> make)
+{
+    return [make = std::move(make)] { return bytesOf(make); };
+}
+
+} // namespace
+
+ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, ProfitLossReportMode mode, Platform platform,
+                                               ProfitLossReportScreenState::Clock clock, QWidget *parent)
+    : QWidget(parent),
+      m_state(new ProfitLossReportScreenState(std::move(api), std::move(session), mode, std::move(clock), this)),
+      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
+{
+    setObjectName(QStringLiteral("profitLossScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#profitLossScreen { background: #F8FAFC; }"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto *appBar = new AppBar(m_state->title(), true, this);
+    QToolButton *refreshButton = appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    col->addWidget(appBar);
+
+    auto *bodyHost = new QWidget(this);
+    bodyHost->setObjectName(QStringLiteral("reportBody"));
+    m_body = new QStackedLayout(bodyHost);
+    m_loader = new BrandedLoader(tr("Loading profit report..."), QStringLiteral("receipt_long"), kBlue, bodyHost);
+    m_errorView = new ErrorView({}, bodyHost);
+    m_errorView->setActionText(tr("Retry"));
+    m_content = new QWidget(bodyHost);
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(12, 12, 12, 0);
+    content->setSpacing(10);
+    content->addWidget(buildHeader());
+    auto *tiles = new QWidget(m_content);
+    m_tiles = new QGridLayout(tiles);
+    m_tiles->setContentsMargins(0, 0, 0, 0);
+    m_tiles->setSpacing(10);
+    for (int i = 0; i < 4; ++i) {
+        QFrame *tile = card(tiles);
+        auto *row = new QHBoxLayout(tile);
+        row->setContentsMargins(10, 8, 10, 8);
+        auto *icon = new QLabel(tile);
+        icon->setFixedSize(36, 36);
+        icon->setAlignment(Qt::AlignCenter);
+        row->addWidget(icon);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *caption = new QLabel(tile);
+        caption->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; border: none;"));
+        auto *value = new QLabel(tile);
+        texts->addWidget(caption);
+        texts->addWidget(value);
+        row->addLayout(texts, 1);
+        m_tiles->addWidget(tile, i / 2, i % 2);
+        m_tileWidgets << std::make_tuple(icon, caption, value);
+    }
+    content->addWidget(tiles);
+    content->addWidget(buildFilters());
+    content->addWidget(buildActions());
+
+    auto *listHost = new QWidget(m_content);
+    m_listStack = new QStackedLayout(listHost);
+    m_list = new ReportListView(listHost);
+    m_list->setObjectName(QStringLiteral("Rows"));
+    m_list->setAccessibleName(m_state->isBill() ? tr("Bills") : tr("Items"));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->setAutoFillBackground(false);
+    auto *delegate = new RowDelegate(m_list);
+    delegate->setRowMargins(QMargins(0, 5, 0, 5));
+    m_list->setRowModel(m_state->model(), delegate);
+    m_empty = card(listHost);
+    {
+        auto *l = new QVBoxLayout(m_empty);
+        l->setContentsMargins(16, 20, 16, 20);
+        auto *t = new QLabel(tr("No profit/loss data found"), m_empty);
+        t->setObjectName(QStringLiteral("emptyTitle"));
+        t->setAlignment(Qt::AlignCenter);
+        t->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
+        auto *s = new QLabel(tr("Try changing date range or filters."), m_empty);
+        s->setAlignment(Qt::AlignCenter);
+        s->setStyleSheet(QStringLiteral("color: #6B7280; border: none;"));
+        l->addWidget(t);
+        l->addWidget(s);
+    }
+    auto *emptyHost = new QWidget(listHost);
+    auto *emptyCol = new QVBoxLayout(emptyHost);
+    emptyCol->setContentsMargins(0, 0, 0, 0);
+    emptyCol->addWidget(m_empty);
+    emptyCol->addStretch(1);
+    m_listStack->addWidget(m_list);
+    m_listStack->addWidget(emptyHost);
+    content->addWidget(listHost, 1);
+
+    m_body->addWidget(m_loader);
+    m_body->addWidget(m_errorView);
+    m_body->addWidget(m_content);
+    col->addWidget(bodyHost, 1);
+
+    connect(refreshButton, &QToolButton::clicked, this, [this] { m_state->load(); });
+    connect(m_errorView, &ErrorView::retry, this, [this] { m_state->load(); });
+    connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
+    connect(m_state, &ProfitLossReportScreenState::changed, this, &ProfitLossReportScreen::refresh);
+    refresh();
+    m_state->load();
+}
+
+ProfitLossReportScreen::~ProfitLossReportScreen() = default;
+
+QWidget *ProfitLossReportScreen::buildHeader()
+{
+    QFrame *hero = card(m_content);
+    auto *row = new QHBoxLayout(hero);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
+    auto *icon = new QLabel(hero);
+    icon->setPixmap(Icons::pixmap(m_state->isBill() ? QStringLiteral("receipt_long") : QStringLiteral("inventory"), 28, kBlue,
+                                  devicePixelRatioF()));
+    row->addWidget(icon);
+    auto *texts = new QVBoxLayout;
+    auto *titleRow = new QHBoxLayout;
+    auto *title = new QLabel(m_state->title(), hero);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; border: none;"));
+    titleRow->addWidget(title);
+    auto *badge = new QLabel(tr("NEW"), hero);
+    badge->setStyleSheet(QStringLiteral("background: #FF8A00; color: white; font-size: 10px; font-weight: bold;"
+                                        " border-radius: 8px; padding: 2px 6px; border: none;"));
+    titleRow->addWidget(badge);
+    titleRow->addStretch(1);
+    texts->addLayout(titleRow);
+    auto *sub = new QLabel(m_state->isBill() ? tr("Check profit or loss by each sales bill") : tr("Check profit or loss by each item"), hero);
+    sub->setStyleSheet(QStringLiteral("color: #6B7280; border: none;"));
+    texts->addWidget(sub);
+    row->addLayout(texts, 1);
+    return hero;
+}
+
+QWidget *ProfitLossReportScreen::buildFilters()
+{
+    QFrame *box = card(m_content);
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(12, 10, 12, 10);
+    col->setSpacing(8);
+    auto *heading = new QLabel(tr("Filters"), box);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
+    col->addWidget(heading);
+    auto *grid = new QGridLayout;
+    grid->setSpacing(8);
+    m_rangeTile = filterTile(QStringLiteral("date_range"), tr("Date Range"), box);
+    m_partyTile = filterTile(QStringLiteral("person"), tr("Party"), box);
+    grid->addWidget(m_rangeTile, 0, 0);
+    grid->addWidget(m_partyTile, 0, 1);
+    connect(m_rangeTile, &QPushButton::clicked, this, [this] { pickRange(); });
+    connect(m_partyTile, &QPushButton::clicked, this, [this] { pickParty(); });
+    if (!m_state->isBill()) {
+        m_itemTile = filterTile(QStringLiteral("inventory"), tr("Item"), box);
+        grid->addWidget(m_itemTile, 1, 0);
+        connect(m_itemTile, &QPushButton::clicked, this, [this] { pickProduct(); });
+        m_billNo = new QLineEdit(box);
+        m_billNo->setObjectName(QStringLiteral("Bill No"));
+        m_billNo->setAccessibleName(tr("Bill No"));
+        m_billNo->setPlaceholderText(tr("Bill No"));
+        m_billNo->addAction(Icons::icon(QStringLiteral("receipt"), kMuted, 18), QLineEdit::LeadingPosition);
+        QAction *search = m_billNo->addAction(Icons::icon(QStringLiteral("search"), kBlue, 18), QLineEdit::TrailingPosition);
+        search->setText(tr("Search bill"));
+        Accessibility::fieldButton(m_billNo, search);
+        grid->addWidget(m_billNo, 1, 1);
+        connect(m_billNo, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->setBillNo(text); });
+        connect(m_billNo, &QLineEdit::returnPressed, this, [this] { m_state->submitBillNo(m_billNo->text()); });
+        connect(search, &QAction::triggered, this, [this] { m_state->submitBillNo(m_billNo->text()); });
+    }
+    col->addLayout(grid);
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(8);
+    for (const auto &[value, text] : QList<std::pair<QString, QString>>{
+             {QStringLiteral("all"), tr("All")}, {QStringLiteral("profit"), tr("Profit")}, {QStringLiteral("loss"), tr("Loss")}}) {
+        auto *chip = new QPushButton(text, box);
+        chip->setObjectName(text);
+        chip->setAccessibleName(text);
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; border: none; border-radius: 14px; padding: 6px 14px; }"
+                                           "QPushButton:checked { background: #19A7FF; color: white; font-weight: bold; }"));
+        const QString v = value;
+        connect(chip, &QPushButton::clicked, this, [this, v] { m_state->setStatus(v); });
+        chips->addWidget(chip);
+        m_chips << std::make_pair(value, chip);
+    }
+    chips->addStretch(1);
+    col->addLayout(chips);
+    return box;
+}
+
+QWidget *ProfitLossReportScreen::buildActions()
+{
+    auto *bar = new QWidget(m_content);
+    auto *flow = new FlowLayout(bar, 0, 8);
+    const QList<std::tuple<QString, QString, bool>> actions{{tr("Print"), QStringLiteral("print"), true},
+                                                            {tr("PDF"), QStringLiteral("picture_as_pdf"), false},
+                                                            {tr("Excel"), QStringLiteral("table_chart"), false},
+                                                            {tr("Share"), QStringLiteral("share"), false}};
+    for (const auto &[text, icon, filled] : actions) {
+        auto *b = new QPushButton(Icons::icon(icon, filled ? Qt::white : kBlue, 18), text, bar);
+        b->setObjectName(text);
+        b->setAccessibleName(text);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(filled ? QStringLiteral("QPushButton { background: #19A7FF; color: white; border: none; border-radius: 10px;"
+                                                 " padding: 8px 14px; font-weight: bold; }")
+                                : QStringLiteral("QPushButton { background: white; color: #19A7FF; border: 1px solid #19A7FF;"
+                                                 " border-radius: 10px; padding: 8px 14px; font-weight: bold; }"));
+        flow->addWidget(b);
+        const QString name = text;
+        connect(b, &QPushButton::clicked, this, [this, icon = icon] {
+            if (icon == u"print")
+                print();
+            else if (icon == u"picture_as_pdf")
+                exportPdf();
+            else if (icon == u"table_chart")
+                exportExcel();
+            else
+                sharePdf();
+        });
+    }
+    return bar;
+}
+
+void ProfitLossReportScreen::refresh()
+{
+    const ProfitLossReportScreenState &s = *m_state;
+    if (s.isLoading()) {
+        m_body->setCurrentWidget(m_loader);
+        return;
+    }
+    if (s.error()) {
+        m_errorView->setText(*s.error());
+        m_body->setCurrentWidget(m_errorView);
+        return;
+    }
+    m_body->setCurrentWidget(m_content);
+    const QList<ProfitLossTile> tiles = s.tiles();
+    for (int i = 0; i < tiles.size() && i < m_tileWidgets.size(); ++i) {
+        auto [icon, caption, value] = m_tileWidgets[i];
+        const ProfitLossTile &t = tiles[i];
+        icon->setPixmap(Icons::pixmap(t.icon, 20, t.color, devicePixelRatioF()));
+        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(css(alpha(t.color, 0.12))));
+        caption->setText(t.label);
+        value->setObjectName(t.label);
+        value->setText(t.value);
+        value->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 15px; border: none;").arg(css(t.color)));
+    }
+    setTileValue(m_rangeTile, ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to()));
+    setTileValue(m_partyTile, s.party() ? s.party()->name : tr("All parties"));
+    if (m_itemTile)
+        setTileValue(m_itemTile, s.product() ? s.product()->name : tr("All items"));
+    for (const auto &[value, chip] : m_chips)
+        chip->setChecked(value == s.status());
+    m_listStack->setCurrentIndex(s.model()->rowCount() == 0 ? 1 : 0);
+}
+
+QCoro::Task<> ProfitLossReportScreen::pickRange()
+{
+    QPointer<ProfitLossReportScreen> self(this);
+    const std::optional<DateRange> range = co_await DateRangePickerDialog::pick(
+        this, QDate(2020, 1, 1), m_state->now().date().addDays(365), DateRange{m_state->from().date(), m_state->to().date()},
+        PickerColors::books());
+    if (!self || !range)
+        co_return;
+    m_state->setPeriod(range->start, range->end);
+}
+
+QCoro::Task<> ProfitLossReportScreen::pickParty()
+{
+    QPointer<ProfitLossReportScreen> self(this);
+    const std::optional<LookupItem> pick = co_await pickLookup(this, m_state->parties(), m_state->party(), tr("Select Party"));
+    if (self)
+        m_state->setParty(pick);
+}
+
+QCoro::Task<> ProfitLossReportScreen::pickProduct()
+{
+    QPointer<ProfitLossReportScreen> self(this);
+    const std::optional<LookupItem> pick = co_await pickLookup(this, m_state->products(), m_state->product(), tr("Select Item"));
+    if (self)
+        m_state->setProduct(pick);
+}
+
+QCoro::Task<std::optional<LookupItem>> ProfitLossReportScreen::pickLookup(QWidget *anchor, QList<LookupItem> items,
+                                                                          std::optional<LookupItem> selected, QString title)
+{
+    auto *sheet = new ReportSheet(title);
+    sheet->setObjectName(QStringLiteral("lookupSheet"));
+    sheet->setMaxHeightFactor(0.72);
+    auto *head = new QHBoxLayout;
+    head->addStretch(1);
+    auto *all = new QPushButton(tr("All"), sheet);
+    all->setObjectName(QStringLiteral("All"));
+    all->setAccessibleName(tr("All"));
+    all->setFlat(true);
+    head->addWidget(all);
+    sheet->bodyLayout()->addLayout(head);
+    auto *search = new QLineEdit(sheet);
+    search->setObjectName(QStringLiteral("Search..."));
+    search->setAccessibleName(tr("Search"));
+    search->setPlaceholderText(tr("Search..."));
+    sheet->bodyLayout()->addWidget(search);
+    auto *list = new QListWidget(sheet);
+    list->setObjectName(QStringLiteral("lookupList"));
+    list->setAccessibleName(title);
+    list->setMinimumHeight(240);
+    for (const LookupItem &item : items) {
+        auto *row = new QListWidgetItem(list);
+        const bool picked = selected && selected->id == item.id;
+        row->setText(item.name);
+        row->setIcon(Icons::icon(picked ? QStringLiteral("check_circle") : QStringLiteral("chevron_right"),
+                                 picked ? kBlue : kMuted, 18));
+        if (picked) {
+            row->setBackground(alpha(kBlue, 0.10));
+            QFont f = row->font();
+            f.setBold(true);
+            row->setFont(f);
+        }
+    }
+    sheet->bodyLayout()->addWidget(list, 1);
+    connect(search, &QLineEdit::textChanged, list, [list, items](const QString &text) {
+        const QString needle = text.toLower();
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setHidden(!items[i].name.toLower().contains(needle));
+    });
+    connect(all, &QPushButton::clicked, sheet, [sheet] { sheet->finish(0); });
+    connect(list, &QListWidget::itemClicked, sheet, [sheet, list](QListWidgetItem *item) { sheet->finish(list->row(item) + 1); });
+    connect(list, &QListWidget::itemActivated, sheet, [sheet, list](QListWidgetItem *item) { sheet->finish(list->row(item) + 1); });
+
+    const int chosen = co_await sheet->exec(anchor);
+    if (chosen >= 1 && chosen <= items.size())
+        co_return items[chosen - 1];
+    co_return std::nullopt;
+}
+
+QCoro::Task<> ProfitLossReportScreen::print()
+{
+    QPointer<ProfitLossReportScreenState> state(m_state);
+    co_await m_exporter.printPdf(building([state] { return state ? state->pdf() : QByteArray(); }), m_state->title());
+}
+
+QCoro::Task<> ProfitLossReportScreen::exportPdf()
+{
+    QPointer<ProfitLossReportScreenState> state(m_state);
+    co_await m_exporter.sharePdf(building([state] { return state ? state->pdf() : QByteArray(); }),
+                                 m_state->filePrefix() + QStringLiteral(".pdf"));
+}
+
+QCoro::Task<> ProfitLossReportScreen::sharePdf()
+{
+    co_await exportPdf();
+}
+
+QCoro::Task<> ProfitLossReportScreen::exportExcel()
+{
+    QPointer<ProfitLossReportScreenState> state(m_state);
+    co_await m_exporter.shareCsv(building([state] { return state ? state->csv().toUtf8() : QByteArray(); }),
+                                 m_state->filePrefix() + QStringLiteral(".csv"));
+}

@@ -1,0 +1,210 @@
+#include "features/profit_loss/profit_loss_report_state.h"
+
+#include "core/api/app_error.h"
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "features/profit_loss/profit_loss_export.h"
+
+#include <QPointer>
+
+namespace {
+
+const QColor kGreen(0x16, 0xA3, 0x4A);
+const QColor kRed(0xF0, 0x44, 0x38);
+const QColor kBlue(0x19, 0xA7, 0xFF);
+const QColor kDarkBlue(0x0B, 0x4F, 0x8A);
+const QColor kOrange(0xFF, 0x8A, 0x00);
+
+QString money(double v) { return AppFormatters::currency(v); }
+
+QString cardText(const ProfitLossRowCard &c)
+{
+    QStringList parts{c.title, c.subtitle, QStringLiteral("Profit / Loss ") + c.amount, c.percent};
+    return parts.join(QStringLiteral(", "));
+}
+
+template <typename Row>
+QList<ProfitLossRowCard> cardsOf(const QList<Row> &rows)
+{
+    QList<ProfitLossRowCard> out;
+    out.reserve(rows.size());
+    for (const Row &r : rows)
+        out << ProfitLossReportScreenState::cardOf(r);
+    return out;
+}
+
+} // namespace
+
+ProfitLossReportScreenState::ProfitLossReportScreenState(PosApi api, Session session, ProfitLossReportMode mode,
+                                                         Clock clock, QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_mode(mode),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
+      m_rows(new ProfitLossListModel(cardText, this))
+{
+    const QDateTime now = m_clock();
+    m_from = QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0));
+    m_to = now;
+}
+
+QCoro::Task<> ProfitLossReportScreenState::load()
+{
+    const auto ticket = m_generation.next();
+    m_loading = true;
+    m_error.reset();
+    emit changed();
+
+    QPointer<ProfitLossReportScreenState> self(this);
+    const QString from = ReportText::isoDate(m_from);
+    const QString to = ReportText::isoDate(m_to);
+    const std::optional<qint64> partyId = m_party ? std::optional<qint64>(m_party->id) : std::nullopt;
+    std::optional<BillProfitLossResponse> bill;
+    std::optional<ItemProfitLossResponse> item;
+    QString failure;
+    try {
+        if (isBill()) {
+            bill = co_await m_api.billProfitLossReport(m_session, from, to, m_status, partyId);
+        } else {
+            const std::optional<qint64> productId = m_product ? std::optional<qint64>(m_product->id) : std::nullopt;
+            item = co_await m_api.itemProfitLossReport(m_session, from, to, m_billNo.trimmed(), m_status, partyId, productId);
+        }
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    // Only the newest load's reply is shown: an older one arriving late would show other filters.
+    if (!self || !m_generation.isCurrent(ticket))
+        co_return;
+    if (bill) {
+        m_rows->clear();
+        m_rows->append(cardsOf(bill->items));
+        m_billData = std::move(*bill);
+    } else if (item) {
+        m_rows->clear();
+        m_rows->append(cardsOf(item->items));
+        m_itemData = std::move(*item);
+    } else {
+        m_error = failure;
+    }
+    m_loading = false;
+    emit changed();
+}
+
+void ProfitLossReportScreenState::setStatus(const QString &status)
+{
+    m_status = status;
+    load();
+}
+
+void ProfitLossReportScreenState::setParty(const std::optional<LookupItem> &party)
+{
+    m_party = party;
+    load();
+}
+
+void ProfitLossReportScreenState::setProduct(const std::optional<LookupItem> &product)
+{
+    m_product = product;
+    load();
+}
+
+void ProfitLossReportScreenState::setPeriod(const QDate &from, const QDate &to)
+{
+    m_from = QDateTime(from, QTime(0, 0));
+    m_to = QDateTime(to, QTime(0, 0));
+    load();
+}
+
+void ProfitLossReportScreenState::submitBillNo(const QString &text)
+{
+    m_billNo = text;
+    load();
+}
+
+QString ProfitLossReportScreenState::title() const { return profitlossexport::title(isBill()); }
+
+QString ProfitLossReportScreenState::filePrefix() const
+{
+    return profitlossexport::filePrefix(isBill(), m_from.date(), m_to.date());
+}
+
+QList<LookupItem> ProfitLossReportScreenState::parties() const
+{
+    if (isBill())
+        return m_billData ? m_billData->parties : QList<LookupItem>();
+    return m_itemData ? m_itemData->parties : QList<LookupItem>();
+}
+
+QList<LookupItem> ProfitLossReportScreenState::products() const
+{
+    return m_itemData ? m_itemData->products : QList<LookupItem>();
+}
+
+QList<ProfitLossTile> ProfitLossReportScreenState::tiles() const
+{
+    if (isBill()) {
+        const BillProfitLossResponse d = m_billData.value_or(BillProfitLossResponse{});
+        return {{QStringLiteral("Total Sales"), money(d.totalSales), QStringLiteral("point_of_sale"), kBlue},
+                {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"), kDarkBlue},
+                {QStringLiteral("Total Profit"), money(d.totalProfit), QStringLiteral("trending_up"), kGreen},
+                {QStringLiteral("Total Loss"), money(d.totalLoss), QStringLiteral("trending_down"), kRed}};
+    }
+    const ItemProfitLossResponse d = m_itemData.value_or(ItemProfitLossResponse{});
+    return {{QStringLiteral("Total Qty"), QString::number(d.totalQty, 'f', 2), QStringLiteral("inventory"), kOrange},
+            {QStringLiteral("Total Final Sale"), money(d.totalFinalSale), QStringLiteral("point_of_sale"), kBlue},
+            {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"), kDarkBlue},
+            {QStringLiteral("Net Profit / Loss"), money(d.netProfitLoss), QStringLiteral("account_balance_wallet"),
+             d.netProfitLoss < 0 ? kRed : kGreen}};
+}
+
+QColor ProfitLossReportScreenState::profitColor(double profitLoss)
+{
+    return profitLoss < 0 ? kRed : kGreen;
+}
+
+ProfitLossRowCard ProfitLossReportScreenState::cardOf(const BillProfitLossItem &r)
+{
+    return {QStringLiteral("receipt_long"),
+            r.billNo,
+            ReportText::displayDate(r.date) + QStringLiteral(" • ") + r.partyName,
+            money(r.profitLoss),
+            profitColor(r.profitLoss),
+            profitlossexport::percentText(r.profitPercent),
+            {{QStringLiteral("Total Sale"), money(r.totalSale)},
+             {QStringLiteral("Total Cost"), money(r.totalCost)},
+             {QStringLiteral("Item Discount"), money(r.itemDiscount)},
+             {QStringLiteral("Bill Discount"), money(r.billDiscount)},
+             {QStringLiteral("Less Amount"), money(r.lessAmount)}}};
+}
+
+ProfitLossRowCard ProfitLossReportScreenState::cardOf(const ItemProfitLossItem &r)
+{
+    return {QStringLiteral("inventory"),
+            r.itemName,
+            ReportText::displayDate(r.date) + QStringLiteral(" • ") + r.billNo + QStringLiteral(" • ") + r.partyName,
+            money(r.profitLoss),
+            profitColor(r.profitLoss),
+            profitlossexport::percentText(r.profitPercent),
+            {{QStringLiteral("Qty"), QString::number(r.qty, 'f', 2)},
+             {QStringLiteral("Sale Rate"), money(r.saleRate)},
+             {QStringLiteral("Cost Rate"), money(r.costRate)},
+             {QStringLiteral("Item Discount"), money(r.itemDiscount)},
+             {QStringLiteral("Bill Discount Share"), money(r.billDiscountShare)},
+             {QStringLiteral("Less Share"), money(r.lessShare)},
+             {QStringLiteral("Final Sale"), money(r.finalSale)},
+             {QStringLiteral("Final Cost"), money(r.finalCost)}}};
+}
+
+QString ProfitLossReportScreenState::csv() const
+{
+    if (isBill())
+        return profitlossexport::billCsv(m_billData ? m_billData->items : QList<BillProfitLossItem>());
+    return profitlossexport::itemCsv(m_itemData ? m_itemData->items : QList<ItemProfitLossItem>());
+}
+
+QByteArray ProfitLossReportScreenState::pdf() const
+{
+    if (isBill())
+        return profitlossexport::billPdf(m_billData ? m_billData->items : QList<BillProfitLossItem>(), m_from.date(),
+                                         m_to.date());
+    return profitlossexport::itemPdf(m_itemData ? m_itemData->items : QList<ItemProfitLossItem>(), m_from.date(),
+                                     m_to.date());
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/api/pos_api.h"
+#include "core/models/session.h"
+#include "core/reports/request_generation.h"
+#include "shared/reports/report_list_view.h"
+
+#include <QColor>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+enum class ProfitLossReportMode { item, bill };
+
+// One row card as the list draws it (a bill in bill mode, a bill line in item mode).
+struct ProfitLossRowCard
+{
+    QString icon;
+    QString title;
+    QString subtitle;
+    QString amount;
+    QColor amountColor;
+    QString percent;
+    QList<std::pair<QString, QString>> details;   // label, value
+};
+
+// One summary tile.
+struct ProfitLossTile
+{
+    QString label;
+    QString value;
+    QString icon;
+    QColor color;
+};
+
+using ProfitLossListModel = ReportListModel<ProfitLossRowCard>;
+
+// The data and request of the profit-and-loss report, without pixels: one request per load with
+// the period, status, party and (item mode) item and bill number; the rows and totals are the
+// server's. When loads overlap, only the newest one's reply (or failure) is applied.
+class ProfitLossReportScreenState : public QObject
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    ProfitLossReportScreenState(PosApi api, Session session, ProfitLossReportMode mode, Clock clock = {},
+                                QObject *parent = nullptr);
+
+    QCoro::Task<> load();
+
+    void setStatus(const QString &status);                // then loads, also when unchanged
+    void setParty(const std::optional<LookupItem> &party);  // then loads
+    void setProduct(const std::optional<LookupItem> &product);
+    void setPeriod(const QDate &from, const QDate &to);
+    // The bill-number field's text; only submitting it loads.
+    void setBillNo(const QString &text) { m_billNo = text; }
+    void submitBillNo(const QString &text);
+
+    bool isBill() const { return m_mode == ProfitLossReportMode::bill; }
+    ProfitLossReportMode mode() const { return m_mode; }
+    QString title() const;
+    QString filePrefix() const;
+    QList<LookupItem> parties() const;
+    QList<LookupItem> products() const;
+    QList<ProfitLossTile> tiles() const;
+
+    // The exports of the last reply of the mode.
+    QString csv() const;
+    QByteArray pdf() const;
+
+    static QColor profitColor(double profitLoss);
+    static ProfitLossRowCard cardOf(const BillProfitLossItem &row);
+    static ProfitLossRowCard cardOf(const ItemProfitLossItem &row);
+
+    ProfitLossListModel *model() const { return m_rows; }
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    const std::optional<BillProfitLossResponse> &billData() const { return m_billData; }
+    const std::optional<ItemProfitLossResponse> &itemData() const { return m_itemData; }
+    QDateTime from() const { return m_from; }
+    QDateTime to() const { return m_to; }
+    QString status() const { return m_status; }
+    std::optional<LookupItem> party() const { return m_party; }
+    std::optional<LookupItem> product() const { return m_product; }
+    QString billNo() const { return m_billNo; }
+    QDateTime now() const { return m_clock(); }
+
+signals:
+    void changed();
+
+private:
+    PosApi m_api;
+    Session m_session;
+    ProfitLossReportMode m_mode;
+    Clock m_clock;
+    RequestGeneration m_generation;
+
+    QString m_billNo;
+    QDateTime m_from;
+    QDateTime m_to;
+    QString m_status = QStringLiteral("all");
+    std::optional<LookupItem> m_party;
+    std::optional<LookupItem> m_product;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    std::optional<BillProfitLossResponse> m_billData;
+    std::optional<ItemProfitLossResponse> m_itemData;
+    ProfitLossListModel *m_rows;
+};

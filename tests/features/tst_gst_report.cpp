@@ -1,0 +1,600 @@
+#include "accessibility_check.h"
+#include "app/app_routes.h"
+#include "app/app_test_support.h"
+#include "core/platform/preference_store.h"
+#include "core/services/workspace_prefs.h"
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "features/gst_report/gst_invoice_row.h"
+#include "features/gst_report/gst_report_export.h"
+#include "features/gst_report/gst_report_screen.h"
+#include "pdf_text.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QUrlQuery>
+#include <QBuffer>
+#include <QPdfDocument>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+const QString kGst = QStringLiteral("/api/pos/accounting/gst-report");
+// 13 December 2026, mid-morning: the default period is 1 to 13 December.
+const QDateTime kNow(QDate(2026, 12, 13), QTime(10, 30));
+
+Session gstSession()
+{
+    Session s;
+    s.companyId = 1;
+    s.branchId = 1;
+    s.userId = QStringLiteral("7");
+    s.companyName = QStringLiteral("Vale Traders");
+    s.accessToken = QStringLiteral("token");
+    return s;
+}
+
+Json invoice(qint64 saleId, const QString &billNo, double amount = 1180.0, const QString &type = QStringLiteral("sale"))
+{
+    return Json{{"saleId", saleId},          {"billNo", billNo.toStdString()}, {"date", "2025-04-05T14:07:09"},
+                {"partyName", "Ravi Traders"}, {"partyGst", "29AAACA1111A1Z5"},   {"partyAddress", "MG Road"},
+                {"voucherType", type.toStdString()}, {"voucherLabel", "Sale"},   {"bucketLabel", "B2B"},
+                {"quantity", 2.0},           {"taxable", 1000.0},              {"cgstAmount", 90.0},
+                {"sgstAmount", 90.0},        {"igstAmount", 0.0},              {"gstTotal", 180.0},
+                {"invoiceAmount", amount}};
+}
+
+Json invoices(int count, int first = 1)
+{
+    Json items = Json::array();
+    for (int i = first; i < first + count; ++i)
+        items.push_back(invoice(100 + i, QStringLiteral("S-%1").arg(i)));
+    return items;
+}
+
+Json reply(const Json &items, bool hasMore, qint64 totalCount)
+{
+    return Json{{"totalCount", totalCount},
+                {"hasMore", hasMore},
+                {"totalTaxable", 1234.5},
+                {"totalCgst", 111.11},
+                {"totalSgst", 111.11},
+                {"totalIgst", 0.0},
+                {"totalGst", 222.22},
+                {"totalInvoiceAmount", 1456.72},
+                {"buckets", Json::array({Json{{"label", "B2B \"Regd\", intra"}, {"invoiceCount", 3}, {"taxable", 1234.5},
+                                              {"cgstAmount", 111.11}, {"sgstAmount", 111.11}, {"igstAmount", 0.0},
+                                              {"gstTotal", 222.22}, {"invoiceAmount", 1456.72}},
+                                         Json{{"label", "Returns"}, {"invoiceCount", 1}, {"invoiceAmount", -50.0}}})},
+                {"hsnItems", Json::array({Json{{"hsn", ""}, {"gstRate", 18.0}, {"invoiceCount", 1}, {"quantity", 2.0},
+                                               {"taxable", 100.0}, {"cgstAmount", 9.0}, {"sgstAmount", 9.0},
+                                               {"igstAmount", 0.0}, {"gstTotal", 18.0}, {"invoiceAmount", 118.0}}})},
+                {"items", items}};
+}
+
+QString queryValue(const StubRequest &r, const QString &key)
+{
+    return QUrlQuery(r.query).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+struct Fixture
+{
+    FakePosServer server;
+    FakePlatform fakes;
+    MemoryPreferenceStore prefs;
+    QList<qint64> opened;
+    std::unique_ptr<GstReportScreen> screen;
+
+    Fixture() { server.onJson("GET", kGst, reply(invoices(3), false, 3)); }
+
+    void open(routeargs::GstReportArgs args = {}, bool wait = true)
+    {
+        screen = std::make_unique<GstReportScreen>(PosApi(server.baseUrl()), gstSession(),
+                                                   [this](qint64 id) { opened << id; }, args, fakes.platform(),
+                                                   [] { return kNow; }, &prefs);
+        screen->resize(900, 900);
+        screen->show();
+        if (wait)
+            QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing());
+    }
+    GstReportScreenState *state() const { return screen->state(); }
+    int requests() const { return server.countTo(kGst); }
+    StubRequest last() const { return server.lastTo(kGst); }
+    void saveWorkspace()
+    {
+        GstWorkspaceState w;
+        w.scope = QStringLiteral("purchase");
+        w.tab = QStringLiteral("invoices");
+        w.from = DateTime(QDateTime(QDate(2025, 4, 1), QTime(9, 15)));
+        w.to = DateTime(QDateTime(QDate(2025, 4, 30), QTime(18, 0)));
+        w.search = QStringLiteral("S-1");
+        WorkspacePrefs::saveGstWorkspace(gstSession(), w, &prefs);
+    }
+    std::optional<GstWorkspaceState> saved() const { return WorkspacePrefs::loadGstWorkspace(gstSession(), const_cast<MemoryPreferenceStore *>(&prefs)); }
+    QStringList labelTexts() const
+    {
+        QStringList out;
+        for (QLabel *l : screen->findChildren<QLabel *>())
+            if (l->isVisibleTo(screen.get()))
+                out << l->text();
+        return out;
+    }
+    void exportAs(const QString &value) const { screen->exportMenu()->entry(value)->trigger(); }
+    void scrollToEnd() const
+    {
+        QScrollBar *bar = screen->invoiceList()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        emit screen->invoiceList()->nearEnd();
+    }
+};
+
+routeargs::GstReportArgs args(const QString &scope, const QString &tab, const QString &search = {})
+{
+    routeargs::GstReportArgs a;
+    a.scope = scope;
+    a.tab = tab;
+    a.search = search;
+    return a;
+}
+
+} // namespace
+
+class TestGstReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- opening values and the saved workspace ----
+    void plainOpeningRestoresTheSavedWorkspace()
+    {
+        Fixture t;
+        t.saveWorkspace();
+        t.open();
+        QCOMPARE(t.requests(), 1);
+        QCOMPARE(t.server.requestsTo(kGst).first().query,
+                 QStringLiteral("companyId=1&branchId=1&from=2025-04-01&to=2025-04-30&scope=purchase&search=S-1&page=1&pageSize=60"));
+        QCOMPARE(t.screen->tabBar()->currentIndex(), 2);
+        QCOMPARE(t.screen->searchField()->text(), QStringLiteral("S-1"));
+        QVERIFY(t.screen->findChild<QLabel *>(QStringLiteral("periodLine"))->text()
+                == QStringLiteral("01 Apr 2025 - 30 Apr 2025 | PURCHASE"));
+        QVERIFY_ACCESSIBLE(t.screen.get());
+    }
+
+    void explicitValuesLeaveTheWorkspaceUnread()
+    {
+        Fixture t;
+        t.saveWorkspace();
+        routeargs::GstReportArgs a;
+        a.from = DateTime::parseIso(u"2025-05-02");
+        a.to = DateTime::parseIso(u"2025-05-03");
+        t.open(a);
+        QCOMPARE(t.last().query,
+                 QStringLiteral("companyId=1&branchId=1&from=2025-05-02&to=2025-05-03&scope=sale&search&page=1&pageSize=60"));
+        QCOMPARE(t.screen->tabBar()->currentIndex(), 0);
+        QCOMPARE(t.screen->searchField()->text(), QString());
+        // Nothing is written back on opening.
+        QCOMPARE(t.saved()->scope, QStringLiteral("purchase"));
+    }
+
+    void openingTabsAndScopes_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("sentScope");
+        QTest::newRow("invoice, spaced") << " Invoice " << "Purchase " << 2 << "purchase";
+        QTest::newRow("HSN") << "HSN" << "xyz" << 1 << "sale";
+        QTest::newRow("bills") << "bills" << "ALL" << 0 << "all";
+    }
+    void openingTabsAndScopes()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, scope);
+        QFETCH(int, index);
+        QFETCH(QString, sentScope);
+        Fixture t;
+        t.open(args(scope, tab));
+        QCOMPARE(t.screen->tabBar()->currentIndex(), index);
+        QCOMPARE(queryValue(t.last(), QStringLiteral("scope")), sentScope);
+    }
+
+    // ---- search, scope, tabs ----
+    void typingReloadsOnceAfterThePause()
+    {
+        Fixture t;
+        t.open();
+        QLineEdit *field = t.screen->searchField();
+        QElapsedTimer clock;
+        clock.start();
+        for (const char *key : {"a", "b", "c"}) {
+            QTest::keyClicks(field, QString::fromLatin1(key));
+            QTest::qWait(100);
+        }
+        QTest::qWait(200);
+        QCOMPARE(t.requests(), 1);
+        QVERIFY(t.server.waitForRequests(kGst, 2));
+        QVERIFY(clock.elapsed() >= 450 + 200);
+        QTest::qWait(600);
+        QCOMPARE(t.requests(), 2);
+        QCOMPARE(queryValue(t.last(), QStringLiteral("search")), QStringLiteral("abc"));
+        QCOMPARE(t.saved()->search, QStringLiteral("abc"));
+    }
+
+    void scopeReloadsAndSavesTabOnlySaves()
+    {
+        Fixture t;
+        t.open();
+        t.screen->tabBar()->setCurrentIndex(1);
+        QCOMPARE(t.saved()->tab, QStringLiteral("hsn"));
+        QCOMPARE(t.requests(), 1);
+        auto *scope = t.screen->findChild<QComboBox *>(QStringLiteral("Scope"));
+        scope->setCurrentIndex(1);
+        emit scope->activated(1);
+        QVERIFY(t.server.waitForRequests(kGst, 2));
+        QCOMPARE(queryValue(t.last(), QStringLiteral("scope")), QStringLiteral("purchase"));
+        QCOMPARE(t.saved()->scope, QStringLiteral("purchase"));
+        QCOMPARE(t.saved()->tab, QStringLiteral("hsn"));
+    }
+
+    // ---- pages ----
+    void pagesOnlyOnTheInvoicesTab()
+    {
+        Fixture t;
+        t.server.onJson("GET", kGst, reply(invoices(60), true, 130));
+        t.open();
+        t.scrollToEnd();
+        QTest::qWait(100);
+        QCOMPARE(t.requests(), 1);   // Summary: no page
+        t.screen->tabBar()->setCurrentIndex(2);
+        t.scrollToEnd();
+        QVERIFY(t.server.waitForRequests(kGst, 2));
+        QCOMPARE(queryValue(t.last(), QStringLiteral("page")), QStringLiteral("2"));
+        QCOMPARE(queryValue(t.last(), QStringLiteral("pageSize")), QStringLiteral("60"));
+    }
+
+    void noPageWhenTheReplySaysNoMore()
+    {
+        Fixture t;
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        t.scrollToEnd();
+        QTest::qWait(100);
+        QCOMPARE(t.requests(), 1);
+    }
+
+    void aPageUnderWayWhenTheScopeChangesIsDropped()
+    {
+        Fixture t;
+        t.server.onJson("GET", kGst, reply(invoices(60), true, 130));
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        t.server.enqueueJson("GET", kGst, reply(invoices(60, 61), true, 130), 200, 300);
+        t.server.enqueueJson("GET", kGst, reply(invoices(2, 500), false, 2));
+        t.scrollToEnd();
+        QVERIFY(t.server.waitForRequests(kGst, 2));
+        t.state()->setScope(QStringLiteral("purchase"));
+        QTRY_COMPARE(t.state()->rows().size(), 2);
+        QTest::qWait(400);
+        QCOMPARE(t.state()->rows().size(), 2);
+        QCOMPARE(t.state()->rows().first().billNo, QStringLiteral("S-500"));
+    }
+
+    void aFailedPageKeepsTheRowsAndIsAskedAgain()
+    {
+        Fixture t;
+        t.server.onJson("GET", kGst, reply(invoices(60), true, 130));
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        t.server.enqueueJson("GET", kGst, Json{{"message", "Server busy"}}, 500);
+        t.scrollToEnd();
+        QTRY_VERIFY(SnackBar::current(t.screen.get()));
+        QCOMPARE(SnackBar::current(t.screen.get())->text(), QStringLiteral("Server busy"));
+        QTRY_VERIFY(!t.state()->isLoadingMore());
+        QCOMPARE(t.state()->rows().size(), 60);
+        t.scrollToEnd();
+        QVERIFY(t.server.waitForRequests(kGst, 3));
+        QCOMPARE(queryValue(t.last(), QStringLiteral("page")), QStringLiteral("2"));
+    }
+
+    void aFailedRefreshShowsTheErrorAndReloadBringsTheFiguresBack()
+    {
+        Fixture t;
+        t.open();
+        t.server.enqueueJson("GET", kGst, Json{{"message", "Down"}}, 500);
+        t.state()->load();
+        QTRY_VERIFY(t.state()->error());
+        auto *error = t.screen->findChild<GstStateView *>(QStringLiteral("errorView"));
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->message(), QStringLiteral("Down"));
+        error->reloadButton()->click();
+        QTRY_VERIFY(!t.state()->isRefreshing() && t.state()->data());
+        QVERIFY(!error->isVisible());
+    }
+
+    // ---- what the tabs show ----
+    void texts()
+    {
+        Fixture t;
+        t.open();
+        const QStringList shown = t.labelTexts();
+        QVERIFY(shown.contains(QStringLiteral("01 Dec 2026 - 13 Dec 2026 | SALE")));
+        QVERIFY(shown.contains(QStringLiteral("3 invoice(s)")));
+        t.screen->tabBar()->setCurrentIndex(1);
+        const QStringList hsn = t.labelTexts();
+        QVERIFY(hsn.contains(QStringLiteral("HSN Not Set")));
+        QVERIFY(hsn.contains(QStringLiteral("GST 18.00%")));
+
+        t.server.onJson("GET", kGst, Json{{"buckets", Json::array({Json{{"label", "B2C"}, {"invoiceCount", 1}}})}});
+        t.state()->load();
+        QTRY_VERIFY(!t.state()->isRefreshing());
+        QVERIFY(t.labelTexts().contains(QStringLiteral("No HSN summary found")));
+        t.screen->tabBar()->setCurrentIndex(0);
+        QVERIFY(t.labelTexts().contains(QStringLiteral("1 invoice(s)")));
+    }
+
+    void voucherBadges_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QRgb>("color");
+        QTest::newRow("sale") << "sale" << "receipt_long" << QRgb(0xFF12B76A);
+        QTest::newRow("purchase") << "purchase" << "inventory" << QRgb(0xFF12B76A);
+        QTest::newRow("credit note") << "creditnote" << "assignment_return" << QRgb(0xFFF04438);
+        QTest::newRow("Sale, capital") << "Sale" << "description" << QRgb(0xFF19A7FF);
+    }
+    void voucherBadges()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, icon);
+        QFETCH(QRgb, color);
+        QCOMPARE(GstInvoiceRowDelegate::iconForVoucher(type), icon);
+        QCOMPARE(GstInvoiceRowDelegate::colorForVoucher(type).rgba(), color);
+        QCOMPARE(GstInvoiceRowDelegate::amountColor(-0.01).rgba(), QRgb(0xFFF04438));
+        QCOMPARE(GstInvoiceRowDelegate::amountColor(0).rgba(), QRgb(0xFF0B4F8A));
+    }
+
+    void onlyInvoicesWithAnIdOpen()
+    {
+        Fixture t;
+        t.server.onJson("GET", kGst, reply(Json::array({invoice(12, "S-12"), invoice(0, "S-0"), invoice(-3, "S-3")}), false, 3));
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        ReportListView *list = t.screen->invoiceList();
+        for (int row = 0; row < 3; ++row) {
+            const QRect r = list->visualRect(list->model()->index(row, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        }
+        QCOMPARE(t.opened, QList<qint64>{12});
+    }
+
+    // The sale report and the stored voucher push "/gst-report" with these keys; the route hands
+    // them to the screen, and an invoice pushes its sale.
+    void theRouteHandsOverItsQuery()
+    {
+        FakePosServer server;
+        server.onJson("GET", kGst, reply(Json::array({invoice(12, "P 2&3")}), false, 1));
+        apptest::Root root;
+        Router router;
+        root.state->setRouter(&router);
+        registerAppRoutes(router, *root.state);
+        router.start(QStringLiteral("/splash"));
+        root.signedIn(apptest::admin(), server.baseUrl());
+        router.go(QStringLiteral("/gst-report?scope=purchase&tab=invoices&from=2025-04-05&to=2025-04-05&search=P+2%263"));
+        QVERIFY(server.waitForRequests(kGst));
+        const StubRequest r = server.lastTo(kGst);
+        QCOMPARE(queryValue(r, QStringLiteral("from")), QStringLiteral("2025-04-05"));
+        QCOMPARE(queryValue(r, QStringLiteral("to")), QStringLiteral("2025-04-05"));
+        QCOMPARE(queryValue(r, QStringLiteral("scope")), QStringLiteral("purchase"));
+        QVERIFY2(r.query.endsWith(QStringLiteral("&scope=purchase&search=P+2%263&page=1&pageSize=60")), qPrintable(r.query));
+        auto *screen = qobject_cast<GstReportScreen *>(router.currentPage());
+        QVERIFY(screen);
+        QCOMPARE(screen->tabBar()->currentIndex(), 2);
+        QTRY_VERIFY(!screen->state()->isLoading());
+        emit screen->invoiceList()->rowActivated(0, QString());
+        QCOMPARE(router.location(), QStringLiteral("/sale/12"));
+    }
+
+    // ---- exports ----
+    void pdfAndPrintNameThePeriodAndScope()
+    {
+        Fixture t;
+        routeargs::GstReportArgs a;
+        a.from = DateTime::parseIso(u"2025-04-01");
+        a.to = DateTime::parseIso(u"2025-04-30");
+        t.open(a);
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const SharedFile file = t.fakes.share->shared[0].file;
+        QCOMPARE(file.fileName, QStringLiteral("GST-sale-2025-04-01-2025-04-30.pdf"));
+        QCOMPARE(file.mimeType, QStringLiteral("application/pdf"));
+        const QString text = pdfTextSimplified(file.bytes);
+        QVERIFY2(text.contains(QStringLiteral("GST Summary | 01 Apr 2025 - 30 Apr 2025")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Vale Traders")));
+        QVERIFY(text.contains(QStringLiteral("Invoice")) && !text.contains(QStringLiteral("Invoice Amount")));
+        QTRY_VERIFY(!t.state()->isExporting());
+        t.exportAs(QStringLiteral("print"));
+        QTRY_COMPARE(t.fakes.pdfPrint->jobs.size(), 1);
+        QCOMPARE(t.fakes.pdfPrint->jobs[0].name, QStringLiteral("GST-sale-2025-04-01-2025-04-30.pdf"));
+        QCOMPARE(t.requests(), 1);   // Summary exports ask nothing
+        QPdfDocument doc;
+        QBuffer buffer;
+        buffer.setData(t.fakes.pdfPrint->jobs[0].pdf);
+        buffer.open(QIODevice::ReadOnly);
+        doc.load(&buffer);
+        const QSizeF page = doc.pagePointSize(0);
+        QVERIFY(qAbs(page.width() - 841.89) < 1 && qAbs(page.height() - 595.28) < 1);
+    }
+
+    void summaryAndHsnCsvBytes()
+    {
+        Fixture t;
+        t.open();
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QCOMPARE(t.fakes.share->shared[0].file.bytes,
+                 QByteArray("Bucket,Invoices,Taxable,CGST,SGST,IGST,GST,Invoice Amount\n"
+                            "\"B2B \"\"Regd\"\", intra\",\"3\",\"1234.50\",\"111.11\",\"111.11\",\"0.00\",\"222.22\",\"1456.72\"\n"
+                            "\"Returns\",\"1\",\"0.00\",\"0.00\",\"0.00\",\"0.00\",\"0.00\",\"-50.00\"\n"));
+        QCOMPARE(t.fakes.share->shared[0].file.mimeType, QStringLiteral("text/csv"));
+        QTRY_VERIFY(!t.state()->isExporting());
+        t.screen->tabBar()->setCurrentIndex(1);
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QCOMPARE(t.fakes.share->shared[1].file.bytes,
+                 QByteArray("HSN,GST Rate,Invoices,Qty,Taxable,CGST,SGST,IGST,GST,Total\n"
+                            "\"\",\"18.00\",\"1\",\"2.00\",\"100.00\",\"9.00\",\"9.00\",\"0.00\",\"18.00\",\"118.00\"\n"));
+        QTRY_VERIFY(!t.state()->isExporting());
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 3);
+        const QString hsnPdf = pdfText(t.fakes.share->shared[2].file.bytes);
+        QVERIFY(hsnPdf.contains(QStringLiteral("HSN Summary")));
+        QVERIFY(QRegularExpression(QStringLiteral("\\n\\s*-\\s+18\\.00")).match(hsnPdf).hasMatch());
+        QCOMPARE(t.requests(), 1);
+    }
+
+    void invoicesExportFetchesEveryPage()
+    {
+        Fixture t;
+        t.server.onJson("GET", kGst, reply(invoices(120), true, 450));
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        t.server.clearRequests();
+        t.server.enqueueJson("GET", kGst, reply(invoices(200), true, 450));
+        t.server.enqueueJson("GET", kGst, reply(invoices(200, 201), true, 450));
+        t.server.enqueueJson("GET", kGst, reply(invoices(50, 401), false, 450));
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const QList<StubRequest> asked = t.server.requestsTo(kGst);
+        QCOMPARE(asked.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(queryValue(asked[i], QStringLiteral("page")), QString::number(i + 1));
+            QCOMPARE(queryValue(asked[i], QStringLiteral("pageSize")), QStringLiteral("200"));
+        }
+        const QByteArray csv = t.fakes.share->shared[0].file.bytes;
+        QCOMPARE(csv.count('\n'), 451);
+        QVERIFY(csv.startsWith("Bill No,Date,Party,GSTIN,Type,Bucket,Qty,Taxable,CGST,SGST,IGST,GST,Total\n"
+                               "\"S-1\",\"05 Apr 2025, 02:07 PM\",\"Ravi Traders\""));
+        QCOMPARE(t.state()->rows().size(), 120);   // the screen's rows are untouched
+
+        // A reply that still says hasMore once the count is reached ends the fetch.
+        QTRY_VERIFY(!t.state()->isExporting());
+        t.server.clearRequests();
+        t.server.enqueueJson("GET", kGst, reply(invoices(200), true, 250));
+        t.server.enqueueJson("GET", kGst, reply(invoices(50, 201), true, 250));
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QCOMPARE(t.server.countTo(kGst), 2);
+        const QString pdf = pdfText(t.fakes.share->shared[1].file.bytes);
+        QVERIFY(pdf.contains(QStringLiteral("GST Invoice Report")));
+        QVERIFY(pdf.contains(QStringLiteral("05 Apr 2025")) && !pdf.contains(QStringLiteral("02:07 PM")));
+    }
+
+    void exportsCarryThePeriodOfTheFiguresShown()
+    {
+        Fixture t;
+        routeargs::GstReportArgs a;
+        a.from = DateTime::parseIso(u"2025-04-01");
+        a.to = DateTime::parseIso(u"2025-04-30");
+        t.open(a);
+        // A new period whose load is still under way.
+        t.server.enqueueJson("GET", kGst, reply(invoices(3), false, 3), 200, 800);
+        t.state()->setPeriod(QDate(2025, 5, 1), QDate(2025, 5, 31));
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QCOMPARE(t.fakes.share->shared[0].file.fileName, QStringLiteral("GST-sale-2025-04-01-2025-04-30.csv"));
+        QTRY_VERIFY(!t.state()->isRefreshing());
+        QTRY_VERIFY(!t.state()->isExporting());
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QCOMPARE(t.fakes.share->shared[1].file.fileName, QStringLiteral("GST-sale-2025-05-01-2025-05-31.csv"));
+        // A failed load keeps the figures' period as well.
+        t.server.enqueueJson("GET", kGst, Json{{"message", "Down"}}, 500);
+        t.state()->setPeriod(QDate(2025, 6, 1), QDate(2025, 6, 30));
+        QTRY_VERIFY(t.state()->error());
+        QTRY_VERIFY(!t.state()->isExporting());
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 3);
+        QCOMPARE(t.fakes.share->shared[2].file.fileName, QStringLiteral("GST-sale-2025-05-01-2025-05-31.csv"));
+    }
+
+    void onlyTheNewestLoadIsApplied()
+    {
+        Fixture t;
+        t.open();
+        t.server.enqueueJson("GET", kGst, reply(invoices(5), false, 5), 200, 400);
+        t.server.enqueueJson("GET", kGst, reply(invoices(2, 50), false, 2));
+        t.state()->load();
+        QVERIFY(t.server.waitForRequests(kGst, 2));
+        t.state()->load();
+        QTRY_VERIFY(!t.state()->isRefreshing());
+        QTest::qWait(500);
+        QCOMPARE(t.state()->rows().size(), 2);
+        QCOMPARE(t.state()->data()->totalCount, 2);
+    }
+
+    void closingDuringALoadAppliesNothing()
+    {
+        Fixture t;
+        t.server.enqueueJson("GET", kGst, Json{{"message", "Late"}}, 500, 200);
+        t.open({}, false);
+        QVERIFY(t.server.waitForRequests(kGst));
+        t.screen.reset();
+        QTest::qWait(400);   // the late failure finds no screen: no crash, no message
+        QCOMPARE(t.requests(), 1);
+    }
+
+    void oneExportAtATimeAndCancelledPrintIsQuiet()
+    {
+        Fixture t;
+        // Fewer rows than the count, and no further page to scroll to: the export fetches them all.
+        t.server.onJson("GET", kGst, reply(invoices(3), false, 4));
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        // The export's own fetch takes a while; a second choice meanwhile is ignored.
+        t.server.onJson("GET", kGst, reply(invoices(4), false, 4), 200, 200);
+        t.exportAs(QStringLiteral("pdf"));
+        QVERIFY(t.state()->isExporting());
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_VERIFY(!t.state()->isExporting());
+        QTest::qWait(300);
+        QCOMPARE(t.fakes.share->shared.size(), 1);
+        QCOMPARE(t.requests(), 2);
+        t.fakes.pdfPrint->cancel = true;
+        t.exportAs(QStringLiteral("print"));
+        QTRY_VERIFY(!t.state()->isExporting());
+        QVERIFY(!SnackBar::current(t.screen.get()));
+        QVERIFY(!t.screen->exportMenu()->isBusy());
+    }
+
+    void exportBeforeAnyFiguresHoldsOnlyTheHeader()
+    {
+        Fixture t;
+        t.server.onJson("GET", kGst, Json{{"message", "Down"}}, 500);
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        QVERIFY(t.state()->error());
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QCOMPARE(t.fakes.share->shared[0].file.bytes,
+                 QByteArray("Bill No,Date,Party,GSTIN,Type,Bucket,Qty,Taxable,CGST,SGST,IGST,GST,Total\n"));
+        QCOMPARE(t.fakes.share->shared[0].file.fileName, QStringLiteral("GST-sale-2026-12-01-2026-12-13.csv"));
+        QCOMPARE(t.requests(), 1);
+    }
+
+    void aFailedExportShowsTheSnackBar()
+    {
+        Fixture t;
+        t.open();
+        t.fakes.share->failWith = QStringLiteral("Exception: No app to share with");
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_VERIFY(SnackBar::current(t.screen.get()));
+        QCOMPARE(SnackBar::current(t.screen.get())->text(), QStringLiteral("No app to share with"));
+        QTRY_VERIFY(!t.state()->isExporting());
+    }
+};
+
+QTEST_MAIN(TestGstReport)
+#include "tst_gst_report.moc"

@@ -1,0 +1,391 @@
+#include "accessibility_check.h"
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "features/profit_loss/profit_loss_export.h"
+#include "features/profit_loss/profit_loss_report_screen.h"
+#include "pdf_text.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/reports/report_sheet.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString kBill = QStringLiteral("/api/pos/profit-loss/bill-wise");
+const QString kItem = QStringLiteral("/api/pos/profit-loss/item-wise");
+// 15 March 2025: the default period is 1 to 15 March.
+const QDateTime kNow(QDate(2025, 3, 15), QTime(11, 0));
+
+Session plSession()
+{
+    Session s;
+    s.companyId = 1;
+    s.branchId = 1;
+    s.companyName = QStringLiteral("Vale Traders");
+    s.accessToken = QStringLiteral("token");
+    return s;
+}
+
+Json billRow(double profit = 289.5, const QString &party = QStringLiteral("Ravi \"RK\" Sons, Pune"))
+{
+    return Json{{"date", "2025-03-05T10:00:00"}, {"billNo", "S-1"},   {"partyName", party.toStdString()},
+                {"totalSale", 1500.0},         {"totalCost", 1200.0}, {"itemDiscount", 0.0},
+                {"billDiscount", 10.0},        {"lessAmount", 0.5},   {"profitLoss", profit},
+                {"profitPercent", 19.3}};
+}
+
+Json billReply(const Json &items = Json::array({billRow()}))
+{
+    return Json{{"items", items},          {"totalSales", 1500.0}, {"totalCost", 1200.0}, {"totalProfit", 289.5},
+                {"totalLoss", 0.0},        {"parties", Json::array({Json{{"id", 2}, {"name", "Ravi Sons"}},
+                                                                    Json{{"id", 3}, {"name", "Asha Traders"}}})}};
+}
+
+Json itemReply(double net = 289.5)
+{
+    Json row{{"date", "2025-03-05T10:00:00"}, {"billNo", "S-1"}, {"partyName", "Ravi Sons"}, {"itemName", "Mouse"},
+             {"qty", 2.0}, {"saleRate", 750.0}, {"costRate", 600.0}, {"itemDiscount", 0.0}, {"billDiscountShare", 10.0},
+             {"lessShare", 0.5}, {"finalSale", 1489.5}, {"finalCost", 1200.0}, {"profitLoss", net}, {"profitPercent", 12.5}};
+    return Json{{"items", Json::array({row})}, {"totalQty", 2.0}, {"totalFinalSale", 1489.5}, {"totalCost", 1200.0},
+                {"netProfitLoss", net},
+                {"parties", Json::array({Json{{"id", 2}, {"name", "Ravi Sons"}}})},
+                {"products", Json::array({Json{{"id", 9}, {"name", "Mouse"}}, Json{{"id", 10}, {"name", "Keyboard"}}})}};
+}
+
+struct Fixture
+{
+    FakePosServer server;
+    FakePlatform fakes;
+    std::unique_ptr<ProfitLossReportScreen> screen;
+
+    Fixture()
+    {
+        server.onJson("GET", kBill, billReply());
+        server.onJson("GET", kItem, itemReply());
+    }
+    void open(ProfitLossReportMode mode = ProfitLossReportMode::bill)
+    {
+        screen = std::make_unique<ProfitLossReportScreen>(PosApi(server.baseUrl()), plSession(), mode, fakes.platform(),
+                                                          [] { return kNow; });
+        screen->resize(900, 900);
+        screen->show();
+        QTRY_VERIFY(!state()->isLoading());
+    }
+    ProfitLossReportScreenState *state() const { return screen->state(); }
+    QString path() const { return state()->isBill() ? kBill : kItem; }
+    int requests() const { return server.countTo(path()); }
+    QString lastQuery() const { return server.lastTo(path()).query; }
+    void click(const QString &name) const
+    {
+        auto *b = screen->findChild<QAbstractButton *>(name);
+        QVERIFY2(b, qPrintable(name));
+        b->click();
+    }
+    QString value(const QString &name) const
+    {
+        auto *l = screen->findChild<QLabel *>(name);
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+    QColor valueColor(const QString &name) const
+    {
+        return screen->findChild<QLabel *>(name)->palette().color(QPalette::WindowText);
+    }
+    ReportSheet *sheet() const
+    {
+        ReportSheet *s = nullptr;
+        (void)QTest::qWaitFor([&] {
+            BottomSheet *b = BottomSheet::current(screen.get());
+            return (s = b ? qobject_cast<ReportSheet *>(b->content()) : nullptr);
+        });
+        return s;
+    }
+    void waitIdle(int count)
+    {
+        QVERIFY(server.waitForRequests(path(), count));
+        QTRY_VERIFY(!state()->isLoading());
+    }
+};
+
+} // namespace
+
+class TestProfitLoss : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- requests ----
+    void billRequest()
+    {
+        Fixture t;
+        t.open();
+        QCOMPARE(t.lastQuery(), QStringLiteral("companyId=1&branchId=1&from=2025-03-01&to=2025-03-15&status=all"));
+        QVERIFY(!t.screen->findChild<QLineEdit *>(QStringLiteral("Bill No")));
+        QVERIFY_ACCESSIBLE(t.screen.get());
+    }
+
+    void itemFiltersGoWithTheRequest()
+    {
+        Fixture t;
+        t.open(ProfitLossReportMode::item);
+        QCOMPARE(t.lastQuery(), QStringLiteral("companyId=1&branchId=1&from=2025-03-01&to=2025-03-15&billNo&status=all"));
+        QVERIFY_ACCESSIBLE(t.screen.get());
+
+        t.click(QStringLiteral("Party"));
+        ReportSheet *parties = t.sheet();
+        QVERIFY(parties);
+        auto *list = parties->findChild<QListWidget *>(QStringLiteral("lookupList"));
+        emit list->itemClicked(list->item(0));
+        t.waitIdle(2);
+        t.click(QStringLiteral("Item"));
+        ReportSheet *items = t.sheet();
+        auto *products = items->findChild<QListWidget *>(QStringLiteral("lookupList"));
+        // The sheet's search narrows the list as the user types.
+        QTest::keyClicks(items->findChild<QLineEdit *>(QStringLiteral("Search...")), QStringLiteral("MOU"));
+        QVERIFY(!products->item(0)->isHidden() && products->item(1)->isHidden());
+        emit products->itemClicked(products->item(0));
+        t.waitIdle(3);
+
+        auto *billNo = t.screen->findChild<QLineEdit *>(QStringLiteral("Bill No"));
+        QTest::keyClicks(billNo, QStringLiteral(" S-1 "));
+        QTest::qWait(100);
+        QCOMPARE(t.requests(), 3);   // typing alone sends nothing
+        QTest::keyClick(billNo, Qt::Key_Return);
+        t.waitIdle(4);
+        QCOMPARE(t.lastQuery(), QStringLiteral("companyId=1&branchId=1&from=2025-03-01&to=2025-03-15&billNo=S-1&status=all"
+                                               "&partyId=2&productId=9"));
+        QCOMPARE(t.value(QStringLiteral("Item value")), QStringLiteral("Mouse"));
+    }
+
+    void everyChipTapLoads()
+    {
+        Fixture t;
+        t.open();
+        t.click(QStringLiteral("Profit"));
+        t.waitIdle(2);
+        t.click(QStringLiteral("Profit"));
+        t.waitIdle(3);
+        QVERIFY(t.lastQuery().endsWith(QStringLiteral("status=profit")));
+        QVERIFY(t.screen->findChild<QPushButton *>(QStringLiteral("Profit"))->isChecked());
+        QVERIFY(!t.screen->findChild<QPushButton *>(QStringLiteral("All"))->isChecked());
+    }
+
+    void dismissingThePartySheetClearsThePick()
+    {
+        Fixture t;
+        t.open();
+        t.click(QStringLiteral("Party"));
+        auto *list = t.sheet()->findChild<QListWidget *>(QStringLiteral("lookupList"));
+        emit list->itemClicked(list->item(1));
+        t.waitIdle(2);
+        QCOMPARE(t.value(QStringLiteral("Party value")), QStringLiteral("Asha Traders"));
+        QVERIFY(t.lastQuery().endsWith(QStringLiteral("&partyId=3")));
+        t.click(QStringLiteral("Party"));
+        ReportSheet *again = t.sheet();
+        QVERIFY(again);
+        QVERIFY_ACCESSIBLE(again);
+        again->closeButton()->click();
+        t.waitIdle(3);
+        QCOMPARE(t.value(QStringLiteral("Party value")), QStringLiteral("All parties"));
+        QVERIFY(t.lastQuery().endsWith(QStringLiteral("status=all")));
+    }
+
+    void aCancelledPeriodPickerSendsNothing()
+    {
+        Fixture t;
+        t.open();
+        t.click(QStringLiteral("Date Range"));
+        DateRangePickerDialog *picker = nullptr;
+        QTRY_VERIFY((picker = qobject_cast<DateRangePickerDialog *>(OverlayDialog::current(t.screen.get()))));
+        picker->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
+        QTest::qWait(100);
+        QCOMPARE(t.requests(), 1);
+        t.click(QStringLiteral("Date Range"));
+        QTRY_VERIFY((picker = qobject_cast<DateRangePickerDialog *>(OverlayDialog::current(t.screen.get()))));
+        picker->setRange(DateRange{QDate(2025, 2, 1), QDate(2025, 2, 28)});
+        picker->saveButton()->click();
+        t.waitIdle(2);
+        QCOMPARE(t.lastQuery(), QStringLiteral("companyId=1&branchId=1&from=2025-02-01&to=2025-02-28&status=all"));
+        QCOMPARE(t.value(QStringLiteral("Date Range value")), QStringLiteral("01 Feb 2025 - 28 Feb 2025"));
+    }
+
+    void sessionExpiredShowsRetryWithTheFullText()
+    {
+        Fixture t;
+        t.server.enqueue("GET", kBill, StubReply{401, "application/json", "{}"});
+        t.open();
+        auto *error = t.screen->findChild<ErrorView *>();
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Exception: Session expired. Please log in again."));
+        QCOMPARE(error->retryButton()->text(), QStringLiteral("Retry"));
+        error->retryButton()->click();
+        t.waitIdle(2);
+        QVERIFY(!error->isVisible());
+        QCOMPARE(t.state()->model()->rowCount(), 1);
+    }
+
+    void onlyTheNewestReplyShows()
+    {
+        Fixture t;
+        t.open();
+        t.server.enqueueJson("GET", kBill, billReply(Json::array({billRow(1.0), billRow(2.0)})), 200, 500);
+        t.server.enqueueJson("GET", kBill, billReply(Json::array({billRow(3.0)})));
+        t.screen->findChild<QToolButton *>(QStringLiteral("Refresh"))->click();
+        QVERIFY(t.server.waitForRequests(kBill, 2));
+        t.screen->findChild<QToolButton *>(QStringLiteral("Refresh"))->click();
+        QVERIFY(t.server.waitForRequests(kBill, 3));
+        QTRY_VERIFY(!t.state()->isLoading());
+        QTest::qWait(600);
+        QCOMPARE(t.state()->model()->rowCount(), 1);
+        QCOMPARE(t.state()->model()->at(0).amount, QStringLiteral("₹3.00"));
+    }
+
+    // ---- rows and tiles ----
+    void rowColoursAndPercentages_data()
+    {
+        QTest::addColumn<double>("profit");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<QRgb>("color");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << 12.5 << QRgb(0xFF16A34A) << "12.50%";
+        QTest::newRow("just below") << -0.01 << -3.0 << QRgb(0xFFF04438) << "-3.00%";
+    }
+    void rowColoursAndPercentages()
+    {
+        QFETCH(double, profit);
+        QFETCH(double, percent);
+        QFETCH(QRgb, color);
+        QFETCH(QString, text);
+        BillProfitLossItem row;
+        row.profitLoss = profit;
+        row.profitPercent = percent;
+        const ProfitLossRowCard card = ProfitLossReportScreenState::cardOf(row);
+        QCOMPARE(card.amountColor.rgba(), color);
+        QCOMPARE(card.percent, text);
+    }
+
+    void tiles()
+    {
+        Fixture t;
+        t.server.onJson("GET", kItem, itemReply(-5));
+        t.open(ProfitLossReportMode::item);
+        QCOMPARE(t.state()->tiles()[3].label, QStringLiteral("Net Profit / Loss"));
+        QCOMPARE(t.state()->tiles()[3].color.rgba(), QRgb(0xFFF04438));
+        QCOMPARE(t.value(QStringLiteral("Net Profit / Loss")), QStringLiteral("-₹5.00"));
+        QCOMPARE(t.value(QStringLiteral("Total Qty")), QStringLiteral("2.00"));
+
+        Fixture b;
+        b.server.onJson("GET", kBill, Json{{"totalLoss", 0.0}, {"totalProfit", 0.0}});
+        b.open();
+        QCOMPARE(b.state()->tiles()[2].color.rgba(), QRgb(0xFF16A34A));
+        QCOMPARE(b.state()->tiles()[3].color.rgba(), QRgb(0xFFF04438));
+        QVERIFY(b.screen->findChild<QLabel *>(QStringLiteral("emptyTitle"))->isVisible());
+    }
+
+    // ---- exports ----
+    void csvNumbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 1500.0 << "1500.0";
+        QTest::newRow("half") << 12.5 << "12.5";
+        QTest::newRow("negative") << -3.25 << "-3.25";
+        QTest::newRow("sum") << 0.1 + 0.2 << "0.30000000000000004";
+        QTest::newRow("millionth") << 0.000001 << "0.000001";
+        QTest::newRow("small") << 1e-7 << "1e-7";
+        QTest::newRow("large") << 1e21 << "1e+21";
+    }
+    void csvNumbers()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        BillProfitLossItem row;
+        row.totalSale = value;
+        const QString csv = profitlossexport::billCsv({row});
+        QVERIFY2(csv.section(u'\n', 1, 1).section(u',', 3, 3) == u'"' + text + u'"', qPrintable(csv));
+    }
+
+    void billExports()
+    {
+        QCOMPARE(profitlossexport::billCsv({}).count(u'\n'), 1);
+        Fixture t;
+        t.open();
+        t.click(QStringLiteral("Excel"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const SharedFile csv = t.fakes.share->shared[0].file;
+        QCOMPARE(csv.fileName, QStringLiteral("BillWiseProfitLoss-2025-03-01-2025-03-15.csv"));
+        QCOMPARE(csv.mimeType, QStringLiteral("text/csv"));
+        QCOMPARE(csv.bytes, QByteArray("Date,Bill No,Party Name,Total Sale,Total Cost,Item Discount,Bill Discount,Less Amount,"
+                                       "Profit Loss,Profit Percent\n"
+                                       "\"05 Mar 2025\",\"S-1\",\"Ravi \"\"RK\"\" Sons, Pune\",\"1500.0\",\"1200.0\",\"0.0\","
+                                       "\"10.0\",\"0.5\",\"289.5\",\"19.3\"\n"));
+
+        t.click(QStringLiteral("PDF"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        t.click(QStringLiteral("Share"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 3);
+        const SharedFile pdf = t.fakes.share->shared[1].file;
+        const SharedFile shared = t.fakes.share->shared[2].file;
+        QCOMPARE(pdf.fileName, QStringLiteral("BillWiseProfitLoss-2025-03-01-2025-03-15.pdf"));
+        QCOMPARE(shared.fileName, pdf.fileName);
+        QCOMPARE(shared.mimeType, QStringLiteral("application/pdf"));
+        QCOMPARE(pdfText(shared.bytes), pdfText(pdf.bytes));
+        const QString text = pdfTextSimplified(pdf.bytes);
+        QVERIFY2(text.contains(QStringLiteral("01 Mar 2025 to 15 Mar 2025")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Profit & Loss Report")));
+        QVERIFY(text.contains(QStringLiteral("₹1,500.00")));
+        QVERIFY(text.contains(QStringLiteral("19.30%")));
+
+        t.click(QStringLiteral("Print"));
+        QTRY_COMPARE(t.fakes.pdfPrint->jobs.size(), 1);
+        QCOMPARE(t.fakes.pdfPrint->jobs[0].name, QStringLiteral("Bill Wise Profit / Loss"));
+        QCOMPARE(t.requests(), 1);   // exports send nothing
+    }
+
+    void itemCsvHasThirteenCellsAndNoParty()
+    {
+        Fixture t;
+        t.open(ProfitLossReportMode::item);
+        t.click(QStringLiteral("Excel"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const QString csv = QString::fromUtf8(t.fakes.share->shared[0].file.bytes);
+        QCOMPARE(t.fakes.share->shared[0].file.fileName, QStringLiteral("ItemWiseProfitLoss-2025-03-01-2025-03-15.csv"));
+        const QStringList lines = csv.split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0].split(u',').size(), 13);
+        QCOMPARE(lines[1], QStringLiteral("\"05 Mar 2025\",\"S-1\",\"Mouse\",\"2.0\",\"750.0\",\"600.0\",\"0.0\",\"10.0\",\"0.5\","
+                                          "\"1489.5\",\"1200.0\",\"289.5\",\"12.5\""));
+        QVERIFY(!csv.contains(QStringLiteral("Ravi")));
+    }
+
+    void failedExportsShowTheSnackBar_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("share") << "Share";
+        QTest::newRow("print") << "Print";
+    }
+    void failedExportsShowTheSnackBar()
+    {
+        QFETCH(QString, button);
+        Fixture t;
+        t.open();
+        t.fakes.share->failWith = QStringLiteral("Exception: Sharing is off");
+        t.fakes.pdfPrint->failWith = QStringLiteral("Exception: Sharing is off");
+        t.click(button);
+        QTRY_VERIFY(SnackBar::current(t.screen.get()));
+        QCOMPARE(SnackBar::current(t.screen.get())->text(), QStringLiteral("Sharing is off"));
+        QCOMPARE(SnackBar::current(t.screen.get())->style(), SnackBar::Error);
+    }
+};
+
+QTEST_MAIN(TestProfitLoss)
+#include "tst_profit_loss.moc"
