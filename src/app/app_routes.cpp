@@ -6,6 +6,7 @@
 #include "features/password_reset/reset_request_list_screen.h"
 #include "features/pos/pos_screen.h"
 #include "features/splash/splash_screen.h"
+#include "features/stock_item/stock_item_screen.h"
 #include "shared/widgets/snack_bar.h"
 
 namespace {
@@ -281,8 +282,8 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
     router.addRoute(QStringLiteral("/stock-summary"), [page](const RouteMatch &m) -> QWidget * {
         return page(m, QObject::tr("Stock Summary"));
     });
-    router.addRoute(QStringLiteral("/stock-items"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Products"));
+    router.addRoute(QStringLiteral("/stock-items"), [ctx](const RouteMatch &) -> QWidget * {
+        return new StockItemScreen(ctx.api(), ctx.session(), ctx.platform().urlLauncher);
     });
     router.addRoute(QStringLiteral("/stock-summary/item/:id"), [page](const RouteMatch &m) -> QWidget * {
         const routeargs::StockItemArgs args = routeargs::stockItem(m);
