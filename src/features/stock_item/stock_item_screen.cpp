@@ -8,6 +8,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/error_view.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/progress_ring.h"
@@ -140,7 +141,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     // Page
     m_page = new QWidget(bodyHost);
     auto *page = new QVBoxLayout(m_page);
-    page->setContentsMargins(16, 12, 16, 8);
+    // The bottom margin keeps the last row and the footer clear of the floating "New Item".
+    page->setContentsMargins(16, 12, 16, 76);
     page->setSpacing(10);
     {
         auto *header = new QWidget(m_page);
@@ -223,6 +225,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_cards->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_cards->setFrameShape(QFrame::NoFrame);
+    m_cards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_cards->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_lists->addWidget(m_table);
     m_lists->addWidget(m_cards);
@@ -255,7 +258,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_footerText->setAccessibleDescription(QStringLiteral("rows shown"));
         m_footerText->setStyleSheet(QStringLiteral("color: #64748B;"));
         row->addWidget(m_footerText);
-        row->addStretch(1);
+        row->addSpacing(16);
         m_footerRing = new ProgressRing(18, kBlue, m_footer);
         row->addWidget(m_footerRing);
         m_loadMore = new QPushButton(QStringLiteral("Load more"), m_footer);
@@ -264,6 +267,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_loadMore->setStyleSheet(ButtonStyle::text(QStringLiteral("#19A7FF")));
         connect(m_loadMore, &QPushButton::clicked, this, [this] { m_state->loadMore(); });
         row->addWidget(m_loadMore);
+        row->addStretch(1);
     }
     page->addWidget(m_footer);
 
@@ -341,10 +345,11 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
     m_filterRow->addWidget(m_activeOnly);
     c->addLayout(m_filterRow);
 
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(8);
+    auto *chipHost = new QWidget(m_filterPanel);
+    auto *chips = new FlowLayout(chipHost, 8, 8);
+    chips->setContentsMargins(0, 0, 0, 0);
     for (const auto &option : StockItemScreenState::statusOptions()) {
-        auto *chip = new QPushButton(option.label, m_filterPanel);
+        auto *chip = new QPushButton(option.label, chipHost);
         chip->setObjectName(option.label);
         chip->setAccessibleName(option.label);
         chip->setCheckable(true);
@@ -358,8 +363,7 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
         chips->addWidget(chip);
         m_chips.append(chip);
     }
-    chips->addStretch(1);
-    c->addLayout(chips);
+    c->addWidget(chipHost);
     col->addWidget(m_filterPanel);
 }
 
@@ -554,6 +558,7 @@ QCoro::Task<> StockItemScreen::printLabels()
     BusyButton *confirm = dialog->addCloseButton(QStringLiteral("Print"), 1, OverlayDialog::Filled);
     confirm->setIconName(QStringLiteral("print"), Qt::white);
     confirm->setMinimumSize(104, 40);
+    confirm->setStyleSheet(ButtonStyle::filled(kBlue.name()));
     dialog->present();
     const int answer = co_await qCoro(dialog, &WindowOverlay::finished);
     if (!self || answer != 1)
