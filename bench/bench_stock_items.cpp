@@ -56,6 +56,7 @@ struct Table
         view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         view.resize(1200, 800);
         view.show();
+        QCoreApplication::processEvents();
     }
     // The thumbnails of every row that can come on screen in the run, as the cache would hold them.
     void cacheThumbnails(int firstRow, int count)
@@ -67,9 +68,12 @@ struct Table
     }
 };
 
+// A page of 50 appended to 9,950 rows shown in the table; the event loop runs after the change so
+// that work the view defers counts too. Painting is held back: a scroll step is measured apart.
 void BM_AppendPage(benchmark::State &state)
 {
     Table t;
+    t.view.setUpdatesEnabled(false);
     const QList<StockItem> base = rows(1, 9950);
     const QList<StockItem> page = rows(9951, 50);
     t.model.setItems(base);
@@ -80,25 +84,37 @@ void BM_AppendPage(benchmark::State &state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        t.model.setItems(base);
+        // The screen's rows are its own (no copy shares them), so appending never copies them.
+        QList<StockItem> own = base;
+        own.detach();
+        t.model.setItems(std::move(own));
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         t.model.append(page);
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(t.model.rowCount());
     }
 }
 BENCHMARK(BM_AppendPage)->Unit(benchmark::kMicrosecond);
 
-// Baseline: the same 10,000 rows set anew, as a list that reset on every page would do.
-void BM_ResetAllRows(benchmark::State &state)
+// Baseline: the same append with no view attached, which is what the rows alone cost.
+void BM_AppendPageNoView(benchmark::State &state)
 {
-    Table t;
-    const QList<StockItem> all = rows(1, 10000);
+    LabelCopies copies;
+    StockItemListModel model(&copies, kBase);
+    const QList<StockItem> base = rows(1, 9950);
+    const QList<StockItem> page = rows(9951, 50);
     for (auto _ : state) {
-        t.model.setItems(all);
-        benchmark::DoNotOptimize(t.model.rowCount());
+        state.PauseTiming();
+        QList<StockItem> own = base;
+        own.detach();
+        model.setItems(std::move(own));
+        state.ResumeTiming();
+        model.append(page);
+        benchmark::DoNotOptimize(model.rowCount());
     }
 }
-BENCHMARK(BM_ResetAllRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendPageNoView)->Unit(benchmark::kMicrosecond);
 
 // One wheel step (three rows) of the 10,000-row table, repainted at once. Arg 1: the painted
 // cells; arg 0: Qt's plain text cells over the same model, as the baseline.
@@ -106,6 +122,7 @@ void BM_TableScrollStep(benchmark::State &state)
 {
     Table t(state.range(0) != 0);
     t.model.setItems(rows(1, 10000));
+    QCoreApplication::processEvents();
     QScrollBar *bar = t.view.verticalScrollBar();
     const int start = 5000 * StockItemTableDelegate::rowHeight;
     t.cacheThumbnails(4990, 400);

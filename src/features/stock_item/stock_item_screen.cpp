@@ -114,6 +114,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_refresh = m_bar->addAction(QStringLiteral("refresh"), QStringLiteral("Refresh"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { m_state->load(true); });
     auto *f5 = new QShortcut(QKeySequence::Refresh, this);
+    // Only the screen on top answers F5, not one kept under a page pushed over it.
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f5, &QShortcut::activated, this, [this] { m_state->load(true); });
     col->addWidget(m_bar);
 
@@ -287,6 +289,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
 
     connect(m_state, &StockItemScreenState::changed, this, &StockItemScreen::applyState);
     connect(m_state, &StockItemScreenState::copiesChanged, this, &StockItemScreen::applyCopies);
+    connect(m_state, &StockItemScreenState::lookupsChanged, this, &StockItemScreen::applyLookups);
     connect(m_state, &StockItemScreenState::toast, this, &StockItemScreen::toast);
 
     applyLayout();
@@ -411,8 +414,6 @@ void StockItemScreen::applyState()
     } else
         m_body->setCurrentWidget(m_page);
 
-    if (s->lookups())
-        applyLookups();
     m_newItem->setEnabled(s->lookups().has_value());
     m_count->setText(QStringLiteral("%1 %2items").arg(s->totalCount()).arg(s->activeOnly() ? QStringLiteral("active ") : QString()));
     for (QPushButton *c : m_chips) {

@@ -184,7 +184,8 @@ QCoro::Task<> StockItemScreenState::load(bool includeLookups)
         emit changed();
         co_return;
     }
-    if (lookups)
+    const bool newLookups = lookups.has_value();
+    if (newLookups)
         m_lookups = std::move(*lookups);
     QSet<qint64> ids;
     for (const StockItem &item : page->items)
@@ -197,6 +198,8 @@ QCoro::Task<> StockItemScreenState::load(bool includeLookups)
     m_hasMore = page->hasMore;
     m_loading = false;
     m_refreshing = false;
+    if (newLookups)
+        emit lookupsChanged();
     if (m_copies.total() != copiesBefore || m_copies.size() != entriesBefore)
         emit copiesChanged();
     emit changed();

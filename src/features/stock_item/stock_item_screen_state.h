@@ -111,6 +111,8 @@ public:
 signals:
     // Something on screen changed: flags, rows, filters or the error.
     void changed();
+    // New lookups arrived: the filter drop-downs list them.
+    void lookupsChanged();
     // The label selection changed.
     void copiesChanged();
     // An error snack bar, its text already without "Exception: ".
