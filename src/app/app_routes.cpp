@@ -5,6 +5,7 @@
 #include "features/auth/login_screen.h"
 #include "features/password_reset/reset_request_list_screen.h"
 #include "features/pos/pos_screen.h"
+#include "features/sale_report/sale_report_screen.h"
 #include "features/splash/splash_screen.h"
 #include "features/stock_item/stock_item_screen.h"
 #include "shared/widgets/snack_bar.h"
@@ -262,11 +263,10 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
                              ctx.applyBranchSettings(), PosScreenServices{platform, platform.bluetoothPrinter});
     });
     // 8, 9
-    auto saleReport = [ctx, page](const QString &title, const QString &voucherType) {
-        return [ctx, page, title, voucherType](const RouteMatch &m) -> QWidget * {
-            const OpenSale openSale = ctx.openSale();
-            return page(m, title, {QStringLiteral("voucherType: ") + voucherType},
-                        {A{QObject::tr("Open sale 1"), [openSale] { openSale(1); }}});
+    auto saleReport = [ctx](const QString &title, const QString &voucherType) {
+        return [ctx, title, voucherType](const RouteMatch &) -> QWidget * {
+            return new SaleReportScreen(ctx.api(), ctx.session(), title, voucherType, ctx.openSale(),
+                                        ctx.openGstReport(QStringLiteral("summary")));
         };
     };
     router.addRoute(QStringLiteral("/sale-report"), saleReport(QObject::tr("Sale Report"), QStringLiteral("all")));

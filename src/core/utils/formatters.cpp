@@ -79,6 +79,16 @@ QString AppFormatters::currency(double amount)
     return negative ? QStringLiteral("-") + rupee() + grouped : rupee() + grouped;
 }
 
+QString AppFormatters::fixed2(double amount)
+{
+    if (std::isnan(amount))
+        return QStringLiteral("NaN");
+    if (std::isinf(amount))
+        return amount < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+    const QString fixed = twoDecimals(std::fabs(amount));
+    return amount < 0 && fixed != u"0.00" ? QStringLiteral("-") + fixed : fixed;
+}
+
 QString AppFormatters::date(const QDateTime &value)
 {
     return patternLocale().toString(value, QStringLiteral("dd MMM yyyy"));

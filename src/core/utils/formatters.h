@@ -26,6 +26,9 @@ public:
     static QString receiptDate(const QDateTime &value);
     static QString receiptDate(const DateTime &value) { return receiptDate(value.value()); }
 
+    // "1234.50", "-1250.50": two decimals rounded half away from zero as the amount reads in
+    // decimal (as currency() rounds), no grouping, no symbol; an amount that rounds to zero has no sign.
+    static QString fixed2(double amount);
     // Indian grouping of a run of digits: "12345678" -> "1,23,45,678".
     static QString groupIndian(QStringView digits);
 };

@@ -68,3 +68,17 @@ QToolButton *AppBar::addAction(const QString &iconName, const QString &purpose)
     m_row->addWidget(b);
     return b;
 }
+
+void AppBar::addWidget(QWidget *widget)
+{
+    m_row->addWidget(widget);
+}
+
+void AppBar::setColors(const QColor &background, const QColor &foreground)
+{
+    setStyleSheet(QStringLiteral("QWidget#appBar { background: %1; border: none; }").arg(background.name()));
+    m_title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: %1;").arg(foreground.name()));
+    m_back->setIcon(Icons::icon(QStringLiteral("arrow_back"), foreground, 24));
+    m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
+                                         "QToolButton:hover { background: rgba(255, 255, 255, 40); }"));
+}

@@ -19,6 +19,10 @@ public:
     QToolButton *backButton() const { return m_back; }
     // An icon button at the end of the bar; purpose is its tooltip, object and accessible name.
     QToolButton *addAction(const QString &iconName, const QString &purpose);
+    // Any control at the end of the bar (a menu pill ...).
+    void addWidget(QWidget *widget);
+    // A coloured bar: background, and the colour of the title and the back arrow.
+    void setColors(const QColor &background, const QColor &foreground);
     // With a handler connected to backRequested, the bar no longer pops by itself.
     void setHandlesBack(bool handles) { m_handlesBack = handles; }
 

@@ -58,6 +58,8 @@ QRect BottomSheet::panelGeometry(const QSize &host) const
     int contentHeight = m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
                                                        : m_content->sizeHint().height();
     contentHeight = qMax(contentHeight, m_content->minimumSizeHint().height());
-    const int height = qMin(kHandleArea + contentHeight, int(host.height() * 0.9));
+    // A content of fixed (or bounded) height keeps it, whatever its layout would wrap to.
+    contentHeight = qBound(m_content->minimumHeight(), contentHeight, m_content->maximumHeight());
+    const int height = qMin(kHandleArea + contentHeight, int(host.height() * m_maxHeightFactor));
     return QRect((host.width() - width) / 2, host.height() - height, width, height);
 }

@@ -19,6 +19,8 @@ public:
 
     QWidget *content() const { return m_content; }
     void setMaxWidth(int w) { m_maxWidth = w; relayout(); }
+    // The share of the window's height the sheet may take (0.9 unless set).
+    void setMaxHeightFactor(qreal factor) { m_maxHeightFactor = factor; relayout(); }
 
     // The topmost open sheet of the anchor's window, if any.
     static BottomSheet *current(QWidget *anchor);
@@ -30,4 +32,5 @@ private:
     QWidget *m_content;
     QScrollArea *m_scroll;
     int m_maxWidth = 640;
+    qreal m_maxHeightFactor = 0.9;
 };

@@ -42,3 +42,10 @@ QString ErrorView::text() const
 {
     return m_text->text();
 }
+
+void ErrorView::setActionText(const QString &text)
+{
+    m_retry->setText(text);
+    m_retry->setObjectName(text);
+    m_retry->setAccessibleName(text);
+}

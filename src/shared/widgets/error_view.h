@@ -5,7 +5,8 @@
 class QLabel;
 class QPushButton;
 
-// A failed first load: the error text, centred, with a "Retry" button under it.
+// A failed first load: the error text, centred, with an action button under it ("Retry" unless
+// the screen names it otherwise, "Reload" on the book and report screens).
 class ErrorView : public QWidget
 {
     Q_OBJECT
@@ -15,6 +16,8 @@ public:
     void setText(const QString &text);
     QString text() const;
     QPushButton *retryButton() const { return m_retry; }
+    // The button's label, object name and accessible name.
+    void setActionText(const QString &text);
 
 signals:
     void retry();

@@ -1,0 +1,183 @@
+// Scrolling the sale report once it holds 10,000 vouchers (500 pages appended): each step scrolls
+// one screen and repaints the list synchronously. Target: under 16 ms a step, peak memory under
+// 300 MB. Baseline in the same run: Qt's own list view with its default delegate drawing the same
+// rows as one line of text each, which is the least a list of these vouchers can cost.
+#include "fake_pos_server.h"
+#include "features/sale_report/sale_report_screen.h"
+#include "shared/reports/report_list_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kVouchers = 10000;
+constexpr int kPage = 20;
+
+SaleReportItem voucher(int i)
+{
+    SaleReportItem r;
+    r.saleId = 100000 + i;
+    r.billNo = QStringLiteral("S-%1").arg(2500 + i);
+    r.date = DateTime(QDateTime(QDate(2025, 4, 1 + i % 17), QTime(9 + i % 10, i % 60)));
+    r.customerName = QStringLiteral("Customer %1 Traders").arg(i % 300);
+    r.taxable = 1000.0 + i % 97;
+    r.gstTotal = r.taxable * 0.18;
+    r.amount = r.taxable + r.gstTotal;
+    r.balance = i % 4 ? 0.0 : 250.5;
+    static const char *const kinds[] = {"sale", "sale", "purchase", "salereturn", "purchasereturn", "creditnote"};
+    r.voucherType = QString::fromLatin1(kinds[i % 6]);
+    return r;
+}
+
+Json firstPage()
+{
+    Json items = Json::array();
+    for (int i = 0; i < kPage; ++i) {
+        const SaleReportItem r = voucher(i);
+        items.push_back({{"saleId", r.saleId}, {"billNo", r.billNo.toStdString()}, {"date", r.date.toIso().toStdString()},
+                         {"customerName", r.customerName.toStdString()}, {"taxable", r.taxable}, {"gstTotal", r.gstTotal},
+                         {"amount", r.amount}, {"balance", r.balance}, {"voucherType", r.voucherType.toStdString()}});
+    }
+    return {{"items", items}, {"totalSale", 1.2e7}, {"totalTaxable", 1.0e7}, {"totalGst", 1.8e6},
+            {"totalCount", kVouchers}, {"hasMore", false}, {"parties", Json::array()}};
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+double peakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// One screen down per step, back to the top at the end; repainted before the step ends.
+void scrollSteps(benchmark::State &state, QAbstractItemView *view)
+{
+    QScrollBar *bar = view->verticalScrollBar();
+    const int step = view->viewport()->height();
+    bar->setValue(0);
+    for (auto _ : state) {
+        const int next = bar->value() + step;
+        bar->setValue(next > bar->maximum() ? 0 : next);
+        view->viewport()->repaint();
+    }
+    state.counters["rows"] = view->model()->rowCount();
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+
+struct Report
+{
+    FakePosServer server;
+    std::unique_ptr<SaleReportScreen> screen;
+
+    Report()
+    {
+        server.onJson("GET", QStringLiteral("/api/pos/sales/report"), firstPage());
+        Session s;
+        s.companyId = 1;
+        s.branchId = 1;
+        screen = std::make_unique<SaleReportScreen>(PosApi(server.baseUrl()), s, QStringLiteral("Sale Report"),
+                                                    QStringLiteral("all"), OpenSale{}, OpenGstReport{});
+        screen->resize(1000, 800);
+        screen->show();
+        QElapsedTimer t;
+        t.start();
+        while (screen->state()->isLoading() && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The further pages, as scrolling would have appended them.
+        for (int first = kPage; first < kVouchers; first += kPage) {
+            QList<SaleReportItem> page;
+            for (int i = first; i < first + kPage; ++i)
+                page << voucher(i);
+            screen->state()->model()->append(page);
+        }
+        settle();
+    }
+};
+
+Report &report()
+{
+    // Kept to the end of the process: it must not outlive the application object.
+    static Report *r = new Report;
+    return *r;
+}
+
+void BM_SaleReportScroll(benchmark::State &state)
+{
+    Report &r = report();
+    ReportListView *list = r.screen->list();
+    if (list->model()->rowCount() != kVouchers || !list->isVisible() || list->verticalScrollBar()->maximum() <= 0) {
+        state.SkipWithError("the report did not load its 10,000 vouchers");
+        return;
+    }
+    scrollSteps(state, list);
+}
+
+void BM_PlainTextListScroll(benchmark::State &state)
+{
+    QStringList texts;
+    ReportListModelBase *model = report().screen->state()->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        texts << model->index(i, 0).data().toString();
+    QStringListModel plain(texts);
+    QListView view;
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.setModel(&plain);
+    view.resize(1000, report().screen->list()->viewport()->height());
+    view.show();
+    settle();
+    if (plain.rowCount() != kVouchers) {
+        state.SkipWithError("baseline rows missing");
+        return;
+    }
+    scrollSteps(state, &view);
+}
+
+// What one more page costs once 10,000 rows are there: the view lays its rows out again (heights
+// come from the cache), so this stays flat as pages accumulate.
+void BM_AppendPageTo10000(benchmark::State &state)
+{
+    Report &r = report();
+    SaleReportListModel *model = r.screen->state()->model();
+    QList<SaleReportItem> page;
+    for (int i = 0; i < kPage; ++i)
+        page << voucher(i);
+    for (auto _ : state) {
+        model->append(page);
+        r.screen->list()->doItemsLayout();
+    }
+    state.counters["rows"] = model->rowCount();
+}
+
+} // namespace
+
+BENCHMARK(BM_SaleReportScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextListScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendPageTo10000)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

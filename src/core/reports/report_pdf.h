@@ -1,0 +1,151 @@
+#pragma once
+
+#include "core/pdf/pdf_layout.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The parts the report PDFs share, built on the core/pdf layout layer. Every part is a pdf::Block
+// to add to a pdf::PdfDocument (or to return from its page header decoration to repeat it on
+// every page). The defaults are the look of the book and report exports: a dark blue band, metric
+// boxes with a light rule, a blue table header with white bold text; each field can be changed.
+//
+//     pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins({18, 18, 18, 24}));
+//     doc.add(ReportPdf::companyBand({.companyName = session.companyName, .lines = {"Cash Book"}}));
+//     doc.add(pdf::spacer(10));
+//     doc.add(ReportPdf::metricRow({{"Period", period}, {"Closing", ReportText::money(closing)}}));
+//     ReportTable table({{"Date"}, {"Party", pdf::TableColumn::relative(2)}, {"In", {}, Qt::AlignRight}});
+//     for (const auto &r : rows)
+//         table.addRow({ReportText::displayDate(r.date), r.partyName, ReportText::fixed2(r.amountIn)});
+//     doc.add(pdf::spacer(10));
+//     doc.add(table.block());
+//     doc.setPageFooter(ReportPdf::pageFooter(ReportPdf::generatedText(now)));
+//     const QByteArray bytes = doc.toPdf();
+class ReportPdf
+{
+public:
+    ReportPdf() = delete;
+
+    // A colour from red, green and blue fractions (0..1), as the report layouts give them.
+    static QColor rgb(double red, double green, double blue);
+
+    // One line under the company name, in the band's line style unless it brings its own.
+    struct BandLine
+    {
+        BandLine(const QString &text) : text(text) {}
+        BandLine(const QString &text, const pdf::TextStyle &style) : text(text), style(style) {}
+        QString text;
+        std::optional<pdf::TextStyle> style;
+    };
+    // A filled band with rounded corners: the company name, lines under it, and an optional text at
+    // the right, vertically centred (e.g. "INR").
+    struct Band
+    {
+        QString companyName;     // "Company" when blank
+        QList<BandLine> lines;   // each on a line of its own under the name; empty lines are skipped
+        QString trailing;
+        QColor fill = rgb(0.03, 0.24, 0.42);
+        double radius = 4;
+        pdf::Insets padding = pdf::Insets::all(12);
+        pdf::TextStyle nameStyle = pdf::TextStyle().sized(15).bolded().colored(Qt::white);
+        pdf::TextStyle lineStyle = pdf::TextStyle().sized(11).bolded().colored(rgb(0.84, 0.93, 1.0));
+        pdf::TextStyle trailingStyle = pdf::TextStyle().sized(8).bolded().colored(Qt::white);
+        double lineGap = 3;    // between the name and each line
+    };
+    static pdf::Block companyBand(const Band &band);
+
+    // A full-width strip: a title at the left and an optional text at the right.
+    struct TitleStrip
+    {
+        QString title;
+        QString trailing;
+        QColor fill = QColor(0xF1, 0xF5, 0xF9);
+        pdf::Insets padding = pdf::Insets::symmetric(14, 6);
+        pdf::TextStyle titleStyle = pdf::TextStyle().sized(10).bolded().colored(QColor(0x02, 0x84, 0xC7));
+        pdf::TextStyle trailingStyle = pdf::TextStyle().sized(8).colored(QColor(0x64, 0x74, 0x8B));
+    };
+    static pdf::Block titleStrip(const TitleStrip &strip);
+
+    // A row of boxes of equal width, each a small label over a bold value.
+    struct Metric
+    {
+        QString label;
+        QString value;
+        QColor valueColor = Qt::black;
+    };
+    struct MetricStyle
+    {
+        QColor borderColor = rgb(0.82, 0.88, 0.94);
+        double borderWidth = 1;
+        double radius = 4;
+        QColor fill;           // invalid: none
+        pdf::Insets padding = pdf::Insets::all(8);
+        pdf::TextStyle labelStyle = pdf::TextStyle().sized(7).colored(QColor(0x61, 0x61, 0x61));
+        pdf::TextStyle valueStyle = pdf::TextStyle().sized(10).bolded();   // coloured by Metric::valueColor
+        double gap = 2;        // between label and value
+        double spacing = 6;    // between boxes
+    };
+    static pdf::Block metricRow(const QList<Metric> &metrics, const MetricStyle &style);
+    static pdf::Block metricRow(const QList<Metric> &metrics) { return metricRow(metrics, MetricStyle()); }
+
+    // "Generated: 05 Mar 2025, 02:07 PM" for the moment given.
+    static QString generatedText(const QDateTime &now);
+    // That text as a right-aligned line, for documents without a page footer.
+    static pdf::Block generatedLine(const QDateTime &now, const pdf::TextStyle &style = mutedStyle(7.5));
+    // On every page: leftText at the left and "Page n of m" at the right.
+    static pdf::PdfDocument::PageDecoration pageFooter(const QString &leftText,
+                                                       const pdf::TextStyle &style = mutedStyle(7));
+
+    static pdf::TextStyle mutedStyle(double size) { return pdf::TextStyle().sized(size).colored(QColor(0x61, 0x61, 0x61)); }
+};
+
+// One column of a report table.
+struct ReportColumn
+{
+    QString header;
+    pdf::TableColumn width = pdf::TableColumn::relative(1);
+    Qt::Alignment align = Qt::AlignLeft;        // of the body and totals cells
+    std::optional<Qt::Alignment> headerAlign;   // none: as the body
+};
+
+// How a report table looks. The defaults: a blue header row with white bold 8-point text, black
+// 7-point cells with 5 points of padding, a thin black grid, the header repeated on every page.
+struct ReportTableLook
+{
+    pdf::TextStyle headerStyle = pdf::TextStyle().sized(8).bolded().colored(Qt::white);
+    pdf::TextStyle cellStyle = pdf::TextStyle().sized(7);
+    pdf::TextStyle totalsStyle = pdf::TextStyle().sized(7).bolded();
+    QColor totalsFill = QColor(0xF1, 0xF5, 0xF9);
+    pdf::TableStyle table = defaultTable();
+
+    static pdf::TableStyle defaultTable();
+};
+
+// A report table built row by row: texts are set in the column's alignment and the look's cell
+// style; cells that need their own colour are made with cell() and changed before addRow().
+class ReportTable
+{
+public:
+    explicit ReportTable(QList<ReportColumn> columns, ReportTableLook look = {});
+
+    void reserve(qsizetype rows) { m_rows.reserve(rows); }
+    // One text per column; missing texts give empty cells.
+    void addRow(const QStringList &texts);
+    void addRow(QList<pdf::Cell> cells, const QColor &fill = {});
+    // A body cell of the column: its alignment and the cell style.
+    pdf::Cell cell(int column, const QString &text) const;
+    // The last row, in the totals style on the totals fill (set once; a later call replaces it).
+    void setTotals(const QStringList &texts);
+
+    qsizetype rowCount() const { return m_rows.size(); }
+    pdf::Block block() const;
+
+private:
+    QList<ReportColumn> m_columns;
+    ReportTableLook m_look;
+    QList<pdf::TableRow> m_rows;
+    std::optional<pdf::TableRow> m_totals;
+};

@@ -1,0 +1,265 @@
+#include "features/sale_report/sale_report_row.h"
+
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "shared/widgets/icons.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+const QColor kBlue(0x0E, 0xA5, 0xE9);
+const QColor kGreen(0x16, 0xA3, 0x4A);
+const QColor kRed(0xDC, 0x26, 0x26);
+const QColor kOrange(0xF9, 0x73, 0x16);
+const QColor kDark(0x0F, 0x17, 0x2A);
+const QColor kMuted(0x47, 0x55, 0x69);
+const QColor kHint(0x94, 0xA3, 0xB8);
+
+constexpr int kPad = 14;
+constexpr int kIcon = 40;
+constexpr int kPillHeight = 24;
+constexpr int kGap = 6;
+
+QFont sized(int px, bool bold)
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+// Fonts and their metrics, made once: rows are measured by the thousand.
+struct Fonts
+{
+    QFont name = sized(15, true);
+    QFont badge = sized(10, true);
+    QFont caption = sized(13, false);
+    QFont amount = sized(13, true);
+    QFont pill = sized(12, false);
+    QFont pillBold = sized(12, true);
+    QFont date = sized(12, false);
+    QFont time = sized(11, false);
+    QFontMetrics nameM{name}, badgeM{badge}, captionM{caption}, amountM{amount}, pillM{pill}, pillBoldM{pillBold},
+        dateM{date}, timeM{time};
+};
+
+const Fonts &fonts()
+{
+    static const Fonts f;
+    return f;
+}
+
+QPixmap icon(const QString &name, int size, const QColor &color)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = name + QLatin1Char('/') + QString::number(size) + QLatin1Char('/') + color.name();
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, Icons::pixmap(name, size, color, qApp ? qApp->devicePixelRatio() : 1.0));
+    return *it;
+}
+
+QColor alpha(QColor c, qreal a)
+{
+    c.setAlphaF(a);
+    return c;
+}
+
+struct Pill
+{
+    QRect rect;
+    QString caption;
+    QString value;
+    QColor color;
+    bool action = false;
+};
+
+struct Geometry
+{
+    QRect iconBox;
+    QRect name;
+    QRect badge;
+    QRect amount;
+    QList<Pill> pills;
+    QRect due;
+    QRect right;
+    int bottom = 0;
+};
+
+Geometry layout(const SaleReportItem &r, const QRect &rect)
+{
+    const Fonts &f = fonts();
+    Geometry g;
+    const int left = rect.left() + kPad;
+    const int top = rect.top() + kPad;
+    const int right = rect.right() - kPad;
+
+    g.iconBox = QRect(left, top, kIcon, kIcon);
+    const int rightWidth = qMin(120, std::max({f.amountM.horizontalAdvance(r.billNo), f.dateM.horizontalAdvance(ReportText::shortDate(r.date)),
+                                           f.timeM.horizontalAdvance(ReportText::time(r.date))}));
+    g.right = QRect(right - rightWidth + 1, top, rightWidth, 18 + 18 + 16);
+
+    const int mx = g.iconBox.right() + 13;
+    const int mw = qMax(40, g.right.left() - 12 - mx);
+    int y = top;
+    const QString badge = SaleReportRowDelegate::kindBadge(r);
+    const int badgeWidth = badge.isEmpty() ? 0 : f.badgeM.horizontalAdvance(badge) + 12;
+    const int nameRoom = qMax(20, mw - (badgeWidth ? badgeWidth + 6 : 0));
+    const int nameWidth = qMin(nameRoom, f.nameM.horizontalAdvance(r.customerName));
+    g.name = QRect(mx, y, nameRoom, 20);
+    if (badgeWidth)
+        g.badge = QRect(mx + nameWidth + 6, y + 1, badgeWidth, 18);
+    y += 20 + 6;
+    g.amount = QRect(mx, y, mw, 18);
+    y += 18 + 8;
+
+    const QList<Pill> pills{
+        {{}, QStringLiteral("Taxable "), AppFormatters::currency(r.taxable), kBlue, false},
+        {{}, QStringLiteral("GST "), AppFormatters::currency(r.gstTotal), kOrange, false},
+        {{}, QString(), QStringLiteral("GST Drilldown"), kOrange, true},
+    };
+    int x = mx;
+    for (Pill p : pills) {
+        const int w = p.action ? 20 + 14 + 4 + f.pillBoldM.horizontalAdvance(p.value)
+                               : 20 + f.pillM.horizontalAdvance(p.caption) + f.pillBoldM.horizontalAdvance(p.value);
+        if (x > mx && x + w > mx + mw) {
+            x = mx;
+            y += kPillHeight + kGap;
+        }
+        p.rect = QRect(x, y, w, kPillHeight);
+        g.pills << p;
+        x += w + kGap;
+    }
+    y += kPillHeight;
+    if (r.balance > 0) {
+        y += 8;
+        g.due = QRect(mx, y, mw, 18);
+        y += 18;
+    }
+    g.bottom = std::max({y, g.iconBox.bottom() + 1, g.right.bottom() + 1}) + kPad;
+    return g;
+}
+
+void drawPair(QPainter *p, int x, const QRect &line, const QString &caption, const QFont &captionFont,
+              const QColor &captionColor, const QString &value, const QFont &valueFont, const QColor &valueColor)
+{
+    p->setFont(captionFont);
+    p->setPen(captionColor);
+    p->drawText(QRect(x, line.top(), line.right() - x, line.height()), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    x += QFontMetrics(captionFont).horizontalAdvance(caption);
+    p->setFont(valueFont);
+    p->setPen(valueColor);
+    p->drawText(QRect(x, line.top(), qMax(0, line.right() - x + 1), line.height()), Qt::AlignVCenter | Qt::AlignLeft, value);
+}
+
+} // namespace
+
+QColor SaleReportRowDelegate::kindColor(const SaleReportItem &row)
+{
+    if (row.isCreditNote() || row.isPurchaseReturn())
+        return kRed;
+    if (row.isSaleReturn())
+        return kOrange;
+    if (row.isPurchase())
+        return kGreen;
+    return kBlue;
+}
+
+QString SaleReportRowDelegate::kindIcon(const SaleReportItem &row)
+{
+    if (row.isCreditNote() || row.isSaleReturn() || row.isPurchaseReturn())
+        return QStringLiteral("assignment_return");
+    if (row.isPurchase())
+        return QStringLiteral("shopping_bag");
+    return QStringLiteral("receipt_long");
+}
+
+QString SaleReportRowDelegate::kindBadge(const SaleReportItem &row)
+{
+    if (row.isCreditNote())
+        return QStringLiteral("CR NOTE");
+    if (row.isSaleReturn())
+        return QStringLiteral("RETURN");
+    if (row.isPurchaseReturn())
+        return QStringLiteral("PURCHASE RETURN");
+    if (row.isPurchase())
+        return QStringLiteral("PURCHASE");
+    return {};
+}
+
+int SaleReportRowDelegate::rowHeight(const SaleReportItem &row, int width) const
+{
+    return layout(row, QRect(0, 0, width, 0)).bottom;
+}
+
+QList<ReportRowPart> SaleReportRowDelegate::rowParts(const SaleReportItem &row, const QRect &rect) const
+{
+    const Geometry g = layout(row, rect);
+    return {ReportRowPart{drilldownPart, g.pills.last().rect}};
+}
+
+void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleReportItem &r, const ReportRowState &state) const
+{
+    const Fonts &f = fonts();
+    const Geometry g = layout(r, rect);
+    const QColor kind = kindColor(r);
+
+    p->setPen(QPen(state.hovered || state.selected ? QColor(0xCB, 0xD5, 0xE1) : QColor(0xE2, 0xE8, 0xF0), 1));
+    p->setBrush(Qt::white);
+    p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+
+    p->setPen(Qt::NoPen);
+    p->setBrush(alpha(kind, 0.10));
+    p->drawRoundedRect(g.iconBox, 12, 12);
+    p->drawPixmap(g.iconBox.x() + 9, g.iconBox.y() + 9, 22, 22, icon(kindIcon(r), 22, kind));
+
+    p->setFont(f.name);
+    p->setPen(kDark);
+    p->drawText(g.name, Qt::AlignVCenter | Qt::AlignLeft, f.nameM.elidedText(r.customerName, Qt::ElideRight, g.name.width()));
+    if (!g.badge.isNull()) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(alpha(kind, 0.12));
+        p->drawRoundedRect(g.badge, 6, 6);
+        p->setFont(f.badge);
+        p->setPen(kind);
+        p->drawText(g.badge, Qt::AlignCenter, kindBadge(r));
+    }
+
+    drawPair(p, g.amount.left(), g.amount, QStringLiteral("Amount  "), f.caption, kMuted, AppFormatters::currency(r.amount),
+             f.amount, kDark);
+
+    for (const Pill &pill : g.pills) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(alpha(pill.color, pill.action ? 0.14 : 0.10));
+        p->drawRoundedRect(pill.rect, 12, 12);
+        if (pill.action) {
+            p->drawPixmap(pill.rect.x() + 10, pill.rect.y() + 5, 14, 14, icon(QStringLiteral("receipt_long"), 14, pill.color));
+            p->setFont(f.pillBold);
+            p->setPen(pill.color);
+            p->drawText(pill.rect.adjusted(28, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, pill.value);
+        } else {
+            drawPair(p, pill.rect.x() + 10, pill.rect, pill.caption, f.pill, pill.color, pill.value, f.pillBold, kDark);
+        }
+    }
+
+    if (!g.due.isNull())
+        drawPair(p, g.due.left(), g.due, QStringLiteral("Voucher Due  "), f.pill, kMuted,
+                 AppFormatters::currency(r.balance), f.amount, kBlue);
+
+    const QRect billLine(g.right.left(), g.right.top(), g.right.width(), 18);
+    p->setFont(f.amount);
+    p->setPen(kDark);
+    p->drawText(billLine, Qt::AlignVCenter | Qt::AlignRight, f.amountM.elidedText(r.billNo, Qt::ElideLeft, billLine.width()));
+    p->setFont(f.date);
+    p->setPen(kMuted);
+    p->drawText(billLine.translated(0, 18), Qt::AlignVCenter | Qt::AlignRight, ReportText::shortDate(r.date));
+    p->setFont(f.time);
+    p->setPen(kHint);
+    p->drawText(QRect(g.right.left(), g.right.top() + 36, g.right.width(), 16), Qt::AlignVCenter | Qt::AlignRight,
+                ReportText::time(r.date));
+}

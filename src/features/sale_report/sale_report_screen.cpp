@@ -1,0 +1,564 @@
+#include "features/sale_report/sale_report_screen.h"
+
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "features/sale_report/sale_report_row.h"
+#include "shared/reports/branded_loader.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/reports/report_sheet.h"
+#include "shared/reports/status_chip.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/empty_view.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/text_field.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+const QColor kBlue(0x0E, 0xA5, 0xE9);
+const QColor kGreen(0x16, 0xA3, 0x4A);
+const QColor kRed(0xDC, 0x26, 0x26);
+const QColor kOrange(0xF9, 0x73, 0x16);
+
+// Voucher kinds of the "Txn Type" tab and payment choices of the "Payment" tab: value, label.
+const QList<std::pair<QString, QString>> kTxnTypes{
+    {QStringLiteral("all"), QStringLiteral("All Vouchers")},
+    {QStringLiteral("sale"), QStringLiteral("Sale")},
+    {QStringLiteral("purchase"), QStringLiteral("Purchase")},
+    {QStringLiteral("salereturn"), QStringLiteral("Sale Return")},
+    {QStringLiteral("purchasereturn"), QStringLiteral("Purchase Return")},
+    {QStringLiteral("creditnote"), QStringLiteral("Credit Note")},
+    {QStringLiteral("cancelled"), QStringLiteral("Sale [Cancelled]")},
+};
+const QList<std::pair<QString, QString>> kDueStatuses{
+    {QStringLiteral("all"), QStringLiteral("All Bills")},
+    {QStringLiteral("due"), QStringLiteral("Due Bills Only")},
+    {QStringLiteral("paid"), QStringLiteral("Paid Bills Only")},
+};
+
+QColor appBarColor(const QString &txnType)
+{
+    if (txnType == u"purchase")
+        return kGreen;
+    if (txnType == u"purchasereturn")
+        return kRed;
+    return kBlue;
+}
+
+QLabel *iconLabel(const QString &name, int size, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(Icons::pixmap(name, size, color, parent->devicePixelRatioF()));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+// A scrolling column of option rows for a sheet body.
+QVBoxLayout *optionColumn(QWidget **scrollOut, QWidget *parent)
+{
+    auto *scroll = new FitScrollArea(parent);
+    auto *inner = new QWidget(scroll);
+    auto *col = new QVBoxLayout(inner);
+    col->setContentsMargins(0, 4, 0, 4);
+    col->setSpacing(0);
+    scroll->setBody(inner);
+    *scrollOut = scroll;
+    return col;
+}
+
+} // namespace
+
+SaleReportScreen::SaleReportScreen(PosApi api, Session session, const QString &title, const QString &txnType,
+                                   OpenSale onOpenSale, OpenGstReport onOpenGst, SaleReportScreenState::Clock clock,
+                                   QWidget *parent)
+    : QWidget(parent),
+      m_state(new SaleReportScreenState(std::move(api), std::move(session), txnType, std::move(clock), this)),
+      m_onOpenSale(std::move(onOpenSale)), m_onOpenGst(std::move(onOpenGst))
+{
+    setObjectName(QStringLiteral("saleReportScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#saleReportScreen { background: #F8FAFC; }"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    buildAppBar(title);
+    col->addWidget(m_appBar);
+
+    auto *bodyHost = new QWidget(this);
+    bodyHost->setObjectName(QStringLiteral("reportBody"));
+    m_body = new QStackedLayout(bodyHost);
+    m_loadingView = new BrandedLoader(tr("Loading report…"), QStringLiteral("receipt_long"), kBlue, bodyHost);
+    m_errorView = new ErrorView({}, bodyHost);
+    m_errorView->setActionText(tr("Retry"));
+    m_content = new QWidget(bodyHost);
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    content->addWidget(buildReportHeader());
+    content->addWidget(buildSummary());
+
+    auto *listHost = new QWidget(m_content);
+    m_listStack = new QStackedLayout(listHost);
+    m_list = new ReportListView(listHost);
+    m_list->setObjectName(QStringLiteral("Vouchers"));
+    m_list->setAccessibleName(tr("Vouchers"));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->setAutoFillBackground(false);
+    m_delegate = new SaleReportRowDelegate(m_list);
+    m_list->setRowModel(m_state->model(), m_delegate);
+    m_list->setNearEndDistance(200);
+    m_list->setBottomSpace(24);
+    m_emptyView = new EmptyView(tr("No transactions found"), QStringLiteral("receipt_long"), QColor(0x94, 0xA3, 0xB8), listHost);
+    m_listStack->addWidget(m_list);
+    m_listStack->addWidget(m_emptyView);
+    content->addWidget(listHost, 1);
+
+    m_body->addWidget(m_loadingView);
+    m_body->addWidget(m_errorView);
+    m_body->addWidget(m_content);
+    col->addWidget(bodyHost, 1);
+
+    connect(m_state, &SaleReportScreenState::changed, this, &SaleReportScreen::refresh);
+    connect(m_errorView, &ErrorView::retry, this, [this] { m_state->load(); });
+    connect(m_list, &ReportListView::nearEnd, m_state, &SaleReportScreenState::onNearEnd);
+    connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
+    connect(m_list, &ReportListView::rowActivated, this, &SaleReportScreen::onRowActivated);
+
+    refresh();
+    m_state->load();
+}
+
+SaleReportScreen::~SaleReportScreen() = default;
+
+void SaleReportScreen::buildAppBar(const QString &title)
+{
+    m_appBar = new AppBar(title, true, this);
+    m_reportMenu = new ExportMenuButton(tr("Report"), Qt::white, QColor(255, 255, 255, 56), m_appBar);
+    m_reportMenu->setToolTip(tr("Report"));
+    // The exports of the loaded vouchers are not part of this screen yet: their entries show, disabled.
+    m_reportMenu->addEntry(tr("PDF Report"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"))->setEnabled(false);
+    m_reportMenu->addEntry(tr("Excel / CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"))->setEnabled(false);
+
+    m_gstMenu = new ExportMenuButton(tr("GST"), Qt::white, kOrange, m_appBar);
+    m_gstMenu->setToolTip(tr("GST Taxation Report"));
+    m_gstMenu->addEntry(tr("Open GST Workspace"), QStringLiteral("open"), QStringLiteral("open_in_new"));
+    m_gstMenu->addEntry(tr("Share with CA"), QStringLiteral("ca"), QStringLiteral("share"))->setEnabled(false);
+    m_gstMenu->addEntry(tr("GST PDF Report"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"))->setEnabled(false);
+    m_gstMenu->addEntry(tr("GST Excel / CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"))->setEnabled(false);
+    connect(m_gstMenu, &ExportMenuButton::triggered, this, [this](const QString &value) {
+        if (value == u"open")
+            openGstWorkspace(QStringLiteral("summary"));
+    });
+    m_appBar->addWidget(m_reportMenu);
+    m_appBar->addWidget(m_gstMenu);
+}
+
+QWidget *SaleReportScreen::buildReportHeader()
+{
+    auto *header = new QFrame(m_content);
+    header->setObjectName(QStringLiteral("reportHeader"));
+    header->setStyleSheet(QStringLiteral(
+        "QFrame#reportHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0EA5E9, stop:1 #0284C7);"
+        " border-bottom-left-radius: 22px; border-bottom-right-radius: 22px; }"));
+    auto *col = new QVBoxLayout(header);
+    col->setContentsMargins(16, 12, 16, 16);
+    col->setSpacing(12);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    auto *period = new QPushButton(header);
+    period->setObjectName(QStringLiteral("Period"));
+    period->setAccessibleName(tr("Period"));
+    period->setToolTip(tr("Select Date Range"));
+    period->setCursor(Qt::PointingHandCursor);
+    period->setMinimumHeight(56);
+    period->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255, 255, 255, 46); border: 1px solid rgba(255, 255, 255, 70);"
+                                         " border-radius: 14px; text-align: left; }"
+                                         "QPushButton:hover { background: rgba(255, 255, 255, 66); }"));
+    auto *periodRow = new QHBoxLayout(period);
+    periodRow->setContentsMargins(12, 6, 12, 6);
+    periodRow->setSpacing(10);
+    periodRow->addWidget(iconLabel(QStringLiteral("calendar_month"), 22, Qt::white, period));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_periodLabel = new QLabel(period);
+    m_periodLabel->setObjectName(QStringLiteral("periodLabel"));
+    m_periodLabel->setAccessibleDescription(QStringLiteral("period"));
+    m_periodLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 15px; background: transparent;"));
+    m_periodDates = new QLabel(period);
+    m_periodDates->setObjectName(QStringLiteral("periodDates"));
+    m_periodDates->setAccessibleDescription(QStringLiteral("period dates"));
+    m_periodDates->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 220); font-size: 12px; background: transparent;"));
+    for (QLabel *l : {m_periodLabel, m_periodDates})
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(m_periodLabel);
+    texts->addWidget(m_periodDates);
+    periodRow->addLayout(texts, 1);
+    periodRow->addWidget(iconLabel(QStringLiteral("keyboard_arrow_down"), 22, Qt::white, period));
+    row->addWidget(period, 1);
+
+    auto *filters = new QPushButton(header);
+    filters->setObjectName(QStringLiteral("Filters"));
+    filters->setAccessibleName(tr("Filters"));
+    filters->setToolTip(tr("Filters"));
+    filters->setCursor(Qt::PointingHandCursor);
+    filters->setFixedSize(56, 56);
+    filters->setIcon(Icons::icon(QStringLiteral("tune"), Qt::white, 24));
+    filters->setIconSize(QSize(24, 24));
+    filters->setStyleSheet(QStringLiteral("QPushButton { background: #F97316; border: none; border-radius: 14px; }"
+                                          "QPushButton:hover { background: #EA580C; }"));
+    row->addWidget(filters);
+    col->addLayout(row);
+
+    m_chipBox = new QWidget(header);
+    m_chipBox->setObjectName(QStringLiteral("filterChips"));
+    m_chips = new FlowLayout(m_chipBox, 8, 8);
+    col->addWidget(m_chipBox);
+
+    connect(period, &QPushButton::clicked, this, [this] { showPeriodPicker(); });
+    connect(filters, &QPushButton::clicked, this, [this] { showFilters(); });
+    return header;
+}
+
+QWidget *SaleReportScreen::buildSummary()
+{
+    auto *band = new QWidget(m_content);
+    auto *row = new QHBoxLayout(band);
+    row->setContentsMargins(12, 12, 12, 4);
+    row->setSpacing(12);
+    auto card = [band, row](const QString &name, QLabel **iconOut, QLabel **captionOut, QLabel **valueOut) {
+        auto *frame = new QFrame(band);
+        frame->setObjectName(name);
+        frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }").arg(name));
+        auto *h = new QHBoxLayout(frame);
+        h->setContentsMargins(12, 10, 12, 10);
+        h->setSpacing(10);
+        auto *icon = new QLabel(frame);
+        icon->setFixedSize(40, 40);
+        icon->setAlignment(Qt::AlignCenter);
+        h->addWidget(icon);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *caption = new QLabel(frame);
+        caption->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none;"));
+        auto *value = new QLabel(frame);
+        texts->addWidget(caption);
+        texts->addWidget(value);
+        h->addLayout(texts, 1);
+        row->addWidget(frame, 1);
+        *iconOut = icon;
+        *captionOut = caption;
+        *valueOut = value;
+    };
+    QLabel *countIcon = nullptr;
+    QLabel *countCaption = nullptr;
+    QLabel *totalIcon = nullptr;
+    card(QStringLiteral("countCard"), &countIcon, &countCaption, &m_countValue);
+    card(QStringLiteral("totalCard"), &totalIcon, &m_totalCaption, &m_totalValue);
+    countCaption->setText(tr("No of Txns"));
+    countIcon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 22, Qt::white, devicePixelRatioF()));
+    countIcon->setStyleSheet(QStringLiteral("background: #0EA5E9; border-radius: 10px; border: none;"));
+    m_countValue->setObjectName(QStringLiteral("txnCount"));
+    m_countValue->setAccessibleDescription(QStringLiteral("number of vouchers"));
+    m_countValue->setStyleSheet(QStringLiteral("color: #0EA5E9; font-weight: bold; font-size: 17px; border: none;"));
+    m_totalIcon = totalIcon;
+    m_totalCaption->setObjectName(QStringLiteral("totalCaption"));
+    m_totalValue->setObjectName(QStringLiteral("totalValue"));
+    m_totalValue->setAccessibleDescription(QStringLiteral("total"));
+    return band;
+}
+
+void SaleReportScreen::refresh()
+{
+    const SaleReportScreenState &s = *m_state;
+    const QString txnType = s.txnType();
+    m_appBar->setColors(appBarColor(txnType), Qt::white);
+    m_reportMenu->setEnabled(!s.isLoading());
+    m_gstMenu->setEnabled(!s.isLoading());
+
+    if (s.isLoading()) {
+        m_body->setCurrentWidget(m_loadingView);
+        return;
+    }
+    if (s.error()) {
+        m_errorView->setText(*s.error());
+        m_body->setCurrentWidget(m_errorView);
+        return;
+    }
+    m_body->setCurrentWidget(m_content);
+
+    m_periodLabel->setText(reportPeriodLabel(s.period()));
+    m_periodDates->setText(ReportText::slashDate(s.from()) + QStringLiteral(" TO ") + ReportText::slashDate(s.to()));
+
+    while (QLayoutItem *item = m_chips->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const SaleReportFilters f = s.filters();
+    QStringList chips{SaleReportScreenState::txnTypeLabel(f.txnType), f.partyName};
+    if (f.dueStatus == u"due")
+        chips << tr("Due Bills");
+    else if (f.dueStatus != u"all")
+        chips << tr("Paid Bills");
+    if (!f.searchText.trimmed().isEmpty())
+        chips << f.searchText.trimmed();
+    for (const QString &text : chips) {
+        auto *chip = new StatusChip(text, Qt::white, {}, m_chipBox);
+        chip->setFillOpacity(0.2);
+        chip->setRole(QStringLiteral("filter"));
+        m_chips->addWidget(chip);
+    }
+
+    m_countValue->setText(QString::number(s.totalCount()));
+    QColor totalColor = kOrange;
+    QString caption = tr("Total Sale");
+    if (txnType == u"purchase") {
+        totalColor = kGreen;
+        caption = tr("Total Purchase");
+    } else if (txnType == u"purchasereturn") {
+        totalColor = kRed;
+        caption = tr("Total Purchase Return");
+    }
+    m_totalCaption->setText(caption);
+    m_totalValue->setText(AppFormatters::currency(s.totalSale()));
+    m_totalValue->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 17px; border: none;").arg(totalColor.name()));
+    m_totalIcon->setPixmap(Icons::pixmap(QStringLiteral("currency_rupee"), 22, Qt::white, devicePixelRatioF()));
+    m_totalIcon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(totalColor.name()));
+
+    m_listStack->setCurrentWidget(s.rows().isEmpty() ? static_cast<QWidget *>(m_emptyView) : m_list);
+    m_list->setLoadingMore(s.isLoadingMore());
+}
+
+void SaleReportScreen::onRowActivated(int row, const QString &part)
+{
+    if (row < 0 || row >= m_state->rows().size())
+        return;
+    const SaleReportItem &item = m_state->rows().at(row);
+    if (part == SaleReportRowDelegate::drilldownPart) {
+        if (m_onOpenGst)
+            m_onOpenGst(m_state->gstDrilldown(item));
+    } else if (m_onOpenSale) {
+        m_onOpenSale(item.saleId);
+    }
+}
+
+void SaleReportScreen::openGstWorkspace(const QString &tab, const std::optional<QString> &search)
+{
+    if (m_onOpenGst)
+        m_onOpenGst(m_state->gstWorkspace(tab, search));
+}
+
+QCoro::Task<> SaleReportScreen::showPeriodPicker()
+{
+    QPointer<SaleReportScreen> self(this);
+    auto *sheet = new ReportSheet(tr("Select Date Range"));
+    sheet->setObjectName(QStringLiteral("periodSheet"));
+    sheet->setMaxHeightFactor(0.72);
+    QWidget *scroll = nullptr;
+    QVBoxLayout *col = optionColumn(&scroll, sheet);
+    const QList<ReportPeriod> &periods = allReportPeriods();
+    for (int i = 0; i < periods.size(); ++i) {
+        auto *option = new OptionRow(reportPeriodLabel(periods[i]), {}, RadioMark::Check);
+        option->setSelected(periods[i] == m_state->period());
+        col->addWidget(option);
+        connect(option, &OptionRow::clicked, sheet, [sheet, i] { sheet->finish(i); });
+    }
+    col->addStretch(1);
+    sheet->bodyLayout()->addWidget(scroll);
+
+    const int chosen = co_await sheet->exec(this);
+    if (!self || chosen < 0 || chosen >= periods.size())
+        co_return;
+    const ReportPeriod period = periods[chosen];
+    if (period != ReportPeriod::custom) {
+        m_state->choosePeriod(period);
+        co_return;
+    }
+    const std::optional<DateRange> range = co_await DateRangePickerDialog::pick(
+        this, QDate(2020, 1, 1), m_state->now().date(), DateRange{m_state->from(), m_state->to()}, PickerColors::saleReport());
+    if (!self || !range)
+        co_return;
+    m_state->chooseCustomRange(range->start, range->end);
+}
+
+QCoro::Task<> SaleReportScreen::showFilters()
+{
+    QPointer<SaleReportScreen> self(this);
+    auto draft = std::make_shared<SaleReportFilters>(m_state->filters());
+    auto result = std::make_shared<std::optional<SaleReportFilters>>();
+    const QList<LookupItem> parties = m_state->parties();
+
+    auto *sheet = new ReportSheet(tr("Report Filters"));
+    sheet->setObjectName(QStringLiteral("filtersSheet"));
+    sheet->setFixedHeight(520 - 22);   // 520 with the sheet's drag handle
+    sheet->addActions(tr("Reset"), tr("Apply"), kOrange);
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *tabs = new QWidget(sheet);
+    tabs->setFixedWidth(130);
+    tabs->setObjectName(QStringLiteral("filterTabs"));
+    tabs->setAttribute(Qt::WA_StyledBackground);
+    tabs->setStyleSheet(QStringLiteral("QWidget#filterTabs { background: #F1F5F9; }"));
+    auto *tabCol = new QVBoxLayout(tabs);
+    tabCol->setContentsMargins(0, 0, 0, 0);
+    tabCol->setSpacing(0);
+    auto *pages = new QStackedWidget(sheet);
+    auto *group = new QButtonGroup(sheet);
+    const QList<std::pair<QString, QString>> tabNames{{tr("Txn Type"), QStringLiteral("receipt_long")},
+                                                      {tr("Party"), QStringLiteral("person")},
+                                                      {tr("Payment"), QStringLiteral("payments")},
+                                                      {tr("Search"), QStringLiteral("search")}};
+    QList<QPushButton *> tabButtons;
+    for (int i = 0; i < tabNames.size(); ++i) {
+        auto *tab = new QPushButton(tabNames[i].first, tabs);
+        tab->setObjectName(tabNames[i].first);
+        tab->setAccessibleName(tabNames[i].first);
+        tab->setCheckable(true);
+        tab->setCursor(Qt::PointingHandCursor);
+        tab->setMinimumHeight(52);
+        tab->setStyleSheet(QStringLiteral(
+            "QPushButton { background: #F1F5F9; border: none; text-align: left; padding-left: 12px; color: #475569; font-weight: normal; }"
+            "QPushButton:checked { background: white; color: #0F172A; font-weight: bold; }"));
+        group->addButton(tab, i);
+        tabCol->addWidget(tab);
+        tabButtons << tab;
+    }
+    tabCol->addStretch(1);
+    row->addWidget(tabs);
+    auto *vline = new QFrame(sheet);
+    vline->setFixedWidth(1);
+    vline->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
+    row->addWidget(vline);
+    row->addWidget(pages, 1);
+    sheet->bodyLayout()->addLayout(row, 1);
+
+    // Txn Type, Party and Payment: option rows marked from the draft.
+    auto marks = std::make_shared<QList<std::pair<OptionRow *, std::function<bool()>>>>();
+    auto updateMarks = [marks] {
+        for (auto &[option, selected] : *marks)
+            option->setSelected(selected());
+    };
+    auto page = [pages, sheet]() {
+        QWidget *scroll = nullptr;
+        QVBoxLayout *col = optionColumn(&scroll, sheet);
+        pages->addWidget(scroll);
+        return col;
+    };
+
+    QVBoxLayout *txnCol = page();
+    for (const auto &entry : kTxnTypes) {
+        const QString value = entry.first;
+        const QString label = entry.second;
+        auto *option = new OptionRow(label, value == u"creditnote" ? QStringLiteral("assignment_return") : QStringLiteral("receipt_long"));
+        option->setValue(value);
+        txnCol->addWidget(option);
+        marks->append({option, [draft, value] { return draft->txnType == value; }});
+        connect(option, &OptionRow::clicked, sheet, [draft, value, updateMarks] {
+            draft->txnType = value;
+            updateMarks();
+        });
+    }
+    txnCol->addStretch(1);
+
+    QVBoxLayout *partyCol = page();
+    {
+        auto *all = new OptionRow(QStringLiteral("All Party"));
+        partyCol->addWidget(all);
+        marks->append({all, [draft] { return !draft->partyId.has_value(); }});
+        connect(all, &OptionRow::clicked, sheet, [draft, updateMarks] {
+            draft->partyId.reset();
+            draft->partyName = QStringLiteral("All Party");
+            updateMarks();
+        });
+        for (const LookupItem &party : parties) {
+            auto *option = new OptionRow(party.name);
+            option->setValue(QString::number(party.id));
+            partyCol->addWidget(option);
+            const qint64 id = party.id;
+            const QString name = party.name;
+            marks->append({option, [draft, id] { return draft->partyId == id; }});
+            connect(option, &OptionRow::clicked, sheet, [draft, id, name, updateMarks] {
+                draft->partyId = id;
+                draft->partyName = name;
+                updateMarks();
+            });
+        }
+        partyCol->addStretch(1);
+    }
+
+    QVBoxLayout *dueCol = page();
+    for (const auto &entry : kDueStatuses) {
+        const QString value = entry.first;
+        const QString label = entry.second;
+        auto *option = new OptionRow(label, value == u"due" ? QStringLiteral("pending_actions")
+                                            : value == u"paid" ? QStringLiteral("task_alt") : QStringLiteral("receipt_long"));
+        option->setValue(value);
+        dueCol->addWidget(option);
+        marks->append({option, [draft, value] { return draft->dueStatus == value; }});
+        connect(option, &OptionRow::clicked, sheet, [draft, value, updateMarks] {
+            draft->dueStatus = value;
+            updateMarks();
+        });
+    }
+    dueCol->addStretch(1);
+
+    auto *searchPage = new QWidget(sheet);
+    auto *searchCol = new QVBoxLayout(searchPage);
+    searchCol->setContentsMargins(16, 16, 16, 16);
+    searchCol->setSpacing(10);
+    auto *search = new TextField(tr("Bill no / party / mobile"), QStringLiteral("search"), searchPage);
+    search->setPlaceholder(tr("Search..."));
+    search->setText(draft->searchText);
+    searchCol->addWidget(search);
+    auto *note = new QLabel(tr("Search works with bill number, customer name and mobile number."), searchPage);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    searchCol->addWidget(note);
+    searchCol->addStretch(1);
+    pages->addWidget(searchPage);
+
+    connect(group, &QButtonGroup::idClicked, sheet, [pages, search, tabButtons](int id) {
+        pages->setCurrentIndex(id);
+        for (int i = 0; i < tabButtons.size(); ++i) {
+            const QString icon = i == 0 ? QStringLiteral("receipt_long") : i == 1 ? QStringLiteral("person")
+                               : i == 2 ? QStringLiteral("payments") : QStringLiteral("search");
+            tabButtons[i]->setIcon(Icons::icon(icon, i == id ? QColor(0x0E, 0xA5, 0xE9) : QColor(0x94, 0xA3, 0xB8), 20));
+        }
+        if (id == 3)
+            search->input()->setFocus();
+    });
+    tabButtons[0]->click();
+    updateMarks();
+
+    connect(sheet->resetButton(), &QPushButton::clicked, sheet, [draft, search, updateMarks] {
+        *draft = SaleReportFilters{};
+        search->setText(QString());
+        updateMarks();
+    });
+    connect(sheet->applyButton(), &QPushButton::clicked, sheet, [draft, result, search, sheet] {
+        SaleReportFilters chosen = *draft;
+        chosen.searchText = search->text().trimmed();
+        *result = chosen;
+        sheet->finish(1);
+    });
+
+    const int closedWith = co_await sheet->exec(this);
+    if (!self || closedWith != 1 || !*result)
+        co_return;
+    m_state->applyFilters(**result);
+}

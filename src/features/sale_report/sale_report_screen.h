@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/route_args.h"
+#include "features/sale_report/sale_report_screen_state.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+class AppBar;
+class EmptyView;
+class ErrorView;
+class ExportMenuButton;
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+class QWidget;
+class ReportListView;
+class SaleReportRowDelegate;
+class FlowLayout;
+
+// The screen at "/sale-report" and "/purchase-report": the stored vouchers of the company and
+// branch for a period, with the server's totals, twenty at a time, narrowed by the period sheet
+// and the four-tab filters sheet. A row opens its voucher; its "GST Drilldown" opens the GST
+// report on that bill.
+class SaleReportScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    SaleReportScreen(PosApi api, Session session, const QString &title, const QString &txnType, OpenSale onOpenSale,
+                     OpenGstReport onOpenGst, SaleReportScreenState::Clock clock = {}, QWidget *parent = nullptr);
+    ~SaleReportScreen() override;
+
+    SaleReportScreenState *state() const { return m_state; }
+    ReportListView *list() const { return m_list; }
+
+    // The period sheet (then, for "Custom", the date-range picker) and the filters sheet; each
+    // reloads page 1 when a choice comes back and changes nothing when closed without one.
+    QCoro::Task<> showPeriodPicker();
+    QCoro::Task<> showFilters();
+    // The GST report for the period, on the tab given, for the voucher-kind filter's scope.
+    void openGstWorkspace(const QString &tab, const std::optional<QString> &search = std::nullopt);
+
+private:
+    void buildAppBar(const QString &title);
+    QWidget *buildReportHeader();
+    QWidget *buildSummary();
+    void refresh();
+    void onRowActivated(int row, const QString &part);
+
+    SaleReportScreenState *m_state;
+    OpenSale m_onOpenSale;
+    OpenGstReport m_onOpenGst;
+
+    AppBar *m_appBar = nullptr;
+    ExportMenuButton *m_reportMenu = nullptr;
+    ExportMenuButton *m_gstMenu = nullptr;
+    QStackedLayout *m_body = nullptr;
+    QWidget *m_loadingView = nullptr;
+    ErrorView *m_errorView = nullptr;
+    QWidget *m_content = nullptr;
+    QLabel *m_periodLabel = nullptr;
+    QLabel *m_periodDates = nullptr;
+    FlowLayout *m_chips = nullptr;
+    QWidget *m_chipBox = nullptr;
+    QLabel *m_countValue = nullptr;
+    QLabel *m_totalCaption = nullptr;
+    QLabel *m_totalValue = nullptr;
+    QLabel *m_totalIcon = nullptr;
+    QStackedLayout *m_listStack = nullptr;
+    ReportListView *m_list = nullptr;
+    SaleReportRowDelegate *m_delegate = nullptr;
+    EmptyView *m_emptyView = nullptr;
+};

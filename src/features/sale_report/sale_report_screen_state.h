@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app/route_args.h"
+#include "core/api/pos_api.h"
+#include "core/models/sale_report_models.h"
+#include "core/models/session.h"
+#include "core/reports/report_period.h"
+#include "core/reports/request_generation.h"
+#include "shared/reports/report_list_view.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+using SaleReportListModel = ReportListModel<SaleReportItem>;
+
+// The four filters of the report, as the filters sheet edits and returns them.
+struct SaleReportFilters
+{
+    QString txnType = QStringLiteral("all");
+    std::optional<qint64> partyId;
+    QString partyName = QStringLiteral("All Party");
+    QString dueStatus = QStringLiteral("all");
+    QString searchText;   // trimmed
+
+    bool operator==(const SaleReportFilters &) const = default;
+};
+
+// The data and requests of the sale and purchase report, without pixels: page 1 with the
+// server's totals, further pages appended as the list nears its end, the period and filters.
+// A reload drops the reply of every load started before it (a late further page included), so
+// old rows never mix into the reloaded list.
+class SaleReportScreenState : public QObject
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    SaleReportScreenState(PosApi api, Session session, const QString &txnType, Clock clock = {},
+                          QObject *parent = nullptr);
+
+    // Page 1 (start, pull-to-refresh, "Retry", a new period or filter).
+    QCoro::Task<> load();
+    // The next page, unless one is running or the server said there is none.
+    QCoro::Task<> loadMore();
+    // The list came within reach of its end.
+    void onNearEnd();
+
+    // A named period chosen in the period sheet: its days for today, then page 1.
+    void choosePeriod(ReportPeriod period);
+    void chooseCustomRange(const QDate &from, const QDate &to);
+    void applyFilters(const SaleReportFilters &filters);
+
+    // The GST report for the whole period (scope of the voucher-kind filter), or for one row's
+    // bill (scope of the row's own kind, so a purchase bill is looked up on the purchase side).
+    GstReportRequest gstWorkspace(const QString &tab, const std::optional<QString> &search = std::nullopt) const;
+    GstReportRequest gstDrilldown(const SaleReportItem &row) const;
+    static QString gstScopeForTxnType(const QString &txnType);
+    static QString txnTypeLabel(const QString &txnType);
+
+    SaleReportListModel *model() const { return m_rows; }
+    const QList<SaleReportItem> &rows() const { return m_rows->rows(); }
+    double totalSale() const { return m_totalSale; }
+    double totalTaxable() const { return m_totalTaxable; }
+    double totalGst() const { return m_totalGst; }
+    qint64 totalCount() const { return m_totalCount; }
+    const QList<LookupItem> &parties() const { return m_parties; }
+    bool isLoading() const { return m_loading; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    bool hasMore() const { return m_hasMore; }
+    qint64 page() const { return m_page; }
+    std::optional<QString> error() const { return m_error; }
+    ReportPeriod period() const { return m_period; }
+    QDate from() const { return m_from; }
+    QDate to() const { return m_to; }
+    SaleReportFilters filters() const { return m_filters; }
+    QString txnType() const { return m_filters.txnType; }
+    const Session &session() const { return m_session; }
+    QDateTime now() const { return m_clock(); }
+
+signals:
+    // After every state update.
+    void changed();
+
+private:
+    QCoro::Task<SaleReportResponse> request(qint64 page) const;
+
+    PosApi m_api;
+    Session m_session;
+    Clock m_clock;
+    RequestGeneration m_generation;
+
+    double m_totalSale = 0;
+    double m_totalTaxable = 0;
+    double m_totalGst = 0;
+    qint64 m_totalCount = 0;
+    SaleReportListModel *m_rows;
+    QList<LookupItem> m_parties;
+    bool m_loading = true;
+    bool m_loadingMore = false;
+    bool m_hasMore = false;
+    qint64 m_page = 1;
+    std::optional<QString> m_error;
+    ReportPeriod m_period = ReportPeriod::thisMonth;
+    QDate m_from;
+    QDate m_to;
+    SaleReportFilters m_filters;
+};

@@ -1,0 +1,153 @@
+#include "shared/reports/date_pickers.h"
+
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/button_style.h"
+
+#include <QCalendarWidget>
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace {
+
+QDate clampDate(const QDate &d, const QDate &first, const QDate &last)
+{
+    if (!d.isValid())
+        return last;
+    return qBound(first, d, last);
+}
+
+QCalendarWidget *makeCalendar(QWidget *parent, const QString &name, const QDate &first, const QDate &last,
+                              const PickerColors &colors)
+{
+    auto *cal = new QCalendarWidget(parent);
+    cal->setObjectName(name);
+    cal->setAccessibleName(name);
+    cal->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    cal->setFirstDayOfWeek(Qt::Monday);
+    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    cal->setGridVisible(false);
+    cal->setDateRange(first, last);
+    QPalette pal = cal->palette();
+    pal.setColor(QPalette::Highlight, colors.primary);
+    pal.setColor(QPalette::HighlightedText, colors.onPrimary);
+    cal->setPalette(pal);
+    cal->setStyleSheet(QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
+                                      "QCalendarWidget QToolButton { color: %2; background: transparent; }")
+                           .arg(colors.primary.name(), colors.onPrimary.name()));
+    return cal;
+}
+
+QString dayText(const QDate &d)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(d, QStringLiteral("dd MMM yyyy"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// DatePickerDialog
+
+DatePickerDialog::DatePickerDialog(QWidget *anchor, const QDate &firstDate, const QDate &lastDate,
+                                   const QDate &initial, const PickerColors &colors, const QString &title)
+    : OverlayDialog(anchor, title, QStringLiteral("event"))
+{
+    setObjectName(QStringLiteral("datePicker"));
+    m_calendar = makeCalendar(this, tr("Date"), firstDate, lastDate, colors);
+    m_calendar->setSelectedDate(clampDate(initial, firstDate, lastDate));
+    bodyLayout()->addWidget(m_calendar);
+    addCloseButton(tr("Cancel"), 0);
+    m_ok = addCloseButton(tr("OK"), 1, Filled);
+    m_ok->setStyleSheet(ButtonStyle::filled(colors.primary.name()));
+    connect(m_calendar, &QCalendarWidget::activated, this, [this] { done(1); });
+}
+
+QCoro::Task<std::optional<QDate>> DatePickerDialog::pick(QWidget *anchor, QDate firstDate, QDate lastDate,
+                                                         QDate initial, PickerColors colors)
+{
+    auto *dialog = new DatePickerDialog(anchor, firstDate, lastDate, initial, colors);
+    QPointer<QCalendarWidget> calendar = dialog->calendar();
+    dialog->present();
+    const int result = co_await qCoro(dialog, &OverlayDialog::finished);
+    if (result != 1 || !calendar)
+        co_return std::nullopt;
+    co_return calendar->selectedDate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// DateRangePickerDialog
+
+DateRangePickerDialog::DateRangePickerDialog(QWidget *anchor, const QDate &firstDate, const QDate &lastDate,
+                                             const DateRange &initial, const PickerColors &colors, const QString &title)
+    : OverlayDialog(anchor, title, QStringLiteral("date_range"))
+{
+    setObjectName(QStringLiteral("dateRangePicker"));
+    setMaxWidth(760);
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("chosenRange"));
+    m_summary->setAccessibleDescription(QStringLiteral("chosen range"));
+    m_summary->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(colors.primary.name()));
+    bodyLayout()->addWidget(m_summary);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto column = [this, row](const QString &caption, QCalendarWidget *cal) {
+        auto *col = new QVBoxLayout;
+        auto *label = new QLabel(caption, this);
+        label->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
+        col->addWidget(label);
+        col->addWidget(cal);
+        row->addLayout(col);
+    };
+    m_start = makeCalendar(this, tr("From"), firstDate, lastDate, colors);
+    m_end = makeCalendar(this, tr("To"), firstDate, lastDate, colors);
+    column(tr("From"), m_start);
+    column(tr("To"), m_end);
+    bodyLayout()->addLayout(row);
+
+    addCloseButton(tr("Cancel"), 0);
+    m_save = addCloseButton(tr("Save"), 1, Filled);
+    m_save->setStyleSheet(ButtonStyle::filled(colors.primary.name()));
+
+    connect(m_start, &QCalendarWidget::selectionChanged, this, [this] {
+        // The end never comes before the start.
+        m_end->setMinimumDate(m_start->selectedDate());
+        showRange();
+    });
+    connect(m_end, &QCalendarWidget::selectionChanged, this, &DateRangePickerDialog::showRange);
+    const QDate start = clampDate(initial.start, firstDate, lastDate);
+    m_start->setSelectedDate(start);
+    m_end->setMinimumDate(start);
+    m_end->setSelectedDate(clampDate(initial.end, start, lastDate));
+    showRange();
+}
+
+DateRange DateRangePickerDialog::range() const
+{
+    return {m_start->selectedDate(), m_end->selectedDate()};
+}
+
+void DateRangePickerDialog::setRange(const DateRange &range)
+{
+    m_start->setSelectedDate(range.start);
+    m_end->setSelectedDate(range.end);
+}
+
+void DateRangePickerDialog::showRange()
+{
+    m_summary->setText(dayText(m_start->selectedDate()) + QStringLiteral("  –  ") + dayText(m_end->selectedDate()));
+}
+
+QCoro::Task<std::optional<DateRange>> DateRangePickerDialog::pick(QWidget *anchor, QDate firstDate, QDate lastDate,
+                                                                  DateRange initial, PickerColors colors)
+{
+    auto *dialog = new DateRangePickerDialog(anchor, firstDate, lastDate, initial, colors);
+    dialog->present();
+    const int result = co_await qCoro(dialog, &OverlayDialog::finished);
+    // The dialog is deleted later, not yet: its range can still be read here.
+    if (result != 1)
+        co_return std::nullopt;
+    co_return dialog->range();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/platform/pdf_print_service.h"
+#include "core/platform/share_service.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class BusyButton;
+
+// Hands a report's finished document to the print dialog or the share service. The document is
+// built first (building may fetch every page); a failure anywhere shows a red snack bar with the
+// error's text, whole or without its leading "Exception: " as the screen's export asks; a
+// cancelled dialog shows nothing. The button given is busy meanwhile.
+//
+//   ReportExporter exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException);
+//   co_await exporter.sharePdf([rows] { return buildPdf(rows); }, ReportExporter::fileName("Statement-" + party, "pdf"), menu);
+class ReportExporter
+{
+public:
+    enum class ErrorText { Full, WithoutException };
+    enum class Outcome { Done, Cancelled, Failed };
+    using Build = std::function<QCoro::Task<QByteArray>()>;
+
+    ReportExporter(QWidget *anchor, std::shared_ptr<PdfPrintService> print, std::shared_ptr<ShareService> share,
+                   ErrorText errors = ErrorText::Full);
+
+    // Prints the PDF under the job name (the dialog's layout gets the bytes already built).
+    QCoro::Task<Outcome> printPdf(Build build, QString jobName, BusyButton *busy = nullptr) const;
+    // One in-memory file, no subject: "application/pdf" or "text/csv".
+    QCoro::Task<Outcome> sharePdf(Build build, QString fileName, BusyButton *busy = nullptr) const;
+    QCoro::Task<Outcome> shareCsv(Build build, QString fileName, BusyButton *busy = nullptr) const;
+    QCoro::Task<Outcome> shareFile(Build build, QString mimeType, QString fileName, BusyButton *busy = nullptr) const;
+
+    // A build step for bytes already made.
+    static Build ready(QByteArray bytes);
+    // stem made safe (each run of characters other than A-Z, a-z, 0-9 becomes "-"), "." and the extension.
+    static QString fileName(const QString &stem, const QString &extension, bool trimEnds = false);
+    // The text a failure shows under the given rule.
+    static QString failureText(const QString &text, ErrorText errors);
+
+private:
+    QPointer<QWidget> m_anchor;
+    std::shared_ptr<PdfPrintService> m_print;
+    std::shared_ptr<ShareService> m_share;
+    ErrorText m_errors;
+};

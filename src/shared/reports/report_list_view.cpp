@@ -1,0 +1,303 @@
+#include "shared/reports/report_list_view.h"
+
+#include "shared/widgets/progress_ring.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace {
+constexpr int kLoadingMoreHeight = 20 + 24 + 20;
+// Two notches of the wheel past the top ask for a refresh, so a fling that just reaches the top
+// does not reload by itself.
+constexpr int kRefreshOverscroll = 240;
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ReportListModelBase
+
+QVariant ReportListModelBase::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+        return accessibleText(index.row());
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// ReportRowDelegateBase
+
+namespace {
+int viewWidth(const QStyleOptionViewItem &option)
+{
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        return view->viewport()->width();
+    return option.rect.width();
+}
+} // namespace
+
+void ReportRowDelegateBase::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    ReportRowState state;
+    state.hovered = option.state & QStyle::State_MouseOver;
+    state.selected = option.state & QStyle::State_HasFocus;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    paintRow(painter, option.rect.marginsRemoved(m_margins), index, state);
+    painter->restore();
+}
+
+QSize ReportRowDelegateBase::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int width = viewWidth(option);
+    const int inner = qMax(1, width - m_margins.left() - m_margins.right());
+    if (m_heights.size() > 3 && !m_heights.contains(inner))
+        m_heights.clear();   // keep the widths of the last few layouts only
+    QList<int> &heights = m_heights[inner];
+    const int row = index.row();
+    if (heights.size() <= row)
+        heights.resize(qMax(row + 1, index.model()->rowCount()), -1);
+    int &h = heights[row];
+    if (h < 0) {
+        h = measureRow(index, inner);
+        ++m_measured;
+    }
+    return {width, h + m_margins.top() + m_margins.bottom()};
+}
+
+QList<ReportRowPart> ReportRowDelegateBase::partsOf(const QModelIndex &index, const QRect &rect) const
+{
+    return index.isValid() ? rowParts(index, rect.marginsRemoved(m_margins)) : QList<ReportRowPart>{};
+}
+
+QString ReportRowDelegateBase::partAt(const QModelIndex &index, const QRect &rect, const QPoint &pos) const
+{
+    for (const ReportRowPart &part : partsOf(index, rect)) {
+        if (part.rect.contains(pos))
+            return part.name;
+    }
+    return {};
+}
+
+void ReportRowDelegateBase::clearHeights() const
+{
+    m_heights.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ReportListView
+
+ReportListView::ReportListView(QWidget *parent) : QListView(parent), m_footerWidget(new QWidget(viewport()))
+{
+    setVerticalScrollMode(ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(Adjust);
+    setLayoutMode(SinglePass);
+    setSelectionMode(NoSelection);
+    setEditTriggers(NoEditTriggers);
+    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+    setUniformItemSizes(false);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    verticalScrollBar()->setSingleStep(24);
+
+    auto *row = new QHBoxLayout(m_footerWidget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addStretch(1);
+    m_ring = new ProgressRing(18, QColor(0x0E, 0xA5, 0xE9), m_footerWidget);
+    row->addWidget(m_ring);
+    m_footerText = new QLabel(tr("Loading more…"), m_footerWidget);
+    m_footerText->setObjectName(QStringLiteral("loadingMore"));
+    m_footerText->setStyleSheet(QStringLiteral("color: #64748B; font-size: 13px;"));
+    row->addWidget(m_footerText);
+    row->addStretch(1);
+    m_footerWidget->setObjectName(QStringLiteral("loadingMoreIndicator"));
+    m_footerWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_footerWidget->hide();
+}
+
+void ReportListView::setRowModel(ReportListModelBase *model, ReportRowDelegateBase *delegate)
+{
+    m_delegate = delegate;
+    setItemDelegate(delegate);
+    setModel(model);
+    auto forget = [this] {
+        if (m_delegate)
+            m_delegate->clearHeights();
+    };
+    connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(model, &QAbstractItemModel::modelReset, this, forget);
+    connect(model, &QAbstractItemModel::dataChanged, this, forget);
+}
+
+int ReportListView::footerHeight() const
+{
+    return m_bottomSpace + (m_loadingMore ? kLoadingMoreHeight : 0);
+}
+
+int ReportListView::rowsBottom() const
+{
+    return (model() && model()->rowCount() > 0) ? contentsSize().height() : 0;
+}
+
+int ReportListView::remainingScroll() const
+{
+    const QScrollBar *bar = verticalScrollBar();
+    return qMax(0, bar->maximum() - bar->value());
+}
+
+void ReportListView::setLoadingMore(bool loading)
+{
+    if (m_loadingMore == loading)
+        return;
+    m_loadingMore = loading;
+    updateGeometries();
+    viewport()->update();
+}
+
+void ReportListView::setLoadingMoreText(const QString &text)
+{
+    m_footerText->setText(text);
+}
+
+void ReportListView::setBottomSpace(int pixels)
+{
+    m_bottomSpace = pixels;
+    updateGeometries();
+}
+
+QRect ReportListView::partRect(int row, const QString &part) const
+{
+    if (!model() || !m_delegate || row < 0 || row >= model()->rowCount())
+        return {};
+    const QModelIndex index = model()->index(row, 0);
+    const QRect rect = visualRect(index);
+    if (!rect.isValid())
+        return {};
+    if (part.isEmpty())
+        return rect.marginsRemoved(m_delegate->rowMargins());
+    for (const ReportRowPart &p : m_delegate->partsOf(index, rect)) {
+        if (p.name == part)
+            return p.rect;
+    }
+    return {};
+}
+
+void ReportListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    const int contentHeight = rowsBottom() + footerHeight();
+    verticalScrollBar()->setRange(0, qMax(0, contentHeight - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    placeFooter();
+
+    // Rows that arrived, or a larger window, can leave the end in sight without any scroll: the
+    // screen hears of it once per change, after the layout has settled. The loading footer coming
+    // and going is no such change, or a failing further page would be asked for again at once.
+    const int rows = model() ? model()->rowCount() : 0;
+    const qint64 key = (qint64(rows) << 40) ^ (qint64(viewport()->height()) << 20) ^ viewport()->width();
+    if (key != m_layoutKey) {
+        m_layoutKey = key;
+        if (rows > 0)
+            QTimer::singleShot(0, this, [this] {
+                if (remainingScroll() <= m_nearEnd)
+                    emit nearEnd();
+            });
+    }
+}
+
+void ReportListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    placeFooter();
+    if (dy != 0)
+        checkNearEnd();
+}
+
+void ReportListView::checkNearEnd()
+{
+    if (model() && model()->rowCount() > 0 && remainingScroll() <= m_nearEnd)
+        emit nearEnd();
+}
+
+void ReportListView::placeFooter()
+{
+    m_footerWidget->setVisible(m_loadingMore);
+    if (!m_loadingMore)
+        return;
+    m_footerWidget->setGeometry(0, rowsBottom() - verticalOffset() + 20, viewport()->width(), 24);
+}
+
+void ReportListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    placeFooter();
+}
+
+void ReportListView::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta > 0 && verticalScrollBar()->value() == verticalScrollBar()->minimum()) {
+        m_overscroll += delta;
+        if (m_overscroll >= kRefreshOverscroll) {
+            m_overscroll = 0;
+            emit refreshRequested();
+        }
+        event->accept();
+        return;
+    }
+    m_overscroll = 0;
+    QListView::wheelEvent(event);
+}
+
+void ReportListView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F5:
+        emit refreshRequested();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (currentIndex().isValid()) {
+            emit rowActivated(currentIndex().row(), QString());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void ReportListView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_pressed = index;
+    m_pressedPart = (index.isValid() && m_delegate)
+        ? m_delegate->partAt(index, visualRect(index), event->position().toPoint()) : QString();
+    QListView::mousePressEvent(event);
+}
+
+void ReportListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !m_pressed.isValid())
+        return;
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    const QString part = (index.isValid() && m_delegate) ? m_delegate->partAt(index, visualRect(index), pos) : QString();
+    const bool same = index == QModelIndex(m_pressed) && part == m_pressedPart;
+    const int row = index.row();
+    m_pressed = QPersistentModelIndex();
+    if (same)
+        emit rowActivated(row, part);
+}

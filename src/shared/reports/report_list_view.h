@@ -1,0 +1,212 @@
+#pragma once
+
+#include <QAbstractItemDelegate>
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <QListView>
+#include <QRect>
+#include <functional>
+
+class ProgressRing;
+class QLabel;
+
+// The rows of a report list. Pages are appended as they arrive (rows inserted, never a reset,
+// so the view keeps its scroll position and its cached row heights); a reload clears the rows.
+// Each row's accessible text is what screen readers and the list's Qt::DisplayRole give.
+class ReportListModelBase : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    QVariant data(const QModelIndex &index, int role) const override;
+
+protected:
+    virtual QString accessibleText(int row) const = 0;
+};
+
+template <typename T>
+class ReportListModel : public ReportListModelBase
+{
+public:
+    using TextOf = std::function<QString(const T &)>;
+
+    explicit ReportListModel(TextOf accessibleText, QObject *parent = nullptr)
+        : ReportListModelBase(parent), m_textOf(std::move(accessibleText))
+    {
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    const QList<T> &rows() const { return m_rows; }
+    const T &at(int row) const { return m_rows.at(row); }
+
+    void append(const QList<T> &rows)
+    {
+        if (rows.isEmpty())
+            return;
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size()) - 1);
+        m_rows.append(rows);
+        endInsertRows();
+    }
+    void clear()
+    {
+        if (m_rows.isEmpty())
+            return;
+        beginRemoveRows({}, 0, int(m_rows.size()) - 1);
+        m_rows.clear();
+        endRemoveRows();
+    }
+
+protected:
+    QString accessibleText(int row) const override { return m_textOf ? m_textOf(m_rows.at(row)) : QString(); }
+
+private:
+    QList<T> m_rows;
+    TextOf m_textOf;
+};
+
+// A tappable part of a row (a pill, a button drawn on the card) and where it is.
+struct ReportRowPart
+{
+    QString name;
+    QRect rect;
+};
+
+// How a row is being drawn.
+struct ReportRowState
+{
+    bool hovered = false;
+    bool selected = false;   // the keyboard's current row
+    bool pressed = false;
+};
+
+// Paints rows without a widget per row. A screen derives from ReportRowDelegate<T> and says how
+// tall a row is for a width, how it looks, and where its tappable parts are; heights are cached
+// per width and row, so a long list lays out and scrolls without measuring rows again.
+class ReportRowDelegateBase : public QAbstractItemDelegate
+{
+public:
+    using QAbstractItemDelegate::QAbstractItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The tappable parts of the row in rect (the rectangle the view gives the row).
+    QList<ReportRowPart> partsOf(const QModelIndex &index, const QRect &rect) const;
+    // The name of the part under pos, or an empty text for the row itself.
+    QString partAt(const QModelIndex &index, const QRect &rect, const QPoint &pos) const;
+
+    // Forgets every measured height (rows cleared, fonts changed).
+    void clearHeights() const;
+    int measureCount() const { return m_measured; }
+
+    // The row's part of the width the view gives it: rows are drawn inside these margins.
+    void setRowMargins(const QMargins &margins) { m_margins = margins; clearHeights(); }
+    QMargins rowMargins() const { return m_margins; }
+
+protected:
+    virtual int measureRow(const QModelIndex &index, int width) const = 0;
+    virtual void paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index,
+                          const ReportRowState &state) const = 0;
+    virtual QList<ReportRowPart> rowParts(const QModelIndex &, const QRect &) const { return {}; }
+
+private:
+    mutable QHash<int, QList<int>> m_heights;   // per inner width, per row (-1: not measured)
+    mutable int m_measured = 0;
+    QMargins m_margins{12, 6, 12, 6};
+};
+
+template <typename T>
+class ReportRowDelegate : public ReportRowDelegateBase
+{
+public:
+    using ReportRowDelegateBase::ReportRowDelegateBase;
+
+protected:
+    // width: the inner width of the row (margins taken off); rect: the row's inner rectangle.
+    virtual int rowHeight(const T &row, int width) const = 0;
+    virtual void paintRow(QPainter *painter, const QRect &rect, const T &row, const ReportRowState &state) const = 0;
+    virtual QList<ReportRowPart> rowParts(const T &, const QRect &) const { return {}; }
+
+private:
+    static const T &rowOf(const QModelIndex &index)
+    {
+        return static_cast<const ReportListModel<T> *>(index.model())->at(index.row());
+    }
+    int measureRow(const QModelIndex &index, int width) const final { return rowHeight(rowOf(index), width); }
+    void paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index, const ReportRowState &state) const final
+    {
+        paintRow(painter, rect, rowOf(index), state);
+    }
+    QList<ReportRowPart> rowParts(const QModelIndex &index, const QRect &rect) const final
+    {
+        return rowParts(rowOf(index), rect);
+    }
+};
+
+// A scrolling list of report rows drawn by a ReportRowDelegate.
+//  - nearEnd: emitted on each scroll (and after rows arrive or the view grows) while no more than
+//    nearEndDistance pixels of content remain below the visible part; the screen decides whether
+//    a further page is due.
+//  - refreshRequested: F5, or scrolling up past the top (the desktop's pull-to-refresh).
+//  - rowActivated(row, part): a click on a row (part: the tappable part hit, "" for the row
+//    itself), or Enter/Space on the current row.
+//  - Below the rows: blank space (24 px unless set) and, while a further page loads, a small
+//    ring with "Loading more…" (20 px above and below).
+class ReportListView : public QListView
+{
+    Q_OBJECT
+public:
+    explicit ReportListView(QWidget *parent = nullptr);
+
+    void setRowModel(ReportListModelBase *model, ReportRowDelegateBase *delegate);
+    ReportRowDelegateBase *rowDelegate() const { return m_delegate; }
+
+    void setNearEndDistance(int pixels) { m_nearEnd = pixels; }
+    int nearEndDistance() const { return m_nearEnd; }
+    // Pixels still to scroll below the visible part (0 at the end).
+    int remainingScroll() const;
+
+    void setLoadingMore(bool loading);
+    bool isLoadingMore() const { return m_loadingMore; }
+    QWidget *loadingMoreIndicator() const { return m_footerWidget; }
+    void setLoadingMoreText(const QString &text);
+    // Space kept below the last row (and below the loading footer).
+    void setBottomSpace(int pixels);
+
+    // Where a row's tappable part is, in viewport coordinates (null when the row is not laid out).
+    QRect partRect(int row, const QString &part) const;
+
+signals:
+    void nearEnd();
+    void refreshRequested();
+    void rowActivated(int row, const QString &part);
+
+protected:
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int footerHeight() const;
+    int rowsBottom() const;   // content y of the end of the last row
+    void placeFooter();
+    void checkNearEnd();
+
+    ReportRowDelegateBase *m_delegate = nullptr;
+    int m_nearEnd = 200;
+    bool m_loadingMore = false;
+    qint64 m_layoutKey = -1;
+    int m_bottomSpace = 24;
+    int m_overscroll = 0;
+    QPersistentModelIndex m_pressed;
+    QString m_pressedPart;
+    QWidget *m_footerWidget;
+    ProgressRing *m_ring;
+    QLabel *m_footerText;
+};

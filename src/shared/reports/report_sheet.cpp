@@ -1,0 +1,238 @@
+#include "shared/reports/report_sheet.h"
+
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/button_style.h"
+#include "shared/widgets/icons.h"
+
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kBlue(0x0E, 0xA5, 0xE9);
+const QColor kGrey(0xE2, 0xE8, 0xF0);
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
+    return line;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// RadioMark
+
+RadioMark::RadioMark(Style style, QWidget *parent) : QWidget(parent), m_style(style)
+{
+    setFixedSize(20, 20);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RadioMark::setSelected(bool selected)
+{
+    if (m_selected != selected) {
+        m_selected = selected;
+        update();
+    }
+}
+
+void RadioMark::paint(QPainter *p, const QRectF &rect, bool selected, Style style, const QColor &color)
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    if (style == Ring) {
+        const qreal border = selected ? 5.0 : 1.5;
+        p->setPen(QPen(selected ? color : kGrey, border));
+        p->setBrush(Qt::NoBrush);
+        p->drawEllipse(rect.adjusted(border / 2, border / 2, -border / 2, -border / 2));
+    } else if (selected) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(color);
+        p->drawEllipse(rect);
+        QPainterPath tick;
+        const qreal w = rect.width();
+        tick.moveTo(rect.left() + w * 0.28, rect.top() + w * 0.52);
+        tick.lineTo(rect.left() + w * 0.44, rect.top() + w * 0.68);
+        tick.lineTo(rect.left() + w * 0.73, rect.top() + w * 0.36);
+        p->setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p->setBrush(Qt::NoBrush);
+        p->drawPath(tick);
+    } else {
+        p->setPen(QPen(QColor(0xCB, 0xD5, 0xE1), 1.5));
+        p->setBrush(Qt::NoBrush);
+        p->drawEllipse(rect.adjusted(0.75, 0.75, -0.75, -0.75));
+    }
+    p->restore();
+}
+
+void RadioMark::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paint(&p, QRectF(rect()), m_selected, m_style);
+}
+
+// ---------------------------------------------------------------------------------------------
+// OptionRow
+
+OptionRow::OptionRow(const QString &label, const QString &iconName, RadioMark::Style mark, QWidget *parent)
+    : QAbstractButton(parent), m_icon(iconName), m_mark(mark)
+{
+    setText(label);
+    setObjectName(label);
+    setAccessibleName(label);
+    setCheckable(true);
+    setAutoExclusive(false);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
+}
+
+QSize OptionRow::sizeHint() const
+{
+    return {240, m_icon.isEmpty() ? 46 : 50};
+}
+
+void OptionRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool selected = isChecked();
+    if (hasFocus() || underMouse())
+        p.fillRect(rect(), QColor(0xF8, 0xFA, 0xFC));
+    int x = 16;
+    if (!m_icon.isEmpty()) {
+        const QRect square(x, (height() - 34) / 2, 34, 34);
+        QColor tint = selected ? kBlue : QColor(0xF1, 0xF5, 0xF9);
+        if (selected)
+            tint.setAlphaF(0.10);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint);
+        p.drawRoundedRect(square, 9, 9);
+        const QColor iconColor = selected ? kBlue : QColor(0x64, 0x74, 0x8B);
+        p.drawPixmap(square.x() + 7, square.y() + 7, Icons::pixmap(m_icon, 20, iconColor, devicePixelRatioF()));
+        x = square.right() + 13;
+    }
+    QFont f = font();
+    f.setPixelSize(14);
+    f.setBold(selected);
+    p.setFont(f);
+    p.setPen(QColor(0x0F, 0x17, 0x2A));
+    const QRect mark(width() - 16 - 20, (height() - 20) / 2, 20, 20);
+    const QRect text(x, 0, mark.left() - 12 - x, height());
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(this->text(), Qt::ElideRight, text.width()));
+    RadioMark::paint(&p, QRectF(mark), selected, m_mark);
+}
+
+// ---------------------------------------------------------------------------------------------
+// FitScrollArea
+
+FitScrollArea::FitScrollArea(QWidget *parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The sheet's white shows through.
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
+}
+
+void FitScrollArea::setBody(QWidget *body)
+{
+    setWidget(body);
+    body->setAutoFillBackground(false);
+}
+
+QSize FitScrollArea::sizeHint() const
+{
+    return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ReportSheet
+
+ReportSheet::ReportSheet(const QString &title, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("reportSheet"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(20, 4, 12, 10);
+    auto *titleLabel = new QLabel(title, this);
+    titleLabel->setObjectName(QStringLiteral("sheetTitle"));
+    titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: #0F172A;"));
+    titleRow->addWidget(titleLabel, 1);
+    m_close = new QPushButton(this);
+    m_close->setObjectName(QStringLiteral("Close"));
+    m_close->setAccessibleName(tr("Close"));
+    m_close->setToolTip(tr("Close"));
+    m_close->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 22));
+    m_close->setFlat(true);
+    m_close->setFixedSize(36, 36);
+    m_close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 18px; }"
+                                          "QPushButton:hover { background: #F1F5F9; }"));
+    m_close->setCursor(Qt::PointingHandCursor);
+    titleRow->addWidget(m_close);
+    m_column->addLayout(titleRow);
+    m_column->addWidget(divider(this));
+
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(0);
+    m_column->addLayout(m_body, 1);
+
+    connect(m_close, &QPushButton::clicked, this, [this] { finish(-1); });
+}
+
+void ReportSheet::addActions(const QString &resetText, const QString &applyText, const QColor &applyColor)
+{
+    if (m_apply)
+        return;
+    m_column->addWidget(divider(this));
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(16, 12, 16, 16);
+    row->setSpacing(12);
+    m_reset = new QPushButton(resetText, this);
+    m_reset->setObjectName(resetText);
+    m_reset->setAccessibleName(resetText);
+    m_reset->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#64748B")));
+    m_reset->setMinimumHeight(44);
+    m_apply = new QPushButton(applyText, this);
+    m_apply->setObjectName(applyText);
+    m_apply->setAccessibleName(applyText);
+    m_apply->setStyleSheet(ButtonStyle::filled(applyColor.name()));
+    m_apply->setMinimumHeight(44);
+    row->addWidget(m_reset, 1);
+    row->addWidget(m_apply, 1);
+    m_column->addLayout(row);
+}
+
+BottomSheet *ReportSheet::present(QWidget *anchor)
+{
+    m_sheet = new BottomSheet(anchor, this);
+    m_sheet->setMaxHeightFactor(m_maxHeight);
+    m_sheet->present();
+    return m_sheet;
+}
+
+QCoro::Task<int> ReportSheet::exec(QWidget *anchor)
+{
+    QPointer<BottomSheet> sheet = present(anchor);
+    const int result = co_await qCoro(sheet.data(), &BottomSheet::finished);
+    co_return result;
+}
+
+void ReportSheet::finish(int result)
+{
+    if (m_sheet)
+        m_sheet->done(result);
+}

@@ -1,0 +1,484 @@
+#include "core/api/pos_api.h"
+#include "core/reports/fetch_all_pages.h"
+#include "core/reports/report_pdf.h"
+#include "core/reports/report_period.h"
+#include "core/reports/report_text.h"
+#include "core/reports/request_generation.h"
+#include "core/utils/csv_writer.h"
+
+#include "fake_pos_server.h"
+#include "pdf_text.h"
+#include "request_case.h"
+#include "sync_wait.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ReportPeriod)
+Q_DECLARE_METATYPE(PageStopRule)
+
+namespace {
+
+// One scripted reply of the cash and bank book: rows numbered from firstId.
+struct PageSpec
+{
+    int rows;
+    bool hasMore;
+    qint64 totalCount;
+};
+
+Json bookPage(int firstId, const PageSpec &spec)
+{
+    Json items = Json::array();
+    for (int i = 0; i < spec.rows; ++i)
+        items.push_back(Json{{"rowId", firstId + i}, {"title", "Row"}});
+    return Json{{"items", items}, {"hasMore", spec.hasMore}, {"totalCount", spec.totalCount}};
+}
+
+const QString bookPath = QStringLiteral("/api/pos/cash-bank/book");
+
+// Every row of the book for April 2026, as an export gathers them.
+QCoro::Task<QList<CashBankBookRow>> fetchBook(const PosApi &api, PageStopRule rule)
+{
+    const Session session = shop();
+    return fetchAllPages(
+        [&api, session](qint64 page, qint64 size) {
+            return api.cashBankBook(session, QStringLiteral("2026-04-01"), QStringLiteral("2026-04-30"),
+                                    QStringLiteral("all"), page, size, QStringLiteral("rent"));
+        },
+        200, rule);
+}
+
+// A report as the exports make it: band, title strip and metrics at the top, a table of `rows`
+// vouchers with a totals row, and the generated stamp and page numbers in the footer.
+QByteArray sampleReport(int rows, bool repeatHeader, int *pageCount = nullptr)
+{
+    pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins({20, 20, 20, 28}));
+    doc.setPageFooter(ReportPdf::pageFooter(ReportPdf::generatedText(QDateTime(QDate(2025, 4, 17), QTime(14, 7)))));
+    doc.add(ReportPdf::companyBand({.companyName = QStringLiteral("  "), .lines = {QStringLiteral("Main Branch"), QString(),
+                                              {QStringLiteral("Ph: 98200 12345"), pdf::TextStyle().sized(8)}},
+                                    .trailing = QStringLiteral("INR")}));
+    doc.add(ReportPdf::titleStrip({.title = QStringLiteral("GST SALE TAXATION REPORT"),
+                                   .trailing = QStringLiteral("Period: 01/04/2025 - 30/04/2025")}));
+    doc.add(pdf::spacer(6));
+    doc.add(ReportPdf::metricRow({{QStringLiteral("No. of Bills"), QString::number(rows)},
+                                  {QStringLiteral("Grand Total"), ReportText::money(123456.789)}}));
+    doc.add(pdf::spacer(8));
+    ReportTableLook look;
+    look.table.repeatHeader = repeatHeader;
+    look.table.stripeFill = QColor(0xF1, 0xF5, 0xF9);
+    ReportTable table({{QStringLiteral("Bill No"), pdf::TableColumn::fixed(80)},
+                       {QStringLiteral("Party"), pdf::TableColumn::relative(3)},
+                       {QStringLiteral("Amount"), pdf::TableColumn::relative(1), Qt::AlignRight}},
+                      look);
+    for (int i = 1; i <= rows; ++i)
+        table.addRow({QStringLiteral("S-%1").arg(i), QStringLiteral("Party %1").arg(i), ReportText::fixed2(i * 10.5)});
+    table.setTotals({QStringLiteral("Total"), QString(), ReportText::fixed2(rows * (rows + 1) / 2 * 10.5)});
+    doc.add(table.block());
+    const QByteArray bytes = doc.toPdf();
+    if (pageCount)
+        *pageCount = doc.pageCount();
+    return bytes;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<PageSpec>)
+
+class TestReportKit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void periodLabels()
+    {
+        const QStringList expected = {"Today",        "Yesterday",           "Last 7 Days",         "This Week",
+                                      "Last Week",    "This Month",          "Last Month",          "Last 30 Days",
+                                      "This Quarter", "Last Quarter",        "This Financial Year",
+                                      "Last Financial Year",                 "Custom"};
+        QStringList labels;
+        for (const ReportPeriod p : allReportPeriods())
+            labels << reportPeriodLabel(p);
+        QCOMPARE(labels, expected);
+    }
+
+    void periodRanges_data()
+    {
+        QTest::addColumn<ReportPeriod>("period");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        using P = ReportPeriod;
+        const QDate thu(2025, 4, 17);   // a Thursday
+        QTest::newRow("today") << P::today << thu << thu << thu;
+        QTest::newRow("yesterday over a month end") << P::yesterday << QDate(2025, 3, 1) << QDate(2025, 2, 28)
+                                                   << QDate(2025, 2, 28);
+        QTest::newRow("last 7 days") << P::last7Days << thu << QDate(2025, 4, 11) << thu;
+        QTest::newRow("this week on a Monday") << P::thisWeek << QDate(2025, 4, 14) << QDate(2025, 4, 14)
+                                               << QDate(2025, 4, 14);
+        QTest::newRow("this week on a Sunday") << P::thisWeek << QDate(2025, 4, 20) << QDate(2025, 4, 14)
+                                               << QDate(2025, 4, 20);
+        QTest::newRow("last week on a Monday") << P::lastWeek << QDate(2025, 4, 14) << QDate(2025, 4, 7)
+                                               << QDate(2025, 4, 13);
+        QTest::newRow("last week on a Sunday, over a year end")
+            << P::lastWeek << QDate(2026, 1, 4) << QDate(2025, 12, 22) << QDate(2025, 12, 28);
+        QTest::newRow("this month") << P::thisMonth << thu << QDate(2025, 4, 1) << thu;
+        QTest::newRow("last month in January") << P::lastMonth << QDate(2025, 1, 15) << QDate(2024, 12, 1)
+                                               << QDate(2024, 12, 31);
+        QTest::newRow("last month in a leap March") << P::lastMonth << QDate(2024, 3, 31) << QDate(2024, 2, 1)
+                                                    << QDate(2024, 2, 29);
+        QTest::newRow("last month in a plain March") << P::lastMonth << QDate(2025, 3, 1) << QDate(2025, 2, 1)
+                                                     << QDate(2025, 2, 28);
+        QTest::newRow("last 30 days") << P::last30Days << QDate(2025, 3, 1) << QDate(2025, 1, 31)
+                                      << QDate(2025, 3, 1);
+        QTest::newRow("this quarter in February") << P::thisQuarter << QDate(2025, 2, 10) << QDate(2025, 1, 1)
+                                                  << QDate(2025, 2, 10);
+        QTest::newRow("last quarter in February") << P::lastQuarter << QDate(2025, 2, 10) << QDate(2024, 10, 1)
+                                                  << QDate(2024, 12, 31);
+        QTest::newRow("this quarter in December") << P::thisQuarter << QDate(2025, 12, 31) << QDate(2025, 10, 1)
+                                                  << QDate(2025, 12, 31);
+        QTest::newRow("last quarter in May") << P::lastQuarter << QDate(2025, 5, 5) << QDate(2025, 1, 1)
+                                             << QDate(2025, 3, 31);
+        QTest::newRow("financial year on 31 March") << P::thisFinancialYear << QDate(2025, 3, 31)
+                                                    << QDate(2024, 4, 1) << QDate(2025, 3, 31);
+        QTest::newRow("financial year on 1 April") << P::thisFinancialYear << QDate(2025, 4, 1)
+                                                   << QDate(2025, 4, 1) << QDate(2025, 4, 1);
+        QTest::newRow("last financial year in May") << P::lastFinancialYear << QDate(2025, 5, 20)
+                                                     << QDate(2024, 4, 1) << QDate(2025, 3, 31);
+        QTest::newRow("last financial year in February") << P::lastFinancialYear << QDate(2025, 2, 20)
+                                                         << QDate(2023, 4, 1) << QDate(2024, 3, 31);
+        QTest::newRow("last financial year on 1 April") << P::lastFinancialYear << QDate(2025, 4, 1)
+                                                        << QDate(2024, 4, 1) << QDate(2025, 3, 31);
+        QTest::newRow("custom has no rule") << P::custom << thu << thu << thu;
+    }
+    void periodRanges()
+    {
+        QFETCH(ReportPeriod, period);
+        QFETCH(QDate, today);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        const ReportDateRange range = reportPeriodRange(period, today);
+        QCOMPARE(range.from, from);
+        QCOMPARE(range.to, to);
+    }
+
+    // The days of a period come from the calendar, not from 24-hour steps: on a day of 23 or 25
+    // hours (a clock change in the zone the machine runs in) "Last 7 Days" still spans 7 dates.
+    void periodsIgnoreClockChanges()
+    {
+        const QDate afterSpringForward(2025, 3, 31);   // the clocks of most of Europe moved on 30 March
+        QCOMPARE(reportPeriodRange(ReportPeriod::last7Days, afterSpringForward).from, QDate(2025, 3, 25));
+        QCOMPARE(reportPeriodRange(ReportPeriod::yesterday, QDate(2025, 10, 27)).from, QDate(2025, 10, 26));
+    }
+
+    void csvCells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("ordinary") << "abc" << "abc" << "\"abc\"";
+        QTest::newRow("empty") << "" << "" << "\"\"";
+        QTest::newRow("comma") << "a,b" << "\"a,b\"" << "\"a,b\"";
+        QTest::newRow("quotes") << "say \"hi\"" << "\"say \"\"hi\"\"\"" << "\"say \"\"hi\"\"\"";
+        QTest::newRow("line feed") << "one\ntwo" << "\"one\ntwo\"" << "\"one\ntwo\"";
+        QTest::newRow("carriage return") << "one\rtwo" << "\"one\rtwo\"" << "\"one\rtwo\"";
+        QTest::newRow("number") << "-1250.50" << "-1250.50" << "\"-1250.50\"";
+    }
+    void csvCells()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, plain);
+        QFETCH(QString, quoted);
+        QCOMPARE(CsvWriter::cellText(text, CsvWriter::Plain), plain);
+        QCOMPARE(CsvWriter::cellText(text, CsvWriter::Quoted), quoted);
+    }
+
+    // A whole file: heading line as given, data cells in their forms, "\n" after every line,
+    // UTF-8 without a byte order mark, Devanagari read back intact.
+    void csvFile()
+    {
+        CsvWriter csv;
+        csv.line({"Party", "Amount", "Note"}, CsvWriter::Plain);
+        csv.quoted(QString::fromUtf8("श्री गणेश ट्रेडर्स")).plain(QStringLiteral("1250.50")).plain(QStringLiteral("a,b")).endLine();
+        csv.quoted(QStringLiteral("Shree \"Om\", Pune")).plain(QString()).quoted(QString()).endLine();
+        const QByteArray bytes = csv.toUtf8();
+        QCOMPARE(csv.lineCount(), 3);
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(bytes, QByteArray("Party,Amount,Note\n"
+                                   "\"\xE0\xA4\xB6\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA5\x80 \xE0\xA4\x97\xE0\xA4\xA3\xE0\xA5\x87\xE0\xA4\xB6 "
+                                   "\xE0\xA4\x9F\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA5\x87\xE0\xA4\xA1\xE0\xA4\xB0\xE0\xA5\x8D\xE0\xA4\xB8\","
+                                   "1250.50,\"a,b\"\n"
+                                   "\"Shree \"\"Om\"\", Pune\",,\"\"\n"));
+        QCOMPARE(QString::fromUtf8(bytes).section(u'\n', 1, 1).section(u',', 0, 0),
+                 QString::fromUtf8("\"श्री गणेश ट्रेडर्स\""));
+    }
+
+    void safeFileNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("trimmed");
+        QTest::newRow("period") << "SaleReport-01/04/2025-30/04/2025" << "SaleReport-01-04-2025-30-04-2025"
+                                << "SaleReport-01-04-2025-30-04-2025";
+        QTest::newRow("party") << "Shree Traders (Pune)" << "Shree-Traders-Pune-" << "Shree-Traders-Pune";
+        QTest::newRow("full stop") << "A & B Traders." << "A-B-Traders-" << "A-B-Traders";
+        QTest::newRow("dashes fold") << "BankStatement--2026-12-01" << "BankStatement-2026-12-01"
+                                     << "BankStatement-2026-12-01";
+        QTest::newRow("leading") << " /Main Bank" << "-Main-Bank" << "Main-Bank";
+        QTest::newRow("nothing safe") << QString::fromUtf8("₹ ₹") << "-" << "";
+        QTest::newRow("Devanagari") << QString::fromUtf8("राम Stores") << "-Stores" << "Stores";
+        QTest::newRow("empty") << "" << "" << "";
+    }
+    void safeFileNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QFETCH(QString, trimmed);
+        QCOMPARE(ReportText::safeFileName(text, false), kept);
+        QCOMPARE(ReportText::safeFileName(text, true), trimmed);
+    }
+
+    void numberTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("fixed2");
+        QTest::addColumn<QString>("money");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("zero") << 0.0 << "0.00" << "0.00" << "-" << "0.0";
+        QTest::newRow("negative zero") << -0.0 << "0.00" << "0.00" << "-" << "-0.0";
+        QTest::newRow("whole") << 10.0 << "10.00" << "10.00" << "10%" << "10.0";
+        QTest::newRow("half") << 2.5 << "2.50" << "2.50" << "2.5%" << "2.5";
+        QTest::newRow("thousand") << 1234.5 << "1234.50" << "1,234.50" << "1234.5%" << "1234.5";
+        QTest::newRow("lakh, rounds up") << 123456.789 << "123456.79" << "1,23,456.79" << "123456.789%"
+                                         << "123456.789";
+        QTest::newRow("negative") << -1250.5 << "-1250.50" << "-1,250.50" << "-1250.5%" << "-1250.5";
+        QTest::newRow("negative crore") << -12345678.0 << "-12345678.00" << "-1,23,45,678.00" << "-12345678%"
+                                        << "-12345678.0";
+        QTest::newRow("half a paisa") << 1.005 << "1.01" << "1.01" << "1.005%" << "1.005";
+        QTest::newRow("negative below a paisa") << -0.004 << "0.00" << "0.00" << "-0.004%" << "-0.004";
+        QTest::newRow("one tenth") << 0.1 << "0.10" << "0.10" << "0.1%" << "0.1";
+        QTest::newRow("1e21") << 1e21 << "1000000000000000000000.00" << "1,00,00,00,00,00,00,00,00,00,000.00"
+                              << "1e+21%" << "1e+21";
+        QTest::newRow("below 1e21") << 123456789012345680000.0 << "123456789012345680000.00"
+                                    << "12,34,56,78,90,12,34,56,80,000.00" << "123456789012345680000%"
+                                    << "123456789012345680000.0";
+        QTest::newRow("1e-7") << 1e-7 << "0.00" << "0.00" << "1e-7%" << "1e-7";
+        QTest::newRow("1.5e-7") << -1.5e-7 << "0.00" << "0.00" << "-1.5e-7%" << "-1.5e-7";
+        QTest::newRow("1e-6 stays plain") << 1e-6 << "0.00" << "0.00" << "0.000001%" << "0.000001";
+    }
+    void numberTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, fixed2);
+        QFETCH(QString, money);
+        QFETCH(QString, percent);
+        QFETCH(QString, number);
+        QCOMPARE(ReportText::fixed2(value), fixed2);
+        QCOMPARE(ReportText::money(value), money);
+        QCOMPARE(ReportText::percent(value), percent);
+        QCOMPARE(ReportText::number(value), number);
+    }
+
+    // English month names and AM/PM whatever the system's language; the value's own clock time.
+    void dateTexts()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::Hindi, QLocale::India));
+        const QDateTime afternoon(QDate(2025, 3, 5), QTime(14, 7));
+        const QDateTime utcMidnight(QDate(2025, 12, 31), QTime(0, 30), Qt::UTC);
+        QCOMPARE(ReportText::slashDate(afternoon), QStringLiteral("05/03/2025"));
+        QCOMPARE(ReportText::shortDate(afternoon), QStringLiteral("05 Mar, 25"));
+        QCOMPARE(ReportText::time(afternoon), QStringLiteral("02:07 PM"));
+        QCOMPARE(ReportText::isoDate(afternoon), QStringLiteral("2025-03-05"));
+        QCOMPARE(ReportText::displayDate(afternoon), QStringLiteral("05 Mar 2025"));
+        QCOMPARE(ReportText::stamp(afternoon), QStringLiteral("05 Mar 2025, 02:07 PM"));
+        QCOMPARE(ReportText::stamp(utcMidnight), QStringLiteral("31 Dec 2025, 12:30 AM"));
+        QCOMPARE(ReportText::formatDate(afternoon, QStringLiteral("MMMM yyyy")), QStringLiteral("March 2025"));
+        QLocale::setDefault(saved);
+    }
+
+    void joinNonBlank()
+    {
+        QCOMPARE(ReportText::joinNonBlank({"Main Branch", "", "  ", "GSTIN: 27AAA"}, "   |   "),
+                 QStringLiteral("Main Branch   |   GSTIN: 27AAA"));
+        QCOMPARE(ReportText::joinNonBlank({" ", ""}, " | "), QString());
+    }
+
+    void fetchAllPages_data()
+    {
+        QTest::addColumn<PageStopRule>("rule");
+        QTest::addColumn<QList<PageSpec>>("pages");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("rows");
+        const auto a = PageStopRule::emptyPageOrComplete;
+        const auto b = PageStopRule::lastPageOrCountReached;
+        const QList<PageSpec> book450 = {{200, true, 450}, {200, true, 450}, {50, false, 450}};
+        QTest::newRow("450 rows, empty-page rule") << a << book450 << 3 << 450;
+        QTest::newRow("450 rows, last-page rule") << b << book450 << 3 << 450;
+        // The server says "no more" while rows are missing: the empty-page rule asks on, the
+        // last-page rule believes it.
+        const QList<PageSpec> shortOfCount = {{200, false, 450}, {0, false, 450}};
+        QTest::newRow("no more below the count, empty-page rule") << a << shortOfCount << 2 << 200;
+        QTest::newRow("no more below the count, last-page rule") << b << shortOfCount << 1 << 200;
+        QTest::newRow("an empty page ends the empty-page rule") << a << QList<PageSpec>{{0, true, 10}} << 1 << 0;
+        QTest::newRow("more promised, count reached, empty-page rule")
+            << a << QList<PageSpec>{{120, true, 120}, {0, false, 120}} << 2 << 120;
+        QTest::newRow("more promised, count reached, last-page rule")
+            << b << QList<PageSpec>{{120, true, 120}} << 1 << 120;
+        QTest::newRow("nothing at all, last-page rule") << b << QList<PageSpec>{{0, true, 0}} << 1 << 0;
+    }
+    void fetchAllPages()
+    {
+        QFETCH(PageStopRule, rule);
+        QFETCH(QList<PageSpec>, pages);
+        QFETCH(int, requests);
+        QFETCH(int, rows);
+        FakePosServer server;
+        int firstId = 1;
+        for (const PageSpec &p : pages) {
+            server.enqueueJson("GET", bookPath, bookPage(firstId, p));
+            firstId += p.rows;
+        }
+        const PosApi api(server.baseUrl());
+        const QList<CashBankBookRow> got = syncWait(fetchBook(api, rule));
+
+        QCOMPARE(got.size(), rows);
+        for (int i = 0; i < got.size(); ++i)
+            QCOMPARE(got[i].rowId, qint64(i + 1));   // pages appended in order
+        const QList<StubRequest> sent = server.requestsTo(bookPath);
+        QCOMPARE(sent.size(), requests);
+        for (int i = 0; i < sent.size(); ++i) {
+            QCOMPARE(sent[i].query, QStringLiteral("companyId=5&branchId=2&from=2026-04-01&to=2026-04-30&scope=all"
+                                                   "&search=rent&page=%1&pageSize=200")
+                                        .arg(i + 1));
+        }
+    }
+
+    // The export's rows: no request when all are loaded; the fetched rows otherwise; the loaded
+    // rows, as they were when the export began, when the fetch brings nothing.
+    void rowsForExport_data()
+    {
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<qint64>("totalCount");
+        QTest::addColumn<QList<PageSpec>>("pages");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<qint64>("firstRowId");   // loaded rows are numbered from 1000, fetched ones from 1
+        QTest::newRow("all 40 loaded") << 40 << qint64(40) << QList<PageSpec>{} << 0 << 40 << qint64(1000);
+        QTest::newRow("nothing to export") << 0 << qint64(0) << QList<PageSpec>{} << 0 << 0 << qint64(0);
+        QTest::newRow("30 of 65 loaded") << 30 << qint64(65) << QList<PageSpec>{{65, false, 65}} << 1 << 65
+                                         << qint64(1);
+        QTest::newRow("first page empty") << 30 << qint64(65) << QList<PageSpec>{{0, true, 65}} << 1 << 30
+                                          << qint64(1000);
+    }
+    void rowsForExport()
+    {
+        QFETCH(int, loaded);
+        QFETCH(qint64, totalCount);
+        QFETCH(QList<PageSpec>, pages);
+        QFETCH(int, requests);
+        QFETCH(int, rows);
+        QFETCH(qint64, firstRowId);
+        FakePosServer server;
+        int firstId = 1;
+        for (const PageSpec &p : pages) {
+            server.enqueueJson("GET", bookPath, bookPage(firstId, p), 200, 30);
+            firstId += p.rows;
+        }
+        QList<CashBankBookRow> onScreen(loaded);
+        for (int i = 0; i < loaded; ++i)
+            onScreen[i].rowId = 1000 + i;
+        const PosApi api(server.baseUrl());
+        const Session session = shop();
+        auto task = ::rowsForExport(
+            onScreen, totalCount,
+            [&api, session](qint64 page, qint64 size) {
+                return api.cashBankBook(session, QStringLiteral("2026-04-01"), QStringLiteral("2026-04-30"),
+                                        QStringLiteral("all"), page, size);
+            },
+            200, PageStopRule::emptyPageOrComplete);
+        onScreen.clear();   // a reload while the pages come changes nothing of the export
+        const QList<CashBankBookRow> got = syncWait(std::move(task));
+        QCOMPARE(got.size(), rows);
+        QCOMPARE(server.countTo(bookPath), requests);
+        if (rows > 0)
+            QCOMPARE(got.first().rowId, firstRowId);
+    }
+
+    // A server that always promises more is asked for 200 pages and no more.
+    void fetchAllPagesStopsAtPage200()
+    {
+        FakePosServer server;
+        server.onHandler("GET", bookPath, [](const StubRequest &r) {
+            const int page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+            return jsonReply(bookPage(page, {1, true, 1000000}));
+        });
+        const PosApi api(server.baseUrl());
+        const QList<CashBankBookRow> got = syncWait(fetchBook(api, PageStopRule::emptyPageOrComplete));
+        QCOMPARE(got.size(), 200);
+        QCOMPARE(server.countTo(bookPath), 200);
+        QVERIFY(server.last().query.contains(QStringLiteral("&page=200&")));
+    }
+
+    // A failed page ends the fetch with its error; the rows of page 1 are not handed back.
+    void fetchAllPagesFailedPageRaises()
+    {
+        FakePosServer server;
+        server.enqueueJson("GET", bookPath, bookPage(1, {200, true, 450}));
+        server.enqueueJson("GET", bookPath, Json{{"message", "Database busy"}}, 500);
+        const PosApi api(server.baseUrl());
+        QCOMPARE(errorTextOf(fetchBook(api, PageStopRule::emptyPageOrComplete)),
+                 QStringLiteral("Exception: Database busy"));
+        QCOMPARE(server.countTo(bookPath), 2);
+    }
+
+    void pdfReport_data()
+    {
+        QTest::addColumn<bool>("repeatHeader");
+        QTest::newRow("header on every page") << true;
+        QTest::newRow("header once") << false;
+    }
+    void pdfReport()
+    {
+        QFETCH(bool, repeatHeader);
+        int pages = 0;
+        const QByteArray bytes = sampleReport(70, repeatHeader, &pages);
+        QCOMPARE(pages, 3);
+        QCOMPARE(pdfPageCount(bytes), 3);
+
+        const QString first = pdfTextSimplified(bytes, 1, 1);
+        QVERIFY2(first.contains(QStringLiteral("Company INR")), qPrintable(first));   // a blank name reads "Company"
+        QVERIFY(first.contains(QStringLiteral("Main Branch Ph: 98200 12345")));   // the empty line is skipped
+        QVERIFY(first.contains(QStringLiteral("GST SALE TAXATION REPORT Period: 01/04/2025 - 30/04/2025")));
+        QVERIFY(first.contains(QStringLiteral("No. of Bills Grand Total 70 1,23,456.79")));
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = pdfTextSimplified(bytes, page, page);
+            QVERIFY2(text.contains(QStringLiteral("Generated: 17 Apr 2025, 02:07 PM")), qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("Page %1 of 3").arg(page)));
+            QCOMPARE(text.contains(QStringLiteral("Bill No Party Amount")), page == 1 || repeatHeader);
+            QCOMPARE(text.contains(QStringLiteral("Total 26092.50")), page == 3);
+        }
+        // Rows are whole and in order across the page breaks.
+        const QString all = pdfTextSimplified(bytes);
+        QVERIFY(all.contains(QStringLiteral("S-1 Party 1 10.50")));
+        QVERIFY(all.contains(QStringLiteral("S-70 Party 70 735.00")));
+        QCOMPARE(all.count(QRegularExpression(QStringLiteral("S-\\d+ Party \\d+ "))), 70);
+    }
+
+    void requestGeneration()
+    {
+        RequestGeneration generation;
+        const auto first = generation.next();
+        const auto furtherPage = generation.current();
+        QVERIFY(generation.isCurrent(first));
+        QVERIFY(generation.isCurrent(furtherPage));
+        const auto reload = generation.next();
+        QVERIFY(!generation.isCurrent(first));
+        QVERIFY(!generation.isCurrent(furtherPage));   // a page of the old load is dropped
+        QVERIFY(generation.isCurrent(reload));
+    }
+};
+
+
+QTEST_MAIN(TestReportKit)
+#include "tst_report_kit.moc"

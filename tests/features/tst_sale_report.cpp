@@ -1,0 +1,606 @@
+#include "app/route_args.h"
+#include "fake_pos_server.h"
+#include "features/sale_report/sale_report_row.h"
+#include "features/sale_report/sale_report_screen.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/reports/report_sheet.h"
+#include "shared/reports/status_chip.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/empty_view.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/text_field.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QUrlQuery>
+#include <QtTest>
+
+namespace {
+
+const QString kReport = QStringLiteral("/api/pos/sales/report");
+// 17 April 2025, mid-morning: "This Month" runs from 1 April to 17 April.
+const QDateTime kNow(QDate(2025, 4, 17), QTime(10, 30));
+
+Json voucher(qint64 id, const QString &billNo, const QString &kind = QStringLiteral("sale"), double balance = 0,
+             const QString &party = QStringLiteral("Ravi Traders"))
+{
+    return Json{{"saleId", id},
+                {"billNo", billNo.toStdString()},
+                {"date", "2025-04-16T14:07:09"},
+                {"customerName", party.toStdString()},
+                {"taxable", 1000.0},
+                {"gstTotal", 180.0},
+                {"amount", 1180.0},
+                {"balance", balance},
+                {"voucherType", kind.toStdString()}};
+}
+
+Json vouchers(int count, const QString &prefix = QStringLiteral("S-"), int first = 1)
+{
+    Json items = Json::array();
+    for (int i = first; i < first + count; ++i)
+        items.push_back(voucher(100 + i, prefix + QString::number(i)));
+    return items;
+}
+
+Json page(const Json &items, bool hasMore, qint64 totalCount, const Json &parties = Json::array(),
+          double totalSale = 59000.0)
+{
+    return Json{{"items", items}, {"totalSale", totalSale}, {"totalTaxable", 50000.0}, {"totalGst", 9000.0},
+                {"totalCount", totalCount}, {"hasMore", hasMore}, {"parties", parties}};
+}
+
+Json parties()
+{
+    return Json::array({Json{{"id", 9}, {"name", "Shree Traders"}}, Json{{"id", 11}, {"name", "Meena Stores"}}});
+}
+
+QString queryValue(const StubRequest &r, const QString &key)
+{
+    return QUrlQuery(r.query).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+Session reportSession()
+{
+    Session s;
+    s.companyId = 5;
+    s.branchId = 2;
+    s.companyName = QStringLiteral("Vale Traders");
+    s.accessToken = QStringLiteral("token");
+    return s;
+}
+
+struct Fixture
+{
+    FakePosServer server;
+    QList<qint64> openedSales;
+    QList<GstReportRequest> openedGst;
+    std::unique_ptr<SaleReportScreen> screen;
+
+    void open(const QString &kind = QStringLiteral("all"), const QString &title = QStringLiteral("Sale Report"))
+    {
+        screen = std::make_unique<SaleReportScreen>(
+            PosApi(server.baseUrl()), reportSession(), title, kind, [this](qint64 id) { openedSales << id; },
+            [this](const GstReportRequest &r) { openedGst << r; }, [] { return kNow; });
+        screen->resize(900, 800);
+        screen->show();
+        QTRY_VERIFY(!screen->state()->isLoading());
+    }
+    SaleReportScreenState *state() const { return screen->state(); }
+    StubRequest lastReport() const { return server.lastTo(kReport); }
+    int reports() const { return server.countTo(kReport); }
+    QWidget *body() const
+    {
+        return static_cast<QStackedLayout *>(screen->findChild<QWidget *>(QStringLiteral("reportBody"))->layout())->currentWidget();
+    }
+
+    QString totalCaption() const { return screen->findChild<QLabel *>(QStringLiteral("totalCaption"))->text(); }
+    QStringList chips() const
+    {
+        QStringList out;
+        for (auto *chip : screen->findChild<QWidget *>(QStringLiteral("filterChips"))->findChildren<StatusChip *>())
+            out << chip->text();
+        return out;
+    }
+    void scrollToEnd() const
+    {
+        QScrollBar *bar = screen->list()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+    // Opens a sheet of the header and returns its content.
+    ReportSheet *openSheet(const QString &button) const
+    {
+        QTest::mouseClick(screen->findChild<QPushButton *>(button), Qt::LeftButton);
+        BottomSheet *sheet = BottomSheet::current(screen.get());
+        return sheet ? qobject_cast<ReportSheet *>(sheet->content()) : nullptr;
+    }
+    DateRangePickerDialog *rangePicker() const
+    {
+        DateRangePickerDialog *picker = nullptr;
+        QTest::qWaitFor([&] { return (picker = qobject_cast<DateRangePickerDialog *>(OverlayDialog::current(screen.get()))); });
+        return picker;
+    }
+    void clickIn(QWidget *sheet, const QString &name) const
+    {
+        auto *button = sheet->findChild<QAbstractButton *>(name);
+        QVERIFY2(button, qPrintable(name));
+        button->click();
+    }
+};
+
+} // namespace
+
+class TestSaleReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstRequestAndHeader()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport, page(vouchers(3), false, 3, parties()));
+        t.open();
+        QCOMPARE(t.reports(), 1);
+        QCOMPARE(t.lastReport().query,
+                 QStringLiteral("companyId=5&branchId=2&from=2025-04-01&to=2025-04-17&txnType=all&dueStatus=all"
+                                "&search&page=1&pageSize=20"));
+        QCOMPARE(t.screen->findChild<QLabel *>(QStringLiteral("periodLabel"))->text(), QStringLiteral("This Month"));
+        QCOMPARE(t.screen->findChild<QLabel *>(QStringLiteral("periodDates"))->text(),
+                 QStringLiteral("01/04/2025 TO 17/04/2025"));
+        QCOMPARE(t.chips(), (QStringList{QStringLiteral("All Vouchers"), QStringLiteral("All Party")}));
+        QCOMPARE(t.screen->findChild<QLabel *>(QStringLiteral("txnCount"))->text(), QStringLiteral("3"));
+        QCOMPARE(t.totalCaption(), QStringLiteral("Total Sale"));
+        QCOMPARE(t.screen->findChild<QLabel *>(QStringLiteral("totalValue"))->text(), QStringLiteral("₹59,000.00"));
+        QCOMPARE(t.state()->rows().size(), 3);
+        QCOMPARE(t.body()->objectName(), QString());   // the report, not a state view
+        QVERIFY(!t.screen->list()->isLoadingMore());
+    }
+
+    void purchaseRouteUntilAllVouchers()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport, page(vouchers(2), false, 2));
+        t.open(QStringLiteral("purchase"), QStringLiteral("Purchase Report"));
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("txnType")), QStringLiteral("purchase"));
+        auto *bar = t.screen->findChild<AppBar *>();
+        QCOMPARE(bar->title(), QStringLiteral("Purchase Report"));
+        QVERIFY(bar->styleSheet().contains(QStringLiteral("#16a34a")));
+        QCOMPARE(t.totalCaption(), QStringLiteral("Total Purchase"));
+        QCOMPARE(t.chips().first(), QStringLiteral("Purchase"));
+
+        ReportSheet *sheet = t.openSheet(QStringLiteral("Filters"));
+        QVERIFY(sheet);
+        QVERIFY(sheet->findChild<OptionRow *>(QStringLiteral("Purchase"))->isSelected());
+        t.clickIn(sheet, QStringLiteral("All Vouchers"));
+        t.clickIn(sheet, QStringLiteral("Apply"));
+        QTRY_COMPARE(t.reports(), 2);
+        QTRY_VERIFY(!t.state()->isLoading());
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("txnType")), QStringLiteral("all"));
+        QVERIFY(bar->styleSheet().contains(QStringLiteral("#0ea5e9")));
+        QCOMPARE(t.totalCaption(), QStringLiteral("Total Sale"));
+        QVERIFY(t.screen->findChild<QLabel *>(QStringLiteral("totalValue"))->styleSheet().contains(QStringLiteral("#f97316")));
+    }
+
+    void nearTheEndAsksForPage2Once()
+    {
+        Fixture t;
+        t.server.enqueueJson("GET", kReport, page(vouchers(20), true, 25));
+        t.server.enqueueJson("GET", kReport, page(vouchers(5, QStringLiteral("S-"), 21), false, 25), 200, 300);
+        t.open();
+        QCOMPARE(t.reports(), 1);
+        t.scrollToEnd();
+        QVERIFY(t.server.waitForRequests(kReport, 2));
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("page")), QStringLiteral("2"));
+        QVERIFY(t.screen->list()->isLoadingMore());
+        // More scrolling while page 2 runs asks for nothing more.
+        t.screen->list()->verticalScrollBar()->setValue(t.screen->list()->verticalScrollBar()->maximum() - 10);
+        t.scrollToEnd();
+        QTRY_COMPARE(t.state()->rows().size(), 25);
+        QVERIFY(!t.screen->list()->isLoadingMore());
+        QCOMPARE(t.state()->page(), 3);
+        // The server said there is no more: the end of the list asks for nothing.
+        t.scrollToEnd();
+        QTest::qWait(100);
+        QCOMPARE(t.reports(), 2);
+        QCOMPARE(t.state()->rows().last().billNo, QStringLiteral("S-25"));
+    }
+
+    void noFurtherPageWithoutHasMore()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport, page(vouchers(20), false, 20));
+        t.open();
+        t.scrollToEnd();
+        QTest::qWait(100);
+        t.scrollToEnd();
+        QCOMPARE(t.reports(), 1);
+        QVERIFY(!t.screen->list()->isLoadingMore());
+    }
+
+    void failedFurtherPageIsSilentAndAskedAgain()
+    {
+        Fixture t;
+        t.server.enqueueJson("GET", kReport, page(vouchers(20), true, 40));
+        t.server.enqueueJson("GET", kReport, Json{{"message", "Busy"}}, 500);
+        t.server.enqueueJson("GET", kReport, page(vouchers(20, QStringLiteral("S-"), 21), false, 40));
+        t.open();
+        t.scrollToEnd();
+        QVERIFY(t.server.waitForRequests(kReport, 2));
+        QTRY_VERIFY(!t.state()->isLoadingMore());
+        QCOMPARE(t.state()->rows().size(), 20);
+        QCOMPARE(t.state()->error(), std::nullopt);
+        QCOMPARE(t.body()->objectName(), QString());
+        // The next scroll near the end asks for the same page.
+        t.screen->list()->verticalScrollBar()->setValue(t.screen->list()->verticalScrollBar()->maximum() - 5);
+        QVERIFY(t.server.waitForRequests(kReport, 3));
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("page")), QStringLiteral("2"));
+        QTRY_COMPARE(t.state()->rows().size(), 40);
+    }
+
+    void reloadDuringSlowPage2DropsIt()
+    {
+        Fixture t;
+        t.server.enqueueJson("GET", kReport, page(vouchers(20), true, 40));
+        t.server.enqueueJson("GET", kReport, page(vouchers(20, QStringLiteral("OLD-"), 21), true, 60), 200, 600);
+        t.server.enqueueJson("GET", kReport, page(vouchers(3, QStringLiteral("NEW-")), false, 3));
+        t.open();
+        t.scrollToEnd();
+        QVERIFY(t.server.waitForRequests(kReport, 2));
+        QVERIFY(t.state()->isLoadingMore());
+        t.screen->list()->setFocus();
+        QTest::keyClick(t.screen->list(), Qt::Key_F5);   // pull-to-refresh
+        QVERIFY(t.server.waitForRequests(kReport, 3));
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("page")), QStringLiteral("1"));
+        QTRY_VERIFY(!t.state()->isLoading());
+        QTest::qWait(900);   // the late page 2 has come and gone
+        QCOMPARE(t.state()->rows().size(), 3);
+        for (const SaleReportItem &row : t.state()->rows())
+            QVERIFY(row.billNo.startsWith(QStringLiteral("NEW-")));
+        QVERIFY(!t.state()->hasMore());
+        QVERIFY(!t.state()->isLoadingMore());
+        QCOMPARE(t.state()->page(), 2);
+        QCOMPARE(t.state()->totalCount(), 3);
+    }
+
+    void emptyPartyListKeepsTheEarlierOne()
+    {
+        Fixture t;
+        t.server.enqueueJson("GET", kReport, page(vouchers(2), false, 2, parties()));
+        t.server.enqueueJson("GET", kReport, page(vouchers(1), false, 1, Json::array()));
+        t.open();
+        t.state()->load();
+        QTRY_COMPARE(t.reports(), 2);
+        QTRY_VERIFY(!t.state()->isLoading());
+        QCOMPARE(t.state()->parties().size(), 2);
+        ReportSheet *sheet = t.openSheet(QStringLiteral("Filters"));
+        t.clickIn(sheet, QStringLiteral("Party"));
+        QVERIFY(sheet->findChild<OptionRow *>(QStringLiteral("All Party"))->isSelected());
+        QVERIFY(sheet->findChild<OptionRow *>(QStringLiteral("Shree Traders")));
+        QVERIFY(sheet->findChild<OptionRow *>(QStringLiteral("Meena Stores")));
+        sheet->closeButton()->click();
+    }
+
+    void failedFirstPageAndRetry()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport, Json{{"message", "Server down"}}, 500);
+        t.open();
+        auto *error = qobject_cast<ErrorView *>(t.body());
+        QVERIFY(error);
+        QCOMPARE(error->text(), QStringLiteral("Exception: Server down"));
+        QCOMPARE(error->retryButton()->text(), QStringLiteral("Retry"));
+        // The menus stay usable; the app bar stays.
+        QVERIFY(t.screen->findChild<ExportMenuButton *>(QStringLiteral("GST"))->isEnabled());
+        const QString firstQuery = t.lastReport().query;
+
+        t.server.onJson("GET", kReport, page(vouchers(1), false, 1));
+        QTest::mouseClick(error->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(t.reports(), 2);
+        QCOMPARE(t.lastReport().query, firstQuery);
+        QTRY_VERIFY(!t.state()->isLoading());
+        QCOMPARE(t.state()->rows().size(), 1);
+        QCOMPARE(t.body()->objectName(), QString());
+    }
+
+    void menusDisabledWhileLoading()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport, page(vouchers(1), false, 1), 200, 400);
+        t.screen = std::make_unique<SaleReportScreen>(PosApi(t.server.baseUrl()), reportSession(), QStringLiteral("Sale Report"),
+                                                      QStringLiteral("all"), OpenSale{}, OpenGstReport{}, [] { return kNow; });
+        t.screen->show();
+        QCOMPARE(t.body()->objectName(), QStringLiteral("loadingView"));
+        QVERIFY(!t.screen->findChild<ExportMenuButton *>(QStringLiteral("Report"))->isEnabled());
+        QVERIFY(!t.screen->findChild<ExportMenuButton *>(QStringLiteral("GST"))->isEnabled());
+        QTRY_VERIFY(!t.state()->isLoading());
+        QVERIFY(t.screen->findChild<ExportMenuButton *>(QStringLiteral("Report"))->isEnabled());
+    }
+
+    void noVouchersShowsTotalsAndEmptyView()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport, page(Json::array(), false, 0, Json::array(), 0.0));
+        t.open();
+        QCOMPARE(t.body()->objectName(), QString());
+        QCOMPARE(t.screen->findChild<QLabel *>(QStringLiteral("txnCount"))->text(), QStringLiteral("0"));
+        QCOMPARE(t.screen->findChild<QLabel *>(QStringLiteral("totalValue"))->text(), QStringLiteral("₹0.00"));
+        auto *empty = t.screen->findChild<EmptyView *>();
+        QVERIFY(empty->isVisible());
+        QCOMPARE(empty->text(), QStringLiteral("No transactions found"));
+        QVERIFY(!t.screen->list()->isVisible());
+        // The header stays: the period can still be changed.
+        QVERIFY(t.screen->findChild<QPushButton *>(QStringLiteral("Period"))->isVisible());
+    }
+
+    void periods_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("today") << "Today" << "2025-04-17" << "2025-04-17";
+        QTest::newRow("this month again") << "This Month" << "2025-04-01" << "2025-04-17";
+        QTest::newRow("last financial year") << "Last Financial Year" << "2024-04-01" << "2025-03-31";
+    }
+    void periods()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        Fixture t;
+        t.server.onJson("GET", kReport, page(vouchers(1), false, 1));
+        t.open();
+        ReportSheet *sheet = t.openSheet(QStringLiteral("Period"));
+        QVERIFY(sheet);
+        QVERIFY(sheet->findChild<OptionRow *>(QStringLiteral("This Month"))->isSelected());
+        QCOMPARE(sheet->findChildren<OptionRow *>().size(), 13);
+        t.clickIn(sheet, label);
+        QTRY_COMPARE(t.reports(), 2);
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("from")), from);
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("to")), to);
+        QTRY_VERIFY(!t.state()->isLoading());
+        QCOMPARE(t.screen->findChild<QLabel *>(QStringLiteral("periodLabel"))->text(), label);
+    }
+
+    void customRange()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport, page(vouchers(1), false, 1));
+        t.open();
+        // Cancelled: nothing is sent and the period stays.
+        t.clickIn(t.openSheet(QStringLiteral("Period")), QStringLiteral("Custom"));
+        auto *picker = t.rangePicker();
+        QVERIFY(picker);
+        QCOMPARE(picker->range(), (DateRange{QDate(2025, 4, 1), QDate(2025, 4, 17)}));
+        QCOMPARE(picker->startCalendar()->minimumDate(), QDate(2020, 1, 1));
+        QCOMPARE(picker->startCalendar()->maximumDate(), QDate(2025, 4, 17));
+        picker->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
+        QTest::qWait(50);
+        QCOMPARE(t.reports(), 1);
+        QCOMPARE(t.state()->period(), ReportPeriod::thisMonth);
+
+        // Chosen: the range is sent.
+        t.clickIn(t.openSheet(QStringLiteral("Period")), QStringLiteral("Custom"));
+        picker = t.rangePicker();
+        QVERIFY(picker);
+        picker->setRange({QDate(2025, 3, 3), QDate(2025, 3, 9)});
+        picker->saveButton()->click();
+        QTRY_COMPARE(t.reports(), 2);
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("from")), QStringLiteral("2025-03-03"));
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("to")), QStringLiteral("2025-03-09"));
+        QCOMPARE(t.state()->period(), ReportPeriod::custom);
+    }
+
+    void closedPeriodSheetChangesNothing()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport, page(vouchers(1), false, 1));
+        t.open();
+        t.openSheet(QStringLiteral("Period"))->closeButton()->click();
+        QTest::qWait(50);
+        QCOMPARE(t.reports(), 1);
+    }
+
+    void rowsOpenTheSaleAndDrillIntoGst()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport,
+                        page(Json::array({voucher(41, QStringLiteral("S-1")),
+                                          voucher(42, QStringLiteral("P-2"), QStringLiteral("purchase"))}),
+                             false, 2));
+        t.open();
+        ReportListView *list = t.screen->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partRect(0, {}).topLeft() + QPoint(20, 20));
+        QCOMPARE(t.openedSales, (QList<qint64>{41}));
+
+        const QRect drill = list->partRect(1, SaleReportRowDelegate::drilldownPart);
+        QVERIFY(drill.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, drill.center());
+        QCOMPARE(t.openedSales.size(), 1);   // the pill does not open the voucher
+        QCOMPARE(t.openedGst.size(), 1);
+        QCOMPARE(navigation::gstReportLocation(t.openedGst[0], QStringLiteral("summary")),
+                 QStringLiteral("/gst-report?scope=purchase&tab=invoices&from=2025-04-01&to=2025-04-17&search=P-2"));
+
+        // The GST menu's workspace keeps the filter's scope, with no search.
+        auto *gst = t.screen->findChild<ExportMenuButton *>(QStringLiteral("GST"));
+        QCOMPARE(gst->values(), (QStringList{"open", "ca", "pdf", "csv"}));
+        gst->entry(QStringLiteral("open"))->trigger();
+        QCOMPARE(navigation::gstReportLocation(t.openedGst.last(), QStringLiteral("x")),
+                 QStringLiteral("/gst-report?scope=sale&tab=summary&from=2025-04-01&to=2025-04-17"));
+
+        // The keyboard opens the current row.
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(t.openedSales.last(), 42);
+    }
+
+    void rowKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("sale with due") << "sale" << 250.0 << "" << QColor(0x0E, 0xA5, 0xE9) << "receipt_long" << true;
+        QTest::newRow("sale paid") << "sale" << 0.0 << "" << QColor(0x0E, 0xA5, 0xE9) << "receipt_long" << false;
+        QTest::newRow("overpaid") << "sale" << -10.0 << "" << QColor(0x0E, 0xA5, 0xE9) << "receipt_long" << false;
+        QTest::newRow("purchase") << "purchase" << 5.0 << "PURCHASE" << QColor(0x16, 0xA3, 0x4A) << "shopping_bag" << true;
+        QTest::newRow("purchase return") << "purchasereturn" << 0.0 << "PURCHASE RETURN" << QColor(0xDC, 0x26, 0x26)
+                                         << "assignment_return" << false;
+        QTest::newRow("sale return") << "salereturn" << 0.0 << "RETURN" << QColor(0xF9, 0x73, 0x16) << "assignment_return" << false;
+        QTest::newRow("credit note") << "creditnote" << 0.0 << "CR NOTE" << QColor(0xDC, 0x26, 0x26) << "assignment_return" << false;
+        QTest::newRow("cancelled") << "cancelled" << 0.0 << "" << QColor(0x0E, 0xA5, 0xE9) << "receipt_long" << false;
+        QTest::newRow("unknown kind") << "SALE" << 0.0 << "" << QColor(0x0E, 0xA5, 0xE9) << "receipt_long" << false;
+    }
+    void rowKinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, balance);
+        QFETCH(QString, badge);
+        QFETCH(QColor, color);
+        QFETCH(QString, icon);
+        QFETCH(bool, due);
+        Fixture t;
+        t.server.onJson("GET", kReport, page(Json::array({voucher(1, QStringLiteral("B-7"), kind, balance)}), false, 1));
+        t.open();
+        const SaleReportItem &row = t.state()->rows().first();
+        QCOMPARE(SaleReportRowDelegate::kindBadge(row), badge);
+        QCOMPARE(SaleReportRowDelegate::kindColor(row), color);
+        QCOMPARE(SaleReportRowDelegate::kindIcon(row), icon);
+        const QString text = t.state()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
+        QCOMPARE(text.contains(QStringLiteral("Voucher Due")), due);
+        QVERIFY(text.startsWith(QStringLiteral("B-7, Ravi Traders")));
+        QVERIFY(text.contains(QStringLiteral("16 Apr, 25 02:07 PM")));
+        // A row with a due line is taller than the same row without one.
+        if (due) {
+            SaleReportItem paid = row;
+            paid.balance = 0;
+            QStyleOptionViewItem option;
+            option.widget = t.screen->list();
+            auto *model = t.state()->model();
+            const int withDue = t.screen->list()->rowDelegate()->sizeHint(option, model->index(0, 0)).height();
+            model->clear();
+            model->append({paid});
+            QVERIFY(t.screen->list()->rowDelegate()->sizeHint(option, model->index(0, 0)).height() < withDue);
+        }
+    }
+
+    void filtersSendWhatWasApplied()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport, page(vouchers(1), false, 1, parties()));
+        t.open();
+
+        ReportSheet *sheet = t.openSheet(QStringLiteral("Filters"));
+        t.clickIn(sheet, QStringLiteral("Party"));
+        t.clickIn(sheet, QStringLiteral("Shree Traders"));
+        t.clickIn(sheet, QStringLiteral("Payment"));
+        t.clickIn(sheet, QStringLiteral("Due Bills Only"));
+        t.clickIn(sheet, QStringLiteral("Search"));
+        auto *search = sheet->findChild<QLineEdit *>(QStringLiteral("Bill no / party / mobile"));
+        QVERIFY(search->hasFocus());
+        QCOMPARE(search->placeholderText(), QStringLiteral("Search..."));
+        search->setText(QStringLiteral(" S-1 "));
+        t.clickIn(sheet, QStringLiteral("Apply"));
+        QTRY_COMPARE(t.reports(), 2);
+        QCOMPARE(t.lastReport().query,
+                 QStringLiteral("companyId=5&branchId=2&from=2025-04-01&to=2025-04-17&txnType=all&dueStatus=due"
+                                "&search=S-1&page=1&pageSize=20&partyId=9"));
+        QTRY_VERIFY(!t.state()->isLoading());
+        QCOMPARE(t.chips(), (QStringList{"All Vouchers", "Shree Traders", "Due Bills", "S-1"}));
+
+        // "Reset" then the close button: nothing reaches the report.
+        sheet = t.openSheet(QStringLiteral("Filters"));
+        t.clickIn(sheet, QStringLiteral("Reset"));
+        QVERIFY(sheet->findChild<OptionRow *>(QStringLiteral("All Party"))->isSelected());
+        QCOMPARE(sheet->findChild<QLineEdit *>(QStringLiteral("Bill no / party / mobile"))->text(), QString());
+        sheet->closeButton()->click();
+        QTest::qWait(50);
+        QCOMPARE(t.reports(), 2);
+        QCOMPARE(t.state()->filters().partyId, std::optional<qint64>(9));
+
+        // Blanks alone search for nothing; "Paid Bills" shows as its chip.
+        sheet = t.openSheet(QStringLiteral("Filters"));
+        t.clickIn(sheet, QStringLiteral("Paid Bills Only"));
+        sheet->findChild<QLineEdit *>(QStringLiteral("Bill no / party / mobile"))->setText(QStringLiteral("   "));
+        t.clickIn(sheet, QStringLiteral("Apply"));
+        QTRY_COMPARE(t.reports(), 3);
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("search")), QString());
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("dueStatus")), QStringLiteral("paid"));
+        QTRY_VERIFY(!t.state()->isLoading());
+        QCOMPARE(t.chips(), (QStringList{"All Vouchers", "Shree Traders", "Paid Bills"}));
+    }
+
+    void resetOnThePurchaseReportMeansAll()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport, page(vouchers(1), false, 1));
+        t.open(QStringLiteral("purchase"), QStringLiteral("Purchase Report"));
+        ReportSheet *sheet = t.openSheet(QStringLiteral("Filters"));
+        t.clickIn(sheet, QStringLiteral("Reset"));
+        QVERIFY(sheet->findChild<OptionRow *>(QStringLiteral("All Vouchers"))->isSelected());
+        t.clickIn(sheet, QStringLiteral("Apply"));
+        QTRY_COMPARE(t.reports(), 2);
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("txnType")), QStringLiteral("all"));
+        // Applying unchanged filters still reloads.
+        t.clickIn(t.openSheet(QStringLiteral("Filters")), QStringLiteral("Apply"));
+        QTRY_COMPARE(t.reports(), 3);
+    }
+
+    void chosenPartyOutsideTheListIsKept()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport, page(vouchers(1), false, 1, parties()));
+        t.open();
+        SaleReportFilters f;
+        f.partyId = 77;
+        f.partyName = QStringLiteral("Gone Party");
+        t.state()->applyFilters(f);
+        QTRY_VERIFY(!t.state()->isLoading());
+        ReportSheet *sheet = t.openSheet(QStringLiteral("Filters"));
+        for (auto *row : sheet->findChildren<OptionRow *>()) {
+            if (row->text() == u"All Party" || row->text() == u"Shree Traders" || row->text() == u"Meena Stores")
+                QVERIFY2(!row->isSelected(), qPrintable(row->text()));
+        }
+        t.clickIn(sheet, QStringLiteral("Apply"));
+        QTRY_COMPARE(t.reports(), 3);
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("partyId")), QStringLiteral("77"));
+        QCOMPARE(t.state()->filters().partyName, QStringLiteral("Gone Party"));
+    }
+
+    void scopeOfTxnTypes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("all") << "all" << "sale" << "All Vouchers";
+        QTest::newRow("sale") << "sale" << "sale" << "Sale";
+        QTest::newRow("purchase") << "purchase" << "purchase" << "Purchase";
+        QTest::newRow("purchase return") << "purchasereturn" << "purchase" << "Purchase Return";
+        QTest::newRow("upper case") << "PURCHASE" << "purchase" << "All Vouchers";
+        QTest::newRow("sale return") << "salereturn" << "sale" << "Sale Return";
+        QTest::newRow("credit note") << "creditnote" << "sale" << "Credit Note";
+        QTest::newRow("cancelled") << "cancelled" << "sale" << "Sale [Cancelled]";
+    }
+    void scopeOfTxnTypes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, scope);
+        QFETCH(QString, label);
+        QCOMPARE(SaleReportScreenState::gstScopeForTxnType(kind), scope);
+        QCOMPARE(SaleReportScreenState::txnTypeLabel(kind), label);
+    }
+};
+
+QTEST_MAIN(TestSaleReport)
+#include "tst_sale_report.moc"
