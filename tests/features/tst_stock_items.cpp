@@ -6,6 +6,7 @@
 #include "features/stock_item/stock_item_screen.h"
 #include "features/stock_item/stock_item_screen_state.h"
 #include "features/stock_item/stock_item_texts.h"
+#include "shared/reports/report_list_view.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/error_view.h"
@@ -826,18 +827,16 @@ private slots:
         f.state()->setPrintCopies(1, 999);
         f.state()->setPrintCopies(2, 1);
         QCOMPARE(f.screen->labelsBadge()->text(), QStringLiteral("1000"));
-        QListView *cards = f.screen->cards();
-        const auto rect = [cards](int row) {
-            return StockItemCardDelegate::copiesRect(cards->visualRect(cards->model()->index(row, 0)));
-        };
-        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, stockitempaint::copiesPlus(rect(0)).center());
+        ReportListView *cards = f.screen->cards();
+        const auto at = [cards](int row, const char *part) { return cards->partRect(row, QString::fromLatin1(part)).center(); };
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at(0, "copiesPlus"));
         QCOMPARE(f.state()->printCopies().copies(1), 999);
-        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, stockitempaint::copiesMinus(rect(1)).center());
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at(1, "copiesMinus"));
         QCOMPARE(f.state()->printCopies().copies(2), 0);
         QCOMPARE(f.state()->printCopies().entries(), (BarcodeLabelCopies{{1, 999}}));
         QCOMPARE(f.screen->labelsBadge()->text(), QStringLiteral("999"));
         // Decrease at 0 does nothing.
-        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, stockitempaint::copiesMinus(rect(1)).center());
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at(1, "copiesMinus"));
         QCOMPARE(f.state()->printCopies().size(), 1);
         f.state()->setPrintCopies(1, 0);
         QVERIFY(!f.screen->labelsButton()->isEnabled());

@@ -247,45 +247,44 @@ bool StockItemTableDelegate::editorEvent(QEvent *event, QAbstractItemModel *mode
 
 // ---- StockItemCardDelegate ----
 
-QRect StockItemCardDelegate::cardRect(const QRect &row)
+StockItemCardDelegate::StockItemCardDelegate(const LabelCopies *copies, QString baseUrl, ProductImageCache *images,
+                                             QObject *parent)
+    : ReportRowDelegate<StockItem>(parent), m_copies(copies), m_baseUrl(std::move(baseUrl)), m_images(images)
 {
-    return row.adjusted(12, 6, -12, -6);
 }
 
-QRect StockItemCardDelegate::copiesRect(const QRect &row)
+QRect StockItemCardDelegate::copiesRect(const QRect &card)
 {
-    const QRect c = cardRect(row);
-    return QRect(c.left() + 66, c.bottom() - 44, 104, 36);
+    return QRect(card.left() + 66, card.bottom() - 44, 104, 36);
 }
 
-QRect StockItemCardDelegate::menuRect(const QRect &row)
+QRect StockItemCardDelegate::menuRect(const QRect &card)
 {
-    const QRect c = cardRect(row);
-    return QRect(c.right() - 40, c.top() + 8, 32, 32);
+    return QRect(card.right() - 40, card.top() + 8, 32, 32);
 }
 
-QSize StockItemCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QList<ReportRowPart> StockItemCardDelegate::rowParts(const StockItem &, const QRect &rect) const
 {
-    return QSize(option.rect.width(), cardHeight);
+    const QRect copies = copiesRect(rect);
+    return {{QStringLiteral("copiesMinus"), stockitempaint::copiesMinus(copies)},
+            {QStringLiteral("copiesPlus"), stockitempaint::copiesPlus(copies)},
+            {QStringLiteral("menu"), menuRect(rect)}};
 }
 
-void StockItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void StockItemCardDelegate::paintRow(QPainter *p, const QRect &c, const StockItem &item, const ReportRowState &state) const
 {
-    const StockItem &item = m_model->at(index.row());
-    const QRect c = cardRect(option.rect);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(QPen(kBorder, 1));
-    p->setBrush(Qt::white);
+    const QFont font = p->font();
+    p->setPen(QPen(state.selected ? tint(kBlue, 0.6) : kBorder, 1));
+    p->setBrush(state.hovered ? QColor(0xFC, 0xFD, 0xFF) : QColor(Qt::white));
     p->drawRoundedRect(QRectF(c).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 
     const QRect t(c.left() + 12, c.top() + 12, 44, 44);
-    stockitempaint::thumb(p, t, m_images, m_model->imageUrlAt(index.row()), item.name, item.isActive);
+    stockitempaint::thumb(p, t, m_images, imageUrl(m_baseUrl, item.imagePath), item.name, item.isActive);
 
     const int x = t.right() + 12;
-    const int textWidth = menuRect(option.rect).left() - x - 6;
+    const int textWidth = menuRect(c).left() - x - 6;
     p->setPen(kText);
-    p->setFont(sized(option.font, 14, true));
+    p->setFont(sized(font, 14, true));
     p->drawText(QRect(x, c.top() + 10, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(p->font()).elidedText(item.name, Qt::ElideRight, textWidth));
     QStringList parts;
@@ -294,10 +293,11 @@ void StockItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &optio
             parts.append(s);
     }
     p->setPen(kMuted);
-    p->setFont(sized(option.font, 12, false));
+    p->setFont(sized(font, 12, false));
     p->drawText(QRect(x, c.top() + 32, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(p->font()).elidedText(parts.join(QStringLiteral(" / ")), Qt::ElideRight, textWidth));
 
+    p->setFont(font);
     int px = x;
     const int py = c.top() + 58;
     const auto addPill = [&](const QString &text, const QColor &color) {
@@ -310,24 +310,6 @@ void StockItemCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &optio
     if (!item.isActive)
         addPill(QStringLiteral("Inactive"), kGrey);
 
-    stockitempaint::copies(p, copiesRect(option.rect), index.data(StockItemListModel::CopiesRole).toLongLong());
-    drawIcon(p, menuRect(option.rect).adjusted(6, 6, -6, -6), QStringLiteral("more_vert"), kMuted);
-    p->restore();
-}
-
-bool StockItemCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                                        const QModelIndex &index)
-{
-    Q_UNUSED(model);
-    QPoint pos;
-    if (!isClick(event, &pos))
-        return false;
-    if (clickCopies(copiesRect(option.rect), pos, index.row()))
-        return true;
-    if (menuRect(option.rect).contains(pos)) {
-        const auto *me = static_cast<QMouseEvent *>(event);
-        emit menuRequested(index.row(), me->globalPosition().toPoint());
-        return true;
-    }
-    return false;
+    stockitempaint::copies(p, copiesRect(c), m_copies ? m_copies->copies(item.id) : 0);
+    drawIcon(p, menuRect(c).adjusted(6, 6, -6, -6), QStringLiteral("more_vert"), kMuted);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "features/stock_item/stock_item_texts.h"
+#include "shared/reports/report_list_view.h"
+
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QUrl>
 
 class ProductImageCache;
 class StockItemListModel;
-struct StockItem;
 
 // The drawing of one product row, shared by the table cells and the cards: thumbnail, pills and
 // the copies control, each painted (no widget per row), with the rectangles a click is tested on.
@@ -27,7 +29,7 @@ QRect copiesPlus(const QRect &rect);
 
 } // namespace stockitempaint
 
-// Common part of the two delegates: the actions a click on a painted control asks for.
+// The table's cells ask for these actions when a painted control is clicked.
 class StockItemDelegateBase : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -38,8 +40,6 @@ signals:
     void copiesRequested(int row, qint64 copies);
     void editRequested(int row);
     void deleteRequested(int row);
-    // The card's menu button: the view shows "Edit" and "Delete" at that global position.
-    void menuRequested(int row, const QPoint &globalPos);
 
 protected:
     // A click on the copies control of rect: asks for one copy less or more; true when it hit.
@@ -67,22 +67,27 @@ public:
     static constexpr int rowHeight = 54;
 };
 
-// One card per product for narrow windows: thumbnail, name, the group / unit / barcode line,
-// pills, the copies control and a menu button.
-class StockItemCardDelegate : public StockItemDelegateBase
+// One card per product for narrow windows, drawn in the report kit's list: thumbnail, name, the
+// group / unit / barcode line, pills, the copies control and a menu button. Its tappable parts
+// are "copiesMinus", "copiesPlus" and "menu".
+class StockItemCardDelegate : public ReportRowDelegate<StockItem>
 {
-    Q_OBJECT
 public:
-    using StockItemDelegateBase::StockItemDelegateBase;
+    StockItemCardDelegate(const LabelCopies *copies, QString baseUrl, ProductImageCache *images,
+                          QObject *parent = nullptr);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
+    // Where the parts lie in the card (the row less its margins).
+    static QRect copiesRect(const QRect &card);
+    static QRect menuRect(const QRect &card);
+    static constexpr int cardHeight = 138;
 
-    // Where the parts lie in the row rectangle the view gives the card.
-    static QRect cardRect(const QRect &row);
-    static QRect copiesRect(const QRect &row);
-    static QRect menuRect(const QRect &row);
-    static constexpr int cardHeight = 150;
+protected:
+    int rowHeight(const StockItem &, int) const override { return cardHeight; }
+    void paintRow(QPainter *painter, const QRect &rect, const StockItem &row, const ReportRowState &state) const override;
+    QList<ReportRowPart> rowParts(const StockItem &row, const QRect &rect) const override;
+
+private:
+    const LabelCopies *m_copies;
+    QString m_baseUrl;
+    QPointer<ProductImageCache> m_images;
 };

@@ -4,6 +4,7 @@
 #include "features/stock_item/stock_item_delegates.h"
 #include "features/stock_item/stock_item_form_sheet.h"
 #include "features/stock_item/stock_item_screen_state.h"
+#include "shared/reports/report_list_view.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
@@ -216,37 +217,40 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_table->setStyleSheet(QStringLiteral("QTableView { ") + kCardStyle
                            + QStringLiteral(" } QHeaderView::section { background: #F8FAFC; color: #475569; border: none;"
                                             " border-bottom: 1px solid #E2E8F0; padding: 8px 10px; font-weight: 600; }"));
-    m_cards = new QListView(m_lists);
+    m_cards = new ReportListView(m_lists);
     m_cards->setObjectName(QStringLiteral("stockItemCards"));
     m_cards->setAccessibleName(QStringLiteral("Stock items"));
-    m_cards->setModel(model);
-    m_cardDelegate = new StockItemCardDelegate(model, m_images, m_cards);
-    m_cards->setItemDelegate(m_cardDelegate);
-    m_cards->setUniformItemSizes(true);
-    m_cards->setSelectionMode(QAbstractItemView::NoSelection);
-    m_cards->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_cards->setFrameShape(QFrame::NoFrame);
+    m_cardDelegate = new StockItemCardDelegate(&m_state->printCopies(), m_state->api().baseUrl(), m_images, m_cards);
+    m_cards->setRowModel(m_state->cardRows(), m_cardDelegate);
+    m_cards->setNearEndDistance(nearEndDistance);
+    m_cards->setBottomSpace(8);
     m_cards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_cards->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    connect(m_cards, &ReportListView::nearEnd, this, &StockItemScreen::checkNearEnd);
+    connect(m_cards, &ReportListView::refreshRequested, this, [this] { m_state->load(true); });
+    connect(m_cards, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
+        if (row < 0 || row >= m_state->items().size())
+            return;
+        const StockItem &item = m_state->items().at(row);
+        const qint64 copies = m_state->printCopies().copies(item.id);
+        if (part == u"copiesMinus" && copies > 0)
+            m_state->setPrintCopies(item.id, copies - 1);
+        else if (part == u"copiesPlus")
+            m_state->setPrintCopies(item.id, copies + 1);
+        else if (part == u"menu")
+            showMenu(row, m_cards->viewport()->mapToGlobal(m_cards->partRect(row, part).bottomLeft()));
+    });
     m_lists->addWidget(m_table);
     m_lists->addWidget(m_cards);
     page->addWidget(m_lists, 1);
 
-    for (StockItemDelegateBase *d : {static_cast<StockItemDelegateBase *>(m_tableDelegate),
-                                     static_cast<StockItemDelegateBase *>(m_cardDelegate)}) {
-        connect(d, &StockItemDelegateBase::copiesRequested, this, [this](int row, qint64 copies) {
-            m_state->setPrintCopies(m_state->items().at(row).id, copies);
-        });
-        connect(d, &StockItemDelegateBase::editRequested, this, [this](int row) { openForm(m_state->items().at(row)); });
-        connect(d, &StockItemDelegateBase::deleteRequested, this,
-                [this](int row) { confirmDelete(m_state->items().at(row)); });
-        connect(d, &StockItemDelegateBase::menuRequested, this, &StockItemScreen::showMenu);
-    }
-    for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_table), static_cast<QAbstractItemView *>(m_cards)}) {
-        connect(v->verticalScrollBar(), &QScrollBar::valueChanged, this, &StockItemScreen::checkNearEnd);
-        connect(v->verticalScrollBar(), &QScrollBar::rangeChanged, this, &StockItemScreen::checkNearEnd);
-    }
+    StockItemDelegateBase *d = m_tableDelegate;
+    connect(d, &StockItemDelegateBase::copiesRequested, this, [this](int row, qint64 copies) {
+        m_state->setPrintCopies(m_state->items().at(row).id, copies);
+    });
+    connect(d, &StockItemDelegateBase::editRequested, this, [this](int row) { openForm(m_state->items().at(row)); });
+    connect(d, &StockItemDelegateBase::deleteRequested, this, [this](int row) { confirmDelete(m_state->items().at(row)); });
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, &StockItemScreen::checkNearEnd);
+    connect(m_table->verticalScrollBar(), &QScrollBar::rangeChanged, this, &StockItemScreen::checkNearEnd);
     // A picture that arrives repaints the rows on screen (only those asked for it).
     connect(m_images, &ProductImageCache::imageChanged, this, [this] { activeList()->viewport()->update(); });
 

@@ -20,7 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListView;
+class ReportListView;
 class QPushButton;
 class QStackedLayout;
 class QStackedWidget;
@@ -57,7 +57,7 @@ public:
 
     bool showsTable() const;
     QTableView *table() const { return m_table; }
-    QListView *cards() const { return m_cards; }
+    ReportListView *cards() const { return m_cards; }
     QAbstractItemView *activeList() const;
     QLineEdit *searchField() const { return m_search; }
     QComboBox *groupBox() const { return m_group; }
@@ -118,7 +118,7 @@ private:
     QWidget *m_empty;
     QStackedWidget *m_lists;
     QTableView *m_table;
-    QListView *m_cards;
+    ReportListView *m_cards;
     StockItemTableDelegate *m_tableDelegate;
     StockItemCardDelegate *m_cardDelegate;
     QWidget *m_footer;

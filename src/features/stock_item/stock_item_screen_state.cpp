@@ -131,6 +131,16 @@ StockItemScreenState::StockItemScreenState(PosApi api, Session session, QObject 
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session))
 {
     m_model = new StockItemListModel(&m_copies, m_api.baseUrl(), this);
+    // What a screen reader says for a card: the row's texts in the order the card shows them.
+    m_cardRows = new ReportListModel<StockItem>(
+        [this](const StockItem &i) {
+            QStringList parts{i.name, i.group, i.unit, i.barcode, stockStatusLabel(i) + u' ' + qty(i.currentStock),
+                              AppFormatters::currency(i.saleRate)};
+            parts.removeAll(QString());
+            parts.append(QStringLiteral("Print Qty %1").arg(m_copies.copies(i.id)));
+            return parts.join(QStringLiteral(", "));
+        },
+        this);
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(searchDelayMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] { load(); });
@@ -193,6 +203,8 @@ QCoro::Task<> StockItemScreenState::load(bool includeLookups)
     const qint64 copiesBefore = m_copies.total();
     const qsizetype entriesBefore = m_copies.size();
     m_copies.retainOnly(ids);
+    m_cardRows->clear();
+    m_cardRows->append(page->items);
     m_model->setItems(std::move(page->items));
     m_totalCount = page->totalCount;
     m_hasMore = page->hasMore;
@@ -221,6 +233,7 @@ QCoro::Task<> StockItemScreenState::loadMore()
         if (!self || requestId != self->m_requestId)
             co_return;
         m_model->append(next.items);
+        m_cardRows->append(next.items);
         m_totalCount = next.totalCount;
         m_hasMore = next.hasMore;
         m_page = wanted;

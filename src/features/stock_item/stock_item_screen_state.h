@@ -3,6 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "features/stock_item/stock_item_texts.h"
+#include "shared/reports/report_list_view.h"
 
 #include <QAbstractTableModel>
 #include <QCoroTask>
@@ -91,6 +92,8 @@ public:
     const PosApi &api() const { return m_api; }
     const Session &session() const { return m_session; }
     StockItemListModel *model() const { return m_model; }
+    // The same rows for the card list of narrow windows.
+    ReportListModel<StockItem> *cardRows() const { return m_cardRows; }
     const QList<StockItem> &items() const { return m_model->items(); }
     const std::optional<StockItemLookups> &lookups() const { return m_lookups; }
     QString searchText() const { return m_searchText; }
@@ -125,6 +128,7 @@ private:
     std::optional<StockItemLookups> m_lookups;
     LabelCopies m_copies;
     StockItemListModel *m_model;
+    ReportListModel<StockItem> *m_cardRows;
     QString m_searchText;
     qint64 m_groupId = 0;
     qint64 m_unitId = 0;
