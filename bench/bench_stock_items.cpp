@@ -159,9 +159,14 @@ void BM_PeakMemory10kRows(benchmark::State &state)
         Table t;
         for (int p = 0; p < 200; ++p)
             t.model.append(rows(p * 50 + 1, 50));
+        QCoreApplication::processEvents();
         QScrollBar *bar = t.view.verticalScrollBar();
-        for (int v = 0; v <= bar->maximum(); v += bar->maximum() / 40)
-        {
+        if (t.model.rowCount() != 10000 || bar->maximum() < 10000 * StockItemTableDelegate::rowHeight / 2) {
+            state.SkipWithError("10,000 rows not laid out");
+            return;
+        }
+        const int step = std::max(1, bar->maximum() / 40);
+        for (int v = 0; v <= bar->maximum(); v += step) {
             bar->setValue(v);
             t.view.viewport()->repaint();
         }
