@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -776,6 +777,43 @@ private slots:
         QCOMPARE(form.optionalToggle()->text(), QStringLiteral("Hide optional details"));
         QCOMPARE(form.optionalToggle()->accessibleName(), QStringLiteral("Hide optional details"));
         QVERIFY(form.qtyPerUnitInput()->isVisible());
+    }
+
+    void cardMenuEditsAndDeletes()
+    {
+        Fixture f(700);
+        f.openReady();
+        ReportListView *cards = f.screen->cards();
+        const auto openMenu = [&]() -> QMenu * {
+            QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->partRect(1, QStringLiteral("menu")).center());
+            QMenu *menu = nullptr;
+            const auto shown = [&] {
+                for (QMenu *m : f.screen->findChildren<QMenu *>(QStringLiteral("stockItemMenu"))) {
+                    if (m->isVisible())
+                        menu = m;
+                }
+                return menu != nullptr;
+            };
+            [&] { QTRY_VERIFY(shown()); }();
+            return menu;
+        };
+        QMenu *menu = openMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 2);
+        menu->actions().at(0)->trigger();
+        menu->close();
+        QTRY_VERIFY(f.form());
+        QCOMPARE(f.form()->title(), QStringLiteral("Edit Stock Item"));
+        QCOMPARE(f.form()->nameInput()->text(), QStringLiteral("Item 2"));
+        BottomSheet::current(&f.window)->done(0);
+        QTRY_VERIFY(!f.form());
+        menu = openMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Delete"));
+        menu->actions().at(1)->trigger();
+        menu->close();
+        QTRY_VERIFY(f.dialog());
+        QVERIFY(f.dialogText().endsWith(QStringLiteral("\n\nItem 2")));
     }
 
     // ---- labels ----

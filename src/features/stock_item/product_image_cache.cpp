@@ -60,13 +60,6 @@ void ProductImageCache::put(const QUrl &url, const QImage &image)
     m_images.insert(url, new QImage(scaled), 1);
 }
 
-void ProductImageCache::clear()
-{
-    m_images.clear();
-    m_failed.clear();
-    m_queue.clear();
-}
-
 void ProductImageCache::startNext()
 {
     while (int(m_inFlight.size()) < m_maxConcurrent && !m_queue.empty()) {

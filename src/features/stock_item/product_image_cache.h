@@ -31,8 +31,6 @@ public:
     State state(const QUrl &url) const;
     // Keeps an image that is already at hand for the address (scaled like a fetched one).
     void put(const QUrl &url, const QImage &image);
-    // Forgets every image and every failure (a refresh tries failed images again).
-    void clear();
 
     int cachedCount() const { return m_images.count(); }
     int maxConcurrent() const { return m_maxConcurrent; }

@@ -190,8 +190,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_lists = new QStackedWidget(m_page);
     StockItemListModel *model = m_state->model();
     m_table = new QTableView(m_lists);
-    m_table->setObjectName(QStringLiteral("stockItemTable"));
-    m_table->setAccessibleName(QStringLiteral("Stock items"));
+    m_table->setObjectName(QStringLiteral("Stock items table"));
+    m_table->setAccessibleName(QStringLiteral("Stock items table"));
     m_table->setModel(model);
     m_tableDelegate = new StockItemTableDelegate(model, m_images, m_table);
     m_table->setItemDelegate(m_tableDelegate);
@@ -218,8 +218,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
                            + QStringLiteral(" } QHeaderView::section { background: #F8FAFC; color: #475569; border: none;"
                                             " border-bottom: 1px solid #E2E8F0; padding: 8px 10px; font-weight: 600; }"));
     m_cards = new ReportListView(m_lists);
-    m_cards->setObjectName(QStringLiteral("stockItemCards"));
-    m_cards->setAccessibleName(QStringLiteral("Stock items"));
+    m_cards->setObjectName(QStringLiteral("Stock items cards"));
+    m_cards->setAccessibleName(QStringLiteral("Stock items cards"));
     m_cardDelegate = new StockItemCardDelegate(&m_state->printCopies(), m_state->api().baseUrl(), m_images, m_cards);
     m_cards->setRowModel(m_state->cardRows(), m_cardDelegate);
     m_cards->setNearEndDistance(nearEndDistance);
@@ -510,7 +510,8 @@ void StockItemScreen::showMenu(int row, const QPoint &globalPos)
     const StockItem item = m_state->items().at(row);
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("stockItemMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // A chosen entry only hides the menu; it goes once hidden (its action has run by then).
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     QAction *edit = menu->addAction(Icons::icon(QStringLiteral("edit")), QStringLiteral("Edit"));
     QAction *remove = menu->addAction(Icons::icon(QStringLiteral("delete"), kRed), QStringLiteral("Delete"));
     connect(edit, &QAction::triggered, this, [this, item] { openForm(item); });
