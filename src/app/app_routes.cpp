@@ -18,6 +18,7 @@
 #include "features/splash/splash_screen.h"
 #include "features/stock/stock_item_details_screen.h"
 #include "features/stock/stock_summary_screen.h"
+#include "features/stock_item/stock_item_screen.h"
 #include "shared/widgets/snack_bar.h"
 
 namespace {
@@ -291,8 +292,8 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
     router.addRoute(QStringLiteral("/stock-summary"), [ctx](const RouteMatch &) -> QWidget * {
         return new StockSummaryScreen(ctx.api(), ctx.session(), ctx.platform());
     });
-    router.addRoute(QStringLiteral("/stock-items"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Products"));
+    router.addRoute(QStringLiteral("/stock-items"), [ctx](const RouteMatch &) -> QWidget * {
+        return new StockItemScreen(ctx.api(), ctx.session(), ctx.platform().urlLauncher);
     });
     router.addRoute(QStringLiteral("/stock-summary/item/:id"), [ctx](const RouteMatch &m) -> QWidget * {
         const routeargs::StockItemArgs args = routeargs::stockItem(m);

@@ -349,8 +349,15 @@ StubReply deleteItem(DemoCall &c, DemoStore &st)
         return unauthorized();
     DemoJson &d = st.data;
     const qint64 id = c.paramInt(QStringLiteral("id"));
-    if (!movesOf(d, id).isEmpty())
-        return demoError(409, QStringLiteral("This item has transactions and cannot be deleted"));
+    // A product that bills and purchases name stays in the books, marked inactive, as the
+    // client's confirmation tells the user.
+    if (!movesOf(d, id).isEmpty()) {
+        DemoJson *item = findItem(d, id);
+        if (!item)
+            return demoError(404, QStringLiteral("Item not found"));
+        (*item)["isActive"] = false;
+        return demoJson({{"message", "Item has transactions and was marked inactive"}});
+    }
     DemoJson &list = master(d);
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->value("id", qint64(0)) == id) {

@@ -1,0 +1,6 @@
+#include "core/api/web_file_picker_stub.h"
+
+QCoro::Task<std::optional<PickedWebFile>> pickImageFile()
+{
+    co_return std::nullopt;
+}

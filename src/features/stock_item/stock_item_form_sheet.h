@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/api/pos_api.h"
+#include "core/models/session.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class BusyButton;
+class ProductImageCache;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// "New Stock Item" / "Edit Stock Item": the product master form, shown in a bottom sheet over the
+// product list. "Save Item" sends the whole product (POST for a new one, PUT for an edit) and the
+// sheet closes with true; a refusal shows the server's message at the top and keeps every entry.
+class StockItemFormSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    // images: where the product's picture comes from (null: the sheet keeps a small cache of its own).
+    StockItemFormSheet(PosApi api, Session session, StockItemLookups lookups, std::optional<StockItem> item,
+                       ProductImageCache *images = nullptr, QWidget *parent = nullptr);
+
+    // Opens the sheet over anchor's window and waits: true once the product was saved.
+    static QCoro::Task<bool> open(QWidget *anchor, PosApi api, Session session, StockItemLookups lookups,
+                                  std::optional<StockItem> item, ProductImageCache *images = nullptr);
+
+    QCoro::Task<> save();
+
+    bool isEdit() const { return m_item.has_value(); }
+    bool isSaving() const { return m_saving; }
+    std::optional<QString> error() const { return m_error; }
+    QString title() const;
+    QLineEdit *nameInput() const { return m_name; }
+    QLineEdit *saleRateInput() const { return m_saleRate; }
+    QLineEdit *qtyPerUnitInput() const { return m_qtyPerUnit; }
+    QComboBox *groupBox() const { return m_group; }
+    QComboBox *unitBox() const { return m_unit; }
+    QComboBox *branchBox() const { return m_branch; }
+    QComboBox *commissionTypeBox() const { return m_commissionType; }
+    QComboBox *stockTrackingBox() const { return m_stockTracking; }
+    BusyButton *saveButton() const { return m_save; }
+    QPushButton *chooseButton() const { return m_choose; }
+    QPushButton *optionalToggle() const { return m_optionalToggle; }
+    QLabel *errorLabel() const { return m_errorText; }
+    QLabel *imagePreview() const { return m_preview; }
+    // The address of the product's picture; empty for a new product or one without a picture.
+    QUrl initialImageUrl() const { return m_imageUrl; }
+
+signals:
+    void saved();
+
+private:
+    void setError(const std::optional<QString> &message);
+    void setShowOptional(bool show);
+    void refreshPreview();
+    QCoro::Task<> pickImage();
+    QLineEdit *addLine(const QString &hint, const QString &icon, bool numeric);
+    QComboBox *addCombo(const QString &hint);
+    QWidget *labelled(QWidget *input, const QString &caption);
+
+    PosApi m_api;
+    Session m_session;
+    StockItemLookups m_lookups;
+    std::optional<StockItem> m_item;
+    QPointer<ProductImageCache> m_images;
+    QUrl m_imageUrl;
+
+    // Held as the product had them until the user picks an entry: the drop-downs show "None" and
+    // "Fixed" for types they do not list, but an untouched form sends the stored type back.
+    QString m_subUnit;
+    QString m_stockTrackingType;
+    QString m_commissionTypeValue;
+    bool m_saving = false;
+    bool m_showOptional = false;
+    std::optional<QString> m_error;
+
+    QFrame *m_errorBox;
+    QLabel *m_errorText;
+    QLabel *m_preview;
+    QLabel *m_imageLine;
+    QPushButton *m_choose;
+    QLineEdit *m_name;
+    QComboBox *m_group;
+    QComboBox *m_unit;
+    QLineEdit *m_saleRate;
+    QLineEdit *m_purchaseRate;
+    QLineEdit *m_openingStock;
+    QComboBox *m_branch;
+    QLineEdit *m_barcode;
+    QLineEdit *m_hsn;
+    QLineEdit *m_gstRate;
+    QCheckBox *m_active;
+    QPushButton *m_optionalToggle;
+    QWidget *m_optional;
+    QPlainTextEdit *m_description;
+    QComboBox *m_subUnitBox;
+    QLineEdit *m_qtyPerUnit;
+    QComboBox *m_stockTracking;
+    QLineEdit *m_commission;
+    QComboBox *m_commissionType;
+    BusyButton *m_save;
+};

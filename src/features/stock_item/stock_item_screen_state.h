@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/api/pos_api.h"
+#include "core/models/session.h"
+#include "features/stock_item/stock_item_texts.h"
+#include "shared/reports/report_list_view.h"
+
+#include <QAbstractTableModel>
+#include <QCoroTask>
+#include <QObject>
+#include <QTimer>
+#include <optional>
+
+// The rows of the product list, shared by the table (one column per field) and the cards (the
+// first column). Pages are appended as rows inserted, so views keep their scroll position.
+class StockItemListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { ItemColumn, GroupColumn, UnitColumn, BarcodeColumn, GstColumn, SaleRateColumn, StockColumn,
+                  PrintQtyColumn, ActionColumn, ColumnCount };
+    enum Role { CopiesRole = Qt::UserRole + 1, ImageUrlRole };
+
+    // copies: the label selection the "Print Qty" cells show; baseUrl: for the image addresses.
+    StockItemListModel(const LabelCopies *copies, QString baseUrl, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    const QList<StockItem> &items() const { return m_items; }
+    const StockItem &at(int row) const { return m_items.at(row); }
+    QUrl imageUrlAt(int row) const;
+    int rowOfId(qint64 id) const;
+
+    void setItems(QList<StockItem> items);
+    void append(const QList<StockItem> &items);
+    // The "Print Qty" cell of the product repaints.
+    void copiesChanged(qint64 productId);
+
+    static QStringList columnTitles();
+
+private:
+    QList<StockItem> m_items;
+    const LabelCopies *m_copies;
+    QString m_baseUrl;
+};
+
+// The data and the requests of the product list: the filters, the rows loaded so far, the label
+// selection and the load state. Only the newest page-1 load is applied; a next page carries the
+// load it belongs to and is dropped when a newer load has started.
+class StockItemScreenState : public QObject
+{
+    Q_OBJECT
+public:
+    struct StatusOption
+    {
+        QString value;
+        QString label;
+        QColor color;
+    };
+    static const QList<StatusOption> &statusOptions();
+
+    static constexpr int searchDelayMs = 600;
+
+    StockItemScreenState(PosApi api, Session session, QObject *parent = nullptr);
+
+    // Reloads page 1, and the lookups when asked or when none are held.
+    QCoro::Task<> load(bool includeLookups = false);
+    // Appends the next page (only while nothing else loads and the server has more).
+    QCoro::Task<> loadMore();
+    bool canLoadMore() const { return !m_loading && !m_refreshing && !m_loadingMore && m_hasMore; }
+    // The search text changed: reloads once typing pauses.
+    void onSearch(const QString &text);
+    // The search was submitted: reloads at once.
+    void submitSearch();
+    void setGroupId(qint64 id);
+    void setUnitId(qint64 id);
+    void setActiveOnly(bool on);
+    // A chip other than the selected one; the selected one does nothing.
+    void setStatus(const QString &value);
+    // Deletes the product and reloads; a refusal is reported through toast.
+    QCoro::Task<> deleteItem(StockItem item);
+
+    void setPrintCopies(qint64 productId, qint64 copies);
+    qint64 selectedPrintCount() const { return m_copies.total(); }
+    const LabelCopies &printCopies() const { return m_copies; }
+    // The server's label page for the selection.
+    QUrl labelPageUrl() const;
+
+    const PosApi &api() const { return m_api; }
+    const Session &session() const { return m_session; }
+    StockItemListModel *model() const { return m_model; }
+    // The same rows for the card list of narrow windows.
+    ReportListModel<StockItem> *cardRows() const { return m_cardRows; }
+    const QList<StockItem> &items() const { return m_model->items(); }
+    const std::optional<StockItemLookups> &lookups() const { return m_lookups; }
+    QString searchText() const { return m_searchText; }
+    qint64 groupId() const { return m_groupId; }
+    qint64 unitId() const { return m_unitId; }
+    QString status() const { return m_status; }
+    bool activeOnly() const { return m_activeOnly; }
+    qint64 page() const { return m_page; }
+    qint64 totalCount() const { return m_totalCount; }
+    int requestId() const { return m_requestId; }
+    bool isLoading() const { return m_loading; }
+    bool isRefreshing() const { return m_refreshing; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    bool hasMore() const { return m_hasMore; }
+    std::optional<QString> error() const { return m_error; }
+    bool searchPending() const { return m_debounce.isActive(); }
+
+signals:
+    // Something on screen changed: flags, rows, filters or the error.
+    void changed();
+    // New lookups arrived: the filter drop-downs list them.
+    void lookupsChanged();
+    // The label selection changed.
+    void copiesChanged();
+    // An error snack bar, its text already without "Exception: ".
+    void toast(const QString &text);
+
+private:
+    PosApi m_api;
+    Session m_session;
+    QTimer m_debounce;
+    std::optional<StockItemLookups> m_lookups;
+    LabelCopies m_copies;
+    StockItemListModel *m_model;
+    ReportListModel<StockItem> *m_cardRows;
+    QString m_searchText;
+    qint64 m_groupId = 0;
+    qint64 m_unitId = 0;
+    qint64 m_page = 1;
+    qint64 m_totalCount = 0;
+    int m_requestId = 0;
+    QString m_status = QStringLiteral("all");
+    bool m_activeOnly = true;
+    bool m_loading = true;
+    bool m_refreshing = false;
+    bool m_loadingMore = false;
+    bool m_hasMore = false;
+    std::optional<QString> m_error;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/models/stock_models.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+class PosApi;
+
+// The small pure rules of the product list and form: image addresses, quantity and number texts,
+// stock status labels and colours.
+namespace stockitem {
+
+inline const QColor kBlue(0xFF19A7FF);
+inline const QColor kOrange(0xFFFF8A00);
+inline const QColor kRed(0xFFF04438);
+inline const QColor kGrey(0xFF6B7280);
+inline const QColor kDarkBlue(0xFF0B4F8A);
+
+// Where the product's image is: an absolute address as it stands, a server path joined to the
+// server address; empty when the product has none.
+QUrl imageUrl(const QString &baseUrl, const QString &imagePath);
+QUrl imageUrl(const PosApi &api, const StockItem &item);
+
+// 12 -> "12", 2.5 -> "2.50".
+QString qty(double value);
+// The server's status, trimmed; "In Stock" when it sent none.
+QString stockStatusLabel(const StockItem &item);
+// Orange for low, out-of-stock and negative stock; blue otherwise.
+QColor stockColor(const StockItem &item);
+
+// A number as a form field opens with it: empty for 0; two decimals when they hold the value
+// exactly ("18.00", "120.50"), otherwise the shortest text that does ("120.456"), so that saving
+// an untouched form sends back the stored value.
+QString numText(double value);
+// A field's number: 0 for anything that does not read as one ("", "abc", "1,200").
+double num(const QString &text);
+
+// The first letter of the name in capitals; "?" for an empty name.
+QString initialOf(const QString &name);
+
+} // namespace stockitem
+
+// The label selection: product id -> copies (1 to 999), in the order products were first given
+// copies, so that the label page lists them as the user picked them.
+class LabelCopies
+{
+public:
+    // Copies above 0 set the product's count (at most 999; a listed product keeps its place);
+    // 0 or less removes it.
+    void set(qint64 productId, qint64 copies);
+    qint64 copies(qint64 productId) const { return m_copies.value(productId, 0); }
+    // The sum of every product's copies.
+    qint64 total() const { return m_total; }
+    bool isEmpty() const { return m_order.isEmpty(); }
+    qsizetype size() const { return m_order.size(); }
+    // The entries in the order they were first given copies.
+    BarcodeLabelCopies entries() const;
+    // Drops every product not among the ids given.
+    void retainOnly(const QSet<qint64> &productIds);
+
+    static constexpr qint64 maxCopies = 999;
+
+private:
+    QList<qint64> m_order;
+    QHash<qint64, qint64> m_copies;
+    qint64 m_total = 0;
+};

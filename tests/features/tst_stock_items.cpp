@@ -1,0 +1,936 @@
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "features/stock_item/product_image_cache.h"
+#include "features/stock_item/stock_item_delegates.h"
+#include "features/stock_item/stock_item_form_sheet.h"
+#include "features/stock_item/stock_item_screen.h"
+#include "features/stock_item/stock_item_screen_state.h"
+#include "features/stock_item/stock_item_texts.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+#include <QtTest>
+
+// The product list, the product form and label printing: what each sends to the server, what the
+// screen shows for each reply, and the address the label page opens at.
+namespace {
+
+const QString lookupsPath = QStringLiteral("/api/pos/stock-items/lookups");
+const QString itemsPath = QStringLiteral("/api/pos/stock-items");
+
+Session session()
+{
+    Session s;
+    s.userName = QStringLiteral("Asha");
+    s.companyId = 5;
+    s.companyName = QStringLiteral("Brook Mart");
+    s.branchId = 2;
+    s.branchName = QStringLiteral("Main Road");
+    return s;
+}
+
+Json lookups(bool withGroups = true)
+{
+    return Json{{"units", Json::array({Json{{"id", 1}, {"name", "Nos"}}, Json{{"id", 3}, {"name", "Kg"}}})},
+                {"subUnits", Json::array({"Pcs", "Box"})},
+                {"groups", withGroups ? Json::array({Json{{"id", 2}, {"name", "Grocery"}}, Json{{"id", 4}, {"name", "Tea"}}})
+                                      : Json::array()},
+                {"branches", Json::array({Json{{"id", 1}, {"name", "Head Office"}}, Json{{"id", 2}, {"name", "Main Road"}}})},
+                {"stockTrackingTypes", Json::array({"None", "Batch"})}};
+}
+
+Json item(qint64 id, const std::string &name, const std::string &status = "In Stock", double stock = 12)
+{
+    return Json{{"id", id},         {"name", name},       {"barcode", "89012345" + std::to_string(id)},
+                {"unitId", 1},      {"unit", "Nos"},      {"groupId", 2},
+                {"group", "Grocery"}, {"hsn", "0902"},    {"gstRate", 5.0},
+                {"saleRate", 120.5}, {"purchaseRate", 90.0}, {"openingStock", 0.0},
+                {"currentStock", stock}, {"stockStatus", status}, {"isActive", true}};
+}
+
+// Rows first..first+count-1, named "Item <id>".
+Json page(qint64 first, int count, qint64 total, bool hasMore)
+{
+    Json rows = Json::array();
+    for (int i = 0; i < count; ++i)
+        rows.push_back(item(first + i, "Item " + std::to_string(first + i)));
+    return Json{{"items", rows}, {"totalCount", total}, {"hasMore", hasMore}};
+}
+
+QString queryValue(const StubRequest &r, const QString &key)
+{
+    return QUrlQuery(r.query).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+QByteArray pngBytes()
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct Fixture
+{
+    FakePosServer server;
+    FakePlatform fake;
+    QWidget window;
+    QPointer<StockItemScreen> screen;
+
+    explicit Fixture(int width = 1200)
+    {
+        PosApi::setAccessToken(QStringLiteral("token"));
+        server.onJson("GET", lookupsPath, lookups());
+        server.onJson("GET", itemsPath, page(1, 3, 3, false));
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        window.resize(width, 800);
+        window.show();
+    }
+    ~Fixture()
+    {
+        if (SnackBar *bar = SnackBar::current(&window))
+            bar->dismiss();
+    }
+
+    StockItemScreen *open()
+    {
+        screen = new StockItemScreen(PosApi(server.baseUrl()), session(), fake.urlLauncher, &window);
+        window.layout()->addWidget(screen);
+        return screen;
+    }
+    StockItemScreen *openReady()
+    {
+        StockItemScreen *s = open();
+        [&] { QTRY_VERIFY(!s->state()->isLoading() && !s->state()->isRefreshing() && s->state()->lookups()); }();
+        return s;
+    }
+    StockItemScreenState *state() const { return screen->state(); }
+    QString snack() const
+    {
+        SnackBar *bar = SnackBar::current(const_cast<QWidget *>(&window));
+        return bar ? bar->text() : QString();
+    }
+    bool snackIsRed() const
+    {
+        SnackBar *bar = SnackBar::current(const_cast<QWidget *>(&window));
+        return bar && bar->style() == SnackBar::Error;
+    }
+    OverlayDialog *dialog() const { return OverlayDialog::current(const_cast<QWidget *>(&window)); }
+    QString dialogText() const
+    {
+        OverlayDialog *d = dialog();
+        QLabel *text = d ? d->findChild<QLabel *>(QStringLiteral("dialogText")) : nullptr;
+        return text ? text->text() : QString();
+    }
+    void clickDialogButton(const QString &name) const
+    {
+        OverlayDialog *d = dialog();
+        QVERIFY2(d, "no dialog open");
+        auto *b = d->findChild<QPushButton *>(name);
+        QVERIFY2(b, qPrintable(name));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    StockItemFormSheet *form() const
+    {
+        BottomSheet *sheet = BottomSheet::current(const_cast<QWidget *>(&window));
+        return sheet ? qobject_cast<StockItemFormSheet *>(sheet->content()) : nullptr;
+    }
+    int requestsTo(const QString &path, const QByteArray &method = "GET") const { return server.countTo(path, method); }
+};
+
+// Requests whose path starts with prefix.
+QList<StubRequest> requestsUnder(const FakePosServer &server, const QString &prefix)
+{
+    QList<StubRequest> out;
+    for (const StubRequest &r : server.requests()) {
+        if (r.path.startsWith(prefix))
+            out.append(r);
+    }
+    return out;
+}
+
+void click(QWidget *w)
+{
+    QVERIFY2(w, "widget not found");
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+} // namespace
+
+class TestStockItems : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- texts and small rules ----
+    void numText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero is empty") << 0.0 << "";
+        QTest::newRow("whole") << 18.0 << "18.00";
+        QTest::newRow("one decimal") << 120.5 << "120.50";
+        QTest::newRow("three decimals kept") << 120.456 << "120.456";
+        QTest::newRow("eighth") << 0.125 << "0.125";
+        QTest::newRow("negative") << -2.5 << "-2.50";
+    }
+    void numText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(stockitem::numText(value), text);
+        // What the form opens with reads back as the stored value.
+        QCOMPARE(stockitem::num(stockitem::numText(value)), value);
+    }
+
+    void num_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("thousands separator") << "1,200" << 0.0;
+        QTest::newRow("letters") << "abc" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("blanks around") << "  12.5 " << 12.5;
+    }
+    void num()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(stockitem::num(text), value);
+    }
+
+    void imageUrl_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");   // "BASE" stands for the server address
+        QTest::newRow("backslashes, no slash") << "uploads\\items\\9.png" << "BASE/uploads/items/9.png";
+        QTest::newRow("leading slash") << "/img/a.png" << "BASE/img/a.png";
+        QTest::newRow("absolute") << "https://cdn.example/a.png" << "https://cdn.example/a.png";
+        QTest::newRow("blank") << "   " << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void imageUrl()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        FakePosServer server;
+        StockItem i;
+        i.imagePath = path;
+        expected.replace(QStringLiteral("BASE"), server.baseUrl());
+        QCOMPARE(stockitem::imageUrl(PosApi(server.baseUrl() + u'/'), i).toString(), expected);
+    }
+
+    void stockPill_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("out") << "Out of Stock" << "Out of Stock" << QColor(0xFFFF8A00);
+        QTest::newRow("low in capitals") << "LOW" << "LOW" << QColor(0xFFFF8A00);
+        QTest::newRow("negative") << "negative" << "negative" << QColor(0xFFFF8A00);
+        QTest::newRow("empty") << "  " << "In Stock" << QColor(0xFF19A7FF);
+        QTest::newRow("in stock") << "In Stock" << "In Stock" << QColor(0xFF19A7FF);
+    }
+    void stockPill()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, label);
+        QFETCH(QColor, color);
+        StockItem i;
+        i.stockStatus = status;
+        QCOMPARE(stockitem::stockStatusLabel(i), label);
+        QCOMPARE(stockitem::stockColor(i), color);
+    }
+
+    void qtyText()
+    {
+        QCOMPARE(stockitem::qty(12), QStringLiteral("12"));
+        QCOMPARE(stockitem::qty(2.5), QStringLiteral("2.50"));
+        QCOMPARE(stockitem::qty(0), QStringLiteral("0"));
+    }
+
+    void labelCopies()
+    {
+        LabelCopies c;
+        c.set(7, 2);
+        c.set(4, 3);
+        c.set(7, 5);   // keeps its place
+        QCOMPARE(c.entries(), (BarcodeLabelCopies{{7, 5}, {4, 3}}));
+        QCOMPARE(c.total(), 8);
+        c.set(4, 1000);
+        QCOMPARE(c.copies(4), 999);
+        c.set(7, 0);
+        QCOMPARE(c.entries(), (BarcodeLabelCopies{{4, 999}}));
+        c.set(9, 1);
+        c.retainOnly({9});
+        QCOMPARE(c.entries(), (BarcodeLabelCopies{{9, 1}}));
+        QCOMPARE(c.total(), 1);
+    }
+
+    // ---- loading ----
+    void openingSendsBothRequestsAtOnce()
+    {
+        Fixture f;
+        f.server.onJson("GET", lookupsPath, lookups(), 200, 400);
+        f.server.onJson("GET", itemsPath, page(1, 3, 3, false), 200, 400);
+        f.open();
+        QVERIFY(f.server.waitForRequests(lookupsPath));
+        QVERIFY(f.server.waitForRequests(itemsPath));
+        // Neither has answered yet.
+        QVERIFY(f.state()->isLoading());
+        QVERIFY(!f.state()->lookups());
+        QCOMPARE(f.screen->currentBody(), f.screen->loader());
+        QCOMPARE(f.server.lastTo(lookupsPath).query, QStringLiteral("companyId=5"));
+        QCOMPARE(f.server.lastTo(itemsPath).query,
+                 QStringLiteral("companyId=5&branchId=2&search&groupId=0&unitId=0&activeOnly=true&status=all&page=1&pageSize=50"));
+        QTRY_VERIFY(!f.state()->isLoading());
+        QCOMPARE(f.state()->items().size(), 3);
+        QCOMPARE(f.screen->headerCount()->text(), QStringLiteral("3 active items"));
+    }
+
+    void searchWaitsForTypingToPause()
+    {
+        Fixture f;
+        f.openReady();
+        const int before = f.requestsTo(itemsPath);
+        QTest::keyClicks(f.screen->searchField(), QStringLiteral("ri"));
+        QTest::keyClicks(f.screen->searchField(), QStringLiteral("c"));
+        QTest::qWait(300);
+        QTest::keyClicks(f.screen->searchField(), QStringLiteral("e"));
+        QElapsedTimer sinceLastKey;
+        sinceLastKey.start();
+        QTest::qWait(450);
+        QCOMPARE(f.requestsTo(itemsPath), before);
+        QVERIFY(f.server.waitForRequests(itemsPath, before + 1));
+        QVERIFY(sinceLastKey.elapsed() < 1000);
+        QTest::qWait(700);
+        QCOMPARE(f.requestsTo(itemsPath), before + 1);
+        QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("search")), QStringLiteral("rice"));
+
+        // Enter sends at once, trimmed.
+        QTest::keyClicks(f.screen->searchField(), QStringLiteral(" "));
+        QTest::keyClick(f.screen->searchField(), Qt::Key_Return);
+        QVERIFY(f.server.waitForRequests(itemsPath, before + 2, 300));
+        QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("search")), QStringLiteral("rice"));
+        QTest::qWait(700);
+        QCOMPARE(f.requestsTo(itemsPath), before + 2);
+    }
+
+    void filtersReloadAtOnce()
+    {
+        Fixture f(1200);
+        f.openReady();
+        int n = f.requestsTo(itemsPath);
+        click(f.screen->activeOnlySwitch());
+        QVERIFY(f.server.waitForRequests(itemsPath, ++n));
+        QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("activeOnly")), QStringLiteral("false"));
+        QTRY_COMPARE(f.screen->headerCount()->text(), QStringLiteral("3 items"));
+
+        click(f.screen->chip(QStringLiteral("low")));
+        QVERIFY(f.server.waitForRequests(itemsPath, ++n));
+        QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("status")), QStringLiteral("low"));
+        QTRY_VERIFY(!f.state()->isRefreshing());
+        click(f.screen->chip(QStringLiteral("low")));
+        QTest::qWait(150);
+        QCOMPARE(f.requestsTo(itemsPath), n);
+        QVERIFY(f.screen->chip(QStringLiteral("low"))->isChecked());
+
+        f.screen->groupBox()->setCurrentIndex(f.screen->groupBox()->findData(qint64(4)));
+        QVERIFY(f.server.waitForRequests(itemsPath, ++n));
+        QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("groupId")), QStringLiteral("4"));
+        QCOMPARE(f.screen->groupBox()->itemText(0), QStringLiteral("All groups"));
+        QCOMPARE(f.screen->unitBox()->itemText(0), QStringLiteral("All units"));
+        // Filters keep the lookups: only the first load asked for them.
+        QCOMPARE(f.requestsTo(lookupsPath), 1);
+    }
+
+    void pagingByLoadMore()
+    {
+        Fixture f;
+        f.server.onHandler("GET", itemsPath, [](const StubRequest &r) {
+            const int p = queryValue(r, QStringLiteral("page")).toInt();
+            return jsonReply(page((p - 1) * 50 + 1, 50, 120, p < 3));
+        });
+        f.openReady();
+        QCOMPARE(f.screen->footerText()->text(), QStringLiteral("Showing 50 of 120"));
+        QVERIFY(f.screen->loadMoreButton()->isVisible());
+        const int n = f.requestsTo(itemsPath);
+        click(f.screen->loadMoreButton());
+        QVERIFY(f.server.waitForRequests(itemsPath, n + 1));
+        QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("page")), QStringLiteral("2"));
+        QTRY_COMPARE(f.state()->items().size(), 100);
+        QCOMPARE(f.state()->page(), 2);
+        QCOMPARE(f.screen->footerText()->text(), QStringLiteral("Showing 100 of 120"));
+    }
+
+    void scrollingNearTheEndAsksForTheNextPage()
+    {
+        Fixture f(700);
+        f.server.onHandler("GET", itemsPath, [](const StubRequest &r) {
+            const int p = queryValue(r, QStringLiteral("page")).toInt();
+            return jsonReply(page((p - 1) * 50 + 1, 50, 120, p < 3));
+        });
+        f.openReady();
+        QScrollBar *bar = f.screen->cards()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 2000);
+        const int n = f.requestsTo(itemsPath);
+        bar->setValue(bar->maximum() - 1000);
+        QTest::qWait(100);
+        QCOMPARE(f.requestsTo(itemsPath), n);
+        bar->setValue(bar->maximum() - 500);
+        QVERIFY(f.server.waitForRequests(itemsPath, n + 1));
+        QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("page")), QStringLiteral("2"));
+        QTRY_COMPARE(f.state()->items().size(), 100);
+    }
+
+    void filterChangeDropsAPendingNextPage()
+    {
+        Fixture f;
+        f.server.onHandler("GET", itemsPath, [](const StubRequest &r) {
+            const int p = queryValue(r, QStringLiteral("page")).toInt();
+            if (queryValue(r, QStringLiteral("status")) == u"low")
+                return jsonReply(page(500, 2, 2, false));
+            return jsonReply(page((p - 1) * 50 + 1, 50, 120, true), 200, p == 2 ? 500 : 0);
+        });
+        f.openReady();
+        click(f.screen->loadMoreButton());
+        QTRY_VERIFY(f.state()->isLoadingMore());
+        click(f.screen->chip(QStringLiteral("low")));
+        QTRY_COMPARE(f.state()->items().size(), 2);
+        QTest::qWait(700);   // page 2 of the old filter has answered by now
+        QCOMPARE(f.state()->items().size(), 2);
+        QCOMPARE(f.state()->items().first().id, 500);
+        QCOMPARE(f.state()->page(), 1);
+        QVERIFY(!f.state()->isLoadingMore());
+    }
+
+    void failedNextPageIsAskedForAgain()
+    {
+        Fixture f;
+        f.server.onJson("GET", itemsPath, page(1, 50, 120, true));
+        f.openReady();
+        f.server.enqueueJson("GET", itemsPath, Json{{"message", "Server busy"}}, 500);
+        const int n = f.requestsTo(itemsPath);
+        click(f.screen->loadMoreButton());
+        QTRY_COMPARE(f.snack(), QStringLiteral("Server busy"));
+        QVERIFY(f.snackIsRed());
+        QCOMPARE(f.state()->items().size(), 50);
+        QTRY_VERIFY(f.screen->loadMoreButton()->isVisible());
+        click(f.screen->loadMoreButton());
+        QVERIFY(f.server.waitForRequests(itemsPath, n + 2));
+        QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("page")), QStringLiteral("2"));
+    }
+
+    void refreshKeepsTheRows()
+    {
+        Fixture f;
+        f.openReady();
+        f.server.enqueueJson("GET", itemsPath, page(1, 3, 3, false), 200, 400);
+        click(f.screen->refreshButton());
+        QTRY_VERIFY(f.state()->isRefreshing());
+        QCOMPARE(f.screen->currentBody()->objectName(), f.screen->inlineStatus()->parentWidget()->objectName());
+        QVERIFY(f.screen->inlineStatus()->isVisible());
+        QCOMPARE(f.screen->inlineStatus()->findChild<QLabel *>(QStringLiteral("statusText"))->text(),
+                 QStringLiteral("Updating product list..."));
+        QVERIFY(f.screen->table()->isVisible());
+        QCOMPARE(f.state()->items().size(), 3);
+        QTRY_VERIFY(!f.state()->isRefreshing());
+        QVERIFY(!f.screen->inlineStatus()->isVisible());
+        // Refresh asks for the lookups again.
+        QCOMPARE(f.requestsTo(lookupsPath), 2);
+    }
+
+    void failedFirstLoadShowsTheErrorAndRetries()
+    {
+        Fixture f;
+        f.server.onJson("GET", lookupsPath, Json{{"message", "Company not found"}}, 404);
+        f.open();
+        QTRY_VERIFY(f.state()->error());
+        QCOMPARE(f.screen->currentBody(), static_cast<QWidget *>(f.screen->errorView()));
+        QCOMPARE(f.screen->errorView()->text(), QStringLiteral("Exception: Company not found"));
+        QVERIFY(!f.screen->newItemButton()->isEnabled());
+        f.server.onJson("GET", lookupsPath, lookups(), 200, 200);
+        click(f.screen->errorView()->retryButton());
+        QVERIFY(f.server.waitForRequests(lookupsPath, 2));
+        QCOMPARE(f.screen->currentBody(), f.screen->loader());
+        QTRY_VERIFY(f.state()->lookups());
+        QTRY_VERIFY(f.screen->newItemButton()->isEnabled());
+    }
+
+    void emptyListShowsTheEmptyCard()
+    {
+        Fixture f;
+        f.server.onJson("GET", itemsPath, page(1, 0, 0, false));
+        f.openReady();
+        QVERIFY(f.screen->emptyCard()->isVisible());
+        QVERIFY(!f.screen->table()->isVisible());
+    }
+
+    void layoutFollowsTheWidth()
+    {
+        Fixture f(860);
+        f.openReady();
+        QVERIFY(f.screen->showsTable());
+        QVERIFY(f.screen->table()->isVisible());
+        QCOMPARE(f.screen->table()->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Print Qty"));
+        QTest::keyClicks(f.screen->searchField(), QStringLiteral("tea"));
+        f.window.resize(859, 800);
+        QTRY_VERIFY(f.screen->cards()->isVisible());
+        QVERIFY(!f.screen->table()->isVisible());
+        QCOMPARE(f.screen->searchField()->text(), QStringLiteral("tea"));
+        f.window.resize(860, 800);
+        QTRY_VERIFY(f.screen->table()->isVisible());
+        QCOMPARE(f.screen->searchField()->text(), QStringLiteral("tea"));
+    }
+
+    // ---- thumbnails ----
+    void imagesAreFetchedWithoutTheToken()
+    {
+        FakePosServer server;
+        PosApi::setAccessToken(QStringLiteral("secret-token"));
+        server.on("GET", QStringLiteral("/uploads/9.png"), StubReply{200, "image/png", pngBytes(), 0});
+        ProductImageCache cache;
+        const QUrl good(server.baseUrl() + QStringLiteral("/uploads/9.png"));
+        const QUrl missing(server.baseUrl() + QStringLiteral("/uploads/none.png"));
+        QVERIFY(cache.image(good).isNull());
+        QVERIFY(cache.image(missing).isNull());
+        QTRY_COMPARE(cache.state(good), ProductImageCache::State::Ready);
+        QTRY_COMPARE(cache.state(missing), ProductImageCache::State::Failed);
+        QCOMPARE(cache.image(good).size(), QSize(8, 8));
+        // Asking again uses the cache; a failed image is not asked for again.
+        QVERIFY(cache.image(missing).isNull());
+        QTest::qWait(50);
+        QCOMPARE(server.countTo(QStringLiteral("/uploads/9.png")), 1);
+        QCOMPARE(server.countTo(QStringLiteral("/uploads/none.png")), 1);
+        for (const StubRequest &r : server.requests())
+            QVERIFY(!r.hasHeader("Authorization"));
+    }
+
+    void cacheIsBounded()
+    {
+        FakePosServer server;
+        server.on("GET", QStringLiteral("/img/*"), StubReply{200, "image/png", pngBytes(), 0});
+        ProductImageCache cache(3);
+        for (int i = 0; i < 6; ++i)
+            cache.image(QUrl(server.baseUrl() + QStringLiteral("/img/%1.png").arg(i)));
+        QTRY_VERIFY(cache.state(QUrl(server.baseUrl() + QStringLiteral("/img/0.png"))) != ProductImageCache::State::Loading
+                    && cache.state(QUrl(server.baseUrl() + QStringLiteral("/img/5.png"))) != ProductImageCache::State::Loading);
+        QTest::qWait(100);
+        QVERIFY(cache.cachedCount() <= 3);
+    }
+
+    void onlyRowsOnScreenFetchTheirImages()
+    {
+        Fixture f(1200);
+        f.server.on("GET", QStringLiteral("/uploads/*"), StubReply{200, "image/png", pngBytes(), 0});
+        Json rows = Json::array();
+        for (int i = 1; i <= 50; ++i) {
+            Json r = item(i, "Item " + std::to_string(i));
+            r["imagePath"] = "uploads\\" + std::to_string(i) + ".png";
+            rows.push_back(r);
+        }
+        rows[1]["imagePath"] = "uploads/missing-" + std::string("2.png");
+        f.server.on("GET", QStringLiteral("/uploads/missing-2.png"), StubReply{404, "text/plain", "no", 0});
+        f.server.onJson("GET", itemsPath, Json{{"items", rows}, {"totalCount", 50}, {"hasMore", false}});
+        f.openReady();
+        QTRY_VERIFY(!requestsUnder(f.server, QStringLiteral("/uploads/")).isEmpty());
+        QTest::qWait(200);
+        const int fetched = int(requestsUnder(f.server, QStringLiteral("/uploads/")).size());
+        QVERIFY2(fetched < 30, qPrintable(QString::number(fetched)));
+        const QUrl missing(f.server.baseUrl() + QStringLiteral("/uploads/missing-2.png"));
+        QTRY_COMPARE(f.screen->images()->state(missing), ProductImageCache::State::Failed);
+        for (const StubRequest &r : requestsUnder(f.server, QStringLiteral("/uploads/")))
+            QVERIFY(!r.hasHeader("Authorization"));
+        // A picture that failed leaves the initial letter: the thumbnail's centre is not red.
+        QImage shot = f.screen->table()->viewport()->grab().toImage();
+        const QRect second = f.screen->table()->visualRect(f.screen->table()->model()->index(1, 0));
+        const QRect first = f.screen->table()->visualRect(f.screen->table()->model()->index(0, 0));
+        QTRY_VERIFY((shot = f.screen->table()->viewport()->grab().toImage(),
+                     QColor(shot.pixel(first.left() + 27, first.center().y())) == QColor(Qt::red)));
+        QVERIFY(QColor(shot.pixel(second.left() + 27, second.center().y())) != QColor(Qt::red));
+    }
+
+    // ---- delete ----
+    void deleteAsksThenDeletesAndReloads()
+    {
+        Fixture f;
+        f.server.onJson("GET", itemsPath, Json{{"items", Json::array({item(9, "Wireless Mouse")})}, {"totalCount", 1}, {"hasMore", false}});
+        f.server.onJson("DELETE", itemsPath + QStringLiteral("/9"), Json{{"message", "Item deleted"}});
+        f.openReady();
+        StockItem mouse = f.state()->items().first();
+        f.screen->confirmDelete(mouse);
+        QTRY_VERIFY(f.dialog());
+        QCOMPARE(f.dialog()->titleLabel()->text(), QStringLiteral("Delete product?"));
+        QCOMPARE(f.dialogText(), QStringLiteral("If this item has transactions it will be marked inactive.\n\nWireless Mouse"));
+        f.clickDialogButton(QStringLiteral("Cancel"));
+        QTest::qWait(100);
+        QCOMPARE(f.server.countTo(itemsPath + QStringLiteral("/9"), "DELETE"), 0);
+
+        const int n = f.requestsTo(itemsPath);
+        // The table's delete icon opens the same question.
+        QTableView *table = f.screen->table();
+        const QRect cell = table->visualRect(table->model()->index(0, StockItemListModel::ActionColumn));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, StockItemTableDelegate::deleteRect(cell).center());
+        QTRY_VERIFY(f.dialog());
+        f.clickDialogButton(QStringLiteral("Delete"));
+        QVERIFY(f.server.waitForRequests(itemsPath + QStringLiteral("/9")));
+        QCOMPARE(f.server.lastTo(itemsPath + QStringLiteral("/9"), "DELETE").query, QStringLiteral("companyId=5"));
+        QVERIFY(f.server.waitForRequests(itemsPath, n + 1));
+        QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("page")), QStringLiteral("1"));
+    }
+
+    void refusedDeleteShowsTheMessage()
+    {
+        Fixture f;
+        f.server.onJson("DELETE", itemsPath + QStringLiteral("/1"), Json{{"message", "In use"}}, 409);
+        f.openReady();
+        const int n = f.requestsTo(itemsPath);
+        f.screen->confirmDelete(f.state()->items().first());
+        QTRY_VERIFY(f.dialog());
+        f.clickDialogButton(QStringLiteral("Delete"));
+        QTRY_COMPARE(f.snack(), QStringLiteral("In use"));
+        QVERIFY(f.snackIsRed());
+        QCOMPARE(f.requestsTo(itemsPath), n);
+        QCOMPARE(f.state()->items().size(), 3);
+    }
+
+    // ---- form ----
+    void newProductSendsTheWholeBody()
+    {
+        Fixture f;
+        f.server.onJson("POST", itemsPath, item(77, "Green Tea 100 g"));
+        f.openReady();
+        click(f.screen->newItemButton());
+        QTRY_VERIFY(f.form());
+        StockItemFormSheet *form = f.form();
+        QCOMPARE(form->title(), QStringLiteral("New Stock Item"));
+        QCOMPARE(form->qtyPerUnitInput()->text(), QStringLiteral("1.00"));
+        QCOMPARE(form->saleRateInput()->text(), QString());
+        QCOMPARE(form->branchBox()->currentData().toLongLong(), 2);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->nameInput()));
+        const auto type = [form](const char *name, const QString &text) {
+            auto *edit = form->findChild<QLineEdit *>(QString::fromLatin1(name));
+            QVERIFY2(edit, name);
+            QTest::keyClicks(edit, text);
+        };
+        type("Product name *", QStringLiteral("  Green Tea 100 g "));
+        type("Barcode", QStringLiteral("8901234500213"));
+        type("HSN", QStringLiteral("0902"));
+        type("GST rate %", QStringLiteral("5"));
+        type("Sale rate", QStringLiteral("120.5"));
+        type("Purchase rate", QStringLiteral("90"));
+        // "Opening branch" left as it opened would send 2; this product has none.
+        form->branchBox()->setCurrentIndex(0);
+        QCOMPARE(form->groupBox()->currentData().toLongLong(), 2);
+        QCOMPARE(form->unitBox()->currentData().toLongLong(), 1);
+        const int lookupsBefore = f.requestsTo(lookupsPath);
+        click(form->saveButton());
+        QVERIFY(f.server.waitForRequests(itemsPath + QString()));
+        QTRY_COMPARE(f.server.countTo(itemsPath, "POST"), 1);
+        const StubRequest r = f.server.lastTo(itemsPath, "POST");
+        QCOMPARE(r.body, QByteArray(R"({"companyId":5,"name":"Green Tea 100 g","barcode":"8901234500213","description":"",)"
+                                    R"("branchId":null,"unitId":1,"groupId":2,"hsn":"0902","itemType":"product","gstRate":5.0,)"
+                                    R"("saleRate":120.5,"purchaseRate":90.0,"openingStock":0.0,"subUnit":"","qtyPerUnit":1.0,)"
+                                    R"("isActive":true,"commission":0.0,"commissionType":"Fixed","stockTrackingType":"None"})"));
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+        // The sheet closes and the list reloads with its lookups.
+        QTRY_VERIFY(!f.form());
+        QTRY_COMPARE(f.requestsTo(lookupsPath), lookupsBefore + 1);
+    }
+
+    void newProductSendsTheSessionBranch()
+    {
+        Fixture f;
+        f.server.onJson("POST", itemsPath, item(77, "Tea"));
+        f.openReady();
+        click(f.screen->newItemButton());
+        QTRY_VERIFY(f.form());
+        QTest::keyClicks(f.form()->nameInput(), QStringLiteral("Tea"));
+        click(f.form()->saveButton());
+        QTRY_COMPARE(f.server.countTo(itemsPath, "POST"), 1);
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(itemsPath, "POST"));
+        QCOMPARE(body["branchId"], Json(2));
+    }
+
+    void untouchedEditSendsTheStoredValues()
+    {
+        Fixture f;
+        Json stored = item(9, "Wireless Mouse");
+        stored["saleRate"] = 120.456;
+        stored["commissionType"] = "Slab";
+        stored["stockTrackingType"] = "Serial";
+        stored["qtyPerUnit"] = 0.125;
+        stored["branchId"] = 1;
+        stored["subUnit"] = "Strip";
+        f.server.onJson("GET", itemsPath, Json{{"items", Json::array({stored})}, {"totalCount", 1}, {"hasMore", false}});
+        f.server.onJson("PUT", itemsPath + QStringLiteral("/9"), stored);
+        f.openReady();
+        f.screen->openForm(f.state()->items().first());
+        QTRY_VERIFY(f.form());
+        StockItemFormSheet *form = f.form();
+        QCOMPARE(form->title(), QStringLiteral("Edit Stock Item"));
+        QCOMPARE(form->saleRateInput()->text(), QStringLiteral("120.456"));
+        QCOMPARE(form->commissionTypeBox()->currentText(), QStringLiteral("Fixed"));
+        QCOMPARE(form->stockTrackingBox()->currentText(), QStringLiteral("None"));
+        click(form->saveButton());
+        QTRY_COMPARE(f.server.countTo(itemsPath + QStringLiteral("/9"), "PUT"), 1);
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(itemsPath + QStringLiteral("/9"), "PUT"));
+        QCOMPARE(body["saleRate"], Json(120.456));
+        QCOMPARE(body["commissionType"], Json("Slab"));
+        QCOMPARE(body["stockTrackingType"], Json("Serial"));
+        QCOMPARE(body["qtyPerUnit"], Json(0.125));
+        QCOMPARE(body["gstRate"], Json(5.0));
+        QCOMPARE(body["branchId"], Json(1));
+        QCOMPARE(body["subUnit"], Json("Strip"));
+        QVERIFY(!body.contains("id"));
+    }
+
+    void formWithoutGroupsSendsNothing()
+    {
+        Fixture f;
+        f.server.onJson("GET", lookupsPath, lookups(false));
+        f.openReady();
+        click(f.screen->newItemButton());
+        QTRY_VERIFY(f.form());
+        QTest::keyClicks(f.form()->nameInput(), QStringLiteral("Tea"));
+        click(f.form()->saveButton());
+        QTRY_COMPARE(f.form()->error().value_or(QString()), QStringLiteral("Select group and unit."));
+        QVERIFY(f.form()->errorLabel()->isVisible());
+        QVERIFY(!f.form()->isSaving());
+        QTest::qWait(100);
+        QCOMPARE(f.server.countTo(itemsPath, "POST"), 0);
+    }
+
+    void refusedSaveKeepsTheEntries()
+    {
+        Fixture f;
+        f.server.onJson("POST", itemsPath, Json{{"message", "Barcode 8901234500213 is already used by Tea"}}, 400);
+        f.openReady();
+        click(f.screen->newItemButton());
+        QTRY_VERIFY(f.form());
+        StockItemFormSheet *form = f.form();
+        QTest::keyClicks(form->nameInput(), QStringLiteral("Green Tea"));
+        QTest::keyClicks(form->saleRateInput(), QStringLiteral("120.5"));
+        click(form->saveButton());
+        QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Barcode 8901234500213 is already used by Tea"));
+        QCOMPARE(form->errorLabel()->text(), QStringLiteral("Barcode 8901234500213 is already used by Tea"));
+        QVERIFY(form->saveButton()->isEnabled());
+        QVERIFY(form->chooseButton()->isEnabled());
+        QCOMPARE(form->nameInput()->text(), QStringLiteral("Green Tea"));
+        QCOMPARE(form->saleRateInput()->text(), QStringLiteral("120.5"));
+        QCOMPARE(f.form(), form);
+    }
+
+    void imageTileShowsWhatTheProductHas()
+    {
+        FakePosServer server;
+        StockItemLookups l = StockItemLookups::fromJson(lookups());
+        StockItem withImage = StockItem::fromJson(item(9, "Mouse"));
+        withImage.imagePath = QStringLiteral("uploads\\items\\9.png");
+        StockItemFormSheet edit(PosApi(server.baseUrl()), session(), l, withImage);
+        QCOMPARE(edit.initialImageUrl().toString(), server.baseUrl() + QStringLiteral("/uploads/items/9.png"));
+        QCOMPARE(edit.findChild<QLabel *>(QStringLiteral("imageStatus"))->text(), QStringLiteral("Image saved"));
+        StockItemFormSheet fresh(PosApi(server.baseUrl()), session(), l, std::nullopt);
+        QVERIFY(fresh.initialImageUrl().isEmpty());
+        QCOMPARE(fresh.findChild<QLabel *>(QStringLiteral("imageStatus"))->text(), QStringLiteral("No image selected"));
+        // "Choose" has nothing to pick on the desktop: nothing changes and nothing is sent.
+        click(fresh.chooseButton());
+        QTest::qWait(50);
+        // The only request is the saved picture, fetched without the token.
+        for (const StubRequest &r : server.requests()) {
+            QCOMPARE(r.path, QStringLiteral("/uploads/items/9.png"));
+            QVERIFY(!r.hasHeader("Authorization"));
+        }
+        QVERIFY(fresh.initialImageUrl().isEmpty());
+    }
+
+    void optionalDetailsToggle()
+    {
+        FakePosServer server;
+        StockItemFormSheet form(PosApi(server.baseUrl()), session(), StockItemLookups::fromJson(lookups()), std::nullopt);
+        form.show();
+        QCOMPARE(form.optionalToggle()->text(), QStringLiteral("More optional details"));
+        QVERIFY(!form.qtyPerUnitInput()->isVisible());
+        click(form.optionalToggle());
+        QCOMPARE(form.optionalToggle()->text(), QStringLiteral("Hide optional details"));
+        QCOMPARE(form.optionalToggle()->accessibleName(), QStringLiteral("Hide optional details"));
+        QVERIFY(form.qtyPerUnitInput()->isVisible());
+    }
+
+    void cardMenuEditsAndDeletes()
+    {
+        Fixture f(700);
+        f.openReady();
+        ReportListView *cards = f.screen->cards();
+        const auto openMenu = [&]() -> QMenu * {
+            QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->partRect(1, QStringLiteral("menu")).center());
+            QMenu *menu = nullptr;
+            const auto shown = [&] {
+                for (QMenu *m : f.screen->findChildren<QMenu *>(QStringLiteral("stockItemMenu"))) {
+                    if (m->isVisible())
+                        menu = m;
+                }
+                return menu != nullptr;
+            };
+            [&] { QTRY_VERIFY(shown()); }();
+            return menu;
+        };
+        QMenu *menu = openMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 2);
+        menu->actions().at(0)->trigger();
+        menu->close();
+        QTRY_VERIFY(f.form());
+        QCOMPARE(f.form()->title(), QStringLiteral("Edit Stock Item"));
+        QCOMPARE(f.form()->nameInput()->text(), QStringLiteral("Item 2"));
+        BottomSheet::current(&f.window)->done(0);
+        QTRY_VERIFY(!f.form());
+        menu = openMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Delete"));
+        menu->actions().at(1)->trigger();
+        menu->close();
+        QTRY_VERIFY(f.dialog());
+        QVERIFY(f.dialogText().endsWith(QStringLiteral("\n\nItem 2")));
+    }
+
+    // ---- labels ----
+    void labelsOpenTheServersPage()
+    {
+        Fixture f;
+        f.server.onJson("GET", itemsPath, Json{{"items", Json::array({item(7, "Tea"), item(4, "Rice"), item(0, "Loose")})},
+                                               {"totalCount", 3}, {"hasMore", false}});
+        f.openReady();
+        QVERIFY(!f.screen->labelsButton()->isEnabled());
+        QTableView *table = f.screen->table();
+        const auto plus = [table](int row) {
+            const QRect cell = table->visualRect(table->model()->index(row, StockItemListModel::PrintQtyColumn));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, stockitempaint::copiesPlus(cell).center());
+        };
+        plus(0);
+        plus(0);
+        for (int i = 0; i < 3; ++i)
+            plus(1);
+        QCOMPARE(f.state()->printCopies().entries(), (BarcodeLabelCopies{{7, 2}, {4, 3}}));
+        QVERIFY(f.screen->labelsButton()->isEnabled());
+        QCOMPARE(f.screen->labelsBadge()->text(), QStringLiteral("5"));
+        QCOMPARE(table->model()->index(0, StockItemListModel::PrintQtyColumn).data().toString(), QStringLiteral("2"));
+        click(f.screen->labelsButton());
+        QTRY_VERIFY(f.dialog());
+        QCOMPARE(f.dialog()->titleLabel()->text(), QStringLiteral("Print labels?"));
+        QCOMPARE(f.dialogText(), QStringLiteral("Generate 5 barcode label(s)."));
+        f.clickDialogButton(QStringLiteral("Print"));
+        QTRY_COMPARE(f.fake.urlLauncher->opened.size(), 1);
+        QCOMPARE(f.fake.urlLauncher->opened.first().toString(QUrl::FullyEncoded),
+                 f.server.baseUrl() + QStringLiteral("/api/pos/stock-items/barcode-print?companyId=5&productIds=7%2C4&copies=2%2C3"));
+        // The selection stays; a product of id 0 counts but is not on the page.
+        f.state()->setPrintCopies(0, 1);
+        QCOMPARE(f.screen->labelsBadge()->text(), QStringLiteral("6"));
+        click(f.screen->labelsButton());
+        QTRY_VERIFY(f.dialog());
+        QCOMPARE(f.dialogText(), QStringLiteral("Generate 6 barcode label(s)."));
+        f.clickDialogButton(QStringLiteral("Print"));
+        QTRY_COMPARE(f.fake.urlLauncher->opened.size(), 2);
+        QCOMPARE(f.fake.urlLauncher->opened.at(1), f.fake.urlLauncher->opened.at(0));
+        // Nothing went to the server for the labels.
+        QCOMPARE(f.server.countTo(QStringLiteral("/api/pos/stock-items/barcode-print")), 0);
+    }
+
+    void copiesStayWithinRange()
+    {
+        Fixture f(700);
+        f.openReady();
+        f.state()->setPrintCopies(1, 999);
+        f.state()->setPrintCopies(2, 1);
+        QCOMPARE(f.screen->labelsBadge()->text(), QStringLiteral("1000"));
+        ReportListView *cards = f.screen->cards();
+        const auto at = [cards](int row, const char *part) { return cards->partRect(row, QString::fromLatin1(part)).center(); };
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at(0, "copiesPlus"));
+        QCOMPARE(f.state()->printCopies().copies(1), 999);
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at(1, "copiesMinus"));
+        QCOMPARE(f.state()->printCopies().copies(2), 0);
+        QCOMPARE(f.state()->printCopies().entries(), (BarcodeLabelCopies{{1, 999}}));
+        QCOMPARE(f.screen->labelsBadge()->text(), QStringLiteral("999"));
+        // Decrease at 0 does nothing.
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at(1, "copiesMinus"));
+        QCOMPARE(f.state()->printCopies().size(), 1);
+        f.state()->setPrintCopies(1, 0);
+        QVERIFY(!f.screen->labelsButton()->isEnabled());
+        QVERIFY(!f.screen->labelsBadge()->isVisible());
+    }
+
+    void labelFailures()
+    {
+        Fixture f;
+        f.openReady();
+        f.screen->printLabels();
+        QTRY_COMPARE(f.snack(), QStringLiteral("Set print quantity for at least one product."));
+        QVERIFY(f.snackIsRed());
+        QVERIFY(!f.dialog());
+        f.fake.urlLauncher->canOpenLinks = false;
+        f.state()->setPrintCopies(2, 3);
+        click(f.screen->labelsButton());
+        QTRY_VERIFY(f.dialog());
+        f.clickDialogButton(QStringLiteral("Print"));
+        QTRY_COMPARE(f.snack(), QStringLiteral("Could not open print page."));
+        QCOMPARE(f.state()->printCopies().entries(), (BarcodeLabelCopies{{2, 3}}));
+        // Cancel opens nothing.
+        f.fake.urlLauncher->canOpenLinks = true;
+        click(f.screen->labelsButton());
+        QTRY_VERIFY(f.dialog());
+        f.clickDialogButton(QStringLiteral("Cancel"));
+        QTest::qWait(50);
+        QVERIFY(f.fake.urlLauncher->opened.isEmpty());
+    }
+
+    void pageOneLoadsDropCopiesOfOtherProducts()
+    {
+        Fixture f;
+        f.server.onHandler("GET", itemsPath, [](const StubRequest &r) {
+            const int p = queryValue(r, QStringLiteral("page")).toInt();
+            if (queryValue(r, QStringLiteral("search")) == u"x")
+                return jsonReply(page(2, 1, 1, false));
+            return jsonReply(page((p - 1) * 50 + 1, 50, 120, true));
+        });
+        f.openReady();
+        f.state()->setPrintCopies(1, 1);
+        f.state()->setPrintCopies(2, 2);
+        click(f.screen->loadMoreButton());
+        QTRY_COMPARE(f.state()->items().size(), 100);
+        f.state()->setPrintCopies(60, 4);
+        // Another next page keeps every copy.
+        click(f.screen->loadMoreButton());
+        QTRY_COMPARE(f.state()->items().size(), 150);
+        QCOMPARE(f.state()->selectedPrintCount(), 7);
+        QTest::keyClicks(f.screen->searchField(), QStringLiteral("x"));
+        QTest::keyClick(f.screen->searchField(), Qt::Key_Return);
+        QTRY_COMPARE(f.state()->items().size(), 1);
+        QCOMPARE(f.state()->printCopies().entries(), (BarcodeLabelCopies{{2, 2}}));
+        QCOMPARE(f.screen->labelsBadge()->text(), QStringLiteral("2"));
+    }
+};
+
+QTEST_MAIN(TestStockItems)
+#include "tst_stock_items.moc"
