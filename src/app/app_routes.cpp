@@ -7,6 +7,7 @@
 #include "features/finance/finance_report_screen.h"
 #include "features/finance/finance_screen.h"
 #include "features/password_reset/reset_request_list_screen.h"
+#include "features/ledger/due_screen.h"
 #include "features/pos/pos_screen.h"
 #include "features/sale_detail/sale_detail_screen.h"
 #include "features/sale_report/sale_report_screen.h"
@@ -340,7 +341,7 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
     router.addRoute(QStringLiteral("/ledgers"), [page](const RouteMatch &m) -> QWidget * {
         return page(m, QObject::tr("Ledgers"), {QStringLiteral("type: ") + routeargs::partyType(m)});
     });
-    router.addRoute(QStringLiteral("/dues"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Dues"), {QStringLiteral("type: ") + routeargs::partyType(m)});
+    router.addRoute(QStringLiteral("/dues"), [ctx](const RouteMatch &m) -> QWidget * {
+        return new DueScreen(ctx.api(), ctx.session(), ctx.platform(), routeargs::partyType(m));
     });
 }

@@ -1,0 +1,38 @@
+#include "features/ledger/choice_chip.h"
+
+ChoiceChip::ChoiceChip(const QString &label, const QString &value, const QColor &color, QWidget *parent)
+    : QPushButton(label, parent), m_value(value), m_color(color)
+{
+    setObjectName(label);
+    setAccessibleName(label);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    restyle();
+}
+
+void ChoiceChip::setSelected(bool selected)
+{
+    if (selected == isChecked())
+        return;
+    setChecked(selected);
+    restyle();
+}
+
+void ChoiceChip::restyle()
+{
+    auto tint = [this](int percent) {
+        QColor c = m_color;
+        c.setAlpha(255 * percent / 100);
+        return c.name(QColor::HexArgb);
+    };
+    if (isChecked()) {
+        setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 16px;"
+                                     " padding: 6px 14px; font-weight: 600; }")
+                          .arg(m_color.name(), tint(14), tint(45)));
+    } else {
+        setStyleSheet(QStringLiteral("QPushButton { color: #6B7280; background: white; border: 1px solid #D9E8F5;"
+                                     " border-radius: 16px; padding: 6px 14px; font-weight: 600; }"
+                                     "QPushButton:hover { background: #F8FAFC; }"));
+    }
+}

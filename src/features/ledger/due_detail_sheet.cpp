@@ -1,0 +1,446 @@
+#include "features/ledger/due_detail_sheet.h"
+
+#include "app/router.h"
+#include "core/api/app_error.h"
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "features/ledger/due_widgets.h"
+#include "features/ledger/party_statement_screen.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/loading_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace dues {
+
+namespace {
+
+constexpr int kPad = 12;
+constexpr int kCircle = 36;
+constexpr int kWideCard = 620;
+constexpr int kPillArea = 330;
+const QColor kInk = QColor::fromRgba(0xFF0F172A);
+const QColor kGrey = QColor::fromRgba(0xFF64748B);
+const QColor kBorder = QColor::fromRgba(0xFFD9E8F5);
+
+QFont titleFont(const QFont &base)
+{
+    QFont f = base;
+    f.setPixelSize(14);
+    f.setBold(true);
+    return f;
+}
+
+QFont smallFont(const QFont &base)
+{
+    QFont f = base;
+    f.setPixelSize(12);
+    return f;
+}
+
+QString money(double v) { return AppFormatters::currency(v); }
+
+QString subtitleOf(const DueVoucherItem &item)
+{
+    return ReportText::joinNonBlank({item.label.isEmpty() ? item.rowType : item.label, ReportText::displayDate(item.date),
+                                     item.mode, item.bankName},
+                                    QStringLiteral("  |  "));
+}
+
+QStringList pillsOf(const DueVoucherItem &item)
+{
+    QStringList pills{QStringLiteral("Debit: ") + money(item.debit), QStringLiteral("Credit: ") + money(item.credit),
+                      QStringLiteral("Balance: ") + money(std::abs(item.balance))};
+    if (item.dueDays > 0)
+        pills << QStringLiteral("Days: ") + QString::number(item.dueDays);
+    return pills;
+}
+
+struct VoucherGeometry
+{
+    bool wide;
+    int textX;
+    int textWidth;
+    QStringList subtitle;
+    QStringList narration;
+    int pillsHeight;
+    int height;
+};
+
+VoucherGeometry measureVoucher(const DueVoucherItem &item, int width, const QFont &base)
+{
+    VoucherGeometry g;
+    g.wide = width >= kWideCard;
+    g.textX = kPad + kCircle + 10;
+    const int titleH = QFontMetrics(titleFont(base)).height();
+    const int smallH = QFontMetrics(smallFont(base)).height();
+    if (g.wide) {
+        g.textWidth = qMax(40, width - g.textX - kPad - kPillArea - 10);
+        g.subtitle = wrapLines(subtitleOf(item), smallFont(base), g.textWidth, 2);
+        g.pillsHeight = PillLayout::height(pillsOf(item), base, kPillArea);
+        const int text = titleH + 2 + int(g.subtitle.size()) * smallH;
+        g.height = kPad + std::max({kCircle, text, g.pillsHeight}) + kPad;
+    } else {
+        g.textWidth = qMax(40, width - g.textX - kPad);
+        g.subtitle = wrapLines(subtitleOf(item), smallFont(base), g.textWidth, 2);
+        g.narration = wrapLines(item.narration.trimmed(), smallFont(base), g.textWidth, 2);
+        g.pillsHeight = PillLayout::height(pillsOf(item), base, g.textWidth);
+        const int text = titleH + 2 + int(g.subtitle.size()) * smallH;
+        g.height = kPad + qMax(kCircle, text) + 8 + g.pillsHeight;
+        if (!g.narration.isEmpty())
+            g.height += 6 + int(g.narration.size()) * smallH;
+        g.height += kPad;
+    }
+    return g;
+}
+
+} // namespace
+
+// Paints one voucher card a row, without a widget per row.
+class VoucherRowDelegate : public ReportRowDelegate<DueVoucherItem>
+{
+public:
+    using ReportRowDelegate<DueVoucherItem>::ReportRowDelegate;
+    void setFont(const QFont &font)
+    {
+        m_font = font;
+        clearHeights();
+    }
+
+protected:
+    int rowHeight(const DueVoucherItem &item, int width) const override
+    {
+        return measureVoucher(item, width, m_font).height;
+    }
+
+    void paintRow(QPainter *p, const QRect &rect, const DueVoucherItem &item, const ReportRowState &) const override
+    {
+        const VoucherGeometry g = measureVoucher(item, rect.width(), m_font);
+        const QColor color = DueDetailSheet::kindColor(item);
+        p->save();
+        p->setPen(QPen(kBorder, 1));
+        p->setBrush(Qt::white);
+        p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+
+        QColor tint = color;
+        tint.setAlphaF(0.12f);
+        const QRect circle(rect.x() + kPad, rect.y() + kPad, kCircle, kCircle);
+        p->setPen(Qt::NoPen);
+        p->setBrush(tint);
+        p->drawEllipse(circle);
+        const QPixmap icon = Icons::pixmap(DueDetailSheet::kindIcon(item), 20, color, p->device()->devicePixelRatioF());
+        p->drawPixmap(circle.center().x() - 9, circle.center().y() - 9, icon);
+
+        const QFont title = titleFont(m_font);
+        const QFont small = smallFont(m_font);
+        const int titleH = QFontMetrics(title).height();
+        const int smallH = QFontMetrics(small).height();
+        const int x = rect.x() + g.textX;
+        int y = rect.y() + kPad;
+        p->setFont(title);
+        p->setPen(kInk);
+        p->drawText(QRect(x, y, g.textWidth, titleH), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(item.voucherNo, Qt::ElideRight, g.textWidth));
+        y += titleH + 2;
+        p->setFont(small);
+        p->setPen(kGrey);
+        for (const QString &line : g.subtitle) {
+            p->drawText(QRect(x, y, g.textWidth, smallH), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += smallH;
+        }
+        if (g.wide) {
+            PillLayout::paint(*p, QRect(rect.right() - kPad - kPillArea, rect.y() + kPad, kPillArea, g.pillsHeight),
+                              pillsOf(item), m_font);
+        } else {
+            y = qMax(y, rect.y() + kPad + kCircle) + 8;
+            PillLayout::paint(*p, QRect(x, y, g.textWidth, g.pillsHeight), pillsOf(item), m_font);
+            y += g.pillsHeight;
+            if (!g.narration.isEmpty()) {
+                y += 6;
+                p->setFont(small);
+                p->setPen(kGrey);
+                for (const QString &line : g.narration) {
+                    p->drawText(QRect(x, y, g.textWidth, smallH), Qt::AlignLeft | Qt::AlignVCenter, line);
+                    y += smallH;
+                }
+            }
+        }
+        p->restore();
+    }
+
+private:
+    QFont m_font;
+};
+
+} // namespace dues
+
+using namespace dues;
+
+namespace {
+const QColor kHeaderBlue = QColor::fromRgba(0xFF0B4F8A);
+const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
+const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
+
+QToolButton *headerButton(const QString &icon, const QString &purpose, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(purpose);
+    b->setAccessibleName(purpose);
+    b->setToolTip(purpose);
+    b->setIcon(Icons::icon(icon, Qt::white, 22));
+    b->setIconSize(QSize(22, 22));
+    b->setFixedSize(38, 38);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 19px; background: rgba(255, 255, 255, 30); }"
+                                    "QToolButton:hover { background: rgba(255, 255, 255, 60); }"));
+    return b;
+}
+} // namespace
+
+DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, QString type, qint64 partyId,
+                               QDateTime from, QDateTime to, QWidget *parent)
+    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_platform(std::move(platform)),
+      m_type(std::move(type)), m_partyId(partyId), m_from(std::move(from)), m_to(std::move(to))
+{
+    setObjectName(QStringLiteral("dueDetailSheet"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#dueDetailSheet { background: #F6FAFF; }"));
+    m_body = new QStackedLayout(this);
+    m_loadingView = new LoadingView(this);
+    m_errorView = new ErrorView({}, this);
+    m_errorView->setActionText(tr("Retry"));
+    m_content = new QWidget(this);
+    auto *col = new QVBoxLayout(m_content);
+    col->setContentsMargins(12, 0, 12, 8);
+    col->setSpacing(10);
+
+    auto *header = new QFrame(m_content);
+    header->setObjectName(QStringLiteral("dueDetailHeader"));
+    header->setStyleSheet(QStringLiteral("QFrame#dueDetailHeader { background: #0B4F8A; border-radius: 16px; }"));
+    auto *headerCol = new QVBoxLayout(header);
+    headerCol->setContentsMargins(14, 12, 10, 12);
+    headerCol->setSpacing(4);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    m_name = new QLabel(header);
+    m_name->setObjectName(QStringLiteral("partyName"));
+    m_name->setAccessibleDescription(QStringLiteral("due party"));
+    m_name->setWordWrap(true);
+    m_name->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: bold; background: transparent;"));
+    m_details = new QLabel(header);
+    m_details->setObjectName(QStringLiteral("partyDetails"));
+    m_details->setAccessibleDescription(QStringLiteral("due party details"));
+    m_details->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 12px; background: transparent;"));
+    names->addWidget(m_name);
+    names->addWidget(m_details);
+    top->addLayout(names, 1);
+    m_statement = headerButton(QStringLiteral("open_in_new"), tr("Full Statement"), header);
+    m_close = headerButton(QStringLiteral("close"), tr("Close"), header);
+    top->addWidget(m_statement, 0, Qt::AlignTop);
+    top->addWidget(m_close, 0, Qt::AlignTop);
+    headerCol->addLayout(top);
+    m_address = new QLabel(header);
+    m_address->setObjectName(QStringLiteral("partyAddress"));
+    m_address->setAccessibleDescription(QStringLiteral("due party address"));
+    m_address->setWordWrap(true);
+    m_address->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 12px; background: transparent;"));
+    m_period = new QLabel(header);
+    m_period->setObjectName(QStringLiteral("period"));
+    m_period->setAccessibleDescription(QStringLiteral("due period"));
+    m_period->setStyleSheet(QStringLiteral("color: white; font-size: 12px; font-weight: 600; background: transparent;"));
+    headerCol->addWidget(m_address);
+    headerCol->addWidget(m_period);
+    col->addWidget(header);
+
+    m_metrics = {new MetricCard(tr("Opening"), QStringLiteral("history"), kHeaderBlue, QStringLiteral("due opening")),
+                 new MetricCard(tr("Debit"), QStringLiteral("north_east"), kOrange, QStringLiteral("due debit")),
+                 new MetricCard(tr("Credit"), QStringLiteral("south_west"), kBlue, QStringLiteral("due credit")),
+                 new MetricCard(tr("Closing"), QStringLiteral("account_balance_wallet"), kOrange, QStringLiteral("due closing"))};
+    QList<QWidget *> cards(m_metrics.begin(), m_metrics.end());
+    col->addWidget(new MetricGrid(cards, [](int width) { return width > 700 ? 4 : 2; }, m_content));
+
+    m_rows = new DueVoucherListModel(accessibleText, this);
+    m_list = new ReportListView(m_content);
+    m_list->setObjectName(QStringLiteral("Vouchers"));
+    m_list->setAccessibleName(tr("Vouchers"));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->viewport()->setCursor(Qt::ArrowCursor);
+    m_delegate = new VoucherRowDelegate(m_list);
+    m_delegate->setFont(m_list->font());
+    m_delegate->setRowMargins(QMargins(0, 4, 0, 4));
+    m_list->setRowModel(m_rows, m_delegate);
+    m_list->setBottomSpace(8);
+    col->addWidget(m_list, 1);
+    m_loaded = new QLabel(m_content);
+    m_loaded->setObjectName(QStringLiteral("rowsLoaded"));
+    m_loaded->setAccessibleDescription(QStringLiteral("rows loaded"));
+    m_loaded->setAlignment(Qt::AlignCenter);
+    m_loaded->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    col->addWidget(m_loaded);
+
+    m_body->addWidget(m_loadingView);
+    m_body->addWidget(m_errorView);
+    m_body->addWidget(m_content);
+
+    connect(m_errorView, &ErrorView::retry, this, [this] { load(); });
+    connect(m_statement, &QToolButton::clicked, this, &DueDetailSheet::openStatement);
+    connect(m_close, &QToolButton::clicked, this, &DueDetailSheet::closeRequested);
+
+    refresh();
+    load();
+}
+
+QCoro::Task<> DueDetailSheet::load()
+{
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    QPointer<DueDetailSheet> self(this);
+    std::optional<DueVoucherResponse> reply;
+    QString failure;
+    try {
+        reply = co_await m_api.dueVouchers(m_session, m_partyId, m_type, ReportText::isoDate(m_from),
+                                           ReportText::isoDate(m_to));
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (reply) {
+        m_rows->clear();
+        m_rows->append(reply->items);
+        m_response = std::move(*reply);
+    } else {
+        m_error = failure;
+    }
+    m_loading = false;
+    refresh();
+}
+
+void DueDetailSheet::refresh()
+{
+    if (m_loading) {
+        m_body->setCurrentWidget(m_loadingView);
+        return;
+    }
+    if (m_error) {
+        m_errorView->setText(*m_error);
+        m_body->setCurrentWidget(m_errorView);
+        return;
+    }
+    m_body->setCurrentWidget(m_content);
+    if (!m_response)
+        return;
+    const DueVoucherResponse &r = *m_response;
+    m_name->setText(r.partyName);
+    QStringList details{r.groupName};
+    if (!r.mobile.isEmpty())
+        details << r.mobile;
+    if (!r.gst.isEmpty())
+        details << r.gst;
+    m_details->setText(ReportText::joinNonBlank(details, QStringLiteral("  |  ")));
+    m_details->setVisible(!m_details->text().isEmpty());
+    m_address->setText(r.address);
+    m_address->setVisible(!r.address.isEmpty());
+    m_period->setText(ReportText::displayDate(r.from) + QStringLiteral(" - ") + ReportText::displayDate(r.to));
+
+    m_metrics[0]->setValue(AppFormatters::currency(r.openingBalance));
+    m_metrics[1]->setValue(AppFormatters::currency(r.totalDebit));
+    m_metrics[2]->setValue(AppFormatters::currency(r.totalCredit));
+    const bool advance = r.closingBalance < 0;
+    m_metrics[3]->setValue(AppFormatters::currency(std::abs(r.closingBalance)));
+    m_metrics[3]->setSecondLine(advance ? tr("Advance") : tr("Due"));
+    m_metrics[3]->setColor(advance ? kBlue : kOrange);
+
+    m_loaded->setText(loadedLine());
+    m_loaded->setVisible(r.hasMore);
+}
+
+QString DueDetailSheet::loadedLine() const
+{
+    if (!m_response || !m_response->hasMore)
+        return {};
+    return QStringLiteral("%1 of %2 rows loaded").arg(m_response->items.size()).arg(m_response->totalCount);
+}
+
+QString DueDetailSheet::bodyView() const
+{
+    QWidget *current = m_body->currentWidget();
+    if (current == m_loadingView)
+        return QStringLiteral("loading");
+    if (current == m_errorView)
+        return QStringLiteral("error");
+    return QStringLiteral("content");
+}
+
+MetricCard *DueDetailSheet::metric(const QString &title) const
+{
+    for (MetricCard *m : m_metrics) {
+        if (m->title() == title)
+            return m;
+    }
+    return nullptr;
+}
+
+void DueDetailSheet::openStatement()
+{
+    auto *page = new PartyStatementScreen(m_api, m_session, m_platform, m_partyId, m_type,
+                                          m_response ? m_response->partyName : QString(), m_from, m_to);
+    // The statement covers the window; the sheet waits hidden under it and comes back, as it
+    // was, when the page goes.
+    BottomSheet *sheet = nullptr;
+    for (QWidget *w = parentWidget(); w && !sheet; w = w->parentWidget())
+        sheet = qobject_cast<BottomSheet *>(w);
+    if (sheet) {
+        QPointer<BottomSheet> guard(sheet);
+        sheet->hide();
+        connect(page, &QObject::destroyed, sheet, [guard] {
+            if (guard && guard->isOpen()) {
+                guard->show();
+                guard->raise();
+            }
+        });
+    }
+    Router::pushPageFrom(this, page);
+}
+
+QColor DueDetailSheet::kindColor(const DueVoucherItem &item)
+{
+    if (item.isOpening())
+        return kHeaderBlue;
+    if (item.isPayment())
+        return kBlue;
+    return kOrange;
+}
+
+QString DueDetailSheet::kindIcon(const DueVoucherItem &item)
+{
+    if (item.isOpening())
+        return QStringLiteral("history");
+    if (item.isPayment())
+        return QStringLiteral("payments");
+    return QStringLiteral("receipt");
+}
+
+QString DueDetailSheet::accessibleText(const DueVoucherItem &item)
+{
+    QStringList parts{item.voucherNo, subtitleOf(item)};
+    parts << pillsOf(item);
+    if (!item.narration.trimmed().isEmpty())
+        parts << item.narration.trimmed();
+    return parts.join(QStringLiteral(", "));
+}

@@ -1,0 +1,562 @@
+#include "features/ledger/due_screen.h"
+
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "features/ledger/choice_chip.h"
+#include "features/ledger/due_detail_sheet.h"
+#include "features/ledger/due_export.h"
+#include "features/ledger/due_widgets.h"
+#include "shared/reports/branded_loader.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_exporter.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/empty_view.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+
+namespace dues {
+
+namespace {
+
+constexpr int kPad = 14;
+constexpr int kBadge = 40;
+constexpr int kRightColumn = 170;
+constexpr int kWideRow = 620;
+const QColor kInk = QColor::fromRgba(0xFF0F172A);
+const QColor kGrey = QColor::fromRgba(0xFF64748B);
+const QColor kBorder = QColor::fromRgba(0xFFD9E8F5);
+
+struct Fonts
+{
+    QFont name, tiny, amount, status;
+    explicit Fonts(const QFont &base) : name(base), tiny(base), amount(base), status(base)
+    {
+        name.setPixelSize(15);
+        name.setBold(true);
+        tiny.setPixelSize(12);
+        amount.setPixelSize(17);
+        amount.setBold(true);
+        status.setPixelSize(11);
+        status.setBold(true);
+    }
+};
+
+QString money(double v) { return AppFormatters::currency(v); }
+
+QString tinyLine(const DueSummaryItem &r)
+{
+    QStringList parts{r.groupName.isEmpty() ? QStringLiteral("PRIMARY") : r.groupName};
+    if (!r.mobile.isEmpty())
+        parts << r.mobile;
+    if (!r.gst.isEmpty())
+        parts << r.gst;
+    return parts.join(QStringLiteral("  \u2022  "));
+}
+
+QStringList pillsOf(const DueSummaryItem &r)
+{
+    return {QStringLiteral("Opening: ") + money(r.openingBalance), QStringLiteral("Current: ") + money(r.currentBalance),
+            QStringLiteral("Bills: ") + QString::number(r.openVoucherCount),
+            QStringLiteral("Last Pay: ")
+                + (r.lastPaymentDate ? ReportText::formatDate(r.lastPaymentDate->value(), QStringLiteral("dd MMM yy"))
+                                     : QStringLiteral("-"))};
+}
+
+struct RowGeometry
+{
+    bool wide;
+    int textX;
+    int leftWidth;
+    QStringList name;
+    int pillsHeight;
+    int leftHeight;
+    int rightHeight;
+    int height;
+};
+
+RowGeometry measureDue(const DueSummaryItem &r, int width, const QFont &base)
+{
+    const Fonts f(base);
+    RowGeometry g;
+    g.wide = width >= kWideRow;
+    g.textX = kPad + kBadge + 12;
+    g.leftWidth = qMax(60, g.wide ? width - g.textX - kPad - kRightColumn - 12 : width - g.textX - kPad);
+    g.name = wrapLines(r.partyName.isEmpty() ? QStringLiteral("-") : r.partyName, f.name, g.leftWidth, 2);
+    g.pillsHeight = PillLayout::height(pillsOf(r), base, g.leftWidth);
+    const int nameH = QFontMetrics(f.name).height();
+    const int tinyH = QFontMetrics(f.tiny).height();
+    g.leftHeight = qMax(kBadge, int(g.name.size()) * nameH + 4 + tinyH + 8 + g.pillsHeight);
+    g.rightHeight = QFontMetrics(f.amount).height() + 6 + QFontMetrics(f.status).height() + 8 + 6 + tinyH;
+    g.height = g.wide ? kPad + qMax(g.leftHeight, g.rightHeight) + kPad : kPad + g.leftHeight + 10 + g.rightHeight + kPad;
+    return g;
+}
+
+} // namespace
+
+// Paints one party a row: badge, name, contact, pills and the amount with its status.
+class DueRowDelegate : public ReportRowDelegate<DueSummaryItem>
+{
+public:
+    using ReportRowDelegate<DueSummaryItem>::ReportRowDelegate;
+    void setFont(const QFont &font)
+    {
+        m_font = font;
+        clearHeights();
+    }
+
+protected:
+    int rowHeight(const DueSummaryItem &r, int width) const override { return measureDue(r, width, m_font).height; }
+
+    void paintRow(QPainter *p, const QRect &rect, const DueSummaryItem &r, const ReportRowState &state) const override
+    {
+        const RowGeometry g = measureDue(r, rect.width(), m_font);
+        const Fonts f(m_font);
+        const QColor color = DueScreenState::statusColor(r);
+        p->save();
+        p->setPen(QPen(state.selected ? color : kBorder, state.selected ? 2 : 1));
+        p->setBrush(state.hovered ? QColor::fromRgba(0xFFF8FAFC) : QColor(Qt::white));
+        p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+
+        // Badge: the first character of the name in capitals.
+        QColor tint = color;
+        tint.setAlphaF(0.13f);
+        const QRect badge(rect.x() + kPad, rect.y() + kPad, kBadge, kBadge);
+        p->setPen(Qt::NoPen);
+        p->setBrush(tint);
+        p->drawEllipse(badge);
+        p->setFont(f.name);
+        p->setPen(color);
+        p->drawText(badge, Qt::AlignCenter, r.partyName.isEmpty() ? QStringLiteral("#") : r.partyName.left(1).toUpper());
+
+        const int x = rect.x() + g.textX;
+        int y = rect.y() + kPad;
+        const int nameH = QFontMetrics(f.name).height();
+        const int tinyH = QFontMetrics(f.tiny).height();
+        p->setPen(kInk);
+        for (const QString &line : g.name) {
+            p->drawText(QRect(x, y, g.leftWidth, nameH), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += nameH;
+        }
+        y += 4;
+        p->setFont(f.tiny);
+        p->setPen(kGrey);
+        p->drawText(QRect(x, y, g.leftWidth, tinyH), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(tinyLine(r), Qt::ElideRight, g.leftWidth));
+        y += tinyH + 8;
+        PillLayout::paint(*p, QRect(x, y, g.leftWidth, g.pillsHeight), pillsOf(r), m_font);
+
+        // The amount, its status and the open bills' due: at the right, or under the rest.
+        const Qt::Alignment align = g.wide ? Qt::AlignRight : Qt::AlignLeft;
+        const QRect column = g.wide ? QRect(rect.right() - kPad - kRightColumn + 1, rect.y() + kPad, kRightColumn, g.rightHeight)
+                                    : QRect(x, rect.y() + kPad + g.leftHeight + 10, g.leftWidth, g.rightHeight);
+        int cy = column.y();
+        const int amountH = QFontMetrics(f.amount).height();
+        p->setFont(f.amount);
+        p->setPen(color);
+        p->drawText(QRect(column.x(), cy, column.width(), amountH), align | Qt::AlignVCenter,
+                    money(DueScreenState::shownAmount(r)));
+        cy += amountH + 6;
+        const QString status = r.statusLabel();
+        p->setFont(f.status);
+        const int statusW = p->fontMetrics().horizontalAdvance(status) + 20;
+        const int statusH = p->fontMetrics().height() + 8;
+        const QRect pill(g.wide ? column.right() - statusW + 1 : column.x(), cy, statusW, statusH);
+        QColor statusTint = color;
+        statusTint.setAlphaF(0.10f);
+        p->setPen(Qt::NoPen);
+        p->setBrush(statusTint);
+        p->drawRoundedRect(QRectF(pill), statusH / 2.0, statusH / 2.0);
+        p->setPen(color);
+        p->drawText(pill, Qt::AlignCenter, status);
+        cy += statusH + 6;
+        p->setFont(f.tiny);
+        p->setPen(kGrey);
+        p->drawText(QRect(column.x(), cy, column.width(), tinyH), align | Qt::AlignVCenter,
+                    QStringLiteral("Bill ") + money(r.openBillDue));
+        p->restore();
+    }
+
+private:
+    QFont m_font;
+};
+
+} // namespace dues
+
+using namespace dues;
+
+namespace {
+const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
+const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
+const QColor kGreen = QColor::fromRgba(0xFF12B76A);
+const QColor kNavy = QColor::fromRgba(0xFF0B4F8A);
+constexpr int kWideFilters = 660;
+} // namespace
+
+DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QString &type, Clock clock, QWidget *parent)
+    : QWidget(parent), m_state(new DueScreenState(std::move(api), std::move(session), type, std::move(clock), this)),
+      m_platform(std::move(platform))
+{
+    setObjectName(QStringLiteral("dueScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#dueScreen { background: #F6FAFF; }"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    m_appBar = new AppBar(m_state->title(), true, this);
+    m_exportMenu = new ExportMenuButton(tr("Export"), kNavy, QColor(0x19, 0xA7, 0xFF, 36), m_appBar);
+    m_exportMenu->setToolTip(tr("Export"));
+    m_exportMenu->setIconName(QStringLiteral("ios_share"), kNavy);
+    m_exportMenu->setRingColor(kBlue);
+    m_exportMenu->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
+    m_exportMenu->addEntry(tr("PDF"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
+    m_exportMenu->addEntry(tr("Excel"), QStringLiteral("csv"), QStringLiteral("table_chart"));
+    m_appBar->addWidget(m_exportMenu);
+    m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    col->addWidget(m_appBar);
+
+    auto *bodyHost = new QWidget(this);
+    m_body = new QStackedLayout(bodyHost);
+    m_loadingView = new BrandedLoader(tr("Loading due report..."), QStringLiteral("account_balance_wallet"), kBlue, bodyHost);
+    m_errorView = new ErrorView({}, bodyHost);
+    m_errorView->setActionText(tr("Retry"));
+    m_content = new QWidget(bodyHost);
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(12, 12, 12, 0);
+    content->setSpacing(10);
+
+    const bool creditor = m_state->isCreditor();
+    m_metrics = {new MetricCard(creditor ? tr("Payable") : tr("Receivable"), QStringLiteral("account_balance_wallet"),
+                                kOrange, QStringLiteral("total due")),
+                 new MetricCard(tr("Advance"), QStringLiteral("savings"), kBlue, QStringLiteral("total advance")),
+                 new MetricCard(tr("Open Bill Due"), QStringLiteral("receipt_long"), kGreen, QStringLiteral("open bill due")),
+                 new MetricCard(tr("Parties"), QStringLiteral("groups"), kNavy, QStringLiteral("parties"))};
+    QList<QWidget *> cards(m_metrics.begin(), m_metrics.end());
+    content->addWidget(new MetricGrid(cards, [](int width) { return width > 900 ? 4 : width > 620 ? 2 : 1; }, m_content));
+    content->addWidget(buildFilters());
+
+    m_refreshBar = new QProgressBar(m_content);
+    m_refreshBar->setObjectName(QStringLiteral("refreshing"));
+    m_refreshBar->setAccessibleName(tr("Refreshing"));
+    m_refreshBar->setRange(0, 0);
+    m_refreshBar->setTextVisible(false);
+    m_refreshBar->setFixedHeight(3);
+    m_refreshBar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #D9E8F5; }"
+                                               "QProgressBar::chunk { background: #19A7FF; }"));
+    QSizePolicy keep = m_refreshBar->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_refreshBar->setSizePolicy(keep);
+    m_refreshBar->hide();
+    content->addWidget(m_refreshBar);
+
+    auto *listHost = new QWidget(m_content);
+    m_listStack = new QStackedLayout(listHost);
+    m_list = new ReportListView(listHost);
+    m_list->setObjectName(QStringLiteral("Parties"));
+    m_list->setAccessibleName(tr("Parties"));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->setAutoFillBackground(false);
+    m_delegate = new DueRowDelegate(m_list);
+    m_delegate->setFont(m_list->font());
+    m_delegate->setRowMargins(QMargins(0, 5, 0, 5));
+    m_list->setRowModel(m_state->model(), m_delegate);
+    // The next page is asked for while less than 520 pixels remain below the visible rows.
+    m_list->setNearEndDistance(519);
+    m_emptyView = new EmptyView(tr("No %1 found").arg(m_state->partyLabel()), QStringLiteral("groups"),
+                                QColor(0x94, 0xA3, 0xB8), listHost);
+    m_listStack->addWidget(m_list);
+    m_listStack->addWidget(m_emptyView);
+    content->addWidget(listHost, 1);
+
+    m_body->addWidget(m_loadingView);
+    m_body->addWidget(m_errorView);
+    m_body->addWidget(m_content);
+    col->addWidget(bodyHost, 1);
+
+    connect(m_state, &DueScreenState::changed, this, &DueScreen::refresh);
+    connect(m_state, &DueScreenState::toast, this,
+            [this](const QString &message) { SnackBar::show(this, message, SnackBar::Error); });
+    connect(m_refresh, &QToolButton::clicked, m_state, [this] { m_state->load(true); });
+    connect(m_errorView, &ErrorView::retry, m_state, [this] { m_state->load(true); });
+    connect(m_exportMenu, &ExportMenuButton::triggered, this, [this](const QString &value) { exportAs(value); });
+    connect(m_list, &ReportListView::nearEnd, m_state, &DueScreenState::onNearEnd);
+    connect(m_list, &ReportListView::refreshRequested, m_state, [this] { m_state->load(true); });
+    connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { openDetail(row); });
+
+    refresh();
+    m_state->load(true);
+}
+
+DueScreen::~DueScreen()
+{
+    m_state->searchTimer()->stop();
+    // The sheet belongs to this screen; it must not outlive it over another one.
+    if (m_sheet)
+        m_sheet->done();
+}
+
+QWidget *DueScreen::buildFilters()
+{
+    m_filters = new QFrame(m_content);
+    m_filters->setObjectName(QStringLiteral("dueFilters"));
+    m_filters->setStyleSheet(QStringLiteral("QFrame#dueFilters { background: white; border: 1px solid #D9E8F5; border-radius: 14px; }"));
+    auto *col = new QVBoxLayout(m_filters);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(10);
+
+    auto *searchBox = new QFrame(m_filters);
+    searchBox->setObjectName(QStringLiteral("searchBox"));
+    searchBox->setStyleSheet(QStringLiteral("QFrame#searchBox { border: 1px solid #D9E8F5; border-radius: 10px; background: white; }"));
+    auto *searchRow = new QHBoxLayout(searchBox);
+    searchRow->setContentsMargins(10, 2, 4, 2);
+    searchRow->setSpacing(6);
+    auto *icon = new QLabel(searchBox);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, kBlue, devicePixelRatioF()));
+    searchRow->addWidget(icon);
+    m_search = new QLineEdit(searchBox);
+    m_search->setObjectName(QStringLiteral("Search"));
+    m_search->setAccessibleName(tr("Search"));
+    m_search->setPlaceholderText(tr("Search name / mobile / GST / city"));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: none; padding: 6px 0; font-size: 14px; background: transparent; }"));
+    searchRow->addWidget(m_search, 1);
+    m_clear = new QPushButton(tr("Clear"), searchBox);
+    m_clear->setObjectName(QStringLiteral("Clear"));
+    m_clear->setAccessibleName(tr("Clear"));
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #19A7FF; font-weight: 600; padding: 4px 10px; }"));
+    QSizePolicy keep = m_clear->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_clear->setSizePolicy(keep);
+    m_clear->hide();
+    searchRow->addWidget(m_clear);
+    col->addWidget(searchBox);
+
+    m_pickRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_pickRow->setSpacing(10);
+    m_group = new QComboBox(m_filters);
+    m_group->setObjectName(QStringLiteral("Group"));
+    m_group->setAccessibleName(tr("Group"));
+    m_group->setCursor(Qt::PointingHandCursor);
+    m_group->setMinimumHeight(36);
+    m_group->addItem(tr("All groups"), QVariant::fromValue<qint64>(0));
+    m_period = new QPushButton(m_filters);
+    m_period->setObjectName(QStringLiteral("Period"));
+    m_period->setAccessibleName(tr("Period"));
+    m_period->setToolTip(tr("Select date range"));
+    m_period->setIcon(Icons::icon(QStringLiteral("date_range"), kBlue, 20));
+    m_period->setCursor(Qt::PointingHandCursor);
+    m_period->setMinimumHeight(36);
+    m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #19A7FF; border-radius: 10px; padding: 6px 10px;"
+                                           " color: #0B4F8A; font-weight: 600; background: white; }"
+                                           "QPushButton:hover { background: #F0F9FF; }"));
+    m_pickRow->addWidget(m_group);
+    m_pickRow->addWidget(m_period, 1);
+    col->addLayout(m_pickRow);
+
+    auto *chips = new QWidget(m_filters);
+    auto *flow = new FlowLayout(chips, 8, 8);
+    const struct
+    {
+        QString label;
+        QString value;
+        QColor color;
+    } statuses[] = {{tr("Due"), QStringLiteral("due"), kOrange},
+                    {tr("Advance"), QStringLiteral("advance"), kBlue},
+                    {tr("Clear"), QStringLiteral("clear"), kGreen},
+                    {tr("All"), QStringLiteral("all"), kNavy}};
+    for (const auto &s : statuses) {
+        auto *chip = new ChoiceChip(s.label, s.value, s.color, chips);
+        m_chips << chip;
+        flow->addWidget(chip);
+        connect(chip, &QPushButton::clicked, m_state, [this, value = s.value] {
+            m_state->changeStatus(value);
+            refresh();
+        });
+    }
+    col->addWidget(chips);
+
+    m_filters->installEventFilter(this);
+    connect(m_search, &QLineEdit::textEdited, m_state, &DueScreenState::onSearch);
+    connect(m_clear, &QPushButton::clicked, this, [this] {
+        m_search->clear();
+        m_state->clearSearch();
+    });
+    connect(m_group, &QComboBox::activated, this,
+            [this](int index) { m_state->setGroup(m_group->itemData(index).value<qint64>()); });
+    connect(m_period, &QPushButton::clicked, this, [this] { pickDateRange(); });
+    return m_filters;
+}
+
+bool DueScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_filters && event->type() == QEvent::Resize)
+        placeGroup(static_cast<QResizeEvent *>(event)->size().width());
+    return QWidget::eventFilter(watched, event);
+}
+
+void DueScreen::placeGroup(int area)
+{
+    // The group drop-down is 260 wide beside the period on a wide filter card, else full width.
+    const bool wide = area >= kWideFilters;
+    m_pickRow->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (wide)
+        m_group->setFixedWidth(260);
+    else {
+        m_group->setMinimumWidth(0);
+        m_group->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+}
+
+void DueScreen::fillGroups()
+{
+    const QList<LedgerGroup> &groups = m_state->groups();
+    bool same = groups.size() == m_shownGroups.size();
+    for (qsizetype i = 0; same && i < groups.size(); ++i)
+        same = groups[i].id == m_shownGroups[i].id && groups[i].name == m_shownGroups[i].name;
+    if (!same) {
+        m_shownGroups = groups;
+        while (m_group->count() > 1)
+            m_group->removeItem(1);
+        for (const LedgerGroup &g : groups)
+            m_group->addItem(g.name, QVariant::fromValue<qint64>(g.id));
+    }
+    const int index = m_group->findData(QVariant::fromValue<qint64>(m_state->groupId()));
+    m_group->setCurrentIndex(qMax(0, index));
+}
+
+void DueScreen::refresh()
+{
+    const DueScreenState &s = *m_state;
+    if (s.isExporting()) {
+        m_exportMenu->setBusy(true);
+    } else {
+        m_exportMenu->setBusy(false);
+        m_exportMenu->setEnabled(s.canExport());
+    }
+    m_refresh->setEnabled(!s.isRefreshing());
+    m_clear->setVisible(!s.searchText().isEmpty());
+    m_period->setText(ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to()));
+    m_period->setAccessibleDescription(m_period->text());
+    for (ChoiceChip *chip : m_chips)
+        chip->setSelected(chip->value() == s.status());
+    fillGroups();
+
+    if (s.isLoading()) {
+        m_body->setCurrentWidget(m_loadingView);
+        return;
+    }
+    if (s.error()) {
+        m_errorView->setText(*s.error());
+        m_body->setCurrentWidget(m_errorView);
+        return;
+    }
+    m_body->setCurrentWidget(m_content);
+
+    const std::optional<DueSummaryResponse> &sum = s.summary();
+    m_metrics[0]->setValue(AppFormatters::currency(sum ? sum->totalDue : 0));
+    m_metrics[1]->setValue(AppFormatters::currency(sum ? sum->totalAdvance : 0));
+    m_metrics[2]->setValue(AppFormatters::currency(sum ? sum->openBillDue : 0));
+    m_metrics[3]->setValue(QString::number(sum ? sum->totalCount : 0));
+    m_metrics[3]->setSecondLine(QString::number(sum ? sum->openVoucherCount : 0) + tr(" open bills"));
+
+    m_refreshBar->setVisible(s.isRefreshing());
+    m_listStack->setCurrentWidget(s.rows().isEmpty() ? static_cast<QWidget *>(m_emptyView) : m_list);
+    m_list->setLoadingMore(s.isLoadingMore());
+}
+
+ChoiceChip *DueScreen::statusChip(const QString &status) const
+{
+    for (ChoiceChip *chip : m_chips) {
+        if (chip->value() == status)
+            return chip;
+    }
+    return nullptr;
+}
+
+QString DueScreen::bodyView() const
+{
+    QWidget *current = m_body->currentWidget();
+    if (current == m_loadingView)
+        return QStringLiteral("loading");
+    if (current == m_errorView)
+        return QStringLiteral("error");
+    return QStringLiteral("content");
+}
+
+void DueScreen::openDetail(int row)
+{
+    if (row < 0 || row >= m_state->rows().size() || m_sheet)
+        return;
+    const DueSummaryItem &r = m_state->rows().at(row);
+    auto *content = new DueDetailSheet(m_state->api(), m_state->session(), m_platform, m_state->type(), r.partyId,
+                                       m_state->from(), m_state->to());
+    auto *sheet = new BottomSheet(this, content);
+    sheet->setMaxWidth(900);
+    sheet->setMaxHeightFactor(0.88);
+    connect(content, &DueDetailSheet::closeRequested, sheet, [sheet] { sheet->done(); });
+    m_detail = content;
+    m_sheet = sheet;
+    sheet->present();
+}
+
+QCoro::Task<> DueScreen::pickDateRange()
+{
+    QPointer<DueScreen> self(this);
+    const QDate today = m_state->now().date();
+    const std::optional<DateRange> range =
+        co_await DateRangePickerDialog::pick(this, QDate(2020, 1, 1), today.addDays(365),
+                                             DateRange{m_state->from().date(), m_state->to().date()}, PickerColors::books());
+    if (!self || !range)
+        co_return;
+    m_state->setPeriod(range->start, range->end);
+}
+
+QCoro::Task<> DueScreen::exportAs(QString value)
+{
+    if (!m_state->canExport() || !m_state->beginExport())
+        co_return;
+    // Everything the export reads is copied now: the screen may reload, or close, meanwhile.
+    const DueExportJob job = DueExportJob::from(*m_state);
+    const QDateTime now = m_state->now();
+    QPointer<DueScreenState> state(m_state);
+    const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::Full);
+
+    if (value == u"csv") {
+        co_await exporter.shareCsv(
+            [job]() -> QCoro::Task<QByteArray> {
+                const QList<DueSummaryItem> rows = co_await dueExportRows(job);
+                co_return dueCsv(rows).toUtf8();
+            },
+            dueFileName(job, QStringLiteral("csv")));
+    } else {
+        ReportExporter::Build build = [job, now]() -> QCoro::Task<QByteArray> {
+            const QList<DueSummaryItem> rows = co_await dueExportRows(job);
+            co_return duePdf(job, rows, now);
+        };
+        const QString fileName = dueFileName(job, QStringLiteral("pdf"));
+        if (value == u"print")
+            co_await exporter.printPdf(std::move(build), fileName);
+        else
+            co_await exporter.sharePdf(std::move(build), fileName);
+    }
+    if (state)
+        state->endExport();
+}

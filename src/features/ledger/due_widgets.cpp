@@ -1,0 +1,203 @@
+#include "features/ledger/due_widgets.h"
+
+#include "shared/widgets/icons.h"
+
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace dues {
+
+namespace {
+constexpr int kPillPadX = 8;
+constexpr int kPillPadY = 4;
+const QColor kPillFill = QColor::fromRgba(0xFFF1F5F9);
+const QColor kPillText = QColor::fromRgba(0xFF334155);
+} // namespace
+
+// ---- MetricCard ----
+
+MetricCard::MetricCard(const QString &title, const QString &iconName, const QColor &color, const QString &role,
+                       QWidget *parent)
+    : QFrame(parent), m_iconName(iconName), m_color(color), m_icon(new QLabel(this)), m_title(new QLabel(title, this)),
+      m_value(new QLabel(this)), m_second(new QLabel(this))
+{
+    setObjectName(QStringLiteral("metricCard"));
+    setStyleSheet(QStringLiteral("QFrame#metricCard { background: white; border: 1px solid #D9E8F5; border-radius: 14px; }"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(10);
+    m_icon->setFixedSize(40, 40);
+    m_icon->setAlignment(Qt::AlignCenter);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    m_title->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none; background: transparent;"));
+    m_value->setAccessibleDescription(role);
+    m_second->setAccessibleDescription(role + QStringLiteral(" note"));
+    m_second->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px; border: none; background: transparent;"));
+    m_second->hide();
+    texts->addWidget(m_title);
+    texts->addWidget(m_value);
+    texts->addWidget(m_second);
+    row->addLayout(texts, 1);
+    restyle();
+}
+
+void MetricCard::setTitle(const QString &title) { m_title->setText(title); }
+void MetricCard::setValue(const QString &value) { m_value->setText(value); }
+
+void MetricCard::setSecondLine(const QString &text)
+{
+    m_second->setText(text);
+    m_second->setVisible(!text.isEmpty());
+}
+
+void MetricCard::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    restyle();
+}
+
+QString MetricCard::title() const { return m_title->text(); }
+QString MetricCard::value() const { return m_value->text(); }
+QString MetricCard::secondLine() const { return m_second->text(); }
+
+void MetricCard::restyle()
+{
+    QColor tint = m_color;
+    tint.setAlphaF(0.12f);
+    m_icon->setPixmap(Icons::pixmap(m_iconName, 22, m_color, devicePixelRatioF()));
+    m_icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px; border: none;").arg(tint.name(QColor::HexArgb)));
+    m_value->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold; border: none; background: transparent;")
+                               .arg(m_color.name()));
+}
+
+// ---- MetricGrid ----
+
+MetricGrid::MetricGrid(QList<QWidget *> cards, Columns columns, QWidget *parent)
+    : QWidget(parent), m_cards(std::move(cards)), m_columns(std::move(columns)), m_grid(new QGridLayout(this))
+{
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setSpacing(10);
+    for (QWidget *card : m_cards)
+        card->setParent(this);
+    arrange(m_columns(width()));
+}
+
+void MetricGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange(m_columns(event->size().width()));
+}
+
+void MetricGrid::arrange(int columns)
+{
+    columns = qMax(1, columns);
+    if (columns == m_columnCount)
+        return;
+    m_columnCount = columns;
+    for (QWidget *card : m_cards)
+        m_grid->removeWidget(card);
+    for (int c = 0; c < 4; ++c)
+        m_grid->setColumnStretch(c, c < columns ? 1 : 0);
+    for (int i = 0; i < m_cards.size(); ++i)
+        m_grid->addWidget(m_cards[i], i / columns, i % columns);
+}
+
+// ---- pills ----
+
+QFont PillLayout::font(const QFont &base)
+{
+    QFont f = base;
+    f.setPixelSize(12);
+    f.setBold(false);
+    return f;
+}
+
+int PillLayout::pillHeight(const QFont &base)
+{
+    return QFontMetrics(font(base)).height() + 2 * kPillPadY;
+}
+
+namespace {
+// Where each pill goes, from (0, 0), in rows of width.
+QList<QRect> pillRects(const QStringList &pills, const QFont &base, int width)
+{
+    const QFontMetrics fm(PillLayout::font(base));
+    const int h = PillLayout::pillHeight(base);
+    QList<QRect> out;
+    int x = 0;
+    int y = 0;
+    for (const QString &p : pills) {
+        const int w = qMin(width, int(std::ceil(fm.horizontalAdvance(p))) + 2 * kPillPadX + 2);
+        if (x > 0 && x + w > width) {
+            x = 0;
+            y += h + PillLayout::kSpacing;
+        }
+        out << QRect(x, y, w, h);
+        x += w + PillLayout::kSpacing;
+    }
+    return out;
+}
+} // namespace
+
+int PillLayout::height(const QStringList &pills, const QFont &base, int width)
+{
+    const QList<QRect> rects = pillRects(pills, base, width);
+    return rects.isEmpty() ? 0 : rects.last().bottom() + 1;
+}
+
+int PillLayout::paint(QPainter &painter, const QRect &rect, const QStringList &pills, const QFont &base)
+{
+    const QList<QRect> rects = pillRects(pills, base, rect.width());
+    painter.save();
+    painter.setFont(font(base));
+    for (int i = 0; i < rects.size(); ++i) {
+        const QRect r = rects[i].translated(rect.topLeft());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kPillFill);
+        painter.drawRoundedRect(QRectF(r), r.height() / 2.0, r.height() / 2.0);
+        painter.setPen(kPillText);
+        painter.drawText(r.adjusted(kPillPadX, 0, -kPillPadX, 0), Qt::AlignCenter,
+                         painter.fontMetrics().elidedText(pills[i], Qt::ElideRight, r.width() - 2 * kPillPadX));
+    }
+    painter.restore();
+    return rects.isEmpty() ? 0 : rects.last().bottom() + 1;
+}
+
+QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    if (text.isEmpty() || width <= 0 || maxLines <= 0)
+        return {};
+    const QFontMetrics fm(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            lines << fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace dues

@@ -1,0 +1,546 @@
+#include "features/ledger/party_statement_screen.h"
+
+#include "app/router.h"
+#include "core/api/app_error.h"
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "features/finance/finance_voucher_data.h"
+#include "features/finance/finance_voucher_preview_screen.h"
+#include "features/ledger/choice_chip.h"
+#include "features/ledger/party_statement_export.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_exporter.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/loading_view.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace partystatement {
+
+const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
+const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
+const QColor kLightBlue = QColor::fromRgba(0xFFBAE6FD);
+
+// One figure of the hero: its label in light blue over its value, large and bold, in its colour.
+class HeroMetric : public QFrame
+{
+public:
+    HeroMetric(const QString &role, QWidget *parent) : QFrame(parent), m_label(new QLabel(this)), m_value(new QLabel(this))
+    {
+        setObjectName(QStringLiteral("heroMetric"));
+        setStyleSheet(QStringLiteral("QFrame#heroMetric { background: rgba(255, 255, 255, 28); border-radius: 12px; }"));
+        setMinimumWidth(150);
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(12, 8, 12, 8);
+        col->setSpacing(2);
+        m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(kLightBlue.name()));
+        m_value->setAccessibleDescription(role);
+        col->addWidget(m_label);
+        col->addWidget(m_value);
+    }
+
+    void set(const QString &label, double amount, const QColor &color)
+    {
+        m_label->setText(label);
+        m_value->setText(AppFormatters::currency(amount));
+        m_color = color;
+        m_value->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold; background: transparent;")
+                                   .arg(color.name()));
+    }
+    QString label() const { return m_label->text(); }
+    QString value() const { return m_value->text(); }
+    QColor color() const { return m_color; }
+
+private:
+    QLabel *m_label;
+    QLabel *m_value;
+    QColor m_color;
+};
+
+// A message in place of the list: the document icon, the text in bold and, for an error, "Retry".
+class StatementState : public QWidget
+{
+public:
+    StatementState(bool isEmpty, const QString &role, QWidget *parent)
+        : QWidget(parent), m_text(new QLabel(this)), m_retry(new QPushButton(QObject::tr("Retry"), this))
+    {
+        setObjectName(isEmpty ? QStringLiteral("emptyStatement") : QStringLiteral("statementError"));
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(24, 24, 24, 24);
+        col->setSpacing(12);
+        col->addStretch(1);
+        auto *icon = new QLabel(this);
+        icon->setPixmap(Icons::pixmap(QStringLiteral("description"), 44, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
+        col->addWidget(icon, 0, Qt::AlignHCenter);
+        m_text->setObjectName(QStringLiteral("message"));
+        m_text->setAccessibleDescription(role);
+        m_text->setWordWrap(true);
+        m_text->setAlignment(Qt::AlignCenter);
+        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_text->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 14px; font-weight: bold;"));
+        col->addWidget(m_text);
+        m_retry->setObjectName(QStringLiteral("Retry"));
+        m_retry->setAccessibleName(QObject::tr("Retry"));
+        m_retry->setIcon(Icons::icon(QStringLiteral("refresh"), Qt::white, 20));
+        m_retry->setCursor(Qt::PointingHandCursor);
+        m_retry->setStyleSheet(QStringLiteral("QPushButton { background: #19A7FF; color: white; border: none; border-radius: 10px;"
+                                              " padding: 8px 18px; font-weight: 600; }"));
+        m_retry->setVisible(!isEmpty);
+        col->addWidget(m_retry, 0, Qt::AlignHCenter);
+        col->addStretch(1);
+    }
+
+    void setMessage(const QString &text) { m_text->setText(stripExceptionPrefix(text)); }
+    QString message() const { return m_text->text(); }
+    QPushButton *retry() const { return m_retry; }
+
+private:
+    QLabel *m_text;
+    QPushButton *m_retry;
+};
+
+// Paints the rows as movement cards; heights are cached by the list's delegate.
+class StatementRowDelegate : public ReportRowDelegate<PartyStatementRow>
+{
+public:
+    StatementRowDelegate(const PartyStatementScreenState *state, QObject *parent)
+        : ReportRowDelegate<PartyStatementRow>(parent), m_state(state)
+    {
+        // The card leaves its own gap below it.
+        setRowMargins(QMargins(12, 0, 12, 0));
+    }
+    void setFont(const QFont &font)
+    {
+        m_font = font;
+        clearHeights();
+    }
+
+protected:
+    int rowHeight(const PartyStatementRow &row, int width) const override
+    {
+        return FinanceMovementCardPainter::heightFor(movement(row), width, m_font);
+    }
+    void paintRow(QPainter *painter, const QRect &rect, const PartyStatementRow &row,
+                  const ReportRowState &state) const override
+    {
+        const FinanceMovement m = movement(row);
+        FinanceMovementCardPainter::paint(*painter, rect, m, m_font,
+                                          {.chevron = m.showChevron, .hovered = state.hovered && m.showChevron,
+                                           .focused = state.selected});
+    }
+
+private:
+    FinanceMovement movement(const PartyStatementRow &row) const
+    {
+        return PartyStatementScreenState::movementFor(row, m_state->partyName());
+    }
+
+    const PartyStatementScreenState *m_state;
+    QFont m_font;
+};
+
+} // namespace partystatement
+
+using namespace partystatement;
+
+PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform platform, qint64 partyId, QString type,
+                                           QString name, std::optional<QDateTime> from, std::optional<QDateTime> to,
+                                           Clock clock, QWidget *parent)
+    : QWidget(parent),
+      m_state(new PartyStatementScreenState(std::move(api), std::move(session), partyId, std::move(type), std::move(name),
+                                            std::move(from), std::move(to), std::move(clock), this)),
+      m_platform(std::move(platform))
+{
+    setObjectName(QStringLiteral("partyStatementScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#partyStatementScreen { background: #F6FAFF; }"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    m_appBar = new AppBar(m_state->title(), true, this);
+    m_exportMenu = new ExportMenuButton(tr("Export"), QColor(0x0B, 0x4F, 0x8A), QColor(0x19, 0xA7, 0xFF, 36), m_appBar);
+    m_exportMenu->setToolTip(tr("Export"));
+    m_exportMenu->setIconName(QStringLiteral("share"), QColor(0x0B, 0x4F, 0x8A));
+    m_exportMenu->setRingColor(kBlue);
+    m_exportMenu->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
+    m_exportMenu->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
+    m_exportMenu->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
+    m_appBar->addWidget(m_exportMenu);
+    m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    // A long party name is cut with an ellipsis rather than pushing the actions off the bar.
+    if ((m_title = m_appBar->findChild<QLabel *>(QStringLiteral("appBarTitle")))) {
+        m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_title->installEventFilter(this);
+    }
+    col->addWidget(m_appBar);
+
+    auto *bodyHost = new QWidget(this);
+    m_body = new QStackedLayout(bodyHost);
+    m_loadingView = new LoadingView(bodyHost);
+    m_errorView = new StatementState(false, QStringLiteral("error"), bodyHost);
+    m_content = new QWidget(bodyHost);
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    content->addWidget(buildHero());
+    content->addWidget(buildFilters());
+
+    m_refreshBar = new QProgressBar(m_content);
+    m_refreshBar->setObjectName(QStringLiteral("refreshing"));
+    m_refreshBar->setAccessibleName(tr("Refreshing"));
+    m_refreshBar->setRange(0, 0);
+    m_refreshBar->setTextVisible(false);
+    m_refreshBar->setFixedHeight(3);
+    m_refreshBar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #D9E8F5; }"
+                                               "QProgressBar::chunk { background: #19A7FF; }"));
+    QSizePolicy keep = m_refreshBar->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_refreshBar->setSizePolicy(keep);
+    m_refreshBar->hide();
+    content->addWidget(m_refreshBar);
+
+    auto *listHost = new QWidget(m_content);
+    m_listStack = new QStackedLayout(listHost);
+    m_list = new ReportListView(listHost);
+    m_list->setObjectName(QStringLiteral("Statement rows"));
+    m_list->setAccessibleName(tr("Statement rows"));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->setAutoFillBackground(false);
+    m_delegate = new StatementRowDelegate(m_state, m_list);
+    m_delegate->setFont(m_list->font());
+    m_list->setRowModel(m_state->model(), m_delegate);
+    // The next page is asked for while less than 420 pixels remain below the visible rows.
+    m_list->setNearEndDistance(419);
+    m_list->setLoadingMoreText(tr("Loading more…"));
+    m_emptyView = new StatementState(true, QStringLiteral("empty statement"), listHost);
+    m_emptyView->setMessage(tr("No statement rows found"));
+    m_listStack->addWidget(m_list);
+    m_listStack->addWidget(m_emptyView);
+    content->addWidget(listHost, 1);
+
+    m_body->addWidget(m_loadingView);
+    m_body->addWidget(m_errorView);
+    m_body->addWidget(m_content);
+    col->addWidget(bodyHost, 1);
+
+    connect(m_state, &PartyStatementScreenState::changed, this, &PartyStatementScreen::refresh);
+    connect(m_state, &PartyStatementScreenState::pageFailed, this,
+            [this](const QString &message) { SnackBar::show(this, message, SnackBar::Error); });
+    connect(m_refresh, &QToolButton::clicked, m_state, [this] { m_state->load(); });
+    connect(m_errorView->retry(), &QPushButton::clicked, m_state, [this] { m_state->load(); });
+    connect(m_exportMenu, &ExportMenuButton::triggered, this, [this](const QString &value) { exportAs(value); });
+    connect(m_list, &ReportListView::nearEnd, m_state, &PartyStatementScreenState::onNearEnd);
+    connect(m_list, &ReportListView::refreshRequested, m_state, [this] { m_state->load(); });
+    connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { openRow(row); });
+
+    refresh();
+    m_state->load();
+}
+
+PartyStatementScreen::~PartyStatementScreen()
+{
+    // No reload may follow the page once it is gone.
+    m_state->searchTimer()->stop();
+}
+
+QWidget *PartyStatementScreen::buildHero()
+{
+    auto *hero = new QFrame(m_content);
+    hero->setObjectName(QStringLiteral("statementHero"));
+    hero->setStyleSheet(QStringLiteral("QFrame#statementHero { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                       " stop:0 #0F172A, stop:1 #0EA5E9); }"));
+    auto *col = new QVBoxLayout(hero);
+    col->setContentsMargins(16, 14, 16, 14);
+    col->setSpacing(6);
+    m_heroName = new QLabel(hero);
+    m_heroName->setObjectName(QStringLiteral("partyName"));
+    m_heroName->setAccessibleDescription(QStringLiteral("party name"));
+    m_heroName->setWordWrap(true);
+    m_heroName->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: bold; background: transparent;"));
+    m_heroDetails = new QLabel(hero);
+    m_heroDetails->setObjectName(QStringLiteral("partyDetails"));
+    m_heroDetails->setAccessibleDescription(QStringLiteral("party details"));
+    m_heroDetails->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 13px; background: transparent;"));
+    col->addWidget(m_heroName);
+    col->addWidget(m_heroDetails);
+    auto *metrics = new QWidget(hero);
+    auto *flow = new FlowLayout(metrics, 10, 10);
+    for (const char *role : {"opening", "bills", "payments", "closing"}) {
+        auto *m = new HeroMetric(QString::fromLatin1(role), metrics);
+        m_metrics << m;
+        flow->addWidget(m);
+    }
+    col->addWidget(metrics);
+    return hero;
+}
+
+QWidget *PartyStatementScreen::buildFilters()
+{
+    auto *outer = new QWidget(m_content);
+    auto *outerCol = new QVBoxLayout(outer);
+    outerCol->setContentsMargins(12, 12, 12, 8);
+    auto *card = new QFrame(outer);
+    card->setObjectName(QStringLiteral("statementFilters"));
+    card->setStyleSheet(QStringLiteral("QFrame#statementFilters { background: white; border: 1px solid #D9E8F5; border-radius: 14px; }"));
+    outerCol->addWidget(card);
+    auto *col = new QVBoxLayout(card);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(10);
+
+    auto *searchBox = new QFrame(card);
+    searchBox->setObjectName(QStringLiteral("searchBox"));
+    searchBox->setStyleSheet(QStringLiteral("QFrame#searchBox { border: 1px solid #D9E8F5; border-radius: 10px; background: white; }"));
+    auto *searchRow = new QHBoxLayout(searchBox);
+    searchRow->setContentsMargins(10, 2, 4, 2);
+    searchRow->setSpacing(6);
+    auto *icon = new QLabel(searchBox);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, kBlue, devicePixelRatioF()));
+    searchRow->addWidget(icon);
+    m_search = new QLineEdit(searchBox);
+    m_search->setObjectName(QStringLiteral("Search"));
+    m_search->setAccessibleName(tr("Search"));
+    m_search->setPlaceholderText(tr("Search voucher / narration / bank"));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: none; padding: 6px 0; font-size: 14px; background: transparent; }"));
+    searchRow->addWidget(m_search, 1);
+    m_clear = new QToolButton(searchBox);
+    m_clear->setObjectName(QStringLiteral("Clear"));
+    m_clear->setAccessibleName(tr("Clear"));
+    m_clear->setToolTip(tr("Clear"));
+    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x64, 0x74, 0x8B), 20));
+    m_clear->setAutoRaise(true);
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->setFocusPolicy(Qt::StrongFocus);
+    // Showing the button must not move anything else: no relayout per keystroke.
+    QSizePolicy keep = m_clear->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_clear->setSizePolicy(keep);
+    m_clear->hide();
+    searchRow->addWidget(m_clear);
+    col->addWidget(searchBox);
+
+    m_period = new QPushButton(card);
+    m_period->setObjectName(QStringLiteral("Period"));
+    m_period->setAccessibleName(tr("Period"));
+    m_period->setToolTip(tr("Select date range"));
+    m_period->setIcon(Icons::icon(QStringLiteral("date_range"), kBlue, 20));
+    m_period->setCursor(Qt::PointingHandCursor);
+    m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #19A7FF; border-radius: 10px; padding: 8px;"
+                                           " color: #0B4F8A; font-weight: 600; background: white; }"
+                                           "QPushButton:hover { background: #F0F9FF; }"));
+    col->addWidget(m_period);
+
+    auto *chips = new QWidget(card);
+    auto *flow = new FlowLayout(chips, 8, 8);
+    const QList<std::pair<QString, QString>> tabs{{tr("Timeline"), QStringLiteral("timeline")},
+                                                  {tr("Bills"), QStringLiteral("bills")},
+                                                  {tr("Payments"), QStringLiteral("payments")}};
+    for (const auto &[label, value] : tabs) {
+        auto *chip = new ChoiceChip(label, value, kBlue, chips);
+        m_chips << chip;
+        flow->addWidget(chip);
+        connect(chip, &QPushButton::clicked, m_state, [this, value = value] {
+            m_state->setTab(value);
+            refresh();
+        });
+    }
+    col->addWidget(chips);
+
+    connect(m_search, &QLineEdit::textEdited, m_state, &PartyStatementScreenState::onSearch);
+    connect(m_clear, &QToolButton::clicked, this, [this] {
+        m_search->clear();
+        m_state->clearSearch();
+    });
+    connect(m_period, &QPushButton::clicked, this, [this] { pickDateRange(); });
+    return outer;
+}
+
+bool PartyStatementScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_title && event->type() == QEvent::Resize)
+        showTitle();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PartyStatementScreen::showTitle()
+{
+    const QString full = m_state->title();
+    if (!m_title || m_title->width() <= 0) {
+        m_appBar->setTitle(full);
+        return;
+    }
+    m_appBar->setTitle(m_title->fontMetrics().elidedText(full, Qt::ElideRight, m_title->width()));
+    m_title->setAccessibleName(full);
+}
+
+void PartyStatementScreen::refresh()
+{
+    const PartyStatementScreenState &s = *m_state;
+    showTitle();
+
+    if (s.isExporting()) {
+        m_exportMenu->setBusy(true);
+    } else {
+        m_exportMenu->setBusy(false);
+        m_exportMenu->setEnabled(s.canExport());
+    }
+
+    m_clear->setVisible(!s.searchText().isEmpty());
+    m_period->setText(ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to()));
+    m_period->setAccessibleDescription(m_period->text());
+    for (ChoiceChip *chip : m_chips)
+        chip->setSelected(chip->value() == s.tab());
+
+    if (s.showsLoader()) {
+        m_body->setCurrentWidget(m_loadingView);
+        return;
+    }
+    if (s.error()) {
+        m_errorView->setMessage(*s.error());
+        m_body->setCurrentWidget(m_errorView);
+        return;
+    }
+    m_body->setCurrentWidget(m_content);
+
+    if (const auto &st = s.statement()) {
+        m_heroName->setText(st->partyName);
+        QStringList details{st->partyType.trimmed(), st->groupName.trimmed()};
+        if (!st->mobile.isEmpty())
+            details << st->mobile.trimmed();
+        m_heroDetails->setText(ReportText::joinNonBlank(details, QStringLiteral("  |  ")));
+        m_heroDetails->setVisible(!m_heroDetails->text().isEmpty());
+        m_metrics[0]->set(tr("Opening"), st->openingBalance, Qt::white);
+        m_metrics[1]->set(tr("Bills"), st->totalBills, Qt::white);
+        m_metrics[2]->set(tr("Payments"), st->totalPayments, Qt::white);
+        const bool advance = st->closingBalance < 0;
+        m_metrics[3]->set(advance ? tr("Advance") : tr("Closing"), std::abs(st->closingBalance), advance ? kBlue : kOrange);
+    }
+    m_refreshBar->setVisible(s.isRefreshing());
+    m_listStack->setCurrentWidget(s.rows().isEmpty() ? static_cast<QWidget *>(m_emptyView) : m_list);
+    m_list->setLoadingMore(s.isLoadingMore());
+    // A new party name changes every card's title.
+    m_list->viewport()->update();
+}
+
+ChoiceChip *PartyStatementScreen::tabChip(const QString &tab) const
+{
+    for (ChoiceChip *chip : m_chips) {
+        if (chip->value() == tab)
+            return chip;
+    }
+    return nullptr;
+}
+
+QWidget *PartyStatementScreen::heroMetric(const QString &label) const
+{
+    for (HeroMetric *m : m_metrics) {
+        if (m->label() == label)
+            return m;
+    }
+    return nullptr;
+}
+
+QString PartyStatementScreen::heroValue(const QString &label) const
+{
+    auto *m = static_cast<HeroMetric *>(heroMetric(label));
+    return m ? m->value() : QString();
+}
+
+QColor PartyStatementScreen::heroColor(const QString &label) const
+{
+    auto *m = static_cast<HeroMetric *>(heroMetric(label));
+    return m ? m->color() : QColor();
+}
+
+QString PartyStatementScreen::bodyView() const
+{
+    QWidget *current = m_body->currentWidget();
+    if (current == m_loadingView)
+        return QStringLiteral("loading");
+    if (current == m_errorView)
+        return QStringLiteral("error");
+    return QStringLiteral("content");
+}
+
+QString PartyStatementScreen::messageText() const
+{
+    return m_body->currentWidget() == m_errorView ? m_errorView->message() : m_emptyView->message();
+}
+
+QPushButton *PartyStatementScreen::retryButton() const
+{
+    return m_errorView->retry();
+}
+
+void PartyStatementScreen::openRow(int row)
+{
+    if (row < 0 || row >= m_state->rows().size())
+        return;
+    const PartyStatementRow &r = m_state->rows().at(row);
+    if (!r.isPayment())
+        return;
+    const PartyStatementScreenState &s = *m_state;
+    FinanceVoucherData data = financeVoucherDataFromStatementRow(s.session(), r, s.partyId(), s.partyName(), s.partyType());
+    Router::pushPageFrom(this, new FinanceVoucherPreviewScreen(std::move(data), s.api(), m_platform));
+}
+
+QCoro::Task<> PartyStatementScreen::pickDateRange()
+{
+    QPointer<PartyStatementScreen> self(this);
+    const QDate today = m_state->now().date();
+    const std::optional<DateRange> range =
+        co_await DateRangePickerDialog::pick(this, QDate(2020, 1, 1), today.addDays(365),
+                                             DateRange{m_state->from().date(), m_state->to().date()}, PickerColors::books());
+    if (!self || !range)
+        co_return;
+    m_state->setPeriod(range->start, range->end);
+}
+
+QCoro::Task<> PartyStatementScreen::exportAs(QString value)
+{
+    if (!m_state->canExport() || !m_state->beginExport())
+        co_return;
+    // Everything the export reads is copied now: the page may reload, or close, meanwhile.
+    const StatementExportJob job = StatementExportJob::from(*m_state);
+    const QDateTime now = m_state->now();
+    const QString partyName = job.statement.partyName;
+    QPointer<PartyStatementScreenState> state(m_state);
+    const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::WithoutException);
+
+    if (value == u"csv") {
+        co_await exporter.shareCsv(
+            [job]() -> QCoro::Task<QByteArray> {
+                const QList<PartyStatementRow> rows = co_await statementExportRows(job);
+                co_return partyStatementCsv(rows).toUtf8();
+            },
+            statementFileName(partyName, QStringLiteral("csv")));
+    } else {
+        ReportExporter::Build build = [job, now]() -> QCoro::Task<QByteArray> {
+            const QList<PartyStatementRow> rows = co_await statementExportRows(job);
+            co_return partyStatementPdf(job.session, job.statement, job.query, rows, now);
+        };
+        const QString fileName = statementFileName(partyName, QStringLiteral("pdf"));
+        if (value == u"print")
+            co_await exporter.printPdf(std::move(build), fileName);
+        else
+            co_await exporter.sharePdf(std::move(build), fileName);
+    }
+    if (state)
+        state->endExport();
+}

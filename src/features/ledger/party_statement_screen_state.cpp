@@ -1,0 +1,212 @@
+#include "features/ledger/party_statement_screen_state.h"
+
+#include "core/api/app_error.h"
+#include "core/reports/report_text.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+const QColor kPaymentBlue = QColor::fromRgba(0xFF19A7FF);
+const QColor kBillOrange = QColor::fromRgba(0xFFFF8A00);
+} // namespace
+
+PartyStatementScreenState::PartyStatementScreenState(PosApi api, Session session, qint64 partyId, QString type,
+                                                     QString name, std::optional<QDateTime> from,
+                                                     std::optional<QDateTime> to, Clock clock, QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_partyId(partyId),
+      m_type(std::move(type)), m_name(std::move(name)),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
+      m_debounce(new QTimer(this)), m_rows(nullptr)
+{
+    const QDateTime now = m_clock();
+    m_from = from ? *from : QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0));
+    m_to = to ? *to : now;
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(searchDelayMs);
+    connect(m_debounce, &QTimer::timeout, this, [this] { load(); });
+    m_rows = new PartyStatementListModel(
+        [this](const PartyStatementRow &row) { return accessibleText(row, partyName()); }, this);
+}
+
+StatementQuery PartyStatementScreenState::currentQuery() const
+{
+    return {m_from, m_to, m_tab, m_searchText.trimmed()};
+}
+
+QString PartyStatementScreenState::title() const
+{
+    const QString name = m_statement ? m_statement->partyName : m_name;
+    return name.isEmpty() ? QStringLiteral("Party Statement") : name;
+}
+
+QCoro::Task<PartyStatementResponse> PartyStatementScreenState::request(const StatementQuery &query, qint64 page) const
+{
+    return m_api.partyStatement(m_session, m_partyId, ReportText::isoDate(query.from), ReportText::isoDate(query.to),
+                                query.tab, query.search, page, pageSize);
+}
+
+QCoro::Task<> PartyStatementScreenState::load()
+{
+    const auto ticket = m_generation.next();
+    const bool first = !m_loadedOnce;
+    m_loading = first;
+    m_refreshing = !first;
+    m_loadingMore = false;
+    m_error.reset();
+    m_page = 1;
+    m_hasMore = false;
+    emit changed();
+
+    const StatementQuery query = currentQuery();
+    QPointer<PartyStatementScreenState> self(this);
+    std::optional<PartyStatementResponse> reply;
+    QString failure;
+    try {
+        reply = co_await request(query, 1);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self || !m_generation.isCurrent(ticket))
+        co_return;
+    if (reply) {
+        m_rows->clear();
+        m_rows->append(reply->items);
+        m_hasMore = reply->hasMore || m_rows->rowCount() < reply->totalCount;
+        m_statement = std::move(*reply);
+        m_shownQuery = query;
+        m_failedQuery.reset();
+    } else {
+        // The statement and rows shown stay; their query says what they are.
+        m_error = stripExceptionPrefix(failure);
+        m_failedQuery = query;
+    }
+    m_loading = false;
+    m_refreshing = false;
+    m_loadingMore = false;
+    m_loadedOnce = true;
+    emit changed();
+}
+
+QCoro::Task<> PartyStatementScreenState::loadMore()
+{
+    if (m_loading || m_refreshing || m_loadingMore || !m_hasMore || !m_shownQuery)
+        co_return;
+    const auto ticket = m_generation.current();
+    const int next = m_page + 1;
+    m_loadingMore = true;
+    emit changed();
+
+    const StatementQuery query = *m_shownQuery;
+    QPointer<PartyStatementScreenState> self(this);
+    std::optional<PartyStatementResponse> reply;
+    QString failure;
+    try {
+        reply = co_await request(query, next);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self || !m_generation.isCurrent(ticket))
+        co_return;
+    m_loadingMore = false;
+    if (reply) {
+        m_rows->append(reply->items);
+        m_page = next;
+        // A page with no rows ends the paging, whatever the count says: asking again would only
+        // bring more empty pages.
+        m_hasMore = !reply->items.isEmpty() && (reply->hasMore || m_rows->rowCount() < reply->totalCount);
+        m_statement = std::move(*reply);
+        emit changed();
+    } else {
+        emit changed();
+        emit pageFailed(stripExceptionPrefix(failure));
+    }
+}
+
+void PartyStatementScreenState::onNearEnd()
+{
+    if (!m_loading && !m_refreshing && !m_loadingMore && m_hasMore)
+        loadMore();
+}
+
+void PartyStatementScreenState::onSearch(const QString &text)
+{
+    m_searchText = text;
+    m_debounce->start();
+    emit changed();
+}
+
+void PartyStatementScreenState::clearSearch()
+{
+    m_searchText.clear();
+    load();
+}
+
+void PartyStatementScreenState::setTab(const QString &tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    load();
+}
+
+void PartyStatementScreenState::setPeriod(const QDate &from, const QDate &to)
+{
+    m_from = QDateTime(from, QTime(0, 0));
+    m_to = QDateTime(to, QTime(0, 0));
+    load();
+}
+
+bool PartyStatementScreenState::canExport() const
+{
+    return !(m_failedQuery && m_shownQuery && *m_failedQuery != *m_shownQuery);
+}
+
+bool PartyStatementScreenState::beginExport()
+{
+    if (m_exporting || !m_statement)
+        return false;
+    m_exporting = true;
+    emit changed();
+    return true;
+}
+
+void PartyStatementScreenState::endExport()
+{
+    m_exporting = false;
+    emit changed();
+}
+
+FinanceMovement PartyStatementScreenState::movementFor(const PartyStatementRow &row, const QString &partyName)
+{
+    const bool payment = row.isPayment();
+    FinanceMovement m;
+    m.title = !partyName.isEmpty() ? partyName : (!row.voucherNo.isEmpty() ? row.voucherNo : row.title);
+    m.date = row.date;
+    m.kind = !row.title.isEmpty() ? row.title : (payment ? QStringLiteral("Payment") : QStringLiteral("Receipt"));
+    m.amount = row.amount != 0 ? row.amount : (row.debit > 0 ? row.debit : row.credit);
+    m.balance = row.balance;
+    m.reference = !row.referenceNo.isEmpty() ? row.referenceNo : row.voucherNo;
+    QStringList detail;
+    for (const QString &part : {row.mode, row.bankName}) {
+        if (!part.isEmpty())
+            detail << part;
+    }
+    m.detail = detail.join(QStringLiteral(" \u00B7 "));
+    m.narration = row.narration;
+    m.color = payment ? kPaymentBlue : kBillOrange;
+    m.showChevron = payment;
+    return m;
+}
+
+QString PartyStatementScreenState::accessibleText(const PartyStatementRow &row, const QString &partyName)
+{
+    const FinanceMovement m = movementFor(row, partyName);
+    QStringList parts{m.shownTitle(), m.dateText(), m.subtitle()};
+    if (!m.shownNarration().isEmpty())
+        parts << m.shownNarration();
+    parts << m.balanceText() << m.amountText();
+    if (row.isPayment())
+        parts << QStringLiteral("opens the voucher");
+    return parts.join(QStringLiteral(", "));
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "core/api/pos_api.h"
+#include "core/models/ledger_models.h"
+#include "core/models/session.h"
+#include "core/reports/request_generation.h"
+#include "features/finance/widgets/finance_movement_card.h"
+#include "shared/reports/report_list_view.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+class QTimer;
+
+using PartyStatementListModel = ReportListModel<PartyStatementRow>;
+
+// What one statement request asks for: the period, the view and the trimmed search.
+struct StatementQuery
+{
+    QDateTime from;
+    QDateTime to;
+    QString tab;
+    QString search;
+
+    bool operator==(const StatementQuery &) const = default;
+};
+
+// The data and requests of a party's statement, without pixels. Page 1 comes with the party's
+// figures; further pages of 30 are appended as the list nears its end. Every page-1 load takes a
+// new generation, so a late reply of an older load (or of a further page it started) is dropped.
+//
+// The list keeps the query its rows were asked with: a further page and every export use that
+// query, not filters changed since (a search still being typed, a reload that failed).
+class PartyStatementScreenState : public QObject
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    static constexpr int pageSize = 30;
+    static constexpr int searchDelayMs = 500;
+
+    // from/to absent: the 1st of this month at midnight up to now.
+    PartyStatementScreenState(PosApi api, Session session, qint64 partyId, QString type, QString name,
+                              std::optional<QDateTime> from, std::optional<QDateTime> to, Clock clock = {},
+                              QObject *parent = nullptr);
+
+    // Page 1 with the present period, view and search (start, refresh, retry, a filter change).
+    QCoro::Task<> load();
+    // The next page of the rows shown, unless a load of any kind runs or none is left.
+    QCoro::Task<> loadMore();
+    // The list came within reach of its end.
+    void onNearEnd();
+
+    // Every edit of the search text: the reload follows 500 ms after the last one.
+    void onSearch(const QString &text);
+    // The clear button: an empty search, reloaded at once (a pending search reload still runs).
+    void clearSearch();
+    // "timeline", "bills" or "payments"; the view shown already changes nothing.
+    void setTab(const QString &tab);
+    // A picked period, each end at midnight of its day.
+    void setPeriod(const QDate &from, const QDate &to);
+
+    // ---- what the screen shows ----
+    PartyStatementListModel *model() const { return m_rows; }
+    const QList<PartyStatementRow> &rows() const { return m_rows->rows(); }
+    const std::optional<PartyStatementResponse> &statement() const { return m_statement; }
+    // The name in the title bar: the statement's party once one arrived, else the opener's name,
+    // "Party Statement" when that is empty.
+    QString title() const;
+    // The name the cards and the voucher data use (may be empty).
+    QString partyName() const { return m_statement ? m_statement->partyName : m_name; }
+    qint64 partyId() const { return m_partyId; }
+    QString partyType() const { return m_type; }
+    const Session &session() const { return m_session; }
+    const PosApi &api() const { return m_api; }
+
+    QString searchText() const { return m_searchText; }
+    QString tab() const { return m_tab; }
+    QDateTime from() const { return m_from; }
+    QDateTime to() const { return m_to; }
+    // The query the present filters make, and the one the rows shown were asked with.
+    StatementQuery currentQuery() const;
+    std::optional<StatementQuery> shownQuery() const { return m_shownQuery; }
+    QTimer *searchTimer() const { return m_debounce; }
+
+    bool isLoading() const { return m_loading; }
+    bool isRefreshing() const { return m_refreshing; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    bool hasMore() const { return m_hasMore; }
+    bool loadedOnce() const { return m_loadedOnce; }
+    int page() const { return m_page; }
+    // The last load's failure, less its "Exception: ".
+    std::optional<QString> error() const { return m_error; }
+    // Nothing to show yet: the first load, or a reload before any statement has arrived.
+    bool showsLoader() const { return m_loading || (m_refreshing && !m_statement); }
+
+    // ---- exports ----
+    bool isExporting() const { return m_exporting; }
+    // False while the rows shown belong to another period, view or search than the one chosen,
+    // because loading the chosen one failed: an export then would not be what the screen offers.
+    bool canExport() const;
+    // Starts an export (false when one runs or no statement has arrived); endExport ends it.
+    bool beginExport();
+    void endExport();
+
+    QDateTime now() const { return m_clock(); }
+
+    // The card of one row for the given party name.
+    static FinanceMovement movementFor(const PartyStatementRow &row, const QString &partyName);
+    // What a screen reader says for a row.
+    static QString accessibleText(const PartyStatementRow &row, const QString &partyName);
+
+signals:
+    // After every state update.
+    void changed();
+    // A further page failed: its text, less "Exception: ".
+    void pageFailed(const QString &message);
+
+private:
+    QCoro::Task<PartyStatementResponse> request(const StatementQuery &query, qint64 page) const;
+
+    PosApi m_api;
+    Session m_session;
+    qint64 m_partyId;
+    QString m_type;
+    QString m_name;
+    Clock m_clock;
+    RequestGeneration m_generation;
+    QTimer *m_debounce;
+
+    QString m_searchText;
+    QString m_tab = QStringLiteral("timeline");
+    QDateTime m_from;
+    QDateTime m_to;
+
+    std::optional<PartyStatementResponse> m_statement;
+    PartyStatementListModel *m_rows;
+    std::optional<StatementQuery> m_shownQuery;
+    std::optional<StatementQuery> m_failedQuery;
+    int m_page = 1;
+    bool m_loading = true;
+    bool m_refreshing = false;
+    bool m_loadingMore = false;
+    bool m_hasMore = false;
+    bool m_loadedOnce = false;
+    bool m_exporting = false;
+    std::optional<QString> m_error;
+};
