@@ -292,10 +292,18 @@ private slots:
         Fixture f;
         f.server.onJson("GET", kLedgers, page(ledgerList(2), 2));
         f.openReady();
-        f.server.enqueueJson("GET", kLedgers, status == 200 ? page(ledgerList(7, 100), 7) : Json{{"message", "late"}}, status, 300);
-        f.server.enqueueJson("GET", kLedgers, page(ledgerList(4, 200), 4));
-        f.state()->load();
-        f.state()->load();
+        // The older search is answered late; the newer one at once.
+        const QByteArray late = QByteArray::fromStdString(
+            (status == 200 ? page(ledgerList(7, 100), 7) : Json{{"message", "late"}}).dump());
+        const QByteArray fresh = QByteArray::fromStdString(page(ledgerList(4, 200), 4).dump());
+        f.server.onHandler("GET", kLedgers, [=](const StubRequest &r) {
+            return queryValue(r, QStringLiteral("search")) == u"old" ? StubReply{status, "application/json", late, 300}
+                                                                      : StubReply{200, "application/json", fresh, 0};
+        });
+        f.screen->searchField()->setText(QStringLiteral("old"));
+        f.state()->submitSearch();
+        f.screen->searchField()->setText(QStringLiteral("new"));
+        f.state()->submitSearch();
         QTest::qWait(600);
         f.settle();
         QCOMPARE(f.state()->items().size(), 4);
@@ -387,6 +395,45 @@ private slots:
         QTRY_COMPARE(f.screen->width(), 759);
         QTRY_VERIFY(f.screen->tableHeader()->isHidden());
         QTRY_VERIFY(f.screen->list()->partRect(0, QStringLiteral("menu")).isValid());
+    }
+
+    void rowActionsOpenTheirSheets()
+    {
+        Fixture f;
+        Json items = ledgerList(2);
+        items[0]["id"] = 12;
+        f.server.onJson("GET", kLedgers, page(items, 2));
+        f.server.onJson("GET", kStatement, Json::array());
+        f.openReady();
+        ReportListView *list = f.screen->list();
+        auto tap = [list](const QString &part) {
+            QTRY_VERIFY(list->partRect(0, part).isValid());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partRect(0, part).center());
+        };
+        // Table: the row itself does nothing; its icons view, edit and delete.
+        tap({});
+        QTest::qWait(50);
+        QVERIFY(!f.sheet());
+        tap(QStringLiteral("edit"));
+        QTRY_VERIFY(f.screen->formSheet());
+        QCOMPARE(f.screen->formSheet()->nameField()->text(), QStringLiteral("Party 1"));
+        f.sheet()->dismiss();
+        QTRY_VERIFY(!f.sheet());
+        tap(QStringLiteral("view"));
+        QTRY_VERIFY(f.screen->detailSheet());
+        f.sheet()->dismiss();
+        QTRY_VERIFY(!f.sheet());
+        tap(QStringLiteral("delete"));
+        QTRY_VERIFY(OverlayDialog::current(f.screen));
+        click(dialogButton(f.screen, QStringLiteral("Cancel")));
+        QTRY_VERIFY(!OverlayDialog::current(f.screen));
+
+        // Cards: a tap on the card opens the ledger.
+        f.host.router->resize(600, 800);
+        QTRY_VERIFY(list->partRect(0, QStringLiteral("menu")).isValid());
+        tap({});
+        QTRY_VERIFY(f.screen->detailSheet());
+        QTRY_COMPARE(f.server.countTo(kStatement), 2);
     }
 
     // ---- form ----
