@@ -134,12 +134,14 @@ public:
         m_font = font;
         clearHeights();
     }
-    void setTable(bool table)
+    // True when the look changed, so that the rows must be laid out again.
+    bool setTable(bool table)
     {
         if (m_table == table)
-            return;
+            return false;
         m_table = table;
         clearHeights();
+        return true;
     }
     bool isTable() const { return m_table; }
 
@@ -496,9 +498,9 @@ void LedgerScreen::refresh()
     m_statusText->setText(empty ? tr("Searching ledgers...") : tr("Updating list..."));
     m_empty->setVisible(empty && !s.isRefreshing());
     m_tableHeader->setVisible(table && !(empty && !s.isRefreshing()));
-    m_delegate->setTable(table);
+    if (m_delegate->setTable(table))
+        m_list->doItemsLayout();
     m_list->setVisible(!empty);
-    m_list->doItemsLayout();
     m_footer->setVisible(!empty);
     m_footerText->setText(tr("Showing ") + QString::number(s.items().size()) + tr(" of ") + QString::number(s.totalCount()));
     m_list->setLoadingMore(s.isLoadingMore());
