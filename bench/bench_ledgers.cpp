@@ -135,13 +135,14 @@ void BM_LedgerExport(benchmark::State &st)
     const LedgerExportJob job{PosApi(server.baseUrl()), shop(), QStringLiteral("Customer"), LedgerQuery{}, {},
                               shown.items, kRows};
     const QList<LedgerParty> inMemory = syncWait(ledgerExportRows(job));
+    const int pagesAsked = server.countTo(kLedgers);
     const QDateTime now(QDate(2026, 3, 17), QTime(10, 30));
     auto run = [&]() -> QByteArray {
         const QList<LedgerParty> rows = fetch ? syncWait(ledgerExportRows(job)) : inMemory;
         return pdf ? ledgerPdf(job, rows, now) : ledgerCsv(rows).toUtf8();
     };
     const QByteArray check = run();
-    if (inMemory.size() != kRows || server.countTo(kLedgers) != kRows / 500
+    if (inMemory.size() != kRows || pagesAsked != kRows / 500
         || (pdf ? pdfPageCount(check) < 100 : check.count('\n') != kRows + 1)) {
         st.SkipWithError("the export is not whole");
         return;
