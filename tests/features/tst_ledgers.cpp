@@ -740,6 +740,20 @@ private slots:
         QCOMPARE(f.fake.pdfPrint->jobs.first().name, QStringLiteral("CreditorLedger.pdf"));
     }
 
+    void anEmptyListExportsItsHeadingsAndFilters()
+    {
+        const LedgerExportJob job{PosApi(QStringLiteral("http://127.0.0.1:9")), shopSession(), QStringLiteral("Reference"),
+                                  LedgerQuery{9, QStringLiteral("asha")}, {LedgerGroup{3, QStringLiteral("Retail")}}, {}, 0};
+        const QList<LedgerParty> rows = syncWait(ledgerExportRows(job));
+        QVERIFY(rows.isEmpty());
+        QCOMPARE(ledgerCsv(rows).count(QLatin1Char('\n')), 1);
+        const QString text = pdfTextSimplified(ledgerPdf(job, rows, kNow));
+        for (const char *expected : {"REFERENCE LEDGER MASTER - FULL DETAILS", "Records: 0", "Generated on 17 Mar 2026, 10:30 AM",
+                                     "Selected group", "asha", "Ledger / Group", "Prepared by Meena",
+                                     "Main Road | Ph: 080-4000 | GSTIN: 29ABCDE1234F1Z5"})
+            QVERIFY2(text.contains(QLatin1String(expected)), expected);
+    }
+
     void statusLabels_data()
     {
         QTest::addColumn<double>("balance");
