@@ -11,6 +11,7 @@
 #include "features/gst_report/gst_report_screen.h"
 #include "features/password_reset/reset_request_list_screen.h"
 #include "features/ledger/due_screen.h"
+#include "features/ledger/ledger_screen.h"
 #include "features/pos/pos_screen.h"
 #include "features/profit_loss/profit_loss_report_screen.h"
 #include "features/sale_detail/sale_detail_screen.h"
@@ -333,8 +334,8 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
         return new FinanceReportScreen(ctx.api(), ctx.session(), ctx.platform());
     });
     // 24, 25
-    router.addRoute(QStringLiteral("/ledgers"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Ledgers"), {QStringLiteral("type: ") + routeargs::partyType(m)});
+    router.addRoute(QStringLiteral("/ledgers"), [ctx](const RouteMatch &m) -> QWidget * {
+        return new LedgerScreen(ctx.api(), ctx.session(), ctx.platform(), routeargs::partyType(m));
     });
     router.addRoute(QStringLiteral("/dues"), [ctx](const RouteMatch &m) -> QWidget * {
         return new DueScreen(ctx.api(), ctx.session(), ctx.platform(), routeargs::partyType(m));

@@ -1,0 +1,638 @@
+#include "features/ledger/ledger_screen.h"
+
+#include "core/api/app_error.h"
+#include "core/utils/formatters.h"
+#include "features/ledger/ledger_export.h"
+#include "features/ledger/ledger_sheets.h"
+#include "shared/reports/branded_loader.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_exporter.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/progress_ring.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+
+namespace ledgers {
+
+namespace {
+
+const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
+const QColor kNavy = QColor::fromRgba(0xFF0B4F8A);
+const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
+const QColor kRed = QColor::fromRgba(0xFFF04438);
+const QColor kInk = QColor::fromRgba(0xFF0F172A);
+const QColor kGrey = QColor::fromRgba(0xFF64748B);
+const QColor kBorder = QColor::fromRgba(0xFFD9E8F5);
+
+constexpr int kPad = 14;
+constexpr int kBadge = 40;
+constexpr int kActionWidth = 120;
+constexpr int kIcon = 32;
+constexpr int kTableRow = 48;
+
+// The table's columns: Name, Group, Mobile, GST, Opening, Balance, Action.
+QList<QRect> tableColumns(const QRect &rect)
+{
+    static const double weights[] = {2.2, 1.4, 1.2, 1.6, 1.2, 1.2};
+    const int flexible = qMax(0, rect.width() - 2 * kPad - kActionWidth);
+    QList<QRect> columns;
+    double x = rect.x() + kPad;
+    const double total = 8.8;
+    for (double w : weights) {
+        const double width = flexible * w / total;
+        columns << QRect(int(x), rect.y(), int(width) - 8, rect.height());
+        x += width;
+    }
+    columns << QRect(int(x), rect.y(), kActionWidth, rect.height());
+    return columns;
+}
+
+const QStringList kHeadings{QStringLiteral("Name"),    QStringLiteral("Group"),   QStringLiteral("Mobile"),
+                            QStringLiteral("GST"),     QStringLiteral("Opening"), QStringLiteral("Balance"),
+                            QStringLiteral("Action")};
+
+QString contactLine(const LedgerParty &l)
+{
+    QStringList parts;
+    for (const QString &part : {l.groupName, l.mobile, l.location}) {
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    }
+    return parts.join(QStringLiteral(" \u2022 "));
+}
+
+QColor balanceColor(const LedgerParty &l) { return l.currentBalance > 0 ? kOrange : kBlue; }
+
+// The column headings above the table, laid out as the rows are.
+class TableHeader : public QWidget
+{
+public:
+    TableHeader(QMargins margins, QWidget *parent) : QWidget(parent), m_margins(margins)
+    {
+        setFixedHeight(40);
+        setAccessibleName(kHeadings.join(QStringLiteral(", ")));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRect inner = rect().marginsRemoved(QMargins(m_margins.left(), 0, m_margins.right(), 0));
+        p.setPen(QPen(kBorder, 1));
+        p.setBrush(QColor::fromRgba(0xFFF0F9FF));
+        p.drawRoundedRect(QRectF(inner).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        QFont f = font();
+        f.setPixelSize(13);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(kNavy);
+        const QList<QRect> columns = tableColumns(inner);
+        for (int i = 0; i < columns.size(); ++i) {
+            const Qt::Alignment align = (i == 4 || i == 5) ? Qt::AlignRight : Qt::AlignLeft;
+            p.drawText(columns[i], align | Qt::AlignVCenter, kHeadings[i]);
+        }
+    }
+
+private:
+    QMargins m_margins;
+};
+
+void drawIcon(QPainter *p, const QRect &rect, const QString &name, const QColor &color, qreal dpr)
+{
+    const QPixmap pixmap = Icons::pixmap(name, 20, color, dpr);
+    p->drawPixmap(QRect(rect.center() - QPoint(9, 9), QSize(20, 20)), pixmap);
+}
+
+} // namespace
+
+// Paints one ledger: a table row in a wide window, a card in a narrow one.
+class LedgerRowDelegate : public ReportRowDelegate<LedgerParty>
+{
+public:
+    using ReportRowDelegate<LedgerParty>::ReportRowDelegate;
+
+    void setFont(const QFont &font)
+    {
+        m_font = font;
+        clearHeights();
+    }
+    // True when the look changed, so that the rows must be laid out again.
+    bool setTable(bool table)
+    {
+        if (m_table == table)
+            return false;
+        m_table = table;
+        clearHeights();
+        return true;
+    }
+    bool isTable() const { return m_table; }
+
+protected:
+    int rowHeight(const LedgerParty &, int) const override
+    {
+        if (m_table)
+            return kTableRow;
+        QFont name = m_font;
+        name.setPixelSize(15);
+        QFont small = m_font;
+        small.setPixelSize(12);
+        return kPad * 2 + QFontMetrics(name).height() + 4 + 2 * QFontMetrics(small).height() + 6;
+    }
+
+    QList<ReportRowPart> rowParts(const LedgerParty &, const QRect &rect) const override
+    {
+        if (m_table) {
+            const QRect action = tableColumns(rect).last();
+            const int y = rect.y() + (rect.height() - kIcon) / 2;
+            return {{QStringLiteral("view"), QRect(action.x(), y, kIcon, kIcon)},
+                    {QStringLiteral("edit"), QRect(action.x() + kIcon + 6, y, kIcon, kIcon)},
+                    {QStringLiteral("delete"), QRect(action.x() + 2 * (kIcon + 6), y, kIcon, kIcon)}};
+        }
+        return {{QStringLiteral("menu"), QRect(rect.right() - kPad - kIcon + 1, rect.y() + kPad - 4, kIcon, kIcon)}};
+    }
+
+    void paintRow(QPainter *p, const QRect &rect, const LedgerParty &l, const ReportRowState &state) const override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        p->setPen(QPen(state.selected ? kBlue : kBorder, state.selected ? 2 : 1));
+        p->setBrush(state.hovered ? QColor::fromRgba(0xFFF8FAFC) : QColor(Qt::white));
+        p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), m_table ? 10 : 16, m_table ? 10 : 16);
+        if (m_table)
+            paintTableRow(p, rect, l, dpr);
+        else
+            paintCard(p, rect, l, dpr);
+        p->restore();
+    }
+
+private:
+    void paintTableRow(QPainter *p, const QRect &rect, const LedgerParty &l, qreal dpr) const
+    {
+        QFont f = m_font;
+        f.setPixelSize(13);
+        p->setFont(f);
+        const QList<QRect> c = tableColumns(rect);
+        const QStringList texts{l.name, l.groupName, l.mobile, l.gst, AppFormatters::currency(l.openingBalance),
+                                AppFormatters::currency(l.currentBalance)};
+        for (int i = 0; i < texts.size(); ++i) {
+            p->setPen(i == 0 ? kInk : kGrey);
+            const Qt::Alignment align = (i == 4 || i == 5) ? Qt::AlignRight : Qt::AlignLeft;
+            p->drawText(c[i], align | Qt::AlignVCenter, p->fontMetrics().elidedText(texts[i], Qt::ElideRight, c[i].width()));
+        }
+        const QList<ReportRowPart> parts = rowParts(l, rect);
+        drawIcon(p, parts[0].rect, QStringLiteral("visibility"), kBlue, dpr);
+        drawIcon(p, parts[1].rect, QStringLiteral("edit"), kNavy, dpr);
+        drawIcon(p, parts[2].rect, QStringLiteral("delete"), kRed, dpr);
+    }
+
+    void paintCard(QPainter *p, const QRect &rect, const LedgerParty &l, qreal dpr) const
+    {
+        QFont name = m_font;
+        name.setPixelSize(15);
+        name.setBold(true);
+        QFont small = m_font;
+        small.setPixelSize(12);
+        const QRect badge(rect.x() + kPad, rect.y() + kPad, kBadge, kBadge);
+        QColor tint = kBlue;
+        tint.setAlphaF(0.13f);
+        p->setPen(Qt::NoPen);
+        p->setBrush(tint);
+        p->drawEllipse(badge);
+        p->setFont(name);
+        p->setPen(kBlue);
+        p->drawText(badge, Qt::AlignCenter, l.name.isEmpty() ? QStringLiteral("?") : l.name.left(1).toUpper());
+
+        const int x = badge.right() + 12;
+        const int width = qMax(40, rect.right() - kPad - kIcon - 8 - x);
+        const int nameH = QFontMetrics(name).height();
+        const int smallH = QFontMetrics(small).height();
+        int y = rect.y() + kPad;
+        p->setPen(kInk);
+        p->drawText(QRect(x, y, width, nameH), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(l.name, Qt::ElideRight, width));
+        y += nameH + 4;
+        p->setFont(small);
+        p->setPen(kGrey);
+        p->drawText(QRect(x, y, width, smallH), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(contactLine(l), Qt::ElideRight, width));
+        y += smallH + 6;
+        const QString opening = QStringLiteral("Opening ") + AppFormatters::currency(l.openingBalance);
+        p->drawText(QRect(x, y, width, smallH), Qt::AlignLeft | Qt::AlignVCenter, opening);
+        const int balanceX = x + p->fontMetrics().horizontalAdvance(opening) + 16;
+        p->setPen(balanceColor(l));
+        p->drawText(QRect(balanceX, y, qMax(0, x + width - balanceX), smallH), Qt::AlignLeft | Qt::AlignVCenter,
+                    QStringLiteral("Balance ") + AppFormatters::currency(l.currentBalance));
+        drawIcon(p, rowParts(l, rect).first().rect, QStringLiteral("more_vert"), kGrey, dpr);
+    }
+
+    QFont m_font;
+    bool m_table = false;
+};
+
+} // namespace ledgers
+
+using namespace ledgers;
+
+LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const QString &type, Clock clock,
+                           QWidget *parent)
+    : QWidget(parent), m_state(new LedgerScreenState(std::move(api), std::move(session), type, this)),
+      m_platform(std::move(platform)), m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+{
+    setObjectName(QStringLiteral("ledgerScreen"));
+    setStyleSheet(QStringLiteral("QWidget#ledgerScreen { background: #F4F9FF; }"));
+    const QString ledgerType = m_state->type();
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    m_appBar = new AppBar(ledgerType + tr(" Ledgers"), true, this);
+    m_exportMenu = new ExportMenuButton(tr("Export"), kNavy, QColor(0x19, 0xA7, 0xFF, 36), m_appBar);
+    m_exportMenu->setToolTip(tr("Export"));
+    m_exportMenu->setIconName(QStringLiteral("ios_share"), kNavy);
+    m_exportMenu->setRingColor(kBlue);
+    m_exportMenu->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
+    m_exportMenu->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
+    m_exportMenu->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
+    m_appBar->addWidget(m_exportMenu);
+    m_groupsAction = m_appBar->addAction(QStringLiteral("folder"), tr("Manage groups"));
+    m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    col->addWidget(m_appBar);
+
+    auto *bodyHost = new QWidget(this);
+    m_body = new QStackedLayout(bodyHost);
+    m_loadingView = new BrandedLoader(tr("Loading ledger data..."), QStringLiteral("account_balance"), kBlue, bodyHost);
+    m_errorView = new ErrorView({}, bodyHost);
+    m_errorView->setActionText(tr("Retry"));
+    m_content = new QWidget(bodyHost);
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(12, 12, 12, 0);
+    content->setSpacing(10);
+
+    auto *header = new QFrame(m_content);
+    header->setObjectName(QStringLiteral("ledgerHeaderBand"));
+    header->setStyleSheet(QStringLiteral("QFrame#ledgerHeaderBand { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                                         " stop:0 #0B4F8A, stop:1 #19A7FF); border-radius: 16px; }"));
+    auto *headerCol = new QVBoxLayout(header);
+    headerCol->setContentsMargins(16, 12, 16, 12);
+    headerCol->setSpacing(2);
+    m_headerTitle = new QLabel(ledgerType + tr(" Ledger"), header);
+    m_headerTitle->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700;"));
+    m_headerCount = new QLabel(header);
+    m_headerCount->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 12px;"));
+    headerCol->addWidget(m_headerTitle);
+    headerCol->addWidget(m_headerCount);
+    content->addWidget(header);
+    content->addWidget(buildFilters(m_content));
+
+    m_status = new QWidget(m_content);
+    auto *statusRow = new QHBoxLayout(m_status);
+    statusRow->setContentsMargins(4, 0, 4, 0);
+    statusRow->setSpacing(8);
+    statusRow->addWidget(new ProgressRing(16, kBlue, m_status));
+    m_statusText = new QLabel(m_status);
+    m_statusText->setStyleSheet(QStringLiteral("color: #0B4F8A; font-weight: 600;"));
+    statusRow->addWidget(m_statusText, 1);
+    content->addWidget(m_status);
+
+    m_empty = new QFrame(m_content);
+    m_empty->setObjectName(QStringLiteral("ledgerEmpty"));
+    m_empty->setStyleSheet(cardStyle(QStringLiteral("ledgerEmpty")));
+    auto *emptyCol = new QVBoxLayout(m_empty);
+    emptyCol->setContentsMargins(16, 24, 16, 24);
+    auto *emptyIcon = new QLabel(m_empty);
+    emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("account_balance"), 40, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
+    emptyCol->addWidget(emptyIcon, 0, Qt::AlignHCenter);
+    auto *emptyTitle = new QLabel(tr("No ledger found"), m_empty);
+    emptyTitle->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
+    emptyCol->addWidget(emptyTitle, 0, Qt::AlignHCenter);
+    auto *emptyText = new QLabel(tr("Tap Add to create your first ledger."), m_empty);
+    emptyText->setStyleSheet(QStringLiteral("color: #64748B;"));
+    emptyCol->addWidget(emptyText, 0, Qt::AlignHCenter);
+    content->addWidget(m_empty);
+
+    const QMargins rowMargins(0, 4, 0, 4);
+    m_tableHeader = new TableHeader(rowMargins, m_content);
+    content->addWidget(m_tableHeader);
+    m_list = new ReportListView(m_content);
+    m_list->setObjectName(QStringLiteral("Ledgers"));
+    m_list->setAccessibleName(tr("Ledgers"));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    m_list->viewport()->setAutoFillBackground(false);
+    m_delegate = new LedgerRowDelegate(m_list);
+    m_delegate->setFont(m_list->font());
+    m_delegate->setRowMargins(rowMargins);
+    m_list->setRowModel(m_state->model(), m_delegate);
+    // The next page is asked for while less than 520 pixels remain below the visible rows.
+    m_list->setNearEndDistance(519);
+    m_list->setBottomSpace(8);
+    content->addWidget(m_list, 1);
+
+    m_footer = new QWidget(m_content);
+    auto *footerRow = new QHBoxLayout(m_footer);
+    footerRow->setContentsMargins(4, 4, 4, 76);
+    m_footerText = new QLabel(m_footer);
+    m_footerText->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
+    footerRow->addWidget(m_footerText, 1);
+    m_loadMore = new QPushButton(tr("Load more"), m_footer);
+    m_loadMore->setObjectName(QStringLiteral("Load more"));
+    m_loadMore->setAccessibleName(tr("Load more"));
+    m_loadMore->setCursor(Qt::PointingHandCursor);
+    m_loadMore->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #19A7FF; border-radius: 12px; color: #19A7FF;"
+                                             " font-weight: 600; padding: 6px 14px; background: white; }"));
+    footerRow->addWidget(m_loadMore);
+    content->addWidget(m_footer);
+
+    m_body->addWidget(m_loadingView);
+    m_body->addWidget(m_errorView);
+    m_body->addWidget(m_content);
+    col->addWidget(bodyHost, 1);
+
+    m_new = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("New ") + ledgerType, this);
+    m_new->setObjectName(m_new->text());
+    m_new->setAccessibleName(m_new->text());
+    m_new->setCursor(Qt::PointingHandCursor);
+    m_new->setStyleSheet(QStringLiteral("QPushButton { background: #19A7FF; color: white; border: none; border-radius: 24px;"
+                                        " padding: 0 20px; font-weight: 700; font-size: 14px; }"
+                                        "QPushButton:hover { background: #0E8FE0; }"));
+    m_new->setFixedHeight(48);
+    m_new->raise();
+
+    connect(m_state, &LedgerScreenState::changed, this, &LedgerScreen::refresh);
+    connect(m_state, &LedgerScreenState::toast, this, &LedgerScreen::toast);
+    connect(m_refresh, &QToolButton::clicked, m_state, [this] { m_state->load(true); });
+    connect(m_groupsAction, &QToolButton::clicked, this, &LedgerScreen::manageGroups);
+    connect(m_errorView, &ErrorView::retry, m_state, [this] { m_state->load(true); });
+    connect(m_exportMenu, &ExportMenuButton::triggered, this, [this](const QString &value) { exportAs(value); });
+    connect(m_list, &ReportListView::nearEnd, m_state, &LedgerScreenState::onNearEnd);
+    connect(m_list, &ReportListView::refreshRequested, m_state, [this] { m_state->load(true); });
+    connect(m_list, &ReportListView::rowActivated, this, &LedgerScreen::onRowActivated);
+    connect(m_loadMore, &QPushButton::clicked, m_state, [this] { m_state->loadMore(); });
+    connect(m_new, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
+
+    refresh();
+    m_state->load(true);
+}
+
+LedgerScreen::~LedgerScreen()
+{
+    m_state->searchTimer()->stop();
+    // A sheet belongs to this screen; it must not outlive it over another one.
+    if (m_sheet)
+        m_sheet->done();
+}
+
+QWidget *LedgerScreen::buildFilters(QWidget *parent)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("ledgerFilters"));
+    card->setStyleSheet(cardStyle(QStringLiteral("ledgerFilters")));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+
+    m_search = new QLineEdit(card);
+    styleInput(m_search, tr("Search name / mobile / GST / city"), QStringLiteral("search"));
+    m_search->setObjectName(QStringLiteral("Search"));
+    m_search->setAccessibleName(tr("Search"));
+    m_searchRing = new ProgressRing(16, kBlue, m_search);
+    m_searchRing->hide();
+    row->addWidget(m_search, 3);
+
+    m_group = new QComboBox(card);
+    styleCombo(m_group, tr("Group"));
+    m_group->addItem(Icons::icon(QStringLiteral("group"), kBlue, 18), tr("All groups"), QVariant::fromValue<qint64>(0));
+    row->addWidget(m_group, 2);
+
+    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("Add"), card);
+    m_add->setObjectName(QStringLiteral("Add"));
+    m_add->setAccessibleName(tr("Add"));
+    styleInlineFilledButton(m_add, 48);
+    row->addWidget(m_add);
+
+    connect(m_search, &QLineEdit::textChanged, m_state, &LedgerScreenState::onSearch);
+    connect(m_search, &QLineEdit::returnPressed, m_state, &LedgerScreenState::submitSearch);
+    connect(m_group, &QComboBox::activated, this,
+            [this](int index) { m_state->setGroup(m_group->itemData(index).value<qint64>()); });
+    connect(m_add, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
+    return card;
+}
+
+void LedgerScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeNewButton();
+    refresh();
+}
+
+void LedgerScreen::placeNewButton()
+{
+    m_new->adjustSize();
+    const QSize size(qMax(140, m_new->sizeHint().width()), 48);
+    m_new->setGeometry(width() - size.width() - 20, height() - size.height() - 20, size.width(), size.height());
+    m_new->raise();
+    if (m_searchRing)
+        m_searchRing->move(m_search->width() - 28, (m_search->height() - 16) / 2);
+}
+
+bool LedgerScreen::showsTable() const { return width() >= tableWidth; }
+
+void LedgerScreen::fillGroups()
+{
+    const QList<LedgerGroup> &groups = m_state->groups();
+    bool same = groups.size() == m_shownGroups.size();
+    for (qsizetype i = 0; same && i < groups.size(); ++i)
+        same = groups[i].id == m_shownGroups[i].id && groups[i].name == m_shownGroups[i].name;
+    if (!same) {
+        m_shownGroups = groups;
+        while (m_group->count() > 1)
+            m_group->removeItem(1);
+        for (const LedgerGroup &g : groups)
+            m_group->addItem(g.name, QVariant::fromValue<qint64>(g.id));
+    }
+    // A group filter that is no longer listed shows no choice; it is still what is sent.
+    m_group->setCurrentIndex(m_group->findData(QVariant::fromValue<qint64>(m_state->groupId())));
+}
+
+void LedgerScreen::refresh()
+{
+    const LedgerScreenState &s = *m_state;
+    m_exportMenu->setBusy(s.isExporting());
+    m_searchRing->setVisible(s.isRefreshing());
+    m_searchRing->move(m_search->width() - 28, (m_search->height() - 16) / 2);
+    fillGroups();
+    m_headerCount->setText(QString::number(s.totalCount()) + tr(" ledgers \u2022 group wise master account"));
+
+    if (s.isLoading()) {
+        m_body->setCurrentWidget(m_loadingView);
+        return;
+    }
+    if (s.error()) {
+        m_errorView->setText(*s.error());
+        m_body->setCurrentWidget(m_errorView);
+        return;
+    }
+    m_body->setCurrentWidget(m_content);
+
+    const bool empty = s.items().isEmpty();
+    const bool table = showsTable();
+    m_status->setVisible(s.isRefreshing());
+    m_statusText->setText(empty ? tr("Searching ledgers...") : tr("Updating list..."));
+    m_empty->setVisible(empty && !s.isRefreshing());
+    m_tableHeader->setVisible(table && !(empty && !s.isRefreshing()));
+    if (m_delegate->setTable(table))
+        m_list->doItemsLayout();
+    m_list->setVisible(!empty);
+    m_footer->setVisible(!empty);
+    m_footerText->setText(tr("Showing ") + QString::number(s.items().size()) + tr(" of ") + QString::number(s.totalCount()));
+    m_list->setLoadingMore(s.isLoadingMore());
+    m_loadMore->setVisible(!s.isLoadingMore() && s.hasMore());
+}
+
+QString LedgerScreen::bodyView() const
+{
+    QWidget *current = m_body->currentWidget();
+    if (current == m_loadingView)
+        return QStringLiteral("loading");
+    if (current == m_errorView)
+        return QStringLiteral("error");
+    return QStringLiteral("content");
+}
+
+void LedgerScreen::toast(const QString &text)
+{
+    SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
+}
+
+void LedgerScreen::onRowActivated(int row, const QString &part)
+{
+    if (row < 0 || row >= m_state->items().size())
+        return;
+    const LedgerParty ledger = m_state->items().at(row);
+    if (part == u"view" || (part.isEmpty() && !m_delegate->isTable()))
+        openDetail(ledger);
+    else if (part == u"edit")
+        openForm(ledger);
+    else if (part == u"delete")
+        deleteLedger(ledger);
+    else if (part == u"menu") {
+        auto *menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setAccessibleName(tr("Ledger actions"));
+        menu->addAction(tr("Edit"), this, [this, ledger] { openForm(ledger); });
+        menu->addAction(tr("Delete"), this, [this, ledger] { deleteLedger(ledger); });
+        menu->popup(m_list->viewport()->mapToGlobal(m_list->partRect(row, part).bottomLeft()));
+    }
+}
+
+BottomSheet *LedgerScreen::presentSheet(QWidget *content, qreal heightFactor)
+{
+    if (m_sheet)
+        m_sheet->done();
+    auto *sheet = new BottomSheet(this, content);
+    sheet->setMaxWidth(760);
+    sheet->setMaxHeightFactor(heightFactor);
+    m_sheet = sheet;
+    return sheet;
+}
+
+void LedgerScreen::openForm(const std::optional<LedgerParty> &ledger)
+{
+    auto *form = new LedgerFormSheet(m_state->api(), m_state->session(), m_state->type(), m_state->groups(), ledger);
+    BottomSheet *sheet = presentSheet(form, 0.92);
+    // Only a save reloads; a sheet dragged down or dismissed changes nothing.
+    connect(form, &LedgerFormSheet::saved, this, [this, sheet] {
+        sheet->done(1);
+        m_state->load();
+    });
+    m_form = form;
+    sheet->present();
+}
+
+void LedgerScreen::openDetail(const LedgerParty &ledger)
+{
+    auto *detail = new LedgerDetailSheet(m_state->api(), m_state->session(), m_platform, ledger);
+    detail->setPageAnchor(this);
+    BottomSheet *sheet = presentSheet(detail, 0.9);
+    connect(detail, &LedgerDetailSheet::closeRequested, sheet, [sheet] { sheet->done(); });
+    m_detail = detail;
+    sheet->present();
+}
+
+void LedgerScreen::manageGroups()
+{
+    auto *groups = new LedgerGroupManagerSheet(m_state->api(), m_state->session().companyId, m_state->type(),
+                                               m_state->groups());
+    BottomSheet *sheet = presentSheet(groups, 0.82);
+    // However the sheet closes, the groups and page 1 come again.
+    connect(sheet, &WindowOverlay::closed, m_state, [state = QPointer<LedgerScreenState>(m_state)] {
+        if (state)
+            state->load(true);
+    });
+    m_groups = groups;
+    sheet->present();
+}
+
+QCoro::Task<> LedgerScreen::deleteLedger(LedgerParty ledger)
+{
+    QPointer<LedgerScreen> self(this);
+    const bool confirmed = co_await OverlayDialog::confirm(this, tr("Delete Ledger?"), ledger.name, tr("Delete"), tr("Cancel"));
+    if (!self || !confirmed)
+        co_return;
+    try {
+        co_await m_state->deleteLedger(ledger.id);
+    } catch (...) {
+        const QString failure = errorText(std::current_exception());
+        if (self)
+            toast(failure);
+    }
+}
+
+QCoro::Task<> LedgerScreen::exportAs(QString value)
+{
+    if (!m_state->beginExport())
+        co_return;
+    // Everything the export reads is copied now: the list may reload, or close, meanwhile.
+    const LedgerExportJob job = m_state->exportJob();
+    const QDateTime now = m_clock();
+    QPointer<LedgerScreenState> state(m_state);
+    const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::WithoutException);
+    const QString base = job.baseName();
+    if (value == u"csv") {
+        co_await exporter.shareCsv(
+            [job]() -> QCoro::Task<QByteArray> {
+                const QList<LedgerParty> rows = co_await ledgerExportRows(job);
+                co_return ledgerCsv(rows).toUtf8();
+            },
+            base + QStringLiteral(".csv"));
+    } else {
+        ReportExporter::Build build = [job, now]() -> QCoro::Task<QByteArray> {
+            const QList<LedgerParty> rows = co_await ledgerExportRows(job);
+            co_return ledgerPdf(job, rows, now);
+        };
+        if (value == u"print")
+            co_await exporter.printPdf(std::move(build), base + QStringLiteral(".pdf"));
+        else
+            co_await exporter.sharePdf(std::move(build), base + QStringLiteral(".pdf"));
+    }
+    if (state)
+        state->endExport();
+}

@@ -1,0 +1,657 @@
+#include "features/ledger/ledger_sheets.h"
+
+#include "app/router.h"
+#include "core/api/app_error.h"
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "core/utils/number_input.h"
+#include "features/ledger/ledger_export.h"
+#include "features/ledger/party_statement_screen.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_exporter.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/empty_view.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/progress_ring.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QToolButton>
+
+namespace {
+
+const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
+const QColor kNavy = QColor::fromRgba(0xFF0B4F8A);
+const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
+const QColor kRed = QColor::fromRgba(0xFFF04438);
+const QColor kInk = QColor::fromRgba(0xFF0F172A);
+const QColor kGrey = QColor::fromRgba(0xFF64748B);
+
+QLabel *sheetTitle(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("sheetTitle"));
+    label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0B4F8A;"));
+    return label;
+}
+
+QString joinDot(const QStringList &parts)
+{
+    return ReportText::joinNonBlank(parts, QStringLiteral(" \u2022 "));
+}
+
+} // namespace
+
+namespace ledgers {
+
+void styleInput(QLineEdit *field, const QString &hint, const QString &iconName)
+{
+    field->setPlaceholderText(hint);
+    field->setObjectName(hint);
+    field->setAccessibleName(hint);
+    field->setMinimumHeight(44);
+    if (!iconName.isEmpty())
+        field->addAction(Icons::icon(iconName, kBlue, 19), QLineEdit::LeadingPosition);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; padding: 6px 13px; border: 1px solid #D9E8F5;"
+                                        " border-radius: 14px; font-size: 14px; }"
+                                        "QLineEdit:focus { border: 1.4px solid #19A7FF; }"));
+}
+
+void styleCombo(QComboBox *box, const QString &hint)
+{
+    box->setObjectName(hint);
+    box->setAccessibleName(hint);
+    box->setPlaceholderText(hint);
+    box->setMinimumHeight(44);
+    box->setCursor(Qt::PointingHandCursor);
+    box->setStyleSheet(QStringLiteral("QComboBox { background: white; padding: 6px 13px; border: 1px solid #D9E8F5;"
+                                      " border-radius: 14px; font-size: 14px; }"
+                                      "QComboBox:focus { border: 1.4px solid #19A7FF; }"));
+}
+
+QString cardStyle(const QString &objectName)
+{
+    return QStringLiteral("QFrame#%1 { background: white; border: 1px solid #D9E8F5; border-radius: 16px; }").arg(objectName);
+}
+
+void styleInlineFilledButton(QPushButton *button, int minHeight)
+{
+    button->setMinimumSize(84, minHeight);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: #19A7FF; color: white; border: none; border-radius: 12px;"
+                                         " padding: 0 14px; font-weight: 700; }"
+                                         "QPushButton:disabled { background: #B6DDF7; }"
+                                         "QPushButton:hover { background: #0E8FE0; }"));
+}
+
+QString currency(double value) { return AppFormatters::currency(value); }
+
+} // namespace ledgers
+
+using namespace ledgers;
+
+// ============================== form ==============================
+
+LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QList<LedgerGroup> groups,
+                                 std::optional<LedgerParty> ledger, QWidget *parent)
+    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_type(std::move(type)),
+      m_ledger(std::move(ledger))
+{
+    setObjectName(QStringLiteral("ledgerForm"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(18, 8, 18, 18);
+    col->setSpacing(12);
+    m_title = sheetTitle((m_ledger ? tr("Edit ") : tr("New ")) + m_type, this);
+    col->addWidget(m_title);
+
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("formError"));
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(QStringLiteral("QLabel { color: #F04438; background: #FEECEB; border-radius: 10px; padding: 10px; }"));
+    m_error->hide();
+    col->addWidget(m_error);
+
+    m_name = new QLineEdit(this);
+    styleInput(m_name, m_type + tr(" name *"), QStringLiteral("person"));
+    col->addWidget(m_name);
+
+    m_group = new QComboBox(this);
+    styleCombo(m_group, tr("Group *"));
+    for (const LedgerGroup &g : groups)
+        m_group->addItem(g.name, QVariant::fromValue<qint64>(g.id));
+    col->addWidget(m_group);
+
+    auto *pair = new QHBoxLayout;
+    pair->setSpacing(10);
+    m_mobile = new QLineEdit(this);
+    styleInput(m_mobile, tr("Mobile"), QStringLiteral("call"));
+    m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_opening = new QLineEdit(this);
+    styleInput(m_opening, tr("Opening balance"), QStringLiteral("currency_rupee"));
+    m_opening->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    pair->addWidget(m_mobile);
+    pair->addWidget(m_opening);
+    col->addLayout(pair);
+
+    m_address = new QLineEdit(this);
+    styleInput(m_address, tr("Address"), QStringLiteral("location_on"));
+    col->addWidget(m_address);
+    m_gst = new QLineEdit(this);
+    styleInput(m_gst, tr("GST No"), QStringLiteral("badge"));
+    col->addWidget(m_gst);
+
+    m_billByBill = new QCheckBox(tr("Maintain bill-by-bill balance"), this);
+    m_billByBill->setObjectName(m_billByBill->text());
+    m_billByBill->setAccessibleName(m_billByBill->text());
+    col->addWidget(m_billByBill);
+
+    m_more = new QPushButton(this);
+    m_more->setCursor(Qt::PointingHandCursor);
+    m_more->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #19A7FF; font-weight: 600; text-align: left; padding: 4px 0; }"));
+    col->addWidget(m_more, 0, Qt::AlignLeft);
+
+    m_optional = new QWidget(this);
+    auto *optional = new QVBoxLayout(m_optional);
+    optional->setContentsMargins(0, 0, 0, 0);
+    optional->setSpacing(12);
+    m_location = new QLineEdit(m_optional);
+    styleInput(m_location, tr("City / Location"));
+    optional->addWidget(m_location);
+    auto *taxRow = new QHBoxLayout;
+    taxRow->setSpacing(10);
+    m_pan = new QLineEdit(m_optional);
+    styleInput(m_pan, tr("PAN"));
+    m_pincode = new QLineEdit(m_optional);
+    styleInput(m_pincode, tr("Pin code"));
+    m_pincode->setInputMethodHints(Qt::ImhDigitsOnly);
+    taxRow->addWidget(m_pan);
+    taxRow->addWidget(m_pincode);
+    optional->addLayout(taxRow);
+    col->addWidget(m_optional);
+
+    m_save = new BusyButton(tr("Save ") + m_type, QStringLiteral("check"), this);
+    m_save->setObjectName(QStringLiteral("saveLedger"));
+    m_save->setRingColor(Qt::white);
+    styleInlineFilledButton(m_save, 48);
+    col->addWidget(m_save);
+
+    if (m_ledger) {
+        const LedgerParty &l = *m_ledger;
+        m_name->setText(l.name);
+        m_mobile->setText(l.mobile);
+        m_address->setText(l.address);
+        m_gst->setText(l.gst);
+        if (l.openingBalance != 0)
+            m_opening->setText(ReportText::fixed2(l.openingBalance));
+        m_location->setText(l.location);
+        m_pan->setText(l.pan);
+        m_pincode->setText(l.pincode);
+        m_billByBill->setChecked(l.billByBill);
+        m_groupId = l.groupId;
+    } else if (!groups.isEmpty()) {
+        m_groupId = groups.first().id;
+    }
+    // A group no longer listed shows no choice, and is still what is sent.
+    m_group->setCurrentIndex(m_groupId ? m_group->findData(QVariant::fromValue<qint64>(*m_groupId)) : -1);
+    showOptional(false);
+
+    connect(m_group, &QComboBox::activated, this,
+            [this](int index) { m_groupId = m_group->itemData(index).value<qint64>(); });
+    connect(m_more, &QPushButton::clicked, this, [this] { showOptional(!m_optionalShown); });
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    m_name->setFocus();
+}
+
+void LedgerFormSheet::showOptional(bool shown)
+{
+    m_optionalShown = shown;
+    m_optional->setVisible(shown);
+    m_more->setText(shown ? tr("Hide optional details") : tr("More optional details"));
+    m_more->setIcon(Icons::icon(shown ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), kBlue, 20));
+    m_more->setAccessibleName(m_more->text());
+    m_more->setObjectName(QStringLiteral("optionalDetails"));
+}
+
+void LedgerFormSheet::setError(const std::optional<QString> &text)
+{
+    m_error->setText(text.value_or(QString()));
+    m_error->setAccessibleName(text.value_or(QString()));
+    m_error->setVisible(text.has_value());
+}
+
+QCoro::Task<> LedgerFormSheet::save()
+{
+    if (m_saving)
+        co_return;
+    if (!m_groupId || *m_groupId == 0) {
+        setError(tr("Select group first."));
+        co_return;
+    }
+    m_saving = true;
+    setError(std::nullopt);
+    m_save->setBusy(true, tr("Saving..."));
+    QPointer<LedgerFormSheet> self(this);
+    try {
+        co_await m_api.saveLedger(m_ledger, m_session.companyId, *m_groupId, m_type, m_name->text().trimmed(),
+                                  m_mobile->text().trimmed(), m_address->text().trimmed(), m_gst->text().trimmed(),
+                                  m_pan->text().trimmed(), m_pincode->text().trimmed(), m_location->text().trimmed(),
+                                  decimalInputOrZero(m_opening->text()), m_billByBill->isChecked());
+    } catch (...) {
+        const QString failure = stripExceptionPrefix(errorText(std::current_exception()));
+        if (!self)
+            co_return;
+        m_saving = false;
+        m_save->setBusy(false);
+        setError(failure);
+        co_return;
+    }
+    if (self)
+        emit saved();
+}
+
+// ============================== groups ==============================
+
+LedgerMiniSheet::LedgerMiniSheet(const QString &title, const QString &hint, const QString &text, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(18, 8, 18, 18);
+    col->setSpacing(12);
+    col->addWidget(sheetTitle(title, this));
+    m_field = new QLineEdit(this);
+    styleInput(m_field, hint);
+    m_field->setText(text);
+    col->addWidget(m_field);
+    m_save = new QPushButton(tr("Save"), this);
+    m_save->setObjectName(QStringLiteral("Save"));
+    m_save->setAccessibleName(tr("Save"));
+    styleInlineFilledButton(m_save, 48);
+    col->addWidget(m_save);
+    connect(m_save, &QPushButton::clicked, this, [this] { emit saved(m_field->text().trimmed()); });
+    connect(m_field, &QLineEdit::returnPressed, m_save, &QPushButton::click);
+    m_field->setFocus();
+}
+
+LedgerGroupManagerSheet::LedgerGroupManagerSheet(PosApi api, qint64 companyId, QString type, QList<LedgerGroup> groups,
+                                                 QWidget *parent)
+    : QWidget(parent), m_api(std::move(api)), m_companyId(companyId), m_type(std::move(type)), m_groups(std::move(groups))
+{
+    setObjectName(QStringLiteral("groupManager"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(18, 8, 18, 18);
+    col->setSpacing(12);
+    auto *header = new QHBoxLayout;
+    header->addWidget(sheetTitle(m_type + tr(" Groups"), this), 1);
+    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("Add"), this);
+    m_add->setObjectName(QStringLiteral("Add"));
+    m_add->setAccessibleName(tr("Add"));
+    styleInlineFilledButton(m_add);
+    header->addWidget(m_add);
+    col->addLayout(header);
+    m_ring = new ProgressRing(28, kBlue, this);
+    m_ring->setAccessibleName(tr("Saving"));
+    col->addWidget(m_ring, 0, Qt::AlignHCenter);
+    m_listHost = new QWidget(this);
+    m_list = new QVBoxLayout(m_listHost);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(8);
+    col->addWidget(m_listHost);
+    col->addStretch(1);
+    connect(m_add, &QPushButton::clicked, this, [this] { edit(std::nullopt); });
+    refresh();
+}
+
+void LedgerGroupManagerSheet::refresh()
+{
+    m_add->setEnabled(!m_busy);
+    m_ring->setVisible(m_busy);
+    m_listHost->setVisible(!m_busy);
+    while (QLayoutItem *item = m_list->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_editButtons.clear();
+    for (const LedgerGroup &g : m_groups) {
+        auto *card = new QFrame(m_listHost);
+        card->setObjectName(QStringLiteral("groupCard"));
+        card->setStyleSheet(cardStyle(QStringLiteral("groupCard")));
+        auto *row = new QHBoxLayout(card);
+        row->setContentsMargins(12, 8, 8, 8);
+        auto *icon = new QLabel(card);
+        icon->setPixmap(Icons::pixmap(QStringLiteral("folder"), 22, kOrange, devicePixelRatioF()));
+        row->addWidget(icon);
+        auto *name = new QLabel(g.name, card);
+        name->setStyleSheet(QStringLiteral("font-weight: 600; color: #0F172A;"));
+        row->addWidget(name, 1);
+        auto *editButton = new QToolButton(card);
+        editButton->setIcon(Icons::icon(QStringLiteral("edit"), kBlue, 20));
+        editButton->setAutoRaise(true);
+        editButton->setCursor(Qt::PointingHandCursor);
+        editButton->setToolTip(tr("Edit ") + g.name);
+        editButton->setAccessibleName(tr("Edit ") + g.name);
+        editButton->setObjectName(tr("Edit ") + g.name);
+        connect(editButton, &QToolButton::clicked, this, [this, g] { edit(g); });
+        row->addWidget(editButton);
+        m_editButtons << editButton;
+        m_list->addWidget(card);
+    }
+}
+
+void LedgerGroupManagerSheet::edit(const std::optional<LedgerGroup> &group)
+{
+    if (m_busy)
+        return;
+    auto *content = new LedgerMiniSheet(group ? tr("Edit Group") : tr("New ") + m_type + tr(" Group"), tr("Group name"),
+                                        group ? group->name : QString());
+    auto *sheet = new BottomSheet(this, content);
+    connect(content, &LedgerMiniSheet::saved, this, [this, sheet, group](const QString &name) {
+        sheet->done(1);
+        saveGroup(group, name);
+    });
+    sheet->present();
+}
+
+QCoro::Task<> LedgerGroupManagerSheet::saveGroup(std::optional<LedgerGroup> group, QString name)
+{
+    name = name.trimmed();
+    if (name.size() < 2 || m_busy)
+        co_return;
+    m_busy = true;
+    refresh();
+    QPointer<LedgerGroupManagerSheet> self(this);
+    try {
+        co_await m_api.saveLedgerGroup(group ? std::optional<qint64>(group->id) : std::nullopt, m_companyId, m_type, name);
+        QList<LedgerGroup> groups = co_await m_api.ledgerGroups(m_companyId, m_type);
+        if (!self)
+            co_return;
+        m_groups = std::move(groups);
+    } catch (...) {
+        // The groups shown stay; the ring goes and "Add" works again.
+        const QString failure = stripExceptionPrefix(errorText(std::current_exception()));
+        if (self)
+            SnackBar::show(this, failure, SnackBar::Error);
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    refresh();
+}
+
+// ============================== detail ==============================
+
+namespace {
+
+constexpr int kTilePad = 12;
+
+// One statement line: a coloured bar, type and voucher, date and narration, the amount and balance.
+class StatementTileDelegate : public ReportRowDelegate<LedgerStatementItem>
+{
+public:
+    using ReportRowDelegate<LedgerStatementItem>::ReportRowDelegate;
+    void setFont(const QFont &font)
+    {
+        m_font = font;
+        clearHeights();
+    }
+
+protected:
+    int rowHeight(const LedgerStatementItem &, int) const override
+    {
+        QFont title = m_font;
+        title.setPixelSize(14);
+        QFont small = m_font;
+        small.setPixelSize(12);
+        return kTilePad * 2 + QFontMetrics(title).height() + 4 + QFontMetrics(small).height();
+    }
+
+    void paintRow(QPainter *p, const QRect &rect, const LedgerStatementItem &r, const ReportRowState &state) const override
+    {
+        QFont title = m_font;
+        title.setPixelSize(14);
+        title.setBold(true);
+        QFont small = m_font;
+        small.setPixelSize(12);
+        QFont amount = m_font;
+        amount.setPixelSize(14);
+        amount.setBold(true);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(state.selected ? kBlue : QColor::fromRgba(0xFFD9E8F5), 1));
+        p->setBrush(state.hovered ? QColor::fromRgba(0xFFF8FAFC) : QColor(Qt::white));
+        p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        p->setPen(Qt::NoPen);
+        p->setBrush(r.credit > 0 ? kBlue : kOrange);
+        p->drawRoundedRect(QRectF(rect.x() + 8, rect.y() + 10, 4, rect.height() - 20), 2, 2);
+
+        const int right = 150;
+        const int x = rect.x() + 22;
+        const int textWidth = qMax(40, rect.width() - 22 - right - kTilePad);
+        const int titleH = QFontMetrics(title).height();
+        const int smallH = QFontMetrics(small).height();
+        int y = rect.y() + kTilePad;
+        p->setFont(title);
+        p->setPen(kInk);
+        p->drawText(QRect(x, y, textWidth, titleH), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(r.type + QLatin1Char(' ') + r.voucherNo, Qt::ElideRight, textWidth));
+        p->setFont(small);
+        p->setPen(kGrey);
+        p->drawText(QRect(x, y + titleH + 4, textWidth, smallH), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(joinDot({ledgerStatementDate(r.date), r.narration}), Qt::ElideRight, textWidth));
+
+        const QRect column(rect.right() - kTilePad - right + 1, y, right, titleH);
+        p->setFont(amount);
+        const bool debit = r.debit > 0;
+        p->setPen(debit ? kOrange : kBlue);
+        p->drawText(column, Qt::AlignRight | Qt::AlignVCenter,
+                    debit ? AppFormatters::currency(r.debit) : QStringLiteral("-") + AppFormatters::currency(r.credit));
+        p->setFont(small);
+        p->setPen(kGrey);
+        p->drawText(QRect(column.x(), y + titleH + 4, right, smallH), Qt::AlignRight | Qt::AlignVCenter,
+                    QStringLiteral("Bal ") + AppFormatters::currency(r.balance));
+        p->restore();
+    }
+
+private:
+    QFont m_font;
+};
+
+// A label over a value on a light tint; highlighted in orange.
+QWidget *infoPill(const QString &label, const QString &value, bool highlight, QWidget *parent)
+{
+    const QColor color = highlight ? kOrange : kBlue;
+    auto *pill = new QFrame(parent);
+    pill->setObjectName(QStringLiteral("infoPill"));
+    pill->setStyleSheet(QStringLiteral("QFrame#infoPill { background: rgba(%1, %2, %3, 26); border-radius: 12px; }")
+                            .arg(color.red())
+                            .arg(color.green())
+                            .arg(color.blue()));
+    auto *col = new QVBoxLayout(pill);
+    col->setContentsMargins(12, 8, 12, 8);
+    col->setSpacing(2);
+    auto *l = new QLabel(label, pill);
+    l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(color.name()));
+    auto *v = new QLabel(value, pill);
+    v->setObjectName(label);
+    v->setAccessibleName(label + QStringLiteral(": ") + value);
+    v->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(highlight ? kOrange.name() : kNavy.name()));
+    col->addWidget(l);
+    col->addWidget(v);
+    return pill;
+}
+
+} // namespace
+
+LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platform, LedgerParty ledger, QWidget *parent)
+    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_platform(std::move(platform)),
+      m_ledger(std::move(ledger)), m_rows(new LedgerStatementModel(accessibleText, this))
+{
+    setObjectName(QStringLiteral("ledgerDetail"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 8, 16, 16);
+    col->setSpacing(12);
+
+    auto *card = new QFrame(this);
+    card->setObjectName(QStringLiteral("ledgerHeader"));
+    card->setStyleSheet(cardStyle(QStringLiteral("ledgerHeader")));
+    auto *cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(14, 14, 14, 14);
+    cardCol->setSpacing(6);
+    auto *name = new QLabel(m_ledger.name, card);
+    name->setObjectName(QStringLiteral("ledgerName"));
+    name->setWordWrap(true);
+    name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"));
+    cardCol->addWidget(name);
+    m_details = new QLabel(joinDot({m_ledger.type, m_ledger.groupName, m_ledger.mobile}), card);
+    m_details->setObjectName(QStringLiteral("ledgerDetails"));
+    m_details->setStyleSheet(QStringLiteral("color: #64748B;"));
+    cardCol->addWidget(m_details);
+    auto *pills = new QHBoxLayout;
+    pills->setSpacing(10);
+    pills->addWidget(infoPill(tr("Opening"), AppFormatters::currency(m_ledger.openingBalance), false, card));
+    pills->addWidget(infoPill(tr("Current Balance"), AppFormatters::currency(m_ledger.currentBalance), true, card));
+    cardCol->addLayout(pills);
+    col->addWidget(card);
+
+    auto *bar = new QHBoxLayout;
+    auto *heading = new QLabel(tr("Ledger Statement"), this);
+    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0B4F8A;"));
+    bar->addWidget(heading, 1);
+    m_fullStatement = new QPushButton(Icons::icon(QStringLiteral("open_in_new"), kBlue, 18), tr("Full Statement"), this);
+    m_fullStatement->setObjectName(QStringLiteral("Full Statement"));
+    m_fullStatement->setAccessibleName(tr("Full Statement"));
+    m_fullStatement->setCursor(Qt::PointingHandCursor);
+    m_fullStatement->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #19A7FF; font-weight: 600; padding: 4px 8px; }"));
+    bar->addWidget(m_fullStatement);
+    m_actions = new ExportMenuButton(QString(), kNavy, QColor(0x19, 0xA7, 0xFF, 36), this);
+    m_actions->setObjectName(QStringLiteral("Statement actions"));
+    m_actions->setAccessibleName(tr("Statement actions"));
+    m_actions->setToolTip(tr("Statement actions"));
+    m_actions->setIconName(QStringLiteral("ios_share"), kNavy);
+    m_actions->setRingColor(kBlue);
+    m_actions->addEntry(tr("Print Statement"), QStringLiteral("print"), QStringLiteral("print"));
+    m_actions->addEntry(tr("PDF / Share"), QStringLiteral("share"), QStringLiteral("picture_as_pdf"));
+    bar->addWidget(m_actions);
+    col->addLayout(bar);
+
+    auto *bodyHost = new QWidget(this);
+    m_body = new QStackedLayout(bodyHost);
+    m_loadingView = new QWidget(bodyHost);
+    auto *loadingCol = new QVBoxLayout(m_loadingView);
+    auto *ring = new ProgressRing(28, kBlue, m_loadingView);
+    ring->setAccessibleName(tr("Loading statement"));
+    loadingCol->addWidget(ring, 0, Qt::AlignCenter);
+    m_errorView = new ErrorView({}, bodyHost);
+    m_errorView->setActionText(tr("Retry"));
+    m_emptyView = new EmptyView(tr("No ledger found") + QLatin1Char('\n') + tr("Tap Add to create your first ledger."),
+                                QStringLiteral("inbox"), QColor(0x94, 0xA3, 0xB8), bodyHost);
+    m_list = new ReportListView(bodyHost);
+    m_list->setObjectName(QStringLiteral("Statement"));
+    m_list->setAccessibleName(tr("Statement"));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->setAutoFillBackground(false);
+    auto *delegate = new StatementTileDelegate(m_list);
+    delegate->setFont(m_list->font());
+    delegate->setRowMargins(QMargins(0, 4, 0, 4));
+    m_list->setRowModel(m_rows, delegate);
+    m_body->addWidget(m_loadingView);
+    m_body->addWidget(m_errorView);
+    m_body->addWidget(m_emptyView);
+    m_body->addWidget(m_list);
+    col->addWidget(bodyHost, 1);
+
+    connect(m_errorView, &ErrorView::retry, this, [this] { load(); });
+    connect(m_fullStatement, &QPushButton::clicked, this, &LedgerDetailSheet::openFullStatement);
+    connect(m_actions, &ExportMenuButton::triggered, this, [this](const QString &value) { printOrShare(value); });
+    load();
+}
+
+QCoro::Task<> LedgerDetailSheet::load()
+{
+    m_loading = true;
+    m_error.reset();
+    m_body->setCurrentWidget(m_loadingView);
+    QPointer<LedgerDetailSheet> self(this);
+    std::optional<QList<LedgerStatementItem>> reply;
+    QString failure;
+    try {
+        reply = co_await m_api.ledgerStatement(m_session.companyId, m_ledger.id);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    if (!reply) {
+        m_error = failure;
+        m_errorView->setText(failure);
+        m_body->setCurrentWidget(m_errorView);
+        co_return;
+    }
+    m_rows->clear();
+    m_rows->append(*reply);
+    m_body->setCurrentWidget(reply->isEmpty() ? m_emptyView : static_cast<QWidget *>(m_list));
+}
+
+QString LedgerDetailSheet::bodyView() const
+{
+    QWidget *current = m_body->currentWidget();
+    if (current == m_loadingView)
+        return QStringLiteral("loading");
+    if (current == m_errorView)
+        return QStringLiteral("error");
+    if (current == m_emptyView)
+        return QStringLiteral("empty");
+    return QStringLiteral("content");
+}
+
+QCoro::Task<> LedgerDetailSheet::printOrShare(QString action)
+{
+    if (m_busy || m_rows->rows().isEmpty())
+        co_return;
+    m_busy = true;
+    QPointer<LedgerDetailSheet> self(this);
+    const QString fileName = ledgerStatementFileName(m_ledger.name);
+    const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::WithoutException);
+    ReportExporter::Build build = [ledger = m_ledger, rows = m_rows->rows()]() -> QCoro::Task<QByteArray> {
+        co_return ledgerStatementPdf(ledger, rows);
+    };
+    if (action == u"print")
+        co_await exporter.printPdf(std::move(build), fileName, m_actions);
+    else
+        co_await exporter.sharePdf(std::move(build), fileName, m_actions);
+    if (self)
+        m_busy = false;
+}
+
+void LedgerDetailSheet::openFullStatement()
+{
+    // The page goes over the screen that opened the sheet, with no period of its own.
+    auto *page = new PartyStatementScreen(m_api, m_session, m_platform, m_ledger.id, m_ledger.type, m_ledger.name);
+    QWidget *from = m_pageAnchor ? m_pageAnchor.data() : this;
+    emit closeRequested();
+    Router::pushPageFrom(from, page);
+}
+
+QString LedgerDetailSheet::accessibleText(const LedgerStatementItem &r)
+{
+    QStringList parts{r.type + QLatin1Char(' ') + r.voucherNo};
+    const QString date = ledgerStatementDate(r.date);
+    if (!date.isEmpty())
+        parts << date;
+    if (!r.narration.trimmed().isEmpty())
+        parts << r.narration.trimmed();
+    parts << (r.debit > 0 ? AppFormatters::currency(r.debit) : QStringLiteral("-") + AppFormatters::currency(r.credit))
+          << QStringLiteral("Bal ") + AppFormatters::currency(r.balance);
+    return parts.join(QStringLiteral(", "));
+}

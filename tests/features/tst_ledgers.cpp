@@ -1,0 +1,854 @@
+#include "accessibility_check.h"
+#include "app/router.h"
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "features/ledger/ledger_export.h"
+#include "features/ledger/ledger_screen.h"
+#include "features/ledger/ledger_sheets.h"
+#include "features/ledger/party_statement_screen.h"
+#include "pdf_text.h"
+#include "print_screens_support.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/error_view.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/snack_bar.h"
+#include "sync_wait.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <QtTest>
+
+using namespace printtest;
+
+namespace {
+
+const QString kLedgers = QStringLiteral("/api/pos/ledgers");
+const QString kGroups = QStringLiteral("/api/pos/ledger-groups");
+const QString kStatement = QStringLiteral("/api/pos/ledgers/12/statement");
+const QDateTime kNow(QDate(2026, 3, 17), QTime(10, 30));
+
+Session shopSession()
+{
+    Session s;
+    s.companyId = 5;
+    s.branchId = 2;
+    s.userName = QStringLiteral("Meena");
+    s.companyName = QStringLiteral("Brook Mart");
+    s.companyGst = QStringLiteral("29ABCDE1234F1Z5");
+    s.branchName = QStringLiteral("Main Road");
+    s.branchPhone = QStringLiteral("080-4000");
+    return s;
+}
+
+Json ledger(qint64 id, const std::string &name, double balance = 100, const char *type = "Customer")
+{
+    return Json{{"id", id},          {"name", name},           {"type", type},          {"groupId", 3},
+                {"groupName", "Retail"}, {"mobile", "98450"},  {"openingBalance", 10.0}, {"currentBalance", balance}};
+}
+
+Json ledgerList(int count, int first = 1)
+{
+    Json items = Json::array();
+    for (int i = first; i < first + count; ++i)
+        items.push_back(ledger(i, "Party " + std::to_string(i)));
+    return items;
+}
+
+Json page(const Json &items, qint64 totalCount, bool hasMore = false)
+{
+    return Json{{"items", items}, {"totalCount", totalCount}, {"hasMore", hasMore}};
+}
+
+// The ledger of the CSV check, as the server sends it.
+Json raviSons()
+{
+    Json j = Json::parse(R"({"id":12,"type":"Creditor","groupId":3,"groupName":"Local Suppliers","mobile":"9822098220",
+        "gst":"","pan":"","address":"7 FC Road","location":"Pune","pincode":"411004","stateId":27,"billByBill":true,
+        "linkedReferencePartyId":null,"openingBalance":-1234567.5,"currentBalance":250})");
+    j["name"] = "Ravi \"RK\" & Sons, Pune";
+    return j;
+}
+
+QString queryValue(const StubRequest &r, const QString &key)
+{
+    return QUrlQuery(r.query).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+LedgerParty party(const Json &j) { return LedgerParty::fromJson(j); }
+
+struct Fixture
+{
+    FakePosServer server;
+    FakePlatform fake;
+    PageHost host{1000, 800};
+    QPointer<LedgerScreen> screen;
+
+    Fixture()
+    {
+        PosApi::setAccessToken(QStringLiteral("token"));
+        server.onJson("GET", kGroups, Json::array({Json{{"id", 3}, {"name", "Retail"}}, Json{{"id", 4}, {"name", "Wholesale"}}}));
+    }
+    ~Fixture()
+    {
+        if (SnackBar *bar = SnackBar::current(host.router))
+            bar->dismiss();
+    }
+
+    LedgerScreen *open(const QString &type = QStringLiteral("Customer"))
+    {
+        screen = host.push(new LedgerScreen(PosApi(server.baseUrl()), shopSession(), fake.platform(), type, [] { return kNow; }));
+        return screen;
+    }
+    LedgerScreen *openReady(const QString &type = QStringLiteral("Customer"))
+    {
+        LedgerScreen *s = open(type);
+        settle();
+        return s;
+    }
+    LedgerScreenState *state() const { return screen->state(); }
+    QList<StubRequest> lists() const { return server.requestsTo(kLedgers, "GET"); }
+    void settle() const { QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing() && !state()->isLoadingMore()); }
+    QString snack() const { return snackText(host.router); }
+    BottomSheet *sheet() const { return BottomSheet::current(screen); }
+};
+
+QPushButton *dialogButton(QWidget *anchor, const QString &text)
+{
+    OverlayDialog *d = OverlayDialog::current(anchor);
+    if (!d)
+        return nullptr;
+    for (QPushButton *b : d->findChildren<QPushButton *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestLedgers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { freshPrefs(); }
+
+    // ---- opening and the type ----
+
+    void openingSendsGroupsAndPageOneTogether()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(3), 3), 200, 150);
+        f.open();
+        QCOMPARE(f.screen->bodyView(), QStringLiteral("loading"));
+        // Both requests are out before the (slow) ledgers reply comes.
+        QVERIFY(f.server.waitForRequests(kGroups));
+        QVERIFY(f.server.waitForRequests(kLedgers));
+        QVERIFY(f.state()->isLoading());
+        f.settle();
+        QCOMPARE(f.server.lastTo(kGroups).query, QStringLiteral("companyId=5&type=Customer"));
+        QCOMPARE(f.lists().size(), 1);
+        QCOMPARE(f.lists().first().query, QStringLiteral("companyId=5&type=Customer&search&groupId=0&page=1&pageSize=50"));
+        QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
+        QCOMPARE(f.screen->headerCount()->text(), QStringLiteral("3 ledgers \u2022 group wise master account"));
+        QCOMPARE(f.screen->groupBox()->count(), 3);
+        QCOMPARE(f.screen->groupBox()->itemText(0), QStringLiteral("All groups"));
+        QCOMPARE(f.screen->groupBox()->itemText(2), QStringLiteral("Wholesale"));
+        QVERIFY_ACCESSIBLE(f.screen);
+    }
+
+    void theTypeIsExactOrCustomer_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Creditor") << "Creditor" << "Creditor" << "Creditor Ledgers";
+        QTest::newRow("Reference") << "Reference" << "Reference" << "Reference Ledgers";
+        QTest::newRow("creditor") << "creditor" << "Customer" << "Customer Ledgers";
+        QTest::newRow("CREDITOR") << "CREDITOR" << "Customer" << "Customer Ledgers";
+        QTest::newRow("empty") << "" << "Customer" << "Customer Ledgers";
+    }
+
+    void theTypeIsExactOrCustomer()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, sent);
+        QFETCH(QString, title);
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(Json::array(), 0));
+        f.openReady(type);
+        QCOMPARE(f.screen->appBar()->title(), title);
+        QCOMPARE(queryValue(f.lists().first(), QStringLiteral("type")), sent);
+        QCOMPARE(f.screen->newButton()->text(), QStringLiteral("New ") + sent);
+        QVERIFY(f.screen->emptyCard()->isVisible());
+    }
+
+    // ---- search ----
+
+    void searchWaitsForAPauseOfTypingOrGoesOnSubmit()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(2), 2));
+        f.openReady();
+        QTest::keyClicks(f.screen->searchField(), QStringLiteral("ab"));
+        QTest::qWait(300);
+        QCOMPARE(f.lists().size(), 1);
+        QTest::keyClicks(f.screen->searchField(), QStringLiteral("c"));
+        QVERIFY(f.state()->searchTimer()->isActive());
+        QVERIFY(f.state()->searchTimer()->remainingTime() > 500);
+        QTest::qWait(400);
+        QCOMPARE(f.lists().size(), 1);
+        QVERIFY(f.server.waitForRequests(kLedgers, 2));
+        f.settle();
+        QTest::qWait(700);
+        QCOMPARE(f.lists().size(), 2);
+        QCOMPARE(queryValue(f.lists().last(), QStringLiteral("search")), QStringLiteral("abc"));
+
+        // Submitting sends at once; the pending pause adds nothing.
+        QTest::keyClicks(f.screen->searchField(), QStringLiteral("d"));
+        QTest::keyClick(f.screen->searchField(), Qt::Key_Return);
+        QVERIFY(!f.state()->searchTimer()->isActive());
+        QVERIFY(f.server.waitForRequests(kLedgers, 3, 300));
+        QTest::qWait(700);
+        QCOMPARE(f.lists().size(), 3);
+        QCOMPARE(queryValue(f.lists().last(), QStringLiteral("search")), QStringLiteral("abcd"));
+
+        // Blanks only: the bare key.
+        f.screen->searchField()->setText(QStringLiteral("   "));
+        QTest::keyClick(f.screen->searchField(), Qt::Key_Return);
+        QVERIFY(f.server.waitForRequests(kLedgers, 4));
+        QVERIFY(f.lists().last().query.contains(QStringLiteral("&search&")));
+    }
+
+    void aGroupChoiceReloadsWithItsId()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(2), 2));
+        f.openReady();
+        f.screen->groupBox()->setCurrentIndex(2);
+        emit f.screen->groupBox()->activated(2);
+        f.settle();
+        QCOMPARE(queryValue(f.lists().last(), QStringLiteral("groupId")), QStringLiteral("4"));
+        // Without the groups, which are held.
+        QCOMPARE(f.server.countTo(kGroups), 1);
+    }
+
+    // ---- paging ----
+
+    void pagingFollowsTheCounts()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(50), 50));
+        f.openReady();
+        QCOMPARE(f.screen->footerText()->text(), QStringLiteral("Showing 50 of 50"));
+        QVERIFY(!f.state()->hasMore());
+        QVERIFY(f.screen->loadMoreButton()->isHidden());
+
+        f.server.onJson("GET", kLedgers, page(ledgerList(50), 132));
+        syncWait(f.state()->load());
+        QCOMPARE(f.screen->footerText()->text(), QStringLiteral("Showing 50 of 132"));
+        QVERIFY(f.screen->loadMoreButton()->isVisible());
+        f.server.clearRequests();
+        f.server.onJson("GET", kLedgers, page(ledgerList(50, 51), 132, true));
+        click(f.screen->loadMoreButton());
+        f.settle();
+        QVERIFY(f.server.countTo(kLedgers) >= 1);
+        QCOMPARE(queryValue(f.server.requestsTo(kLedgers).first(), QStringLiteral("page")), QStringLiteral("2"));
+    }
+
+    void anEmptyFirstPageWithACountKeepsPagingUntilAnEmptyPage()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(Json::array(), 10));
+        f.openReady();
+        QVERIFY(f.state()->hasMore());
+        QVERIFY(f.screen->emptyCard()->isVisible());
+        QVERIFY(f.screen->footer()->isHidden());
+        syncWait(f.state()->loadMore());
+        QCOMPARE(f.state()->page(), 2);
+        QVERIFY(!f.state()->hasMore());
+    }
+
+    void aLatePageOneReplyOrErrorIsDropped_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("reply") << 200;
+        QTest::newRow("error") << 500;
+    }
+
+    void aLatePageOneReplyOrErrorIsDropped()
+    {
+        QFETCH(int, status);
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(2), 2));
+        f.openReady();
+        // The older search is answered late; the newer one at once.
+        const QByteArray late = QByteArray::fromStdString(
+            (status == 200 ? page(ledgerList(7, 100), 7) : Json{{"message", "late"}}).dump());
+        const QByteArray fresh = QByteArray::fromStdString(page(ledgerList(4, 200), 4).dump());
+        f.server.onHandler("GET", kLedgers, [=](const StubRequest &r) {
+            return queryValue(r, QStringLiteral("search")) == u"old" ? StubReply{status, "application/json", late, 300}
+                                                                      : StubReply{200, "application/json", fresh, 0};
+        });
+        f.screen->searchField()->setText(QStringLiteral("old"));
+        f.state()->submitSearch();
+        f.screen->searchField()->setText(QStringLiteral("new"));
+        f.state()->submitSearch();
+        QTest::qWait(600);
+        f.settle();
+        QCOMPARE(f.state()->items().size(), 4);
+        QCOMPARE(f.state()->items().first().id, 200);
+        QVERIFY(f.snack().isEmpty());
+    }
+
+    // ---- failures ----
+
+    void aFailedFirstLoadShowsTheWholeTextAndRetry()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, Json{{"message", "Server busy"}}, 500);
+        f.openReady();
+        QCOMPARE(f.screen->bodyView(), QStringLiteral("error"));
+        QCOMPARE(f.screen->errorView()->text(), QStringLiteral("Exception: Server busy"));
+        QCOMPARE(f.screen->errorView()->retryButton()->text(), QStringLiteral("Retry"));
+        f.server.onJson("GET", kLedgers, page(Json::array(), 0), 200, 200);
+        click(f.screen->errorView()->retryButton());
+        // No full loader again: the list frame with "Searching ledgers...".
+        QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
+        QCOMPARE(f.screen->inlineStatus()->text(), QStringLiteral("Searching ledgers..."));
+        QVERIFY(f.screen->tableHeader()->isVisible());
+        f.settle();
+        QCOMPARE(f.server.countTo(kGroups), 2);
+    }
+
+    void aFailedRefreshKeepsTheLedgersAndToasts()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(30), 90));
+        f.openReady();
+        QVERIFY(f.screen->loadMoreButton()->isVisible());
+        f.server.onJson("GET", kLedgers, Json{{"message", "Server busy"}}, 500);
+        click(f.screen->refreshButton());
+        f.settle();
+        QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
+        QCOMPARE(f.state()->items().size(), 30);
+        QCOMPARE(f.snack(), QStringLiteral("Server busy"));
+        QVERIFY(f.screen->loadMoreButton()->isHidden());
+    }
+
+    void deleteAsksThenDeletesAndReloads()
+    {
+        Fixture f;
+        Json items = ledgerList(2);
+        items[0]["id"] = 12;
+        f.server.onJson("GET", kLedgers, page(items, 2));
+        f.server.onJson("DELETE", kLedgers + QStringLiteral("/12"), Json::object());
+        f.openReady();
+        const LedgerParty first = f.state()->items().first();
+
+        f.screen->deleteLedger(first);
+        QTRY_VERIFY(OverlayDialog::current(f.screen));
+        QCOMPARE(OverlayDialog::current(f.screen)->titleLabel()->text(), QStringLiteral("Delete Ledger?"));
+        click(dialogButton(f.screen, QStringLiteral("Cancel")));
+        QTest::qWait(100);
+        QCOMPARE(f.server.countTo(kLedgers + QStringLiteral("/12")), 0);
+
+        f.screen->deleteLedger(first);
+        QTRY_VERIFY(OverlayDialog::current(f.screen));
+        click(dialogButton(f.screen, QStringLiteral("Delete")));
+        QVERIFY(f.server.waitForRequests(kLedgers, 2));
+        f.settle();
+        QCOMPARE(f.server.lastTo(kLedgers + QStringLiteral("/12")).method, QByteArray("DELETE"));
+        QCOMPARE(f.server.lastTo(kLedgers + QStringLiteral("/12")).query, QStringLiteral("companyId=5"));
+        QCOMPARE(queryValue(f.lists().last(), QStringLiteral("page")), QStringLiteral("1"));
+
+        // A refused deletion toasts and reloads nothing.
+        f.server.onJson("DELETE", kLedgers + QStringLiteral("/12"), Json{{"message", "Ledger has vouchers"}}, 400);
+        f.screen->deleteLedger(first);
+        QTRY_VERIFY(OverlayDialog::current(f.screen));
+        click(dialogButton(f.screen, QStringLiteral("Delete")));
+        QTRY_COMPARE(f.snack(), QStringLiteral("Ledger has vouchers"));
+        QTest::qWait(100);
+        QCOMPARE(f.lists().size(), 2);
+    }
+
+    void theTableShowsFrom760AndCardsBelow()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(3), 3));
+        f.openReady();
+        f.host.router->resize(760, 800);
+        QTRY_COMPARE(f.screen->width(), 760);
+        QTRY_VERIFY(f.screen->tableHeader()->isVisible());
+        QTRY_VERIFY(f.screen->list()->partRect(0, QStringLiteral("delete")).isValid());
+        f.host.router->resize(759, 800);
+        QTRY_COMPARE(f.screen->width(), 759);
+        QTRY_VERIFY(f.screen->tableHeader()->isHidden());
+        QTRY_VERIFY(f.screen->list()->partRect(0, QStringLiteral("menu")).isValid());
+    }
+
+    void rowActionsOpenTheirSheets()
+    {
+        Fixture f;
+        Json items = ledgerList(2);
+        items[0]["id"] = 12;
+        f.server.onJson("GET", kLedgers, page(items, 2));
+        f.server.onJson("GET", kStatement, Json::array());
+        f.openReady();
+        ReportListView *list = f.screen->list();
+        auto tap = [list](const QString &part) {
+            QTRY_VERIFY(list->partRect(0, part).isValid());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partRect(0, part).center());
+        };
+        // Table: the row itself does nothing; its icons view, edit and delete.
+        tap({});
+        QTest::qWait(50);
+        QVERIFY(!f.sheet());
+        tap(QStringLiteral("edit"));
+        QTRY_VERIFY(f.screen->formSheet());
+        QCOMPARE(f.screen->formSheet()->nameField()->text(), QStringLiteral("Party 1"));
+        f.sheet()->dismiss();
+        QTRY_VERIFY(!f.sheet());
+        tap(QStringLiteral("view"));
+        QTRY_VERIFY(f.screen->detailSheet());
+        f.sheet()->dismiss();
+        QTRY_VERIFY(!f.sheet());
+        tap(QStringLiteral("delete"));
+        QTRY_VERIFY(OverlayDialog::current(f.screen));
+        click(dialogButton(f.screen, QStringLiteral("Cancel")));
+        QTRY_VERIFY(!OverlayDialog::current(f.screen));
+
+        // Cards: a tap on the card opens the ledger.
+        f.host.router->resize(600, 800);
+        QTRY_VERIFY(list->partRect(0, QStringLiteral("menu")).isValid());
+        tap({});
+        QTRY_VERIFY(f.screen->detailSheet());
+        QTRY_COMPARE(f.server.countTo(kStatement), 2);
+    }
+
+    // ---- form ----
+
+    void theFormNeedsAGroup()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
+        f.openReady();
+        LedgerFormSheet form(PosApi(f.server.baseUrl()), shopSession(), QStringLiteral("Customer"), {}, std::nullopt);
+        syncWait(form.save());
+        QCOMPARE(form.errorBox()->text(), QStringLiteral("Select group first."));
+        QVERIFY(!form.errorBox()->isHidden());
+        QCOMPARE(f.server.countTo(kLedgers, "POST"), 0);
+    }
+
+    void aNewLedgerPostsItsBody()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
+        f.server.onJson("POST", kLedgers, Json::object());
+        f.openReady();
+        click(f.screen->newButton());
+        QTRY_VERIFY(f.screen->formSheet());
+        LedgerFormSheet *form = f.screen->formSheet();
+        QCOMPARE(form->titleLabel()->text(), QStringLiteral("New Customer"));
+        QVERIFY_ACCESSIBLE(form);
+        QCOMPARE(form->groupId(), std::optional<qint64>(3));
+        form->nameField()->setText(QStringLiteral("  Asha Traders "));
+        form->mobileField()->setText(QStringLiteral("98450"));
+        form->openingField()->setText(QStringLiteral(" 1500.5 "));
+        form->billByBillSwitch()->setChecked(true);
+        click(form->moreButton());
+        QCOMPARE(form->moreButton()->text(), QStringLiteral("Hide optional details"));
+        form->locationField()->setText(QStringLiteral("Pune"));
+        click(form->moreButton());
+        click(form->saveButton());
+        QVERIFY(f.server.waitForRequests(kLedgers, 2));
+        f.settle();
+        QCOMPARE(f.server.lastTo(kLedgers, "POST").body,
+                 QByteArray(R"({"companyId":5,"type":"Customer","name":"Asha Traders","groupId":3,"mobile":"98450",)"
+                            R"("address":"","gst":"","pan":"","pincode":"","location":"Pune","stateId":19,)"
+                            R"("openingBalance":1500.5,"billByBill":true,"linkedReferencePartyId":null})"));
+        QTRY_VERIFY(!f.screen->formSheet());
+    }
+
+    void anEditPutsTheStoredStateAndReference()
+    {
+        Fixture f;
+        Json stored = ledger(12, "Asha");
+        stored["stateId"] = 7;
+        stored["linkedReferencePartyId"] = 44;
+        stored["openingBalance"] = 0.0;
+        f.server.onJson("GET", kLedgers, page(Json::array({stored}), 1));
+        f.server.onJson("PUT", kLedgers + QStringLiteral("/12"), Json::object());
+        f.openReady();
+        f.screen->openForm(f.state()->items().first());
+        LedgerFormSheet *form = f.screen->formSheet();
+        QCOMPARE(form->titleLabel()->text(), QStringLiteral("Edit Customer"));
+        QVERIFY(form->openingField()->text().isEmpty());
+        syncWait(form->save());
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(kLedgers + QStringLiteral("/12"), "PUT"));
+        QCOMPARE(body["stateId"].get<qint64>(), 7);
+        QCOMPARE(body["linkedReferencePartyId"].get<qint64>(), 44);
+        QCOMPARE(body["openingBalance"].get<double>(), 0.0);
+    }
+
+    void theOpeningBalanceReadsAsADecimalOrZero_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("sent");
+        QTest::newRow("grouped") << "1,500" << 0.0;
+        QTest::newRow("blanks") << " 1500.5 " << 1500.5;
+        QTest::newRow("NaN") << "NaN" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+    }
+
+    void theOpeningBalanceReadsAsADecimalOrZero()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, sent);
+        FakePosServer server;
+        server.onJson("POST", kLedgers, Json::object());
+        LedgerFormSheet form(PosApi(server.baseUrl()), shopSession(), QStringLiteral("Customer"),
+                             {LedgerGroup{3, QStringLiteral("Retail")}}, std::nullopt);
+        form.openingField()->setText(typed);
+        syncWait(form.save());
+        QCOMPARE(FakePosServer::bodyJson(server.lastTo(kLedgers))["openingBalance"].get<double>(), sent);
+    }
+
+    void aRefusedSaveShowsTheMessageAndSavesAgain()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
+        f.server.onJson("POST", kLedgers, Json{{"message", "Ledger name is required"}}, 400);
+        f.openReady();
+        f.screen->openForm(std::nullopt);
+        LedgerFormSheet *form = f.screen->formSheet();
+        syncWait(form->save());
+        QCOMPARE(form->errorBox()->text(), QStringLiteral("Ledger name is required"));
+        QVERIFY(!form->isSaving());
+        QVERIFY(form->saveButton()->isEnabled());
+        syncWait(form->save());
+        QCOMPARE(f.server.countTo(kLedgers, "POST"), 2);
+        QCOMPARE(f.lists().size(), 1);
+    }
+
+    void aDismissedFormDoesNotReload()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
+        f.openReady();
+        f.screen->openForm(std::nullopt);
+        QVERIFY(f.sheet());
+        f.sheet()->dismiss();
+        QTRY_VERIFY(!f.screen->formSheet());
+        QTest::qWait(100);
+        QCOMPARE(f.lists().size(), 1);
+    }
+
+    // ---- groups ----
+
+    void groupNamesAreSavedThenReloaded()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
+        f.server.onJson("POST", kGroups, Json{{"id", 9}, {"name", "AB"}});
+        f.server.onJson("PUT", kGroups + QStringLiteral("/3"), Json{{"id", 3}, {"name", "Retail Shops"}});
+        f.openReady();
+        click(f.screen->groupsButton());
+        QTRY_VERIFY(f.screen->groupSheet());
+        LedgerGroupManagerSheet *groups = f.screen->groupSheet();
+        QVERIFY_ACCESSIBLE(groups);
+        f.server.clearRequests();
+
+        // Too short: nothing goes.
+        syncWait(groups->saveGroup(std::nullopt, QStringLiteral(" a ")));
+        QCOMPARE(f.server.requests().size(), 0);
+
+        // Through the name sheet.
+        click(groups->addButton());
+        auto *mini = qobject_cast<LedgerMiniSheet *>(BottomSheet::current(f.screen)->content());
+        QVERIFY(mini);
+        mini->field()->setText(QStringLiteral("AB"));
+        click(mini->saveButton());
+        QTRY_VERIFY(!groups->isBusy() && f.server.countTo(kGroups, "GET") == 1);
+        QCOMPARE(f.server.lastTo(kGroups, "POST").body, QByteArray(R"({"companyId":5,"type":"Customer","name":"AB"})"));
+        QCOMPARE(f.server.requests().first().method, QByteArray("POST"));
+
+        syncWait(groups->saveGroup(LedgerGroup{3, QStringLiteral("Retail")}, QStringLiteral("Retail Shops")));
+        QCOMPARE(f.server.countTo(kGroups + QStringLiteral("/3"), "PUT"), 1);
+
+        // Closing reloads the groups and page 1.
+        f.server.clearRequests();
+        BottomSheet::current(f.screen)->dismiss();
+        QVERIFY(f.server.waitForRequests(kLedgers));
+        QCOMPARE(f.server.countTo(kGroups, "GET"), 1);
+    }
+
+    void aFailedGroupSaveClearsTheRing()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
+        f.server.onJson("POST", kGroups, Json{{"message", "Group exists"}}, 500);
+        f.openReady();
+        f.screen->manageGroups();
+        LedgerGroupManagerSheet *groups = f.screen->groupSheet();
+        syncWait(groups->saveGroup(std::nullopt, QStringLiteral("Retail")));
+        QVERIFY(!groups->isBusy());
+        QVERIFY(groups->addButton()->isEnabled());
+        QCOMPARE(groups->groups().size(), 2);
+        QCOMPARE(f.snack(), QStringLiteral("Group exists"));
+    }
+
+    // ---- detail sheet ----
+
+    void theDetailLoadsOnceAndRetries()
+    {
+        Fixture f;
+        Json items = ledgerList(1);
+        items[0]["id"] = 12;
+        f.server.onJson("GET", kLedgers, page(items, 1));
+        f.server.onJson("GET", kStatement, Json{{"message", "Server busy"}}, 500);
+        f.openReady();
+        f.screen->openDetail(f.state()->items().first());
+        LedgerDetailSheet *detail = f.screen->detailSheet();
+        QTRY_COMPARE(detail->bodyView(), QStringLiteral("error"));
+        QCOMPARE(f.server.countTo(kStatement), 1);
+        QCOMPARE(f.server.lastTo(kStatement).query, QStringLiteral("companyId=5"));
+        f.server.onJson("GET", kStatement, Json::array({Json{{"date", "2026-03-02"}, {"type", "Sale"}, {"voucherNo", "S-1"},
+                                                             {"debit", 100.0}, {"balance", 100.0}}}));
+        click(detail->errorView()->retryButton());
+        QTRY_COMPARE(detail->bodyView(), QStringLiteral("content"));
+        QCOMPARE(f.server.countTo(kStatement), 2);
+        QCOMPARE(detail->detailsLabel()->text(), QStringLiteral("Customer \u2022 Retail \u2022 98450"));
+        QVERIFY_ACCESSIBLE(detail);
+    }
+
+    void fullStatementClosesTheSheetAndPushesThePage()
+    {
+        Fixture f;
+        Json items = ledgerList(1);
+        items[0]["id"] = 12;
+        f.server.onJson("GET", kLedgers, page(items, 1));
+        f.server.onJson("GET", kStatement, Json::array());
+        f.openReady();
+        f.screen->openDetail(f.state()->items().first());
+        LedgerDetailSheet *detail = f.screen->detailSheet();
+        QTRY_COMPARE(detail->bodyView(), QStringLiteral("empty"));
+        click(detail->fullStatementButton());
+        QTRY_VERIFY(!f.screen->detailSheet());
+        QTRY_VERIFY(qobject_cast<PartyStatementScreen *>(f.host.top()));
+    }
+
+    void statementFileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("amp") << "A & B Traders" << "Ledger-A-B-Traders.pdf";
+        QTest::newRow("dots") << "R.K. Stores" << "Ledger-R-K-Stores.pdf";
+        QTest::newRow("brackets") << "Shree Traders (Pune)" << "Ledger-Shree-Traders-Pune-.pdf";
+    }
+
+    void statementFileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QCOMPARE(ledgerStatementFileName(name), file);
+    }
+
+    void theStatementPdfAndItsPrint()
+    {
+        Fixture f;
+        Json l = ledger(12, "A & B Traders", -1234.5);
+        f.server.onJson("GET", kLedgers, page(Json::array({l}), 1));
+        f.server.onJson("GET", kStatement, Json::array());
+        f.openReady();
+        f.screen->openDetail(f.state()->items().first());
+        LedgerDetailSheet *detail = f.screen->detailSheet();
+        QTRY_COMPARE(detail->bodyView(), QStringLiteral("empty"));
+        // No rows: nothing printed.
+        syncWait(detail->printOrShare(QStringLiteral("print")));
+        QCOMPARE(f.fake.pdfPrint->jobs.size(), 0);
+
+        const QList<LedgerStatementItem> rows{
+            LedgerStatementItem::fromJson(Json{{"date", "0001-01-01T00:00:00"}, {"type", "Opening"}, {"voucherNo", "OB"},
+                                               {"balance", 10.0}}),
+            LedgerStatementItem::fromJson(Json{{"date", "1901-01-01T00:00:00"}, {"type", "Sale"}, {"voucherNo", "S-7"},
+                                               {"debit", 250.0}, {"balance", 260.0}})};
+        const QString text = pdfText(ledgerStatementPdf(f.state()->items().first(), rows));
+        QVERIFY(text.contains(QStringLiteral("Ledger Statement")));
+        QVERIFY(text.contains(QStringLiteral("Current Balance: -1234.50")));
+        QVERIFY(text.contains(QStringLiteral("01 Jan 1901")));
+        QVERIFY(!text.contains(QStringLiteral("0001")));
+        QVERIFY(!text.contains(QStringLiteral("Jan 1 ")));
+
+        f.server.onJson("GET", kStatement, Json::array({Json{{"date", "2026-03-02"}, {"type", "Sale"}, {"voucherNo", "S-1"},
+                                                             {"debit", 100.0}, {"balance", 100.0}}}));
+        syncWait(detail->load());
+        syncWait(detail->printOrShare(QStringLiteral("print")));
+        QCOMPARE(f.fake.pdfPrint->jobs.size(), 1);
+        QCOMPARE(f.fake.pdfPrint->jobs.first().name, QStringLiteral("Ledger-A-B-Traders.pdf"));
+        f.fake.share->failWith = QStringLiteral("Exception: No app to share with");
+        syncWait(detail->printOrShare(QStringLiteral("share")));
+        QCOMPARE(f.snack(), QStringLiteral("No app to share with"));
+        QVERIFY(!detail->isBusy());
+    }
+
+    // ---- exports ----
+
+    void theCsvIsByteForByte()
+    {
+        Fixture f;
+        f.server.onJson("GET", kGroups, Json::array({Json{{"id", 3}, {"name", "Local Suppliers"}}}));
+        f.server.onJson("GET", kLedgers, page(Json::array({raviSons()}), 1));
+        f.openReady(QStringLiteral("Creditor"));
+        syncWait(f.screen->exportAs(QStringLiteral("csv")));
+        QCOMPARE(f.fake.share->shared.size(), 1);
+        const SharedFile file = f.fake.share->shared.first().file;
+        QCOMPARE(file.fileName, QStringLiteral("CreditorLedger.csv"));
+        QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
+        QCOMPARE(file.bytes,
+                 QByteArray("Ledger ID,Name,Type,Group ID,Group,Mobile,GSTIN,PAN,Address,Location,Pincode,State ID,"
+                            "Bill By Bill,Linked Reference Party ID,Opening Balance,Current Balance,Status\n"
+                            "12,\"Ravi \"\"RK\"\" & Sons, Pune\",\"Creditor\",3,\"Local Suppliers\",\"9822098220\",\"\",\"\","
+                            "\"7 FC Road\",\"Pune\",\"411004\",27,Yes,,-1234567.50,250.00,\"Payable\"\n"));
+
+        syncWait(f.screen->exportAs(QStringLiteral("pdf")));
+        QCOMPARE(f.fake.share->shared.size(), 2);
+        QCOMPARE(f.fake.share->shared.last().file.fileName, QStringLiteral("CreditorLedger.pdf"));
+        const QByteArray pdf = f.fake.share->shared.last().file.bytes;
+        QCOMPARE(pdfPageSize(pdf).toSize(), QSize(842, 595));
+        const QString text = pdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("CREDITOR LEDGER MASTER - FULL DETAILS")));
+        QVERIFY(text.contains(QStringLiteral("Records: 1")));
+        QVERIFY(text.contains(QStringLiteral("(12,34,567.50)")));
+        QVERIFY(text.contains(QStringLiteral("Page 1 of 1")));
+        QVERIFY(text.contains(QStringLiteral("Prepared by Meena")));
+        QVERIFY(text.contains(QStringLiteral("Local Suppliers")));
+        QVERIFY(text.contains(QStringLiteral("Linked Ref: -")));
+
+        syncWait(f.screen->exportAs(QStringLiteral("print")));
+        QCOMPARE(f.fake.pdfPrint->jobs.size(), 1);
+        QCOMPARE(f.fake.pdfPrint->jobs.first().name, QStringLiteral("CreditorLedger.pdf"));
+    }
+
+    void anEmptyListExportsItsHeadingsAndFilters()
+    {
+        const LedgerExportJob job{PosApi(QStringLiteral("http://127.0.0.1:9")), shopSession(), QStringLiteral("Reference"),
+                                  LedgerQuery{9, QStringLiteral("asha")}, {LedgerGroup{3, QStringLiteral("Retail")}}, {}, 0};
+        const QList<LedgerParty> rows = syncWait(ledgerExportRows(job));
+        QVERIFY(rows.isEmpty());
+        QCOMPARE(ledgerCsv(rows).count(QLatin1Char('\n')), 1);
+        const QString text = pdfTextSimplified(ledgerPdf(job, rows, kNow));
+        for (const char *expected : {"REFERENCE LEDGER MASTER - FULL DETAILS", "Records: 0", "Generated on 17 Mar 2026, 10:30 AM",
+                                     "Selected group", "asha", "Ledger / Group", "Prepared by Meena",
+                                     "Main Road | Ph: 080-4000 | GSTIN: 29ABCDE1234F1Z5"})
+            QVERIFY2(text.contains(QLatin1String(expected)), expected);
+    }
+
+    void statusLabels_data()
+    {
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("0.004") << 0.004 << "Customer" << "Clear";
+        QTest::newRow("0.005") << 0.005 << "Customer" << "Due";
+        QTest::newRow("0.005 creditor") << 0.005 << "Creditor" << "Payable";
+        QTest::newRow("-0.005") << -0.005 << "Customer" << "Advance";
+        QTest::newRow("-12.5") << -12.5 << "Creditor" << "Advance";
+    }
+
+    void statusLabels()
+    {
+        QFETCH(double, balance);
+        QFETCH(QString, type);
+        QFETCH(QString, label);
+        LedgerParty l;
+        l.currentBalance = balance;
+        l.type = type;
+        QCOMPARE(ledgerStatus(l), label);
+    }
+
+    void exportRowsFetchOnlyWhatIsMissing()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(40), 40));
+        f.openReady();
+        f.server.clearRequests();
+        syncWait(f.screen->exportAs(QStringLiteral("csv")));
+        QCOMPARE(f.server.countTo(kLedgers), 0);
+        QCOMPARE(f.fake.share->shared.last().file.bytes.count('\n'), 41);
+
+        f.server.onJson("GET", kLedgers, page(ledgerList(50), 120));
+        syncWait(f.state()->load());
+        f.server.clearRequests();
+        f.server.onJson("GET", kLedgers, page(ledgerList(120), 120));
+        syncWait(f.screen->exportAs(QStringLiteral("csv")));
+        QCOMPARE(f.server.countTo(kLedgers), 1);
+        QVERIFY(f.server.lastTo(kLedgers).query.endsWith(QStringLiteral("page=1&pageSize=500")));
+        QCOMPARE(f.fake.share->shared.last().file.bytes.count('\n'), 121);
+
+        // "More" with no items ends the fetch; the loaded ledgers go.
+        f.server.clearRequests();
+        f.server.onJson("GET", kLedgers, page(Json::array(), 120, true));
+        syncWait(f.screen->exportAs(QStringLiteral("csv")));
+        QCOMPARE(f.server.countTo(kLedgers), 1);
+        QCOMPARE(f.fake.share->shared.last().file.bytes.count('\n'), 51);
+    }
+
+    void aFailedExportPageShowsItsText()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(50), 120));
+        f.openReady();
+        f.server.onJson("GET", kLedgers, Json{{"message", "Server busy"}}, 500);
+        syncWait(f.screen->exportAs(QStringLiteral("pdf")));
+        QCOMPARE(f.fake.share->shared.size(), 0);
+        QCOMPARE(f.snack(), QStringLiteral("Server busy"));
+        QVERIFY(!f.state()->isExporting());
+    }
+
+    void aQuickSecondCsvExportsOnce()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(50), 60));
+        f.openReady();
+        f.server.onJson("GET", kLedgers, page(ledgerList(60), 60), 200, 200);
+        f.screen->exportAs(QStringLiteral("csv"));
+        f.screen->exportAs(QStringLiteral("csv"));
+        QTRY_VERIFY(!f.state()->isExporting());
+        QCOMPARE(f.fake.share->shared.size(), 1);
+    }
+
+    void anExportDuringARefreshUsesTheShownFilters()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(50), 60));
+        f.openReady();
+        // A new search is typed and its reload is still on the way.
+        f.server.onJson("GET", kLedgers, page(ledgerList(5), 5), 200, 400);
+        f.screen->searchField()->setText(QStringLiteral("zz"));
+        f.state()->submitSearch();
+        QVERIFY(f.state()->isRefreshing());
+        QVERIFY(f.server.waitForRequests(kLedgers, 2));
+        f.server.clearRequests();
+        f.server.enqueueJson("GET", kLedgers, page(ledgerList(60), 60));
+        syncWait(f.screen->exportAs(QStringLiteral("pdf")));
+        const StubRequest fetch = f.server.requestsTo(kLedgers).first();
+        QCOMPARE(queryValue(fetch, QStringLiteral("pageSize")), QStringLiteral("500"));
+        QVERIFY(fetch.query.contains(QStringLiteral("&search&")));
+        QVERIFY(pdfText(f.fake.share->shared.last().file.bytes).contains(QStringLiteral("All ledgers")));
+        f.settle();
+    }
+};
+
+QTEST_MAIN(TestLedgers)
+#include "tst_ledgers.moc"
