@@ -1,8 +1,12 @@
 #include "core/api/pos_api.h"
+#include "core/api/reply_finished.h"
 #include "core/models/json_parse.h"
 #include "fake_pos_server.h"
 #include "sync_wait.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <memory>
@@ -67,6 +71,24 @@ private:
     QTcpServer m_server;
     QList<QByteArray> m_requests;
 };
+
+// One GET that owns its manager and reply, as the request layer does, and notes what it sees.
+struct Exchange
+{
+    QPointer<QNetworkReply> reply;
+    bool resumed = false;
+    bool resumedWithinEmission = true;
+    int emissions = 0;
+};
+
+QCoro::Task<> exchange(QUrl url, std::shared_ptr<Exchange> seen)
+{
+    QNetworkAccessManager nam;
+    std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(url)));
+    seen->reply = reply.get();
+    co_await ReplyFinished{reply.get()};
+    seen->resumed = true;
+}
 
 } // namespace
 
@@ -391,6 +413,50 @@ private slots:
     {
         PosApi api(QStringLiteral("not an address"));
         QVERIFY_THROWS_EXCEPTION(FormatError, syncWait(getPing(api)));
+    }
+
+    // A coroutine awaiting a reply resumes after the reply's finished() emission is over, never
+    // inside it: it destroys the reply and its manager when it goes on, and Qt still uses the reply
+    // after the emission (abort() does, when a time-out aborts a slow request).
+    void replyFinishedResumesAfterTheEmission_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("answered") << "answered";
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("aborted while waiting") << "aborted";
+    }
+    void replyFinishedResumesAfterTheEmission()
+    {
+        QFETCH(QString, ending);
+        FakePosServer server;
+        server.on("GET", "/api/slow", StubReply{200, "application/json", "{}", ending == u"aborted" ? 5000 : 0});
+        QString base = server.baseUrl();
+        if (ending == u"refused") {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            base = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+        }
+
+        // Shared, so that a test that stops early leaves nothing dangling for a late resumption.
+        auto seen = std::make_shared<Exchange>();
+        auto running = exchange(QUrl(base + "/api/slow"), seen);
+        QVERIFY(seen->reply);
+        // Connected after the await began, so it runs after the awaiting step within the emission.
+        QObject::connect(seen->reply, &QNetworkReply::finished, [seen] {
+            ++seen->emissions;
+            seen->resumedWithinEmission = seen->resumed;
+        });
+
+        if (ending == u"aborted") {
+            QVERIFY(server.waitForRequests(QStringLiteral("/api/slow")));
+            QVERIFY(!seen->resumed);
+            seen->reply->abort();
+            QVERIFY(seen->reply);
+        }
+        QTRY_VERIFY(seen->resumed);
+        QCOMPARE(seen->emissions, 1);
+        QVERIFY(!seen->resumedWithinEmission);
+        QVERIFY(!seen->reply);
     }
 
     // Each reading convention on the values a server may send; "error" is a type error.

@@ -132,8 +132,13 @@ struct PosFixture
     PosScreen *openReady(routeargs::PosArgs args = {}, Session s = session())
     {
         PosScreen *page = open(std::move(args), std::move(s));
+        // The voucher fields and the extra settings load beside the lookups, each ending in
+        // settingsChanged; the lookups wait for the extra settings only, so the fields (which
+        // decide what the cart and the payment sheet show) are waited for here.
+        QSignalSpy settingsLoaded(page->state(), &PosScreenState::settingsChanged);
         [&] {
             QTRY_VERIFY(!page->state()->customers().isEmpty());
+            QTRY_VERIFY(settingsLoaded.size() >= 2);
             // A new voucher's search field takes the focus, which lists the products.
             if (page->state()->isNewVoucher())
                 QTRY_VERIFY(server.countTo(productsPath) >= 1 && !page->state()->searching());

@@ -131,6 +131,43 @@ private slots:
         QVERIFY(!*answer);
     }
 
+    // A caller awaiting a dialog hears how it ended even when deferred deletions are swept right
+    // after the end (QTest::qWait does that; so does a nested event loop): the wait is a queued call
+    // to the dialog, which would be dropped with it.
+    void endHeardDespiteAnEarlyDeletionSweep_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirm button") << "button" << true;
+        QTest::newRow("scrim") << "scrim" << false;
+        QTest::newRow("done") << "done" << false;
+    }
+    void endHeardDespiteAnEarlyDeletionSweep()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, confirmed);
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        auto answer = std::make_shared<std::optional<bool>>();
+        auto ask = [](QWidget *anchor, std::shared_ptr<std::optional<bool>> answer) -> QCoro::Task<> {
+            *answer = co_await OverlayDialog::confirm(anchor, QStringLiteral("Delete product?"), QString(), QStringLiteral("Delete"));
+        };
+        auto running = ask(&window, answer);
+        QPointer<OverlayDialog> d = OverlayDialog::current(&window);
+        QVERIFY(d);
+        if (ending == u"button")
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("Delete")), Qt::LeftButton);
+        else if (ending == u"scrim")
+            QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(2, 2));
+        else
+            d->done(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(answer->has_value());
+        QCOMPARE(**answer, confirmed);
+        QTRY_VERIFY(!d);
+    }
+
     void errorViewRetries()
     {
         ErrorView view(QStringLiteral("Exception: Request failed (500)"));

@@ -1,4 +1,5 @@
 #include "core/api/pos_api.h"
+#include "core/api/reply_finished.h"
 #include "core/models/json_parse.h"
 
 #include <QNetworkAccessManager>
@@ -6,7 +7,6 @@
 #include <QNetworkRequest>
 #include <QIODevice>
 #include <QStringDecoder>
-#include <QCoroNetworkReply>
 #include <cstring>
 #include <memory>
 
@@ -258,7 +258,7 @@ QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, c
     // request without body this makes Qt add "Content-Length: 0", which says the same as no body.
     auto device = std::make_unique<OneShotBody>(body);
     std::unique_ptr<QNetworkReply> reply(nam->sendCustomRequest(request, method, device.get()));
-    co_await reply.get();
+    co_await ReplyFinished{reply.get()};
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {

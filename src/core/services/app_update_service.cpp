@@ -1,6 +1,7 @@
 #include "core/services/app_update_service.h"
 
 #include "core/api/pos_api.h"
+#include "core/api/reply_finished.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -8,7 +9,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <QCoroNetworkReply>
 
 AppUpdateInfo AppUpdateInfo::fromJson(const Json &json)
 {
@@ -38,7 +38,8 @@ QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateService::fetchNewer(QString b
         deadline.setTimerType(Qt::PreciseTimer);
         QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
         deadline.start(timeoutMs);
-        co_await reply.get();
+        // abort() emits finished() inside its own call: this resumes only after abort() has returned.
+        co_await ReplyFinished{reply.get()};
         deadline.stop();
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
             co_return std::nullopt;

@@ -57,7 +57,11 @@ void WindowOverlay::done(int result)
         m_previousFocus->setFocus(Qt::PopupFocusReason);
     emit finished(result);
     emit closed();
-    deleteLater();
+    // A coroutine awaiting finished() hears it through a queued call to this overlay, and a queued
+    // call dies with its receiver. Asking for the deletion through the same queue puts it after
+    // those calls, so that an early sweep of deferred deletions (a nested event loop, QTest::qWait)
+    // cannot leave the caller waiting forever.
+    QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection);
 }
 
 bool WindowOverlay::dismiss()
