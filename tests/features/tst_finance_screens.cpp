@@ -221,6 +221,8 @@ private slots:
         syncWait(state->selectParty(p));
         QCOMPARE(m_server->lastTo(kOpenBills).query,
                  QStringLiteral("companyId=5&branchId=2&partyId=14&partyType=") + (mode == u"payment" ? "creditor" : "customer"));
+        // Read before the save: a plain save closes the entry, and its state with it.
+        QCOMPARE(state->voucherData(42, 100).voucherNo, voucherNo);
         click(screen->saveButton());
         QVERIFY(m_server->waitForRequests(path));
         const Json body = FakePosServer::bodyJson(m_server->lastTo(path, "POST"));
@@ -230,7 +232,6 @@ private slots:
             QCOMPARE(QString::fromStdString(body["transactionKind"].get<std::string>()), kind);
             QCOMPARE(QString::fromStdString(body["mode"].get<std::string>()), payMode);
         }
-        QCOMPARE(state->voucherData(42, 100).voucherNo, voucherNo);
         // A plain save closes the entry.
         QTRY_COMPARE(host.router->depth(), 1);
     }
