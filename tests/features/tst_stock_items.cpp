@@ -379,8 +379,10 @@ private slots:
         const int n = f.requestsTo(itemsPath);
         click(f.screen->loadMoreButton());
         QVERIFY(f.server.waitForRequests(itemsPath, n + 1));
-        QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("page")), QStringLiteral("2"));
-        QTRY_COMPARE(f.state()->items().size(), 100);
+        // The request that scroll made; once page 2 is in, the list may be near its end again and
+        // rightly ask for page 3.
+        QCOMPARE(queryValue(f.server.requestsTo(itemsPath, "GET").at(n), QStringLiteral("page")), QStringLiteral("2"));
+        QTRY_VERIFY(f.state()->items().size() >= 100);
         QCOMPARE(f.state()->page(), 2);
         QCOMPARE(f.screen->footerText()->text(), QStringLiteral("Showing 100 of 120"));
     }
@@ -401,8 +403,10 @@ private slots:
         QCOMPARE(f.requestsTo(itemsPath), n);
         bar->setValue(bar->maximum() - 500);
         QVERIFY(f.server.waitForRequests(itemsPath, n + 1));
-        QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("page")), QStringLiteral("2"));
-        QTRY_COMPARE(f.state()->items().size(), 100);
+        // The request that scroll made; once page 2 is in, the list may be near its end again and
+        // rightly ask for page 3.
+        QCOMPARE(queryValue(f.server.requestsTo(itemsPath, "GET").at(n), QStringLiteral("page")), QStringLiteral("2"));
+        QTRY_VERIFY(f.state()->items().size() >= 100);
     }
 
     void filterChangeDropsAPendingNextPage()
