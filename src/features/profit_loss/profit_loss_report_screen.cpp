@@ -6,9 +6,9 @@
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_paint.h"
 #include "shared/reports/report_sheet.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 
@@ -193,13 +193,10 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     QToolButton *refreshButton = appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     col->addWidget(appBar);
 
-    auto *bodyHost = new QWidget(this);
-    bodyHost->setObjectName(QStringLiteral("reportBody"));
-    m_body = new QStackedLayout(bodyHost);
-    m_loader = new BrandedLoader(tr("Loading profit report..."), QStringLiteral("receipt_long"), kBlue, bodyHost);
-    m_errorView = new ErrorView({}, bodyHost);
-    m_errorView->setActionText(tr("Retry"));
-    m_content = new QWidget(bodyHost);
+    m_body = new ReportStateStack(new BrandedLoader(tr("Loading profit report..."), QStringLiteral("receipt_long"), kBlue),
+                                  tr("Retry"), this);
+    m_body->setObjectName(QStringLiteral("reportBody"));
+    m_content = new QWidget(m_body);
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(12, 12, 12, 0);
     content->setSpacing(10);
@@ -264,13 +261,11 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     m_listStack->addWidget(emptyHost);
     content->addWidget(listHost, 1);
 
-    m_body->addWidget(m_loader);
-    m_body->addWidget(m_errorView);
-    m_body->addWidget(m_content);
-    col->addWidget(bodyHost, 1);
+    m_body->setContent(m_content);
+    col->addWidget(m_body, 1);
 
     connect(refreshButton, &QToolButton::clicked, this, [this] { m_state->load(); });
-    connect(m_errorView, &ErrorView::retry, this, [this] { m_state->load(); });
+    connect(m_body, &ReportStateStack::retry, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
     connect(m_state, &ProfitLossReportScreenState::changed, this, &ProfitLossReportScreen::refresh);
     refresh();
@@ -399,16 +394,8 @@ QWidget *ProfitLossReportScreen::buildActions()
 void ProfitLossReportScreen::refresh()
 {
     const ProfitLossReportScreenState &s = *m_state;
-    if (s.isLoading()) {
-        m_body->setCurrentWidget(m_loader);
+    if (!m_body->showState(s.isLoading(), s.error()))
         return;
-    }
-    if (s.error()) {
-        m_errorView->setText(*s.error());
-        m_body->setCurrentWidget(m_errorView);
-        return;
-    }
-    m_body->setCurrentWidget(m_content);
     const QList<ProfitLossTile> tiles = s.tiles();
     for (int i = 0; i < tiles.size() && i < m_tileWidgets.size(); ++i) {
         auto [icon, caption, value] = m_tileWidgets[i];
