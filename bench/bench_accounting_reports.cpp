@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QListView>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -65,17 +64,6 @@ void serveDayBook(FakePosServer &server)
     server.onJson("GET", kOverview, Json::object());
 }
 
-double peakMemoryMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
 void waitFor(const std::function<bool()> &done)
 {
     QElapsedTimer t;
@@ -125,23 +113,9 @@ Screen &screen()
     return *s;
 }
 
-void scrollSteps(benchmark::State &state, QAbstractItemView *view)
-{
-    QScrollBar *bar = view->verticalScrollBar();
-    const int step = view->viewport()->height();
-    bar->setValue(0);
-    for (auto _ : state) {
-        const int next = bar->value() + step;
-        bar->setValue(next > bar->maximum() ? 0 : next);
-        view->viewport()->repaint();
-    }
-    state.counters["rows"] = view->model()->rowCount();
-    state.counters["peak_MB"] = peakMemoryMb();
-}
-
 void BM_DayBookScroll(benchmark::State &state)
 {
-    scrollSteps(state, screen().screen->dayBookList());
+    benchsupport::scrollSteps(state, screen().screen->dayBookList());
 }
 
 void BM_PlainTextListScroll(benchmark::State &state)
@@ -163,7 +137,7 @@ void BM_PlainTextListScroll(benchmark::State &state)
         return v;
     }();
     benchsupport::check(view->verticalScrollBar()->maximum() > 0, "the plain list scrolls");
-    scrollSteps(state, view);
+    benchsupport::scrollSteps(state, view);
 }
 
 struct Export
@@ -204,7 +178,7 @@ void BM_DayBookExport(benchmark::State &state)
     benchsupport::check(pdf.startsWith("%PDF"), "a PDF");
     for (auto _ : state)
         benchmark::DoNotOptimize(once());
-    state.counters["peak_MB"] = peakMemoryMb();
+    state.counters["peak_MB"] = benchsupport::peakMemoryMb();
 }
 
 void BM_DayBookFetchOnly(benchmark::State &state)

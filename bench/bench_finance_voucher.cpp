@@ -6,6 +6,7 @@
 #include "core/platform/pdf_print_service.h"
 #include "features/finance/finance_voucher_pdf_builder.h"
 #include "features/finance/finance_voucher_thermal_builder.h"
+#include "finance_voucher_fixtures.h"
 
 #include <QApplication>
 #include <QImage>
@@ -16,33 +17,16 @@
 
 namespace {
 
+// The tests' receipt voucher, dated now, paid by UPI into a bank account, from a shop with an
+// address line.
 FinanceVoucherData voucher()
 {
-    FinanceVoucherData d;
-    d.session.companyName = QStringLiteral("Shree Traders");
-    d.session.branchName = QStringLiteral("Main Branch");
-    d.session.branchPhone = QStringLiteral("9876500000");
+    FinanceVoucherData d = financeVoucher();
     d.session.billHeading1 = QStringLiteral("Station Road, Pune");
-    d.id = 123;
-    d.voucherNo = QStringLiteral("RV/2026/000123");
-    d.reference = QStringLiteral("PAY-123");
-    d.title = QStringLiteral("RECEIPT");
     d.date = DateTime::now();
     d.createdAt = d.date;
-    d.partyName = QStringLiteral("Ravi Kumar");
-    d.partyId = 14;
-    d.partyType = QStringLiteral("customer");
-    d.mobile = QStringLiteral("9876543210");
-    d.city = QStringLiteral("Pune");
     d.mode = QStringLiteral("UPI");
     d.accountName = QStringLiteral("HDFC Current");
-    d.billNo = QStringLiteral("S-101");
-    d.billAmount = 1200;
-    d.balanceBefore = 1200.0;
-    d.balanceAfter = 700.0;
-    d.amount = 500;
-    d.outstandingAfter = 700;
-    d.narration = QStringLiteral("UPI ref ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ok");
     return d;
 }
 

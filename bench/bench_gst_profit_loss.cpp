@@ -19,20 +19,12 @@
 
 #include <QApplication>
 #include <QUrlQuery>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kRows = 10000;
 const QString kGst = QStringLiteral("/api/pos/accounting/gst-report");
 const QString kItem = QStringLiteral("/api/pos/profit-loss/item-wise");
-
-double maxRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 Session shop()
 {
@@ -129,7 +121,7 @@ void BM_GstInvoicesThroughModel(benchmark::State &st)
                             "every invoice in the model and the first card laid out");
         st.ResumeTiming();
     }
-    st.counters["maxRssMb"] = maxRssMb();
+    st.counters["maxRssMb"] = benchsupport::maxRssMb();
 }
 BENCHMARK(BM_GstInvoicesThroughModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -228,7 +220,7 @@ void BM_ItemProfitShown(benchmark::State &st)
                             "every line in the list and the first card laid out");
         st.ResumeTiming();
     }
-    st.counters["maxRssMb"] = maxRssMb();
+    st.counters["maxRssMb"] = benchsupport::maxRssMb();
 }
 BENCHMARK(BM_ItemProfitShown)->Unit(benchmark::kMillisecond)->Iterations(3);
 

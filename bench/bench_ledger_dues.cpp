@@ -7,6 +7,7 @@
 //   fetched from a loopback server, as CSV and as PDF (target under 5 s each). Baseline: the same
 //   files written from rows already in memory, to show what the fetch adds.
 // Each result is checked before it is timed.
+#include "bench_support.h"
 #include "fake_pos_server.h"
 #include "features/ledger/due_export.h"
 #include "features/ledger/party_statement_export.h"
@@ -21,20 +22,12 @@
 #include <QUrlQuery>
 #include <QtTest>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kRows = 10000;
 const QString kStatement = QStringLiteral("/api/pos/ledgers/12/statement-pro");
 const QString kDues = QStringLiteral("/api/pos/dues");
-
-double maxRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 Session shop()
 {
@@ -165,7 +158,7 @@ void BM_StatementSearchKeystroke(benchmark::State &st)
     if (server.countTo(kStatement) != 1)
         st.SkipWithError("a keystroke reloaded the statement");
     st.counters["rows"] = rows;
-    st.counters["maxRSS_MB"] = maxRssMb();
+    st.counters["maxRSS_MB"] = benchsupport::maxRssMb();
 }
 BENCHMARK(BM_StatementSearchKeystroke)->Arg(30)->Arg(kRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -218,7 +211,7 @@ void BM_StatementExport(benchmark::State &st)
         benchmark::DoNotOptimize(bytes);
     }
     st.counters["rows"] = kRows;
-    st.counters["maxRSS_MB"] = maxRssMb();
+    st.counters["maxRSS_MB"] = benchsupport::maxRssMb();
 }
 BENCHMARK(BM_StatementExport)
     ->ArgsProduct({{Csv, Pdf}, {1, 0}})
@@ -252,7 +245,7 @@ void BM_DueExport(benchmark::State &st)
         benchmark::DoNotOptimize(bytes);
     }
     st.counters["rows"] = kRows;
-    st.counters["maxRSS_MB"] = maxRssMb();
+    st.counters["maxRSS_MB"] = benchsupport::maxRssMb();
 }
 BENCHMARK(BM_DueExport)
     ->ArgsProduct({{Csv, Pdf}, {1, 0}})

@@ -3,6 +3,7 @@
 // them out as a PDF report (target under 5 s). Each result is checked before it is timed.
 // Baselines: the same precomputed cell texts appended raw to a QByteArray (what a CSV costs at
 // the very least), and the fetch and the PDF alone, to show where the time of the export goes.
+#include "bench_support.h"
 #include "core/api/pos_api.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_pdf.h"
@@ -14,20 +15,12 @@
 #include <QGuiApplication>
 #include <QUrlQuery>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kCsvRows = 100000;
 constexpr int kBookRows = 10000;
 constexpr int kPageSize = 200;
-
-double maxRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 // ---------------------------------------------------------------------------------------------
 // CSV
@@ -120,7 +113,7 @@ void BM_CsvExport100k(benchmark::State &st)
     }
     st.counters["rows"] = double(kCsvRows);
     st.counters["csv_MB"] = double(check.size()) / (1024.0 * 1024.0);
-    st.counters["maxRSS_MB"] = maxRssMb();
+    st.counters["maxRSS_MB"] = benchsupport::maxRssMb();
 }
 BENCHMARK(BM_CsvExport100k)->Unit(benchmark::kMillisecond);
 
@@ -296,7 +289,7 @@ void BM_FetchAndPdf10k(benchmark::State &st)
     st.counters["requests"] = double(rig.server.countTo(QStringLiteral("/api/pos/cash-bank/book"))) / double(st.iterations() + 1);
     st.counters["pages"] = double(pages);
     st.counters["pdf_MB"] = double(pdfCheck.size()) / (1024.0 * 1024.0);
-    st.counters["maxRSS_MB"] = maxRssMb();
+    st.counters["maxRSS_MB"] = benchsupport::maxRssMb();
 }
 BENCHMARK(BM_FetchAndPdf10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -2,13 +2,13 @@
 // one screen and repaints the list synchronously. Target: under 16 ms a step, peak memory under
 // 300 MB. Baseline in the same run: Qt's own list view with its default delegate drawing the same
 // rows as one line of text each, which is the least a list of these vouchers can cost.
+#include "bench_support.h"
 #include "fake_pos_server.h"
 #include "features/sale_report/sale_report_screen.h"
 #include "shared/reports/report_list_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QListView>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -52,33 +52,6 @@ void settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-}
-
-double peakMemoryMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// One screen down per step, back to the top at the end; repainted before the step ends.
-void scrollSteps(benchmark::State &state, QAbstractItemView *view)
-{
-    QScrollBar *bar = view->verticalScrollBar();
-    const int step = view->viewport()->height();
-    bar->setValue(0);
-    for (auto _ : state) {
-        const int next = bar->value() + step;
-        bar->setValue(next > bar->maximum() ? 0 : next);
-        view->viewport()->repaint();
-    }
-    state.counters["rows"] = view->model()->rowCount();
-    state.counters["peak_MB"] = peakMemoryMb();
 }
 
 struct Report
@@ -126,7 +99,7 @@ void BM_SaleReportScroll(benchmark::State &state)
         state.SkipWithError("the report did not load its 10,000 vouchers");
         return;
     }
-    scrollSteps(state, list);
+    benchsupport::scrollSteps(state, list);
 }
 
 void BM_PlainTextListScroll(benchmark::State &state)
@@ -146,7 +119,7 @@ void BM_PlainTextListScroll(benchmark::State &state)
         state.SkipWithError("baseline rows missing");
         return;
     }
-    scrollSteps(state, &view);
+    benchsupport::scrollSteps(state, &view);
 }
 
 // What one more page costs once 10,000 rows are there: the view lays its rows out again (heights

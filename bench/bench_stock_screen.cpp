@@ -21,18 +21,10 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QStringListModel>
-#include <sys/resource.h>
 
 namespace {
 
 using stockbench::replyText;
-
-double maxRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 const QString kSummaryPath = QStringLiteral("/api/pos/stock/summary");
 
@@ -113,7 +105,7 @@ void BM_ApplySummaryAfterFilterChange(benchmark::State &st)
     }
     if (!s.whole())
         st.SkipWithError("the summary is not shown whole");
-    st.counters["maxRssMb"] = maxRssMb();
+    st.counters["maxRssMb"] = benchsupport::maxRssMb();
 }
 BENCHMARK(BM_ApplySummaryAfterFilterChange)->Unit(benchmark::kMillisecond);
 
@@ -138,7 +130,7 @@ void BM_ScrollPageDown(benchmark::State &st)
     }
     for (auto _ : st)
         pageDown(list);
-    st.counters["maxRssMb"] = maxRssMb();
+    st.counters["maxRssMb"] = benchsupport::maxRssMb();
 }
 BENCHMARK(BM_ScrollPageDown)->Unit(benchmark::kMicrosecond);
 

@@ -2,12 +2,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
+#include <QByteArray>
+#include <QFile>
+#include <QScrollBar>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <unistd.h>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -87,6 +93,43 @@ private:
     std::vector<Ratio> m_ratios;
     std::map<std::string, Sum> m_sums;
 };
+
+// The process's peak resident memory in MB, as getrusage gives it.
+inline double maxRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The process's peak resident memory in MB, as /proc/self/status gives it (VmHWM); 0 elsewhere.
+inline double peakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// One screen of a list down per step, back to the top at the end; repainted before the step
+// ends. Counters: the rows and the peak memory.
+inline void scrollSteps(benchmark::State &state, QAbstractItemView *view)
+{
+    QScrollBar *bar = view->verticalScrollBar();
+    const int step = view->viewport()->height();
+    bar->setValue(0);
+    for (auto _ : state) {
+        const int next = bar->value() + step;
+        bar->setValue(next > bar->maximum() ? 0 : next);
+        view->viewport()->repaint();
+    }
+    state.counters["rows"] = view->model()->rowCount();
+    state.counters["peak_MB"] = peakMemoryMb();
+}
 
 // Runs the registered benches (command-line flags as usual) and prints the ratios at the end.
 inline int runBenchmarks(int argc, char **argv, std::vector<Ratio> ratios = {})

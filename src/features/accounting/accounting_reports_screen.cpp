@@ -7,6 +7,7 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -117,12 +118,8 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     buildAppBar();
     col->addWidget(m_appBar);
 
-    auto *bodyHost = new QWidget(this);
-    m_body = new QStackedLayout(bodyHost);
-    m_loadingView = new LoadingView(bodyHost);
-    m_errorView = new ErrorView({}, bodyHost);
-    m_errorView->setActionText(tr("Reload"));
-    m_content = new QWidget(bodyHost);
+    m_body = new ReportStateStack(new LoadingView, tr("Reload"), this);
+    m_content = new QWidget(m_body);
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(12, 12, 12, 0);
     content->setSpacing(10);
@@ -164,14 +161,12 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     }
     content->addWidget(m_tabs, 1);
 
-    m_body->addWidget(m_loadingView);
-    m_body->addWidget(m_errorView);
-    m_body->addWidget(m_content);
-    col->addWidget(bodyHost, 1);
+    m_body->setContent(m_content);
+    col->addWidget(m_body, 1);
 
     connect(m_state, &AccountingReportsState::changed, this, &AccountingReportsScreen::refresh);
     connect(m_state, &AccountingReportsState::pageFailed, this, &AccountingReportsScreen::toast);
-    connect(m_errorView, &ErrorView::retry, this, [this] { m_state->load(true, true); });
+    connect(m_body, &ReportStateStack::retry, this, [this] { m_state->load(true, true); });
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) { m_state->setTab(index); });
     // The desktop's pull-to-refresh: the day book reloads alone, the other tabs reload everything.
     auto *refreshKey = new QShortcut(QKeySequence::Refresh, this);
@@ -441,12 +436,11 @@ void AccountingReportsScreen::refresh()
     }
     m_tabs->setCurrentIndex(s->tabIndex());
     if (s->isLoading())
-        m_body->setCurrentWidget(m_loadingView);
-    else if (s->error()) {
-        m_errorView->setText(withoutException(*s->error()));
-        m_body->setCurrentWidget(m_errorView);
-    } else
-        m_body->setCurrentWidget(m_content);
+        m_body->showLoading();
+    else if (s->error())
+        m_body->showError(withoutException(*s->error()));
+    else
+        m_body->showContent();
     m_refreshBar->setVisible(s->isRefreshing());
 
     m_periodButton->setText(s->periodText());

@@ -24,6 +24,7 @@ class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
 class ReportListView;
+class ReportStateStack;
 
 // The screen at "/accounting-reports": the day book, trial balance, profit and loss and balance
 // sheet of one period, as the server computes them, with a hero of the totals, alerts, drill-down
@@ -79,9 +80,7 @@ private:
 
     AppBar *m_appBar = nullptr;
     ExportMenuButton *m_exportMenu = nullptr;
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_loadingView = nullptr;
-    ErrorView *m_errorView = nullptr;
+    ReportStateStack *m_body = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_heroPeriod = nullptr;
     QList<QLabel *> m_heroLabels;

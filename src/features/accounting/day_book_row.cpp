@@ -3,11 +3,10 @@
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/accounting/accounting_reports_state.h"
-#include "shared/widgets/icons.h"
+#include "shared/reports/report_paint.h"
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -41,22 +40,6 @@ const Fonts &fonts()
 {
     static const Fonts f;
     return f;
-}
-
-QPixmap icon(const QString &name, int size, const QColor &color)
-{
-    static QHash<QString, QPixmap> cache;
-    const QString key = name + u'/' + QString::number(size) + u'/' + color.name();
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, Icons::pixmap(name, size, color, qApp ? qApp->devicePixelRatio() : 1.0));
-    return *it;
-}
-
-QColor alpha(QColor c, qreal a)
-{
-    c.setAlphaF(a);
-    return c;
 }
 
 constexpr int kCardTop = 62;      // circle row of a card
@@ -122,9 +105,9 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
     const QRect inner = rect.adjusted(12, 6, -12, -6);
     const QRect circle(inner.left(), inner.top() + 6, 38, 38);
     p->setPen(Qt::NoPen);
-    p->setBrush(alpha(c, 0.12));
+    p->setBrush(ReportPaint::tinted(c, 0.12));
     p->drawEllipse(circle);
-    const QPixmap pm = icon(AccountingReportsState::typeIcon(row.voucherType), 18, c);
+    const QPixmap pm = ReportPaint::icon(AccountingReportsState::typeIcon(row.voucherType), 18, c);
     p->drawPixmap(circle.center().x() - 9 + 1, circle.center().y() - 9 + 1, pm);
 
     const bool opens = AccountingReportsState::openVoucherId(row).has_value();
@@ -140,7 +123,7 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
     p->setPen(c);
     p->drawText(QRect(right.left(), right.top() + 20, right.width(), 20), Qt::AlignRight | Qt::AlignVCenter, money);
     if (opens)
-        p->drawPixmap(inner.right() - 20, circle.center().y() - 10, icon(QStringLiteral("chevron_right"), 20, kMuted));
+        p->drawPixmap(inner.right() - 20, circle.center().y() - 10, ReportPaint::icon(QStringLiteral("chevron_right"), 20, kMuted));
 
     const int textLeft = circle.right() + 12;
     const int textWidth = std::max(10, right.left() - 8 - textLeft);
@@ -184,5 +167,5 @@ void DayBookRowDelegate::paintTableRow(QPainter *p, const QRect &rect, const Acc
     p->setPen(kBlue);
     p->drawText(amount, Qt::AlignRight | Qt::AlignVCenter, AppFormatters::currency(row.amount));
     if (opens)
-        p->drawPixmap(rect.right() - 8 - 16, rect.center().y() - 8, icon(QStringLiteral("open_in_new"), 16, kMuted));
+        p->drawPixmap(rect.right() - 8 - 16, rect.center().y() - 8, ReportPaint::icon(QStringLiteral("open_in_new"), 16, kMuted));
 }

@@ -2,11 +2,9 @@
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
-#include "shared/widgets/icons.h"
+#include "shared/reports/report_paint.h"
 
-#include <QApplication>
 #include <QFontMetrics>
-#include <QHash>
 #include <QPainter>
 
 namespace {
@@ -24,21 +22,13 @@ constexpr int kBadge = 38;
 constexpr int kPillHeight = 38;
 constexpr int kGap = 6;
 
-QFont sized(int px, bool bold)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
-
 struct Fonts
 {
-    QFont title = sized(14, true);
-    QFont body = sized(12, false);
-    QFont amount = sized(13, true);
-    QFont pillLabel = sized(10, false);
-    QFont pillValue = sized(12, true);
+    QFont title = ReportPaint::font(14, true);
+    QFont body = ReportPaint::font(12, false);
+    QFont amount = ReportPaint::font(13, true);
+    QFont pillLabel = ReportPaint::font(10, false);
+    QFont pillValue = ReportPaint::font(12, true);
     QFontMetrics titleM{title}, bodyM{body}, amountM{amount}, labelM{pillLabel}, valueM{pillValue};
 };
 
@@ -46,16 +36,6 @@ const Fonts &fonts()
 {
     static const Fonts f;
     return f;
-}
-
-QPixmap icon(const QString &name, int size, const QColor &color)
-{
-    static QHash<QString, QPixmap> cache;
-    const QString key = name + QLatin1Char('/') + QString::number(size) + QLatin1Char('/') + color.name();
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, Icons::pixmap(name, size, color, qApp ? qApp->devicePixelRatio() : 1.0));
-    return *it;
 }
 
 struct Pill
@@ -119,12 +99,6 @@ Geometry layout(const GstInvoiceItem &r, const QRect &rect)
     return g;
 }
 
-QColor alpha(QColor c, qreal a)
-{
-    c.setAlphaF(a);
-    return c;
-}
-
 } // namespace
 
 QString GstInvoiceRowDelegate::iconForVoucher(const QString &t)
@@ -183,14 +157,12 @@ void GstInvoiceRowDelegate::paintRow(QPainter *p, const QRect &rect, const GstIn
     const Geometry g = layout(r, rect);
     const QColor kind = colorForVoucher(r.voucherType);
 
-    p->setPen(QPen(state.hovered || state.selected ? QColor(0xCB, 0xD5, 0xE1) : QColor(0xE5, 0xE7, 0xEB), 1));
-    p->setBrush(Qt::white);
-    p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    ReportPaint::drawCard(p, rect, state, QColor(0xE5, 0xE7, 0xEB));
 
     p->setPen(Qt::NoPen);
-    p->setBrush(alpha(kind, 0.12));
+    p->setBrush(ReportPaint::tinted(kind, 0.12));
     p->drawEllipse(g.badge);
-    p->drawPixmap(g.badge.x() + 9, g.badge.y() + 9, 20, 20, icon(iconForVoucher(r.voucherType), 20, kind));
+    p->drawPixmap(g.badge.x() + 9, g.badge.y() + 9, 20, 20, ReportPaint::icon(iconForVoucher(r.voucherType), 20, kind));
 
     p->setFont(f.title);
     p->setPen(kText);

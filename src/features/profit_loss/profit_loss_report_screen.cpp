@@ -4,15 +4,15 @@
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_paint.h"
 #include "shared/reports/report_sheet.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,20 +34,6 @@ const QColor kText(0x0F, 0x17, 0x2A);
 const QColor kMuted(0x6B, 0x72, 0x80);
 
 QString css(const QColor &c) { return c.name(QColor::HexArgb); }
-
-QColor alpha(QColor c, qreal a)
-{
-    c.setAlphaF(a);
-    return c;
-}
-
-QFont sized(int px, bool bold)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
 
 QFrame *card(QWidget *parent)
 {
@@ -73,8 +59,8 @@ protected:
     };
     Geometry layout(const ProfitLossRowCard &r, const QRect &rect) const
     {
-        static const QFontMetrics amountM(sized(14, true)), pillM(sized(11, true)), labelM(sized(10, false)),
-            valueM(sized(12, true));
+        static const QFontMetrics amountM(ReportPaint::font(14, true)), pillM(ReportPaint::font(11, true)),
+            labelM(ReportPaint::font(10, false)), valueM(ReportPaint::font(12, true));
         Geometry g;
         const int left = rect.left() + 12, right = rect.right() - 12;
         int y = rect.top() + 12;
@@ -104,27 +90,25 @@ protected:
     void paintRow(QPainter *p, const QRect &rect, const ProfitLossRowCard &r, const ReportRowState &state) const override
     {
         const Geometry g = layout(r, rect);
-        p->setPen(QPen(state.hovered || state.selected ? QColor(0xCB, 0xD5, 0xE1) : QColor(0xE5, 0xE7, 0xEB), 1));
-        p->setBrush(Qt::white);
-        p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        ReportPaint::drawCard(p, rect, state, QColor(0xE5, 0xE7, 0xEB));
         p->setPen(Qt::NoPen);
-        p->setBrush(alpha(kBlue, 0.12));
+        p->setBrush(ReportPaint::tinted(kBlue, 0.12));
         p->drawRoundedRect(g.icon, 10, 10);
         p->drawPixmap(g.icon.x() + 9, g.icon.y() + 9, Icons::pixmap(r.icon, 20, kBlue));
-        const QFont title = sized(14, true), body = sized(12, false);
+        const QFont title = ReportPaint::font(14, true), body = ReportPaint::font(12, false);
         p->setFont(title);
         p->setPen(kText);
         p->drawText(g.title, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(title).elidedText(r.title, Qt::ElideRight, g.title.width()));
         p->setFont(body);
         p->setPen(kMuted);
         p->drawText(g.subtitle, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, r.subtitle);
-        p->setFont(sized(14, true));
+        p->setFont(ReportPaint::font(14, true));
         p->setPen(r.amountColor);
         p->drawText(g.amount, Qt::AlignVCenter | Qt::AlignRight, r.amount);
         p->setPen(Qt::NoPen);
-        p->setBrush(alpha(r.amountColor, 0.10));
+        p->setBrush(ReportPaint::tinted(r.amountColor, 0.10));
         p->drawRoundedRect(g.pill, 10, 10);
-        p->setFont(sized(11, true));
+        p->setFont(ReportPaint::font(11, true));
         p->setPen(r.amountColor);
         p->drawText(g.pill, Qt::AlignCenter, r.percent);
         for (int i = 0; i < g.boxes.size(); ++i) {
@@ -132,10 +116,10 @@ protected:
             p->setPen(Qt::NoPen);
             p->setBrush(QColor(0xF8, 0xFA, 0xFC));
             p->drawRoundedRect(b, 8, 8);
-            p->setFont(sized(10, false));
+            p->setFont(ReportPaint::font(10, false));
             p->setPen(kMuted);
             p->drawText(b.adjusted(8, 2, -8, -b.height() / 2), Qt::AlignVCenter | Qt::AlignLeft, r.details[i].first);
-            p->setFont(sized(12, true));
+            p->setFont(ReportPaint::font(12, true));
             p->setPen(kText);
             p->drawText(b.adjusted(8, b.height() / 2 - 2, -8, -2), Qt::AlignVCenter | Qt::AlignLeft, r.details[i].second);
         }
@@ -209,13 +193,10 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     QToolButton *refreshButton = appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     col->addWidget(appBar);
 
-    auto *bodyHost = new QWidget(this);
-    bodyHost->setObjectName(QStringLiteral("reportBody"));
-    m_body = new QStackedLayout(bodyHost);
-    m_loader = new BrandedLoader(tr("Loading profit report..."), QStringLiteral("receipt_long"), kBlue, bodyHost);
-    m_errorView = new ErrorView({}, bodyHost);
-    m_errorView->setActionText(tr("Retry"));
-    m_content = new QWidget(bodyHost);
+    m_body = new ReportStateStack(new BrandedLoader(tr("Loading profit report..."), QStringLiteral("receipt_long"), kBlue),
+                                  tr("Retry"), this);
+    m_body->setObjectName(QStringLiteral("reportBody"));
+    m_content = new QWidget(m_body);
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(12, 12, 12, 0);
     content->setSpacing(10);
@@ -280,13 +261,11 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     m_listStack->addWidget(emptyHost);
     content->addWidget(listHost, 1);
 
-    m_body->addWidget(m_loader);
-    m_body->addWidget(m_errorView);
-    m_body->addWidget(m_content);
-    col->addWidget(bodyHost, 1);
+    m_body->setContent(m_content);
+    col->addWidget(m_body, 1);
 
     connect(refreshButton, &QToolButton::clicked, this, [this] { m_state->load(); });
-    connect(m_errorView, &ErrorView::retry, this, [this] { m_state->load(); });
+    connect(m_body, &ReportStateStack::retry, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
     connect(m_state, &ProfitLossReportScreenState::changed, this, &ProfitLossReportScreen::refresh);
     refresh();
@@ -415,22 +394,14 @@ QWidget *ProfitLossReportScreen::buildActions()
 void ProfitLossReportScreen::refresh()
 {
     const ProfitLossReportScreenState &s = *m_state;
-    if (s.isLoading()) {
-        m_body->setCurrentWidget(m_loader);
+    if (!m_body->showState(s.isLoading(), s.error()))
         return;
-    }
-    if (s.error()) {
-        m_errorView->setText(*s.error());
-        m_body->setCurrentWidget(m_errorView);
-        return;
-    }
-    m_body->setCurrentWidget(m_content);
     const QList<ProfitLossTile> tiles = s.tiles();
     for (int i = 0; i < tiles.size() && i < m_tileWidgets.size(); ++i) {
         auto [icon, caption, value] = m_tileWidgets[i];
         const ProfitLossTile &t = tiles[i];
         icon->setPixmap(Icons::pixmap(t.icon, 20, t.color, devicePixelRatioF()));
-        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(css(alpha(t.color, 0.12))));
+        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(css(ReportPaint::tinted(t.color, 0.12))));
         caption->setText(t.label);
         value->setObjectName(t.label);
         value->setText(t.value);
@@ -502,7 +473,7 @@ QCoro::Task<std::optional<LookupItem>> ProfitLossReportScreen::pickLookup(QWidge
         row->setIcon(Icons::icon(picked ? QStringLiteral("check_circle") : QStringLiteral("chevron_right"),
                                  picked ? kBlue : kMuted, 18));
         if (picked) {
-            row->setBackground(alpha(kBlue, 0.10));
+            row->setBackground(ReportPaint::tinted(kBlue, 0.10));
             QFont f = row->font();
             f.setBold(true);
             row->setFont(f);

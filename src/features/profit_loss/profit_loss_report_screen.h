@@ -7,13 +7,13 @@
 #include <QCoroTask>
 #include <QWidget>
 
-class ErrorView;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedLayout;
 class ReportListView;
+class ReportStateStack;
 class StatusChip;
 
 // The screen at "/profit-loss/bill" and "/profit-loss/item": the profit or loss the server worked
@@ -52,9 +52,7 @@ private:
     ProfitLossReportScreenState *m_state;
     ReportExporter m_exporter;
 
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_loader = nullptr;
-    ErrorView *m_errorView = nullptr;
+    ReportStateStack *m_body = nullptr;
     QWidget *m_content = nullptr;
     QGridLayout *m_tiles = nullptr;
     QList<std::tuple<QLabel *, QLabel *, QLabel *>> m_tileWidgets;   // icon, label, value

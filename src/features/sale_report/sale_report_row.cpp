@@ -2,11 +2,9 @@
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
-#include "shared/widgets/icons.h"
+#include "shared/reports/report_paint.h"
 
-#include <QApplication>
 #include <QFontMetrics>
-#include <QHash>
 #include <QPainter>
 #include <algorithm>
 
@@ -25,25 +23,17 @@ constexpr int kIcon = 40;
 constexpr int kPillHeight = 24;
 constexpr int kGap = 6;
 
-QFont sized(int px, bool bold)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
-
 // Fonts and their metrics, made once: rows are measured by the thousand.
 struct Fonts
 {
-    QFont name = sized(15, true);
-    QFont badge = sized(10, true);
-    QFont caption = sized(13, false);
-    QFont amount = sized(13, true);
-    QFont pill = sized(12, false);
-    QFont pillBold = sized(12, true);
-    QFont date = sized(12, false);
-    QFont time = sized(11, false);
+    QFont name = ReportPaint::font(15, true);
+    QFont badge = ReportPaint::font(10, true);
+    QFont caption = ReportPaint::font(13, false);
+    QFont amount = ReportPaint::font(13, true);
+    QFont pill = ReportPaint::font(12, false);
+    QFont pillBold = ReportPaint::font(12, true);
+    QFont date = ReportPaint::font(12, false);
+    QFont time = ReportPaint::font(11, false);
     QFontMetrics nameM{name}, badgeM{badge}, captionM{caption}, amountM{amount}, pillM{pill}, pillBoldM{pillBold},
         dateM{date}, timeM{time};
 };
@@ -52,22 +42,6 @@ const Fonts &fonts()
 {
     static const Fonts f;
     return f;
-}
-
-QPixmap icon(const QString &name, int size, const QColor &color)
-{
-    static QHash<QString, QPixmap> cache;
-    const QString key = name + QLatin1Char('/') + QString::number(size) + QLatin1Char('/') + color.name();
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, Icons::pixmap(name, size, color, qApp ? qApp->devicePixelRatio() : 1.0));
-    return *it;
-}
-
-QColor alpha(QColor c, qreal a)
-{
-    c.setAlphaF(a);
-    return c;
 }
 
 struct Pill
@@ -209,21 +183,19 @@ void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleR
     const Geometry g = layout(r, rect);
     const QColor kind = kindColor(r);
 
-    p->setPen(QPen(state.hovered || state.selected ? QColor(0xCB, 0xD5, 0xE1) : QColor(0xE2, 0xE8, 0xF0), 1));
-    p->setBrush(Qt::white);
-    p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    ReportPaint::drawCard(p, rect, state, QColor(0xE2, 0xE8, 0xF0));
 
     p->setPen(Qt::NoPen);
-    p->setBrush(alpha(kind, 0.10));
+    p->setBrush(ReportPaint::tinted(kind, 0.10));
     p->drawRoundedRect(g.iconBox, 12, 12);
-    p->drawPixmap(g.iconBox.x() + 9, g.iconBox.y() + 9, 22, 22, icon(kindIcon(r), 22, kind));
+    p->drawPixmap(g.iconBox.x() + 9, g.iconBox.y() + 9, 22, 22, ReportPaint::icon(kindIcon(r), 22, kind));
 
     p->setFont(f.name);
     p->setPen(kDark);
     p->drawText(g.name, Qt::AlignVCenter | Qt::AlignLeft, f.nameM.elidedText(r.customerName, Qt::ElideRight, g.name.width()));
     if (!g.badge.isNull()) {
         p->setPen(Qt::NoPen);
-        p->setBrush(alpha(kind, 0.12));
+        p->setBrush(ReportPaint::tinted(kind, 0.12));
         p->drawRoundedRect(g.badge, 6, 6);
         p->setFont(f.badge);
         p->setPen(kind);
@@ -235,10 +207,10 @@ void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleR
 
     for (const Pill &pill : g.pills) {
         p->setPen(Qt::NoPen);
-        p->setBrush(alpha(pill.color, pill.action ? 0.14 : 0.10));
+        p->setBrush(ReportPaint::tinted(pill.color, pill.action ? 0.14 : 0.10));
         p->drawRoundedRect(pill.rect, 12, 12);
         if (pill.action) {
-            p->drawPixmap(pill.rect.x() + 10, pill.rect.y() + 5, 14, 14, icon(QStringLiteral("receipt_long"), 14, pill.color));
+            p->drawPixmap(pill.rect.x() + 10, pill.rect.y() + 5, 14, 14, ReportPaint::icon(QStringLiteral("receipt_long"), 14, pill.color));
             p->setFont(f.pillBold);
             p->setPen(pill.color);
             p->drawText(pill.rect.adjusted(28, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, pill.value);

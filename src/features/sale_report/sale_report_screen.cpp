@@ -10,10 +10,10 @@
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_sheet.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/reports/status_chip.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/empty_view.h"
-#include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/snack_bar.h"
@@ -108,13 +108,9 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     buildAppBar(title);
     col->addWidget(m_appBar);
 
-    auto *bodyHost = new QWidget(this);
-    bodyHost->setObjectName(QStringLiteral("reportBody"));
-    m_body = new QStackedLayout(bodyHost);
-    m_loadingView = new BrandedLoader(tr("Loading report…"), QStringLiteral("receipt_long"), kBlue, bodyHost);
-    m_errorView = new ErrorView({}, bodyHost);
-    m_errorView->setActionText(tr("Retry"));
-    m_content = new QWidget(bodyHost);
+    m_body = new ReportStateStack(new BrandedLoader(tr("Loading report…"), QStringLiteral("receipt_long"), kBlue), tr("Retry"), this);
+    m_body->setObjectName(QStringLiteral("reportBody"));
+    m_content = new QWidget(m_body);
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
@@ -137,13 +133,11 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     m_listStack->addWidget(m_emptyView);
     content->addWidget(listHost, 1);
 
-    m_body->addWidget(m_loadingView);
-    m_body->addWidget(m_errorView);
-    m_body->addWidget(m_content);
-    col->addWidget(bodyHost, 1);
+    m_body->setContent(m_content);
+    col->addWidget(m_body, 1);
 
     connect(m_state, &SaleReportScreenState::changed, this, &SaleReportScreen::refresh);
-    connect(m_errorView, &ErrorView::retry, this, [this] { m_state->load(); });
+    connect(m_body, &ReportStateStack::retry, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::nearEnd, m_state, &SaleReportScreenState::onNearEnd);
     connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::rowActivated, this, &SaleReportScreen::onRowActivated);
@@ -311,16 +305,8 @@ void SaleReportScreen::refresh()
     m_reportMenu->setEnabled(!s.isLoading());
     m_gstMenu->setEnabled(!s.isLoading());
 
-    if (s.isLoading()) {
-        m_body->setCurrentWidget(m_loadingView);
+    if (!m_body->showState(s.isLoading(), s.error()))
         return;
-    }
-    if (s.error()) {
-        m_errorView->setText(*s.error());
-        m_body->setCurrentWidget(m_errorView);
-        return;
-    }
-    m_body->setCurrentWidget(m_content);
 
     m_periodLabel->setText(reportPeriodLabel(s.period()));
     m_periodDates->setText(ReportText::slashDate(s.from()) + QStringLiteral(" TO ") + ReportText::slashDate(s.to()));

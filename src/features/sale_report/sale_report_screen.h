@@ -10,13 +10,13 @@
 
 class AppBar;
 class EmptyView;
-class ErrorView;
 class ExportMenuButton;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
 class QWidget;
 class ReportListView;
+class ReportStateStack;
 class SaleReportRowDelegate;
 class FlowLayout;
 
@@ -70,9 +70,7 @@ private:
     AppBar *m_appBar = nullptr;
     ExportMenuButton *m_reportMenu = nullptr;
     ExportMenuButton *m_gstMenu = nullptr;
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_loadingView = nullptr;
-    ErrorView *m_errorView = nullptr;
+    ReportStateStack *m_body = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_periodLabel = nullptr;
     QLabel *m_periodDates = nullptr;

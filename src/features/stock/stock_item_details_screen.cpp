@@ -1,9 +1,9 @@
 #include "features/stock/stock_item_details_screen.h"
 
 #include "core/reports/report_text.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/empty_view.h"
-#include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 
@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -320,16 +319,11 @@ StockItemDetailsScreen::StockItemDetailsScreen(PosApi api, Session session, qint
     connect(refresh, &QToolButton::clicked, this, [this] { load(); });
     col->addWidget(bar);
 
-    auto *host = new QWidget(this);
-    m_body = new QStackedLayout(host);
-    m_loader = new stock::StockLoader(host);
-    m_error = new ErrorView(QString(), host);
-    connect(m_error, &ErrorView::retry, this, [this] { load(); });
+    m_body = new ReportStateStack(new stock::StockLoader, tr("Retry"), this);
+    connect(m_body, &ReportStateStack::retry, this, [this] { load(); });
     m_content = buildContent();
-    m_body->addWidget(m_loader);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_content);
-    col->addWidget(host, 1);
+    m_body->setContent(m_content);
+    col->addWidget(m_body, 1);
 
     connect(m_state, &StockItemDetailsState::changed, this, &StockItemDetailsScreen::showState);
     load();
@@ -493,7 +487,7 @@ QWidget *StockItemDetailsScreen::listTab(int tab, ReportListModelBase *model, Re
 
 QWidget *StockItemDetailsScreen::shownBody() const
 {
-    return m_body->currentWidget();
+    return m_body->current();
 }
 
 EmptyView *StockItemDetailsScreen::shownEmpty(int tab) const
@@ -505,13 +499,12 @@ EmptyView *StockItemDetailsScreen::shownEmpty(int tab) const
 void StockItemDetailsScreen::showState()
 {
     if (m_state->isLoading()) {
-        m_body->setCurrentWidget(m_loader);
+        m_body->showLoading();
     } else if (m_state->error()) {
-        m_error->setText(*m_state->error());
-        m_body->setCurrentWidget(m_error);
+        m_body->showError(*m_state->error());
     } else {
         showData();
-        m_body->setCurrentWidget(m_content);
+        m_body->showContent();
     }
 }
 

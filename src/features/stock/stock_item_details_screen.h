@@ -12,9 +12,8 @@
 #include <QWidget>
 
 class EmptyView;
-class ErrorView;
 class QLabel;
-class QStackedLayout;
+class ReportStateStack;
 class QStackedWidget;
 class QTabWidget;
 class FlowLayout;
@@ -101,9 +100,7 @@ private:
     StockItemDetailsState *m_state;
     ReportExporter m_exporter;
 
-    QStackedLayout *m_body = nullptr;
-    stock::StockLoader *m_loader = nullptr;
-    ErrorView *m_error = nullptr;
+    ReportStateStack *m_body = nullptr;
     QWidget *m_content = nullptr;
 
     QLabel *m_name = nullptr;

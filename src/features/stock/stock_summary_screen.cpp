@@ -6,10 +6,10 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_sheet.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/empty_view.h"
-#include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 
@@ -276,16 +276,11 @@ StockSummaryScreen::StockSummaryScreen(PosApi api, Session session, Platform pla
     connect(refresh, &QToolButton::clicked, this, [this] { reload(); });
     col->addWidget(bar);
 
-    auto *host = new QWidget(this);
-    m_body = new QStackedLayout(host);
-    m_loader = new stock::StockLoader(host);
-    m_error = new ErrorView(QString(), host);
-    connect(m_error, &ErrorView::retry, this, [this] { reload(); });
+    m_body = new ReportStateStack(new stock::StockLoader, tr("Retry"), this);
+    connect(m_body, &ReportStateStack::retry, this, [this] { reload(); });
     m_summaryPage = buildSummary();
-    m_body->addWidget(m_loader);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_summaryPage);
-    col->addWidget(host, 1);
+    m_body->setContent(m_summaryPage);
+    col->addWidget(m_body, 1);
 
     connect(m_state, &StockSummaryScreenState::stateChanged, this, &StockSummaryScreen::showState);
     connect(m_state, &StockSummaryScreenState::summaryChanged, this, &StockSummaryScreen::showSummary);
@@ -417,20 +412,13 @@ QList<stock::SummaryData> StockSummaryScreen::summaryTiles(const StockSummaryRes
 
 QWidget *StockSummaryScreen::shownBody() const
 {
-    return m_body->currentWidget();
+    return m_body->current();
 }
 
 void StockSummaryScreen::showState()
 {
     static_cast<FilterSummaryRow *>(m_filterRow)->setSummary(m_state->filterSummary());
-    if (m_state->isLoading()) {
-        m_body->setCurrentWidget(m_loader);
-    } else if (m_state->error()) {
-        m_error->setText(*m_state->error());
-        m_body->setCurrentWidget(m_error);
-    } else {
-        m_body->setCurrentWidget(m_summaryPage);
-    }
+    m_body->showState(m_state->isLoading(), m_state->error());
 }
 
 void StockSummaryScreen::showSummary()

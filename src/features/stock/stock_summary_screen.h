@@ -11,12 +11,12 @@
 #include <QCoroTask>
 #include <QWidget>
 
-class ErrorView;
 class EmptyView;
 class ExportMenuButton;
 class QAbstractButton;
 class QLineEdit;
 class QStackedLayout;
+class ReportStateStack;
 
 // What one item card of the stock summary shows, line by line.
 struct StockItemCard
@@ -94,9 +94,7 @@ private:
     StockSummaryScreenState *m_state;
     ReportExporter m_exporter;
 
-    QStackedLayout *m_body = nullptr;
-    stock::StockLoader *m_loader = nullptr;
-    ErrorView *m_error = nullptr;
+    ReportStateStack *m_body = nullptr;
     QWidget *m_summaryPage = nullptr;
     QStackedLayout *m_rowsStack = nullptr;
     ReportListView *m_list = nullptr;
