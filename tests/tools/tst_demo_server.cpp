@@ -138,6 +138,25 @@ private slots:
         }
         QVERIFY(sawBankEntry);
     }
+
+    // The home screen's cash and bank figure is the money the books hold today: incomes (seeded
+    // among the vouchers) count as much as receipts.
+    void dashboardCashBankAgreesWithTheBooks()
+    {
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        try {
+            const DashboardData dashboard = syncWait(PosApi(m_baseUrl).dashboard(m_session));
+            const AccountingOverviewResponse books =
+                syncWait(PosApi(m_baseUrl).accountingOverview(m_session, QString(), today));
+            QVERIFY(!books.cashBanks.isEmpty());
+            double held = 0;
+            for (const AccountingAccountBalance &a : books.cashBanks)
+                held += a.closingBalance;
+            QCOMPARE(dashboard.cashBankTotal, held);
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoServer)
