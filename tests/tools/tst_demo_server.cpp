@@ -157,6 +157,29 @@ private slots:
             QFAIL(qPrintable(e.text()));
         }
     }
+
+    // The final accounts carry the goods on hand: the closing stock is what the stock summary
+    // values at cost (not nothing), and the balance sheet still balances.
+    void finalAccountsCarryTheStockOnHand()
+    {
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        try {
+            const StockSummaryResponse stock =
+                syncWait(PosApi(m_baseUrl).stockSummary(m_session, today, 0, QString(), QStringLiteral("all")));
+            const AccountingOverviewResponse books =
+                syncWait(PosApi(m_baseUrl).accountingOverview(m_session, QString(), today));
+            QVERIFY(stock.totalPurchaseValue > 0);
+            double closing = -1;
+            for (const AccountingAmountLine &l : books.assetItems)
+                if (l.label == u"Closing Stock")
+                    closing = l.amount;
+            QCOMPARE(closing, stock.totalPurchaseValue);
+            QCOMPARE(qRound64(books.assetTotal * 100), qRound64((books.liabilityTotal + books.equityTotal) * 100));
+            QCOMPARE(qRound64(books.totalDebit * 100), qRound64(books.totalCredit * 100));
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoServer)
