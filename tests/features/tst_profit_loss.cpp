@@ -1,4 +1,5 @@
 #include "accessibility_check.h"
+#include "core/theme/app_theme.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/profit_loss/profit_loss_export.h"
@@ -177,6 +178,28 @@ private slots:
         QVERIFY(t.lastQuery().endsWith(QStringLiteral("status=profit")));
         QVERIFY(t.screen->findChild<QPushButton *>(QStringLiteral("Profit"))->isChecked());
         QVERIFY(!t.screen->findChild<QPushButton *>(QStringLiteral("All"))->isChecked());
+    }
+
+    // Under the application's theme (white text on its buttons) an unpicked chip still draws dark,
+    // readable text on its light fill.
+    void unpickedChipsAreReadableUnderTheTheme()
+    {
+        const QString savedSheet = qApp->styleSheet();
+        const QPalette savedPalette = QGuiApplication::palette();
+        AppTheme::light().install();
+        Fixture t;
+        t.open();
+        auto *chip = t.screen->findChild<QPushButton *>(QStringLiteral("Loss"));
+        QVERIFY(chip);
+        QVERIFY(!chip->isChecked());
+        const QImage image = chip->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 140 ? 1 : 0;
+        qApp->setStyleSheet(savedSheet);
+        QGuiApplication::setPalette(savedPalette);
+        QVERIFY2(dark > 10, qPrintable(QString::number(dark)));
     }
 
     void dismissingThePartySheetClearsThePick()

@@ -138,6 +138,48 @@ private slots:
         }
         QVERIFY(sawBankEntry);
     }
+
+    // The home screen's cash and bank figure is the money the books hold today: incomes (seeded
+    // among the vouchers) count as much as receipts.
+    void dashboardCashBankAgreesWithTheBooks()
+    {
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        try {
+            const DashboardData dashboard = syncWait(PosApi(m_baseUrl).dashboard(m_session));
+            const AccountingOverviewResponse books =
+                syncWait(PosApi(m_baseUrl).accountingOverview(m_session, QString(), today));
+            QVERIFY(!books.cashBanks.isEmpty());
+            double held = 0;
+            for (const AccountingAccountBalance &a : books.cashBanks)
+                held += a.closingBalance;
+            QCOMPARE(dashboard.cashBankTotal, held);
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
+
+    // The final accounts carry the goods on hand: the closing stock is what the stock summary
+    // values at cost (not nothing), and the balance sheet still balances.
+    void finalAccountsCarryTheStockOnHand()
+    {
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        try {
+            const StockSummaryResponse stock =
+                syncWait(PosApi(m_baseUrl).stockSummary(m_session, today, 0, QString(), QStringLiteral("all")));
+            const AccountingOverviewResponse books =
+                syncWait(PosApi(m_baseUrl).accountingOverview(m_session, QString(), today));
+            QVERIFY(stock.totalPurchaseValue > 0);
+            double closing = -1;
+            for (const AccountingAmountLine &l : books.assetItems)
+                if (l.label == u"Closing Stock")
+                    closing = l.amount;
+            QCOMPARE(closing, stock.totalPurchaseValue);
+            QCOMPARE(qRound64(books.assetTotal * 100), qRound64((books.liabilityTotal + books.equityTotal) * 100));
+            QCOMPARE(qRound64(books.totalDebit * 100), qRound64(books.totalCredit * 100));
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoServer)

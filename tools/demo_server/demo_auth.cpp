@@ -334,6 +334,8 @@ StubReply dashboard(DemoCall &c, DemoStore &st)
                 todayCollect += amount, ++todayCollectCount;
             if (sameMonth(day))
                 monthCollect += amount, ++monthCollectCount;
+        } else if (type == "income") {
+            cashBank += amount;
         } else if (type == "payment" || type == "expense") {
             cashBank -= amount;
         }

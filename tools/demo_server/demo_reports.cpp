@@ -123,7 +123,6 @@ Books booksAt(const DemoJson &data, const QDate &to)
         b.post(text(p, "name"), creditor ? sundryCreditors : sundryDebtors, net);
         capital += net;
     }
-    b.post(QStringLiteral("Capital Account"), QStringLiteral("Capital"), -capital);
 
     QHash<qint64, double> stockQty, unitCost;
     const auto moveStock = [&](const DemoJson &v, double direction, const char *costKey) {
@@ -134,6 +133,36 @@ Books booksAt(const DemoJson &data, const QDate &to)
                 unitCost.insert(id, l.value(costKey, 0.0));
         }
     };
+    // The goods on hand when the books open: a product's current "stock" less every bill's
+    // movement (as the stock summary counts it), valued at its purchase rate. It is part of the
+    // capital brought in, and the trading account's first expense.
+    {
+        QHash<qint64, double> moved;
+        for (const auto &v : listAt(data, "bookVouchers")) {
+            const std::string type = v.value("type", std::string());
+            const double direction = type == "purchase" || type == "salereturn"      ? 1.0
+                                     : type == "sale" || type == "purchasereturn" ? -1.0
+                                                                                    : 0.0;
+            if (direction != 0.0)
+                for (const auto &l : listAt(v, "lines"))
+                    moved[l.value("productId", qint64(0))] += direction * l.value("qty", 0.0);
+        }
+        double openingValue = 0;
+        for (const auto &p : listAt(data, "products")) {
+            const qint64 id = p.value("id", qint64(0));
+            const double qty = p.value("stock", 0.0) - moved.value(id);
+            const double cost = p.value("purchaseRate", 0.0);
+            stockQty[id] = qty;
+            unitCost[id] = cost;
+            openingValue += std::max(0.0, qty) * cost;
+        }
+        const qint64 openingStock = paise(openingValue);
+        if (openingStock != 0) {
+            b.post(QStringLiteral("Opening Stock"), QStringLiteral("Stock-in-hand"), openingStock, Side::trading);
+            capital += openingStock;
+        }
+    }
+    b.post(QStringLiteral("Capital Account"), QStringLiteral("Capital"), -capital);
     for (const DemoJson *v : vouchersIn(data, QDate(), to)) {
         const std::string type = v->value("type", std::string());
         const QString party = partyAccount(data, *v);

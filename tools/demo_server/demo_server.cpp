@@ -1,6 +1,7 @@
 #include "demo_server.h"
 
 #include <QDateTime>
+#include <cstdio>
 
 qint64 DemoCall::argInt(const QString &key, qint64 fallback) const
 {
@@ -58,6 +59,19 @@ void DemoServer::route(const QByteArray &method, const QString &pattern, Handler
 }
 
 StubReply DemoServer::dispatch(const StubRequest &r)
+{
+    StubReply reply = answer(r);
+    if (m_log) {
+        const QString target = r.query.isEmpty() ? r.path : r.path + u'?' + r.query;
+        std::fprintf(stderr, "%s %s -> %d\n", r.method.constData(), qPrintable(target), reply.status);
+        if (reply.status >= 400)
+            std::fprintf(stderr, "    %s\n", reply.body.left(300).constData());
+        std::fflush(stderr);
+    }
+    return reply;
+}
+
+StubReply DemoServer::answer(const StubRequest &r)
 {
     const QStringList parts = r.path.split(u'/', Qt::SkipEmptyParts);
     for (const Route &route : m_routes) {

@@ -41,11 +41,14 @@ public:
     quint16 listen(quint16 port) { return m_http.listenLocal(port); }
     void route(const QByteArray &method, const QString &pattern, Handler handler);
     DemoStore &store() { return m_store; }
+    // Writes each request and its reply's status to stderr (the demo server's --log).
+    void setLogRequests(bool on) { m_log = on; }
     // The running server (there is one per process), for checks that need the store.
     static DemoServer *current();
 
 private:
     StubReply dispatch(const StubRequest &r);
+    StubReply answer(const StubRequest &r);
 
     struct Route
     {
@@ -56,6 +59,7 @@ private:
     HttpStubServer m_http;
     DemoStore m_store;
     QList<Route> m_routes;
+    bool m_log = false;
 };
 
 // Each area file defines: static DemoRoutes reg([](DemoServer &s) { s.route(...); });

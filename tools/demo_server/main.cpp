@@ -12,9 +12,12 @@ int main(int argc, char *argv[])
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1"), QStringLiteral("port"),
                                   QStringLiteral("8080"));
     parser.addOption(portOption);
+    QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Write each request and its status to stderr"));
+    parser.addOption(logOption);
     parser.process(app);
 
     DemoServer server;
+    server.setLogRequests(parser.isSet(logOption));
     const quint16 port = server.listen(parser.value(portOption).toUShort());
     if (port == 0) {
         std::fprintf(stderr, "demo server: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));

@@ -346,7 +346,7 @@ QWidget *ProfitLossReportScreen::buildFilters()
         chip->setAccessibleName(text);
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; border: none; border-radius: 14px; padding: 6px 14px; }"
+        chip->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #334155; border: none; border-radius: 14px; padding: 6px 14px; }"
                                            "QPushButton:checked { background: #19A7FF; color: white; font-weight: bold; }"));
         const QString v = value;
         connect(chip, &QPushButton::clicked, this, [this, v] { m_state->setStatus(v); });
