@@ -2,6 +2,7 @@
 
 #include "app/placeholder_page.h"
 #include "features/auth/change_password_screen.h"
+#include "features/finance/cash_bank_book_screen.h"
 #include "features/auth/login_screen.h"
 #include "features/finance/finance_entry_screen.h"
 #include "features/finance/finance_report_screen.h"
@@ -299,8 +300,8 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
         return new FinanceHomeScreen(ctx.api(), ctx.session(), ctx.financeCallbacks(), ctx.platform());
     });
     // 16 - 19
-    router.addRoute(QStringLiteral("/cash-bank"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Cash & Bank"), {QStringLiteral("entry: ") + orNone(routeargs::cashBankEntry(m))});
+    router.addRoute(QStringLiteral("/cash-bank"), [ctx](const RouteMatch &m) -> QWidget * {
+        return new CashBankBookScreen(ctx.api(), ctx.session(), routeargs::cashBankEntry(m), ctx.platform());
     });
     router.addRoute(QStringLiteral("/bank-statement"), [page](const RouteMatch &m) -> QWidget * {
         return page(m, QObject::tr("Bank Statement"));

@@ -112,6 +112,32 @@ private slots:
         QVERIFY(!v.items.first().productName.isEmpty());
         QCOMPARE(v.items.first().quantity, quantity);
     }
+
+    // The book names the sources its ledger acts on: receipts and payments open as vouchers
+    // ("cash"), deposits, withdrawals and transfers are edited there ("bank").
+    void cashBankBookRowsNameTheirSource()
+    {
+        const QString from = QDate::currentDate().addDays(-365).toString(Qt::ISODate);
+        const QString to = QDate::currentDate().toString(Qt::ISODate);
+        CashBankBookResponse book;
+        try {
+            book = syncWait(PosApi(m_baseUrl).cashBankBook(m_session, from, to, QStringLiteral("all"), 1, 200));
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        QVERIFY(!book.items.isEmpty());
+        bool sawBankEntry = false;
+        for (const CashBankBookRow &r : book.items) {
+            const QString type = r.transactionType.toLower();
+            if (type == u"receipt" || type == u"payment")
+                QCOMPARE(r.sourceType, QStringLiteral("cash"));
+            if (type == u"deposite" || type == u"withdraw" || type == u"contra") {
+                QCOMPARE(r.sourceType, QStringLiteral("bank"));
+                sawBankEntry = true;
+            }
+        }
+        QVERIFY(sawBankEntry);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoServer)

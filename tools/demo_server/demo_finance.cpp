@@ -294,6 +294,18 @@ QString sourceTypeOf(const DemoJson &v)
     return QStringLiteral("bank_transfer");
 }
 
+// The book's source types are those its ledger acts on: "cash" for receipts and payments (they
+// open as vouchers), "bank" for deposits, withdrawals and transfers (edited and deleted there).
+QString bookSourceTypeOf(const DemoJson &v)
+{
+    const QString source = sourceTypeOf(v);
+    if (source == u"payment")
+        return QStringLiteral("cash");
+    if (source == u"bank_transfer")
+        return QStringLiteral("bank");
+    return source;
+}
+
 QString accountNameOf(const QString &account)
 {
     return account == cashAccount ? QStringLiteral("Cash in Hand") : account + QStringLiteral(" Current A/c");
@@ -496,7 +508,7 @@ DemoJson bookRow(const DemoJson &d, const Leg &leg, double runningBalance)
     const DemoJson &v = *leg.v;
     const bool cash = leg.account == cashAccount;
     return {{"rowId", v.value("id", qint64(0))},
-            {"sourceType", str(sourceTypeOf(v))},
+            {"sourceType", str(bookSourceTypeOf(v))},
             {"date", v.value("date", std::string())},
             {"accountScope", cash ? "cash" : "bank"},
             {"bankId", cash ? DemoJson(nullptr) : optionalId(bankIdOf(d, leg.account))},

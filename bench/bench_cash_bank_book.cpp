@@ -1,0 +1,200 @@
+// The cash and bank book's hot paths:
+//  - the ledger with 10,000 rows loaded under the type "Receipt": one more page of 50 appended,
+//    filtered and laid out (target under 16 ms, one frame), beside the same page under "all";
+//    the peak memory after loading is printed (target under 300 MB);
+//  - an export of 10,000 book rows: 50 pages of 200 fetched from FakePosServer on loopback, then
+//    the CSV and the PDF built (target under 5 s), beside building both from rows in memory.
+#include "bench_support.h"
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "features/finance/cash_bank_book_export.h"
+#include "features/finance/cash_bank_book_state.h"
+#include "features/finance/cash_bank_ledger_screen.h"
+#include "sync_wait.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QUrlQuery>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using benchsupport::check;
+
+Session session()
+{
+    Session s;
+    s.companyId = 5;
+    s.branchId = 2;
+    s.userId = QStringLiteral("17");
+    s.userName = QStringLiteral("Demo Owner");
+    s.companyName = QStringLiteral("Shree Traders");
+    return s;
+}
+
+CashBankBookRow makeRow(qint64 id)
+{
+    static const QStringList types{QStringLiteral("Receipt"), QStringLiteral("Payment"), QStringLiteral("Deposite"),
+                                   QStringLiteral("Expense")};
+    CashBankBookRow r;
+    r.rowId = id;
+    r.sourceType = QStringLiteral("cash");
+    r.date = DateTime(QDateTime(QDate(2026, 12, 1 + int(id % 13)), QTime(10, 30)));
+    r.accountName = QStringLiteral("Cash in Hand");
+    r.transactionType = types[int(id % types.size())];
+    r.title = QStringLiteral("Ravi Kumar %1").arg(id);
+    r.partyName = r.title;
+    r.referenceNo = QStringLiteral("RV-%1").arg(id);
+    r.mode = QStringLiteral("Cash");
+    r.narration = QStringLiteral("Counter sale, bill S-%1").arg(id);
+    r.amountIn = 100 + id % 900;
+    r.netAmount = r.amountIn;
+    r.runningBalance = 50000 + id;
+    return r;
+}
+
+CashBankBookResponse page(qint64 first, int count, qint64 total)
+{
+    CashBankBookResponse b;
+    b.totalCount = total;
+    b.hasMore = first + count <= total;
+    for (int i = 0; i < count; ++i)
+        b.items << makeRow(first + i);
+    return b;
+}
+
+Json rowJson(qint64 id)
+{
+    const CashBankBookRow r = makeRow(id);
+    return Json{{"rowId", id},
+                {"sourceType", "cash"},
+                {"date", r.date.toIso().toStdString()},
+                {"accountScope", "cash"},
+                {"accountName", "Cash in Hand"},
+                {"transactionType", r.transactionType.toStdString()},
+                {"title", r.title.toStdString()},
+                {"partyName", r.partyName.toStdString()},
+                {"referenceNo", r.referenceNo.toStdString()},
+                {"mode", "Cash"},
+                {"narration", r.narration.toStdString()},
+                {"amountIn", r.amountIn},
+                {"amountOut", 0.0},
+                {"netAmount", r.netAmount},
+                {"runningBalance", r.runningBalance}};
+}
+
+long peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+void ledgerAppend(benchmark::State &state, const QString &type)
+{
+    FakePlatform fakes;
+    CashBankLedgerArgs args{QDate(2026, 12, 1), QDate(2026, 12, 13), QStringLiteral("all"), type};
+    // No server: the pages are applied as their replies would be.
+    CashBankLedgerScreen screen(PosApi(QStringLiteral("http://127.0.0.1:9")), session(), args, fakes.platform());
+    screen.resize(1000, 800);
+    screen.show();
+    constexpr qint64 total = 20000;
+    screen.state()->applyFirstPage(page(1, 50, total));
+    for (qint64 p = 2; p <= 200; ++p)
+        screen.state()->appendPage(page((p - 1) * 50 + 1, 50, total), p);
+    QCoreApplication::processEvents();
+    check(screen.state()->rows().size() == 10000, "10,000 rows loaded");
+    const int visible = screen.state()->visibleModel()->rowCount();
+    check(type == u"all" ? visible == 10000 : visible == 2500, "the type filter keeps the receipts");
+    state.counters["peak_MB"] = double(peakMemoryKb()) / 1024.0;
+    qint64 next = 201;
+    for (auto _ : state) {
+        screen.state()->appendPage(page((next - 1) * 50 + 1, 50, total), next);
+        screen.list()->doItemsLayout();
+        ++next;
+    }
+    check(screen.state()->rows().size() == 10000 + (next - 201) * 50, "pages appended");
+}
+
+void BM_LedgerAppendPageReceipt(benchmark::State &state)
+{
+    ledgerAppend(state, QStringLiteral("Receipt"));
+}
+BENCHMARK(BM_LedgerAppendPageReceipt)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+void BM_LedgerAppendPageAllBaseline(benchmark::State &state)
+{
+    ledgerAppend(state, QStringLiteral("all"));
+}
+BENCHMARK(BM_LedgerAppendPageAllBaseline)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+CashBankBookExport exportOf(qint64 total)
+{
+    CashBankBookExport what;
+    what.query = CashBankBookQuery{QDate(2026, 12, 1), QDate(2026, 12, 13)};
+    what.book = page(1, 50, total);
+    what.companyName = QStringLiteral("Shree Traders");
+    return what;
+}
+
+void BM_ExportBook10kFromServer(benchmark::State &state)
+{
+    constexpr qint64 total = 10000;
+    FakePosServer server;
+    std::vector<std::string> pages;
+    for (int p = 1; p <= 50; ++p) {
+        Json items = Json::array();
+        for (int i = 0; i < 200; ++i)
+            items.push_back(rowJson((p - 1) * 200 + i + 1));
+        pages.push_back(Json{{"totalCount", total}, {"hasMore", p < 50}, {"items", items}}.dump());
+    }
+    server.onHandler("GET", QStringLiteral("/api/pos/cash-bank/book"), [&pages](const StubRequest &r) {
+        const int p = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+        StubReply reply;
+        reply.body = p >= 1 && p <= 50 ? QByteArray::fromStdString(pages[p - 1]) : QByteArray("{\"items\":[]}");
+        return reply;
+    });
+    const PosApi api(server.baseUrl());
+    const CashBankBookExport what = exportOf(total);
+    const auto run = [&] {
+        const QList<CashBankBookRow> rows = syncWait(CashBankBookScreenState::exportRows(api, session(), what), 60000);
+        const QByteArray csv = cashbankexport::csv(rows).toUtf8();
+        const QByteArray pdf = cashbankexport::pdf(what, rows, QDateTime::currentDateTime());
+        return std::tuple{rows.size(), csv, pdf};
+    };
+    const auto [count, csv, pdf] = run();
+    check(count == total && csv.count('\n') == total + 1 && pdf.startsWith("%PDF"), "10,000 rows exported");
+    check(server.countTo(QStringLiteral("/api/pos/cash-bank/book")) == 50, "50 pages of 200");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(run());
+}
+BENCHMARK(BM_ExportBook10kFromServer)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ExportBook10kInMemoryBaseline(benchmark::State &state)
+{
+    const CashBankBookExport what = exportOf(10000);
+    const QList<CashBankBookRow> rows = page(1, 10000, 10000).items;
+    check(cashbankexport::csv(rows).count(QLatin1Char('\n')) == 10001, "CSV lines");
+    for (auto _ : state) {
+        QByteArray csv = cashbankexport::csv(rows).toUtf8();
+        QByteArray pdf = cashbankexport::pdf(what, rows, QDateTime::currentDateTime());
+        benchmark::DoNotOptimize(csv);
+        benchmark::DoNotOptimize(pdf);
+    }
+}
+BENCHMARK(BM_ExportBook10kInMemoryBaseline)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_LedgerAppendPageReceipt", "BM_LedgerAppendPageAllBaseline", 0},
+                                        {"BM_ExportBook10kFromServer", "BM_ExportBook10kInMemoryBaseline", 0}});
+}

@@ -1,0 +1,474 @@
+#include "features/finance/bank_transfer_editor_sheet.h"
+
+#include "core/api/app_error.h"
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "core/utils/number_input.h"
+#include "features/finance/book_alert_card.h"
+#include "features/finance/books_filter_panel.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/report_sheet.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/button_style.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QString kDeposit = QStringLiteral("Deposite");
+const QString kWithdraw = QStringLiteral("Withdraw");
+const QString kContra = QStringLiteral("Contra");
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("color: #334155; font-weight: 700; font-size: 13px;"));
+    return l;
+}
+
+QComboBox *bankCombo(const QString &label, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(label);
+    box->setAccessibleName(label);
+    box->setMinimumHeight(38);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(18);
+    return box;
+}
+
+} // namespace
+
+BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, Input input, QWidget *parent)
+    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_input(std::move(input))
+{
+    setObjectName(QStringLiteral("bankTransferEditor"));
+    const std::optional<CashBankBookRow> &row = m_input.row;
+    const std::optional<CashBankBookRow> &other = m_input.otherRow;
+
+    // ---- opening values ----
+    std::optional<QString> asked = m_input.entry;
+    if (!asked && row)
+        asked = row->transactionType;
+    m_type = normalizeType(asked);
+    m_date = row ? row->date : DateTime(QDateTime::currentDateTime());
+    if (m_type == kContra) {
+        if (row && row->amountOut > 0)
+            m_fromBankId = row->bankId;
+        if (row && row->amountIn > 0)
+            m_toBankId = row->bankId;
+        if (row) {
+            // An edit: the other side of the transfer names the other bank; never guess it.
+            if (other && other->amountOut > 0 && !m_fromBankId)
+                m_fromBankId = other->bankId;
+            if (other && other->amountIn > 0 && !m_toBankId)
+                m_toBankId = other->bankId;
+        } else {
+            m_fromBankId = firstBankId();
+            m_toBankId = firstBankId(m_fromBankId);
+        }
+    } else if (row) {
+        m_bankId = row->bankId ? row->bankId : (other ? other->bankId : std::nullopt);
+    } else {
+        m_bankId = firstBankId();
+    }
+
+    // ---- the form ----
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 8, 16, 18);
+    col->setSpacing(12);
+
+    m_types = new BookSegments({{tr("Deposit"), kDeposit}, {tr("Withdraw"), kWithdraw}, {tr("Contra"), kContra}}, m_type, this);
+    m_types->setObjectName(QStringLiteral("entryType"));
+    connect(m_types, &BookSegments::chosen, this, [this](const QString &t) { chooseType(t); });
+    col->addWidget(m_types);
+
+    m_contraBox = new QWidget(this);
+    auto *contra = new QVBoxLayout(m_contraBox);
+    contra->setContentsMargins(0, 0, 0, 0);
+    contra->addWidget(caption(tr("From Bank"), m_contraBox));
+    m_fromBox = bankCombo(tr("From Bank"), m_contraBox);
+    contra->addWidget(m_fromBox);
+    contra->addWidget(caption(tr("To Bank"), m_contraBox));
+    m_toBox = bankCombo(tr("To Bank"), m_contraBox);
+    contra->addWidget(m_toBox);
+    col->addWidget(m_contraBox);
+    m_singleBox = new QWidget(this);
+    auto *single = new QVBoxLayout(m_singleBox);
+    single->setContentsMargins(0, 0, 0, 0);
+    single->addWidget(caption(tr("Bank"), m_singleBox));
+    m_bankBox = bankCombo(tr("Bank"), m_singleBox);
+    single->addWidget(m_bankBox);
+    col->addWidget(m_singleBox);
+    const auto idOf = [](QComboBox *box, int index) -> std::optional<qint64> {
+        const QVariant v = box->itemData(index);
+        return v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+    };
+    connect(m_bankBox, &QComboBox::activated, this, [this, idOf](int i) { chooseBank(idOf(m_bankBox, i)); });
+    connect(m_fromBox, &QComboBox::activated, this, [this, idOf](int i) { chooseFromBank(idOf(m_fromBox, i)); });
+    connect(m_toBox, &QComboBox::activated, this, [this, idOf](int i) { chooseToBank(idOf(m_toBox, i)); });
+
+    col->addWidget(caption(tr("Amount"), this));
+    m_amount = new QLineEdit(this);
+    m_amount->setObjectName(QStringLiteral("Amount"));
+    m_amount->setAccessibleName(tr("Amount"));
+    m_amount->setMinimumHeight(40);
+    m_amount->setText(row ? QString::number(std::abs(row->netAmount), 'f', 2) : QStringLiteral("0.00"));
+    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), QColor(0x33, 0x41, 0x55), 18), QLineEdit::LeadingPosition);
+    m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    connect(m_amount, &QLineEdit::textChanged, this, [this] { refresh(); });
+    col->addWidget(m_amount);
+
+    m_dateRow = new QPushButton(this);
+    m_dateRow->setObjectName(QStringLiteral("Date"));
+    m_dateRow->setAccessibleName(tr("Date"));
+    m_dateRow->setIcon(Icons::icon(QStringLiteral("calendar_today"), QColor(0x19, 0xA7, 0xFF), 20));
+    m_dateRow->setLayoutDirection(Qt::RightToLeft);
+    m_dateRow->setCursor(Qt::PointingHandCursor);
+    m_dateRow->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border: 1px solid #E2E8F0;"
+                                            " border-radius: 10px; background: white; }"
+                                            "QPushButton:focus { border-color: #19A7FF; }"));
+    connect(m_dateRow, &QPushButton::clicked, this, [this] { pickDate(); });
+    col->addWidget(m_dateRow);
+
+    col->addWidget(caption(tr("Narration"), this));
+    m_narration = new QPlainTextEdit(this);
+    m_narration->setObjectName(QStringLiteral("Narration"));
+    m_narration->setAccessibleName(tr("Narration"));
+    m_narration->setPlaceholderText(tr("Optional note"));
+    m_narration->setTabChangesFocus(true);
+    m_narration->setFixedHeight(64);
+    m_narration->setPlainText(row ? row->narration : QString());
+    col->addWidget(m_narration);
+
+    auto *previewBox = new QFrame(this);
+    previewBox->setObjectName(QStringLiteral("balancePreview"));
+    previewBox->setStyleSheet(QStringLiteral("QFrame#balancePreview { background: #F8FAFC; border-radius: 10px; }"));
+    m_preview = new QVBoxLayout(previewBox);
+    m_preview->setContentsMargins(12, 10, 12, 10);
+    m_preview->setSpacing(6);
+    col->addWidget(previewBox);
+
+    m_warning = new QLabel(this);
+    m_warning->setObjectName(QStringLiteral("entryWarning"));
+    m_warning->setAccessibleDescription(tr("warning"));
+    m_warning->setWordWrap(true);
+    m_warning->setStyleSheet(QStringLiteral("color: #FF8A00; font-weight: 700;"));
+    col->addWidget(m_warning);
+
+    m_save = new BusyButton(tr("Save Entry"), QStringLiteral("save"), this);
+    m_save->setObjectName(QStringLiteral("Save Entry"));
+    m_save->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
+    m_save->setMinimumHeight(44);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    col->addWidget(m_save);
+
+    refresh();
+}
+
+QCoro::Task<bool> BankTransferEditorSheet::open(QWidget *anchor, PosApi api, Session session, Input input)
+{
+    const bool edit = input.row.has_value();
+    auto *sheet = new ReportSheet(edit ? tr("Edit Entry") : tr("New Cash / Bank Entry"));
+    sheet->setMaxHeightFactor(0.86);
+    auto *editor = new BankTransferEditorSheet(std::move(api), std::move(session), std::move(input), sheet);
+    QObject::connect(editor, &BankTransferEditorSheet::saved, sheet, [sheet] { sheet->finish(1); });
+    sheet->bodyLayout()->addWidget(editor);
+    const int result = co_await sheet->exec(anchor);
+    co_return result == 1;
+}
+
+QString BankTransferEditorSheet::normalizeType(const std::optional<QString> &type)
+{
+    const QString t = type.value_or(kDeposit).toLower();
+    if (t == u"withdraw")
+        return kWithdraw;
+    if (t == u"contra")
+        return kContra;
+    return kDeposit;
+}
+
+QString BankTransferEditorSheet::heading() const
+{
+    return m_input.row ? tr("Edit Entry") : tr("New Cash / Bank Entry");
+}
+
+QList<CashBankAccountSummary> BankTransferEditorSheet::banks() const
+{
+    QList<CashBankAccountSummary> out;
+    for (const CashBankAccountSummary &a : m_input.accounts)
+        if (a.scope != u"cash" && a.bankId)
+            out << a;
+    return out;
+}
+
+const CashBankAccountSummary *BankTransferEditorSheet::cash() const
+{
+    for (const CashBankAccountSummary &a : m_input.accounts)
+        if (a.scope == u"cash")
+            return &a;
+    return nullptr;
+}
+
+const CashBankAccountSummary *BankTransferEditorSheet::bank(std::optional<qint64> id) const
+{
+    for (const CashBankAccountSummary &a : m_input.accounts)
+        if (a.scope != u"cash" && a.bankId && id && a.bankId == id)
+            return &a;
+    return nullptr;
+}
+
+std::optional<qint64> BankTransferEditorSheet::firstBankId(std::optional<qint64> other) const
+{
+    for (const CashBankAccountSummary &a : banks())
+        if (!other || a.bankId != other)
+            return a.bankId;
+    return std::nullopt;
+}
+
+double BankTransferEditorSheet::amountValue() const
+{
+    return decimalInputOrZero(m_amount ? m_amount->text().trimmed() : QString());
+}
+
+double BankTransferEditorSheet::afterBalance(const CashBankAccountSummary *account) const
+{
+    if (!account)
+        return 0;
+    const double amount = amountValue();
+    const double closing = account->closingBalance;
+    if (account->scope == u"cash") {
+        if (m_type == kDeposit)
+            return closing - amount;
+        if (m_type == kWithdraw)
+            return closing + amount;
+        return closing;
+    }
+    if (m_type == kDeposit && account->bankId == m_bankId)
+        return closing + amount;
+    if (m_type == kWithdraw && account->bankId == m_bankId)
+        return closing - amount;
+    if (m_type == kContra && account->bankId == m_fromBankId)
+        return closing - amount;
+    if (m_type == kContra && account->bankId == m_toBankId)
+        return closing + amount;
+    return closing;
+}
+
+QString BankTransferEditorSheet::warning() const
+{
+    const double amount = amountValue();
+    const auto closing = [](const CashBankAccountSummary *a) { return a ? a->closingBalance : 0.0; };
+    if (m_type == kDeposit && closing(cash()) < amount)
+        return tr("Deposit is higher than current cash balance.");
+    if (m_type == kWithdraw && closing(bank(m_bankId)) < amount)
+        return tr("Withdraw is higher than selected bank balance.");
+    if (m_type == kContra && closing(bank(m_fromBankId)) < amount)
+        return tr("Transfer is higher than source bank balance.");
+    return {};
+}
+
+QStringList BankTransferEditorSheet::previewLines() const
+{
+    QStringList out;
+    const auto line = [this, &out](const QString &label, const CashBankAccountSummary *a) {
+        out << label + QStringLiteral(": ") + AppFormatters::currency(a ? a->closingBalance : 0) + QStringLiteral(" -> ")
+                + AppFormatters::currency(afterBalance(a));
+    };
+    line(tr("Cash"), cash());
+    if (m_type == kContra) {
+        const CashBankAccountSummary *from = bank(m_fromBankId);
+        const CashBankAccountSummary *to = bank(m_toBankId);
+        line(from ? from->accountName : tr("From Bank"), from);
+        line(to ? to->accountName : tr("To Bank"), to);
+    } else {
+        const CashBankAccountSummary *b = bank(m_bankId);
+        line(b ? b->accountName : tr("Bank"), b);
+    }
+    return out;
+}
+
+void BankTransferEditorSheet::fillBankBox(QComboBox *box, std::optional<qint64> held, std::optional<qint64> excludeId) const
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    int current = -1;
+    for (const CashBankAccountSummary &a : banks()) {
+        if (excludeId && a.bankId == excludeId)
+            continue;
+        if (held && a.bankId == held)
+            current = box->count();
+        box->addItem(a.accountName + QStringLiteral(" - ") + AppFormatters::currency(a.closingBalance), *a.bankId);
+    }
+    // A held bank that is not offered shows no choice and is still sent.
+    box->setCurrentIndex(current);
+}
+
+void BankTransferEditorSheet::refresh()
+{
+    if (!m_save)
+        return;
+    m_types->setSelected(m_type);
+    const bool contra = m_type == kContra;
+    m_contraBox->setVisible(contra);
+    m_singleBox->setVisible(!contra);
+    fillBankBox(m_fromBox, m_fromBankId, std::nullopt);
+    fillBankBox(m_toBox, m_toBankId, m_fromBankId);
+    fillBankBox(m_bankBox, m_bankId, std::nullopt);
+    const QString day = ReportText::displayDate(m_date);
+    m_dateRow->setText(tr("Date") + QStringLiteral("\n") + day);
+    m_dateRow->setAccessibleDescription(day);
+
+    while (QLayoutItem *item = m_preview->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto addLine = [this](const QString &label, const CashBankAccountSummary *a) {
+        const double before = a ? a->closingBalance : 0;
+        const double after = afterBalance(a);
+        auto *row = new QWidget;
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *name = new QLabel(label, row);
+        name->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto *values = new QLabel(AppFormatters::currency(before) + QStringLiteral(" -> ") + AppFormatters::currency(after), row);
+        values->setStyleSheet(QStringLiteral("color: %1;").arg(after < 0 ? QStringLiteral("#FF8A00") : QStringLiteral("#6B7280")));
+        h->addWidget(name, 1);
+        h->addWidget(values);
+        m_preview->addWidget(row);
+    };
+    addLine(tr("Cash"), cash());
+    if (contra) {
+        const CashBankAccountSummary *from = bank(m_fromBankId);
+        const CashBankAccountSummary *to = bank(m_toBankId);
+        addLine(from ? from->accountName : tr("From Bank"), from);
+        addLine(to ? to->accountName : tr("To Bank"), to);
+    } else {
+        const CashBankAccountSummary *b = bank(m_bankId);
+        addLine(b ? b->accountName : tr("Bank"), b);
+    }
+    const QString warn = warning();
+    m_warning->setText(warn);
+    m_warning->setVisible(!warn.isEmpty());
+}
+
+void BankTransferEditorSheet::chooseType(const QString &type)
+{
+    m_type = normalizeType(type);
+    if (m_type == kContra) {
+        if (!m_fromBankId)
+            m_fromBankId = m_bankId ? m_bankId : firstBankId();
+        if (!m_toBankId)
+            m_toBankId = firstBankId(m_fromBankId);
+    } else if (!m_bankId) {
+        m_bankId = m_fromBankId ? m_fromBankId : firstBankId();
+    }
+    refresh();
+}
+
+void BankTransferEditorSheet::chooseBank(std::optional<qint64> id)
+{
+    m_bankId = id;
+    refresh();
+}
+
+void BankTransferEditorSheet::chooseFromBank(std::optional<qint64> id)
+{
+    m_fromBankId = id;
+    if (m_toBankId && m_toBankId == id)
+        m_toBankId.reset();
+    refresh();
+}
+
+void BankTransferEditorSheet::chooseToBank(std::optional<qint64> id)
+{
+    m_toBankId = id;
+    refresh();
+}
+
+void BankTransferEditorSheet::setDate(const QDate &day)
+{
+    m_date = DateTime(QDateTime(day, QTime(0, 0), Qt::LocalTime));
+    refresh();
+}
+
+QCoro::Task<> BankTransferEditorSheet::pickDate()
+{
+    QPointer<BankTransferEditorSheet> self(this);
+    const std::optional<QDate> day = co_await DatePickerDialog::pick(this, QDate(2020, 1, 1), QDate(2100, 1, 1),
+                                                                     m_date.value().date(), PickerColors::books());
+    if (self && day)
+        setDate(*day);
+}
+
+void BankTransferEditorSheet::toast(const QString &text)
+{
+    SnackBar::show(this, BookStateView::withoutException(text), SnackBar::Error);
+}
+
+QCoro::Task<> BankTransferEditorSheet::save()
+{
+    if (m_saving)
+        co_return;
+    const double amount = amountValue();
+    if (!(amount > 0)) {
+        toast(tr("Enter amount"));
+        co_return;
+    }
+    if (banks().isEmpty()) {
+        toast(tr("Create a bank account first"));
+        co_return;
+    }
+    const bool contra = m_type == kContra;
+    if (contra) {
+        if (!m_fromBankId || !m_toBankId) {
+            toast(tr("Select from and to bank"));
+            co_return;
+        }
+        if (*m_fromBankId == *m_toBankId) {
+            toast(tr("From and to bank must be different"));
+            co_return;
+        }
+    } else if (!m_bankId) {
+        toast(tr("Select bank"));
+        co_return;
+    }
+    QPointer<BankTransferEditorSheet> self(this);
+    m_saving = true;
+    m_save->setBusy(true, tr("Saving..."));
+    // Only the ids the type uses go out; the others stay held for a switch back.
+    const std::optional<qint64> bankId = contra ? std::nullopt : m_bankId;
+    const std::optional<qint64> fromId = contra ? m_fromBankId : std::nullopt;
+    const std::optional<qint64> toId = contra ? m_toBankId : std::nullopt;
+    const QString narration = m_narration->toPlainText().trimmed();
+    bool ok = false;
+    try {
+        if (m_input.row)
+            co_await m_api.updateBankTransfer(m_input.row->rowId, m_session, m_type, bankId, fromId, toId, amount, m_date,
+                                              narration);
+        else
+            co_await m_api.saveBankTransfer(m_session, m_type, bankId, fromId, toId, amount, m_date, narration);
+        ok = true;
+    } catch (const AppError &e) {
+        if (self)
+            toast(e.text());
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    m_save->setBusy(false);
+    if (ok)
+        emit saved();
+}

@@ -1,0 +1,98 @@
+#include "features/finance/book_alert_card.h"
+
+#include "shared/widgets/button_style.h"
+#include "shared/widgets/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString rgba(QColor c, double alpha)
+{
+    c.setAlphaF(alpha);
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+}
+
+} // namespace
+
+BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent) : QWidget(parent), m_alert(alert)
+{
+    setObjectName(alert.title);
+    setAccessibleName(alert.title);
+    setAccessibleDescription(alert.message);
+    setMinimumWidth(240);
+    setMaximumWidth(360);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("BookAlertCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                      .arg(rgba(alert.color, 0.08), rgba(alert.color, 0.24)));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(10);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(Icons::pixmap(alert.icon, 22, alert.color, devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignTop);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(2);
+    auto *title = new QLabel(alert.title, this);
+    title->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 14px; background: transparent; border: none;")
+                             .arg(alert.color.name()));
+    auto *message = new QLabel(alert.message, this);
+    message->setWordWrap(true);
+    message->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12pt; background: transparent; border: none;"));
+    col->addWidget(title);
+    col->addWidget(message);
+    row->addLayout(col, 1);
+}
+
+BookStateView::BookStateView(const QString &message, bool compact, QWidget *parent) : QWidget(parent)
+{
+    const int margin = compact ? 20 : 28;
+    const int iconSize = compact ? 34 : 48;
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(margin, margin, margin, margin);
+    col->setSpacing(10);
+    col->addStretch(1);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("menu_book"), iconSize, QColor(0x6B, 0x72, 0x80), devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    col->addWidget(icon);
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("bookStateMessage"));
+    m_text->setAccessibleDescription(tr("message"));
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setWordWrap(true);
+    m_text->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 14px;"));
+    col->addWidget(m_text);
+    auto *reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18), tr("Reload"), this);
+    reload->setObjectName(QStringLiteral("Reload"));
+    reload->setAccessibleName(tr("Reload"));
+    reload->setCursor(Qt::PointingHandCursor);
+    reload->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
+    connect(reload, &QPushButton::clicked, this, &BookStateView::reload);
+    col->addWidget(reload, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    m_reload = reload;
+    setMessage(message);
+}
+
+QString BookStateView::withoutException(QString text)
+{
+    const qsizetype at = text.indexOf(QStringLiteral("Exception: "));
+    if (at >= 0)
+        text.remove(at, 11);
+    return text;
+}
+
+void BookStateView::setMessage(const QString &message)
+{
+    m_text->setText(withoutException(message));
+}
+
+QString BookStateView::text() const
+{
+    return m_text->text();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// One smart alert of a finance book: an icon name of the app's icon font, a title, a message and
+// the colour that carries its meaning.
+struct BookAlert
+{
+    QString icon;
+    QString title;
+    QString message;
+    QColor color;
+
+    bool operator==(const BookAlert &) const = default;
+};
+
+// Shows one BookAlert: icon and heavy title in the alert's colour, the message in grey below, on
+// a panel tinted with the colour (8 % fill, 24 % border), 240 to 360 logical pixels wide. Its
+// accessible name is the title, its description the message.
+class BookAlertCard : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BookAlertCard(const BookAlert &alert, QWidget *parent = nullptr);
+
+    const BookAlert &alert() const { return m_alert; }
+
+private:
+    BookAlert m_alert;
+};
+
+// The message view of the book screens (a failed load, an empty ledger): a grey book icon, the
+// message without its first "Exception: ", and a filled "Reload" button that emits reload().
+// The compact form has smaller margins (20) and icon (34) than the full one (28, 48).
+class BookStateView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BookStateView(const QString &message = {}, bool compact = false, QWidget *parent = nullptr);
+
+    void setMessage(const QString &message);
+    // The text shown: the message less its first "Exception: ".
+    QString text() const;
+    QWidget *reloadButton() const { return m_reload; }
+
+    static QString withoutException(QString text);
+
+signals:
+    void reload();
+
+private:
+    QLabel *m_text;
+    QWidget *m_reload;
+};

@@ -1,0 +1,300 @@
+#include "features/finance/books_filter_panel.h"
+
+#include "core/reports/report_text.h"
+#include "shared/reports/status_chip.h"
+#include "shared/widgets/button_style.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSegmentStyle = QStringLiteral(
+    "QPushButton { background: white; color: #0B4F8A; border: 1px solid #CBD5E1; padding: 6px 14px; font-weight: 600; }"
+    "QPushButton:checked { background: #19A7FF; color: white; border-color: #19A7FF; }"
+    "QPushButton:focus { border-color: #0B4F8A; }");
+
+void clearFlow(FlowLayout *flow)
+{
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+}
+
+QPushButton *outlinedButton(const QString &text, const QString &icon, QWidget *parent)
+{
+    auto *b = new QPushButton(Icons::icon(icon, QColor(0x0B, 0x4F, 0x8A), 18), text, parent);
+    b->setObjectName(text);
+    b->setAccessibleName(text);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#0B4F8A")));
+    return b;
+}
+
+} // namespace
+
+QString bookQuickDateLabel(BookQuickDate quick)
+{
+    switch (quick) {
+    case BookQuickDate::today: return QObject::tr("Today");
+    case BookQuickDate::yesterday: return QObject::tr("Yesterday");
+    case BookQuickDate::thisMonth: return QObject::tr("This month");
+    case BookQuickDate::lastMonth: return QObject::tr("Last month");
+    case BookQuickDate::last30Days: return QObject::tr("Last 30 days");
+    }
+    return {};
+}
+
+std::pair<QDateTime, QDateTime> bookQuickDateRange(BookQuickDate quick, const QDateTime &now)
+{
+    const QDate today = now.date();
+    const auto at = [](const QDate &d) { return QDateTime(d, QTime(0, 0), Qt::LocalTime); };
+    switch (quick) {
+    case BookQuickDate::today: return {now, now};
+    case BookQuickDate::yesterday: {
+        const QDateTime y = now.addSecs(-24 * 3600);
+        return {y, y};
+    }
+    case BookQuickDate::thisMonth: return {at(QDate(today.year(), today.month(), 1)), now};
+    case BookQuickDate::lastMonth: {
+        const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+        return {at(first), at(first.addDays(first.daysInMonth() - 1))};
+    }
+    case BookQuickDate::last30Days: return {now.addDays(-29), now};
+    }
+    return {now, now};
+}
+
+QString bookPeriodText(const QDate &from, const QDate &to)
+{
+    return ReportText::displayDate(from) + QStringLiteral(" - ") + ReportText::displayDate(to);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BookSegments::BookSegments(const QList<std::pair<QString, QString>> &segments, const QString &selected, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (const auto &[label, value] : segments) {
+        auto *b = new QPushButton(label, this);
+        b->setObjectName(label);
+        b->setAccessibleName(label);
+        b->setCheckable(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(kSegmentStyle);
+        const QString v = value;
+        connect(b, &QPushButton::clicked, this, [this, v] {
+            setSelected(v);
+            emit chosen(v);
+        });
+        row->addWidget(b);
+        m_buttons.append({value, b});
+    }
+    setSelected(selected);
+}
+
+void BookSegments::setSelected(const QString &value)
+{
+    m_selected = value;
+    for (const auto &[v, b] : m_buttons)
+        b->setChecked(v == value);
+}
+
+QPushButton *BookSegments::segment(const QString &value) const
+{
+    for (const auto &[v, b] : m_buttons)
+        if (v == value)
+            return b;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BooksFilterBar::BooksFilterBar(QWidget *parent) : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_chipHost = new QWidget(this);
+    m_chips = new FlowLayout(m_chipHost, 6, 6);
+    m_chips->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_chipHost, 1);
+    m_toggle = outlinedButton(tr("Filters"), QStringLiteral("tune"), this);
+    connect(m_toggle, &QPushButton::clicked, this, &BooksFilterBar::toggled);
+    row->addWidget(m_toggle, 0, Qt::AlignTop);
+}
+
+void BooksFilterBar::setChips(const QList<BookChip> &chips)
+{
+    clearFlow(m_chips);
+    for (const BookChip &c : chips) {
+        auto *chip = new StatusChip(c.text, c.color, c.icon, m_chipHost);
+        chip->setRole(tr("filter"));
+        m_chips->addWidget(chip);
+    }
+}
+
+QStringList BooksFilterBar::chipTexts() const
+{
+    QStringList out;
+    for (int i = 0; i < m_chips->count(); ++i)
+        if (auto *chip = qobject_cast<StatusChip *>(m_chips->itemAt(i)->widget()))
+            out << chip->text();
+    return out;
+}
+
+void BooksFilterBar::setOpen(bool open)
+{
+    const QString text = open ? tr("Hide") : tr("Filters");
+    m_toggle->setText(text);
+    m_toggle->setObjectName(QStringLiteral("filtersToggle"));
+    m_toggle->setAccessibleName(text);
+    m_toggle->setIcon(Icons::icon(open ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("tune"),
+                                  QColor(0x0B, 0x4F, 0x8A), 18));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("booksFilterPanel"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+
+    m_statusHost = new QWidget(this);
+    m_status = new FlowLayout(m_statusHost, 6, 6);
+    m_status->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(m_statusHost);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(searchHint);
+    m_search->setAccessibleName(searchHint);
+    m_search->setPlaceholderText(searchHint);
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x6B, 0x72, 0x80), 20), QLineEdit::LeadingPosition);
+    m_search->setMinimumHeight(40);
+    col->addWidget(m_search);
+    m_pause = new QTimer(this);
+    m_pause->setSingleShot(true);
+    m_pause->setTimerType(Qt::PreciseTimer);
+    m_pause->setInterval(searchPauseMs);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { m_pause->start(); });
+    connect(m_pause, &QTimer::timeout, this, [this] { emit searchChanged(searchText()); });
+
+    auto *quickScroll = new QScrollArea(this);
+    quickScroll->setObjectName(QStringLiteral("quickDates"));
+    quickScroll->setFrameShape(QFrame::NoFrame);
+    quickScroll->setWidgetResizable(true);
+    quickScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    quickScroll->setFixedHeight(44);
+    auto *quickRow = new QWidget;
+    auto *quick = new QHBoxLayout(quickRow);
+    quick->setContentsMargins(0, 0, 0, 0);
+    quick->setSpacing(6);
+    for (BookQuickDate q : {BookQuickDate::today, BookQuickDate::yesterday, BookQuickDate::thisMonth,
+                            BookQuickDate::lastMonth, BookQuickDate::last30Days}) {
+        const QString label = bookQuickDateLabel(q);
+        auto *chip = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), QColor(0x0B, 0x4F, 0x8A), 16), label, quickRow);
+        chip->setObjectName(label);
+        chip->setAccessibleName(label);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #0B4F8A; border: 1px solid #CBD5E1;"
+                                           " border-radius: 15px; padding: 5px 12px; font-weight: 600; }"
+                                           "QPushButton:focus, QPushButton:hover { border-color: #19A7FF; }"));
+        connect(chip, &QPushButton::clicked, this, [this, q] { emit quickDateChosen(q); });
+        quick->addWidget(chip);
+        m_quick << chip;
+    }
+    quick->addStretch(1);
+    quickScroll->setWidget(quickRow);
+    col->addWidget(quickScroll);
+
+    m_controlsHost = new QWidget(this);
+    m_controls = new FlowLayout(m_controlsHost, 8, 8);
+    m_controls->setContentsMargins(0, 0, 0, 0);
+    m_period = outlinedButton(QString(), QStringLiteral("date_range"), m_controlsHost);
+    m_period->setObjectName(QStringLiteral("Period"));
+    m_period->setAccessibleName(tr("Period"));
+    connect(m_period, &QPushButton::clicked, this, &BooksFilterPanel::periodRequested);
+    m_clear = outlinedButton(tr("Clear"), QStringLiteral("clear_all"), m_controlsHost);
+    connect(m_clear, &QPushButton::clicked, this, &BooksFilterPanel::clearRequested);
+    m_controls->addWidget(m_period);
+    m_controls->addWidget(m_clear);
+    col->addWidget(m_controlsHost);
+}
+
+void BooksFilterPanel::setStatusChips(const QList<BookChip> &chips)
+{
+    clearFlow(m_status);
+    for (const BookChip &c : chips) {
+        auto *chip = new StatusChip(c.text, c.color, c.icon, m_statusHost);
+        chip->setRole(tr("status"));
+        m_status->addWidget(chip);
+    }
+}
+
+QStringList BooksFilterPanel::statusTexts() const
+{
+    QStringList out;
+    for (int i = 0; i < m_status->count(); ++i)
+        if (auto *chip = qobject_cast<StatusChip *>(m_status->itemAt(i)->widget()))
+            out << chip->text();
+    return out;
+}
+
+void BooksFilterPanel::addControl(QWidget *control)
+{
+    // Keep the period button and "Clear" last: take them out, add, put them back.
+    m_controls->removeWidget(m_period);
+    m_controls->removeWidget(m_clear);
+    control->setParent(m_controlsHost);
+    m_controls->addWidget(control);
+    m_controls->addWidget(m_period);
+    m_controls->addWidget(m_clear);
+}
+
+void BooksFilterPanel::setPeriodText(const QString &text)
+{
+    m_period->setText(text);
+    m_period->setAccessibleDescription(text);
+}
+
+QString BooksFilterPanel::searchText() const
+{
+    return m_search->text().trimmed();
+}
+
+void BooksFilterPanel::setSearchText(const QString &text)
+{
+    const QSignalBlocker block(m_search);
+    m_search->setText(text);
+    m_pause->stop();
+}
+
+void BooksFilterPanel::cancelPendingSearch()
+{
+    m_pause->stop();
+}
+
+bool BooksFilterPanel::searchPending() const
+{
+    return m_pause->isActive();
+}
+
+QPushButton *BooksFilterPanel::quickDateChip(BookQuickDate quick) const
+{
+    return m_quick.value(int(quick));
+}

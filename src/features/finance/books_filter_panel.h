@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class FlowLayout;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class StatusChip;
+
+// A chip of a book's filter bar or workspace status row.
+struct BookChip
+{
+    QString text;
+    QColor color = QColor(0x0B, 0x4F, 0x8A);
+    QString icon;
+};
+
+// The quick periods of the books' filter panels, in the order shown.
+enum class BookQuickDate { today, yesterday, thisMonth, lastMonth, last30Days };
+
+// The chip's label ("Today" ... "Last 30 days").
+QString bookQuickDateLabel(BookQuickDate quick);
+// The two moments a quick period stands for at `now` (the caller keeps their dates):
+// Today: now, now; Yesterday: now - 24 h twice; This month: the 1st, now; Last month: the first
+// and last day of the month before (December of last year in January); Last 30 days: now - 29
+// days, now.
+std::pair<QDateTime, QDateTime> bookQuickDateRange(BookQuickDate quick, const QDateTime &now);
+// "01 Dec 2026 - 13 Dec 2026"
+QString bookPeriodText(const QDate &from, const QDate &to);
+
+// A row of segments of which exactly one is selected (white on sky blue; the others navy on
+// white). Each segment is a checkable button named by its label; a click emits chosen(value).
+class BookSegments : public QWidget
+{
+    Q_OBJECT
+public:
+    // (label, value) pairs in order.
+    BookSegments(const QList<std::pair<QString, QString>> &segments, const QString &selected, QWidget *parent = nullptr);
+
+    void setSelected(const QString &value);
+    QString selected() const { return m_selected; }
+    QPushButton *segment(const QString &value) const;
+
+signals:
+    void chosen(const QString &value);
+
+private:
+    QList<std::pair<QString, QPushButton *>> m_buttons;
+    QString m_selected;
+};
+
+// The bar above a book's filter panel: status chips and the "Filters" / "Hide" toggle.
+class BooksFilterBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BooksFilterBar(QWidget *parent = nullptr);
+
+    void setChips(const QList<BookChip> &chips);
+    QStringList chipTexts() const;
+    // Shows "Hide" with an up arrow while open, "Filters" with a tune icon while closed.
+    void setOpen(bool open);
+    QPushButton *toggleButton() const { return m_toggle; }
+
+signals:
+    void toggled();
+
+private:
+    FlowLayout *m_chips;
+    QWidget *m_chipHost;
+    QPushButton *m_toggle;
+};
+
+// The filter panel shared by the finance books, top to bottom: the workspace status chips, the
+// search field (searchChanged fires once typing has paused for 500 ms), the quick-date chips,
+// and a wrapping row of the screen's own controls (addControl) followed by the period button and
+// "Clear". The panel holds no filters itself: the screen owns them and re-sets the texts.
+class BooksFilterPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int searchPauseMs = 500;
+
+    explicit BooksFilterPanel(const QString &searchHint, QWidget *parent = nullptr);
+
+    void setStatusChips(const QList<BookChip> &chips);
+    QStringList statusTexts() const;
+    // Puts a control of the screen's in the wrapping row, before the period button.
+    void addControl(QWidget *control);
+    void setPeriodText(const QString &text);
+
+    QLineEdit *searchField() const { return m_search; }
+    // The trimmed search text.
+    QString searchText() const;
+    // Sets the field without it counting as typing: no pause starts, searchChanged does not fire.
+    void setSearchText(const QString &text);
+    // Drops a pending searchChanged (the screen closes or clears its filters).
+    void cancelPendingSearch();
+    bool searchPending() const;
+
+    QPushButton *quickDateChip(BookQuickDate quick) const;
+    QPushButton *periodButton() const { return m_period; }
+    QPushButton *clearButton() const { return m_clear; }
+
+signals:
+    void searchChanged(const QString &trimmedText);
+    void quickDateChosen(BookQuickDate quick);
+    void periodRequested();
+    void clearRequested();
+
+private:
+    FlowLayout *m_status;
+    QWidget *m_statusHost;
+    QLineEdit *m_search;
+    QTimer *m_pause;
+    QList<QPushButton *> m_quick;
+    FlowLayout *m_controls;
+    QWidget *m_controlsHost;
+    QPushButton *m_period;
+    QPushButton *m_clear;
+};

@@ -1,0 +1,538 @@
+#include "features/finance/cash_bank_book_screen.h"
+
+#include "app/router.h"
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "features/finance/bank_transfer_editor_sheet.h"
+#include "features/finance/book_alert_card.h"
+#include "features/finance/books_filter_panel.h"
+#include "features/finance/cash_bank_book_export.h"
+#include "features/finance/cash_bank_ledger_screen.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/button_style.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/progress_ring.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kMuted(0x6B, 0x72, 0x80);
+const QColor kNavy(0x0B, 0x4F, 0x8A);
+const QColor kBlue(0x19, 0xA7, 0xFF);
+const QColor kOrange(0xFF, 0x8A, 0x00);
+const QColor kGreen(0x12, 0xB7, 0x6A);
+const QColor kRed(0xF0, 0x44, 0x38);
+
+const QStringList kTypes{QStringLiteral("all"),     QStringLiteral("Receipt"),  QStringLiteral("Payment"),
+                         QStringLiteral("Income"),  QStringLiteral("Expense"),  QStringLiteral("Deposite"),
+                         QStringLiteral("Withdraw"), QStringLiteral("Contra")};
+
+QFrame *card(const QString &name, QWidget *parent = nullptr)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }").arg(name));
+    return f;
+}
+
+QLabel *label(const QString &text, const QString &style, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
+    return l;
+}
+
+// The accounts strip: cards 240 px wide from a 560 px strip up, else as wide as the strip.
+class AccountsStrip : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void fitCards()
+    {
+        const int w = width() >= 560 ? 240 : qMax(120, width());
+        for (QWidget *c : findChildren<QWidget *>(QStringLiteral("accountCard"), Qt::FindDirectChildrenOnly))
+            c->setFixedWidth(w);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        fitCards();
+    }
+};
+
+QWidget *accountCard(const CashBankAccountSummary &a, QWidget *parent)
+{
+    auto *c = card(QStringLiteral("accountCard"), parent);
+    const QString title = CashBankBookScreenState::accountTitle(a);
+    c->setAccessibleName(title);
+    auto *col = new QVBoxLayout(c);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(6);
+    auto *head = new QHBoxLayout;
+    auto *avatar = new QLabel(c);
+    const bool isCash = a.scope == u"cash";
+    avatar->setPixmap(Icons::pixmap(isCash ? QStringLiteral("payments") : QStringLiteral("account_balance"), 22,
+                                    isCash ? kBlue : kOrange, c->devicePixelRatioF()));
+    head->addWidget(avatar);
+    auto *name = label(title, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), c);
+    name->setObjectName(QStringLiteral("accountName"));
+    name->setWordWrap(true);
+    head->addWidget(name, 1);
+    col->addLayout(head);
+    col->addWidget(label(QStringLiteral("Opening ") + AppFormatters::currency(a.openingBalance),
+                         QStringLiteral("color: #6B7280; font-size: 12px;"), c));
+    auto *mini = new QHBoxLayout;
+    const auto metric = [c](const QString &l, double v, const QColor &color) {
+        auto *box = new QLabel(l + QStringLiteral("\n") + AppFormatters::currency(v), c);
+        box->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 12px; background: rgba(%2,%3,%4,0.08);"
+                                          " border-radius: 8px; padding: 4px 6px;")
+                               .arg(color.name())
+                               .arg(color.red())
+                               .arg(color.green())
+                               .arg(color.blue()));
+        return box;
+    };
+    mini->addWidget(metric(QStringLiteral("In"), a.periodIn, kGreen));
+    mini->addWidget(metric(QStringLiteral("Out"), a.periodOut, kOrange));
+    col->addLayout(mini);
+    col->addWidget(label(QStringLiteral("Closing ") + AppFormatters::currency(a.closingBalance),
+                         QStringLiteral("font-weight: 700; color: %1;").arg((a.closingBalance < 0 ? kRed : kNavy).name()), c));
+    col->addWidget(label(QString::number(a.transactionCount) + QStringLiteral(" entries"),
+                         QStringLiteral("color: #6B7280; font-size: 12px;"), c));
+    return c;
+}
+
+void clearFlow(FlowLayout *flow)
+{
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+// Export building steps: free coroutines over copies, so nothing they read belongs to the
+// screen, which may reload or close while the pages come.
+QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, CashBankBookExport what)
+{
+    const QList<CashBankBookRow> rows = co_await CashBankBookScreenState::exportRows(api, session, what);
+    co_return cashbankexport::csv(rows).toUtf8();
+}
+
+QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, CashBankBookExport what, QDateTime now)
+{
+    const QList<CashBankBookRow> rows = co_await CashBankBookScreenState::exportRows(api, session, what);
+    co_return cashbankexport::pdf(what, rows, now);
+}
+
+} // namespace
+
+CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optional<QString> entry, Platform platform,
+                                       CashBankBookScreenState::Clock clock, PreferenceStore *store, QWidget *parent)
+    : QWidget(parent),
+      m_state(new CashBankBookScreenState(std::move(api), std::move(session), std::move(entry), std::move(clock), store, this)),
+      m_platform(platform),
+      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
+{
+    setObjectName(QStringLiteral("cashBankBookScreen"));
+    setStyleSheet(QStringLiteral("QWidget#cashBankBookScreen { background: #F4F7FB; }"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto *bar = new AppBar(tr("Cash / Bank Book"), true, this);
+    m_add = new QToolButton(bar);
+    m_add->setObjectName(QStringLiteral("Add bank entry"));
+    m_add->setAccessibleName(tr("Add bank entry"));
+    m_add->setToolTip(tr("Add bank entry"));
+    m_add->setIcon(Icons::icon(QStringLiteral("add"), QColor(0x0F, 0x17, 0x2A), 22));
+    // A click opens the menu; the button keeps its press action for screen readers.
+    m_add->setPopupMode(QToolButton::DelayedPopup);
+    connect(m_add, &QToolButton::clicked, m_add, &QToolButton::showMenu);
+    auto *addMenu = new QMenu(m_add);
+    for (const auto &[text, value] : {std::pair{tr("Cash Deposit"), QStringLiteral("Deposite")},
+                                      std::pair{tr("Cash Withdraw"), QStringLiteral("Withdraw")},
+                                      std::pair{tr("Bank Transfer"), QStringLiteral("Contra")}}) {
+        QAction *a = addMenu->addAction(text);
+        a->setObjectName(value);
+        const QString v = value;
+        connect(a, &QAction::triggered, this, [this, v] { openBankTransferEditor(v); });
+    }
+    m_add->setMenu(addMenu);
+    bar->addWidget(m_add);
+    m_export = new ExportMenuButton(tr("Export"), QColor(0x0F, 0x17, 0x2A), QColor(0xF1, 0xF5, 0xF9));
+    m_export->setToolTip(tr("Export"));
+    m_export->setIconName(QStringLiteral("share"), QColor(0x0F, 0x17, 0x2A));
+    m_export->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
+    m_export->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
+    m_export->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
+    connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
+    bar->addWidget(m_export);
+    QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
+    // The desktop's pull-to-refresh.
+    auto *reloadKey = new QShortcut(QKeySequence::Refresh, this);
+    connect(reloadKey, &QShortcut::activated, this, [this] { m_state->load(); });
+    col->addWidget(bar);
+
+    auto *host = new QWidget(this);
+    m_body = new QStackedLayout(host);
+    m_loading = new QWidget(host);
+    m_loading->setObjectName(QStringLiteral("bookLoading"));
+    auto *ringBox = new QVBoxLayout(m_loading);
+    ringBox->addWidget(new ProgressRing(36, kBlue, m_loading), 0, Qt::AlignCenter);
+    m_error = new BookStateView(QString(), false, host);
+    connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
+    m_content = buildContent();
+    m_body->addWidget(m_loading);
+    m_body->addWidget(m_error);
+    m_body->addWidget(m_content);
+    col->addWidget(host, 1);
+
+    connect(m_state, &CashBankBookScreenState::changed, this, &CashBankBookScreen::showState);
+    connect(m_state, &CashBankBookScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
+    connect(m_state, &CashBankBookScreenState::entryDue, this, [this](const QString &e) { openBankTransferEditor(e); });
+    showState();
+    m_state->restoreFiltersAndLoad();
+}
+
+CashBankBookScreen::~CashBankBookScreen()
+{
+    m_panel->cancelPendingSearch();
+}
+
+QWidget *CashBankBookScreen::buildContent()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("bookContent"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("bookPage"));
+    page->setStyleSheet(QStringLiteral("QWidget#bookPage { background: #F4F7FB; }"));
+    auto *col = new QVBoxLayout(page);
+    col->setContentsMargins(14, 14, 14, 24);
+    col->setSpacing(12);
+
+    col->addWidget(buildHero());
+
+    m_bar = new BooksFilterBar(page);
+    connect(m_bar, &BooksFilterBar::toggled, this, [this] { setFiltersOpen(!m_filtersOpen); });
+    col->addWidget(m_bar);
+
+    m_panel = new BooksFilterPanel(tr("Search account / party / narration / reference"), page);
+    m_panel->setVisible(false);
+    connect(m_panel->searchField(), &QLineEdit::textChanged, this, [this](const QString &t) { m_state->setSearchText(t); });
+    connect(m_panel, &BooksFilterPanel::searchChanged, this, [this] { m_state->load(); });
+    connect(m_panel, &BooksFilterPanel::quickDateChosen, this, [this](BookQuickDate q) {
+        const auto [from, to] = bookQuickDateRange(q, m_state->now());
+        m_state->setDateRange(from, to);
+    });
+    connect(m_panel, &BooksFilterPanel::periodRequested, this, [this] { pickDateRange(); });
+    connect(m_panel, &BooksFilterPanel::clearRequested, this, [this] {
+        m_panel->cancelPendingSearch();
+        m_state->clearFilters();
+    });
+    m_scopeSegments = new BookSegments({{tr("All"), QStringLiteral("all")}, {tr("Cash"), QStringLiteral("cash")},
+                                        {tr("Bank"), QStringLiteral("bank")}},
+                                       QStringLiteral("all"));
+    m_scopeSegments->setObjectName(QStringLiteral("scope"));
+    connect(m_scopeSegments, &BookSegments::chosen, this, [this](const QString &s) { m_state->setScope(s); });
+    m_panel->addControl(m_scopeSegments);
+    m_bankBox = new QComboBox;
+    m_bankBox->setObjectName(QStringLiteral("Bank"));
+    m_bankBox->setAccessibleName(tr("Bank"));
+    m_bankBox->setFixedWidth(220);
+    connect(m_bankBox, &QComboBox::activated, this, [this](int i) {
+        const QVariant v = m_bankBox->itemData(i);
+        m_state->setBankId(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
+    });
+    m_panel->addControl(m_bankBox);
+    m_typeBox = new QComboBox;
+    m_typeBox->setObjectName(QStringLiteral("Type"));
+    m_typeBox->setAccessibleName(tr("Type"));
+    m_typeBox->setFixedWidth(190);
+    for (const QString &t : kTypes)
+        m_typeBox->addItem(t == u"all" ? tr("All types") : t, t);
+    connect(m_typeBox, &QComboBox::activated, this, [this](int i) { m_state->setTypeFilter(m_typeBox->itemData(i).toString()); });
+    m_panel->addControl(m_typeBox);
+    col->addWidget(m_panel);
+
+    m_refreshing = new QProgressBar(page);
+    m_refreshing->setObjectName(QStringLiteral("refreshingBar"));
+    m_refreshing->setAccessibleDescription(tr("refreshing"));
+    m_refreshing->setRange(0, 0);
+    m_refreshing->setFixedHeight(2);
+    m_refreshing->setTextVisible(false);
+    col->addWidget(m_refreshing);
+
+    auto *accountsHead = new QVBoxLayout;
+    accountsHead->setSpacing(0);
+    accountsHead->addWidget(label(tr("Accounts"), QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A;"), page));
+    m_accountsCount = label(QString(), QStringLiteral("color: #6B7280; font-size: 12px;"), page);
+    m_accountsCount->setAccessibleDescription(tr("accounts"));
+    accountsHead->addWidget(m_accountsCount);
+    col->addLayout(accountsHead);
+    m_accountsHost = new AccountsStrip(page);
+    m_accountsHost->setObjectName(QStringLiteral("accountsStrip"));
+    m_accounts = new FlowLayout(m_accountsHost, 10, 10);
+    m_accounts->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(m_accountsHost);
+
+    m_alertsHost = new QWidget(page);
+    m_alertsHost->setObjectName(QStringLiteral("smartAlerts"));
+    m_alerts = new FlowLayout(m_alertsHost, 10, 10);
+    m_alerts->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(m_alertsHost);
+
+    col->addWidget(buildLauncher());
+    col->addStretch(1);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+QWidget *CashBankBookScreen::buildHero()
+{
+    auto *hero = new QFrame;
+    hero->setObjectName(QStringLiteral("bookHero"));
+    hero->setStyleSheet(QStringLiteral("QFrame#bookHero { background: #0B3B66; border-radius: 18px; }"));
+    auto *col = new QVBoxLayout(hero);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(12);
+    auto *top = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_heroTitle = label(QString(), QStringLiteral("color: white; font-size: 18px; font-weight: 800;"), hero);
+    m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
+    m_heroTitle->setAccessibleDescription(tr("book title"));
+    m_heroSubtitle = label(QString(), QStringLiteral("color: #CFE3F7; font-size: 12px;"), hero);
+    m_heroSubtitle->setObjectName(QStringLiteral("heroSubtitle"));
+    m_heroSubtitle->setAccessibleDescription(tr("book subtitle"));
+    titles->addWidget(m_heroTitle);
+    titles->addWidget(m_heroSubtitle);
+    top->addLayout(titles, 1);
+    m_heroCount = label(QString(), QStringLiteral("color: white; font-weight: 700; background: rgba(255,255,255,0.16);"
+                                                  " border-radius: 12px; padding: 4px 10px;"),
+                        hero);
+    m_heroCount->setAccessibleDescription(tr("row count"));
+    top->addWidget(m_heroCount, 0, Qt::AlignTop);
+    col->addLayout(top);
+    const QList<std::pair<QString, QString>> stats{{tr("Opening"), QStringLiteral("#FFFFFF")},
+                                                   {tr("In"), QStringLiteral("#A7F3D0")},
+                                                   {tr("Out"), QStringLiteral("#FDE68A")},
+                                                   {tr("Closing"), QStringLiteral("#FECACA")}};
+    for (int r = 0; r < 2; ++r) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        for (int c = 0; c < 2; ++c) {
+            const auto &[name, color] = stats[r * 2 + c];
+            auto *box = new QFrame(hero);
+            box->setObjectName(QStringLiteral("heroStat"));
+            box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
+            auto *v = new QVBoxLayout(box);
+            v->setContentsMargins(12, 8, 12, 8);
+            v->addWidget(label(name, QStringLiteral("color: %1; font-size: 12px;").arg(color), box));
+            auto *value = label(QString(), QStringLiteral("color: white; font-weight: 800; font-size: 16px;"), box);
+            value->setAccessibleDescription(name);
+            v->addWidget(value);
+            m_heroValues << value;
+            row->addWidget(box, 1);
+        }
+        col->addLayout(row);
+    }
+    return hero;
+}
+
+QWidget *CashBankBookScreen::buildLauncher()
+{
+    auto *c = card(QStringLiteral("ledgerLauncher"));
+    auto *row = new QHBoxLayout(c);
+    row->setContentsMargins(14, 12, 14, 12);
+    auto *icon = new QLabel(c);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("list_alt"), 26, kBlue, devicePixelRatioF()));
+    row->addWidget(icon);
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(label(tr("Ledger View"), QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A;"), c));
+    m_launcherCount = label(QString(), QStringLiteral("color: #6B7280; font-size: 12px;"), c);
+    m_launcherCount->setAccessibleDescription(tr("ledger rows"));
+    texts->addWidget(m_launcherCount);
+    row->addLayout(texts, 1);
+    auto *open = new QPushButton(tr("Open"), c);
+    open->setObjectName(QStringLiteral("Open"));
+    open->setAccessibleName(tr("Open"));
+    open->setCursor(Qt::PointingHandCursor);
+    open->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
+    connect(open, &QPushButton::clicked, this, &CashBankBookScreen::openLedgerScreen);
+    row->addWidget(open);
+    return c;
+}
+
+QWidget *CashBankBookScreen::shownBody() const
+{
+    return m_body->currentWidget();
+}
+
+void CashBankBookScreen::setFiltersOpen(bool open)
+{
+    m_filtersOpen = open;
+    m_panel->setVisible(open);
+    m_bar->setOpen(open);
+}
+
+void CashBankBookScreen::showState()
+{
+    const CashBankBookScreenState &s = *m_state;
+    if (s.isLoading())
+        m_body->setCurrentWidget(m_loading);
+    else if (s.error()) {
+        m_error->setMessage(*s.error());
+        m_body->setCurrentWidget(m_error);
+    } else
+        m_body->setCurrentWidget(m_content);
+    m_export->setBusy(s.isExporting());
+
+    m_heroTitle->setText(s.heroTitle());
+    m_heroSubtitle->setText(s.heroSubtitle());
+    const CashBankBookResponse *b = s.book();
+    m_heroCount->setText(QString::number(b ? b->totalCount : 0) + QStringLiteral(" rows"));
+    const double values[] = {b ? b->totalOpening : 0, b ? b->totalIn : 0, b ? b->totalOut : 0, b ? b->totalClosing : 0};
+    for (int i = 0; i < m_heroValues.size(); ++i)
+        m_heroValues[i]->setText(AppFormatters::currency(values[i]));
+
+    m_bar->setChips(s.filterBarChips());
+    m_bar->setOpen(m_filtersOpen);
+    m_panel->setStatusChips(s.workspaceChips());
+    m_panel->setPeriodText(s.periodText());
+    m_scopeSegments->setSelected(s.scope());
+    fillBankBox();
+    m_typeBox->setCurrentIndex(qMax(0, m_typeBox->findData(s.typeFilter())));
+    m_refreshing->setVisible(s.isRefreshing());
+    fillAccounts();
+    fillAlerts();
+    m_launcherCount->setText(QString::number(s.ledgerRowCount()) + QStringLiteral(" rows - opens in a dedicated screen"));
+}
+
+void CashBankBookScreen::fillBankBox()
+{
+    const QSignalBlocker block(m_bankBox);
+    m_bankBox->clear();
+    m_bankBox->addItem(tr("All banks"));
+    for (const CashBankAccountSummary &a : m_state->bankAccounts())
+        m_bankBox->addItem(a.accountName.isEmpty() ? a.bankName : a.accountName,
+                           a.bankId ? QVariant(*a.bankId) : QVariant());
+    const bool cash = m_state->scope() == u"cash";
+    m_bankBox->setEnabled(!cash);
+    int index = 0;
+    if (!cash && m_state->bankId()) {
+        index = m_bankBox->findData(QVariant(*m_state->bankId()));
+    }
+    m_bankBox->setCurrentIndex(index);
+}
+
+void CashBankBookScreen::fillAccounts()
+{
+    clearFlow(m_accounts);
+    const QList<CashBankAccountSummary> accounts = m_state->shownAccounts();
+    for (const CashBankAccountSummary &a : accounts)
+        m_accounts->addWidget(accountCard(a, m_accountsHost));
+    static_cast<AccountsStrip *>(m_accountsHost)->fitCards();
+    m_accountsCount->setText(QString::number(accounts.size()) + QStringLiteral(" cash/bank accounts"));
+}
+
+void CashBankBookScreen::fillAlerts()
+{
+    clearFlow(m_alerts);
+    const QList<BookAlert> alerts = m_state->alerts();
+    for (const BookAlert &a : alerts)
+        m_alerts->addWidget(new BookAlertCard(a, m_alertsHost));
+    m_alertsHost->setVisible(!alerts.isEmpty());
+}
+
+QStringList CashBankBookScreen::alertTitles() const
+{
+    QStringList out;
+    for (const BookAlertCard *c : m_alertsHost->findChildren<BookAlertCard *>())
+        out << c->alert().title;
+    return out;
+}
+
+QStringList CashBankBookScreen::accountCardTitles() const
+{
+    QStringList out;
+    for (const QWidget *c : m_accountsHost->findChildren<QWidget *>(QStringLiteral("accountCard"), Qt::FindDirectChildrenOnly))
+        out << c->accessibleName();
+    return out;
+}
+
+QCoro::Task<> CashBankBookScreen::pickDateRange()
+{
+    QPointer<CashBankBookScreen> self(this);
+    const QDate today = m_state->now().date();
+    const std::optional<DateRange> range = co_await DateRangePickerDialog::pick(
+        this, QDate(2020, 1, 1), today.addDays(365), DateRange{m_state->from().date(), m_state->to().date()},
+        PickerColors::books());
+    if (!self || !range)
+        co_return;
+    m_state->setDateRange(QDateTime(range->start, QTime(0, 0)), QDateTime(range->end, QTime(0, 0)));
+}
+
+QCoro::Task<> CashBankBookScreen::exportAs(QString kind)
+{
+    QPointer<CashBankBookScreen> self(this);
+    std::optional<CashBankBookExport> what = m_state->beginExport();
+    if (!what)
+        co_return;
+    const QString name = what->fileName();
+    const PosApi api = m_state->api();
+    const Session session = m_state->session();
+    const QDateTime now = m_state->now();
+    const CashBankBookExport w = *what;
+    if (kind == u"csv")
+        co_await m_exporter.shareCsv([api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"));
+    else if (kind == u"print")
+        co_await m_exporter.printPdf([api, session, w, now] { return buildPdf(api, session, w, now); },
+                                     name + QStringLiteral(".pdf"));
+    else
+        co_await m_exporter.sharePdf([api, session, w, now] { return buildPdf(api, session, w, now); },
+                                     name + QStringLiteral(".pdf"));
+    if (self)
+        m_state->endExport();
+}
+
+QCoro::Task<> CashBankBookScreen::openBankTransferEditor(QString entry)
+{
+    QPointer<CashBankBookScreen> self(this);
+    BankTransferEditorSheet::Input input;
+    if (const CashBankBookResponse *b = m_state->book())
+        input.accounts = b->accounts;
+    input.entry = entry;
+    const bool saved = co_await BankTransferEditorSheet::open(this, m_state->api(), m_state->session(), input);
+    if (self && saved)
+        co_await m_state->load();
+}
+
+void CashBankBookScreen::openLedgerScreen()
+{
+    const CashBankBookScreenState &s = *m_state;
+    CashBankLedgerArgs args{s.from().date(), s.to().date(), s.scope(), s.typeFilter(), s.searchText(), s.bankId()};
+    Router::pushPageFrom(this, new CashBankLedgerScreen(s.api(), s.session(), args, m_platform));
+}

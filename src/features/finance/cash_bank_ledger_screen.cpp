@@ -1,0 +1,651 @@
+#include "features/finance/cash_bank_ledger_screen.h"
+
+#include "app/router.h"
+#include "core/api/app_error.h"
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "features/finance/bank_transfer_editor_sheet.h"
+#include "features/finance/book_alert_card.h"
+#include "features/finance/books_filter_panel.h"
+#include "features/finance/cash_bank_book_state.h"
+#include "features/finance/finance_voucher_data.h"
+#include "features/finance/finance_voucher_preview_screen.h"
+#include "shared/reports/report_sheet.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/button_style.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/progress_ring.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QColor kInk(0x0F, 0x17, 0x2A);
+const QColor kMuted(0x6B, 0x72, 0x80);
+const QColor kNavy(0x0B, 0x4F, 0x8A);
+const QColor kBlue(0x19, 0xA7, 0xFF);
+const QColor kOrange(0xFF, 0x8A, 0x00);
+const QColor kGreen(0x12, 0xB7, 0x6A);
+const QColor kRed(0xF0, 0x44, 0x38);
+constexpr int kTableRowHeight = 38;
+
+// Results of the details sheet.
+constexpr int kOpenVoucher = 1;
+constexpr int kEdit = 2;
+constexpr int kDelete = 3;
+
+QString partyRef(const CashBankBookRow &r)
+{
+    const QString party = r.partyName.isEmpty() ? r.title : r.partyName;
+    return ReportText::joinNonBlank({party, r.referenceNo}, QStringLiteral(" - "));
+}
+
+QWidget *detailAmount(const QString &label, double amount, const QColor &color, QWidget *parent)
+{
+    auto *tile = new QLabel(label + QStringLiteral("\n") + AppFormatters::currency(amount), parent);
+    tile->setObjectName(label);
+    tile->setAccessibleDescription(label);
+    tile->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 700; background: rgba(%2,%3,%4,0.08);"
+                                       " border: 1px solid rgba(%2,%3,%4,0.18); border-radius: 10px; padding: 6px 8px; }")
+                            .arg(color.name())
+                            .arg(color.red())
+                            .arg(color.green())
+                            .arg(color.blue()));
+    return tile;
+}
+
+// The column titles of the wide table, drawn with the delegate's widths so they line up.
+class LedgerTableHeader : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CashBankLedgerState
+
+CashBankLedgerState::CashBankLedgerState(PosApi api, Session session, CashBankLedgerArgs args, QObject *parent)
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_args(std::move(args)),
+      m_visible(new CashBankLedgerModel(&CashBankLedgerState::accessibleText, this))
+{
+}
+
+void CashBankLedgerState::appendVisible(const QList<CashBankBookRow> &rows)
+{
+    if (m_args.type == u"all") {
+        m_visible->append(rows);
+        return;
+    }
+    QList<CashBankBookRow> kept;
+    for (const CashBankBookRow &r : rows)
+        if (CashBankBookScreenState::matchesType(r, m_args.type))
+            kept << r;
+    m_visible->append(kept);
+}
+
+QCoro::Task<> CashBankLedgerState::load()
+{
+    QPointer<CashBankLedgerState> self(this);
+    const auto ticket = m_generation.next();
+    m_loading = true;
+    m_loadingMore = false;
+    m_error.reset();
+    m_page = 1;
+    m_hasMore = false;
+    emit changed();
+    try {
+        CashBankBookResponse reply = co_await m_api.cashBankBook(
+            m_session, ReportText::isoDate(m_args.from), ReportText::isoDate(m_args.to), m_args.scope, 1, pageSize,
+            m_args.search, m_args.bankId);
+        if (!self || !m_generation.isCurrent(ticket))
+            co_return;
+        applyFirstPage(std::move(reply));
+    } catch (const AppError &e) {
+        if (!self || !m_generation.isCurrent(ticket))
+            co_return;
+        m_loading = false;
+        m_error = e.text();
+        emit changed();
+    }
+}
+
+QCoro::Task<> CashBankLedgerState::loadMore()
+{
+    if (!canLoadMore())
+        co_return;
+    QPointer<CashBankLedgerState> self(this);
+    const auto ticket = m_generation.current();
+    const qint64 next = m_page + 1;
+    m_loadingMore = true;
+    emit changed();
+    try {
+        CashBankBookResponse reply = co_await m_api.cashBankBook(
+            m_session, ReportText::isoDate(m_args.from), ReportText::isoDate(m_args.to), m_args.scope, next, pageSize,
+            m_args.search, m_args.bankId);
+        if (!self || !m_generation.isCurrent(ticket))
+            co_return;
+        appendPage(std::move(reply), next);
+    } catch (const AppError &e) {
+        if (!self || !m_generation.isCurrent(ticket))
+            co_return;
+        m_loadingMore = false;
+        emit changed();
+        emit pageFailed(BookStateView::withoutException(e.text()));
+    }
+}
+
+void CashBankLedgerState::applyFirstPage(CashBankBookResponse reply)
+{
+    m_rows = reply.items;
+    m_page = 1;
+    // A page without rows ends the paging whatever the total says.
+    m_hasMore = !reply.items.isEmpty() && (reply.hasMore || reply.items.size() < reply.totalCount);
+    m_visible->clear();
+    appendVisible(reply.items);
+    m_response = std::move(reply);
+    m_loading = false;
+    emit changed();
+}
+
+void CashBankLedgerState::appendPage(CashBankBookResponse reply, qint64 page)
+{
+    m_rows.append(reply.items);
+    appendVisible(reply.items);
+    m_page = page;
+    m_hasMore = !reply.items.isEmpty() && (reply.hasMore || m_rows.size() < reply.totalCount);
+    m_response = std::move(reply);
+    m_loadingMore = false;
+    emit changed();
+}
+
+QCoro::Task<> CashBankLedgerState::deleteBankTransfer(CashBankBookRow row)
+{
+    co_await m_api.deleteBankTransfer(row.rowId, m_session);
+}
+
+QString CashBankLedgerState::title() const
+{
+    if (m_args.scope == u"cash")
+        return QStringLiteral("Cash Ledger");
+    if (m_args.scope == u"bank")
+        return QStringLiteral("Bank Ledger");
+    return QStringLiteral("Cash / Bank Ledger");
+}
+
+QString CashBankLedgerState::subtitle() const
+{
+    const qint64 count = m_response ? m_response->totalCount : m_rows.size();
+    QStringList parts{QString::number(count) + QStringLiteral(" rows"), bookPeriodText(m_args.from, m_args.to)};
+    if (m_args.type != u"all")
+        parts << m_args.type;
+    if (!m_args.search.isEmpty())
+        parts << QStringLiteral("Filtered");
+    return parts.join(QStringLiteral(" - "));
+}
+
+std::optional<CashBankBookRow> CashBankLedgerState::otherRowOf(const CashBankBookRow &row) const
+{
+    for (const CashBankBookRow &r : m_rows) {
+        if (r.rowId != row.rowId || r.sourceType != u"bank")
+            continue;
+        const bool same = r.bankId == row.bankId && r.accountScope == row.accountScope && r.amountIn == row.amountIn
+            && r.amountOut == row.amountOut;
+        if (!same)
+            return r;
+    }
+    return std::nullopt;
+}
+
+bool CashBankLedgerState::canOpenVoucher(const CashBankBookRow &row)
+{
+    const QString t = row.transactionType.trimmed().toLower();
+    return row.sourceType == u"cash" && (t == u"receipt" || t == u"payment");
+}
+
+bool CashBankLedgerState::isBankTransferRow(const CashBankBookRow &row)
+{
+    const QString t = row.transactionType.toLower();
+    return row.sourceType == u"bank" && (t == u"deposite" || t == u"deposit" || t == u"withdraw" || t == u"contra");
+}
+
+QColor CashBankLedgerState::transactionColor(const CashBankBookRow &row)
+{
+    const QString t = row.transactionType.trimmed().toLower();
+    return t == u"payment" || t == u"expense" || t == u"withdraw" ? kOrange : kBlue;
+}
+
+FinanceMovement CashBankLedgerState::movementOf(const CashBankBookRow &r)
+{
+    FinanceMovement m;
+    m.title = r.accountName.isEmpty() ? r.title : r.accountName;
+    m.date = r.date;
+    m.kind = r.transactionType;
+    m.amount = r.netAmount != 0 ? std::abs(r.netAmount) : (r.amountIn != 0 ? std::abs(r.amountIn) : std::abs(r.amountOut));
+    m.balance = r.runningBalance;
+    m.reference = r.referenceNo;
+    m.detail = r.partyName.isEmpty() ? r.title : r.partyName;
+    m.narration = r.narration;
+    m.color = transactionColor(r);
+    m.showChevron = true;
+    return m;
+}
+
+QString CashBankLedgerState::accessibleText(const CashBankBookRow &r)
+{
+    return QStringList{ReportText::displayDate(r.date), r.accountName, r.transactionType, partyRef(r),
+                       QStringLiteral("In ") + AppFormatters::currency(r.amountIn),
+                       QStringLiteral("Out ") + AppFormatters::currency(r.amountOut),
+                       QStringLiteral("Balance ") + AppFormatters::currency(r.runningBalance)}
+        .join(QStringLiteral(", "));
+}
+
+// ---------------------------------------------------------------------------------------------
+// CashBankLedgerDelegate
+
+CashBankLedgerDelegate::CashBankLedgerDelegate(QObject *parent) : ReportRowDelegate<CashBankBookRow>(parent)
+{
+    m_font.setPixelSize(13);
+}
+
+void CashBankLedgerDelegate::setTable(bool table)
+{
+    if (table == m_table)
+        return;
+    m_table = table;
+    setRowMargins(table ? QMargins(12, 0, 12, 0) : QMargins(12, 4, 12, 0));
+}
+
+QStringList CashBankLedgerDelegate::columnTitles()
+{
+    return {QStringLiteral("Date"), QStringLiteral("Account"), QStringLiteral("Type"), QStringLiteral("Party / Ref"),
+            QStringLiteral("Mode"), QStringLiteral("In"),      QStringLiteral("Out"),  QStringLiteral("Balance")};
+}
+
+QList<int> CashBankLedgerDelegate::columnWidths(int width)
+{
+    // Account and party are capped (180 and 220); the rest share what is left.
+    const QList<double> shares{1.0, 1.6, 1.0, 2.0, 0.9, 1.1, 1.1, 1.2};
+    double total = 0;
+    for (double s : shares)
+        total += s;
+    QList<int> out;
+    for (double s : shares)
+        out << int(width * s / total);
+    out[1] = qMin(out[1], 180);
+    out[3] = qMin(out[3], 220);
+    int used = 0;
+    for (int w : out)
+        used += w;
+    out[0] += width - used;   // the slack goes to the date column's right padding
+    return out;
+}
+
+int CashBankLedgerDelegate::rowHeight(const CashBankBookRow &row, int width) const
+{
+    if (m_table)
+        return kTableRowHeight;
+    return FinanceMovementCardPainter::heightFor(CashBankLedgerState::movementOf(row), width, m_font);
+}
+
+void CashBankLedgerDelegate::paintRow(QPainter *p, const QRect &rect, const CashBankBookRow &r,
+                                      const ReportRowState &state) const
+{
+    if (!m_table) {
+        FinanceMovementCardPainter::paint(*p, rect, CashBankLedgerState::movementOf(r), m_font,
+                                          {.chevron = true, .hovered = state.hovered, .focused = state.selected});
+        return;
+    }
+    p->save();
+    p->fillRect(rect, state.hovered || state.selected ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
+    p->setPen(QColor(0xE5, 0xE7, 0xEB));
+    p->drawLine(rect.bottomLeft(), rect.bottomRight());
+    p->setFont(m_font);
+    const QFontMetrics fm(m_font);
+    const QList<int> widths = columnWidths(rect.width());
+    const QStringList texts{ReportText::displayDate(r.date),
+                            r.accountName,
+                            r.transactionType,
+                            partyRef(r),
+                            r.mode,
+                            AppFormatters::currency(r.amountIn),
+                            AppFormatters::currency(r.amountOut),
+                            AppFormatters::currency(r.runningBalance)};
+    const QList<QColor> colors{kInk, kInk, kInk, kInk, kInk, kGreen, kOrange, r.runningBalance < 0 ? kRed : kNavy};
+    int x = rect.left();
+    for (int i = 0; i < texts.size(); ++i) {
+        const QRect cell(x + 6, rect.top(), widths[i] - 12, rect.height());
+        p->setPen(colors[i]);
+        p->drawText(cell, (i >= 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                    fm.elidedText(texts[i], Qt::ElideRight, cell.width()));
+        x += widths[i];
+    }
+    p->restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CashBankLedgerScreen
+
+void LedgerTableHeader::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect inner = rect().adjusted(12, 0, -12, 0);
+    p.fillRect(inner, QColor(0xE8, 0xF4, 0xFF));
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(kNavy);
+    const QList<int> widths = CashBankLedgerDelegate::columnWidths(inner.width());
+    const QStringList titles = CashBankLedgerDelegate::columnTitles();
+    int x = inner.left();
+    for (int i = 0; i < titles.size(); ++i) {
+        p.drawText(QRect(x + 6, 0, widths[i] - 12, height()), (i >= 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                   titles[i]);
+        x += widths[i];
+    }
+}
+
+CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBankLedgerArgs args, Platform platform,
+                                           QWidget *parent)
+    : QWidget(parent),
+      m_state(new CashBankLedgerState(std::move(api), std::move(session), std::move(args), this)),
+      m_platform(std::move(platform))
+{
+    setObjectName(QStringLiteral("cashBankLedgerScreen"));
+    setStyleSheet(QStringLiteral("QWidget#cashBankLedgerScreen { background: #F4F7FB; }"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto *bar = new AppBar(m_state->title(), true, this);
+    m_add = new QToolButton(bar);
+    m_add->setObjectName(QStringLiteral("Add bank entry"));
+    m_add->setAccessibleName(tr("Add bank entry"));
+    m_add->setToolTip(tr("Add bank entry"));
+    m_add->setIcon(Icons::icon(QStringLiteral("add"), kInk, 22));
+    // A click opens the menu; the button keeps its press action for screen readers.
+    m_add->setPopupMode(QToolButton::DelayedPopup);
+    connect(m_add, &QToolButton::clicked, m_add, &QToolButton::showMenu);
+    auto *menu = new QMenu(m_add);
+    for (const auto &[text, value] : {std::pair{tr("Cash Deposit"), QStringLiteral("Deposite")},
+                                      std::pair{tr("Cash Withdraw"), QStringLiteral("Withdraw")},
+                                      std::pair{tr("Bank Transfer"), QStringLiteral("Contra")}}) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(value);
+        const QString v = value;
+        connect(a, &QAction::triggered, this, [this, v] { openBankTransferEditor(std::nullopt, v); });
+    }
+    m_add->setMenu(menu);
+    bar->addWidget(m_add);
+    QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
+    col->addWidget(bar);
+
+    auto *host = new QWidget(this);
+    m_body = new QStackedLayout(host);
+    m_loading = new QWidget(host);
+    m_loading->setObjectName(QStringLiteral("ledgerLoading"));
+    auto *ringBox = new QVBoxLayout(m_loading);
+    ringBox->addWidget(new ProgressRing(36, kBlue, m_loading), 0, Qt::AlignCenter);
+    m_error = new BookStateView(QString(), false, host);
+    connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
+
+    m_content = new QWidget(host);
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 12, 0, 0);
+    content->setSpacing(8);
+    auto *header = new QFrame(m_content);
+    header->setObjectName(QStringLiteral("ledgerHeader"));
+    header->setStyleSheet(QStringLiteral("QFrame#ledgerHeader { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(14, 10, 14, 10);
+    auto *icon = new QLabel(header);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("list_alt"), 24, kBlue, devicePixelRatioF()));
+    headerRow->addWidget(icon);
+    auto *texts = new QVBoxLayout;
+    m_title = new QLabel(m_state->title(), header);
+    m_title->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A; border: none;"));
+    m_subtitle = new QLabel(header);
+    m_subtitle->setObjectName(QStringLiteral("ledgerSubtitle"));
+    m_subtitle->setAccessibleDescription(tr("ledger subtitle"));
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; border: none;"));
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    headerRow->addLayout(texts, 1);
+    auto *headerBox = new QHBoxLayout;
+    headerBox->setContentsMargins(12, 0, 12, 0);
+    headerBox->addWidget(header);
+    content->addLayout(headerBox);
+
+    m_tableHeader = new LedgerTableHeader(m_content);
+    m_tableHeader->setObjectName(QStringLiteral("ledgerTableHeader"));
+    m_tableHeader->setAccessibleName(CashBankLedgerDelegate::columnTitles().join(QStringLiteral(", ")));
+    m_tableHeader->setFixedHeight(32);
+    content->addWidget(m_tableHeader);
+
+    m_rowsStack = new QStackedLayout;
+    m_list = new ReportListView(m_content);
+    m_list->setObjectName(QStringLiteral("ledgerRows"));
+    m_list->setAccessibleName(tr("Ledger rows"));
+    m_delegate = new CashBankLedgerDelegate(m_list);
+    m_list->setRowModel(m_state->visibleModel(), m_delegate);
+    m_list->setNearEndDistance(nearEndPixels);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
+    connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
+    connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
+    m_empty = new BookStateView(tr("No ledger rows found"), true, m_content);
+    connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
+    m_rowsStack->addWidget(m_list);
+    m_rowsStack->addWidget(m_empty);
+    content->addLayout(m_rowsStack, 1);
+
+    m_body->addWidget(m_loading);
+    m_body->addWidget(m_error);
+    m_body->addWidget(m_content);
+    col->addWidget(host, 1);
+
+    connect(m_state, &CashBankLedgerState::changed, this, &CashBankLedgerScreen::showState);
+    connect(m_state, &CashBankLedgerState::pageFailed, this,
+            [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    updateLayoutMode();
+    showState();
+    m_state->load();
+}
+
+bool CashBankLedgerScreen::showsTable() const
+{
+    return m_delegate->isTable();
+}
+
+QWidget *CashBankLedgerScreen::shownBody() const
+{
+    return m_body->currentWidget();
+}
+
+void CashBankLedgerScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateLayoutMode();
+}
+
+void CashBankLedgerScreen::updateLayoutMode()
+{
+    const bool table = width() >= tableWidth;
+    if (table != m_delegate->isTable()) {
+        m_delegate->setTable(table);
+        m_list->doItemsLayout();
+    }
+    m_tableHeader->setVisible(table && !m_state->visibleModel()->rows().isEmpty());
+    // The header is drawn by hand so its columns line up with the painted rows.
+    m_tableHeader->update();
+}
+
+void CashBankLedgerScreen::showState()
+{
+    if (m_state->isLoading())
+        m_body->setCurrentWidget(m_loading);
+    else if (m_state->error()) {
+        m_error->setMessage(*m_state->error());
+        m_body->setCurrentWidget(m_error);
+    } else
+        m_body->setCurrentWidget(m_content);
+    m_subtitle->setText(m_state->subtitle());
+    m_list->setLoadingMore(m_state->isLoadingMore());
+    const bool empty = m_state->visibleModel()->rowCount() == 0;
+    m_rowsStack->setCurrentWidget(empty ? static_cast<QWidget *>(m_empty) : m_list);
+    updateLayoutMode();
+}
+
+QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
+{
+    if (visibleRow < 0 || visibleRow >= m_state->visibleModel()->rowCount())
+        co_return;
+    QPointer<CashBankLedgerScreen> self(this);
+    const CashBankBookRow row = m_state->visibleModel()->at(visibleRow);
+    const bool cashRow = row.isCash();
+    const QColor accent = cashRow ? kBlue : kOrange;
+    const bool bankEntry = CashBankLedgerState::isBankTransferRow(row);
+    const QString heading = row.title.isEmpty() ? row.transactionType : row.title;
+
+    auto *sheet = new ReportSheet(heading);
+    sheet->setMaxHeightFactor(0.72);
+    auto *content = new QWidget(sheet);
+    content->setObjectName(QStringLiteral("rowDetails"));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(16, 8, 16, 18);
+    col->setSpacing(10);
+    auto *top = new QHBoxLayout;
+    auto *badge = new QLabel(content);
+    badge->setPixmap(Icons::pixmap(cashRow ? QStringLiteral("payments") : QStringLiteral("account_balance"), 26, accent,
+                                   devicePixelRatioF()));
+    top->addWidget(badge);
+    auto *date = new QLabel(ReportText::stamp(row.date), content);
+    date->setAccessibleDescription(tr("date"));
+    date->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    top->addWidget(date, 1);
+    col->addLayout(top);
+    auto *tiles = new QHBoxLayout;
+    tiles->addWidget(detailAmount(tr("In"), row.amountIn, kGreen, content), 1);
+    tiles->addWidget(detailAmount(tr("Out"), row.amountOut, kOrange, content), 1);
+    tiles->addWidget(detailAmount(tr("Balance"), row.runningBalance, row.runningBalance < 0 ? kRed : kNavy, content), 1);
+    col->addLayout(tiles);
+    const QList<std::pair<QString, QString>> lines{
+        {tr("Account"), row.accountName}, {tr("Scope"), cashRow ? tr("Cash") : tr("Bank")},
+        {tr("Bank"), row.bankName},       {tr("Type"), row.transactionType},
+        {tr("Mode"), row.mode},           {tr("Party"), row.partyName},
+        {tr("Reference"), row.referenceNo}, {tr("Source"), row.sourceType},
+        {tr("Narration"), row.narration}};
+    for (const auto &[label, value] : lines) {
+        auto *line = new QHBoxLayout;
+        auto *l = new QLabel(label, content);
+        l->setFixedWidth(94);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setStyleSheet(QStringLiteral("color: #6B7280; font-weight: 700;"));
+        const QString shown = value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed();
+        auto *v = new QLabel(shown, content);
+        v->setObjectName(label);
+        v->setAccessibleDescription(label);
+        v->setWordWrap(true);
+        v->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F172A;"));
+        line->addWidget(l, 0, Qt::AlignTop);
+        line->addWidget(v, 1);
+        col->addLayout(line);
+    }
+    if (CashBankLedgerState::canOpenVoucher(row)) {
+        auto *open = new QPushButton(Icons::icon(QStringLiteral("receipt_long"), kBlue, 18), tr("Open Voucher"), content);
+        open->setObjectName(QStringLiteral("Open Voucher"));
+        open->setAccessibleName(tr("Open Voucher"));
+        open->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#19A7FF")));
+        connect(open, &QPushButton::clicked, sheet, [sheet] { sheet->finish(kOpenVoucher); });
+        col->addWidget(open);
+    }
+    if (bankEntry) {
+        auto *buttons = new QHBoxLayout;
+        auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), Qt::white, 18), tr("Edit"), content);
+        edit->setObjectName(QStringLiteral("Edit"));
+        edit->setAccessibleName(tr("Edit"));
+        edit->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
+        connect(edit, &QPushButton::clicked, sheet, [sheet] { sheet->finish(kEdit); });
+        auto *del = new QPushButton(Icons::icon(QStringLiteral("delete"), kRed, 18), tr("Delete"), content);
+        del->setObjectName(QStringLiteral("Delete"));
+        del->setAccessibleName(tr("Delete"));
+        del->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#F04438")));
+        connect(del, &QPushButton::clicked, sheet, [sheet] { sheet->finish(kDelete); });
+        buttons->addWidget(edit, 1);
+        buttons->addWidget(del, 1);
+        col->addLayout(buttons);
+    }
+    sheet->bodyLayout()->addWidget(content);
+
+    const int result = co_await sheet->exec(this);
+    if (!self)
+        co_return;
+    if (result == kOpenVoucher) {
+        Router::pushPageFrom(this, new FinanceVoucherPreviewScreen(financeVoucherDataFromCashBankRow(m_state->session(), row),
+                                                                   m_state->api(), m_platform));
+    } else if (result == kEdit && bankEntry) {
+        co_await openBankTransferEditor(row, std::nullopt);
+    } else if (result == kDelete && bankEntry) {
+        co_await deleteBankTransfer(row);
+    }
+}
+
+QCoro::Task<> CashBankLedgerScreen::openBankTransferEditor(std::optional<CashBankBookRow> row, std::optional<QString> type)
+{
+    QPointer<CashBankLedgerScreen> self(this);
+    BankTransferEditorSheet::Input input;
+    if (m_state->response())
+        input.accounts = m_state->response()->accounts;
+    input.row = row;
+    input.entry = type;
+    if (row)
+        input.otherRow = m_state->otherRowOf(*row);
+    const bool saved = co_await BankTransferEditorSheet::open(this, m_state->api(), m_state->session(), input);
+    if (self && saved)
+        co_await m_state->load();
+}
+
+QCoro::Task<> CashBankLedgerScreen::deleteBankTransfer(CashBankBookRow row)
+{
+    QPointer<CashBankLedgerScreen> self(this);
+    const QString what = row.narration.trimmed().isEmpty() ? row.accountName : row.narration;
+    const bool yes = co_await OverlayDialog::confirm(this, QStringLiteral("Delete ") + row.transactionType + QStringLiteral("?"),
+                                                     AppFormatters::currency(std::abs(row.netAmount)) + QStringLiteral("\n") + what,
+                                                     tr("Delete"), tr("Cancel"));
+    if (!self || !yes)
+        co_return;
+    try {
+        co_await m_state->deleteBankTransfer(row);
+    } catch (const AppError &e) {
+        if (self)
+            SnackBar::show(this, BookStateView::withoutException(e.text()), SnackBar::Error);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    SnackBar::show(this, tr("Deleted"), SnackBar::Normal, 4000);
+    co_await m_state->load();
+}

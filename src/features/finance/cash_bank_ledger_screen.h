@@ -1,0 +1,174 @@
+#pragma once
+
+#include "core/api/pos_api.h"
+#include "core/models/cash_bank_models.h"
+#include "core/models/session.h"
+#include "core/platform/platform.h"
+#include "core/reports/request_generation.h"
+#include "features/finance/widgets/finance_movement_card.h"
+#include "shared/reports/report_list_view.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QObject>
+#include <QWidget>
+#include <optional>
+
+class BookStateView;
+class QLabel;
+class QStackedLayout;
+class QToolButton;
+
+using CashBankLedgerModel = ReportListModel<CashBankBookRow>;
+
+// The book's selection the ledger lists; it never changes while the ledger is shown.
+struct CashBankLedgerArgs
+{
+    QDate from;
+    QDate to;
+    QString scope = QStringLiteral("all");
+    QString type = QStringLiteral("all");   // applied to the loaded rows only
+    QString search;                         // trimmed
+    std::optional<qint64> bankId;
+};
+
+// The ledger's rows and paging, without pixels. Pages of 50 are appended as the list nears its
+// end; the type filter runs on the loaded rows. A reload drops the replies of every load started
+// before it, and a page without rows ends the paging (the server's total may count rows it does
+// not list).
+class CashBankLedgerState : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 pageSize = 50;
+
+    CashBankLedgerState(PosApi api, Session session, CashBankLedgerArgs args, QObject *parent = nullptr);
+
+    QCoro::Task<> load();
+    QCoro::Task<> loadMore();
+    // Whether a next page is due now (the list is near its end).
+    bool canLoadMore() const { return !m_loading && !m_loadingMore && m_hasMore; }
+    // A reply of page 1 replaces the rows; a reply of a later page is appended (what load and
+    // loadMore do with their replies).
+    void applyFirstPage(CashBankBookResponse reply);
+    void appendPage(CashBankBookResponse reply, qint64 page);
+    // Deletes the bank entry behind the row; raises the request's error.
+    QCoro::Task<> deleteBankTransfer(CashBankBookRow row);
+
+    const CashBankLedgerArgs &args() const { return m_args; }
+    const QList<CashBankBookRow> &rows() const { return m_rows; }
+    CashBankLedgerModel *visibleModel() const { return m_visible; }
+    const std::optional<CashBankBookResponse> &response() const { return m_response; }
+    qint64 page() const { return m_page; }
+    bool isLoading() const { return m_loading; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    bool hasMore() const { return m_hasMore; }
+    const std::optional<QString> &error() const { return m_error; }
+    const PosApi &api() const { return m_api; }
+    const Session &session() const { return m_session; }
+
+    QString title() const;
+    QString subtitle() const;
+    // The other row of the same bank entry (a transfer's other bank, a deposit's cash side)
+    // among the loaded rows, if loaded.
+    std::optional<CashBankBookRow> otherRowOf(const CashBankBookRow &row) const;
+
+    static bool canOpenVoucher(const CashBankBookRow &row);
+    static bool isBankTransferRow(const CashBankBookRow &row);
+    static QColor transactionColor(const CashBankBookRow &row);
+    static FinanceMovement movementOf(const CashBankBookRow &row);
+    static QString accessibleText(const CashBankBookRow &row);
+
+signals:
+    void changed();
+    // A further page failed; the rows stay.
+    void pageFailed(const QString &text);
+
+private:
+    void appendVisible(const QList<CashBankBookRow> &rows);
+
+    PosApi m_api;
+    Session m_session;
+    CashBankLedgerArgs m_args;
+    RequestGeneration m_generation;
+    std::optional<CashBankBookResponse> m_response;
+    QList<CashBankBookRow> m_rows;
+    CashBankLedgerModel *m_visible;
+    qint64 m_page = 1;
+    bool m_loading = true;
+    bool m_loadingMore = false;
+    bool m_hasMore = false;
+    std::optional<QString> m_error;
+};
+
+// Draws a ledger row as a table row (wide layout) or as a movement card.
+class CashBankLedgerDelegate : public ReportRowDelegate<CashBankBookRow>
+{
+public:
+    explicit CashBankLedgerDelegate(QObject *parent = nullptr);
+
+    void setTable(bool table);
+    bool isTable() const { return m_table; }
+
+    // Column widths of the table for an inner width; the header uses the same.
+    static QList<int> columnWidths(int width);
+    static QStringList columnTitles();
+
+protected:
+    int rowHeight(const CashBankBookRow &row, int width) const override;
+    void paintRow(QPainter *painter, const QRect &rect, const CashBankBookRow &row,
+                  const ReportRowState &state) const override;
+
+private:
+    bool m_table = false;
+    QFont m_font;
+};
+
+// The ledger page the book opens: every movement of the book's selection, page by page, as a
+// table from 900 logical pixels of width and as cards below. A row opens its details, from which
+// a cash receipt or payment opens as a voucher and a bank entry can be edited or deleted.
+class CashBankLedgerScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int tableWidth = 900;
+    static constexpr int nearEndPixels = 520;
+
+    CashBankLedgerScreen(PosApi api, Session session, CashBankLedgerArgs args, Platform platform,
+                         QWidget *parent = nullptr);
+
+    CashBankLedgerState *state() const { return m_state; }
+    ReportListView *list() const { return m_list; }
+    bool showsTable() const;
+    QWidget *shownBody() const;
+    QLabel *subtitleLabel() const { return m_subtitle; }
+    QToolButton *addMenuButton() const { return m_add; }
+    BookStateView *emptyView() const { return m_empty; }
+
+    // The details sheet of a visible row; completes when it closes (and what it started ends).
+    QCoro::Task<> showRowDetails(int visibleRow);
+    QCoro::Task<> openBankTransferEditor(std::optional<CashBankBookRow> row, std::optional<QString> type);
+    QCoro::Task<> deleteBankTransfer(CashBankBookRow row);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showState();
+    void updateLayoutMode();
+
+    CashBankLedgerState *m_state;
+    Platform m_platform;
+    QToolButton *m_add = nullptr;
+    QStackedLayout *m_body = nullptr;
+    QWidget *m_loading = nullptr;
+    BookStateView *m_error = nullptr;
+    QWidget *m_content = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QWidget *m_tableHeader = nullptr;
+    QStackedLayout *m_rowsStack = nullptr;
+    ReportListView *m_list = nullptr;
+    CashBankLedgerDelegate *m_delegate = nullptr;
+    BookStateView *m_empty = nullptr;
+};
