@@ -3,6 +3,7 @@
 #include "app/placeholder_page.h"
 #include "features/auth/change_password_screen.h"
 #include "features/finance/cash_bank_book_screen.h"
+#include "features/finance/expense_income_screen.h"
 #include "features/auth/login_screen.h"
 #include "features/finance/finance_entry_screen.h"
 #include "features/finance/finance_report_screen.h"
@@ -306,8 +307,8 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
     router.addRoute(QStringLiteral("/bank-statement"), [page](const RouteMatch &m) -> QWidget * {
         return page(m, QObject::tr("Bank Statement"));
     });
-    router.addRoute(QStringLiteral("/expense-income"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Expense & Income"));
+    router.addRoute(QStringLiteral("/expense-income"), [ctx](const RouteMatch &) -> QWidget * {
+        return new ExpenseIncomeScreen(ctx.api(), ctx.session(), ctx.platform());
     });
     router.addRoute(QStringLiteral("/daily-closing"), [page](const RouteMatch &m) -> QWidget * {
         return page(m, QObject::tr("Daily Closing"));

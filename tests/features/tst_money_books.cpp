@@ -1,0 +1,578 @@
+#include "accessibility_check.h"
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "features/finance/book_alert_card.h"
+#include "features/finance/books_filter_panel.h"
+#include "features/finance/expense_income_editor_sheet.h"
+#include "features/finance/expense_income_screen.h"
+#include "pdf_text.h"
+#include "request_case.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/snack_bar.h"
+
+#include "core/platform/preference_store.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <QtTest>
+
+namespace {
+
+const QString kExpense = QStringLiteral("/api/pos/expense-income");
+const QString kLookups = QStringLiteral("/api/pos/lookups");
+
+Session owner()
+{
+    Session s;
+    s.companyId = 1;
+    s.branchId = 1;
+    s.userId = QStringLiteral("1");
+    s.userName = QStringLiteral("Demo Owner");
+    s.companyName = QStringLiteral("Shree Traders");
+    return s;
+}
+
+QDateTime at(int y, int m, int d, int h = 10, int min = 30)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
+}
+
+QString param(const StubRequest &r, const QString &key)
+{
+    return QUrlQuery(r.query).queryItemValue(key);
+}
+
+QString snackText(QWidget *w)
+{
+    SnackBar *bar = SnackBar::current(w);
+    return bar ? bar->text() : QString();
+}
+
+Json entry(qint64 id, const std::string &type = "Expense", double amount = 100, const std::string &category = "Rent",
+           const std::string &mode = "Cash", std::optional<qint64> bankId = std::nullopt, const std::string &bankName = "")
+{
+    return Json{{"id", id},
+                {"date", "2026-12-05T14:30:00"},
+                {"type", type},
+                {"mode", mode},
+                {"bankId", bankId ? Json(*bankId) : Json(nullptr)},
+                {"bankName", bankName},
+                {"category", category},
+                {"narration", ""},
+                {"amount", amount},
+                {"userName", "Demo Owner"}};
+}
+
+Json entries(int count, qint64 firstId = 1)
+{
+    Json out = Json::array();
+    for (int i = 0; i < count; ++i)
+        out.push_back(entry(firstId + i));
+    return out;
+}
+
+Json report(qint64 totalCount, const Json &items = Json::array(), double expense = 1000, double income = 500,
+            bool hasMore = false)
+{
+    return Json{{"totalExpense", expense}, {"totalIncome", income}, {"netAmount", income - expense},
+                {"totalCount", totalCount}, {"hasMore", hasMore}, {"categories", Json::array({"Rent", "Commission"})},
+                {"items", items}};
+}
+
+Json lookups()
+{
+    return Json{{"customers", Json::array()},
+                {"priceLists", Json::array()},
+                {"banks", Json::array({Json{{"id", 2}, {"name", "HDFC Bank"}}, Json{{"id", 3}, {"name", "SBI"}}})}};
+}
+
+// The expense and income book of company 1, branch 1 against a scripted server, on 13 Dec 2026.
+struct Expenses
+{
+    FakePosServer server;
+    FakePlatform fakes;
+    MemoryPreferenceStore store;
+    QDateTime now = at(2026, 12, 13);
+    std::unique_ptr<ExpenseIncomeScreen> screen;
+
+    explicit Expenses(const Json &reply = report(3, entries(3)))
+    {
+        server.onJson("GET", kExpense, reply);
+        server.onJson("GET", kLookups, lookups());
+    }
+    void open(int width = 700)
+    {
+        screen = std::make_unique<ExpenseIncomeScreen>(PosApi(server.baseUrl()), owner(), fakes.platform(),
+                                                       [this] { return now; }, &store);
+        screen->resize(width, 900);
+        screen->show();
+        settle();
+    }
+    void settle() const
+    {
+        QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing() && !state()->isLoadingMore());
+    }
+    ExpenseIncomeScreenState *state() const { return screen->state(); }
+    void exportAs(const QString &kind) const { screen->exportMenu()->entry(kind)->trigger(); }
+    ExpenseIncomeEditorSheet *editor() const
+    {
+        BottomSheet *sheet = BottomSheet::current(screen.get());
+        return sheet ? sheet->content()->findChild<ExpenseIncomeEditorSheet *>() : nullptr;
+    }
+};
+
+// An editor shown alone, offering the two banks above.
+struct Editor
+{
+    FakePosServer server;
+    QWidget host;
+    ExpenseIncomeEditorSheet *editor = nullptr;
+
+    explicit Editor(ExpenseIncomeEditorSheet::Input input = {})
+    {
+        const Json all = lookups();
+        if (input.banks.isEmpty())
+            for (const Json &b : all["banks"])
+                input.banks << LookupItem::fromJson(b);
+        server.onJson("POST", kExpense, Json{{"id", 9}});
+        server.onJson("PUT", kExpense + QStringLiteral("/7"), Json{{"id", 7}});
+        host.resize(600, 900);
+        editor = new ExpenseIncomeEditorSheet(PosApi(server.baseUrl()), owner(), std::move(input), &host);
+        editor->resize(600, 900);
+        host.show();
+    }
+    void chooseMode(const QString &mode) const
+    {
+        QComboBox *box = editor->modeBox();
+        const int i = box->findData(mode);
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    }
+    QString saveMessage()
+    {
+        if (SnackBar *bar = SnackBar::current(&host))
+            bar->dismiss();
+        editor->save();
+        return snackText(&host);
+    }
+};
+
+} // namespace
+
+class TestMoneyBooks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- expenses and incomes: loads ----
+
+    void expensesAskLookupsBesidePageOneOfTheSavedPeriod()
+    {
+        Expenses t;
+        // The saved period 1-13 Dec 2026.
+        t.store.setValue(QStringLiteral("brookqvale.1.1.1.workspace.finance.expense_income"),
+                         QStringLiteral(R"({"from":"2026-12-01T00:00:00.000","to":"2026-12-13T00:00:00.000","search":"",)"
+                                        R"("scope":"all","type":"","mode":"","bankId":null})"));
+        t.open();
+        QCOMPARE(t.server.countTo(kLookups), 1);
+        QCOMPARE(t.server.lastTo(kLookups).query, QStringLiteral("companyId=1&branchId=1&voucherType=sale"));
+        QCOMPARE(t.server.lastTo(kExpense).query,
+                 QStringLiteral("companyId=1&branchId=1&from=2026-12-01&to=2026-12-13&type=all&mode=all&search&page=1&pageSize=40"));
+        QVERIFY(t.state()->isRestored());
+        QCOMPARE(t.screen->filterPanel()->statusTexts(), QStringList{QStringLiteral("Last workspace restored")});
+        QCOMPARE(t.state()->banks().size(), 2);
+        QCOMPARE(t.screen->heroTexts(),
+                 (QStringList{QStringLiteral("3 entries - 01 Dec 2026 - 13 Dec 2026"), QStringLiteral("₹1,000.00"),
+                              QStringLiteral("₹500.00"), QStringLiteral("-₹500.00")}));
+        QVERIFY_ACCESSIBLE(t.screen.get());
+
+        // A filter change loads without asking the lookups again; the chips follow.
+        emit t.screen->typeSegments()->chosen(QStringLiteral("expense"));
+        t.settle();
+        QCOMPARE(param(t.server.lastTo(kExpense), QStringLiteral("type")), QStringLiteral("expense"));
+        QCOMPARE(t.server.countTo(kLookups), 1);
+        QVERIFY(t.screen->filterPanel()->statusTexts().contains(QStringLiteral("Type: expense")));
+    }
+
+    void anOlderLoadsReplyIsDropped()
+    {
+        Expenses t;
+        t.open();
+        t.server.onJson("GET", kExpense, report(1, entries(1, 50)), 200, 400);
+        t.state()->load();
+        t.server.onJson("GET", kExpense, report(2, entries(2, 80)));
+        t.state()->setMode(QStringLiteral("cash"));
+        t.settle();
+        QTest::qWait(500);
+        QCOMPARE(t.state()->items().size(), 2);
+        QCOMPARE(t.state()->items()[0].id, 80);
+    }
+
+    void aFailedFirstLoadShowsReloadAndRetriesWithTheLoadingView()
+    {
+        Expenses t(Json{{"message", "Server down"}});
+        t.server.onJson("GET", kExpense, Json{{"message", "Server down"}}, 500);
+        t.open();
+        QCOMPARE(t.screen->shownBody(), t.screen->errorView());
+        QVERIFY(t.screen->errorView()->text().contains(QStringLiteral("Server down")));
+        t.server.onJson("GET", kExpense, report(0), 200, 200);
+        emit t.screen->errorView()->reload();
+        QCOMPARE(t.screen->shownBody(), t.screen->loadingView());
+        t.settle();
+        QVERIFY(t.screen->shownBody() != t.screen->errorView());
+    }
+
+    void anEmptyReplyShowsNoMovementAndNoEntryFound()
+    {
+        Expenses t(report(0, Json::array(), 0, 0));
+        t.open();
+        QCOMPARE(t.screen->alertTitles(), QStringList{QStringLiteral("No movement")});
+        QVERIFY(t.screen->emptyView()->isVisible());
+        QCOMPARE(t.screen->emptyView()->text(), QStringLiteral("No entry found"));
+        QVERIFY(t.screen->breakdownTexts().isEmpty());
+    }
+
+    void alerts_data()
+    {
+        QTest::addColumn<double>("expense");
+        QTest::addColumn<double>("income");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<Json>("items");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("expense above income") << 1000.0 << 999.0 << qint64(1) << entries(1) << QStringList{"Expense higher than income"}
+                                              << QStringList{"Difference is ₹1.00."};
+        QTest::newRow("no income") << 1000.0 << 0.0 << qint64(1) << entries(1) << QStringList{} << QStringList{};
+        QTest::newRow("expense of 10000") << 0.0 << 0.0 << qint64(1) << Json::array({entry(1, "Expense", 10000)})
+                                          << QStringList{"Large expense found"}
+                                          << QStringList{"Highest visible expense is ₹10,000.00."};
+        QTest::newRow("income of 50000") << 0.0 << 0.0 << qint64(1) << Json::array({entry(1, "Income", 50000)})
+                                         << QStringList{} << QStringList{};
+        QTest::newRow("no rows") << 0.0 << 0.0 << qint64(0) << Json::array() << QStringList{"No movement"}
+                                 << QStringList{"Try a wider period or clear filters."};
+    }
+    void alerts()
+    {
+        QFETCH(double, expense);
+        QFETCH(double, income);
+        QFETCH(qint64, count);
+        QFETCH(Json, items);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, messages);
+        Expenses t(report(count, items, expense, income));
+        t.open();
+        QCOMPARE(t.screen->alertTitles(), titles);
+        QCOMPARE(t.screen->alertMessages(), messages);
+    }
+
+    void breakdownsGroupByKeyAndSortByNet()
+    {
+        const QList<ExpenseIncomeItem> items{
+            ExpenseIncomeItem::fromJson(entry(1, "Expense", 300, "Rent")),
+            ExpenseIncomeItem::fromJson(entry(2, "Income", 100, "")),
+            ExpenseIncomeItem::fromJson(entry(3, "Income", 50, "   ")),
+            ExpenseIncomeItem::fromJson(entry(4, "Income", 300, "Rent")),
+            ExpenseIncomeItem::fromJson(entry(5, "Expense", 2000, " Rent")),
+        };
+        const QList<ExpenseBreakdown> groups =
+            ExpenseIncomeScreenState::breakdowns(items, ExpenseIncomeScreenState::categoryKey);
+        QCOMPARE(groups.size(), 3);
+        QCOMPARE(groups[0].label, QStringLiteral(" Rent"));
+        QCOMPARE(groups[1].label, QStringLiteral("Uncategorized"));
+        QCOMPARE(groups[1].count, 2);
+        QCOMPARE(groups[1].income, 150.0);
+        QCOMPARE(groups[2].label, QStringLiteral("Rent"));
+        QCOMPARE(groups[2].net(), 0.0);
+    }
+
+    void pagesStopAtAnEmptyPage()
+    {
+        // 40 of 120 held, page 2 brings nothing: paging ends instead of asking page 3, 4, ...
+        Expenses t(report(120, entries(40)));
+        t.open();
+        QVERIFY(t.state()->hasMore());
+        t.server.onJson("GET", kExpense, report(120, Json::array()));
+        t.state()->loadMore();
+        t.settle();
+        QCOMPARE(param(t.server.lastTo(kExpense), QStringLiteral("page")), QStringLiteral("2"));
+        QVERIFY(!t.state()->hasMore());
+        const int asked = t.server.countTo(kExpense);
+        t.state()->loadMore();
+        t.screen->list()->scrollToBottom();
+        QTest::qWait(100);
+        QCOMPARE(t.server.countTo(kExpense), asked);
+    }
+
+    void aPageOfAReplacedLoadIsDropped()
+    {
+        Expenses t(report(120, entries(40)));
+        t.open();
+        t.server.onJson("GET", kExpense, report(120, entries(40, 100)), 200, 300);
+        t.state()->loadMore();
+        t.server.onJson("GET", kExpense, report(5, entries(5, 500)));
+        t.state()->setMode(QStringLiteral("online"));
+        QTest::qWait(450);
+        QCOMPARE(t.state()->items().size(), 5);
+        QCOMPARE(t.state()->items()[0].id, 500);
+    }
+
+    // ---- expenses and incomes: delete ----
+
+    void deleteAsksThenDeletesAndReloads()
+    {
+        Expenses t(report(1, Json::array({entry(7, "Expense", 2000, "Rent")})));
+        t.server.onJson("DELETE", kExpense + QStringLiteral("/7"), Json::object());
+        t.open();
+        const ExpenseIncomeItem item = t.state()->items()[0];
+
+        t.screen->deleteEntry(item);
+        OverlayDialog *ask = OverlayDialog::current(t.screen.get());
+        QVERIFY(ask);
+        QCOMPARE(ask->titleLabel()->text(), QStringLiteral("Delete entry?"));
+        QVERIFY(ask->findChild<QLabel *>() != nullptr);
+        bool found = false;
+        for (const QLabel *l : ask->findChildren<QLabel *>())
+            found = found || l->text() == QStringLiteral("Expense • Rent\n₹2,000.00");
+        QVERIFY(found);
+        QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("Cancel")), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(t.server.countTo(kExpense + QStringLiteral("/7")), 0);
+
+        t.screen->deleteEntry(item);
+        ask = OverlayDialog::current(t.screen.get());
+        QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("Delete")), Qt::LeftButton);
+        QTRY_COMPARE(t.server.countTo(kExpense + QStringLiteral("/7"), "DELETE"), 1);
+        QCOMPARE(t.server.lastTo(kExpense + QStringLiteral("/7")).query, QStringLiteral("companyId=1&branchId=1"));
+        QTRY_COMPARE(t.server.countTo(kExpense, "GET"), 2);
+        QCOMPARE(snackText(t.screen.get()), QStringLiteral("Deleted"));
+    }
+
+    // ---- expense and income editor ----
+
+    void editorRejectsAmounts_data()
+    {
+        QTest::addColumn<QString>("amount");
+        for (const char *a : {"", "0", "-5", "abc", "1,000", "NaN", "Infinity"})
+            QTest::newRow(*a ? a : "empty") << QString::fromUtf8(a);
+    }
+    void editorRejectsAmounts()
+    {
+        QFETCH(QString, amount);
+        Editor e;
+        e.editor->amountField()->setText(amount);
+        QCOMPARE(e.saveMessage(), QStringLiteral("Enter amount"));
+        QTest::qWait(30);
+        QCOMPARE(e.server.requests().size(), 0);
+    }
+
+    void editorPostsAnOnlineIncome()
+    {
+        Editor e({{}, {QStringLiteral("Commission")}, std::nullopt, QStringLiteral("Income")});
+        QCOMPARE(e.editor->type(), QStringLiteral("Income"));
+        e.editor->amountField()->setText(QStringLiteral(" 12.5 "));
+        e.chooseMode(QStringLiteral("Online"));
+        QVERIFY(e.editor->bankRow()->isVisibleTo(&e.host));
+        QCOMPARE(e.saveMessage(), QStringLiteral("Select bank"));
+        QCOMPARE(e.server.requests().size(), 0);
+        e.editor->chooseBank(2);
+        QTest::mouseClick(e.editor->categoryChips().at(0), Qt::LeftButton);
+        e.editor->narrationField()->setPlainText(QStringLiteral(" Dec "));
+        e.editor->setDate(QDate(2026, 12, 5));
+        QSignalSpy saved(e.editor, &ExpenseIncomeEditorSheet::saved);
+        e.editor->save();
+        QTRY_COMPARE(saved.size(), 1);
+        QCOMPARE(e.server.last().method, QByteArray("POST"));
+        QCOMPARE(FakePosServer::bodyJson(e.server.last()),
+                 Json::parse(R"({"companyId":1,"branchId":1,"userName":"Demo Owner","type":"Income","mode":"Online",)"
+                             R"("bankId":2,"amount":12.5,"date":"2026-12-05T00:00:00.000","category":"Commission","narration":"Dec"})"));
+        QVERIFY_ACCESSIBLE(e.editor);
+    }
+
+    void editingAnOnlineEntryToCashSendsNoBank()
+    {
+        ExpenseIncomeItem item = ExpenseIncomeItem::fromJson(entry(7, "Expense", 250, "Rent", "Online", 2, "HDFC Bank"));
+        Editor e({{}, {}, item, QStringLiteral("Income")});
+        QCOMPARE(e.editor->type(), QStringLiteral("Expense"));
+        QCOMPARE(e.editor->amountField()->text(), QStringLiteral("250.00"));
+        QCOMPARE(e.editor->bankId(), std::optional<qint64>(2));
+        e.chooseMode(QStringLiteral("Cash"));
+        QVERIFY(!e.editor->bankRow()->isVisibleTo(&e.host));
+        QCOMPARE(e.editor->bankId(), std::optional<qint64>(2));   // kept for a switch back
+        QSignalSpy saved(e.editor, &ExpenseIncomeEditorSheet::saved);
+        e.editor->save();
+        QTRY_COMPARE(saved.size(), 1);
+        const StubRequest put = e.server.lastTo(kExpense + QStringLiteral("/7"));
+        QCOMPARE(put.method, QByteArray("PUT"));
+        const Json body = FakePosServer::bodyJson(put);
+        QCOMPARE(body["mode"], Json("Cash"));
+        QVERIFY(body["bankId"].is_null());
+        QCOMPARE(body["amount"], Json(250.0));
+    }
+
+    void aFailedSaveKeepsTheSheetOpenAndTheButtonEnabled()
+    {
+        Editor e;
+        e.server.onJson("POST", kExpense, Json{{"message", "Closed period"}}, 400);
+        e.editor->amountField()->setText(QStringLiteral("10"));
+        QSignalSpy saved(e.editor, &ExpenseIncomeEditorSheet::saved);
+        e.editor->save();
+        QTRY_VERIFY(!e.editor->isSaving());
+        QCOMPARE(saved.size(), 0);
+        QVERIFY(e.editor->saveButton()->isEnabled());
+        QVERIFY(snackText(&e.host).contains(QStringLiteral("Closed period")));
+        QCOMPARE(e.editor->amountField()->text(), QStringLiteral("10"));
+    }
+
+    void addIncomeOpensTheEditorAndASaveReloads()
+    {
+        Expenses t;
+        t.server.onJson("POST", kExpense, Json{{"id", 9}});
+        t.open();
+        t.screen->addMenuButton()->menu()->findChild<QAction *>(QStringLiteral("Income"))->trigger();
+        QTRY_VERIFY(t.editor());
+        QCOMPARE(t.editor()->type(), QStringLiteral("Income"));
+        QCOMPARE(t.editor()->categoryChips().size(), 2);
+        QVERIFY_ACCESSIBLE(t.editor());
+        t.editor()->amountField()->setText(QStringLiteral("5"));
+        t.editor()->save();
+        QTRY_COMPARE(t.server.countTo(kExpense, "GET"), 2);
+        QTRY_VERIFY(!t.editor());
+    }
+
+    // ---- expense and income exports ----
+
+    void expenseCsvIsWrittenByteForByte()
+    {
+        Json a = entry(1, "Expense", 1234.5, "Rent, shop");
+        a["narration"] = "Paid \"in full\"";
+        Json b = entry(2, "Income", -5, "Commission", "Online", 2, "HDFC Bank");
+        b["date"] = "2026-12-06T09:00:00";
+        b["narration"] = "line 1\rline 2";
+        Expenses t(report(2, Json::array({a, b})));
+        t.open();
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const SharedFile file = t.fakes.share->shared[0].file;
+        QCOMPARE(file.fileName, QStringLiteral("ExpenseIncome-2026-12-01-2026-12-13.csv"));
+        QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
+        QCOMPARE(file.bytes, QByteArray("Date,Type,Mode,Bank,Category,Narration,User,Amount\n"
+                                        "05 Dec 2026,Expense,Cash,,\"Rent, shop\",\"Paid \"\"in full\"\"\",Demo Owner,1234.50\n"
+                                        "06 Dec 2026,Income,Online,HDFC Bank,Commission,\"line 1\rline 2\",Demo Owner,-5.00\n"));
+        QCOMPARE(t.server.countTo(kExpense), 1);
+    }
+
+    void exportFetchesWhatIsMissing_data()
+    {
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QList<Json>>("pages");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("35 of 35") << 35 << 35 << QList<Json>{} << QStringList{};
+        QTest::newRow("40 of 450")
+            << 40 << 450
+            << QList<Json>{report(450, entries(200), 0, 0, true), report(450, entries(200, 201), 0, 0, true),
+                           report(450, entries(50, 401), 0, 0, false)}
+            << QStringList{"1", "2", "3"};
+        QTest::newRow("empty page stops") << 40 << 450 << QList<Json>{report(450, entries(200)), report(450)}
+                                          << QStringList{"1", "2"};
+    }
+    void exportFetchesWhatIsMissing()
+    {
+        QFETCH(int, loaded);
+        QFETCH(int, total);
+        QFETCH(QList<Json>, pages);
+        QFETCH(QStringList, asked);
+        Expenses t(report(total, entries(loaded)));
+        t.open();
+        t.server.clearRequests();
+        for (const Json &p : pages)
+            t.server.enqueueJson("GET", kExpense, p);
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QStringList got;
+        for (const StubRequest &r : t.server.requestsTo(kExpense)) {
+            QCOMPARE(param(r, QStringLiteral("pageSize")), QStringLiteral("200"));
+            got << param(r, QStringLiteral("page"));
+        }
+        QCOMPARE(got, asked);
+    }
+
+    void expensePdfNamesItsFiltersAndHoldsNoRows()
+    {
+        Expenses t(report(0, Json::array(), 0, 0));
+        t.open();
+        t.state()->setType(QStringLiteral("expense"));
+        t.settle();
+        t.state()->setSearchText(QStringLiteral("rent"));
+        t.state()->setMode(QStringLiteral("cash"));
+        t.settle();
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const SharedFile file = t.fakes.share->shared[0].file;
+        QCOMPARE(file.fileName, QStringLiteral("ExpenseIncome-2026-12-01-2026-12-13-expense-cash-Filtered.pdf"));
+        const QString text = pdfText(file.bytes);
+        QVERIFY2(text.contains(QStringLiteral("Expense / Income Report")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Rows")));
+        QVERIFY2(text.contains(QStringLiteral("01 Dec 2026 - 13 Dec")), qPrintable(text));   // the box wraps the period
+        QVERIFY(text.contains(QStringLiteral("Generated: 13 Dec 2026, 10:30 AM")));
+        QVERIFY(text.contains(QStringLiteral("Narration")));
+        QVERIFY(!text.contains(QStringLiteral("Demo Owner")));
+    }
+
+    void anExportDuringASlowReloadCarriesThePeriodShown()
+    {
+        Expenses t;
+        t.open();
+        t.server.onJson("GET", kExpense, report(3, entries(3)), 200, 600);
+        t.state()->setDateRange(at(2026, 11, 1), at(2026, 11, 30));
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QCOMPARE(t.fakes.share->shared[0].file.fileName, QStringLiteral("ExpenseIncome-2026-12-01-2026-12-13.csv"));
+        t.settle();
+        QTRY_VERIFY(!t.state()->isExporting());
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QCOMPARE(t.fakes.share->shared[1].file.fileName, QStringLiteral("ExpenseIncome-2026-11-01-2026-11-30.csv"));
+    }
+
+    void aChoiceDuringAnExportIsIgnored()
+    {
+        // One of two rows is held (page 2 came empty), so the export has to fetch.
+        Expenses t(report(2));
+        t.server.enqueueJson("GET", kExpense, report(2, entries(1)));
+        t.open();
+        QTRY_VERIFY(!t.state()->hasMore());
+        QCOMPARE(t.state()->items().size(), 1);
+        t.server.onJson("GET", kExpense, report(2, entries(2)), 200, 300);
+        t.exportAs(QStringLiteral("print"));
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.pdfPrint->jobs.size(), 1);
+        QTRY_VERIFY(!t.state()->isExporting());
+        QTest::qWait(50);
+        QCOMPARE(t.fakes.share->shared.size(), 0);
+        QCOMPARE(t.fakes.pdfPrint->jobs[0].name, QStringLiteral("ExpenseIncome-2026-12-01-2026-12-13.pdf"));
+    }
+
+    void aFailingShareShowsTheRedSnackBar()
+    {
+        Expenses t;
+        t.fakes.share->failWith = QStringLiteral("Exception: No app to share with");
+        t.open();
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_VERIFY(!t.state()->isExporting());
+        QTRY_COMPARE(snackText(t.screen.get()), QStringLiteral("No app to share with"));
+    }
+};
+
+QTEST_MAIN(TestMoneyBooks)
+#include "tst_money_books.moc"
