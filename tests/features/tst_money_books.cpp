@@ -1,6 +1,7 @@
 #include "accessibility_check.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
+#include "features/finance/bank_statement_screen.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/expense_income_editor_sheet.h"
@@ -164,6 +165,79 @@ struct Editor
             bar->dismiss();
         editor->save();
         return snackText(&host);
+    }
+};
+
+const QString kStatement = QStringLiteral("/api/pos/banks/statement");
+
+Json statementRow(const std::string &type = "Deposit", double debit = 0, double credit = 100)
+{
+    return Json{{"sourceType", "bank_transfer"}, {"date", "2026-12-05T14:30:00"}, {"entryType", type},
+                {"mode", "Cash"},                {"partyName", "Ravi"},            {"referenceNo", "BT-7"},
+                {"narration", ""},               {"branchName", "Main"},           {"debit", debit},
+                {"credit", credit},              {"balance", 500.0}};
+}
+
+Json statementRows(int count, const std::string &type = "Deposit")
+{
+    Json out = Json::array();
+    for (int i = 0; i < count; ++i)
+        out.push_back(statementRow(type));
+    return out;
+}
+
+Json statement(qint64 totalCount, const Json &items = Json::array(), bool hasMore = false, double closing = 1000,
+               double debit = 100, double credit = 200, const std::string &accountName = "Main Current A/c")
+{
+    return Json{{"bankId", 2},
+                {"bankName", "HDFC Bank"},
+                {"accountName", accountName},
+                {"accountNo", "00123"},
+                {"branch", "MG Road"},
+                {"openingBalance", 123456.789},
+                {"totalCredit", credit},
+                {"totalDebit", debit},
+                {"closingBalance", closing},
+                {"totalCount", totalCount},
+                {"hasMore", hasMore},
+                {"banks", Json::array({Json{{"bankId", 2}, {"bankName", "HDFC Bank"}, {"accountName", accountName}},
+                                       Json{{"bankId", 3}, {"bankName", "SBI"}, {"accountName", ""}}})},
+                {"items", items}};
+}
+
+const QString kSavedPeriod = QStringLiteral(R"({"from":"2026-12-01T00:00:00.000","to":"2026-12-13T00:00:00.000",)"
+                                            R"("search":"","scope":"all","type":"","mode":"","bankId":null})");
+
+// The bank statement of company 1, branch 1 against a scripted server, on 13 Dec 2026.
+struct Statement
+{
+    FakePosServer server;
+    FakePlatform fakes;
+    MemoryPreferenceStore store;
+    QDateTime now = at(2026, 12, 13);
+    std::unique_ptr<BankStatementScreen> screen;
+
+    explicit Statement(const Json &reply = statement(3, statementRows(3)))
+    {
+        server.onJson("GET", kStatement, reply);
+    }
+    void open(int width = 700)
+    {
+        screen = std::make_unique<BankStatementScreen>(PosApi(server.baseUrl()), owner(), fakes.platform(),
+                                                       [this] { return now; }, &store);
+        screen->resize(width, 900);
+        screen->show();
+        settle();
+    }
+    void settle() const
+    {
+        QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing() && !state()->isLoadingMore());
+    }
+    BankStatementScreenState *state() const { return screen->state(); }
+    void exportAs(const QString &kind) const { screen->exportMenu()->entry(kind)->trigger(); }
+    Json saved() const
+    {
+        return Json::parse(store.value(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement")).toString().toStdString());
     }
 };
 
@@ -571,6 +645,212 @@ private slots:
         t.exportAs(QStringLiteral("csv"));
         QTRY_VERIFY(!t.state()->isExporting());
         QTRY_COMPARE(snackText(t.screen.get()), QStringLiteral("No app to share with"));
+    }
+    // ---- bank statement ----
+
+    void statementAsksPageOneOfTheSavedPeriod()
+    {
+        Statement t;
+        t.store.setValue(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement"), kSavedPeriod);
+        t.open();
+        QCOMPARE(t.server.lastTo(kStatement).query,
+                 QStringLiteral("companyId=1&branchId=1&from=2026-12-01&to=2026-12-13&search&page=1&pageSize=50"));
+        // The server's bank becomes the choice, and is saved by the next load.
+        QCOMPARE(t.state()->bankId(), std::optional<qint64>(2));
+        QCOMPARE(t.screen->titleText(), QStringLiteral("Main Current A/c"));
+        QCOMPARE(t.screen->heroLine(), QStringLiteral("00123 - MG Road - 3 rows"));
+        QCOMPARE(t.screen->filterPanel()->statusTexts(),
+                 (QStringList{QStringLiteral("Last workspace restored"), QStringLiteral("Bank selected")}));
+        QCOMPARE(t.screen->bankBox()->currentText(), QStringLiteral("Main Current A/c"));
+        QCOMPARE(t.screen->bankBox()->itemText(1), QStringLiteral("SBI"));
+        QVERIFY_ACCESSIBLE(t.screen.get());
+    }
+
+    void entryTypesListAndNarrowWithoutARequest()
+    {
+        QCOMPARE(BankStatementScreenState::entryTypesOf(
+                     {BankStatementRow::fromJson(statementRow("bank")), BankStatementRow::fromJson(statementRow("Bank")),
+                      BankStatementRow::fromJson(statementRow("Deposit")), BankStatementRow::fromJson(statementRow(" Deposit "))}),
+                 (QStringList{QStringLiteral("all"), QStringLiteral("Bank"), QStringLiteral("Deposit"), QStringLiteral("bank")}));
+        Statement t(statement(6, Json::array({statementRow("bank"), statementRow("Bank"), statementRow("Deposit"),
+                                              statementRow(" Deposit "), statementRow("deposit"),
+                                              statementRow("DEPOSIT")})));
+        t.open();
+        QCOMPARE(t.screen->typeBox()->itemText(0), QStringLiteral("All types"));
+        const int asked = t.server.countTo(kStatement);
+        const int i = t.screen->typeBox()->findData(QStringLiteral("Deposit"));
+        t.screen->typeBox()->setCurrentIndex(i);
+        emit t.screen->typeBox()->activated(i);
+        QTest::qWait(50);
+        QCOMPARE(t.server.countTo(kStatement), asked);
+        QCOMPARE(t.saved()["type"], "Deposit");
+        QStringList kept;
+        for (const BankStatementRow &r : t.state()->visibleModel()->rows())
+            kept << r.entryType;
+        QCOMPARE(kept, (QStringList{QStringLiteral("Deposit"), QStringLiteral("deposit"), QStringLiteral("DEPOSIT")}));
+        QVERIFY(t.screen->heroLine().endsWith(QStringLiteral(" - Deposit")));
+    }
+
+    void statementPagesOnScrollAndStopsAtAnEmptyPage()
+    {
+        Statement t(statement(120, Json::array()));
+        t.server.enqueueJson("GET", kStatement, statement(120, statementRows(50), true));
+        t.server.enqueueJson("GET", kStatement, statement(120, statementRows(50), true));
+        t.server.enqueueJson("GET", kStatement, statement(120, statementRows(20), false));
+        t.open(700);
+        QCOMPARE(t.state()->rows().size(), 50);
+        t.screen->list()->scrollToBottom();
+        QTRY_VERIFY(t.state()->rows().size() >= 100);
+        t.settle();
+        t.screen->list()->scrollToBottom();
+        QTRY_COMPARE(t.state()->rows().size(), 120);
+        t.settle();
+        t.screen->list()->scrollToBottom();
+        QTest::qWait(100);
+        QStringList pages;
+        for (const StubRequest &r : t.server.requestsTo(kStatement))
+            pages << param(r, QStringLiteral("page"));
+        QCOMPARE(pages, (QStringList{"1", "2", "3"}));
+        QVERIFY(!t.state()->hasMore());
+
+        Statement e(statement(120, statementRows(50), true));
+        e.open(700);
+        e.server.onJson("GET", kStatement, statement(120));
+        e.state()->loadMore();
+        e.settle();
+        QVERIFY(!e.state()->hasMore());
+        const int asked = e.server.countTo(kStatement);
+        e.screen->list()->scrollToBottom();
+        e.state()->loadMore();
+        QTest::qWait(100);
+        QCOMPARE(e.server.countTo(kStatement), asked);
+    }
+
+    void statementAlerts_data()
+    {
+        QTest::addColumn<double>("closing");
+        QTest::addColumn<double>("debit");
+        QTest::addColumn<double>("credit");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("negative, debit above credit")
+            << -1.0 << 500.0 << 100.0 << qint64(1) << QStringList{"Negative bank balance", "Debit higher than credit"};
+        QTest::newRow("no credit") << 10.0 << 500.0 << 0.0 << qint64(1) << QStringList{};
+        QTest::newRow("no movement") << 0.0 << 0.0 << 0.0 << qint64(0) << QStringList{"No movement"};
+    }
+    void statementAlerts()
+    {
+        QFETCH(double, closing);
+        QFETCH(double, debit);
+        QFETCH(double, credit);
+        QFETCH(qint64, count);
+        QFETCH(QStringList, titles);
+        Statement t(statement(count, count ? statementRows(1) : Json::array(), false, closing, debit, credit));
+        t.open();
+        QCOMPARE(t.screen->alertTitles(), titles);
+        if (count == 0)
+            QCOMPARE(t.screen->emptyView()->text(), QStringLiteral("No bank rows found"));
+    }
+
+    void statementRowsAreATableFrom900()
+    {
+        Statement t;
+        t.open(899);
+        QVERIFY(!t.screen->showsTable());
+        t.screen->resize(900, 900);
+        QVERIFY(t.screen->showsTable());
+    }
+
+    void statementCsvIsWrittenByteForByte()
+    {
+        Json r = statementRow("Deposit", 0, 1234.5);
+        r["partyName"] = "Ravi \"RK\"";
+        r["narration"] = "Till, 2";
+        r["balance"] = -250.0;
+        Statement t(statement(1, Json::array({r})));
+        t.store.setValue(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement"), kSavedPeriod);
+        t.open();
+        t.state()->setSearchText(QStringLiteral("ravi"));
+        t.state()->load();
+        t.settle();
+        t.state()->setEntryType(QStringLiteral("Deposit"));
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const SharedFile file = t.fakes.share->shared[0].file;
+        QCOMPARE(file.fileName, QStringLiteral("BankStatement-Main-Current-A-c-2026-12-01-2026-12-13-Deposit-Filtered.csv"));
+        QCOMPARE(file.bytes, QByteArray("Date,Type,Mode,Party,Reference,Narration,Branch,Debit,Credit,Balance\n"
+                                        "\"05 Dec 2026, 02:30 PM\",\"Deposit\",\"Cash\",\"Ravi \"\"RK\"\"\",\"BT-7\","
+                                        "\"Till, 2\",\"Main\",\"0.00\",\"1234.50\",\"-250.00\"\n"));
+    }
+
+    void statementExportFetchesWhatIsMissingAndPrints()
+    {
+        // 100 of 120 held: page 3 came empty.
+        Statement t(statement(120, Json::array(), false, 1000, 100, 200, ""));
+        t.server.enqueueJson("GET", kStatement, statement(120, statementRows(50), true, 1000, 100, 200, ""));
+        t.server.enqueueJson("GET", kStatement, statement(120, statementRows(50), true, 1000, 100, 200, ""));
+        t.store.setValue(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement"), kSavedPeriod);
+        t.open(700);
+        while (t.state()->hasMore()) {
+            t.state()->loadMore();
+            t.settle();
+        }
+        QCOMPARE(t.state()->rows().size(), 100);
+        QVERIFY(!t.state()->hasMore());
+        t.server.clearRequests();
+        Json all = statementRows(119);
+        Json big = statementRow("Deposit", 0, 1234.5);
+        all.push_back(big);
+        t.server.onJson("GET", kStatement, statement(120, all, false, 1000, 100, 200, ""));
+        t.exportAs(QStringLiteral("print"));
+        QTRY_COMPARE(t.fakes.pdfPrint->jobs.size(), 1);
+        QCOMPARE(t.server.countTo(kStatement), 1);
+        QCOMPARE(param(t.server.lastTo(kStatement), QStringLiteral("page")), QStringLiteral("1"));
+        QCOMPARE(param(t.server.lastTo(kStatement), QStringLiteral("pageSize")), QStringLiteral("200"));
+        QCOMPARE(t.fakes.pdfPrint->jobs[0].name, QStringLiteral("BankStatement-HDFC-Bank-2026-12-01-2026-12-13.pdf"));
+        const QString text = pdfText(t.fakes.pdfPrint->jobs[0].pdf);
+        QVERIFY2(text.contains(QStringLiteral("1,23,456.79")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("1234.50")));
+        QVERIFY(text.contains(QStringLiteral("Ravi | BT-7")));
+        QVERIFY(text.contains(QStringLiteral("HDFC Bank")));
+    }
+
+    void statementExportDuringASlowReloadCarriesThePeriodShown()
+    {
+        Statement t;
+        t.store.setValue(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement"), kSavedPeriod);
+        t.open();
+        t.server.onJson("GET", kStatement, statement(3, statementRows(3)), 200, 600);
+        t.state()->setDateRange(at(2026, 11, 1), at(2026, 11, 30));
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QCOMPARE(t.fakes.share->shared[0].file.fileName,
+                 QStringLiteral("BankStatement-Main-Current-A-c-2026-12-01-2026-12-13.pdf"));
+        t.settle();
+        QTRY_VERIFY(!t.state()->isExporting());
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QCOMPARE(t.fakes.share->shared[1].file.fileName,
+                 QStringLiteral("BankStatement-Main-Current-A-c-2026-11-01-2026-11-30.pdf"));
+    }
+
+    void aCompanyWithoutANamePrintsCompany()
+    {
+        FakePosServer server;
+        FakePlatform fakes;
+        MemoryPreferenceStore store;
+        server.onJson("GET", kStatement, statement(0));
+        Session s = owner();
+        s.companyName.clear();
+        BankStatementScreen screen(PosApi(server.baseUrl()), s, fakes.platform(), [] { return at(2026, 12, 13); }, &store);
+        screen.resize(700, 800);
+        screen.show();
+        QTRY_VERIFY(screen.state()->response().has_value());
+        screen.exportMenu()->entry(QStringLiteral("pdf"))->trigger();
+        QTRY_COMPARE(fakes.share->shared.size(), 1);
+        const QString text = pdfText(fakes.share->shared[0].file.bytes);
+        QVERIFY2(text.contains(QStringLiteral("Company")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("01 Dec 2026 - 13 Dec")));
     }
 };
 
