@@ -4,6 +4,7 @@
 #include "features/auth/change_password_screen.h"
 #include "features/finance/bank_statement_screen.h"
 #include "features/finance/cash_bank_book_screen.h"
+#include "features/finance/daily_closing_screen.h"
 #include "features/finance/expense_income_screen.h"
 #include "features/auth/login_screen.h"
 #include "features/finance/finance_entry_screen.h"
@@ -311,8 +312,8 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
     router.addRoute(QStringLiteral("/expense-income"), [ctx](const RouteMatch &) -> QWidget * {
         return new ExpenseIncomeScreen(ctx.api(), ctx.session(), ctx.platform());
     });
-    router.addRoute(QStringLiteral("/daily-closing"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Daily Closing"));
+    router.addRoute(QStringLiteral("/daily-closing"), [ctx](const RouteMatch &) -> QWidget * {
+        return new DailyClosingScreen(ctx.api(), ctx.session(), ctx.platform());
     });
     // 20
     router.addRoute(QStringLiteral("/accounting-reports"), [ctx, page](const RouteMatch &m) -> QWidget * {

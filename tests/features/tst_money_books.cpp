@@ -3,6 +3,7 @@
 #include "fake_pos_server.h"
 #include "features/finance/bank_statement_screen.h"
 #include "features/finance/book_alert_card.h"
+#include "features/finance/daily_closing_screen.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/expense_income_editor_sheet.h"
 #include "features/finance/expense_income_screen.h"
@@ -239,6 +240,49 @@ struct Statement
     {
         return Json::parse(store.value(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement")).toString().toStdString());
     }
+};
+
+const QString kBook = QStringLiteral("/api/pos/cash-bank/book");
+
+Json cashRow(qint64 id, double in, double out, const std::string &title = "Cash sale")
+{
+    return Json{{"rowId", id},           {"sourceType", "sale"},      {"date", "2024-03-31T10:00:00"},
+                {"accountScope", "cash"}, {"bankId", nullptr},        {"bankName", ""},
+                {"accountName", "Cash in Hand"}, {"transactionType", "Receipt"}, {"title", title},
+                {"partyName", ""},        {"referenceNo", ""},         {"mode", "Cash"},
+                {"narration", ""},        {"amountIn", in},            {"amountOut", out},
+                {"netAmount", in - out},  {"runningBalance", 0.0}};
+}
+
+Json cashDay(int rows, double closing = 11300.5)
+{
+    Json items = Json::array();
+    for (int i = 0; i < rows; ++i)
+        items.push_back(cashRow(i + 1, 100, 0, "Row " + std::to_string(i + 1)));
+    return Json{{"bankId", nullptr}, {"bankName", ""}, {"cashOpening", 10000.0}, {"cashIn", 2500.5},
+                {"cashOut", 1200.0}, {"cashClosing", closing}, {"totalOpening", 0.0}, {"totalIn", 0.0},
+                {"totalOut", 0.0}, {"totalClosing", 0.0}, {"totalCount", rows}, {"hasMore", false},
+                {"accounts", Json::array()}, {"items", items}};
+}
+
+// The closing of 31 Mar 2024 against a scripted server.
+struct Closing
+{
+    FakePosServer server;
+    FakePlatform fakes;
+    std::unique_ptr<DailyClosingScreen> screen;
+
+    explicit Closing(const Json &reply = cashDay(2))
+    {
+        server.onJson("GET", kBook, reply);
+        screen = std::make_unique<DailyClosingScreen>(PosApi(server.baseUrl()), owner(), fakes.platform(),
+                                                      [] { return at(2024, 3, 31, 18, 5); });
+        screen->resize(700, 900);
+        screen->show();
+        settle();
+    }
+    void settle() const { QTRY_VERIFY(!screen->state()->isLoading()); }
+    void exportAs(const QString &kind) const { screen->exportMenu()->entry(kind)->trigger(); }
 };
 
 } // namespace
@@ -851,6 +895,121 @@ private slots:
         const QString text = pdfText(fakes.share->shared[0].file.bytes);
         QVERIFY2(text.contains(QStringLiteral("Company")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("01 Dec 2026 - 13 Dec")));
+    }
+    // ---- daily closing ----
+
+    void closingReadsTheDaysCashBook()
+    {
+        Closing t(cashDay(13));
+        QCOMPARE(t.server.lastTo(kBook).query,
+                 QStringLiteral("companyId=1&branchId=1&from=2024-03-31&to=2024-03-31&scope=cash&search&page=1&pageSize=200"));
+        QCOMPARE(t.screen->heroLine(), QStringLiteral("31 Mar 2024 - 13 cash rows"));
+        const QStringList moves = t.screen->movementTexts();
+        QCOMPARE(moves.size(), 13);
+        QCOMPARE(moves.first(), QStringLiteral("Row 1"));
+        QCOMPARE(moves.last(), QStringLiteral("+1 more cash rows in Cash / Bank Book"));
+        QVERIFY_ACCESSIBLE(t.screen.get());
+
+        Closing twelve(cashDay(12));
+        QCOMPARE(twelve.screen->movementTexts().size(), 12);
+        QVERIFY(!twelve.screen->movementTexts().last().startsWith(QLatin1Char('+')));
+    }
+
+    void closingStatus_data()
+    {
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("empty") << 100.0 << "" << "Enter physical cash count";
+        QTest::newRow("half a paisa over") << 100.0 << "100.005" << "Cash matched";
+        QTest::newRow("half a paisa under") << 100.0 << "99.995" << "Cash matched";
+        QTest::newRow("over") << 100.0 << "100.5" << "Excess cash";
+        QTest::newRow("under") << 100.0 << "99.5" << "Cash short";
+        QTest::newRow("not a number") << 100.0 << "abc" << "Cash short";
+        QTest::newRow("grouped") << 100.0 << "1,000" << "Cash short";
+        QTest::newRow("one paisa over") << 1234.56 << "1234.57" << "Excess cash";
+        QTest::newRow("one paisa under") << 1234.56 << "1234.55" << "Cash short";
+    }
+    void closingStatus()
+    {
+        QFETCH(double, expected);
+        QFETCH(QString, count);
+        QFETCH(QString, status);
+        QCOMPARE(DailyClosingState::statusOf(count, expected).text, status);
+    }
+
+    void closingStatusFollowsTheTyping()
+    {
+        Closing t(cashDay(0, 100));
+        QCOMPARE(t.screen->statusText(), QStringLiteral("Enter physical cash count"));
+        QCOMPARE(t.screen->differenceText(), QStringLiteral("Difference\n-₹100.00"));
+        QCOMPARE(t.screen->movementTexts(), QStringList{});
+        QTest::keyClicks(t.screen->countField(), QStringLiteral("100.5"));
+        QCOMPARE(t.screen->statusText(), QStringLiteral("Excess cash"));
+        QCOMPARE(t.screen->differenceText(), QStringLiteral("Difference\n₹0.50"));
+    }
+
+    void closingCsvIsWrittenByteForByte()
+    {
+        Closing t;
+        t.screen->countField()->setText(QStringLiteral("11300"));
+        t.screen->notesField()->setPlainText(QStringLiteral(" Short by 50 paise "));
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const SharedFile file = t.fakes.share->shared[0].file;
+        QCOMPARE(file.fileName, QStringLiteral("DailyClosing-2024-03-31.csv"));
+        QCOMPARE(file.bytes, QByteArray("\"Date\",\"2024-03-31\"\n\"Opening Cash\",\"10000.00\"\n\"Cash In\",\"2500.50\"\n"
+                                        "\"Cash Out\",\"1200.00\"\n\"Expected Closing\",\"11300.50\"\n"
+                                        "\"Physical Cash Count\",\"11300.00\"\n\"Difference\",\"-0.50\"\n"
+                                        "\"Notes\",\"Short by 50 paise\""));
+
+        t.screen->countField()->clear();
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QVERIFY(t.fakes.share->shared[1].file.bytes.contains("\"Physical Cash Count\",\"\"\n\"Difference\",\"\"\n"));
+    }
+
+    void closingPdfAndPrint()
+    {
+        Closing t;
+        t.exportAs(QStringLiteral("print"));
+        QTRY_COMPARE(t.fakes.pdfPrint->jobs.size(), 1);
+        QCOMPARE(t.fakes.pdfPrint->jobs[0].name, QStringLiteral("DailyClosing-2024-03-31.pdf"));
+        const QString text = pdfText(t.fakes.pdfPrint->jobs[0].pdf);
+        QVERIFY2(text.contains(QStringLiteral("Daily Cash Closing | 31 Mar 2024")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Prepared by: Demo Owner")));
+        QVERIFY(text.contains(QStringLiteral("11,300.50")));
+        QVERIFY(QRegularExpression(QStringLiteral("Physical Cash Count\\s+-")).match(text).hasMatch());
+        QVERIFY(!text.contains(QStringLiteral("Notes")));
+        QVERIFY(text.contains(QStringLiteral("Manager Signature")));
+    }
+
+    void closingExportsTheDayOnScreen()
+    {
+        Closing t;
+        // Another day fails: the figures of 31 Mar stay, and so does their name.
+        t.server.onJson("GET", kBook, Json{{"message", "Server down"}}, 500);
+        t.screen->state()->setDate(QDate(2024, 3, 30));
+        t.settle();
+        QCOMPARE(t.screen->shownBody(), t.screen->errorView());
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QCOMPARE(t.fakes.share->shared[0].file.fileName, QStringLiteral("DailyClosing-2024-03-31.csv"));
+        QVERIFY(t.fakes.share->shared[0].file.bytes.startsWith("\"Date\",\"2024-03-31\""));
+
+        // Two days picked quickly: only the newest day's reply is applied.
+        t.server.onJson("GET", kBook, cashDay(1, 1.0), 200, 400);
+        t.screen->state()->setDate(QDate(2024, 3, 29));
+        t.server.onJson("GET", kBook, cashDay(2, 2.0));
+        t.screen->state()->setDate(QDate(2024, 3, 28));
+        t.settle();
+        QTest::qWait(500);
+        QCOMPARE(t.screen->state()->shownDay(), std::optional<QDate>(QDate(2024, 3, 28)));
+        QCOMPARE(t.screen->state()->expected(), 2.0);
+        QTRY_VERIFY(!t.screen->state()->isExporting());
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QCOMPARE(t.fakes.share->shared[1].file.fileName, QStringLiteral("DailyClosing-2024-03-28.csv"));
     }
 };
 
