@@ -494,7 +494,8 @@ private slots:
     {
         Book t;
         t.open();
-        QMenu *menu = t.screen->addMenuButton()->menu();
+        QMenu *menu = t.screen->addMenu();
+        QCOMPARE(t.screen->addMenuButton()->toolTip(), QStringLiteral("Add bank entry"));
         menu->findChild<QAction *>(QStringLiteral("Contra"))->trigger();
         QTRY_VERIFY(t.editor());
         QCOMPARE(t.editor()->type(), QStringLiteral("Contra"));
@@ -770,6 +771,42 @@ private slots:
         QCOMPARE(bool(sheet->content()->findChild<QPushButton *>(QStringLiteral("Delete"))), bankEntry);
         QVERIFY_ACCESSIBLE(sheet->content());
         sheet->dismiss();
+    }
+
+    void ledgerEditorSavesAndReloadsFromPageOne()
+    {
+        FakePosServer server;
+        FakePlatform fakes;
+        server.enqueue("GET", kBook, jsonReply(Json{{"message", "down"}}, 500));
+        server.onJson("GET", kBook, book(2, rows(2)));
+        server.onJson("POST", kTransfers, Json{{"id", 9}});
+        CashBankLedgerScreen screen(PosApi(server.baseUrl()), owner(), CashBankLedgerArgs{}, fakes.platform());
+        screen.resize(700, 800);
+        screen.show();
+        QTRY_VERIFY(screen.state()->error());
+        // Without a reply the editor offers no bank.
+        screen.openBankTransferEditor(std::nullopt, QStringLiteral("Withdraw"));
+        auto *editor = BottomSheet::current(&screen)->content()->findChild<BankTransferEditorSheet *>();
+        QCOMPARE(editor->type(), QStringLiteral("Withdraw"));
+        QCOMPARE(editor->bankBox()->count(), 0);
+        editor->amountField()->setText(QStringLiteral("5"));
+        editor->save();
+        QCOMPARE(snackText(&screen), QStringLiteral("Create a bank account first"));
+        BottomSheet::current(&screen)->dismiss();
+        QTest::qWait(50);
+        QCOMPARE(server.countTo(kBook), 1);   // dismissing does not reload
+
+        screen.state()->load();
+        QTRY_VERIFY(!screen.state()->isLoading() && !screen.state()->error());
+        screen.addMenu()->findChild<QAction *>(QStringLiteral("Deposite"))->trigger();
+        editor = BottomSheet::current(&screen)->content()->findChild<BankTransferEditorSheet *>();
+        QCOMPARE(editor->bankId(), std::optional<qint64>(1));
+        editor->amountField()->setText(QStringLiteral("250"));
+        editor->save();
+        QTRY_COMPARE(server.countTo(kTransfers, "POST"), 1);
+        QTRY_COMPARE(server.countTo(kBook), 3);
+        QCOMPARE(param(server.lastTo(kBook), QStringLiteral("page")), QStringLiteral("1"));
+        QTRY_VERIFY(!BottomSheet::current(&screen));
     }
 
     void ledgerDeleteAsksThenDeletesAndReloads()

@@ -159,25 +159,20 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
     col->setSpacing(0);
 
     auto *bar = new AppBar(tr("Cash / Bank Book"), true, this);
-    m_add = new QToolButton(bar);
+    // The add menu opens under its button; the button itself keeps a plain press action.
+    m_add = bar->addAction(QStringLiteral("add"), tr("Add bank entry"));
     m_add->setObjectName(QStringLiteral("Add bank entry"));
-    m_add->setAccessibleName(tr("Add bank entry"));
-    m_add->setToolTip(tr("Add bank entry"));
-    m_add->setIcon(Icons::icon(QStringLiteral("add"), QColor(0x0F, 0x17, 0x2A), 22));
-    // A click opens the menu; the button keeps its press action for screen readers.
-    m_add->setPopupMode(QToolButton::DelayedPopup);
-    connect(m_add, &QToolButton::clicked, m_add, &QToolButton::showMenu);
-    auto *addMenu = new QMenu(m_add);
+    m_addMenu = new QMenu(m_add);
+    m_addMenu->setObjectName(QStringLiteral("addBankEntryMenu"));
     for (const auto &[text, value] : {std::pair{tr("Cash Deposit"), QStringLiteral("Deposite")},
                                       std::pair{tr("Cash Withdraw"), QStringLiteral("Withdraw")},
                                       std::pair{tr("Bank Transfer"), QStringLiteral("Contra")}}) {
-        QAction *a = addMenu->addAction(text);
+        QAction *a = m_addMenu->addAction(text);
         a->setObjectName(value);
         const QString v = value;
         connect(a, &QAction::triggered, this, [this, v] { openBankTransferEditor(v); });
     }
-    m_add->setMenu(addMenu);
-    bar->addWidget(m_add);
+    connect(m_add, &QToolButton::clicked, this, [this] { m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height()))); });
     m_export = new ExportMenuButton(tr("Export"), QColor(0x0F, 0x17, 0x2A), QColor(0xF1, 0xF5, 0xF9));
     m_export->setToolTip(tr("Export"));
     m_export->setIconName(QStringLiteral("share"), QColor(0x0F, 0x17, 0x2A));

@@ -19,6 +19,7 @@ class FlowLayout;
 class PreferenceStore;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QStackedLayout;
 class QToolButton;
@@ -42,6 +43,7 @@ public:
     BooksFilterBar *filterBar() const { return m_bar; }
     ExportMenuButton *exportMenu() const { return m_export; }
     QToolButton *addMenuButton() const { return m_add; }
+    QMenu *addMenu() const { return m_addMenu; }
     QComboBox *bankBox() const { return m_bankBox; }
     QComboBox *typeBox() const { return m_typeBox; }
     BookSegments *scopeSegments() const { return m_scopeSegments; }
@@ -78,6 +80,7 @@ private:
 
     ExportMenuButton *m_export = nullptr;
     QToolButton *m_add = nullptr;
+    QMenu *m_addMenu = nullptr;
     QStackedLayout *m_body = nullptr;
     QWidget *m_loading = nullptr;
     BookStateView *m_error = nullptr;

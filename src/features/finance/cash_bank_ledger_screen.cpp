@@ -284,7 +284,7 @@ QStringList CashBankLedgerDelegate::columnTitles()
 QList<int> CashBankLedgerDelegate::columnWidths(int width)
 {
     // Account and party are capped (180 and 220); the rest share what is left.
-    const QList<double> shares{1.0, 1.6, 1.0, 2.0, 0.9, 1.1, 1.1, 1.2};
+    const QList<double> shares{1.4, 1.6, 1.0, 2.0, 0.9, 1.1, 1.1, 1.2};
     double total = 0;
     for (double s : shares)
         total += s;
@@ -379,25 +379,20 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     col->setSpacing(0);
 
     auto *bar = new AppBar(m_state->title(), true, this);
-    m_add = new QToolButton(bar);
+    // The add menu opens under its button; the button itself keeps a plain press action.
+    m_add = bar->addAction(QStringLiteral("add"), tr("Add bank entry"));
     m_add->setObjectName(QStringLiteral("Add bank entry"));
-    m_add->setAccessibleName(tr("Add bank entry"));
-    m_add->setToolTip(tr("Add bank entry"));
-    m_add->setIcon(Icons::icon(QStringLiteral("add"), kInk, 22));
-    // A click opens the menu; the button keeps its press action for screen readers.
-    m_add->setPopupMode(QToolButton::DelayedPopup);
-    connect(m_add, &QToolButton::clicked, m_add, &QToolButton::showMenu);
-    auto *menu = new QMenu(m_add);
+    m_addMenu = new QMenu(m_add);
+    m_addMenu->setObjectName(QStringLiteral("addBankEntryMenu"));
     for (const auto &[text, value] : {std::pair{tr("Cash Deposit"), QStringLiteral("Deposite")},
                                       std::pair{tr("Cash Withdraw"), QStringLiteral("Withdraw")},
                                       std::pair{tr("Bank Transfer"), QStringLiteral("Contra")}}) {
-        QAction *a = menu->addAction(text);
+        QAction *a = m_addMenu->addAction(text);
         a->setObjectName(value);
         const QString v = value;
         connect(a, &QAction::triggered, this, [this, v] { openBankTransferEditor(std::nullopt, v); });
     }
-    m_add->setMenu(menu);
-    bar->addWidget(m_add);
+    connect(m_add, &QToolButton::clicked, this, [this] { m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height()))); });
     QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
     col->addWidget(bar);

@@ -16,6 +16,7 @@
 
 class BookStateView;
 class QLabel;
+class QMenu;
 class QStackedLayout;
 class QToolButton;
 
@@ -143,6 +144,7 @@ public:
     QWidget *shownBody() const;
     QLabel *subtitleLabel() const { return m_subtitle; }
     QToolButton *addMenuButton() const { return m_add; }
+    QMenu *addMenu() const { return m_addMenu; }
     BookStateView *emptyView() const { return m_empty; }
 
     // The details sheet of a visible row; completes when it closes (and what it started ends).
@@ -160,6 +162,7 @@ private:
     CashBankLedgerState *m_state;
     Platform m_platform;
     QToolButton *m_add = nullptr;
+    QMenu *m_addMenu = nullptr;
     QStackedLayout *m_body = nullptr;
     QWidget *m_loading = nullptr;
     BookStateView *m_error = nullptr;
