@@ -426,7 +426,13 @@ void BankStatementScreen::showState()
                              r ? r->closingBalance : 0};
     for (int i = 0; i < m_heroValues.size(); ++i)
         m_heroValues[i]->setText(AppFormatters::currency(values[i]));
-    m_panel->setStatusChips(s.workspaceChips());
+    // Rebuilt chips re-lay the page, and with it every row of the list: only on a change.
+    const QList<BookChip> chips = s.workspaceChips();
+    QStringList chipTexts;
+    for (const BookChip &c : chips)
+        chipTexts << c.text;
+    if (chipTexts != m_panel->statusTexts())
+        m_panel->setStatusChips(chips);
     m_panel->setPeriodText(s.periodText());
     {
         const QSignalBlocker block(m_bankBox);
@@ -447,11 +453,14 @@ void BankStatementScreen::showState()
     m_refreshing->setVisible(s.isRefreshing());
     m_list->setLoadingMore(s.isLoadingMore());
     m_rowsStack->setCurrentWidget(s.visibleModel()->rowCount() == 0 ? static_cast<QWidget *>(m_empty) : m_list);
-    clearFlow(m_alerts);
     const QList<BookAlert> alerts = s.alerts();
-    for (const BookAlert &a : alerts)
-        m_alerts->addWidget(new BookAlertCard(a, m_alertsHost));
-    m_alertsHost->setVisible(!alerts.isEmpty());
+    if (alerts != m_shownAlerts) {
+        m_shownAlerts = alerts;
+        clearFlow(m_alerts);
+        for (const BookAlert &a : alerts)
+            m_alerts->addWidget(new BookAlertCard(a, m_alertsHost));
+        m_alertsHost->setVisible(!alerts.isEmpty());
+    }
     updateLayoutMode();
 }
 

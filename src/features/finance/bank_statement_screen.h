@@ -4,6 +4,7 @@
 #include "core/models/session.h"
 #include "core/platform/platform.h"
 #include "features/finance/bank_statement_state.h"
+#include "features/finance/book_alert_card.h"
 #include "shared/reports/report_exporter.h"
 
 #include <QCoroTask>
@@ -82,6 +83,7 @@ private:
     QProgressBar *m_refreshing = nullptr;
     QWidget *m_alertsHost = nullptr;
     FlowLayout *m_alerts = nullptr;
+    QList<BookAlert> m_shownAlerts;
     QWidget *m_tableHeader = nullptr;
     QStackedLayout *m_rowsStack = nullptr;
     ReportListView *m_list = nullptr;

@@ -410,6 +410,10 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_list->setAccessibleName(tr("Entries"));
     m_delegate = new ExpenseIncomeDelegate(m_list);
     m_list->setRowModel(m_state->model(), m_delegate);
+    const auto dirty = [this] { m_breakdownsDirty = true; };
+    connect(m_state->model(), &QAbstractItemModel::rowsInserted, this, dirty);
+    connect(m_state->model(), &QAbstractItemModel::rowsRemoved, this, dirty);
+    connect(m_state->model(), &QAbstractItemModel::modelReset, this, dirty);
     m_list->setNearEndDistance(nearEndPixels);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -541,7 +545,13 @@ void ExpenseIncomeScreen::showState()
     const double values[] = {r ? r->totalExpense : 0, r ? r->totalIncome : 0, r ? r->netAmount : 0};
     for (int i = 0; i < m_heroValues.size(); ++i)
         m_heroValues[i]->setText(AppFormatters::currency(values[i]));
-    m_panel->setStatusChips(s.workspaceChips());
+    // Rebuilt chips re-lay the page, and with it every row of the list: only on a change.
+    const QList<BookChip> chips = s.workspaceChips();
+    QStringList chipTexts;
+    for (const BookChip &c : chips)
+        chipTexts << c.text;
+    if (chipTexts != m_panel->statusTexts())
+        m_panel->setStatusChips(chips);
     m_panel->setPeriodText(s.periodText());
     m_typeSegments->setSelected(s.type());
     m_modeBox->setCurrentIndex(qMax(0, m_modeBox->findData(s.mode())));
@@ -555,8 +565,11 @@ void ExpenseIncomeScreen::showState()
 
 void ExpenseIncomeScreen::fillAlerts()
 {
-    clearFlow(m_alerts);
     const QList<BookAlert> alerts = m_state->alerts();
+    if (alerts == m_shownAlerts && !m_alertsHost->isHidden() == !alerts.isEmpty())
+        return;
+    m_shownAlerts = alerts;
+    clearFlow(m_alerts);
     for (const BookAlert &a : alerts)
         m_alerts->addWidget(new BookAlertCard(a, m_alertsHost));
     m_alertsHost->setVisible(!alerts.isEmpty());
@@ -564,6 +577,12 @@ void ExpenseIncomeScreen::fillAlerts()
 
 void ExpenseIncomeScreen::fillBreakdowns()
 {
+    // Rebuilt cards re-lay the page and the list: only when the rows or the layout changed.
+    const bool wide = width() >= tableWidth;
+    if (!m_breakdownsDirty && wide == m_breakdownsWide)
+        return;
+    m_breakdownsDirty = false;
+    m_breakdownsWide = wide;
     auto *box = static_cast<QBoxLayout *>(m_breakdownHost->layout());
     while (QLayoutItem *item = box->takeAt(0)) {
         delete item->widget();

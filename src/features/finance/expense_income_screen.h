@@ -95,6 +95,9 @@ private:
     QProgressBar *m_refreshing = nullptr;
     QWidget *m_alertsHost = nullptr;
     FlowLayout *m_alerts = nullptr;
+    QList<BookAlert> m_shownAlerts;
+    bool m_breakdownsDirty = true;
+    bool m_breakdownsWide = false;
     QWidget *m_breakdownHost = nullptr;
     QWidget *m_tableHeader = nullptr;
     QStackedLayout *m_rowsStack = nullptr;
