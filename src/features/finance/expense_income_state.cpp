@@ -60,7 +60,6 @@ ExpenseIncomeScreenState::ExpenseIncomeScreenState(PosApi api, Session session, 
 
 QCoro::Task<> ExpenseIncomeScreenState::restoreFiltersAndLoad()
 {
-    QPointer<ExpenseIncomeScreenState> self(this);
     if (const std::optional<BookFilters> saved = m_saved.load()) {
         m_restored = true;
         m_from = saved->from;
