@@ -3,7 +3,10 @@
 #include "app/placeholder_page.h"
 #include "features/accounting/accounting_reports_screen.h"
 #include "features/auth/change_password_screen.h"
+#include "features/finance/bank_statement_screen.h"
 #include "features/finance/cash_bank_book_screen.h"
+#include "features/finance/daily_closing_screen.h"
+#include "features/finance/expense_income_screen.h"
 #include "features/auth/login_screen.h"
 #include "features/finance/finance_entry_screen.h"
 #include "features/finance/finance_report_screen.h"
@@ -308,14 +311,14 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
     router.addRoute(QStringLiteral("/cash-bank"), [ctx](const RouteMatch &m) -> QWidget * {
         return new CashBankBookScreen(ctx.api(), ctx.session(), routeargs::cashBankEntry(m), ctx.platform());
     });
-    router.addRoute(QStringLiteral("/bank-statement"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Bank Statement"));
+    router.addRoute(QStringLiteral("/bank-statement"), [ctx](const RouteMatch &) -> QWidget * {
+        return new BankStatementScreen(ctx.api(), ctx.session(), ctx.platform());
     });
-    router.addRoute(QStringLiteral("/expense-income"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Expense & Income"));
+    router.addRoute(QStringLiteral("/expense-income"), [ctx](const RouteMatch &) -> QWidget * {
+        return new ExpenseIncomeScreen(ctx.api(), ctx.session(), ctx.platform());
     });
-    router.addRoute(QStringLiteral("/daily-closing"), [page](const RouteMatch &m) -> QWidget * {
-        return page(m, QObject::tr("Daily Closing"));
+    router.addRoute(QStringLiteral("/daily-closing"), [ctx](const RouteMatch &) -> QWidget * {
+        return new DailyClosingScreen(ctx.api(), ctx.session(), ctx.platform());
     });
     // 20
     router.addRoute(QStringLiteral("/accounting-reports"), [ctx](const RouteMatch &m) -> QWidget * {

@@ -1,0 +1,561 @@
+#include "features/finance/bank_statement_screen.h"
+
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "features/finance/book_alert_card.h"
+#include "features/finance/books_filter_panel.h"
+#include "features/finance/widgets/finance_movement_card.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_sheet.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/progress_ring.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kInk(0x0F, 0x17, 0x2A);
+const QColor kNavy(0x0B, 0x4F, 0x8A);
+const QColor kBlue(0x19, 0xA7, 0xFF);
+const QColor kOrange(0xFF, 0x8A, 0x00);
+const QColor kGreen(0x12, 0xB7, 0x6A);
+const QColor kRed(0xF0, 0x44, 0x38);
+constexpr int kTableRowHeight = 38;
+
+QColor balanceColor(double balance)
+{
+    return balance < 0 ? kRed : kNavy;
+}
+
+QStringList columnTitles()
+{
+    return {QStringLiteral("Date"),   QStringLiteral("Type"),  QStringLiteral("Party / Ref"), QStringLiteral("Mode"),
+            QStringLiteral("Branch"), QStringLiteral("Debit"), QStringLiteral("Credit"),      QStringLiteral("Balance")};
+}
+
+QList<int> columnWidths(int width)
+{
+    // Party / Ref 220 and branch 140 as set; the rest share what is left.
+    QList<int> out{0, 0, 220, 0, 140, 0, 0, 0};
+    const int rest = qMax(0, width - 360);
+    const QList<int> shares{{14, 14, 0, 12, 0, 20, 20, 20}};
+    for (int i = 0; i < out.size(); ++i)
+        if (shares[i])
+            out[i] = rest * shares[i] / 100;
+    return out;
+}
+
+FinanceMovement movementOf(const BankStatementRow &r)
+{
+    FinanceMovement m;
+    m.title = r.entryType.isEmpty() ? QStringLiteral("Bank Entry") : r.entryType;
+    m.date = r.date;
+    m.kind = r.entryType;
+    m.amount = r.credit > 0 ? r.credit : r.debit;
+    m.balance = r.balance;
+    m.reference = r.referenceNo;
+    m.detail = ReportText::joinNonBlank({r.partyName, r.mode, r.branchName}, QStringLiteral(" • "));
+    m.narration = r.narration;
+    m.color = r.credit > 0 ? kGreen : kOrange;
+    m.showChevron = true;
+    return m;
+}
+
+class TableHeader : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRect inner = rect().adjusted(12, 0, -12, 0);
+        p.fillRect(inner, QColor(0xE8, 0xF4, 0xFF));
+        QFont f = font();
+        f.setPixelSize(12);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(kNavy);
+        const QList<int> widths = columnWidths(inner.width());
+        const QStringList titles = columnTitles();
+        int x = inner.left();
+        for (int i = 0; i < titles.size(); ++i) {
+            p.drawText(QRect(x + 6, inner.top(), widths[i] - 12, inner.height()),
+                       (i >= 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, titles[i]);
+            x += widths[i];
+        }
+    }
+};
+
+void clearFlow(FlowLayout *flow)
+{
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, BankStatementExport what)
+{
+    const QList<BankStatementRow> rows = co_await BankStatementScreenState::exportRows(api, session, what);
+    co_return BankStatementScreenState::csv(rows).toUtf8();
+}
+
+QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, BankStatementExport what, QDateTime now)
+{
+    const QList<BankStatementRow> rows = co_await BankStatementScreenState::exportRows(api, session, what);
+    co_return BankStatementScreenState::pdf(what, rows, now);
+}
+
+} // namespace
+
+class BankStatementDelegate : public ReportRowDelegate<BankStatementRow>
+{
+public:
+    explicit BankStatementDelegate(QObject *parent) : ReportRowDelegate<BankStatementRow>(parent)
+    {
+        m_font.setPixelSize(13);
+        setRowMargins(QMargins(12, 4, 12, 0));
+    }
+    void setTable(bool table)
+    {
+        if (table == m_table)
+            return;
+        m_table = table;
+        setRowMargins(table ? QMargins(12, 0, 12, 0) : QMargins(12, 4, 12, 0));
+    }
+    bool isTable() const { return m_table; }
+
+protected:
+    int rowHeight(const BankStatementRow &row, int width) const override
+    {
+        return m_table ? kTableRowHeight : FinanceMovementCardPainter::heightFor(movementOf(row), width, m_font);
+    }
+    void paintRow(QPainter *p, const QRect &rect, const BankStatementRow &r, const ReportRowState &state) const override
+    {
+        if (!m_table) {
+            FinanceMovementCardPainter::paint(*p, rect, movementOf(r), m_font,
+                                              {.chevron = true, .hovered = state.hovered, .focused = state.selected});
+            return;
+        }
+        p->save();
+        p->fillRect(rect, state.hovered || state.selected ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
+        p->setPen(QColor(0xE5, 0xE7, 0xEB));
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        p->setFont(m_font);
+        const QFontMetrics fm(m_font);
+        const QList<int> widths = columnWidths(rect.width());
+        const QStringList texts{ReportText::displayDate(r.date),
+                                r.entryType,
+                                ReportText::joinNonBlank({r.partyName, r.referenceNo}, QStringLiteral(" - ")),
+                                r.mode,
+                                r.branchName,
+                                AppFormatters::currency(r.debit),
+                                AppFormatters::currency(r.credit),
+                                AppFormatters::currency(r.balance)};
+        const QList<QColor> colors{kInk, kInk, kInk, kInk, kInk, kOrange, kGreen, balanceColor(r.balance)};
+        int x = rect.left();
+        for (int i = 0; i < texts.size(); ++i) {
+            const QRect cell(x + 6, rect.top(), widths[i] - 12, rect.height());
+            p->setPen(colors[i]);
+            p->drawText(cell, (i >= 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                        fm.elidedText(texts[i], Qt::ElideRight, cell.width()));
+            x += widths[i];
+        }
+        p->restore();
+    }
+
+private:
+    bool m_table = false;
+    QFont m_font;
+};
+
+BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform platform,
+                                         BankStatementScreenState::Clock clock, PreferenceStore *store, QWidget *parent)
+    : QWidget(parent),
+      m_state(new BankStatementScreenState(std::move(api), std::move(session), std::move(clock), store, this)),
+      m_platform(platform),
+      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
+{
+    setObjectName(QStringLiteral("bankStatementScreen"));
+    setStyleSheet(QStringLiteral("QWidget#bankStatementScreen { background: #F4F7FB; }"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    m_bar = new AppBar(tr("Bank Statement"), true, this);
+    m_export = new ExportMenuButton(tr("Export"), kInk, QColor(0xF1, 0xF5, 0xF9));
+    m_export->setToolTip(tr("Export"));
+    m_export->setIconName(QStringLiteral("share"), kInk);
+    m_export->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
+    m_export->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
+    m_export->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
+    connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
+    m_bar->addWidget(m_export);
+    QToolButton *refresh = m_bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
+    auto *reloadKey = new QShortcut(QKeySequence::Refresh, this);
+    connect(reloadKey, &QShortcut::activated, this, [this] { m_state->load(); });
+    col->addWidget(m_bar);
+
+    auto *host = new QWidget(this);
+    m_body = new QStackedLayout(host);
+    m_loading = new QWidget(host);
+    m_loading->setObjectName(QStringLiteral("statementLoading"));
+    auto *ringBox = new QVBoxLayout(m_loading);
+    ringBox->addWidget(new ProgressRing(36, kBlue, m_loading), 0, Qt::AlignCenter);
+    m_error = new BookStateView(QString(), false, host);
+    connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
+
+    m_content = new QWidget(host);
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(6);
+    // The header, filters and alerts scroll on their own above the painted, paged rows.
+    auto *topScroll = new QScrollArea(m_content);
+    topScroll->setObjectName(QStringLiteral("statementTop"));
+    topScroll->setFrameShape(QFrame::NoFrame);
+    topScroll->setWidgetResizable(true);
+    topScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("statementPage"));
+    page->setStyleSheet(QStringLiteral("QWidget#statementPage { background: #F4F7FB; }"));
+    auto *pcol = new QVBoxLayout(page);
+    pcol->setContentsMargins(14, 14, 14, 6);
+    pcol->setSpacing(12);
+    pcol->addWidget(buildHero());
+
+    m_panel = new BooksFilterPanel(tr("Search type / party / narration / reference"), page);
+    connect(m_panel->searchField(), &QLineEdit::textChanged, this, [this](const QString &t) { m_state->setSearchText(t); });
+    connect(m_panel, &BooksFilterPanel::searchChanged, this, [this] { m_state->load(); });
+    connect(m_panel, &BooksFilterPanel::quickDateChosen, this, [this](BookQuickDate q) {
+        const auto [from, to] = bookQuickDateRange(q, m_state->now());
+        m_state->setDateRange(from, to);
+    });
+    connect(m_panel, &BooksFilterPanel::periodRequested, this, [this] { pickDateRange(); });
+    connect(m_panel, &BooksFilterPanel::clearRequested, this, [this] {
+        m_panel->cancelPendingSearch();
+        m_state->clearFilters();
+    });
+    m_bankBox = new QComboBox;
+    m_bankBox->setObjectName(QStringLiteral("Bank Account"));
+    m_bankBox->setAccessibleName(tr("Bank Account"));
+    m_bankBox->setFixedWidth(280);
+    connect(m_bankBox, &QComboBox::activated, this,
+            [this](int i) { m_state->setBankId(m_bankBox->itemData(i).toLongLong()); });
+    m_panel->addControl(m_bankBox);
+    m_typeBox = new QComboBox;
+    m_typeBox->setObjectName(QStringLiteral("Entry Type"));
+    m_typeBox->setAccessibleName(tr("Entry Type"));
+    m_typeBox->setFixedWidth(190);
+    connect(m_typeBox, &QComboBox::activated, this,
+            [this](int i) { m_state->setEntryType(m_typeBox->itemData(i).toString()); });
+    m_panel->addControl(m_typeBox);
+    pcol->addWidget(m_panel);
+
+    m_refreshing = new QProgressBar(page);
+    m_refreshing->setObjectName(QStringLiteral("refreshingBar"));
+    m_refreshing->setAccessibleDescription(tr("refreshing"));
+    m_refreshing->setRange(0, 0);
+    m_refreshing->setFixedHeight(2);
+    m_refreshing->setTextVisible(false);
+    pcol->addWidget(m_refreshing);
+
+    m_alertsHost = new QWidget(page);
+    m_alertsHost->setObjectName(QStringLiteral("smartAlerts"));
+    m_alerts = new FlowLayout(m_alertsHost, 10, 10);
+    m_alerts->setContentsMargins(0, 0, 0, 0);
+    pcol->addWidget(m_alertsHost);
+    pcol->addStretch(1);
+    topScroll->setWidget(page);
+    content->addWidget(topScroll, 3);
+
+    m_tableHeader = new TableHeader(m_content);
+    m_tableHeader->setObjectName(QStringLiteral("statementTableHeader"));
+    m_tableHeader->setAccessibleName(columnTitles().join(QStringLiteral(", ")));
+    m_tableHeader->setFixedHeight(32);
+    content->addWidget(m_tableHeader);
+
+    m_rowsStack = new QStackedLayout;
+    m_list = new ReportListView(m_content);
+    m_list->setObjectName(QStringLiteral("statementRows"));
+    m_list->setAccessibleName(tr("Statement rows"));
+    m_delegate = new BankStatementDelegate(m_list);
+    m_list->setRowModel(m_state->visibleModel(), m_delegate);
+    m_list->setNearEndDistance(nearEndPixels);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
+    connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
+    connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
+    m_empty = new BookStateView(tr("No bank rows found"), true, m_content);
+    connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
+    m_rowsStack->addWidget(m_list);
+    m_rowsStack->addWidget(m_empty);
+    content->addLayout(m_rowsStack, 4);
+
+    m_body->addWidget(m_loading);
+    m_body->addWidget(m_error);
+    m_body->addWidget(m_content);
+    col->addWidget(host, 1);
+
+    connect(m_state, &BankStatementScreenState::changed, this, &BankStatementScreen::showState);
+    connect(m_state, &BankStatementScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
+    connect(m_state, &BankStatementScreenState::pageFailed, this, [this](const QString &text) {
+        SnackBar::show(this, BookStateView::withoutException(text), SnackBar::Error);
+    });
+    updateLayoutMode();
+    showState();
+    m_state->restoreFiltersAndLoad();
+}
+
+BankStatementScreen::~BankStatementScreen()
+{
+    m_panel->cancelPendingSearch();
+}
+
+QWidget *BankStatementScreen::buildHero()
+{
+    auto *hero = new QFrame;
+    hero->setObjectName(QStringLiteral("statementHero"));
+    hero->setStyleSheet(QStringLiteral("QFrame#statementHero { background: #0B3B66; border-radius: 18px; }"));
+    auto *col = new QVBoxLayout(hero);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(8);
+    m_heroTitle = new QLabel(hero);
+    m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
+    m_heroTitle->setAccessibleDescription(tr("account"));
+    m_heroTitle->setWordWrap(true);
+    m_heroTitle->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 800;"));
+    col->addWidget(m_heroTitle);
+    m_heroLine = new QLabel(hero);
+    m_heroLine->setObjectName(QStringLiteral("heroLine"));
+    m_heroLine->setAccessibleDescription(tr("account details"));
+    m_heroLine->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
+    col->addWidget(m_heroLine);
+    auto *row = new FlowLayout(nullptr, 10, 10);
+    for (const QString &name : {tr("Opening"), tr("Credit"), tr("Debit"), tr("Closing")}) {
+        auto *box = new QFrame(hero);
+        box->setObjectName(QStringLiteral("heroStat"));
+        box->setFixedWidth(150);
+        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
+        auto *v = new QVBoxLayout(box);
+        v->setContentsMargins(12, 8, 12, 8);
+        auto *l = new QLabel(name, box);
+        l->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
+        v->addWidget(l);
+        auto *value = new QLabel(box);
+        value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 15px;"));
+        value->setAccessibleDescription(name);
+        v->addWidget(value);
+        m_heroValues << value;
+        row->addWidget(box);
+    }
+    col->addLayout(row);
+    return hero;
+}
+
+QWidget *BankStatementScreen::shownBody() const
+{
+    return m_body->currentWidget();
+}
+
+QString BankStatementScreen::titleText() const
+{
+    return m_bar->title();
+}
+
+QString BankStatementScreen::heroLine() const
+{
+    return m_heroLine->text();
+}
+
+bool BankStatementScreen::showsTable() const
+{
+    return m_delegate->isTable();
+}
+
+void BankStatementScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateLayoutMode();
+}
+
+void BankStatementScreen::updateLayoutMode()
+{
+    const bool table = width() >= tableWidth;
+    if (table != m_delegate->isTable()) {
+        m_delegate->setTable(table);
+        m_list->doItemsLayout();
+    }
+    m_tableHeader->setVisible(table && m_state->visibleModel()->rowCount() > 0);
+}
+
+void BankStatementScreen::showState()
+{
+    const BankStatementScreenState &s = *m_state;
+    if (s.isLoading())
+        m_body->setCurrentWidget(m_loading);
+    else if (s.error()) {
+        m_error->setMessage(*s.error());
+        m_body->setCurrentWidget(m_error);
+    } else
+        m_body->setCurrentWidget(m_content);
+    m_export->setBusy(s.isExporting());
+    m_bar->setTitle(s.title());
+    const BankStatementResponse *r = s.response() ? &*s.response() : nullptr;
+    m_heroTitle->setText(s.title());
+    m_heroLine->setText(s.heroLine());
+    const double values[] = {r ? r->openingBalance : 0, r ? r->totalCredit : 0, r ? r->totalDebit : 0,
+                             r ? r->closingBalance : 0};
+    for (int i = 0; i < m_heroValues.size(); ++i)
+        m_heroValues[i]->setText(AppFormatters::currency(values[i]));
+    // Rebuilt chips re-lay the page, and with it every row of the list: only on a change.
+    const QList<BookChip> chips = s.workspaceChips();
+    QStringList chipTexts;
+    for (const BookChip &c : chips)
+        chipTexts << c.text;
+    if (chipTexts != m_panel->statusTexts())
+        m_panel->setStatusChips(chips);
+    m_panel->setPeriodText(s.periodText());
+    {
+        const QSignalBlocker block(m_bankBox);
+        m_bankBox->clear();
+        if (r)
+            for (const BankStatementBankSummary &b : r->banks)
+                m_bankBox->addItem(b.accountName.isEmpty() ? b.bankName : b.accountName, b.bankId);
+        m_bankBox->setCurrentIndex(s.bankId() ? m_bankBox->findData(QVariant(*s.bankId())) : -1);
+    }
+    {
+        const QSignalBlocker block(m_typeBox);
+        m_typeBox->clear();
+        const QStringList types = s.entryTypes();
+        for (const QString &t : types)
+            m_typeBox->addItem(t == u"all" ? tr("All types") : t, t);
+        m_typeBox->setCurrentIndex(qMax(0, m_typeBox->findData(s.entryType())));
+    }
+    m_refreshing->setVisible(s.isRefreshing());
+    m_list->setLoadingMore(s.isLoadingMore());
+    m_rowsStack->setCurrentWidget(s.visibleModel()->rowCount() == 0 ? static_cast<QWidget *>(m_empty) : m_list);
+    const QList<BookAlert> alerts = s.alerts();
+    if (alerts != m_shownAlerts) {
+        m_shownAlerts = alerts;
+        clearFlow(m_alerts);
+        for (const BookAlert &a : alerts)
+            m_alerts->addWidget(new BookAlertCard(a, m_alertsHost));
+        m_alertsHost->setVisible(!alerts.isEmpty());
+    }
+    updateLayoutMode();
+}
+
+QStringList BankStatementScreen::alertTitles() const
+{
+    QStringList out;
+    for (const BookAlertCard *c : m_alertsHost->findChildren<BookAlertCard *>())
+        out << c->alert().title;
+    return out;
+}
+
+QCoro::Task<> BankStatementScreen::pickDateRange()
+{
+    QPointer<BankStatementScreen> self(this);
+    const QDate today = m_state->now().date();
+    const std::optional<DateRange> range = co_await DateRangePickerDialog::pick(
+        this, QDate(2020, 1, 1), today.addDays(365), DateRange{m_state->from().date(), m_state->to().date()},
+        PickerColors::books());
+    if (!self || !range)
+        co_return;
+    m_state->setDateRange(QDateTime(range->start, QTime(0, 0)), QDateTime(range->end, QTime(0, 0)));
+}
+
+QCoro::Task<> BankStatementScreen::exportAs(QString kind)
+{
+    QPointer<BankStatementScreen> self(this);
+    std::optional<BankStatementExport> what = m_state->beginExport();
+    if (!what)
+        co_return;
+    const QString name = what->fileName();
+    const PosApi api = m_state->api();
+    const Session session = m_state->session();
+    const QDateTime now = m_state->now();
+    const BankStatementExport w = *what;
+    if (kind == u"csv")
+        co_await m_exporter.shareCsv([api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"));
+    else if (kind == u"print")
+        co_await m_exporter.printPdf([api, session, w, now] { return buildPdf(api, session, w, now); },
+                                     name + QStringLiteral(".pdf"));
+    else
+        co_await m_exporter.sharePdf([api, session, w, now] { return buildPdf(api, session, w, now); },
+                                     name + QStringLiteral(".pdf"));
+    if (self)
+        m_state->endExport();
+}
+
+QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
+{
+    if (visibleRow < 0 || visibleRow >= m_state->visibleModel()->rowCount())
+        co_return;
+    const BankStatementRow r = m_state->visibleModel()->at(visibleRow);
+    auto *sheet = new ReportSheet(r.entryType.isEmpty() ? tr("Bank Entry") : r.entryType);
+    sheet->setMaxHeightFactor(0.92);
+    auto *body = new QWidget(sheet);
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(16, 4, 16, 16);
+    auto *date = new QLabel(ReportText::stamp(r.date), body);
+    date->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    col->addWidget(date);
+    auto *amounts = new QHBoxLayout;
+    const auto amountBox = [body, amounts](const QString &label, double amount, const QColor &c) {
+        auto *box = new QLabel(label + QStringLiteral("\n") + AppFormatters::currency(amount), body);
+        box->setObjectName(QStringLiteral("detailAmount"));
+        box->setAccessibleDescription(label);
+        box->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; background: rgba(%2,%3,%4,0.08);"
+                                          " border: 1px solid rgba(%2,%3,%4,0.18); border-radius: 10px; padding: 8px;")
+                               .arg(c.name())
+                               .arg(c.red())
+                               .arg(c.green())
+                               .arg(c.blue()));
+        amounts->addWidget(box, 1);
+    };
+    amountBox(tr("Debit"), r.debit, kOrange);
+    amountBox(tr("Credit"), r.credit, kGreen);
+    amountBox(tr("Balance"), r.balance, balanceColor(r.balance));
+    col->addLayout(amounts);
+    const auto line = [body, col](const QString &label, const QString &value) {
+        auto *h = new QHBoxLayout;
+        auto *l = new QLabel(label, body);
+        l->setFixedWidth(94);
+        l->setStyleSheet(QStringLiteral("color: #6B7280;"));
+        auto *v = new QLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
+        v->setWordWrap(true);
+        v->setAccessibleDescription(label);
+        h->addWidget(l, 0, Qt::AlignTop);
+        h->addWidget(v, 1);
+        col->addLayout(h);
+    };
+    line(tr("Type"), r.entryType);
+    line(tr("Mode"), r.mode);
+    line(tr("Party"), r.partyName);
+    line(tr("Reference"), r.referenceNo);
+    line(tr("Branch"), r.branchName);
+    line(tr("Source"), r.sourceType);
+    line(tr("Narration"), r.narration);
+    sheet->bodyLayout()->addWidget(body);
+    co_await sheet->exec(this);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/api/pos_api.h"
+#include "core/models/session.h"
+#include "core/platform/platform.h"
+#include "features/finance/bank_statement_state.h"
+#include "features/finance/book_alert_card.h"
+#include "shared/reports/report_exporter.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+class AppBar;
+class BankStatementDelegate;
+class BookStateView;
+class BooksFilterPanel;
+class ExportMenuButton;
+class FlowLayout;
+class PreferenceStore;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QStackedLayout;
+
+// The screen at "/bank-statement": one bank account's movements over a period as the server
+// computes them (running balance, totals, the accounts to switch to), paged near the end of the
+// list, narrowed by entry type on the loaded rows, with alerts, row details and the exports of
+// every row. Rows are cards below 900 logical pixels, a table above.
+class BankStatementScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int tableWidth = 900;
+    static constexpr int nearEndPixels = 520;
+
+    BankStatementScreen(PosApi api, Session session, Platform platform, BankStatementScreenState::Clock clock = {},
+                        PreferenceStore *store = nullptr, QWidget *parent = nullptr);
+    ~BankStatementScreen() override;
+
+    BankStatementScreenState *state() const { return m_state; }
+    BooksFilterPanel *filterPanel() const { return m_panel; }
+    ExportMenuButton *exportMenu() const { return m_export; }
+    QComboBox *bankBox() const { return m_bankBox; }
+    QComboBox *typeBox() const { return m_typeBox; }
+    ReportListView *list() const { return m_list; }
+    BookStateView *emptyView() const { return m_empty; }
+    BookStateView *errorView() const { return m_error; }
+    QWidget *shownBody() const;
+    QWidget *loadingView() const { return m_loading; }
+    QString titleText() const;
+    QString heroLine() const;
+    bool showsTable() const;
+    QStringList alertTitles() const;
+
+    QCoro::Task<> exportAs(QString kind);
+    QCoro::Task<> showRowDetails(int visibleRow);
+    QCoro::Task<> pickDateRange();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildHero();
+    void showState();
+    void updateLayoutMode();
+
+    BankStatementScreenState *m_state;
+    Platform m_platform;
+    ReportExporter m_exporter;
+
+    AppBar *m_bar = nullptr;
+    ExportMenuButton *m_export = nullptr;
+    QStackedLayout *m_body = nullptr;
+    QWidget *m_loading = nullptr;
+    BookStateView *m_error = nullptr;
+    QWidget *m_content = nullptr;
+    QLabel *m_heroTitle = nullptr;
+    QLabel *m_heroLine = nullptr;
+    QList<QLabel *> m_heroValues;
+    BooksFilterPanel *m_panel = nullptr;
+    QComboBox *m_bankBox = nullptr;
+    QComboBox *m_typeBox = nullptr;
+    QProgressBar *m_refreshing = nullptr;
+    QWidget *m_alertsHost = nullptr;
+    FlowLayout *m_alerts = nullptr;
+    QList<BookAlert> m_shownAlerts;
+    QWidget *m_tableHeader = nullptr;
+    QStackedLayout *m_rowsStack = nullptr;
+    ReportListView *m_list = nullptr;
+    BankStatementDelegate *m_delegate = nullptr;
+    BookStateView *m_empty = nullptr;
+};

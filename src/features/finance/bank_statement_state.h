@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/api/pos_api.h"
+#include "core/models/cash_bank_models.h"
+#include "core/models/session.h"
+#include "features/finance/book_alert_card.h"
+#include "features/finance/books_filter_panel.h"
+#include "features/finance/saved_book_filters.h"
+#include "shared/reports/report_list_view.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+class PreferenceStore;
+
+using BankStatementModel = ReportListModel<BankStatementRow>;
+
+// What a statement reply was asked for. Exports name and fetch by the query of the reply on
+// screen, so an export during a slow reload, or after a failed one, writes the figures shown.
+struct BankStatementQuery
+{
+    QDate from;
+    QDate to;
+    std::optional<qint64> bankId;
+    QString search;   // trimmed
+};
+
+// What one export writes: the shown reply, its query, the entry type narrowing the rows.
+struct BankStatementExport
+{
+    BankStatementQuery query;
+    QString entryType = QStringLiteral("all");
+    BankStatementResponse statement;
+    QList<BankStatementRow> loaded;
+    QString companyName;
+
+    QString accountTitle() const;
+    // "BankStatement-Main-Current-A-c-2026-12-01-2026-12-13-Deposit-Filtered"
+    QString fileName() const;
+};
+
+// The bank statement's filters, rows and paging; nothing here draws. Only the newest load's
+// reply is applied; the entry type narrows the loaded rows without a request.
+class BankStatementScreenState : public QObject
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    static constexpr qint64 pageSize = 50;
+    static constexpr qint64 exportPageSize = 200;
+
+    BankStatementScreenState(PosApi api, Session session, Clock clock = {}, PreferenceStore *store = nullptr,
+                             QObject *parent = nullptr);
+
+    QCoro::Task<> restoreFiltersAndLoad();
+    QCoro::Task<> load();
+    QCoro::Task<> loadMore();
+    bool canLoadMore() const { return !m_loading && !m_refreshing && !m_loadingMore && m_hasMore; }
+
+    void setDateRange(const QDateTime &from, const QDateTime &to);   // then load
+    void setBankId(std::optional<qint64> bankId);                    // then load
+    void setEntryType(const QString &type);                          // saved, no load
+    void setSearchText(const QString &text) { m_search = text; }
+    void clearFilters();                                             // keeps the bank; loads
+
+    QDateTime from() const { return m_from; }
+    QDateTime to() const { return m_to; }
+    std::optional<qint64> bankId() const { return m_bankId; }
+    QString entryType() const { return m_entryType; }
+    QString searchText() const { return m_search.trimmed(); }
+    QString periodText() const { return bookPeriodText(m_from.date(), m_to.date()); }
+    bool isLoading() const { return m_loading; }
+    bool isRefreshing() const { return m_refreshing; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    bool hasMore() const { return m_hasMore; }
+    bool isRestored() const { return m_restored; }
+    bool isExporting() const { return m_exporting; }
+    qint64 page() const { return m_page; }
+    const std::optional<QString> &error() const { return m_error; }
+    const std::optional<BankStatementResponse> &response() const { return m_response; }
+    const QList<BankStatementRow> &rows() const { return m_rows; }
+    BankStatementModel *visibleModel() const { return m_visible; }
+    QDateTime now() const { return m_clock(); }
+    const Session &session() const { return m_session; }
+    const PosApi &api() const { return m_api; }
+
+    // "all", then the distinct trimmed non-empty entry types in character-code order.
+    QStringList entryTypes() const;
+    static QStringList entryTypesOf(const QList<BankStatementRow> &rows);
+    static bool matchesEntryType(const BankStatementRow &row, const QString &type);
+    QString title() const;
+    QString heroLine() const;
+    QList<BookChip> workspaceChips() const;
+    QList<BookAlert> alerts() const;
+    static QList<BookAlert> alertsFor(const BankStatementResponse &statement);
+    static QString accessibleText(const BankStatementRow &row);
+
+    std::optional<BankStatementExport> beginExport();
+    void endExport();
+    // Every row of the export's query (loaded ones when they are all), narrowed by its entry type.
+    static QCoro::Task<QList<BankStatementRow>> exportRows(PosApi api, Session session, BankStatementExport what);
+    static QString csv(const QList<BankStatementRow> &rows);
+    static QByteArray pdf(const BankStatementExport &what, const QList<BankStatementRow> &rows,
+                          const QDateTime &generatedAt);
+
+signals:
+    void changed();
+    void searchTextReset(const QString &text);
+    void pageFailed(const QString &text);
+
+private:
+    BankStatementQuery currentQuery() const;
+    void saveFilters() const;
+    void recomputeHasMore();
+    void rebuildVisible();
+
+    PosApi m_api;
+    Session m_session;
+    Clock m_clock;
+    SavedBookFilters m_saved;
+
+    QDateTime m_from;
+    QDateTime m_to;
+    std::optional<qint64> m_bankId;
+    QString m_entryType = QStringLiteral("all");
+    QString m_search;
+    std::optional<BankStatementResponse> m_response;
+    BankStatementQuery m_shownQuery;
+    QList<BankStatementRow> m_rows;
+    BankStatementModel *m_visible;
+    qint64 m_page = 1;
+    quint64 m_requestId = 0;
+    bool m_loading = true;
+    bool m_refreshing = false;
+    bool m_loadingMore = false;
+    bool m_restored = false;
+    bool m_hasMore = false;
+    bool m_exporting = false;
+    std::optional<QString> m_error;
+};

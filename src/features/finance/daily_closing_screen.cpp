@@ -1,0 +1,535 @@
+#include "features/finance/daily_closing_screen.h"
+
+#include "core/api/app_error.h"
+#include "core/pdf/pdf_layout.h"
+#include "core/reports/report_pdf.h"
+#include "core/reports/report_text.h"
+#include "core/utils/csv_writer.h"
+#include "core/utils/formatters.h"
+#include "core/utils/number_input.h"
+#include "features/finance/book_alert_card.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/progress_ring.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QColor kInk(0x0F, 0x17, 0x2A);
+const QColor kNavy(0x0B, 0x4F, 0x8A);
+const QColor kBlue(0x19, 0xA7, 0xFF);
+const QColor kOrange(0xFF, 0x8A, 0x00);
+const QColor kGreen(0x12, 0xB7, 0x6A);
+const QColor kRed(0xF0, 0x44, 0x38);
+
+constexpr qint64 kMicros = 1'000'000;
+constexpr qint64 kPaisaMicros = 10'000;   // 0.01 of a rupee
+
+qint64 toMicros(double rupees)
+{
+    return std::llround(rupees * double(kMicros));
+}
+
+QFrame *panel(const QString &name, QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }").arg(name));
+    return f;
+}
+
+QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
+    return l;
+}
+
+QString csvNumber(const QString &countText, double value)
+{
+    return DailyClosingState::hasCounted(countText) ? ReportText::fixed2(value) : QString();
+}
+
+} // namespace
+
+QString DailyClosingExport::fileName() const
+{
+    return QStringLiteral("DailyClosing-") + ReportText::isoDate(day);
+}
+
+// ---------------------------------------------------------------------------------------------
+// DailyClosingState
+
+DailyClosingState::DailyClosingState(PosApi api, Session session, Clock clock, QObject *parent)
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+{
+    m_date = m_clock().date();
+}
+
+QCoro::Task<> DailyClosingState::load()
+{
+    QPointer<DailyClosingState> self(this);
+    const quint64 id = ++m_requestId;
+    const QDate day = m_date;
+    m_loading = true;
+    m_error.reset();
+    emit changed();
+    const QString dayText = ReportText::isoDate(day);
+    try {
+        CashBankBookResponse reply =
+            co_await m_api.cashBankBook(m_session, dayText, dayText, QStringLiteral("cash"), 1, 200, QString(), std::nullopt);
+        if (!self || id != m_requestId)
+            co_return;
+        m_data = std::move(reply);
+        m_shownDay = day;
+        m_loading = false;
+        emit changed();
+    } catch (const AppError &e) {
+        if (!self || id != m_requestId)
+            co_return;
+        m_error = e.text();
+        m_loading = false;
+        emit changed();
+    }
+}
+
+void DailyClosingState::setDate(const QDate &day)
+{
+    m_date = day;
+    load();
+}
+
+void DailyClosingState::setCountText(const QString &text)
+{
+    m_countText = text;
+    emit changed();
+}
+
+bool DailyClosingState::hasCounted(const QString &countText)
+{
+    return !countText.trimmed().isEmpty();
+}
+
+double DailyClosingState::countedCash(const QString &countText)
+{
+    return decimalInputOrZero(countText.trimmed());
+}
+
+double DailyClosingState::difference(const QString &countText, double expected)
+{
+    return double(toMicros(countedCash(countText)) - toMicros(expected)) / double(kMicros);
+}
+
+ClosingStatus DailyClosingState::statusOf(const QString &countText, double expected)
+{
+    if (!hasCounted(countText))
+        return {tr("Enter physical cash count"), kNavy};
+    const qint64 diff = toMicros(countedCash(countText)) - toMicros(expected);
+    if (std::llabs(diff) < kPaisaMicros)
+        return {tr("Cash matched"), kGreen};
+    if (diff > 0)
+        return {tr("Excess cash"), kOrange};
+    return {tr("Cash short"), kRed};
+}
+
+std::optional<DailyClosingExport> DailyClosingState::beginExport()
+{
+    if (m_exporting || !m_data || !m_shownDay)
+        return std::nullopt;
+    m_exporting = true;
+    emit changed();
+    return DailyClosingExport{*m_shownDay, *m_data, m_countText, m_notes, m_session.companyName, m_session.userName};
+}
+
+void DailyClosingState::endExport()
+{
+    m_exporting = false;
+    emit changed();
+}
+
+QString DailyClosingState::csv(const DailyClosingExport &w)
+{
+    const CashBankBookResponse &b = w.book;
+    CsvWriter out;
+    const QList<std::pair<QString, QString>> lines{
+        {QStringLiteral("Date"), ReportText::isoDate(w.day)},
+        {QStringLiteral("Opening Cash"), ReportText::fixed2(b.cashOpening)},
+        {QStringLiteral("Cash In"), ReportText::fixed2(b.cashIn)},
+        {QStringLiteral("Cash Out"), ReportText::fixed2(b.cashOut)},
+        {QStringLiteral("Expected Closing"), ReportText::fixed2(b.cashClosing)},
+        {QStringLiteral("Physical Cash Count"), csvNumber(w.countText, countedCash(w.countText))},
+        {QStringLiteral("Difference"), csvNumber(w.countText, difference(w.countText, b.cashClosing))},
+        {QStringLiteral("Notes"), w.notes.trimmed()}};
+    for (const auto &[key, value] : lines)
+        out.quoted(key).quoted(value).endLine();
+    // This file has no line feed after its last line.
+    QString text = out.text();
+    text.chop(1);
+    return text;
+}
+
+QByteArray DailyClosingState::pdf(const DailyClosingExport &w, const QDateTime &generatedAt)
+{
+    const CashBankBookResponse &b = w.book;
+    pdf::PdfDocument doc(pdf::PageFormat::a4().withMargins(pdf::Insets::all(22)));
+    ReportPdf::Band band{.companyName = w.companyName,
+                         .lines = {ReportPdf::BandLine(QStringLiteral("Daily Cash Closing | ") + ReportText::displayDate(w.day),
+                                                       pdf::TextStyle().sized(10).colored(ReportPdf::rgb(0.88, 0.95, 1.0)))}};
+    band.lineGap = 4;
+    doc.add(ReportPdf::companyBand(band));
+    doc.add(pdf::spacer(12));
+    ReportTableLook look;
+    look.headerStyle = pdf::TextStyle().sized(9).bolded().colored(Qt::white);
+    look.cellStyle = pdf::TextStyle().sized(9);
+    look.table.headerFill = ReportPdf::rgb(0.07, 0.47, 0.78);
+    ReportTable table({{QStringLiteral("Particular")}, {QStringLiteral("Amount")}}, look);
+    const bool counted = hasCounted(w.countText);
+    table.addRow({QStringLiteral("Opening Cash"), ReportText::money(b.cashOpening)});
+    table.addRow({QStringLiteral("Cash In"), ReportText::money(b.cashIn)});
+    table.addRow({QStringLiteral("Cash Out"), ReportText::money(b.cashOut)});
+    table.addRow({QStringLiteral("Expected Closing"), ReportText::money(b.cashClosing)});
+    table.addRow({QStringLiteral("Physical Cash Count"),
+                  counted ? ReportText::money(countedCash(w.countText)) : QStringLiteral("-")});
+    table.addRow({QStringLiteral("Difference"),
+                  counted ? ReportText::money(difference(w.countText, b.cashClosing)) : QStringLiteral("-")});
+    doc.add(table.block());
+    const QString notes = w.notes.trimmed();
+    if (!notes.isEmpty()) {
+        doc.add(pdf::spacer(14));
+        doc.add(pdf::text(QStringLiteral("Notes"), pdf::TextStyle().sized(10).bolded()));
+        doc.add(pdf::spacer(4));
+        doc.add(pdf::text(notes, pdf::TextStyle().sized(9)));
+    }
+    doc.add(pdf::spacer(24));
+    const pdf::TextStyle small = pdf::TextStyle().sized(8);
+    doc.add(pdf::row({pdf::flex(pdf::text(QStringLiteral("Prepared by: ") + w.userName, small)),
+                      pdf::fit(pdf::text(ReportPdf::generatedText(generatedAt), small))}));
+    doc.add(pdf::spacer(26));
+    const pdf::TextStyle grey = ReportPdf::mutedStyle(8);
+    doc.add(pdf::row({pdf::flex(pdf::text(QStringLiteral("Cashier Signature"), grey)),
+                      pdf::fit(pdf::text(QStringLiteral("Manager Signature"), grey))}));
+    return doc.toPdf();
+}
+
+// ---------------------------------------------------------------------------------------------
+// DailyClosingScreen
+
+DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform platform, DailyClosingState::Clock clock,
+                                       QWidget *parent)
+    : QWidget(parent),
+      m_state(new DailyClosingState(std::move(api), std::move(session), std::move(clock), this)),
+      m_platform(platform),
+      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
+{
+    setObjectName(QStringLiteral("dailyClosingScreen"));
+    setStyleSheet(QStringLiteral("QWidget#dailyClosingScreen { background: #F4F7FB; }"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto *bar = new AppBar(tr("Daily Closing"), true, this);
+    m_export = new ExportMenuButton(tr("Export"), kInk, QColor(0xF1, 0xF5, 0xF9));
+    m_export->setToolTip(tr("Export"));
+    m_export->setIconName(QStringLiteral("share"), kInk);
+    m_export->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
+    m_export->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
+    m_export->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
+    connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
+    bar->addWidget(m_export);
+    QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
+    auto *reloadKey = new QShortcut(QKeySequence::Refresh, this);
+    connect(reloadKey, &QShortcut::activated, this, [this] { m_state->load(); });
+    col->addWidget(bar);
+
+    auto *host = new QWidget(this);
+    m_body = new QStackedLayout(host);
+    m_loading = new QWidget(host);
+    m_loading->setObjectName(QStringLiteral("closingLoading"));
+    auto *ringBox = new QVBoxLayout(m_loading);
+    ringBox->addWidget(new ProgressRing(36, kBlue, m_loading), 0, Qt::AlignCenter);
+    m_error = new BookStateView(QString(), false, host);
+    connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
+    m_content = buildContent();
+    m_body->addWidget(m_loading);
+    m_body->addWidget(m_error);
+    m_body->addWidget(m_content);
+    col->addWidget(host, 1);
+
+    connect(m_state, &DailyClosingState::changed, this, &DailyClosingScreen::showState);
+    showState();
+    m_state->load();
+}
+
+QWidget *DailyClosingScreen::buildContent()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("closingContent"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("closingPage"));
+    page->setStyleSheet(QStringLiteral("QWidget#closingPage { background: #F4F7FB; }"));
+    auto *col = new QVBoxLayout(page);
+    col->setContentsMargins(14, 14, 14, 24);
+    col->setSpacing(12);
+
+    // ---- banner ----
+    auto *hero = new QFrame(page);
+    hero->setObjectName(QStringLiteral("closingHero"));
+    hero->setStyleSheet(QStringLiteral("QFrame#closingHero { background: #0B3B66; border-radius: 18px; }"));
+    auto *hcol = new QVBoxLayout(hero);
+    hcol->setContentsMargins(16, 16, 16, 16);
+    hcol->addWidget(plainLabel(tr("Daily Cash Closing"), QStringLiteral("color: white; font-size: 18px; font-weight: 800;"), hero));
+    m_heroLine = plainLabel(QString(), QStringLiteral("color: #CFE3F7; font-size: 12px;"), hero);
+    m_heroLine->setAccessibleDescription(tr("day and cash rows"));
+    hcol->addWidget(m_heroLine);
+    auto *stats = new FlowLayout(nullptr, 10, 10);
+    const QList<std::pair<QString, QString>> names{{tr("Opening"), QStringLiteral("#FFFFFF")},
+                                                   {tr("Cash In"), QStringLiteral("#A7F3D0")},
+                                                   {tr("Cash Out"), QStringLiteral("#FDE68A")},
+                                                   {tr("Expected"), QStringLiteral("#BFDBFE")}};
+    for (const auto &[name, color] : names) {
+        auto *box = new QFrame(hero);
+        box->setObjectName(QStringLiteral("heroStat"));
+        box->setFixedWidth(150);
+        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
+        auto *v = new QVBoxLayout(box);
+        v->setContentsMargins(12, 8, 12, 8);
+        v->addWidget(plainLabel(name, QStringLiteral("color: %1; font-size: 12px;").arg(color), box));
+        auto *value = plainLabel(QString(), QStringLiteral("color: white; font-weight: 800; font-size: 15px;"), box);
+        value->setAccessibleDescription(name);
+        v->addWidget(value);
+        m_heroValues << value;
+        stats->addWidget(box);
+    }
+    hcol->addLayout(stats);
+    col->addWidget(hero);
+
+    // ---- count ----
+    auto *count = panel(QStringLiteral("countPanel"), page);
+    auto *ccol = new QVBoxLayout(count);
+    ccol->setContentsMargins(14, 12, 14, 12);
+    auto *top = new QHBoxLayout;
+    m_status = plainLabel(QString(), QString(), count);
+    m_status->setObjectName(QStringLiteral("closingStatus"));
+    m_status->setAccessibleDescription(tr("status"));
+    top->addWidget(m_status, 1);
+    m_dateButton = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), kBlue, 18), QString(), count);
+    m_dateButton->setObjectName(QStringLiteral("Day"));
+    m_dateButton->setAccessibleName(tr("Day"));
+    m_dateButton->setCursor(Qt::PointingHandCursor);
+    connect(m_dateButton, &QPushButton::clicked, this, [this] { pickDate(); });
+    top->addWidget(m_dateButton);
+    ccol->addLayout(top);
+    m_count = new QLineEdit(count);
+    m_count->setObjectName(QStringLiteral("Physical Cash Count"));
+    m_count->setAccessibleName(tr("Physical Cash Count"));
+    m_count->setPlaceholderText(tr("Physical Cash Count"));
+    m_count->setMinimumHeight(40);
+    m_count->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_count->addAction(Icons::icon(QStringLiteral("payments"), QColor(0x33, 0x41, 0x55), 18), QLineEdit::LeadingPosition);
+    connect(m_count, &QLineEdit::textChanged, m_state, &DailyClosingState::setCountText);
+    ccol->addWidget(m_count);
+    auto *tiles = new QHBoxLayout;
+    m_expectedTile = plainLabel(QString(), QString(), count);
+    m_expectedTile->setAccessibleDescription(tr("Expected closing"));
+    m_differenceTile = plainLabel(QString(), QString(), count);
+    m_differenceTile->setObjectName(QStringLiteral("differenceTile"));
+    m_differenceTile->setAccessibleDescription(tr("Difference of the count"));
+    tiles->addWidget(m_expectedTile, 1);
+    tiles->addWidget(m_differenceTile, 1);
+    ccol->addLayout(tiles);
+    col->addWidget(count);
+
+    // ---- movements ----
+    auto *moves = panel(QStringLiteral("movementPanel"), page);
+    m_movements = new QVBoxLayout(moves);
+    m_movements->setContentsMargins(14, 12, 14, 12);
+    col->addWidget(moves);
+
+    // ---- notes ----
+    auto *notes = panel(QStringLiteral("notesPanel"), page);
+    auto *ncol = new QVBoxLayout(notes);
+    ncol->setContentsMargins(14, 12, 14, 12);
+    ncol->addWidget(plainLabel(tr("Closing Notes"), QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A;"), notes));
+    m_notes = new QPlainTextEdit(notes);
+    m_notes->setObjectName(QStringLiteral("Closing Notes"));
+    m_notes->setAccessibleName(tr("Closing Notes"));
+    m_notes->setPlaceholderText(tr("Cash handover notes, reason for shortage/excess..."));
+    m_notes->setTabChangesFocus(true);
+    m_notes->setFixedHeight(92);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_state->setNotes(m_notes->toPlainText()); });
+    ncol->addWidget(m_notes);
+    col->addWidget(notes);
+    col->addStretch(1);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+QWidget *DailyClosingScreen::shownBody() const
+{
+    return m_body->currentWidget();
+}
+
+void DailyClosingScreen::showState()
+{
+    const DailyClosingState &s = *m_state;
+    if (s.isLoading())
+        m_body->setCurrentWidget(m_loading);
+    else if (s.error()) {
+        m_error->setMessage(*s.error());
+        m_body->setCurrentWidget(m_error);
+    } else
+        m_body->setCurrentWidget(m_content);
+    m_export->setBusy(s.isExporting());
+    const CashBankBookResponse *b = s.data() ? &*s.data() : nullptr;
+    const QDate shown = s.shownDay().value_or(s.date());
+    m_heroLine->setText(ReportText::displayDate(shown) + QStringLiteral(" - ") + QString::number(b ? b->totalCount : 0)
+                        + QStringLiteral(" cash rows"));
+    const double values[] = {b ? b->cashOpening : 0, b ? b->cashIn : 0, b ? b->cashOut : 0, b ? b->cashClosing : 0};
+    for (int i = 0; i < m_heroValues.size(); ++i)
+        m_heroValues[i]->setText(AppFormatters::currency(values[i]));
+    const ClosingStatus status = s.status();
+    m_status->setText(status.text);
+    m_status->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 15px; background: transparent; border: none;")
+                                .arg(status.color.name()));
+    m_dateButton->setText(ReportText::displayDate(s.date()));
+    const auto tile = [](QLabel *l, const QString &label, double amount, const QColor &c) {
+        l->setText(label + QStringLiteral("\n") + AppFormatters::currency(amount));
+        l->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; background: #F8FAFC; border-radius: 10px; padding: 8px;")
+                             .arg(c.name()));
+    };
+    tile(m_expectedTile, tr("Expected"), s.expected(), kNavy);
+    tile(m_differenceTile, tr("Difference"), DailyClosingState::difference(s.countText(), s.expected()), status.color);
+    fillMovements();
+}
+
+void DailyClosingScreen::fillMovements()
+{
+    while (QLayoutItem *item = m_movements->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    auto *host = m_movements->parentWidget();
+    m_movements->addWidget(plainLabel(tr("Cash Movement"), QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A;"), host));
+    const QList<CashBankBookRow> rows = m_state->data() ? m_state->data()->items : QList<CashBankBookRow>{};
+    if (rows.isEmpty()) {
+        m_movements->addWidget(plainLabel(tr("No cash movement found"), QStringLiteral("color: #6B7280;"), host));
+        return;
+    }
+    for (int i = 0; i < rows.size() && i < DailyClosingState::movementRows; ++i) {
+        const CashBankBookRow &r = rows[i];
+        const bool in = r.amountIn > 0;
+        const QColor c = in ? kGreen : kOrange;
+        auto *row = new QWidget(host);
+        row->setObjectName(QStringLiteral("movementRow"));
+        const QString title = r.title.isEmpty() ? r.transactionType : r.title;
+        row->setAccessibleName(title);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 4, 0, 4);
+        auto *icon = new QLabel(row);
+        icon->setPixmap(Icons::pixmap(in ? QStringLiteral("south_west") : QStringLiteral("north_east"), 20, c,
+                                      row->devicePixelRatioF()));
+        h->addWidget(icon);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(plainLabel(title, QStringLiteral("font-weight: 700; color: #0F172A;"), row));
+        QString sub = r.transactionType;
+        if (!r.narration.trimmed().isEmpty())
+            sub += QStringLiteral(" - ") + r.narration;
+        auto *subLabel = plainLabel(sub, QStringLiteral("color: #6B7280; font-size: 12px;"), row);
+        subLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(subLabel);
+        h->addLayout(texts, 1);
+        h->addWidget(plainLabel(AppFormatters::currency(in ? r.amountIn : r.amountOut),
+                                QStringLiteral("font-weight: 800; color: %1;").arg(c.name()), row));
+        m_movements->addWidget(row);
+    }
+    if (rows.size() > DailyClosingState::movementRows) {
+        auto *more = plainLabel(QStringLiteral("+") + QString::number(rows.size() - DailyClosingState::movementRows)
+                                    + QStringLiteral(" more cash rows in Cash / Bank Book"),
+                                QStringLiteral("color: #6B7280;"), host);
+        more->setObjectName(QStringLiteral("moreRows"));
+        m_movements->addWidget(more);
+    }
+}
+
+QString DailyClosingScreen::statusText() const
+{
+    return m_status->text();
+}
+
+QString DailyClosingScreen::differenceText() const
+{
+    return m_differenceTile->text();
+}
+
+QString DailyClosingScreen::heroLine() const
+{
+    return m_heroLine->text();
+}
+
+QStringList DailyClosingScreen::movementTexts() const
+{
+    QStringList out;
+    for (int i = 0; i < m_movements->count(); ++i) {
+        QWidget *w = m_movements->itemAt(i)->widget();
+        if (w && w->objectName() == u"movementRow")
+            out << w->accessibleName();
+        else if (w && w->objectName() == u"moreRows")
+            out << static_cast<QLabel *>(w)->text();
+    }
+    return out;
+}
+
+QCoro::Task<> DailyClosingScreen::pickDate()
+{
+    QPointer<DailyClosingScreen> self(this);
+    const QDate last = m_state->now().addSecs(24 * 3600).date();
+    const std::optional<QDate> day =
+        co_await DatePickerDialog::pick(this, QDate(2020, 1, 1), last, m_state->date(), PickerColors::books());
+    if (self && day)
+        m_state->setDate(*day);
+}
+
+QCoro::Task<> DailyClosingScreen::exportAs(QString kind)
+{
+    QPointer<DailyClosingScreen> self(this);
+    std::optional<DailyClosingExport> what = m_state->beginExport();
+    if (!what)
+        co_return;
+    const DailyClosingExport w = *what;
+    const QDateTime now = m_state->now();
+    const QString name = w.fileName();
+    if (kind == u"csv")
+        co_await m_exporter.shareCsv(ReportExporter::ready(DailyClosingState::csv(w).toUtf8()), name + QStringLiteral(".csv"));
+    else if (kind == u"print")
+        co_await m_exporter.printPdf([w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::pdf(w, now); },
+                                     name + QStringLiteral(".pdf"));
+    else
+        co_await m_exporter.sharePdf([w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::pdf(w, now); },
+                                     name + QStringLiteral(".pdf"));
+    if (self)
+        m_state->endExport();
+}

@@ -1,0 +1,264 @@
+#include "features/finance/expense_income_editor_sheet.h"
+
+#include "core/api/app_error.h"
+#include "core/reports/report_text.h"
+#include "core/utils/number_input.h"
+#include "features/finance/book_alert_card.h"
+#include "features/finance/books_filter_panel.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/report_sheet.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/button_style.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCash = QStringLiteral("Cash");
+const QString kOnline = QStringLiteral("Online");
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("color: #334155; font-weight: 700;"));
+    return l;
+}
+
+QLineEdit *field(const QString &label, QWidget *parent)
+{
+    auto *f = new QLineEdit(parent);
+    f->setObjectName(label);
+    f->setAccessibleName(label);
+    f->setMinimumHeight(40);
+    f->setStyleSheet(QStringLiteral("QLineEdit { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 10px;"
+                                    " padding: 0 8px; } QLineEdit:focus { border-color: #19A7FF; }"));
+    return f;
+}
+
+} // namespace
+
+ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, Input input, QWidget *parent)
+    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_input(std::move(input))
+{
+    setObjectName(QStringLiteral("expenseIncomeEditor"));
+    const std::optional<ExpenseIncomeItem> &item = m_input.item;
+    if (item) {
+        m_type = item->type;
+        m_mode = item->mode.isEmpty() ? kCash : item->mode;
+        for (const LookupItem &b : m_input.banks)
+            if (item->bankId && b.id == *item->bankId) {
+                m_bankId = b.id;
+                break;
+            }
+        m_date = item->date;
+    } else {
+        m_type = m_input.forcedType.value_or(QStringLiteral("Expense"));
+        m_mode = kCash;
+        m_date = DateTime(QDateTime::currentDateTime());
+    }
+
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 8, 16, 18);
+    col->setSpacing(10);
+
+    m_types = new BookSegments({{tr("Expense"), QStringLiteral("Expense")}, {tr("Income"), QStringLiteral("Income")}},
+                               m_type, this);
+    m_types->setObjectName(QStringLiteral("entryType"));
+    connect(m_types, &BookSegments::chosen, this, [this](const QString &t) { chooseType(t); });
+    col->addWidget(m_types);
+
+    col->addWidget(caption(tr("Amount"), this));
+    m_amount = field(tr("Amount"), this);
+    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), QColor(0x33, 0x41, 0x55), 18), QLineEdit::LeadingPosition);
+    m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    if (item)
+        m_amount->setText(QString::number(item->amount, 'f', 2));
+    col->addWidget(m_amount);
+
+    col->addWidget(caption(tr("Category"), this));
+    m_category = field(tr("Category"), this);
+    if (item)
+        m_category->setText(item->category);
+    col->addWidget(m_category);
+    if (!m_input.categories.isEmpty()) {
+        auto *chipHost = new QWidget(this);
+        chipHost->setObjectName(QStringLiteral("categoryChips"));
+        auto *flow = new FlowLayout(chipHost, 6, 6);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const QString &name : m_input.categories.mid(0, 8)) {
+            auto *chip = new QPushButton(name, chipHost);
+            chip->setObjectName(QStringLiteral("category:") + name);
+            chip->setAccessibleName(name);
+            chip->setCursor(Qt::PointingHandCursor);
+            chip->setStyleSheet(QStringLiteral("QPushButton { background: #E8F4FF; color: #0B4F8A; border-radius: 12px;"
+                                               " padding: 4px 10px; }"));
+            connect(chip, &QPushButton::clicked, this, [this, name] { m_category->setText(name); });
+            flow->addWidget(chip);
+            m_chips << chip;
+        }
+        col->addWidget(chipHost);
+    }
+
+    col->addWidget(caption(tr("Narration"), this));
+    m_narration = new QPlainTextEdit(this);
+    m_narration->setObjectName(QStringLiteral("Narration"));
+    m_narration->setAccessibleName(tr("Narration"));
+    m_narration->setTabChangesFocus(true);
+    m_narration->setFixedHeight(72);
+    if (item)
+        m_narration->setPlainText(item->narration);
+    col->addWidget(m_narration);
+
+    auto *row = new QHBoxLayout;
+    m_modeBox = new QComboBox(this);
+    m_modeBox->setObjectName(QStringLiteral("Mode"));
+    m_modeBox->setAccessibleName(tr("Mode"));
+    m_modeBox->addItem(tr("Cash"), kCash);
+    m_modeBox->addItem(tr("Online"), kOnline);
+    connect(m_modeBox, &QComboBox::activated, this, [this](int i) { chooseMode(m_modeBox->itemData(i).toString()); });
+    row->addWidget(m_modeBox, 1);
+    m_dateButton = new QPushButton(this);
+    m_dateButton->setObjectName(QStringLiteral("Date"));
+    m_dateButton->setAccessibleName(tr("Date"));
+    m_dateButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), QColor(0x19, 0xA7, 0xFF), 18));
+    m_dateButton->setCursor(Qt::PointingHandCursor);
+    connect(m_dateButton, &QPushButton::clicked, this, [this] { pickDate(); });
+    row->addWidget(m_dateButton, 1);
+    col->addLayout(row);
+
+    m_bankRow = new QWidget(this);
+    auto *bankCol = new QVBoxLayout(m_bankRow);
+    bankCol->setContentsMargins(0, 0, 0, 0);
+    bankCol->addWidget(caption(tr("Bank"), m_bankRow));
+    m_bankBox = new QComboBox(m_bankRow);
+    m_bankBox->setObjectName(QStringLiteral("Bank"));
+    m_bankBox->setAccessibleName(tr("Bank"));
+    m_bankBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_bankBox->setMinimumContentsLength(12);
+    for (const LookupItem &b : m_input.banks)
+        m_bankBox->addItem(b.name, b.id);
+    connect(m_bankBox, &QComboBox::activated, this,
+            [this](int i) { chooseBank(i >= 0 ? std::optional<qint64>(m_bankBox->itemData(i).toLongLong()) : std::nullopt); });
+    bankCol->addWidget(m_bankBox);
+    col->addWidget(m_bankRow);
+
+    m_save = new BusyButton(item ? tr("Update Entry") : tr("Save Entry"), QStringLiteral("save"), this);
+    m_save->setObjectName(item ? QStringLiteral("Update Entry") : QStringLiteral("Save Entry"));
+    m_save->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
+    m_save->setMinimumHeight(44);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    col->addWidget(m_save);
+    refresh();
+}
+
+QCoro::Task<bool> ExpenseIncomeEditorSheet::open(QWidget *anchor, PosApi api, Session session, Input input)
+{
+    const bool edit = input.item.has_value();
+    auto *sheet = new ReportSheet(edit ? tr("Edit Entry") : tr("New Entry"));
+    sheet->setMaxHeightFactor(1.0);
+    auto *editor = new ExpenseIncomeEditorSheet(std::move(api), std::move(session), std::move(input), sheet);
+    QObject::connect(editor, &ExpenseIncomeEditorSheet::saved, sheet, [sheet] { sheet->finish(1); });
+    sheet->bodyLayout()->addWidget(editor);
+    const int result = co_await sheet->exec(anchor);
+    co_return result == 1;
+}
+
+void ExpenseIncomeEditorSheet::refresh()
+{
+    m_types->setSelected(m_type);
+    // A stored mode other than the two offered shows no choice and is sent unchanged.
+    m_modeBox->setCurrentIndex(m_modeBox->findData(m_mode));
+    m_bankRow->setVisible(m_mode == kOnline);
+    m_bankBox->setCurrentIndex(m_bankId ? m_bankBox->findData(QVariant(*m_bankId)) : -1);
+    const QString day = ReportText::displayDate(m_date);
+    m_dateButton->setText(day);
+    m_dateButton->setAccessibleDescription(day);
+}
+
+void ExpenseIncomeEditorSheet::chooseType(const QString &type)
+{
+    m_type = type;
+    refresh();
+}
+
+void ExpenseIncomeEditorSheet::chooseMode(const QString &mode)
+{
+    m_mode = mode;
+    refresh();
+}
+
+void ExpenseIncomeEditorSheet::chooseBank(std::optional<qint64> id)
+{
+    m_bankId = id;
+    refresh();
+}
+
+void ExpenseIncomeEditorSheet::setDate(const QDate &day)
+{
+    m_date = DateTime(QDateTime(day, QTime(0, 0), Qt::LocalTime));
+    refresh();
+}
+
+QCoro::Task<> ExpenseIncomeEditorSheet::pickDate()
+{
+    QPointer<ExpenseIncomeEditorSheet> self(this);
+    const std::optional<QDate> day = co_await DatePickerDialog::pick(this, QDate(2020, 1, 1), QDate(2100, 1, 1),
+                                                                     m_date.value().date(), PickerColors::books());
+    if (self && day)
+        setDate(*day);
+}
+
+void ExpenseIncomeEditorSheet::toast(const QString &text)
+{
+    SnackBar::show(this, BookStateView::withoutException(text), SnackBar::Normal);
+}
+
+QCoro::Task<> ExpenseIncomeEditorSheet::save()
+{
+    if (m_saving)
+        co_return;
+    // Digit grouping, "NaN" and "Infinity" do not read as amounts.
+    const double amount = decimalInputOrZero(m_amount->text().trimmed());
+    if (!(amount > 0)) {
+        toast(tr("Enter amount"));
+        co_return;
+    }
+    if (m_mode == kOnline && !m_bankId) {
+        toast(tr("Select bank"));
+        co_return;
+    }
+    QPointer<ExpenseIncomeEditorSheet> self(this);
+    m_saving = true;
+    m_save->setBusy(true);
+    const std::optional<qint64> bankId = m_mode == kCash ? std::nullopt : m_bankId;
+    const QString category = m_category->text().trimmed();
+    const QString narration = m_narration->toPlainText().trimmed();
+    try {
+        if (m_input.item)
+            co_await m_api.updateExpenseIncome(m_input.item->id, m_session, m_type, m_mode, bankId, amount, m_date,
+                                               category, narration);
+        else
+            co_await m_api.saveExpenseIncome(m_session, m_type, m_mode, bankId, amount, m_date, category, narration);
+        if (!self)
+            co_return;
+        m_saving = false;
+        m_save->setBusy(false);
+        emit saved();
+    } catch (const AppError &e) {
+        if (!self)
+            co_return;
+        m_saving = false;
+        m_save->setBusy(false);
+        toast(e.text());
+    }
+}

@@ -1,0 +1,782 @@
+#include "features/finance/expense_income_screen.h"
+
+#include "core/api/app_error.h"
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+#include "features/finance/book_alert_card.h"
+#include "features/finance/books_filter_panel.h"
+#include "features/finance/expense_income_editor_sheet.h"
+#include "features/finance/widgets/finance_movement_card.h"
+#include "shared/reports/date_pickers.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_sheet.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/button_style.h"
+#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icons.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/progress_ring.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QColor kInk(0x0F, 0x17, 0x2A);
+const QColor kNavy(0x0B, 0x4F, 0x8A);
+const QColor kBlue(0x19, 0xA7, 0xFF);
+const QColor kOrange(0xFF, 0x8A, 0x00);
+const QColor kGreen(0x12, 0xB7, 0x6A);
+constexpr int kTableRowHeight = 38;
+
+QColor typeColor(const ExpenseIncomeItem &i)
+{
+    return i.isExpense() ? kOrange : kGreen;
+}
+
+QString rowTitle(const ExpenseIncomeItem &i)
+{
+    return i.category.isEmpty() ? i.type : i.category;
+}
+
+QStringList columnTitles()
+{
+    return {QStringLiteral("Date"), QStringLiteral("Type"),      QStringLiteral("Category"), QStringLiteral("Mode"),
+            QStringLiteral("Bank"), QStringLiteral("Narration"), QStringLiteral("Amount")};
+}
+
+QList<int> columnWidths(int width)
+{
+    // Category 170, bank 150 and narration 240 as the widest they get; the rest share the remainder.
+    QList<int> out{0, 0, 170, 0, 150, 240, 0};
+    const int rest = qMax(0, width - 560);
+    out[0] = rest * 3 / 10;
+    out[1] = rest * 2 / 10;
+    out[3] = rest * 2 / 10;
+    out[6] = rest - out[0] - out[1] - out[3];
+    return out;
+}
+
+FinanceMovement movementOf(const ExpenseIncomeItem &i)
+{
+    FinanceMovement m;
+    m.title = rowTitle(i);
+    m.date = i.date;
+    m.kind = i.type;
+    m.amount = i.amount;
+    m.detail = ReportText::joinNonBlank({i.mode, i.bankName}, QStringLiteral(" • "));
+    m.narration = i.narration;
+    m.color = typeColor(i);
+    m.showChevron = true;
+    return m;
+}
+
+class TableHeader : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRect inner = rect().adjusted(12, 0, -12, 0);
+        p.fillRect(inner, QColor(0xE8, 0xF4, 0xFF));
+        QFont f = font();
+        f.setPixelSize(12);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(kNavy);
+        const QList<int> widths = columnWidths(inner.width());
+        const QStringList titles = columnTitles();
+        int x = inner.left();
+        for (int i = 0; i < titles.size(); ++i) {
+            p.drawText(QRect(x + 6, inner.top(), widths[i] - 12, inner.height()),
+                       (i == 6 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, titles[i]);
+            x += widths[i];
+        }
+    }
+};
+
+// One breakdown group: label, net magnitude, a bar to the card's largest magnitude, the sums.
+class BreakdownRow : public QWidget
+{
+public:
+    BreakdownRow(const ExpenseBreakdown &g, double largest, QWidget *parent) : QWidget(parent), m_group(g)
+    {
+        const double magnitude = std::abs(g.net());
+        m_fill = largest > 0 ? qBound(0.0, magnitude / largest, 1.0) : 0.0;
+        m_color = g.net() >= 0 ? kGreen : kOrange;
+        setAccessibleName(g.label);
+        setAccessibleDescription(AppFormatters::currency(magnitude));
+        setMinimumHeight(52);
+    }
+    QString text() const { return m_group.label + QStringLiteral(" | ") + AppFormatters::currency(std::abs(m_group.net())); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QFont f = font();
+        f.setPixelSize(13);
+        f.setBold(true);
+        p.setFont(f);
+        const QFontMetrics fm(f);
+        const QString amount = AppFormatters::currency(std::abs(m_group.net()));
+        const int aw = fm.horizontalAdvance(amount);
+        p.setPen(kInk);
+        p.drawText(QRect(0, 0, width() - aw - 8, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(m_group.label, Qt::ElideRight, width() - aw - 8));
+        p.setPen(m_color);
+        p.drawText(QRect(0, 0, width(), 18), Qt::AlignRight | Qt::AlignVCenter, amount);
+        const QRectF track(0, 22, width(), 7);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xEE, 0xF2, 0xF6));
+        p.drawRoundedRect(track, 3.5, 3.5);
+        if (m_fill > 0) {
+            p.setBrush(m_color);
+            p.drawRoundedRect(QRectF(0, 22, width() * m_fill, 7), 3.5, 3.5);
+        }
+        f.setBold(false);
+        f.setPixelSize(11);
+        p.setFont(f);
+        p.setPen(QColor(0x6B, 0x72, 0x80));
+        p.drawText(QRect(0, 32, width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::number(m_group.count) + QStringLiteral(" entries - Expense ")
+                       + AppFormatters::currency(m_group.expense) + QStringLiteral(" / Income ")
+                       + AppFormatters::currency(m_group.income));
+    }
+
+private:
+    ExpenseBreakdown m_group;
+    double m_fill = 0;
+    QColor m_color;
+};
+
+QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &groups, const QString &title, QWidget *parent)
+{
+    auto *c = new QFrame(parent);
+    c->setObjectName(QStringLiteral("breakdownCard"));
+    c->setAccessibleName(title);
+    c->setStyleSheet(QStringLiteral("QFrame#breakdownCard { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+    auto *col = new QVBoxLayout(c);
+    col->setContentsMargins(14, 12, 14, 12);
+    auto *head = new QHBoxLayout;
+    auto *i = new QLabel(c);
+    i->setPixmap(Icons::pixmap(icon, 20, kBlue, c->devicePixelRatioF()));
+    head->addWidget(i);
+    auto *t = new QLabel(title, c);
+    t->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 14px; color: #0F172A; border: none;"));
+    head->addWidget(t, 1);
+    col->addLayout(head);
+    double largest = 0;
+    for (const ExpenseBreakdown &g : groups)
+        largest = std::max(largest, std::abs(g.net()));
+    for (const ExpenseBreakdown &g : groups)
+        col->addWidget(new BreakdownRow(g, largest, c));
+    return c;
+}
+
+void clearFlow(FlowLayout *flow)
+{
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, ExpenseIncomeExport what)
+{
+    const QList<ExpenseIncomeItem> rows = co_await ExpenseIncomeScreenState::exportRows(api, session, what);
+    co_return ExpenseIncomeScreenState::csv(rows).toUtf8();
+}
+
+QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, ExpenseIncomeExport what, QDateTime now)
+{
+    const QList<ExpenseIncomeItem> rows = co_await ExpenseIncomeScreenState::exportRows(api, session, what);
+    co_return ExpenseIncomeScreenState::pdf(what, rows, now);
+}
+
+} // namespace
+
+// Draws an entry as a table row (wide layout) or as a movement card.
+class ExpenseIncomeDelegate : public ReportRowDelegate<ExpenseIncomeItem>
+{
+public:
+    explicit ExpenseIncomeDelegate(QObject *parent) : ReportRowDelegate<ExpenseIncomeItem>(parent)
+    {
+        m_font.setPixelSize(13);
+        setRowMargins(QMargins(12, 4, 12, 0));
+    }
+    void setTable(bool table)
+    {
+        if (table == m_table)
+            return;
+        m_table = table;
+        setRowMargins(table ? QMargins(12, 0, 12, 0) : QMargins(12, 4, 12, 0));
+    }
+    bool isTable() const { return m_table; }
+
+protected:
+    int rowHeight(const ExpenseIncomeItem &row, int width) const override
+    {
+        return m_table ? kTableRowHeight : FinanceMovementCardPainter::heightFor(movementOf(row), width, m_font);
+    }
+    void paintRow(QPainter *p, const QRect &rect, const ExpenseIncomeItem &r, const ReportRowState &state) const override
+    {
+        if (!m_table) {
+            FinanceMovementCardPainter::paint(*p, rect, movementOf(r), m_font,
+                                              {.chevron = true, .hovered = state.hovered, .focused = state.selected});
+            return;
+        }
+        p->save();
+        p->fillRect(rect, state.hovered || state.selected ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
+        p->setPen(QColor(0xE5, 0xE7, 0xEB));
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        const QList<int> widths = columnWidths(rect.width());
+        const QStringList texts{ReportText::displayDate(r.date), r.type, r.category, r.mode, r.bankName,
+                                r.narration, AppFormatters::currency(r.amount)};
+        int x = rect.left();
+        for (int i = 0; i < texts.size(); ++i) {
+            QFont f = m_font;
+            f.setBold(i == 6);
+            p->setFont(f);
+            const QFontMetrics fm(f);
+            const QRect cell(x + 6, rect.top(), widths[i] - 12, rect.height());
+            p->setPen(i == 6 ? typeColor(r) : kInk);
+            p->drawText(cell, (i == 6 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                        fm.elidedText(texts[i], Qt::ElideRight, cell.width()));
+            x += widths[i];
+        }
+        p->restore();
+    }
+
+private:
+    bool m_table = false;
+    QFont m_font;
+};
+
+ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform platform,
+                                         ExpenseIncomeScreenState::Clock clock, PreferenceStore *store, QWidget *parent)
+    : QWidget(parent),
+      m_state(new ExpenseIncomeScreenState(std::move(api), std::move(session), std::move(clock), store, this)),
+      m_platform(platform),
+      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
+{
+    setObjectName(QStringLiteral("expenseIncomeScreen"));
+    setStyleSheet(QStringLiteral("QWidget#expenseIncomeScreen { background: #F4F7FB; }"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto *bar = new AppBar(tr("Expense / Income"), true, this);
+    m_export = new ExportMenuButton(tr("Export"), kInk, QColor(0xF1, 0xF5, 0xF9));
+    m_export->setToolTip(tr("Export"));
+    m_export->setIconName(QStringLiteral("share"), kInk);
+    m_export->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
+    m_export->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
+    m_export->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
+    connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
+    bar->addWidget(m_export);
+    m_add = new QToolButton(bar);
+    m_add->setObjectName(QStringLiteral("Add"));
+    m_add->setAccessibleName(tr("Add"));
+    m_add->setToolTip(tr("Add"));
+    m_add->setIcon(Icons::icon(QStringLiteral("add"), kInk, 22));
+    m_add->setPopupMode(QToolButton::DelayedPopup);
+    connect(m_add, &QToolButton::clicked, m_add, &QToolButton::showMenu);
+    auto *addMenu = new QMenu(m_add);
+    for (const auto &[text, value] : {std::pair{tr("Add Expense"), QStringLiteral("Expense")},
+                                      std::pair{tr("Add Income"), QStringLiteral("Income")}}) {
+        QAction *a = addMenu->addAction(text);
+        a->setObjectName(value);
+        const QString v = value;
+        connect(a, &QAction::triggered, this, [this, v] { openEditor(v, std::nullopt); });
+    }
+    m_add->setMenu(addMenu);
+    bar->addWidget(m_add);
+    QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
+    auto *reloadKey = new QShortcut(QKeySequence::Refresh, this);
+    connect(reloadKey, &QShortcut::activated, this, [this] { m_state->load(); });
+    col->addWidget(bar);
+
+    auto *host = new QWidget(this);
+    m_body = new QStackedLayout(host);
+    m_loading = new QWidget(host);
+    m_loading->setObjectName(QStringLiteral("expenseLoading"));
+    auto *ringBox = new QVBoxLayout(m_loading);
+    ringBox->addWidget(new ProgressRing(36, kBlue, m_loading), 0, Qt::AlignCenter);
+    m_error = new BookStateView(QString(), false, host);
+    connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
+
+    m_content = new QWidget(host);
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(6);
+    // The summary, filters, alerts and breakdowns scroll on their own above the rows, so the rows
+    // keep a list of their own (painted, paged near its end).
+    auto *topScroll = new QScrollArea(m_content);
+    topScroll->setObjectName(QStringLiteral("expenseTop"));
+    topScroll->setFrameShape(QFrame::NoFrame);
+    topScroll->setWidgetResizable(true);
+    topScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_top = topScroll;
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("expensePage"));
+    page->setStyleSheet(QStringLiteral("QWidget#expensePage { background: #F4F7FB; }"));
+    auto *pcol = new QVBoxLayout(page);
+    pcol->setContentsMargins(14, 14, 14, 6);
+    pcol->setSpacing(12);
+    pcol->addWidget(buildHero());
+
+    m_panel = new BooksFilterPanel(tr("Search category / narration / bank"), page);
+    connect(m_panel->searchField(), &QLineEdit::textChanged, this, [this](const QString &t) { m_state->setSearchText(t); });
+    connect(m_panel, &BooksFilterPanel::searchChanged, this, [this] { m_state->load(); });
+    connect(m_panel, &BooksFilterPanel::quickDateChosen, this, [this](BookQuickDate q) {
+        const auto [from, to] = bookQuickDateRange(q, m_state->now());
+        m_state->setDateRange(from, to);
+    });
+    connect(m_panel, &BooksFilterPanel::periodRequested, this, [this] { pickDateRange(); });
+    connect(m_panel, &BooksFilterPanel::clearRequested, this, [this] {
+        m_panel->cancelPendingSearch();
+        m_state->clearFilters();
+    });
+    m_typeSegments = new BookSegments({{tr("All"), QStringLiteral("all")}, {tr("Expense"), QStringLiteral("expense")},
+                                       {tr("Income"), QStringLiteral("income")}},
+                                      QStringLiteral("all"));
+    m_typeSegments->setObjectName(QStringLiteral("type"));
+    connect(m_typeSegments, &BookSegments::chosen, this, [this](const QString &t) { m_state->setType(t); });
+    m_panel->addControl(m_typeSegments);
+    m_modeBox = new QComboBox;
+    m_modeBox->setObjectName(QStringLiteral("Mode"));
+    m_modeBox->setAccessibleName(tr("Mode"));
+    m_modeBox->setFixedWidth(160);
+    m_modeBox->addItem(tr("All mode"), QStringLiteral("all"));
+    m_modeBox->addItem(tr("Cash"), QStringLiteral("cash"));
+    m_modeBox->addItem(tr("Online"), QStringLiteral("online"));
+    connect(m_modeBox, &QComboBox::activated, this, [this](int i) { m_state->setMode(m_modeBox->itemData(i).toString()); });
+    m_panel->addControl(m_modeBox);
+    pcol->addWidget(m_panel);
+
+    m_refreshing = new QProgressBar(page);
+    m_refreshing->setObjectName(QStringLiteral("refreshingBar"));
+    m_refreshing->setAccessibleDescription(tr("refreshing"));
+    m_refreshing->setRange(0, 0);
+    m_refreshing->setFixedHeight(2);
+    m_refreshing->setTextVisible(false);
+    pcol->addWidget(m_refreshing);
+
+    m_alertsHost = new QWidget(page);
+    m_alertsHost->setObjectName(QStringLiteral("smartAlerts"));
+    m_alerts = new FlowLayout(m_alertsHost, 10, 10);
+    m_alerts->setContentsMargins(0, 0, 0, 0);
+    pcol->addWidget(m_alertsHost);
+
+    m_breakdownHost = new QWidget(page);
+    m_breakdownHost->setObjectName(QStringLiteral("breakdowns"));
+    new QBoxLayout(QBoxLayout::TopToBottom, m_breakdownHost);
+    m_breakdownHost->layout()->setContentsMargins(0, 0, 0, 0);
+    pcol->addWidget(m_breakdownHost);
+    pcol->addStretch(1);
+    topScroll->setWidget(page);
+    content->addWidget(topScroll, 3);
+
+    m_tableHeader = new TableHeader(m_content);
+    m_tableHeader->setObjectName(QStringLiteral("expenseTableHeader"));
+    m_tableHeader->setAccessibleName(columnTitles().join(QStringLiteral(", ")));
+    m_tableHeader->setFixedHeight(32);
+    content->addWidget(m_tableHeader);
+
+    m_rowsStack = new QStackedLayout;
+    m_list = new ReportListView(m_content);
+    m_list->setObjectName(QStringLiteral("expenseRows"));
+    m_list->setAccessibleName(tr("Entries"));
+    m_delegate = new ExpenseIncomeDelegate(m_list);
+    m_list->setRowModel(m_state->model(), m_delegate);
+    const auto dirty = [this] { m_breakdownsDirty = true; };
+    connect(m_state->model(), &QAbstractItemModel::rowsInserted, this, dirty);
+    connect(m_state->model(), &QAbstractItemModel::rowsRemoved, this, dirty);
+    connect(m_state->model(), &QAbstractItemModel::modelReset, this, dirty);
+    m_list->setNearEndDistance(nearEndPixels);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
+    connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
+    connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showDetails(row); });
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex index = m_list->indexAt(pos);
+        if (index.isValid())
+            showRowMenu(index.row());
+    });
+    m_empty = new BookStateView(tr("No entry found"), true, m_content);
+    connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
+    m_rowsStack->addWidget(m_list);
+    m_rowsStack->addWidget(m_empty);
+    content->addLayout(m_rowsStack, 4);
+
+    m_newEntry = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("New Entry"), m_content);
+    m_newEntry->setObjectName(QStringLiteral("New Entry"));
+    m_newEntry->setAccessibleName(tr("New Entry"));
+    m_newEntry->setCursor(Qt::PointingHandCursor);
+    m_newEntry->setMinimumHeight(44);
+    m_newEntry->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
+    connect(m_newEntry, &QPushButton::clicked, this, [this] { openEditor(std::nullopt, std::nullopt); });
+    auto *fabRow = new QHBoxLayout;
+    fabRow->setContentsMargins(12, 0, 12, 12);
+    fabRow->addStretch(1);
+    fabRow->addWidget(m_newEntry);
+    content->addLayout(fabRow);
+
+    m_body->addWidget(m_loading);
+    m_body->addWidget(m_error);
+    m_body->addWidget(m_content);
+    col->addWidget(host, 1);
+
+    connect(m_state, &ExpenseIncomeScreenState::changed, this, &ExpenseIncomeScreen::showState);
+    connect(m_state, &ExpenseIncomeScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
+    connect(m_state, &ExpenseIncomeScreenState::pageFailed, this, [this](const QString &text) {
+        SnackBar::show(this, BookStateView::withoutException(text), SnackBar::Error);
+    });
+    updateLayoutMode();
+    showState();
+    m_state->restoreFiltersAndLoad();
+}
+
+ExpenseIncomeScreen::~ExpenseIncomeScreen()
+{
+    m_panel->cancelPendingSearch();
+}
+
+QWidget *ExpenseIncomeScreen::buildHero()
+{
+    auto *hero = new QFrame;
+    hero->setObjectName(QStringLiteral("expenseHero"));
+    hero->setStyleSheet(QStringLiteral("QFrame#expenseHero { background: #0B3B66; border-radius: 18px; }"));
+    auto *col = new QVBoxLayout(hero);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(10);
+    auto *title = new QLabel(tr("Operational Finance"), hero);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 800;"));
+    col->addWidget(title);
+    m_heroLine = new QLabel(hero);
+    m_heroLine->setObjectName(QStringLiteral("heroLine"));
+    m_heroLine->setAccessibleDescription(tr("entries and period"));
+    m_heroLine->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
+    col->addWidget(m_heroLine);
+    auto *row = new FlowLayout(nullptr, 10, 10);
+    for (const QString &name : {tr("Expense"), tr("Income"), tr("Net")}) {
+        auto *box = new QFrame(hero);
+        box->setObjectName(QStringLiteral("heroStat"));
+        box->setFixedWidth(160);
+        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
+        auto *v = new QVBoxLayout(box);
+        v->setContentsMargins(12, 8, 12, 8);
+        auto *l = new QLabel(name, box);
+        l->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
+        v->addWidget(l);
+        auto *value = new QLabel(box);
+        value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 16px;"));
+        value->setAccessibleDescription(name);
+        v->addWidget(value);
+        m_heroValues << value;
+        row->addWidget(box);
+    }
+    col->addLayout(row);
+    return hero;
+}
+
+QWidget *ExpenseIncomeScreen::shownBody() const
+{
+    return m_body->currentWidget();
+}
+
+bool ExpenseIncomeScreen::showsTable() const
+{
+    return m_delegate->isTable();
+}
+
+void ExpenseIncomeScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateLayoutMode();
+    fillBreakdowns();
+}
+
+void ExpenseIncomeScreen::updateLayoutMode()
+{
+    const bool table = width() >= tableWidth;
+    if (table != m_delegate->isTable()) {
+        m_delegate->setTable(table);
+        m_list->doItemsLayout();
+    }
+    m_tableHeader->setVisible(table && m_state->model()->rowCount() > 0);
+}
+
+void ExpenseIncomeScreen::showState()
+{
+    const ExpenseIncomeScreenState &s = *m_state;
+    if (s.isLoading())
+        m_body->setCurrentWidget(m_loading);
+    else if (s.error()) {
+        m_error->setMessage(*s.error());
+        m_body->setCurrentWidget(m_error);
+    } else
+        m_body->setCurrentWidget(m_content);
+    m_export->setBusy(s.isExporting());
+    const ExpenseIncomeResponse *r = s.response() ? &*s.response() : nullptr;
+    m_heroLine->setText(QString::number(r ? r->totalCount : 0) + QStringLiteral(" entries - ") + s.periodText());
+    const double values[] = {r ? r->totalExpense : 0, r ? r->totalIncome : 0, r ? r->netAmount : 0};
+    for (int i = 0; i < m_heroValues.size(); ++i)
+        m_heroValues[i]->setText(AppFormatters::currency(values[i]));
+    // Rebuilt chips re-lay the page, and with it every row of the list: only on a change.
+    const QList<BookChip> chips = s.workspaceChips();
+    QStringList chipTexts;
+    for (const BookChip &c : chips)
+        chipTexts << c.text;
+    if (chipTexts != m_panel->statusTexts())
+        m_panel->setStatusChips(chips);
+    m_panel->setPeriodText(s.periodText());
+    m_typeSegments->setSelected(s.type());
+    m_modeBox->setCurrentIndex(qMax(0, m_modeBox->findData(s.mode())));
+    m_refreshing->setVisible(s.isRefreshing());
+    m_list->setLoadingMore(s.isLoadingMore());
+    m_rowsStack->setCurrentWidget(s.items().isEmpty() ? static_cast<QWidget *>(m_empty) : m_list);
+    fillAlerts();
+    fillBreakdowns();
+    updateLayoutMode();
+}
+
+void ExpenseIncomeScreen::fillAlerts()
+{
+    const QList<BookAlert> alerts = m_state->alerts();
+    if (alerts == m_shownAlerts && !m_alertsHost->isHidden() == !alerts.isEmpty())
+        return;
+    m_shownAlerts = alerts;
+    clearFlow(m_alerts);
+    for (const BookAlert &a : alerts)
+        m_alerts->addWidget(new BookAlertCard(a, m_alertsHost));
+    m_alertsHost->setVisible(!alerts.isEmpty());
+}
+
+void ExpenseIncomeScreen::fillBreakdowns()
+{
+    // Rebuilt cards re-lay the page and the list: only when the rows or the layout changed.
+    const bool wide = width() >= tableWidth;
+    if (!m_breakdownsDirty && wide == m_breakdownsWide)
+        return;
+    m_breakdownsDirty = false;
+    m_breakdownsWide = wide;
+    auto *box = static_cast<QBoxLayout *>(m_breakdownHost->layout());
+    while (QLayoutItem *item = box->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<ExpenseIncomeItem> &items = m_state->items();
+    m_breakdownHost->setVisible(!items.isEmpty());
+    if (items.isEmpty())
+        return;
+    box->setDirection(width() >= tableWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    box->addWidget(breakdownCard(QStringLiteral("category"),
+                                 ExpenseIncomeScreenState::breakdowns(items, ExpenseIncomeScreenState::categoryKey).mid(0, 5),
+                                 tr("Top Categories"), m_breakdownHost));
+    box->addWidget(breakdownCard(QStringLiteral("payments"),
+                                 ExpenseIncomeScreenState::breakdowns(items, ExpenseIncomeScreenState::modeKey).mid(0, 4),
+                                 tr("Mode Mix"), m_breakdownHost));
+}
+
+QStringList ExpenseIncomeScreen::alertTitles() const
+{
+    QStringList out;
+    for (const BookAlertCard *c : m_alertsHost->findChildren<BookAlertCard *>())
+        out << c->alert().title;
+    return out;
+}
+
+QStringList ExpenseIncomeScreen::alertMessages() const
+{
+    QStringList out;
+    for (const BookAlertCard *c : m_alertsHost->findChildren<BookAlertCard *>())
+        out << c->alert().message;
+    return out;
+}
+
+QStringList ExpenseIncomeScreen::heroTexts() const
+{
+    QStringList out{m_heroLine->text()};
+    for (const QLabel *l : m_heroValues)
+        out << l->text();
+    return out;
+}
+
+QStringList ExpenseIncomeScreen::breakdownTexts() const
+{
+    QStringList out;
+    for (const QWidget *card : m_breakdownHost->findChildren<QWidget *>(QStringLiteral("breakdownCard"), Qt::FindDirectChildrenOnly)) {
+        out << card->accessibleName();
+        for (const BreakdownRow *r : card->findChildren<BreakdownRow *>())
+            out << r->text();
+    }
+    return out;
+}
+
+void ExpenseIncomeScreen::showRowMenu(int row)
+{
+    if (row < 0 || row >= m_state->items().size())
+        return;
+    const ExpenseIncomeItem item = m_state->items().at(row);
+    QMenu menu(this);
+    QAction *edit = menu.addAction(Icons::icon(QStringLiteral("edit"), kInk, 18), tr("Edit"));
+    QAction *del = menu.addAction(Icons::icon(QStringLiteral("delete"), kInk, 18), tr("Delete"));
+    QAction *chosen = menu.exec(QCursor::pos());
+    if (chosen == edit)
+        openEditor(std::nullopt, item);
+    else if (chosen == del)
+        deleteEntry(item);
+}
+
+QCoro::Task<> ExpenseIncomeScreen::pickDateRange()
+{
+    QPointer<ExpenseIncomeScreen> self(this);
+    const QDate today = m_state->now().date();
+    const std::optional<DateRange> range = co_await DateRangePickerDialog::pick(
+        this, QDate(2020, 1, 1), today.addDays(365), DateRange{m_state->from().date(), m_state->to().date()},
+        PickerColors::books());
+    if (!self || !range)
+        co_return;
+    m_state->setDateRange(QDateTime(range->start, QTime(0, 0)), QDateTime(range->end, QTime(0, 0)));
+}
+
+QCoro::Task<> ExpenseIncomeScreen::exportAs(QString kind)
+{
+    QPointer<ExpenseIncomeScreen> self(this);
+    std::optional<ExpenseIncomeExport> what = m_state->beginExport();
+    if (!what)
+        co_return;
+    const QString name = what->query.fileName();
+    const PosApi api = m_state->api();
+    const Session session = m_state->session();
+    const QDateTime now = m_state->now();
+    const ExpenseIncomeExport w = *what;
+    if (kind == u"csv")
+        co_await m_exporter.shareCsv([api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"));
+    else if (kind == u"print")
+        co_await m_exporter.printPdf([api, session, w, now] { return buildPdf(api, session, w, now); },
+                                     name + QStringLiteral(".pdf"));
+    else
+        co_await m_exporter.sharePdf([api, session, w, now] { return buildPdf(api, session, w, now); },
+                                     name + QStringLiteral(".pdf"));
+    if (self)
+        m_state->endExport();
+}
+
+QCoro::Task<> ExpenseIncomeScreen::openEditor(std::optional<QString> forcedType, std::optional<ExpenseIncomeItem> row)
+{
+    QPointer<ExpenseIncomeScreen> self(this);
+    ExpenseIncomeEditorSheet::Input input{m_state->banks(), m_state->categories(), row,
+                                          row ? std::nullopt : forcedType};
+    const bool saved = co_await ExpenseIncomeEditorSheet::open(this, m_state->api(), m_state->session(), input);
+    if (self && saved)
+        co_await m_state->load();
+}
+
+QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
+{
+    if (row < 0 || row >= m_state->items().size())
+        co_return;
+    QPointer<ExpenseIncomeScreen> self(this);
+    const ExpenseIncomeItem item = m_state->items().at(row);
+    auto *sheet = new ReportSheet(rowTitle(item));
+    sheet->setMaxHeightFactor(0.9);
+    auto *body = new QWidget(sheet);
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(16, 4, 16, 16);
+    auto *date = new QLabel(ReportText::displayDate(item.date), body);
+    date->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    col->addWidget(date);
+    auto *amount = new QLabel(tr("Amount") + QStringLiteral("\n") + AppFormatters::currency(item.amount), body);
+    amount->setObjectName(QStringLiteral("detailAmount"));
+    amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px; background: #F8FAFC;"
+                                         " border-radius: 10px; padding: 8px 12px;")
+                              .arg(typeColor(item).name()));
+    col->addWidget(amount);
+    const auto line = [body, col](const QString &label, const QString &value) {
+        auto *h = new QHBoxLayout;
+        auto *l = new QLabel(label, body);
+        l->setFixedWidth(92);
+        l->setStyleSheet(QStringLiteral("color: #6B7280;"));
+        auto *v = new QLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
+        v->setWordWrap(true);
+        v->setAccessibleDescription(label);
+        h->addWidget(l);
+        h->addWidget(v, 1);
+        col->addLayout(h);
+    };
+    line(tr("Type"), item.type);
+    line(tr("Mode"), item.mode);
+    line(tr("Bank"), item.bankName);
+    line(tr("Category"), item.category);
+    line(tr("User"), item.userName);
+    line(tr("Narration"), item.narration);
+    auto *buttons = new QHBoxLayout;
+    auto *del = new QPushButton(Icons::icon(QStringLiteral("delete"), QColor(0xF0, 0x44, 0x38), 18), tr("Delete"), body);
+    del->setObjectName(QStringLiteral("Delete"));
+    del->setAccessibleName(tr("Delete"));
+    del->setStyleSheet(QStringLiteral("QPushButton { color: #F04438; border: 1px solid #F04438; border-radius: 10px; padding: 8px; }"));
+    auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), Qt::white, 18), tr("Edit"), body);
+    edit->setObjectName(QStringLiteral("Edit"));
+    edit->setAccessibleName(tr("Edit"));
+    edit->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
+    connect(del, &QPushButton::clicked, sheet, [sheet] { sheet->finish(2); });
+    connect(edit, &QPushButton::clicked, sheet, [sheet] { sheet->finish(3); });
+    buttons->addWidget(del, 1);
+    buttons->addWidget(edit, 1);
+    col->addLayout(buttons);
+    sheet->bodyLayout()->addWidget(body);
+    const int result = co_await sheet->exec(this);
+    if (!self)
+        co_return;
+    if (result == 2)
+        co_await deleteEntry(item);
+    else if (result == 3)
+        co_await openEditor(std::nullopt, item);
+}
+
+QCoro::Task<> ExpenseIncomeScreen::deleteEntry(ExpenseIncomeItem item)
+{
+    QPointer<ExpenseIncomeScreen> self(this);
+    const QString what = item.category.isEmpty() ? item.narration : item.category;
+    const bool yes = co_await OverlayDialog::confirm(this, tr("Delete entry?"),
+                                                     item.type + QStringLiteral(" • ") + what + QStringLiteral("\n")
+                                                         + AppFormatters::currency(item.amount),
+                                                     tr("Delete"), tr("Cancel"));
+    if (!self || !yes)
+        co_return;
+    try {
+        co_await m_state->deleteEntry(item);
+    } catch (const AppError &e) {
+        if (self)
+            SnackBar::show(this, BookStateView::withoutException(e.text()), SnackBar::Error);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    SnackBar::show(this, tr("Deleted"), SnackBar::Normal);
+    co_await m_state->load();
+}

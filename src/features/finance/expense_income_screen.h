@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/api/pos_api.h"
+#include "core/models/session.h"
+#include "core/platform/platform.h"
+#include "features/finance/expense_income_state.h"
+#include "shared/reports/report_exporter.h"
+
+#include <QCoroTask>
+#include <QWidget>
+#include <optional>
+
+class BookSegments;
+class BookStateView;
+class BooksFilterPanel;
+class ExpenseIncomeDelegate;
+class ExportMenuButton;
+class FlowLayout;
+class PreferenceStore;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedLayout;
+class QToolButton;
+
+// The screen at "/expense-income": the branch's expenses and incomes of a period, page by page,
+// with the server's totals, smart alerts, breakdowns by category and by mode of the loaded rows,
+// the filters (restored and saved per company, branch and user), the exports of every row of the
+// shown filters and the editor of entries. Rows are cards below 900 logical pixels, a table above.
+class ExpenseIncomeScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int tableWidth = 900;
+    static constexpr int nearEndPixels = 520;
+
+    ExpenseIncomeScreen(PosApi api, Session session, Platform platform, ExpenseIncomeScreenState::Clock clock = {},
+                        PreferenceStore *store = nullptr, QWidget *parent = nullptr);
+    ~ExpenseIncomeScreen() override;
+
+    ExpenseIncomeScreenState *state() const { return m_state; }
+    BooksFilterPanel *filterPanel() const { return m_panel; }
+    ExportMenuButton *exportMenu() const { return m_export; }
+    QToolButton *addMenuButton() const { return m_add; }
+    QPushButton *newEntryButton() const { return m_newEntry; }
+    BookSegments *typeSegments() const { return m_typeSegments; }
+    QComboBox *modeBox() const { return m_modeBox; }
+    ReportListView *list() const { return m_list; }
+    BookStateView *emptyView() const { return m_empty; }
+    BookStateView *errorView() const { return m_error; }
+    QWidget *shownBody() const;
+    QWidget *loadingView() const { return m_loading; }
+    bool showsTable() const;
+    QStringList alertTitles() const;
+    QStringList alertMessages() const;
+    QStringList heroTexts() const;
+    // "label | amount" per group, per card ("Top Categories", "Mode Mix").
+    QStringList breakdownTexts() const;
+
+    QCoro::Task<> exportAs(QString kind);
+    QCoro::Task<> openEditor(std::optional<QString> forcedType, std::optional<ExpenseIncomeItem> row);
+    QCoro::Task<> showDetails(int row);
+    QCoro::Task<> deleteEntry(ExpenseIncomeItem item);
+    QCoro::Task<> pickDateRange();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildHero();
+    void showState();
+    void fillAlerts();
+    void fillBreakdowns();
+    void updateLayoutMode();
+    void showRowMenu(int row);
+
+    ExpenseIncomeScreenState *m_state;
+    Platform m_platform;
+    ReportExporter m_exporter;
+
+    ExportMenuButton *m_export = nullptr;
+    QToolButton *m_add = nullptr;
+    QPushButton *m_newEntry = nullptr;
+    QStackedLayout *m_body = nullptr;
+    QWidget *m_loading = nullptr;
+    BookStateView *m_error = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_top = nullptr;
+    QLabel *m_heroLine = nullptr;
+    QList<QLabel *> m_heroValues;
+    BooksFilterPanel *m_panel = nullptr;
+    BookSegments *m_typeSegments = nullptr;
+    QComboBox *m_modeBox = nullptr;
+    QProgressBar *m_refreshing = nullptr;
+    QWidget *m_alertsHost = nullptr;
+    FlowLayout *m_alerts = nullptr;
+    QList<BookAlert> m_shownAlerts;
+    bool m_breakdownsDirty = true;
+    bool m_breakdownsWide = false;
+    QWidget *m_breakdownHost = nullptr;
+    QWidget *m_tableHeader = nullptr;
+    QStackedLayout *m_rowsStack = nullptr;
+    ReportListView *m_list = nullptr;
+    ExpenseIncomeDelegate *m_delegate = nullptr;
+    BookStateView *m_empty = nullptr;
+};

@@ -1,0 +1,378 @@
+#include "features/finance/expense_income_state.h"
+
+#include "core/api/app_error.h"
+#include "core/pdf/pdf_layout.h"
+#include "core/reports/fetch_all_pages.h"
+#include "core/reports/report_pdf.h"
+#include "core/reports/report_text.h"
+#include "core/utils/csv_writer.h"
+#include "core/utils/formatters.h"
+
+#include <QHash>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kReportName = QStringLiteral("expense_income");
+
+QDateTime startOfDay(const QDate &day)
+{
+    return QDateTime(day, QTime(0, 0), Qt::LocalTime);
+}
+
+} // namespace
+
+QString ExpenseIncomeQuery::fileName() const
+{
+    QStringList parts{QStringLiteral("ExpenseIncome"), ReportText::isoDate(from), ReportText::isoDate(to)};
+    if (type != u"all")
+        parts << type;
+    if (mode != u"all")
+        parts << mode;
+    if (!search.trimmed().isEmpty())
+        parts << QStringLiteral("Filtered");
+    return ReportText::safeFileName(parts.join(QLatin1Char('-')), true);
+}
+
+ExpenseBreakdown ExpenseBreakdown::add(const ExpenseIncomeItem &item) const
+{
+    ExpenseBreakdown b = *this;
+    (item.isExpense() ? b.expense : b.income) += item.amount;
+    ++b.count;
+    return b;
+}
+
+ExpenseIncomeScreenState::ExpenseIncomeScreenState(PosApi api, Session session, Clock clock, PreferenceStore *store,
+                                                   QObject *parent)
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(session),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
+      m_saved(std::move(session), kReportName, store),
+      m_model(new ExpenseIncomeModel(&ExpenseIncomeScreenState::accessibleText, this))
+{
+    const BookFilters start = BookFilters::startingAt(m_clock());
+    m_from = start.from;
+    m_to = start.to;
+}
+
+QCoro::Task<> ExpenseIncomeScreenState::restoreFiltersAndLoad()
+{
+    if (const std::optional<BookFilters> saved = m_saved.load()) {
+        m_restored = true;
+        m_from = saved->from;
+        m_to = saved->to;
+        m_type = saved->type;
+        m_mode = saved->mode;
+        m_search = saved->search;
+        emit searchTextReset(m_search);
+    }
+    co_await load(true);
+}
+
+ExpenseIncomeQuery ExpenseIncomeScreenState::currentQuery() const
+{
+    return ExpenseIncomeQuery{m_from.date(), m_to.date(), m_type, m_mode, searchText()};
+}
+
+void ExpenseIncomeScreenState::saveFilters() const
+{
+    BookFilters f;
+    f.from = m_from;
+    f.to = m_to;
+    f.search = searchText();
+    f.type = m_type;
+    f.mode = m_mode;
+    m_saved.save(f);
+}
+
+void ExpenseIncomeScreenState::recomputeHasMore()
+{
+    m_hasMore = m_response && (m_response->hasMore || m_model->rowCount() < m_response->totalCount);
+}
+
+QCoro::Task<> ExpenseIncomeScreenState::load(bool includeBanks)
+{
+    QPointer<ExpenseIncomeScreenState> self(this);
+    const quint64 id = ++m_requestId;
+    saveFilters();
+    m_loading = !m_response.has_value();
+    m_refreshing = m_response.has_value();
+    m_loadingMore = false;
+    m_error.reset();
+    m_page = 1;
+    m_hasMore = false;
+    emit changed();
+    const ExpenseIncomeQuery q = currentQuery();
+    const bool withBanks = includeBanks || m_banks.isEmpty();
+    try {
+        // Both requests are under way before either is awaited.
+        std::optional<QCoro::Task<LookupBundle>> lookups;
+        if (withBanks)
+            lookups.emplace(m_api.lookups(m_session.companyId, m_session.branchId, QStringLiteral("sale")));
+        QCoro::Task<ExpenseIncomeResponse> report = m_api.expenseIncomeReport(
+            m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.type, q.mode, q.search, 1, pageSize);
+        ExpenseIncomeResponse reply = co_await std::move(report);
+        std::optional<LookupBundle> bundle;
+        if (lookups)
+            bundle = co_await std::move(*lookups);
+        if (!self || id != m_requestId)
+            co_return;
+        m_model->clear();
+        m_model->append(reply.items);
+        m_categories = reply.categories;
+        if (bundle)
+            m_banks = bundle->banks;
+        m_response = std::move(reply);
+        m_shownQuery = q;
+        recomputeHasMore();
+        m_loading = false;
+        m_refreshing = false;
+        emit changed();
+    } catch (const AppError &e) {
+        if (!self || id != m_requestId)
+            co_return;
+        m_loading = false;
+        m_refreshing = false;
+        m_loadingMore = false;
+        m_error = e.text();
+        emit changed();
+    }
+}
+
+QCoro::Task<> ExpenseIncomeScreenState::loadMore()
+{
+    if (!canLoadMore())
+        co_return;
+    QPointer<ExpenseIncomeScreenState> self(this);
+    const quint64 id = m_requestId;
+    m_loadingMore = true;
+    emit changed();
+    const ExpenseIncomeQuery q = m_shownQuery;
+    const qint64 next = m_page + 1;
+    try {
+        ExpenseIncomeResponse reply = co_await m_api.expenseIncomeReport(
+            m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.type, q.mode, q.search, next, pageSize);
+        if (!self || id != m_requestId)
+            co_return;
+        const bool empty = reply.items.isEmpty();
+        m_model->append(reply.items);
+        m_response = std::move(reply);
+        m_page = next;
+        recomputeHasMore();
+        // A page without rows ends the paging: the server's total may count rows it never lists.
+        if (empty)
+            m_hasMore = false;
+        m_loadingMore = false;
+        emit changed();
+    } catch (const AppError &e) {
+        if (!self || id != m_requestId)
+            co_return;
+        m_loadingMore = false;
+        emit changed();
+        emit pageFailed(e.text());
+    }
+}
+
+QCoro::Task<> ExpenseIncomeScreenState::deleteEntry(ExpenseIncomeItem item)
+{
+    co_await m_api.deleteExpenseIncome(item.id, m_session);
+}
+
+void ExpenseIncomeScreenState::setDateRange(const QDateTime &from, const QDateTime &to)
+{
+    m_from = startOfDay(from.date());
+    m_to = startOfDay(to.date());
+    load();
+}
+
+void ExpenseIncomeScreenState::setType(const QString &type)
+{
+    m_type = type.isEmpty() ? QStringLiteral("all") : type;
+    load();
+}
+
+void ExpenseIncomeScreenState::setMode(const QString &mode)
+{
+    m_mode = mode.isEmpty() ? QStringLiteral("all") : mode;
+    load();
+}
+
+void ExpenseIncomeScreenState::clearFilters()
+{
+    m_restored = false;
+    const BookFilters start = BookFilters::startingAt(m_clock());
+    m_from = start.from;
+    m_to = start.to;
+    m_type = QStringLiteral("all");
+    m_mode = QStringLiteral("all");
+    m_search.clear();
+    emit searchTextReset(m_search);
+    load();
+}
+
+QList<BookChip> ExpenseIncomeScreenState::workspaceChips() const
+{
+    QList<BookChip> chips;
+    chips << (m_restored ? BookChip{tr("Last workspace restored"), QColor(0x19, 0xA7, 0xFF), QStringLiteral("history")}
+                         : BookChip{tr("Default workspace"), QColor(0x6B, 0x72, 0x80), QStringLiteral("history")});
+    if (m_type != u"all")
+        chips << BookChip{QStringLiteral("Type: ") + m_type, QColor(0x0B, 0x4F, 0x8A), QStringLiteral("sell")};
+    if (m_mode != u"all")
+        chips << BookChip{QStringLiteral("Mode: ") + m_mode, QColor(0x0B, 0x4F, 0x8A), QStringLiteral("payments")};
+    if (!searchText().isEmpty())
+        chips << BookChip{tr("Search active"), QColor(0xFF, 0x8A, 0x00), QStringLiteral("search")};
+    return chips;
+}
+
+QList<BookAlert> ExpenseIncomeScreenState::alertsFor(const ExpenseIncomeResponse &r, const QList<ExpenseIncomeItem> &loaded)
+{
+    QList<BookAlert> out;
+    if (r.totalExpense > r.totalIncome && r.totalIncome > 0)
+        out << BookAlert{QStringLiteral("trending_down"), QStringLiteral("Expense higher than income"),
+                         QStringLiteral("Difference is ") + AppFormatters::currency(r.totalExpense - r.totalIncome)
+                             + QStringLiteral("."),
+                         QColor(0xFF, 0x8A, 0x00)};
+    double largest = 0;
+    for (const ExpenseIncomeItem &i : loaded)
+        if (i.isExpense())
+            largest = std::max(largest, i.amount);
+    if (largest >= 10000)
+        out << BookAlert{QStringLiteral("priority_high"), QStringLiteral("Large expense found"),
+                         QStringLiteral("Highest visible expense is ") + AppFormatters::currency(largest)
+                             + QStringLiteral("."),
+                         QColor(0xF0, 0x44, 0x38)};
+    if (r.totalCount == 0)
+        out << BookAlert{QStringLiteral("info"), QStringLiteral("No movement"),
+                         QStringLiteral("Try a wider period or clear filters."), QColor(0x6B, 0x72, 0x80)};
+    return out;
+}
+
+QList<BookAlert> ExpenseIncomeScreenState::alerts() const
+{
+    return m_response ? alertsFor(*m_response, items()) : QList<BookAlert>{};
+}
+
+QList<ExpenseBreakdown> ExpenseIncomeScreenState::breakdowns(const QList<ExpenseIncomeItem> &items,
+                                                           const std::function<QString(const ExpenseIncomeItem &)> &keyOf)
+{
+    QList<ExpenseBreakdown> groups;
+    QHash<QString, qsizetype> index;
+    for (const ExpenseIncomeItem &item : items) {
+        const QString key = keyOf(item);
+        auto it = index.find(key);
+        if (it == index.end()) {
+            it = index.insert(key, groups.size());
+            groups << ExpenseBreakdown{key};
+        }
+        groups[*it] = groups[*it].add(item);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const ExpenseBreakdown &a, const ExpenseBreakdown &b) {
+        return std::abs(a.net()) > std::abs(b.net());
+    });
+    return groups;
+}
+
+QString ExpenseIncomeScreenState::categoryKey(const ExpenseIncomeItem &item)
+{
+    return item.category.trimmed().isEmpty() ? QStringLiteral("Uncategorized") : item.category;
+}
+
+QString ExpenseIncomeScreenState::modeKey(const ExpenseIncomeItem &item)
+{
+    return item.mode.trimmed().isEmpty() ? QStringLiteral("Unknown mode") : item.mode;
+}
+
+QString ExpenseIncomeScreenState::accessibleText(const ExpenseIncomeItem &item)
+{
+    const QString title = item.category.isEmpty() ? item.type : item.category;
+    return ReportText::joinNonBlank({title, item.type, item.mode, item.bankName.trimmed(), ReportText::displayDate(item.date),
+                                     AppFormatters::currency(item.amount)},
+                                    QStringLiteral(", "));
+}
+
+std::optional<ExpenseIncomeExport> ExpenseIncomeScreenState::beginExport()
+{
+    if (m_exporting || !m_response)
+        return std::nullopt;
+    m_exporting = true;
+    emit changed();
+    return ExpenseIncomeExport{m_shownQuery, *m_response, items(), m_session.companyName};
+}
+
+void ExpenseIncomeScreenState::endExport()
+{
+    m_exporting = false;
+    emit changed();
+}
+
+QCoro::Task<QList<ExpenseIncomeItem>> ExpenseIncomeScreenState::exportRows(PosApi api, Session session,
+                                                                           ExpenseIncomeExport what)
+{
+    const ExpenseIncomeQuery q = what.query;
+    const QString from = ReportText::isoDate(q.from), to = ReportText::isoDate(q.to);
+    co_return co_await rowsForExport(
+        what.loaded, what.reply.totalCount,
+        [api, session, q, from, to](qint64 page, qint64 size) {
+            return api.expenseIncomeReport(session, from, to, q.type, q.mode, q.search, page, size);
+        },
+        exportPageSize, PageStopRule::emptyPageOrComplete);
+}
+
+QString ExpenseIncomeScreenState::csv(const QList<ExpenseIncomeItem> &rows)
+{
+    CsvWriter out;
+    out.reserve(96 * (rows.size() + 1));
+    out.line({QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Mode"), QStringLiteral("Bank"),
+              QStringLiteral("Category"), QStringLiteral("Narration"), QStringLiteral("User"), QStringLiteral("Amount")},
+             CsvWriter::Plain);
+    // Plain cells are quoted when they hold a comma, a quote, an LF or a CR: a bare CR would split
+    // the row in spreadsheet readers.
+    for (const ExpenseIncomeItem &r : rows)
+        out.plain(ReportText::displayDate(r.date))
+            .plain(r.type)
+            .plain(r.mode)
+            .plain(r.bankName)
+            .plain(r.category)
+            .plain(r.narration)
+            .plain(r.userName)
+            .plain(ReportText::fixed2(r.amount))
+            .endLine();
+    return out.text();
+}
+
+QByteArray ExpenseIncomeScreenState::pdf(const ExpenseIncomeExport &what, const QList<ExpenseIncomeItem> &rows,
+                                         const QDateTime &generatedAt)
+{
+    pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins(pdf::Insets{18, 18, 18, 24}));
+    doc.add(ReportPdf::companyBand({.companyName = what.companyName, .lines = {QStringLiteral("Expense / Income Report")}}));
+    doc.add(pdf::spacer(10));
+    const ExpenseIncomeResponse &r = what.reply;
+    doc.add(ReportPdf::metricRow({{QStringLiteral("Period"), what.query.periodText()},
+                                  {QStringLiteral("Expense"), ReportText::money(r.totalExpense)},
+                                  {QStringLiteral("Income"), ReportText::money(r.totalIncome)},
+                                  {QStringLiteral("Net"), ReportText::money(r.netAmount)},
+                                  {QStringLiteral("Rows"), QString::number(rows.size())}}));
+    doc.add(pdf::spacer(10));
+    ReportTableLook look;
+    look.table.headerFill = ReportPdf::rgb(0.07, 0.47, 0.78);
+    ReportTable table({{QStringLiteral("Date")},
+                       {QStringLiteral("Type")},
+                       {QStringLiteral("Mode")},
+                       {QStringLiteral("Bank"), pdf::TableColumn::relative(1.3)},
+                       {QStringLiteral("Category"), pdf::TableColumn::relative(1.4)},
+                       {QStringLiteral("Narration"), pdf::TableColumn::relative(2)},
+                       {QStringLiteral("User")},
+                       {QStringLiteral("Amount"), pdf::TableColumn::relative(1), Qt::AlignRight}},
+                      look);
+    table.reserve(rows.size());
+    for (const ExpenseIncomeItem &i : rows)
+        table.addRow({ReportText::displayDate(i.date), i.type, i.mode, i.bankName, i.category, i.narration, i.userName,
+                      ReportText::fixed2(i.amount)});
+    doc.add(table.block());
+    doc.add(pdf::spacer(10));
+    doc.add(ReportPdf::generatedLine(generatedAt));
+    return doc.toPdf();
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "core/api/pos_api.h"
+#include "core/models/cash_bank_models.h"
+#include "core/models/lookup_models.h"
+#include "core/models/session.h"
+#include "features/finance/book_alert_card.h"
+#include "features/finance/books_filter_panel.h"
+#include "features/finance/saved_book_filters.h"
+#include "shared/reports/report_list_view.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+class PreferenceStore;
+
+using ExpenseIncomeModel = ReportListModel<ExpenseIncomeItem>;
+
+// What a reply of the book was asked for. Exports name and fetch by the filters of the reply on
+// screen, so an export run during a reload, or after a failed one, writes the figures shown.
+struct ExpenseIncomeQuery
+{
+    QDate from;
+    QDate to;
+    QString type = QStringLiteral("all");
+    QString mode = QStringLiteral("all");
+    QString search;   // trimmed
+
+    // "ExpenseIncome-2026-12-01-2026-12-13-expense-cash-Filtered"
+    QString fileName() const;
+    QString periodText() const { return bookPeriodText(from, to); }
+};
+
+// One group of a breakdown (by category or by payment mode).
+struct ExpenseBreakdown
+{
+    QString label;
+    double expense = 0;
+    double income = 0;
+    int count = 0;
+
+    ExpenseBreakdown add(const ExpenseIncomeItem &item) const;
+    double net() const { return income - expense; }
+};
+
+// What one export writes: the query of the reply on screen, its totals and first page.
+struct ExpenseIncomeExport
+{
+    ExpenseIncomeQuery query;
+    ExpenseIncomeResponse reply;
+    QList<ExpenseIncomeItem> loaded;
+    QString companyName;
+};
+
+// The expense and income book's filters, rows and paging; nothing here draws. Only the newest
+// load's reply (first page or later) is applied.
+class ExpenseIncomeScreenState : public QObject
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    static constexpr qint64 pageSize = 40;
+    static constexpr qint64 exportPageSize = 200;
+
+    ExpenseIncomeScreenState(PosApi api, Session session, Clock clock = {}, PreferenceStore *store = nullptr,
+                             QObject *parent = nullptr);
+
+    QCoro::Task<> restoreFiltersAndLoad();
+    QCoro::Task<> load(bool includeBanks = false);
+    QCoro::Task<> loadMore();
+    bool canLoadMore() const { return !m_loading && !m_refreshing && !m_loadingMore && m_hasMore; }
+    QCoro::Task<> deleteEntry(ExpenseIncomeItem item);   // raises the request's error
+
+    // ---- filter changes (each loads) ----
+    void setDateRange(const QDateTime &from, const QDateTime &to);
+    void setType(const QString &type);
+    void setMode(const QString &mode);
+    void setSearchText(const QString &text) { m_search = text; }   // the screen's pause loads
+    void clearFilters();
+
+    // ---- reading ----
+    QDateTime from() const { return m_from; }
+    QDateTime to() const { return m_to; }
+    QString type() const { return m_type; }
+    QString mode() const { return m_mode; }
+    QString searchText() const { return m_search.trimmed(); }
+    QString periodText() const { return bookPeriodText(m_from.date(), m_to.date()); }
+    bool isLoading() const { return m_loading; }
+    bool isRefreshing() const { return m_refreshing; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    bool hasMore() const { return m_hasMore; }
+    bool isRestored() const { return m_restored; }
+    bool isExporting() const { return m_exporting; }
+    qint64 page() const { return m_page; }
+    const std::optional<QString> &error() const { return m_error; }
+    const std::optional<ExpenseIncomeResponse> &response() const { return m_response; }
+    const QList<ExpenseIncomeItem> &items() const { return m_model->rows(); }
+    ExpenseIncomeModel *model() const { return m_model; }
+    const QList<LookupItem> &banks() const { return m_banks; }
+    const QStringList &categories() const { return m_categories; }
+    QDateTime now() const { return m_clock(); }
+    const Session &session() const { return m_session; }
+    const PosApi &api() const { return m_api; }
+
+    QList<BookChip> workspaceChips() const;
+    QList<BookAlert> alerts() const;
+    static QList<BookAlert> alertsFor(const ExpenseIncomeResponse &reply, const QList<ExpenseIncomeItem> &loaded);
+    // Groups in first-seen order, then by the magnitude of their net, largest first.
+    static QList<ExpenseBreakdown> breakdowns(const QList<ExpenseIncomeItem> &items,
+                                              const std::function<QString(const ExpenseIncomeItem &)> &keyOf);
+    static QString categoryKey(const ExpenseIncomeItem &item);
+    static QString modeKey(const ExpenseIncomeItem &item);
+    static QString accessibleText(const ExpenseIncomeItem &item);
+
+    // ---- exports ----
+    std::optional<ExpenseIncomeExport> beginExport();
+    void endExport();
+    static QCoro::Task<QList<ExpenseIncomeItem>> exportRows(PosApi api, Session session, ExpenseIncomeExport what);
+    static QString csv(const QList<ExpenseIncomeItem> &rows);
+    static QByteArray pdf(const ExpenseIncomeExport &what, const QList<ExpenseIncomeItem> &rows,
+                          const QDateTime &generatedAt);
+
+signals:
+    void changed();
+    void searchTextReset(const QString &text);
+    void pageFailed(const QString &text);
+
+private:
+    ExpenseIncomeQuery currentQuery() const;
+    void saveFilters() const;
+    void recomputeHasMore();
+
+    PosApi m_api;
+    Session m_session;
+    Clock m_clock;
+    SavedBookFilters m_saved;
+
+    QDateTime m_from;
+    QDateTime m_to;
+    QString m_type = QStringLiteral("all");
+    QString m_mode = QStringLiteral("all");
+    QString m_search;
+    std::optional<ExpenseIncomeResponse> m_response;
+    ExpenseIncomeQuery m_shownQuery;
+    ExpenseIncomeModel *m_model;
+    QList<LookupItem> m_banks;
+    QStringList m_categories;
+    qint64 m_page = 1;
+    quint64 m_requestId = 0;
+    bool m_loading = true;
+    bool m_refreshing = false;
+    bool m_loadingMore = false;
+    bool m_restored = false;
+    bool m_hasMore = false;
+    bool m_exporting = false;
+    std::optional<QString> m_error;
+};

@@ -1,0 +1,1017 @@
+#include "accessibility_check.h"
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "features/finance/bank_statement_screen.h"
+#include "features/finance/book_alert_card.h"
+#include "features/finance/daily_closing_screen.h"
+#include "features/finance/books_filter_panel.h"
+#include "features/finance/expense_income_editor_sheet.h"
+#include "features/finance/expense_income_screen.h"
+#include "pdf_text.h"
+#include "request_case.h"
+#include "shared/reports/export_menu_button.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/snack_bar.h"
+
+#include "core/platform/preference_store.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <QtTest>
+
+namespace {
+
+const QString kExpense = QStringLiteral("/api/pos/expense-income");
+const QString kLookups = QStringLiteral("/api/pos/lookups");
+
+Session owner()
+{
+    Session s;
+    s.companyId = 1;
+    s.branchId = 1;
+    s.userId = QStringLiteral("1");
+    s.userName = QStringLiteral("Demo Owner");
+    s.companyName = QStringLiteral("Shree Traders");
+    return s;
+}
+
+QDateTime at(int y, int m, int d, int h = 10, int min = 30)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
+}
+
+QString param(const StubRequest &r, const QString &key)
+{
+    return QUrlQuery(r.query).queryItemValue(key);
+}
+
+QString snackText(QWidget *w)
+{
+    SnackBar *bar = SnackBar::current(w);
+    return bar ? bar->text() : QString();
+}
+
+Json entry(qint64 id, const std::string &type = "Expense", double amount = 100, const std::string &category = "Rent",
+           const std::string &mode = "Cash", std::optional<qint64> bankId = std::nullopt, const std::string &bankName = "")
+{
+    return Json{{"id", id},
+                {"date", "2026-12-05T14:30:00"},
+                {"type", type},
+                {"mode", mode},
+                {"bankId", bankId ? Json(*bankId) : Json(nullptr)},
+                {"bankName", bankName},
+                {"category", category},
+                {"narration", ""},
+                {"amount", amount},
+                {"userName", "Demo Owner"}};
+}
+
+Json entries(int count, qint64 firstId = 1)
+{
+    Json out = Json::array();
+    for (int i = 0; i < count; ++i)
+        out.push_back(entry(firstId + i));
+    return out;
+}
+
+Json report(qint64 totalCount, const Json &items = Json::array(), double expense = 1000, double income = 500,
+            bool hasMore = false)
+{
+    return Json{{"totalExpense", expense}, {"totalIncome", income}, {"netAmount", income - expense},
+                {"totalCount", totalCount}, {"hasMore", hasMore}, {"categories", Json::array({"Rent", "Commission"})},
+                {"items", items}};
+}
+
+Json lookups()
+{
+    return Json{{"customers", Json::array()},
+                {"priceLists", Json::array()},
+                {"banks", Json::array({Json{{"id", 2}, {"name", "HDFC Bank"}}, Json{{"id", 3}, {"name", "SBI"}}})}};
+}
+
+// The expense and income book of company 1, branch 1 against a scripted server, on 13 Dec 2026.
+struct Expenses
+{
+    FakePosServer server;
+    FakePlatform fakes;
+    MemoryPreferenceStore store;
+    QDateTime now = at(2026, 12, 13);
+    std::unique_ptr<ExpenseIncomeScreen> screen;
+
+    explicit Expenses(const Json &reply = report(3, entries(3)))
+    {
+        server.onJson("GET", kExpense, reply);
+        server.onJson("GET", kLookups, lookups());
+    }
+    void open(int width = 700)
+    {
+        screen = std::make_unique<ExpenseIncomeScreen>(PosApi(server.baseUrl()), owner(), fakes.platform(),
+                                                       [this] { return now; }, &store);
+        screen->resize(width, 900);
+        screen->show();
+        settle();
+    }
+    void settle() const
+    {
+        QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing() && !state()->isLoadingMore());
+    }
+    ExpenseIncomeScreenState *state() const { return screen->state(); }
+    void exportAs(const QString &kind) const { screen->exportMenu()->entry(kind)->trigger(); }
+    ExpenseIncomeEditorSheet *editor() const
+    {
+        BottomSheet *sheet = BottomSheet::current(screen.get());
+        return sheet ? sheet->content()->findChild<ExpenseIncomeEditorSheet *>() : nullptr;
+    }
+};
+
+// An editor shown alone, offering the two banks above.
+struct Editor
+{
+    FakePosServer server;
+    QWidget host;
+    ExpenseIncomeEditorSheet *editor = nullptr;
+
+    explicit Editor(ExpenseIncomeEditorSheet::Input input = {})
+    {
+        const Json all = lookups();
+        if (input.banks.isEmpty())
+            for (const Json &b : all["banks"])
+                input.banks << LookupItem::fromJson(b);
+        server.onJson("POST", kExpense, Json{{"id", 9}});
+        server.onJson("PUT", kExpense + QStringLiteral("/7"), Json{{"id", 7}});
+        host.resize(600, 900);
+        editor = new ExpenseIncomeEditorSheet(PosApi(server.baseUrl()), owner(), std::move(input), &host);
+        editor->resize(600, 900);
+        host.show();
+    }
+    void chooseMode(const QString &mode) const
+    {
+        QComboBox *box = editor->modeBox();
+        const int i = box->findData(mode);
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    }
+    QString saveMessage()
+    {
+        if (SnackBar *bar = SnackBar::current(&host))
+            bar->dismiss();
+        editor->save();
+        return snackText(&host);
+    }
+};
+
+const QString kStatement = QStringLiteral("/api/pos/banks/statement");
+
+Json statementRow(const std::string &type = "Deposit", double debit = 0, double credit = 100)
+{
+    return Json{{"sourceType", "bank_transfer"}, {"date", "2026-12-05T14:30:00"}, {"entryType", type},
+                {"mode", "Cash"},                {"partyName", "Ravi"},            {"referenceNo", "BT-7"},
+                {"narration", ""},               {"branchName", "Main"},           {"debit", debit},
+                {"credit", credit},              {"balance", 500.0}};
+}
+
+Json statementRows(int count, const std::string &type = "Deposit")
+{
+    Json out = Json::array();
+    for (int i = 0; i < count; ++i)
+        out.push_back(statementRow(type));
+    return out;
+}
+
+Json statement(qint64 totalCount, const Json &items = Json::array(), bool hasMore = false, double closing = 1000,
+               double debit = 100, double credit = 200, const std::string &accountName = "Main Current A/c")
+{
+    return Json{{"bankId", 2},
+                {"bankName", "HDFC Bank"},
+                {"accountName", accountName},
+                {"accountNo", "00123"},
+                {"branch", "MG Road"},
+                {"openingBalance", 123456.789},
+                {"totalCredit", credit},
+                {"totalDebit", debit},
+                {"closingBalance", closing},
+                {"totalCount", totalCount},
+                {"hasMore", hasMore},
+                {"banks", Json::array({Json{{"bankId", 2}, {"bankName", "HDFC Bank"}, {"accountName", accountName}},
+                                       Json{{"bankId", 3}, {"bankName", "SBI"}, {"accountName", ""}}})},
+                {"items", items}};
+}
+
+const QString kSavedPeriod = QStringLiteral(R"({"from":"2026-12-01T00:00:00.000","to":"2026-12-13T00:00:00.000",)"
+                                            R"("search":"","scope":"all","type":"","mode":"","bankId":null})");
+
+// The bank statement of company 1, branch 1 against a scripted server, on 13 Dec 2026.
+struct Statement
+{
+    FakePosServer server;
+    FakePlatform fakes;
+    MemoryPreferenceStore store;
+    QDateTime now = at(2026, 12, 13);
+    std::unique_ptr<BankStatementScreen> screen;
+
+    explicit Statement(const Json &reply = statement(3, statementRows(3)))
+    {
+        server.onJson("GET", kStatement, reply);
+    }
+    void open(int width = 700)
+    {
+        screen = std::make_unique<BankStatementScreen>(PosApi(server.baseUrl()), owner(), fakes.platform(),
+                                                       [this] { return now; }, &store);
+        screen->resize(width, 900);
+        screen->show();
+        settle();
+    }
+    void settle() const
+    {
+        QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing() && !state()->isLoadingMore());
+    }
+    BankStatementScreenState *state() const { return screen->state(); }
+    void exportAs(const QString &kind) const { screen->exportMenu()->entry(kind)->trigger(); }
+    Json saved() const
+    {
+        return Json::parse(store.value(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement")).toString().toStdString());
+    }
+};
+
+const QString kBook = QStringLiteral("/api/pos/cash-bank/book");
+
+Json cashRow(qint64 id, double in, double out, const std::string &title = "Cash sale")
+{
+    return Json{{"rowId", id},           {"sourceType", "sale"},      {"date", "2024-03-31T10:00:00"},
+                {"accountScope", "cash"}, {"bankId", nullptr},        {"bankName", ""},
+                {"accountName", "Cash in Hand"}, {"transactionType", "Receipt"}, {"title", title},
+                {"partyName", ""},        {"referenceNo", ""},         {"mode", "Cash"},
+                {"narration", ""},        {"amountIn", in},            {"amountOut", out},
+                {"netAmount", in - out},  {"runningBalance", 0.0}};
+}
+
+Json cashDay(int rows, double closing = 11300.5)
+{
+    Json items = Json::array();
+    for (int i = 0; i < rows; ++i)
+        items.push_back(cashRow(i + 1, 100, 0, "Row " + std::to_string(i + 1)));
+    return Json{{"bankId", nullptr}, {"bankName", ""}, {"cashOpening", 10000.0}, {"cashIn", 2500.5},
+                {"cashOut", 1200.0}, {"cashClosing", closing}, {"totalOpening", 0.0}, {"totalIn", 0.0},
+                {"totalOut", 0.0}, {"totalClosing", 0.0}, {"totalCount", rows}, {"hasMore", false},
+                {"accounts", Json::array()}, {"items", items}};
+}
+
+// The closing of 31 Mar 2024 against a scripted server.
+struct Closing
+{
+    FakePosServer server;
+    FakePlatform fakes;
+    std::unique_ptr<DailyClosingScreen> screen;
+
+    explicit Closing(const Json &reply = cashDay(2))
+    {
+        server.onJson("GET", kBook, reply);
+        screen = std::make_unique<DailyClosingScreen>(PosApi(server.baseUrl()), owner(), fakes.platform(),
+                                                      [] { return at(2024, 3, 31, 18, 5); });
+        screen->resize(700, 900);
+        screen->show();
+        settle();
+    }
+    void settle() const { QTRY_VERIFY(!screen->state()->isLoading()); }
+    void exportAs(const QString &kind) const { screen->exportMenu()->entry(kind)->trigger(); }
+};
+
+} // namespace
+
+class TestMoneyBooks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- expenses and incomes: loads ----
+
+    void expensesAskLookupsBesidePageOneOfTheSavedPeriod()
+    {
+        Expenses t;
+        // The saved period 1-13 Dec 2026.
+        t.store.setValue(QStringLiteral("brookqvale.1.1.1.workspace.finance.expense_income"),
+                         QStringLiteral(R"({"from":"2026-12-01T00:00:00.000","to":"2026-12-13T00:00:00.000","search":"",)"
+                                        R"("scope":"all","type":"","mode":"","bankId":null})"));
+        t.open();
+        QCOMPARE(t.server.countTo(kLookups), 1);
+        QCOMPARE(t.server.lastTo(kLookups).query, QStringLiteral("companyId=1&branchId=1&voucherType=sale"));
+        QCOMPARE(t.server.lastTo(kExpense).query,
+                 QStringLiteral("companyId=1&branchId=1&from=2026-12-01&to=2026-12-13&type=all&mode=all&search&page=1&pageSize=40"));
+        QVERIFY(t.state()->isRestored());
+        QCOMPARE(t.screen->filterPanel()->statusTexts(), QStringList{QStringLiteral("Last workspace restored")});
+        QCOMPARE(t.state()->banks().size(), 2);
+        QCOMPARE(t.screen->heroTexts(),
+                 (QStringList{QStringLiteral("3 entries - 01 Dec 2026 - 13 Dec 2026"), QStringLiteral("₹1,000.00"),
+                              QStringLiteral("₹500.00"), QStringLiteral("-₹500.00")}));
+        QVERIFY_ACCESSIBLE(t.screen.get());
+
+        // A filter change loads without asking the lookups again; the chips follow.
+        emit t.screen->typeSegments()->chosen(QStringLiteral("expense"));
+        t.settle();
+        QCOMPARE(param(t.server.lastTo(kExpense), QStringLiteral("type")), QStringLiteral("expense"));
+        QCOMPARE(t.server.countTo(kLookups), 1);
+        QVERIFY(t.screen->filterPanel()->statusTexts().contains(QStringLiteral("Type: expense")));
+    }
+
+    void anOlderLoadsReplyIsDropped()
+    {
+        Expenses t;
+        t.open();
+        t.server.onJson("GET", kExpense, report(1, entries(1, 50)), 200, 400);
+        t.state()->load();
+        t.server.onJson("GET", kExpense, report(2, entries(2, 80)));
+        t.state()->setMode(QStringLiteral("cash"));
+        t.settle();
+        QTest::qWait(500);
+        QCOMPARE(t.state()->items().size(), 2);
+        QCOMPARE(t.state()->items()[0].id, 80);
+    }
+
+    void aFailedFirstLoadShowsReloadAndRetriesWithTheLoadingView()
+    {
+        Expenses t(Json{{"message", "Server down"}});
+        t.server.onJson("GET", kExpense, Json{{"message", "Server down"}}, 500);
+        t.open();
+        QCOMPARE(t.screen->shownBody(), t.screen->errorView());
+        QVERIFY(t.screen->errorView()->text().contains(QStringLiteral("Server down")));
+        t.server.onJson("GET", kExpense, report(0), 200, 200);
+        emit t.screen->errorView()->reload();
+        QCOMPARE(t.screen->shownBody(), t.screen->loadingView());
+        t.settle();
+        QVERIFY(t.screen->shownBody() != t.screen->errorView());
+    }
+
+    void anEmptyReplyShowsNoMovementAndNoEntryFound()
+    {
+        Expenses t(report(0, Json::array(), 0, 0));
+        t.open();
+        QCOMPARE(t.screen->alertTitles(), QStringList{QStringLiteral("No movement")});
+        QVERIFY(t.screen->emptyView()->isVisible());
+        QCOMPARE(t.screen->emptyView()->text(), QStringLiteral("No entry found"));
+        QVERIFY(t.screen->breakdownTexts().isEmpty());
+    }
+
+    void alerts_data()
+    {
+        QTest::addColumn<double>("expense");
+        QTest::addColumn<double>("income");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<Json>("items");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("expense above income") << 1000.0 << 999.0 << qint64(1) << entries(1) << QStringList{"Expense higher than income"}
+                                              << QStringList{"Difference is ₹1.00."};
+        QTest::newRow("no income") << 1000.0 << 0.0 << qint64(1) << entries(1) << QStringList{} << QStringList{};
+        QTest::newRow("expense of 10000") << 0.0 << 0.0 << qint64(1) << Json::array({entry(1, "Expense", 10000)})
+                                          << QStringList{"Large expense found"}
+                                          << QStringList{"Highest visible expense is ₹10,000.00."};
+        QTest::newRow("income of 50000") << 0.0 << 0.0 << qint64(1) << Json::array({entry(1, "Income", 50000)})
+                                         << QStringList{} << QStringList{};
+        QTest::newRow("no rows") << 0.0 << 0.0 << qint64(0) << Json::array() << QStringList{"No movement"}
+                                 << QStringList{"Try a wider period or clear filters."};
+    }
+    void alerts()
+    {
+        QFETCH(double, expense);
+        QFETCH(double, income);
+        QFETCH(qint64, count);
+        QFETCH(Json, items);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, messages);
+        Expenses t(report(count, items, expense, income));
+        t.open();
+        QCOMPARE(t.screen->alertTitles(), titles);
+        QCOMPARE(t.screen->alertMessages(), messages);
+    }
+
+    void breakdownsGroupByKeyAndSortByNet()
+    {
+        const QList<ExpenseIncomeItem> items{
+            ExpenseIncomeItem::fromJson(entry(1, "Expense", 300, "Rent")),
+            ExpenseIncomeItem::fromJson(entry(2, "Income", 100, "")),
+            ExpenseIncomeItem::fromJson(entry(3, "Income", 50, "   ")),
+            ExpenseIncomeItem::fromJson(entry(4, "Income", 300, "Rent")),
+            ExpenseIncomeItem::fromJson(entry(5, "Expense", 2000, " Rent")),
+        };
+        const QList<ExpenseBreakdown> groups =
+            ExpenseIncomeScreenState::breakdowns(items, ExpenseIncomeScreenState::categoryKey);
+        QCOMPARE(groups.size(), 3);
+        QCOMPARE(groups[0].label, QStringLiteral(" Rent"));
+        QCOMPARE(groups[1].label, QStringLiteral("Uncategorized"));
+        QCOMPARE(groups[1].count, 2);
+        QCOMPARE(groups[1].income, 150.0);
+        QCOMPARE(groups[2].label, QStringLiteral("Rent"));
+        QCOMPARE(groups[2].net(), 0.0);
+    }
+
+    void pagesStopAtAnEmptyPage()
+    {
+        // 40 of 120 held, page 2 brings nothing: paging ends instead of asking page 3, 4, ...
+        Expenses t(report(120, entries(40)));
+        t.open();
+        QVERIFY(t.state()->hasMore());
+        t.server.onJson("GET", kExpense, report(120, Json::array()));
+        t.state()->loadMore();
+        t.settle();
+        QCOMPARE(param(t.server.lastTo(kExpense), QStringLiteral("page")), QStringLiteral("2"));
+        QVERIFY(!t.state()->hasMore());
+        const int asked = t.server.countTo(kExpense);
+        t.state()->loadMore();
+        t.screen->list()->scrollToBottom();
+        QTest::qWait(100);
+        QCOMPARE(t.server.countTo(kExpense), asked);
+    }
+
+    void aPageOfAReplacedLoadIsDropped()
+    {
+        Expenses t(report(120, entries(40)));
+        t.open();
+        t.server.onJson("GET", kExpense, report(120, entries(40, 100)), 200, 300);
+        t.state()->loadMore();
+        t.server.onJson("GET", kExpense, report(5, entries(5, 500)));
+        t.state()->setMode(QStringLiteral("online"));
+        QTest::qWait(450);
+        QCOMPARE(t.state()->items().size(), 5);
+        QCOMPARE(t.state()->items()[0].id, 500);
+    }
+
+    // ---- expenses and incomes: delete ----
+
+    void deleteAsksThenDeletesAndReloads()
+    {
+        Expenses t(report(1, Json::array({entry(7, "Expense", 2000, "Rent")})));
+        t.server.onJson("DELETE", kExpense + QStringLiteral("/7"), Json::object());
+        t.open();
+        const ExpenseIncomeItem item = t.state()->items()[0];
+
+        t.screen->deleteEntry(item);
+        OverlayDialog *ask = OverlayDialog::current(t.screen.get());
+        QVERIFY(ask);
+        QCOMPARE(ask->titleLabel()->text(), QStringLiteral("Delete entry?"));
+        QVERIFY(ask->findChild<QLabel *>() != nullptr);
+        bool found = false;
+        for (const QLabel *l : ask->findChildren<QLabel *>())
+            found = found || l->text() == QStringLiteral("Expense • Rent\n₹2,000.00");
+        QVERIFY(found);
+        QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("Cancel")), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(t.server.countTo(kExpense + QStringLiteral("/7")), 0);
+
+        t.screen->deleteEntry(item);
+        ask = OverlayDialog::current(t.screen.get());
+        QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("Delete")), Qt::LeftButton);
+        QTRY_COMPARE(t.server.countTo(kExpense + QStringLiteral("/7"), "DELETE"), 1);
+        QCOMPARE(t.server.lastTo(kExpense + QStringLiteral("/7")).query, QStringLiteral("companyId=1&branchId=1"));
+        QTRY_COMPARE(t.server.countTo(kExpense, "GET"), 2);
+        QCOMPARE(snackText(t.screen.get()), QStringLiteral("Deleted"));
+    }
+
+    // ---- expense and income editor ----
+
+    void editorRejectsAmounts_data()
+    {
+        QTest::addColumn<QString>("amount");
+        for (const char *a : {"", "0", "-5", "abc", "1,000", "NaN", "Infinity"})
+            QTest::newRow(*a ? a : "empty") << QString::fromUtf8(a);
+    }
+    void editorRejectsAmounts()
+    {
+        QFETCH(QString, amount);
+        Editor e;
+        e.editor->amountField()->setText(amount);
+        QCOMPARE(e.saveMessage(), QStringLiteral("Enter amount"));
+        QTest::qWait(30);
+        QCOMPARE(e.server.requests().size(), 0);
+    }
+
+    void editorPostsAnOnlineIncome()
+    {
+        Editor e({{}, {QStringLiteral("Commission")}, std::nullopt, QStringLiteral("Income")});
+        QCOMPARE(e.editor->type(), QStringLiteral("Income"));
+        e.editor->amountField()->setText(QStringLiteral(" 12.5 "));
+        e.chooseMode(QStringLiteral("Online"));
+        QVERIFY(e.editor->bankRow()->isVisibleTo(&e.host));
+        QCOMPARE(e.saveMessage(), QStringLiteral("Select bank"));
+        QCOMPARE(e.server.requests().size(), 0);
+        e.editor->chooseBank(2);
+        QTest::mouseClick(e.editor->categoryChips().at(0), Qt::LeftButton);
+        e.editor->narrationField()->setPlainText(QStringLiteral(" Dec "));
+        e.editor->setDate(QDate(2026, 12, 5));
+        QSignalSpy saved(e.editor, &ExpenseIncomeEditorSheet::saved);
+        e.editor->save();
+        QTRY_COMPARE(saved.size(), 1);
+        QCOMPARE(e.server.last().method, QByteArray("POST"));
+        QCOMPARE(FakePosServer::bodyJson(e.server.last()),
+                 Json::parse(R"({"companyId":1,"branchId":1,"userName":"Demo Owner","type":"Income","mode":"Online",)"
+                             R"("bankId":2,"amount":12.5,"date":"2026-12-05T00:00:00.000","category":"Commission","narration":"Dec"})"));
+        QVERIFY_ACCESSIBLE(e.editor);
+    }
+
+    void editingAnOnlineEntryToCashSendsNoBank()
+    {
+        ExpenseIncomeItem item = ExpenseIncomeItem::fromJson(entry(7, "Expense", 250, "Rent", "Online", 2, "HDFC Bank"));
+        Editor e({{}, {}, item, QStringLiteral("Income")});
+        QCOMPARE(e.editor->type(), QStringLiteral("Expense"));
+        QCOMPARE(e.editor->amountField()->text(), QStringLiteral("250.00"));
+        QCOMPARE(e.editor->bankId(), std::optional<qint64>(2));
+        e.chooseMode(QStringLiteral("Cash"));
+        QVERIFY(!e.editor->bankRow()->isVisibleTo(&e.host));
+        QCOMPARE(e.editor->bankId(), std::optional<qint64>(2));   // kept for a switch back
+        QSignalSpy saved(e.editor, &ExpenseIncomeEditorSheet::saved);
+        e.editor->save();
+        QTRY_COMPARE(saved.size(), 1);
+        const StubRequest put = e.server.lastTo(kExpense + QStringLiteral("/7"));
+        QCOMPARE(put.method, QByteArray("PUT"));
+        const Json body = FakePosServer::bodyJson(put);
+        QCOMPARE(body["mode"], Json("Cash"));
+        QVERIFY(body["bankId"].is_null());
+        QCOMPARE(body["amount"], Json(250.0));
+    }
+
+    void aFailedSaveKeepsTheSheetOpenAndTheButtonEnabled()
+    {
+        Editor e;
+        e.server.onJson("POST", kExpense, Json{{"message", "Closed period"}}, 400);
+        e.editor->amountField()->setText(QStringLiteral("10"));
+        QSignalSpy saved(e.editor, &ExpenseIncomeEditorSheet::saved);
+        e.editor->save();
+        QTRY_VERIFY(!e.editor->isSaving());
+        QCOMPARE(saved.size(), 0);
+        QVERIFY(e.editor->saveButton()->isEnabled());
+        QVERIFY(snackText(&e.host).contains(QStringLiteral("Closed period")));
+        QCOMPARE(e.editor->amountField()->text(), QStringLiteral("10"));
+    }
+
+    void addIncomeOpensTheEditorAndASaveReloads()
+    {
+        Expenses t;
+        t.server.onJson("POST", kExpense, Json{{"id", 9}});
+        t.open();
+        t.screen->addMenuButton()->menu()->findChild<QAction *>(QStringLiteral("Income"))->trigger();
+        QTRY_VERIFY(t.editor());
+        QCOMPARE(t.editor()->type(), QStringLiteral("Income"));
+        QCOMPARE(t.editor()->categoryChips().size(), 2);
+        QVERIFY_ACCESSIBLE(t.editor());
+        t.editor()->amountField()->setText(QStringLiteral("5"));
+        t.editor()->save();
+        QTRY_COMPARE(t.server.countTo(kExpense, "GET"), 2);
+        QTRY_VERIFY(!t.editor());
+    }
+
+    // ---- expense and income exports ----
+
+    void expenseCsvIsWrittenByteForByte()
+    {
+        Json a = entry(1, "Expense", 1234.5, "Rent, shop");
+        a["narration"] = "Paid \"in full\"";
+        Json b = entry(2, "Income", -5, "Commission", "Online", 2, "HDFC Bank");
+        b["date"] = "2026-12-06T09:00:00";
+        b["narration"] = "line 1\rline 2";
+        Expenses t(report(2, Json::array({a, b})));
+        t.open();
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const SharedFile file = t.fakes.share->shared[0].file;
+        QCOMPARE(file.fileName, QStringLiteral("ExpenseIncome-2026-12-01-2026-12-13.csv"));
+        QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
+        QCOMPARE(file.bytes, QByteArray("Date,Type,Mode,Bank,Category,Narration,User,Amount\n"
+                                        "05 Dec 2026,Expense,Cash,,\"Rent, shop\",\"Paid \"\"in full\"\"\",Demo Owner,1234.50\n"
+                                        "06 Dec 2026,Income,Online,HDFC Bank,Commission,\"line 1\rline 2\",Demo Owner,-5.00\n"));
+        QCOMPARE(t.server.countTo(kExpense), 1);
+    }
+
+    void exportFetchesWhatIsMissing_data()
+    {
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QList<Json>>("pages");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("35 of 35") << 35 << 35 << QList<Json>{} << QStringList{};
+        QTest::newRow("40 of 450")
+            << 40 << 450
+            << QList<Json>{report(450, entries(200), 0, 0, true), report(450, entries(200, 201), 0, 0, true),
+                           report(450, entries(50, 401), 0, 0, false)}
+            << QStringList{"1", "2", "3"};
+        QTest::newRow("empty page stops") << 40 << 450 << QList<Json>{report(450, entries(200)), report(450)}
+                                          << QStringList{"1", "2"};
+    }
+    void exportFetchesWhatIsMissing()
+    {
+        QFETCH(int, loaded);
+        QFETCH(int, total);
+        QFETCH(QList<Json>, pages);
+        QFETCH(QStringList, asked);
+        Expenses t(report(total, entries(loaded)));
+        t.open();
+        t.server.clearRequests();
+        for (const Json &p : pages)
+            t.server.enqueueJson("GET", kExpense, p);
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QStringList got;
+        for (const StubRequest &r : t.server.requestsTo(kExpense)) {
+            QCOMPARE(param(r, QStringLiteral("pageSize")), QStringLiteral("200"));
+            got << param(r, QStringLiteral("page"));
+        }
+        QCOMPARE(got, asked);
+    }
+
+    void expensePdfNamesItsFiltersAndHoldsNoRows()
+    {
+        Expenses t(report(0, Json::array(), 0, 0));
+        t.open();
+        t.state()->setType(QStringLiteral("expense"));
+        t.settle();
+        t.state()->setSearchText(QStringLiteral("rent"));
+        t.state()->setMode(QStringLiteral("cash"));
+        t.settle();
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const SharedFile file = t.fakes.share->shared[0].file;
+        QCOMPARE(file.fileName, QStringLiteral("ExpenseIncome-2026-12-01-2026-12-13-expense-cash-Filtered.pdf"));
+        const QString text = pdfText(file.bytes);
+        QVERIFY2(text.contains(QStringLiteral("Expense / Income Report")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Rows")));
+        QVERIFY2(text.contains(QStringLiteral("01 Dec 2026 - 13 Dec")), qPrintable(text));   // the box wraps the period
+        QVERIFY(text.contains(QStringLiteral("Generated: 13 Dec 2026, 10:30 AM")));
+        QVERIFY(text.contains(QStringLiteral("Narration")));
+        QVERIFY(!text.contains(QStringLiteral("Demo Owner")));
+    }
+
+    void anExportDuringASlowReloadCarriesThePeriodShown()
+    {
+        Expenses t;
+        t.open();
+        t.server.onJson("GET", kExpense, report(3, entries(3)), 200, 600);
+        t.state()->setDateRange(at(2026, 11, 1), at(2026, 11, 30));
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QCOMPARE(t.fakes.share->shared[0].file.fileName, QStringLiteral("ExpenseIncome-2026-12-01-2026-12-13.csv"));
+        t.settle();
+        QTRY_VERIFY(!t.state()->isExporting());
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QCOMPARE(t.fakes.share->shared[1].file.fileName, QStringLiteral("ExpenseIncome-2026-11-01-2026-11-30.csv"));
+    }
+
+    void aChoiceDuringAnExportIsIgnored()
+    {
+        // One of two rows is held (page 2 came empty), so the export has to fetch.
+        Expenses t(report(2));
+        t.server.enqueueJson("GET", kExpense, report(2, entries(1)));
+        t.open();
+        QTRY_VERIFY(!t.state()->hasMore());
+        QCOMPARE(t.state()->items().size(), 1);
+        t.server.onJson("GET", kExpense, report(2, entries(2)), 200, 300);
+        t.exportAs(QStringLiteral("print"));
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.pdfPrint->jobs.size(), 1);
+        QTRY_VERIFY(!t.state()->isExporting());
+        QTest::qWait(50);
+        QCOMPARE(t.fakes.share->shared.size(), 0);
+        QCOMPARE(t.fakes.pdfPrint->jobs[0].name, QStringLiteral("ExpenseIncome-2026-12-01-2026-12-13.pdf"));
+    }
+
+    void aFailingShareShowsTheRedSnackBar()
+    {
+        Expenses t;
+        t.fakes.share->failWith = QStringLiteral("Exception: No app to share with");
+        t.open();
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_VERIFY(!t.state()->isExporting());
+        QTRY_COMPARE(snackText(t.screen.get()), QStringLiteral("No app to share with"));
+    }
+    // ---- bank statement ----
+
+    void statementAsksPageOneOfTheSavedPeriod()
+    {
+        Statement t;
+        t.store.setValue(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement"), kSavedPeriod);
+        t.open();
+        QCOMPARE(t.server.lastTo(kStatement).query,
+                 QStringLiteral("companyId=1&branchId=1&from=2026-12-01&to=2026-12-13&search&page=1&pageSize=50"));
+        // The server's bank becomes the choice, and is saved by the next load.
+        QCOMPARE(t.state()->bankId(), std::optional<qint64>(2));
+        QCOMPARE(t.screen->titleText(), QStringLiteral("Main Current A/c"));
+        QCOMPARE(t.screen->heroLine(), QStringLiteral("00123 - MG Road - 3 rows"));
+        QCOMPARE(t.screen->filterPanel()->statusTexts(),
+                 (QStringList{QStringLiteral("Last workspace restored"), QStringLiteral("Bank selected")}));
+        QCOMPARE(t.screen->bankBox()->currentText(), QStringLiteral("Main Current A/c"));
+        QCOMPARE(t.screen->bankBox()->itemText(1), QStringLiteral("SBI"));
+        QVERIFY_ACCESSIBLE(t.screen.get());
+    }
+
+    void entryTypesListAndNarrowWithoutARequest()
+    {
+        QCOMPARE(BankStatementScreenState::entryTypesOf(
+                     {BankStatementRow::fromJson(statementRow("bank")), BankStatementRow::fromJson(statementRow("Bank")),
+                      BankStatementRow::fromJson(statementRow("Deposit")), BankStatementRow::fromJson(statementRow(" Deposit "))}),
+                 (QStringList{QStringLiteral("all"), QStringLiteral("Bank"), QStringLiteral("Deposit"), QStringLiteral("bank")}));
+        Statement t(statement(6, Json::array({statementRow("bank"), statementRow("Bank"), statementRow("Deposit"),
+                                              statementRow(" Deposit "), statementRow("deposit"),
+                                              statementRow("DEPOSIT")})));
+        t.open();
+        QCOMPARE(t.screen->typeBox()->itemText(0), QStringLiteral("All types"));
+        const int asked = t.server.countTo(kStatement);
+        const int i = t.screen->typeBox()->findData(QStringLiteral("Deposit"));
+        t.screen->typeBox()->setCurrentIndex(i);
+        emit t.screen->typeBox()->activated(i);
+        QTest::qWait(50);
+        QCOMPARE(t.server.countTo(kStatement), asked);
+        QCOMPARE(t.saved()["type"], "Deposit");
+        QStringList kept;
+        for (const BankStatementRow &r : t.state()->visibleModel()->rows())
+            kept << r.entryType;
+        QCOMPARE(kept, (QStringList{QStringLiteral("Deposit"), QStringLiteral("deposit"), QStringLiteral("DEPOSIT")}));
+        QVERIFY(t.screen->heroLine().endsWith(QStringLiteral(" - Deposit")));
+    }
+
+    void statementPagesOnScrollAndStopsAtAnEmptyPage()
+    {
+        Statement t(statement(120, Json::array()));
+        t.server.enqueueJson("GET", kStatement, statement(120, statementRows(50), true));
+        t.server.enqueueJson("GET", kStatement, statement(120, statementRows(50), true));
+        t.server.enqueueJson("GET", kStatement, statement(120, statementRows(20), false));
+        t.open(700);
+        QCOMPARE(t.state()->rows().size(), 50);
+        t.screen->list()->scrollToBottom();
+        QTRY_VERIFY(t.state()->rows().size() >= 100);
+        t.settle();
+        t.screen->list()->scrollToBottom();
+        QTRY_COMPARE(t.state()->rows().size(), 120);
+        t.settle();
+        t.screen->list()->scrollToBottom();
+        QTest::qWait(100);
+        QStringList pages;
+        for (const StubRequest &r : t.server.requestsTo(kStatement))
+            pages << param(r, QStringLiteral("page"));
+        QCOMPARE(pages, (QStringList{"1", "2", "3"}));
+        QVERIFY(!t.state()->hasMore());
+
+        Statement e(statement(120, statementRows(50), true));
+        e.open(700);
+        e.server.onJson("GET", kStatement, statement(120));
+        e.state()->loadMore();
+        e.settle();
+        QVERIFY(!e.state()->hasMore());
+        const int asked = e.server.countTo(kStatement);
+        e.screen->list()->scrollToBottom();
+        e.state()->loadMore();
+        QTest::qWait(100);
+        QCOMPARE(e.server.countTo(kStatement), asked);
+    }
+
+    void statementAlerts_data()
+    {
+        QTest::addColumn<double>("closing");
+        QTest::addColumn<double>("debit");
+        QTest::addColumn<double>("credit");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("negative, debit above credit")
+            << -1.0 << 500.0 << 100.0 << qint64(1) << QStringList{"Negative bank balance", "Debit higher than credit"};
+        QTest::newRow("no credit") << 10.0 << 500.0 << 0.0 << qint64(1) << QStringList{};
+        QTest::newRow("no movement") << 0.0 << 0.0 << 0.0 << qint64(0) << QStringList{"No movement"};
+    }
+    void statementAlerts()
+    {
+        QFETCH(double, closing);
+        QFETCH(double, debit);
+        QFETCH(double, credit);
+        QFETCH(qint64, count);
+        QFETCH(QStringList, titles);
+        Statement t(statement(count, count ? statementRows(1) : Json::array(), false, closing, debit, credit));
+        t.open();
+        QCOMPARE(t.screen->alertTitles(), titles);
+        if (count == 0)
+            QCOMPARE(t.screen->emptyView()->text(), QStringLiteral("No bank rows found"));
+    }
+
+    void statementRowsAreATableFrom900()
+    {
+        Statement t;
+        t.open(899);
+        QVERIFY(!t.screen->showsTable());
+        t.screen->resize(900, 900);
+        QVERIFY(t.screen->showsTable());
+    }
+
+    void statementCsvIsWrittenByteForByte()
+    {
+        Json r = statementRow("Deposit", 0, 1234.5);
+        r["partyName"] = "Ravi \"RK\"";
+        r["narration"] = "Till, 2";
+        r["balance"] = -250.0;
+        Statement t(statement(1, Json::array({r})));
+        t.store.setValue(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement"), kSavedPeriod);
+        t.open();
+        t.state()->setSearchText(QStringLiteral("ravi"));
+        t.state()->load();
+        t.settle();
+        t.state()->setEntryType(QStringLiteral("Deposit"));
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const SharedFile file = t.fakes.share->shared[0].file;
+        QCOMPARE(file.fileName, QStringLiteral("BankStatement-Main-Current-A-c-2026-12-01-2026-12-13-Deposit-Filtered.csv"));
+        QCOMPARE(file.bytes, QByteArray("Date,Type,Mode,Party,Reference,Narration,Branch,Debit,Credit,Balance\n"
+                                        "\"05 Dec 2026, 02:30 PM\",\"Deposit\",\"Cash\",\"Ravi \"\"RK\"\"\",\"BT-7\","
+                                        "\"Till, 2\",\"Main\",\"0.00\",\"1234.50\",\"-250.00\"\n"));
+    }
+
+    void statementExportFetchesWhatIsMissingAndPrints()
+    {
+        // 100 of 120 held: page 3 came empty.
+        Statement t(statement(120, Json::array(), false, 1000, 100, 200, ""));
+        t.server.enqueueJson("GET", kStatement, statement(120, statementRows(50), true, 1000, 100, 200, ""));
+        t.server.enqueueJson("GET", kStatement, statement(120, statementRows(50), true, 1000, 100, 200, ""));
+        t.store.setValue(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement"), kSavedPeriod);
+        t.open(700);
+        while (t.state()->hasMore()) {
+            t.state()->loadMore();
+            t.settle();
+        }
+        QCOMPARE(t.state()->rows().size(), 100);
+        QVERIFY(!t.state()->hasMore());
+        t.server.clearRequests();
+        Json all = statementRows(119);
+        Json big = statementRow("Deposit", 0, 1234.5);
+        all.push_back(big);
+        t.server.onJson("GET", kStatement, statement(120, all, false, 1000, 100, 200, ""));
+        t.exportAs(QStringLiteral("print"));
+        QTRY_COMPARE(t.fakes.pdfPrint->jobs.size(), 1);
+        QCOMPARE(t.server.countTo(kStatement), 1);
+        QCOMPARE(param(t.server.lastTo(kStatement), QStringLiteral("page")), QStringLiteral("1"));
+        QCOMPARE(param(t.server.lastTo(kStatement), QStringLiteral("pageSize")), QStringLiteral("200"));
+        QCOMPARE(t.fakes.pdfPrint->jobs[0].name, QStringLiteral("BankStatement-HDFC-Bank-2026-12-01-2026-12-13.pdf"));
+        const QString text = pdfText(t.fakes.pdfPrint->jobs[0].pdf);
+        QVERIFY2(text.contains(QStringLiteral("1,23,456.79")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("1234.50")));
+        QVERIFY(text.contains(QStringLiteral("Ravi | BT-7")));
+        QVERIFY(text.contains(QStringLiteral("HDFC Bank")));
+    }
+
+    void statementExportDuringASlowReloadCarriesThePeriodShown()
+    {
+        Statement t;
+        t.store.setValue(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement"), kSavedPeriod);
+        t.open();
+        t.server.onJson("GET", kStatement, statement(3, statementRows(3)), 200, 600);
+        t.state()->setDateRange(at(2026, 11, 1), at(2026, 11, 30));
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QCOMPARE(t.fakes.share->shared[0].file.fileName,
+                 QStringLiteral("BankStatement-Main-Current-A-c-2026-12-01-2026-12-13.pdf"));
+        t.settle();
+        QTRY_VERIFY(!t.state()->isExporting());
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QCOMPARE(t.fakes.share->shared[1].file.fileName,
+                 QStringLiteral("BankStatement-Main-Current-A-c-2026-11-01-2026-11-30.pdf"));
+    }
+
+    void aCompanyWithoutANamePrintsCompany()
+    {
+        FakePosServer server;
+        FakePlatform fakes;
+        MemoryPreferenceStore store;
+        server.onJson("GET", kStatement, statement(0));
+        Session s = owner();
+        s.companyName.clear();
+        BankStatementScreen screen(PosApi(server.baseUrl()), s, fakes.platform(), [] { return at(2026, 12, 13); }, &store);
+        screen.resize(700, 800);
+        screen.show();
+        QTRY_VERIFY(screen.state()->response().has_value());
+        screen.exportMenu()->entry(QStringLiteral("pdf"))->trigger();
+        QTRY_COMPARE(fakes.share->shared.size(), 1);
+        const QString text = pdfText(fakes.share->shared[0].file.bytes);
+        QVERIFY2(text.contains(QStringLiteral("Company")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("01 Dec 2026 - 13 Dec")));
+    }
+    // ---- daily closing ----
+
+    void closingReadsTheDaysCashBook()
+    {
+        Closing t(cashDay(13));
+        QCOMPARE(t.server.lastTo(kBook).query,
+                 QStringLiteral("companyId=1&branchId=1&from=2024-03-31&to=2024-03-31&scope=cash&search&page=1&pageSize=200"));
+        QCOMPARE(t.screen->heroLine(), QStringLiteral("31 Mar 2024 - 13 cash rows"));
+        const QStringList moves = t.screen->movementTexts();
+        QCOMPARE(moves.size(), 13);
+        QCOMPARE(moves.first(), QStringLiteral("Row 1"));
+        QCOMPARE(moves.last(), QStringLiteral("+1 more cash rows in Cash / Bank Book"));
+        QVERIFY_ACCESSIBLE(t.screen.get());
+
+        Closing twelve(cashDay(12));
+        QCOMPARE(twelve.screen->movementTexts().size(), 12);
+        QVERIFY(!twelve.screen->movementTexts().last().startsWith(QLatin1Char('+')));
+    }
+
+    void closingStatus_data()
+    {
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("empty") << 100.0 << "" << "Enter physical cash count";
+        QTest::newRow("half a paisa over") << 100.0 << "100.005" << "Cash matched";
+        QTest::newRow("half a paisa under") << 100.0 << "99.995" << "Cash matched";
+        QTest::newRow("over") << 100.0 << "100.5" << "Excess cash";
+        QTest::newRow("under") << 100.0 << "99.5" << "Cash short";
+        QTest::newRow("not a number") << 100.0 << "abc" << "Cash short";
+        QTest::newRow("grouped") << 100.0 << "1,000" << "Cash short";
+        QTest::newRow("one paisa over") << 1234.56 << "1234.57" << "Excess cash";
+        QTest::newRow("one paisa under") << 1234.56 << "1234.55" << "Cash short";
+    }
+    void closingStatus()
+    {
+        QFETCH(double, expected);
+        QFETCH(QString, count);
+        QFETCH(QString, status);
+        QCOMPARE(DailyClosingState::statusOf(count, expected).text, status);
+    }
+
+    void closingStatusFollowsTheTyping()
+    {
+        Closing t(cashDay(0, 100));
+        QCOMPARE(t.screen->statusText(), QStringLiteral("Enter physical cash count"));
+        QCOMPARE(t.screen->differenceText(), QStringLiteral("Difference\n-₹100.00"));
+        QCOMPARE(t.screen->movementTexts(), QStringList{});
+        QTest::keyClicks(t.screen->countField(), QStringLiteral("100.5"));
+        QCOMPARE(t.screen->statusText(), QStringLiteral("Excess cash"));
+        QCOMPARE(t.screen->differenceText(), QStringLiteral("Difference\n₹0.50"));
+    }
+
+    void closingCsvIsWrittenByteForByte()
+    {
+        Closing t;
+        t.screen->countField()->setText(QStringLiteral("11300"));
+        t.screen->notesField()->setPlainText(QStringLiteral(" Short by 50 paise "));
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const SharedFile file = t.fakes.share->shared[0].file;
+        QCOMPARE(file.fileName, QStringLiteral("DailyClosing-2024-03-31.csv"));
+        QCOMPARE(file.bytes, QByteArray("\"Date\",\"2024-03-31\"\n\"Opening Cash\",\"10000.00\"\n\"Cash In\",\"2500.50\"\n"
+                                        "\"Cash Out\",\"1200.00\"\n\"Expected Closing\",\"11300.50\"\n"
+                                        "\"Physical Cash Count\",\"11300.00\"\n\"Difference\",\"-0.50\"\n"
+                                        "\"Notes\",\"Short by 50 paise\""));
+
+        t.screen->countField()->clear();
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QVERIFY(t.fakes.share->shared[1].file.bytes.contains("\"Physical Cash Count\",\"\"\n\"Difference\",\"\"\n"));
+    }
+
+    void closingPdfAndPrint()
+    {
+        Closing t;
+        t.exportAs(QStringLiteral("print"));
+        QTRY_COMPARE(t.fakes.pdfPrint->jobs.size(), 1);
+        QCOMPARE(t.fakes.pdfPrint->jobs[0].name, QStringLiteral("DailyClosing-2024-03-31.pdf"));
+        const QString text = pdfText(t.fakes.pdfPrint->jobs[0].pdf);
+        QVERIFY2(text.contains(QStringLiteral("Daily Cash Closing | 31 Mar 2024")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Prepared by: Demo Owner")));
+        QVERIFY(text.contains(QStringLiteral("11,300.50")));
+        QVERIFY(QRegularExpression(QStringLiteral("Physical Cash Count\\s+-")).match(text).hasMatch());
+        QVERIFY(!text.contains(QStringLiteral("Notes")));
+        QVERIFY(text.contains(QStringLiteral("Manager Signature")));
+    }
+
+    void closingExportsTheDayOnScreen()
+    {
+        Closing t;
+        // Another day fails: the figures of 31 Mar stay, and so does their name.
+        t.server.onJson("GET", kBook, Json{{"message", "Server down"}}, 500);
+        t.screen->state()->setDate(QDate(2024, 3, 30));
+        t.settle();
+        QCOMPARE(t.screen->shownBody(), t.screen->errorView());
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QCOMPARE(t.fakes.share->shared[0].file.fileName, QStringLiteral("DailyClosing-2024-03-31.csv"));
+        QVERIFY(t.fakes.share->shared[0].file.bytes.startsWith("\"Date\",\"2024-03-31\""));
+
+        // Two days picked quickly: only the newest day's reply is applied.
+        t.server.onJson("GET", kBook, cashDay(1, 1.0), 200, 400);
+        t.screen->state()->setDate(QDate(2024, 3, 29));
+        t.server.onJson("GET", kBook, cashDay(2, 2.0));
+        t.screen->state()->setDate(QDate(2024, 3, 28));
+        t.settle();
+        QTest::qWait(500);
+        QCOMPARE(t.screen->state()->shownDay(), std::optional<QDate>(QDate(2024, 3, 28)));
+        QCOMPARE(t.screen->state()->expected(), 2.0);
+        QTRY_VERIFY(!t.screen->state()->isExporting());
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QCOMPARE(t.fakes.share->shared[1].file.fileName, QStringLiteral("DailyClosing-2024-03-28.csv"));
+    }
+};
+
+QTEST_MAIN(TestMoneyBooks)
+#include "tst_money_books.moc"
