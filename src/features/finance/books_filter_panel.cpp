@@ -238,6 +238,11 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
 
 void BooksFilterPanel::setStatusChips(const QList<BookChip> &chips)
 {
+    // Screens set the chips after every page; rebuilding identical ones would lay out the whole
+    // panel, and with it the list below, again for nothing.
+    if (chips == m_chips)
+        return;
+    m_chips = chips;
     clearFlow(m_status);
     for (const BookChip &c : chips) {
         auto *chip = new StatusChip(c.text, c.color, c.icon, m_statusHost);

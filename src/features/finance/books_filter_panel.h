@@ -20,6 +20,8 @@ struct BookChip
     QString text;
     QColor color = QColor(0x0B, 0x4F, 0x8A);
     QString icon;
+
+    bool operator==(const BookChip &) const = default;
 };
 
 // The quick periods of the books' filter panels, in the order shown.
@@ -117,6 +119,7 @@ signals:
 
 private:
     FlowLayout *m_status;
+    QList<BookChip> m_chips;
     QWidget *m_statusHost;
     QLineEdit *m_search;
     QTimer *m_pause;
