@@ -9,6 +9,7 @@
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/refresh_bar.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/widgets/app_bar.h"
@@ -253,18 +254,7 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     content->addWidget(new MetricGrid(cards, [](int width) { return width > 900 ? 4 : width > 620 ? 2 : 1; }, m_content));
     content->addWidget(buildFilters());
 
-    m_refreshBar = new QProgressBar(m_content);
-    m_refreshBar->setObjectName(QStringLiteral("refreshing"));
-    m_refreshBar->setAccessibleName(tr("Refreshing"));
-    m_refreshBar->setRange(0, 0);
-    m_refreshBar->setTextVisible(false);
-    m_refreshBar->setFixedHeight(3);
-    m_refreshBar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #D9E8F5; }"
-                                               "QProgressBar::chunk { background: #19A7FF; }"));
-    QSizePolicy keep = m_refreshBar->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_refreshBar->setSizePolicy(keep);
-    m_refreshBar->hide();
+    m_refreshBar = makeRefreshBar(m_content);
     content->addWidget(m_refreshBar);
 
     auto *listHost = new QWidget(m_content);

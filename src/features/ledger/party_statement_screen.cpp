@@ -10,6 +10,7 @@
 #include "features/ledger/party_statement_export.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/refresh_bar.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/widgets/app_bar.h"
@@ -202,18 +203,7 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     content->addWidget(buildHero());
     content->addWidget(buildFilters());
 
-    m_refreshBar = new QProgressBar(m_content);
-    m_refreshBar->setObjectName(QStringLiteral("refreshing"));
-    m_refreshBar->setAccessibleName(tr("Refreshing"));
-    m_refreshBar->setRange(0, 0);
-    m_refreshBar->setTextVisible(false);
-    m_refreshBar->setFixedHeight(3);
-    m_refreshBar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #D9E8F5; }"
-                                               "QProgressBar::chunk { background: #19A7FF; }"));
-    QSizePolicy keep = m_refreshBar->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_refreshBar->setSizePolicy(keep);
-    m_refreshBar->hide();
+    m_refreshBar = makeRefreshBar(m_content);
     content->addWidget(m_refreshBar);
 
     auto *listHost = new QWidget(m_content);
