@@ -1,4 +1,5 @@
 #include "app/app_state.h"
+#include "closed_port.h"
 #include "core/utils/number_input.h"
 #include "fake_printer.h"
 #include "features/bill_preview/bill_preview_screen.h"
@@ -486,13 +487,7 @@ private slots:
     void printFailureAfterAStoredBill()
     {
         PosFixture f;
-        quint16 closedPort = 0;
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost);
-            closedPort = probe.serverPort();
-        }
-        f.server.onJson("GET", printerPath, networkPrinter(closedPort, "printAfterSale", 1));
+        f.server.onJson("GET", printerPath, networkPrinter(closedPort(), "printAfterSale", 1));
         PaymentSheet *sheet = milkInCart(f);
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
         SnackLog snacks;
