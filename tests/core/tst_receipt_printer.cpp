@@ -61,8 +61,9 @@ private slots:
 
     void closedPortRaisesTheSocketError()
     {
+        const quint16 port = closedPort();   // its own socket stays bound: counted in "before"
         const int before = openSockets();
-        const QString error = errorTextOf(sendThermalBytes({0x1B, 0x40}, QStringLiteral("127.0.0.1"), closedPort()));
+        const QString error = errorTextOf(sendThermalBytes({0x1B, 0x40}, QStringLiteral("127.0.0.1"), port));
         QVERIFY2(error.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(error));
         QCOMPARE(openSockets(), before);
     }

@@ -1,3 +1,4 @@
+#include "closed_port.h"
 #include "core/api/pos_api.h"
 #include "core/api/reply_finished.h"
 #include "core/models/json_parse.h"
@@ -344,12 +345,8 @@ private slots:
 
     void connectionRefused()
     {
-        quint16 port = 0;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            port = probe.serverPort();
-        }
+        const quint16 port = closedPort();
+        QVERIFY(port != 0);
         PosApi api(QStringLiteral("http://127.0.0.1:%1").arg(port));
         try {
             syncWait(getPing(api));

@@ -309,6 +309,9 @@ private slots:
         f.settle();
         f.screen->refreshButton()->click();
         QTRY_COMPARE(f.dues(), 4);
+        // The groups are asked for beside the list: their request may arrive after the list's.
+        QVERIFY(f.server.waitForRequests(kGroups, 2));
+        f.settle();
         QCOMPARE(f.server.requestsTo(kGroups).size(), 2);   // refresh fetches the groups again
     }
 

@@ -161,7 +161,13 @@ class TestFinanceScreens : public QObject
     FinanceEntryScreen *openEntry(PageHost &host, const QString &mode)
     {
         auto *screen = host.push(new FinanceEntryScreen(api(), financeSession(), mode, m_platform.platform(), march17()));
-        QTest::qWaitFor([screen] { return !screen->state()->isLoading(); }, 5000);
+        // The book is asked for beside the lookups and rebuilds the payment cards when it lands:
+        // until then the cards a test reads may be the ones about to be replaced.
+        const FinanceEntryState *state = screen->state();
+        [&] {
+            QTRY_VERIFY(!state->isLoading()
+                        && (state->mode().isAdjust() || state->bookState() != FinanceEntryState::BookState::pending));
+        }();
         return screen;
     }
 

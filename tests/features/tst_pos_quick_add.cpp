@@ -436,6 +436,12 @@ private slots:
         const Json body = FakePosServer::bodyJson(f.server.lastTo(productsPath, "POST"));
         QCOMPARE(body["unitId"], Json(1));
         QCOMPARE(body["groupId"], Json(0));
+        // The search typed before the sheet opened was still waiting for the typing to pause: it
+        // must not replace the list and drop the new product from its top.
+        const int searches = f.server.countTo(productsPath, "GET");
+        QTest::qWait(800);
+        QCOMPARE(f.server.countTo(productsPath, "GET"), searches);
+        QCOMPARE(f.state()->products().first().id, qint64(77));
     }
 
     // A multi-unit product asks for the unit first; a group made on the way joins the screen's groups.

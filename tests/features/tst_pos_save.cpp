@@ -1,4 +1,5 @@
 #include "app/app_state.h"
+#include "closed_port.h"
 #include "core/utils/number_input.h"
 #include "fake_printer.h"
 #include "features/bill_preview/bill_preview_screen.h"
@@ -63,6 +64,26 @@ PaymentSheet *milkInCart(PosFixture &f, routeargs::PosArgs args = {}, Session s 
 }
 
 BillPreviewScreen *preview(PosFixture &f) { return qobject_cast<BillPreviewScreen *>(f.router.currentPage()); }
+
+// The text of every snack bar shown while it lives, however briefly it stays: on a loaded machine
+// a snack may come and go between two looks of a QTRY.
+class SnackLog : public QObject
+{
+public:
+    SnackLog() { qApp->installEventFilter(this); }
+    ~SnackLog() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *bar = qobject_cast<SnackBar *>(watched))
+                texts.append(bar->text());
+        }
+        return false;
+    }
+};
 
 void typeReasonAndContinue(PosFixture &f, const QString &reason)
 {
@@ -466,18 +487,20 @@ private slots:
     void printFailureAfterAStoredBill()
     {
         PosFixture f;
-        quint16 closedPort = 0;
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost);
-            closedPort = probe.serverPort();
-        }
-        f.server.onJson("GET", printerPath, networkPrinter(closedPort, "printAfterSale", 1));
+        f.server.onJson("GET", printerPath, networkPrinter(closedPort(), "printAfterSale", 1));
         PaymentSheet *sheet = milkInCart(f);
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        SnackLog snacks;
+        QSignalSpy previews(f.screen.data(), &PosScreen::previewOpened);
         PosFixture::click(sheet->saveButton());
-        QTRY_VERIFY(f.snackText().startsWith(QStringLiteral("Saved S-101. Print failed: ")));
-        QVERIFY(!f.snackText().contains(QStringLiteral("Exception: ")));
+        // The preview opens last, once the print has failed and said so. Save, printer settings,
+        // the refused connection and the preview may together outlast a QTRY's default on a
+        // loaded machine; the wait ends as soon as the preview is there.
+        QTRY_COMPARE_WITH_TIMEOUT(previews.count(), 1, 20000);
+        QCOMPARE(snacks.texts.size(), 1);
+        const QString snack = snacks.texts.first();
+        QVERIFY2(snack.startsWith(QStringLiteral("Saved S-101. Print failed: ")), qPrintable(snack));
+        QVERIFY(!snack.contains(QStringLiteral("Exception: ")));
         QVERIFY(f.state()->cart().isEmpty());
         QVERIFY(!f.screen->paymentSheet());
         QVERIFY(!f.screen->processButton()->isEnabled());   // nothing left to store again

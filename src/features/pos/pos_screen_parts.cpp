@@ -8,6 +8,7 @@
 #include "features/pos/customer_typeahead.h"
 #include "features/pos/pos_settings_screen.h"
 #include "features/pos/printer_choice_dialog.h"
+#include "features/pos/product_search_pane.h"
 #include "features/pos/quick_add_sheets.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/snack_bar.h"
@@ -120,6 +121,8 @@ QCoro::Task<> runAddProductSheet(QPointer<PosScreen> screen)
     const std::optional<PosProduct> product = co_await std::move(sheet);
     if (!screen || !product)
         co_return;
+    // The search typed before the sheet opened would replace the list without the new product.
+    screen->productPane()->cancelPendingSearch();
     screen->addProduct(*product);
     screen->state()->prependProduct(*product);
 }

@@ -317,6 +317,11 @@ void PosScreenState::setProducts(QList<PosProduct> products)
 
 void PosScreenState::prependProduct(const PosProduct &product)
 {
+    ++m_searchSerial;
+    if (m_searching) {
+        m_searching = false;
+        emit searchingChanged(false);
+    }
     for (const PosProduct &p : m_products) {
         if (p.id == product.id)
             return;

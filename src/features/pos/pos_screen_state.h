@@ -137,7 +137,8 @@ public:
     // ---- product search ----
     const QList<PosProduct> &products() const { return m_products; }
     void setProducts(QList<PosProduct> products);
-    // Puts a product created on this screen at the front unless its id is listed.
+    // Puts a product created on this screen at the front unless its id is listed. A search asked
+    // before it was created can no longer replace the list: its rows would not hold it.
     void prependProduct(const PosProduct &product);
     bool searching() const { return m_searching; }
     QString searchText() const { return m_searchText; }

@@ -528,6 +528,11 @@ void ProductSearchPane::onTextEdited(const QString &text)
     }
 }
 
+void ProductSearchPane::cancelPendingSearch()
+{
+    m_debounce->stop();
+}
+
 void ProductSearchPane::runSearch()
 {
     // Enter or the button skips the wait: the pending search would only repeat this one and

@@ -103,6 +103,8 @@ public:
 
     // The rows of the list area: a spinner, the empty text, or the list.
     void refreshListArea();
+    // Drops a search still waiting for the typing to pause: the list is already settled.
+    void cancelPendingSearch();
 
 signals:
     // A tap (or Enter) on a row: the screen adds the product (or asks for the unit).
