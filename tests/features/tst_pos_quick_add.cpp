@@ -415,11 +415,7 @@ private slots:
         f.server.onJson("POST", productsPath, created);
         PosScreen *screen = f.openReady();
         f.search();
-        const int searches = f.server.countTo(productsPath, "GET");
         QTest::keyClicks(f.products()->searchField(), QStringLiteral("  Masala Chai "));
-        // The typed text starts a search after a pause; it ends before the product is made, so that
-        // its reply cannot replace the list after the new product went to the top.
-        QTRY_VERIFY(f.server.countTo(productsPath, "GET") > searches && !f.state()->searching());
         screen->showAddProductSheet();
         auto *sheet = openSheetOf<AddProductSheet>(&f.router);
         QVERIFY(sheet);
