@@ -90,7 +90,7 @@ void BankStatementScreenState::saveFilters() const
 
 void BankStatementScreenState::recomputeHasMore()
 {
-    m_hasMore = m_response && (m_response->hasMore || m_rows.size() < m_response->totalCount);
+    m_paging.hasMore = m_response && (m_response->hasMore || m_rows.size() < m_response->totalCount);
 }
 
 void BankStatementScreenState::rebuildVisible()
@@ -106,20 +106,14 @@ void BankStatementScreenState::rebuildVisible()
 QCoro::Task<> BankStatementScreenState::load()
 {
     QPointer<BankStatementScreenState> self(this);
-    const quint64 id = ++m_requestId;
+    const quint64 id = m_paging.beginLoad(m_response.has_value());
     saveFilters();
-    m_loading = !m_response.has_value();
-    m_refreshing = m_response.has_value();
-    m_loadingMore = false;
-    m_error.reset();
-    m_page = 1;
-    m_hasMore = false;
     emit changed();
     const BankStatementQuery q = currentQuery();
     try {
         BankStatementResponse reply = co_await m_api.bankStatement(
             m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.search, 1, pageSize, q.bankId);
-        if (!self || id != m_requestId)
+        if (!self || !m_paging.isCurrent(id))
             co_return;
         m_rows = reply.items;
         m_bankId = reply.bankId;
@@ -128,16 +122,12 @@ QCoro::Task<> BankStatementScreenState::load()
         m_response = std::move(reply);
         recomputeHasMore();
         rebuildVisible();
-        m_loading = false;
-        m_refreshing = false;
+        m_paging.loaded();
         emit changed();
     } catch (const AppError &e) {
-        if (!self || id != m_requestId)
+        if (!self || !m_paging.isCurrent(id))
             co_return;
-        m_loading = false;
-        m_refreshing = false;
-        m_loadingMore = false;
-        m_error = e.text();
+        m_paging.loadFailed(e.text());
         emit changed();
     }
 }
@@ -147,15 +137,14 @@ QCoro::Task<> BankStatementScreenState::loadMore()
     if (!canLoadMore())
         co_return;
     QPointer<BankStatementScreenState> self(this);
-    const quint64 id = m_requestId;
-    const qint64 next = m_page + 1;
-    m_loadingMore = true;
+    const quint64 id = m_paging.requestId;
+    const qint64 next = m_paging.beginMore();
     emit changed();
     const BankStatementQuery q = m_shownQuery;
     try {
         BankStatementResponse reply = co_await m_api.bankStatement(
             m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.search, next, pageSize, q.bankId);
-        if (!self || id != m_requestId)
+        if (!self || !m_paging.isCurrent(id))
             co_return;
         const bool empty = reply.items.isEmpty();
         QList<BankStatementRow> kept;
@@ -165,17 +154,13 @@ QCoro::Task<> BankStatementScreenState::loadMore()
         m_rows += reply.items;
         m_visible->append(kept);
         m_response = std::move(reply);
-        m_page = next;
         recomputeHasMore();
-        // A page without rows ends the paging: the total may count rows the server never lists.
-        if (empty)
-            m_hasMore = false;
-        m_loadingMore = false;
+        m_paging.moreLoaded(next, empty);
         emit changed();
     } catch (const AppError &e) {
-        if (!self || id != m_requestId)
+        if (!self || !m_paging.isCurrent(id))
             co_return;
-        m_loadingMore = false;
+        m_paging.moreFailed();
         emit changed();
         emit pageFailed(e.text());
     }

@@ -4,6 +4,7 @@
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
 #include "features/finance/book_alert_card.h"
+#include "features/finance/book_paging.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/saved_book_filters.h"
 #include "shared/reports/report_list_view.h"
@@ -59,7 +60,7 @@ public:
     QCoro::Task<> restoreFiltersAndLoad();
     QCoro::Task<> load();
     QCoro::Task<> loadMore();
-    bool canLoadMore() const { return !m_loading && !m_refreshing && !m_loadingMore && m_hasMore; }
+    bool canLoadMore() const { return m_paging.canLoadMore(); }
 
     void setDateRange(const QDateTime &from, const QDateTime &to);   // then load
     void setBankId(std::optional<qint64> bankId);                    // then load
@@ -73,14 +74,14 @@ public:
     QString entryType() const { return m_entryType; }
     QString searchText() const { return m_search.trimmed(); }
     QString periodText() const { return bookPeriodText(m_from.date(), m_to.date()); }
-    bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_refreshing; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    bool hasMore() const { return m_hasMore; }
+    bool isLoading() const { return m_paging.loading; }
+    bool isRefreshing() const { return m_paging.refreshing; }
+    bool isLoadingMore() const { return m_paging.loadingMore; }
+    bool hasMore() const { return m_paging.hasMore; }
     bool isRestored() const { return m_restored; }
     bool isExporting() const { return m_exporting; }
-    qint64 page() const { return m_page; }
-    const std::optional<QString> &error() const { return m_error; }
+    qint64 page() const { return m_paging.page; }
+    const std::optional<QString> &error() const { return m_paging.error; }
     const std::optional<BankStatementResponse> &response() const { return m_response; }
     const QList<BankStatementRow> &rows() const { return m_rows; }
     BankStatementModel *visibleModel() const { return m_visible; }
@@ -132,13 +133,7 @@ private:
     BankStatementQuery m_shownQuery;
     QList<BankStatementRow> m_rows;
     BankStatementModel *m_visible;
-    qint64 m_page = 1;
-    quint64 m_requestId = 0;
-    bool m_loading = true;
-    bool m_refreshing = false;
-    bool m_loadingMore = false;
+    BookPaging m_paging;
     bool m_restored = false;
-    bool m_hasMore = false;
     bool m_exporting = false;
-    std::optional<QString> m_error;
 };

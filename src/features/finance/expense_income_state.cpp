@@ -90,20 +90,14 @@ void ExpenseIncomeScreenState::saveFilters() const
 
 void ExpenseIncomeScreenState::recomputeHasMore()
 {
-    m_hasMore = m_response && (m_response->hasMore || m_model->rowCount() < m_response->totalCount);
+    m_paging.hasMore = m_response && (m_response->hasMore || m_model->rowCount() < m_response->totalCount);
 }
 
 QCoro::Task<> ExpenseIncomeScreenState::load(bool includeBanks)
 {
     QPointer<ExpenseIncomeScreenState> self(this);
-    const quint64 id = ++m_requestId;
+    const quint64 id = m_paging.beginLoad(m_response.has_value());
     saveFilters();
-    m_loading = !m_response.has_value();
-    m_refreshing = m_response.has_value();
-    m_loadingMore = false;
-    m_error.reset();
-    m_page = 1;
-    m_hasMore = false;
     emit changed();
     const ExpenseIncomeQuery q = currentQuery();
     const bool withBanks = includeBanks || m_banks.isEmpty();
@@ -118,7 +112,7 @@ QCoro::Task<> ExpenseIncomeScreenState::load(bool includeBanks)
         std::optional<LookupBundle> bundle;
         if (lookups)
             bundle = co_await std::move(*lookups);
-        if (!self || id != m_requestId)
+        if (!self || !m_paging.isCurrent(id))
             co_return;
         m_model->clear();
         m_model->append(reply.items);
@@ -128,16 +122,12 @@ QCoro::Task<> ExpenseIncomeScreenState::load(bool includeBanks)
         m_response = std::move(reply);
         m_shownQuery = q;
         recomputeHasMore();
-        m_loading = false;
-        m_refreshing = false;
+        m_paging.loaded();
         emit changed();
     } catch (const AppError &e) {
-        if (!self || id != m_requestId)
+        if (!self || !m_paging.isCurrent(id))
             co_return;
-        m_loading = false;
-        m_refreshing = false;
-        m_loadingMore = false;
-        m_error = e.text();
+        m_paging.loadFailed(e.text());
         emit changed();
     }
 }
@@ -147,30 +137,25 @@ QCoro::Task<> ExpenseIncomeScreenState::loadMore()
     if (!canLoadMore())
         co_return;
     QPointer<ExpenseIncomeScreenState> self(this);
-    const quint64 id = m_requestId;
-    m_loadingMore = true;
+    const quint64 id = m_paging.requestId;
+    const qint64 next = m_paging.beginMore();
     emit changed();
     const ExpenseIncomeQuery q = m_shownQuery;
-    const qint64 next = m_page + 1;
     try {
         ExpenseIncomeResponse reply = co_await m_api.expenseIncomeReport(
             m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.type, q.mode, q.search, next, pageSize);
-        if (!self || id != m_requestId)
+        if (!self || !m_paging.isCurrent(id))
             co_return;
         const bool empty = reply.items.isEmpty();
         m_model->append(reply.items);
         m_response = std::move(reply);
-        m_page = next;
         recomputeHasMore();
-        // A page without rows ends the paging: the server's total may count rows it never lists.
-        if (empty)
-            m_hasMore = false;
-        m_loadingMore = false;
+        m_paging.moreLoaded(next, empty);
         emit changed();
     } catch (const AppError &e) {
-        if (!self || id != m_requestId)
+        if (!self || !m_paging.isCurrent(id))
             co_return;
-        m_loadingMore = false;
+        m_paging.moreFailed();
         emit changed();
         emit pageFailed(e.text());
     }

@@ -5,6 +5,7 @@
 #include "core/models/lookup_models.h"
 #include "core/models/session.h"
 #include "features/finance/book_alert_card.h"
+#include "features/finance/book_paging.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/saved_book_filters.h"
 #include "shared/reports/report_list_view.h"
@@ -72,7 +73,7 @@ public:
     QCoro::Task<> restoreFiltersAndLoad();
     QCoro::Task<> load(bool includeBanks = false);
     QCoro::Task<> loadMore();
-    bool canLoadMore() const { return !m_loading && !m_refreshing && !m_loadingMore && m_hasMore; }
+    bool canLoadMore() const { return m_paging.canLoadMore(); }
     QCoro::Task<> deleteEntry(ExpenseIncomeItem item);   // raises the request's error
 
     // ---- filter changes (each loads) ----
@@ -89,14 +90,14 @@ public:
     QString mode() const { return m_mode; }
     QString searchText() const { return m_search.trimmed(); }
     QString periodText() const { return bookPeriodText(m_from.date(), m_to.date()); }
-    bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_refreshing; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    bool hasMore() const { return m_hasMore; }
+    bool isLoading() const { return m_paging.loading; }
+    bool isRefreshing() const { return m_paging.refreshing; }
+    bool isLoadingMore() const { return m_paging.loadingMore; }
+    bool hasMore() const { return m_paging.hasMore; }
     bool isRestored() const { return m_restored; }
     bool isExporting() const { return m_exporting; }
-    qint64 page() const { return m_page; }
-    const std::optional<QString> &error() const { return m_error; }
+    qint64 page() const { return m_paging.page; }
+    const std::optional<QString> &error() const { return m_paging.error; }
     const std::optional<ExpenseIncomeResponse> &response() const { return m_response; }
     const QList<ExpenseIncomeItem> &items() const { return m_model->rows(); }
     ExpenseIncomeModel *model() const { return m_model; }
@@ -149,13 +150,7 @@ private:
     ExpenseIncomeModel *m_model;
     QList<LookupItem> m_banks;
     QStringList m_categories;
-    qint64 m_page = 1;
-    quint64 m_requestId = 0;
-    bool m_loading = true;
-    bool m_refreshing = false;
-    bool m_loadingMore = false;
+    BookPaging m_paging;
     bool m_restored = false;
-    bool m_hasMore = false;
     bool m_exporting = false;
-    std::optional<QString> m_error;
 };
