@@ -103,14 +103,6 @@ protected:
     }
 };
 
-void clearFlow(FlowLayout *flow)
-{
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, BankStatementExport what)
 {
     const QList<BankStatementRow> rows = co_await BankStatementScreenState::exportRows(api, session, what);
@@ -456,20 +448,14 @@ void BankStatementScreen::showState()
     const QList<BookAlert> alerts = s.alerts();
     if (alerts != m_shownAlerts) {
         m_shownAlerts = alerts;
-        clearFlow(m_alerts);
-        for (const BookAlert &a : alerts)
-            m_alerts->addWidget(new BookAlertCard(a, m_alertsHost));
-        m_alertsHost->setVisible(!alerts.isEmpty());
+        fillBookAlerts(m_alerts, m_alertsHost, alerts);
     }
     updateLayoutMode();
 }
 
 QStringList BankStatementScreen::alertTitles() const
 {
-    QStringList out;
-    for (const BookAlertCard *c : m_alertsHost->findChildren<BookAlertCard *>())
-        out << c->alert().title;
-    return out;
+    return bookAlertTitles(m_alertsHost);
 }
 
 QCoro::Task<> BankStatementScreen::pickDateRange()

@@ -1,6 +1,7 @@
 #include "features/finance/book_alert_card.h"
 
 #include "shared/widgets/button_style.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 
 #include <QHBoxLayout>
@@ -17,6 +18,25 @@ QString rgba(QColor c, double alpha)
 }
 
 } // namespace
+
+void fillBookAlerts(FlowLayout *flow, QWidget *host, const QList<BookAlert> &alerts)
+{
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const BookAlert &a : alerts)
+        flow->addWidget(new BookAlertCard(a, host));
+    host->setVisible(!alerts.isEmpty());
+}
+
+QStringList bookAlertTitles(const QWidget *host)
+{
+    QStringList out;
+    for (const BookAlertCard *c : host->findChildren<BookAlertCard *>())
+        out << c->alert().title;
+    return out;
+}
 
 BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent) : QWidget(parent), m_alert(alert)
 {

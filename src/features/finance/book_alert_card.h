@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+class FlowLayout;
 class QLabel;
 
 // One smart alert of a finance book: an icon name of the app's icon font, a title, a message and
@@ -32,6 +35,12 @@ public:
 private:
     BookAlert m_alert;
 };
+
+// The alerts strip of a book screen: flow's old cards are deleted at once, one BookAlertCard
+// per alert is added (a child of host), and host is shown only when there are alerts.
+void fillBookAlerts(FlowLayout *flow, QWidget *host, const QList<BookAlert> &alerts);
+// The titles of the BookAlertCards under host.
+QStringList bookAlertTitles(const QWidget *host);
 
 // The message view of the book screens (a failed load, an empty ledger): a grey book icon, the
 // message without its first "Exception: ", and a filled "Reload" button that emits reload().

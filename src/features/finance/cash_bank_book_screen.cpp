@@ -455,19 +455,12 @@ void CashBankBookScreen::fillAccounts()
 
 void CashBankBookScreen::fillAlerts()
 {
-    clearFlow(m_alerts);
-    const QList<BookAlert> alerts = m_state->alerts();
-    for (const BookAlert &a : alerts)
-        m_alerts->addWidget(new BookAlertCard(a, m_alertsHost));
-    m_alertsHost->setVisible(!alerts.isEmpty());
+    fillBookAlerts(m_alerts, m_alertsHost, m_state->alerts());
 }
 
 QStringList CashBankBookScreen::alertTitles() const
 {
-    QStringList out;
-    for (const BookAlertCard *c : m_alertsHost->findChildren<BookAlertCard *>())
-        out << c->alert().title;
-    return out;
+    return bookAlertTitles(m_alertsHost);
 }
 
 QStringList CashBankBookScreen::accountCardTitles() const

@@ -192,14 +192,6 @@ QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &group
     return c;
 }
 
-void clearFlow(FlowLayout *flow)
-{
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, ExpenseIncomeExport what)
 {
     const QList<ExpenseIncomeItem> rows = co_await ExpenseIncomeScreenState::exportRows(api, session, what);
@@ -569,10 +561,7 @@ void ExpenseIncomeScreen::fillAlerts()
     if (alerts == m_shownAlerts && !m_alertsHost->isHidden() == !alerts.isEmpty())
         return;
     m_shownAlerts = alerts;
-    clearFlow(m_alerts);
-    for (const BookAlert &a : alerts)
-        m_alerts->addWidget(new BookAlertCard(a, m_alertsHost));
-    m_alertsHost->setVisible(!alerts.isEmpty());
+    fillBookAlerts(m_alerts, m_alertsHost, alerts);
 }
 
 void ExpenseIncomeScreen::fillBreakdowns()
@@ -603,10 +592,7 @@ void ExpenseIncomeScreen::fillBreakdowns()
 
 QStringList ExpenseIncomeScreen::alertTitles() const
 {
-    QStringList out;
-    for (const BookAlertCard *c : m_alertsHost->findChildren<BookAlertCard *>())
-        out << c->alert().title;
-    return out;
+    return bookAlertTitles(m_alertsHost);
 }
 
 QStringList ExpenseIncomeScreen::alertMessages() const
