@@ -3,6 +3,7 @@
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/finance/book_alert_card.h"
+#include "features/finance/book_export_button.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/widgets/finance_movement_card.h"
 #include "shared/reports/date_pickers.h"
@@ -193,12 +194,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     col->setSpacing(0);
 
     m_bar = new AppBar(tr("Bank Statement"), true, this);
-    m_export = new ExportMenuButton(tr("Export"), kInk, QColor(0xF1, 0xF5, 0xF9));
-    m_export->setToolTip(tr("Export"));
-    m_export->setIconName(QStringLiteral("share"), kInk);
-    m_export->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
-    m_export->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
-    m_export->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
+    m_export = newBookExportButton();
     connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
     m_bar->addWidget(m_export);
     QToolButton *refresh = m_bar->addAction(QStringLiteral("refresh"), tr("Refresh"));

@@ -5,6 +5,7 @@
 #include "core/utils/formatters.h"
 #include "features/finance/bank_transfer_editor_sheet.h"
 #include "features/finance/book_alert_card.h"
+#include "features/finance/book_export_button.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/cash_bank_book_export.h"
 #include "features/finance/cash_bank_ledger_screen.h"
@@ -173,12 +174,7 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
         connect(a, &QAction::triggered, this, [this, v] { openBankTransferEditor(v); });
     }
     connect(m_add, &QToolButton::clicked, this, [this] { m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height()))); });
-    m_export = new ExportMenuButton(tr("Export"), QColor(0x0F, 0x17, 0x2A), QColor(0xF1, 0xF5, 0xF9));
-    m_export->setToolTip(tr("Export"));
-    m_export->setIconName(QStringLiteral("share"), QColor(0x0F, 0x17, 0x2A));
-    m_export->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
-    m_export->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
-    m_export->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
+    m_export = newBookExportButton();
     connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
     bar->addWidget(m_export);
     QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));

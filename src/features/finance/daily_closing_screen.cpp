@@ -8,6 +8,7 @@
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
 #include "features/finance/book_alert_card.h"
+#include "features/finance/book_export_button.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/widgets/app_bar.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const QColor kInk(0x0F, 0x17, 0x2A);
 const QColor kNavy(0x0B, 0x4F, 0x8A);
 const QColor kBlue(0x19, 0xA7, 0xFF);
 const QColor kOrange(0xFF, 0x8A, 0x00);
@@ -247,12 +247,7 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
     col->setSpacing(0);
 
     auto *bar = new AppBar(tr("Daily Closing"), true, this);
-    m_export = new ExportMenuButton(tr("Export"), kInk, QColor(0xF1, 0xF5, 0xF9));
-    m_export->setToolTip(tr("Export"));
-    m_export->setIconName(QStringLiteral("share"), kInk);
-    m_export->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
-    m_export->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
-    m_export->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
+    m_export = newBookExportButton();
     connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
     bar->addWidget(m_export);
     QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));

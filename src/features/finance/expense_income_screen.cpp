@@ -4,6 +4,7 @@
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/finance/book_alert_card.h"
+#include "features/finance/book_export_button.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/expense_income_editor_sheet.h"
 #include "features/finance/widgets/finance_movement_card.h"
@@ -278,12 +279,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     col->setSpacing(0);
 
     auto *bar = new AppBar(tr("Expense / Income"), true, this);
-    m_export = new ExportMenuButton(tr("Export"), kInk, QColor(0xF1, 0xF5, 0xF9));
-    m_export->setToolTip(tr("Export"));
-    m_export->setIconName(QStringLiteral("share"), kInk);
-    m_export->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
-    m_export->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
-    m_export->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
+    m_export = newBookExportButton();
     connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
     bar->addWidget(m_export);
     m_add = new QToolButton(bar);
