@@ -12,7 +12,6 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
-#include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -32,7 +31,6 @@ namespace {
 
 const QColor kInk(0x0F, 0x17, 0x2A);
 const QColor kNavy(0x0B, 0x4F, 0x8A);
-const QColor kBlue(0x19, 0xA7, 0xFF);
 const QColor kOrange(0xFF, 0x8A, 0x00);
 const QColor kGreen(0x12, 0xB7, 0x6A);
 const QColor kRed(0xF0, 0x44, 0x38);
@@ -205,10 +203,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
 
     auto *host = new QWidget(this);
     m_body = new QStackedLayout(host);
-    m_loading = new QWidget(host);
-    m_loading->setObjectName(QStringLiteral("statementLoading"));
-    auto *ringBox = new QVBoxLayout(m_loading);
-    ringBox->addWidget(new ProgressRing(36, kBlue, m_loading), 0, Qt::AlignCenter);
+    m_loading = newBookLoadingView(QStringLiteral("statementLoading"), host);
     m_error = new BookStateView(QString(), false, host);
     connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
 

@@ -3,6 +3,7 @@
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +29,15 @@ void fillBookAlerts(FlowLayout *flow, QWidget *host, const QList<BookAlert> &ale
     for (const BookAlert &a : alerts)
         flow->addWidget(new BookAlertCard(a, host));
     host->setVisible(!alerts.isEmpty());
+}
+
+QWidget *newBookLoadingView(const QString &objectName, QWidget *parent)
+{
+    auto *view = new QWidget(parent);
+    view->setObjectName(objectName);
+    auto *ringBox = new QVBoxLayout(view);
+    ringBox->addWidget(new ProgressRing(36, QColor(0x19, 0xA7, 0xFF), view), 0, Qt::AlignCenter);
+    return view;
 }
 
 QStringList bookAlertTitles(const QWidget *host)

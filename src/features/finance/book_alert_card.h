@@ -42,6 +42,10 @@ void fillBookAlerts(FlowLayout *flow, QWidget *host, const QList<BookAlert> &ale
 // The titles of the BookAlertCards under host.
 QStringList bookAlertTitles(const QWidget *host);
 
+// The first-load view of the book screens: a blue 36-pixel progress ring centred on an empty
+// widget with the given object name.
+QWidget *newBookLoadingView(const QString &objectName, QWidget *parent);
+
 // The message view of the book screens (a failed load, an empty ledger): a grey book icon, the
 // message without its first "Exception: ", and a filled "Reload" button that emits reload().
 // The compact form has smaller margins (20) and icon (34) than the full one (28, 48).

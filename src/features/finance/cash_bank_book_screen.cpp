@@ -15,7 +15,6 @@
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
-#include "shared/widgets/progress_ring.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -186,10 +185,7 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
 
     auto *host = new QWidget(this);
     m_body = new QStackedLayout(host);
-    m_loading = new QWidget(host);
-    m_loading->setObjectName(QStringLiteral("bookLoading"));
-    auto *ringBox = new QVBoxLayout(m_loading);
-    ringBox->addWidget(new ProgressRing(36, kBlue, m_loading), 0, Qt::AlignCenter);
+    m_loading = newBookLoadingView(QStringLiteral("bookLoading"), host);
     m_error = new BookStateView(QString(), false, host);
     connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
     m_content = buildContent();

@@ -14,7 +14,6 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
-#include "shared/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -258,10 +257,7 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
 
     auto *host = new QWidget(this);
     m_body = new QStackedLayout(host);
-    m_loading = new QWidget(host);
-    m_loading->setObjectName(QStringLiteral("closingLoading"));
-    auto *ringBox = new QVBoxLayout(m_loading);
-    ringBox->addWidget(new ProgressRing(36, kBlue, m_loading), 0, Qt::AlignCenter);
+    m_loading = newBookLoadingView(QStringLiteral("closingLoading"), host);
     m_error = new BookStateView(QString(), false, host);
     connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
     m_content = buildContent();

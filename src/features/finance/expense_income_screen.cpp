@@ -16,7 +16,6 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
-#include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -307,10 +306,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
 
     auto *host = new QWidget(this);
     m_body = new QStackedLayout(host);
-    m_loading = new QWidget(host);
-    m_loading->setObjectName(QStringLiteral("expenseLoading"));
-    auto *ringBox = new QVBoxLayout(m_loading);
-    ringBox->addWidget(new ProgressRing(36, kBlue, m_loading), 0, Qt::AlignCenter);
+    m_loading = newBookLoadingView(QStringLiteral("expenseLoading"), host);
     m_error = new BookStateView(QString(), false, host);
     connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
 
