@@ -1,6 +1,7 @@
 #include "features/finance/books_filter_panel.h"
 
 #include "core/reports/report_text.h"
+#include "shared/reports/date_pickers.h"
 #include "shared/reports/status_chip.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
@@ -52,6 +53,16 @@ QString bookQuickDateLabel(BookQuickDate quick)
     case BookQuickDate::last30Days: return QObject::tr("Last 30 days");
     }
     return {};
+}
+
+QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>> pickBookPeriod(QWidget *anchor, QDate today, QDate from,
+                                                                            QDate to)
+{
+    const std::optional<DateRange> range = co_await DateRangePickerDialog::pick(
+        anchor, QDate(2020, 1, 1), today.addDays(365), DateRange{from, to}, PickerColors::books());
+    if (!range)
+        co_return std::nullopt;
+    co_return std::pair{QDateTime(range->start, QTime(0, 0)), QDateTime(range->end, QTime(0, 0))};
 }
 
 std::pair<QDateTime, QDateTime> bookQuickDateRange(BookQuickDate quick, const QDateTime &now)

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class FlowLayout;
 class QLineEdit;
@@ -36,6 +39,11 @@ QString bookQuickDateLabel(BookQuickDate quick);
 std::pair<QDateTime, QDateTime> bookQuickDateRange(BookQuickDate quick, const QDateTime &now);
 // "01 Dec 2026 - 13 Dec 2026"
 QString bookPeriodText(const QDate &from, const QDate &to);
+// The custom period picker of the book screens: any days from 1 Jan 2020 to a year after today,
+// starting at from..to, in the books' colours. The chosen first and last day at 00:00, or nothing
+// when cancelled. Nothing of the anchor is touched after the dialog closes.
+QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>> pickBookPeriod(QWidget *anchor, QDate today, QDate from,
+                                                                            QDate to);
 
 // A row of segments of which exactly one is selected (white on sky blue; the others navy on
 // white). Each segment is a checkable button named by its label; a click emits chosen(value).

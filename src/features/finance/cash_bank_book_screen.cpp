@@ -9,7 +9,6 @@
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/cash_bank_book_export.h"
 #include "features/finance/cash_bank_ledger_screen.h"
-#include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/button_style.h"
@@ -466,13 +465,11 @@ QStringList CashBankBookScreen::accountCardTitles() const
 QCoro::Task<> CashBankBookScreen::pickDateRange()
 {
     QPointer<CashBankBookScreen> self(this);
-    const QDate today = m_state->now().date();
-    const std::optional<DateRange> range = co_await DateRangePickerDialog::pick(
-        this, QDate(2020, 1, 1), today.addDays(365), DateRange{m_state->from().date(), m_state->to().date()},
-        PickerColors::books());
-    if (!self || !range)
+    const auto period =
+        co_await pickBookPeriod(this, m_state->now().date(), m_state->from().date(), m_state->to().date());
+    if (!self || !period)
         co_return;
-    m_state->setDateRange(QDateTime(range->start, QTime(0, 0)), QDateTime(range->end, QTime(0, 0)));
+    m_state->setDateRange(period->first, period->second);
 }
 
 QCoro::Task<> CashBankBookScreen::exportAs(QString kind)
