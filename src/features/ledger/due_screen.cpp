@@ -6,6 +6,7 @@
 #include "features/ledger/due_detail_sheet.h"
 #include "features/ledger/due_export.h"
 #include "features/ledger/due_widgets.h"
+#include "features/ledger/search_box.h"
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
@@ -312,21 +313,10 @@ QWidget *DueScreen::buildFilters()
     col->setContentsMargins(12, 12, 12, 12);
     col->setSpacing(10);
 
-    auto *searchBox = new QFrame(m_filters);
-    searchBox->setObjectName(QStringLiteral("searchBox"));
-    searchBox->setStyleSheet(QStringLiteral("QFrame#searchBox { border: 1px solid #D9E8F5; border-radius: 10px; background: white; }"));
-    auto *searchRow = new QHBoxLayout(searchBox);
-    searchRow->setContentsMargins(10, 2, 4, 2);
-    searchRow->setSpacing(6);
-    auto *icon = new QLabel(searchBox);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, kBlue, devicePixelRatioF()));
-    searchRow->addWidget(icon);
-    m_search = new QLineEdit(searchBox);
-    m_search->setObjectName(QStringLiteral("Search"));
-    m_search->setAccessibleName(tr("Search"));
-    m_search->setPlaceholderText(tr("Search name / mobile / GST / city"));
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: none; padding: 6px 0; font-size: 14px; background: transparent; }"));
-    searchRow->addWidget(m_search, 1);
+    const SearchBox search = makeSearchBox(m_filters, tr("Search name / mobile / GST / city"));
+    QFrame *searchBox = search.box;
+    QHBoxLayout *searchRow = search.row;
+    m_search = search.field;
     m_clear = new QPushButton(tr("Clear"), searchBox);
     m_clear->setObjectName(QStringLiteral("Clear"));
     m_clear->setAccessibleName(tr("Clear"));

@@ -8,6 +8,7 @@
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "features/ledger/choice_chip.h"
 #include "features/ledger/party_statement_export.h"
+#include "features/ledger/search_box.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/refresh_bar.h"
@@ -294,21 +295,10 @@ QWidget *PartyStatementScreen::buildFilters()
     col->setContentsMargins(12, 12, 12, 12);
     col->setSpacing(10);
 
-    auto *searchBox = new QFrame(card);
-    searchBox->setObjectName(QStringLiteral("searchBox"));
-    searchBox->setStyleSheet(QStringLiteral("QFrame#searchBox { border: 1px solid #D9E8F5; border-radius: 10px; background: white; }"));
-    auto *searchRow = new QHBoxLayout(searchBox);
-    searchRow->setContentsMargins(10, 2, 4, 2);
-    searchRow->setSpacing(6);
-    auto *icon = new QLabel(searchBox);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, kBlue, devicePixelRatioF()));
-    searchRow->addWidget(icon);
-    m_search = new QLineEdit(searchBox);
-    m_search->setObjectName(QStringLiteral("Search"));
-    m_search->setAccessibleName(tr("Search"));
-    m_search->setPlaceholderText(tr("Search voucher / narration / bank"));
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: none; padding: 6px 0; font-size: 14px; background: transparent; }"));
-    searchRow->addWidget(m_search, 1);
+    const SearchBox search = makeSearchBox(card, tr("Search voucher / narration / bank"));
+    QFrame *searchBox = search.box;
+    QHBoxLayout *searchRow = search.row;
+    m_search = search.field;
     m_clear = new QToolButton(searchBox);
     m_clear->setObjectName(QStringLiteral("Clear"));
     m_clear->setAccessibleName(tr("Clear"));
