@@ -4,6 +4,7 @@
 #include "core/utils/formatters.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/book_export_button.h"
+#include "features/finance/book_row_delegate.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/widgets/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
@@ -33,7 +34,6 @@ const QColor kNavy(0x0B, 0x4F, 0x8A);
 const QColor kOrange(0xFF, 0x8A, 0x00);
 const QColor kGreen(0x12, 0xB7, 0x6A);
 const QColor kRed(0xF0, 0x44, 0x38);
-constexpr int kTableRowHeight = 38;
 
 QColor balanceColor(double balance)
 {
@@ -115,41 +115,17 @@ QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, BankStatementExpor
 
 } // namespace
 
-class BankStatementDelegate : public ReportRowDelegate<BankStatementRow>
+class BankStatementDelegate : public BookRowDelegate<BankStatementRow>
 {
 public:
-    explicit BankStatementDelegate(QObject *parent) : ReportRowDelegate<BankStatementRow>(parent)
-    {
-        m_font.setPixelSize(13);
-        setRowMargins(QMargins(12, 4, 12, 0));
-    }
-    void setTable(bool table)
-    {
-        if (table == m_table)
-            return;
-        m_table = table;
-        setRowMargins(table ? QMargins(12, 0, 12, 0) : QMargins(12, 4, 12, 0));
-    }
-    bool isTable() const { return m_table; }
+    using BookRowDelegate<BankStatementRow>::BookRowDelegate;
 
 protected:
-    int rowHeight(const BankStatementRow &row, int width) const override
+    FinanceMovement movement(const BankStatementRow &row) const override { return movementOf(row); }
+    void paintCells(QPainter *p, const QRect &rect, const BankStatementRow &r) const override
     {
-        return m_table ? kTableRowHeight : FinanceMovementCardPainter::heightFor(movementOf(row), width, m_font);
-    }
-    void paintRow(QPainter *p, const QRect &rect, const BankStatementRow &r, const ReportRowState &state) const override
-    {
-        if (!m_table) {
-            FinanceMovementCardPainter::paint(*p, rect, movementOf(r), m_font,
-                                              {.chevron = true, .hovered = state.hovered, .focused = state.selected});
-            return;
-        }
-        p->save();
-        p->fillRect(rect, state.hovered || state.selected ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
-        p->setPen(QColor(0xE5, 0xE7, 0xEB));
-        p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        p->setFont(m_font);
-        const QFontMetrics fm(m_font);
+        p->setFont(font());
+        const QFontMetrics fm(font());
         const QList<int> widths = columnWidths(rect.width());
         const QStringList texts{ReportText::displayDate(r.date),
                                 r.entryType,
@@ -168,12 +144,7 @@ protected:
                         fm.elidedText(texts[i], Qt::ElideRight, cell.width()));
             x += widths[i];
         }
-        p->restore();
     }
-
-private:
-    bool m_table = false;
-    QFont m_font;
 };
 
 BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform platform,

@@ -5,6 +5,7 @@
 #include "core/utils/formatters.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/book_export_button.h"
+#include "features/finance/book_row_delegate.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/expense_income_editor_sheet.h"
 #include "features/finance/widgets/finance_movement_card.h"
@@ -40,7 +41,6 @@ const QColor kNavy(0x0B, 0x4F, 0x8A);
 const QColor kBlue(0x19, 0xA7, 0xFF);
 const QColor kOrange(0xFF, 0x8A, 0x00);
 const QColor kGreen(0x12, 0xB7, 0x6A);
-constexpr int kTableRowHeight = 38;
 
 QColor typeColor(const ExpenseIncomeItem &i)
 {
@@ -206,45 +206,21 @@ QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, ExpenseIncomeExpor
 } // namespace
 
 // Draws an entry as a table row (wide layout) or as a movement card.
-class ExpenseIncomeDelegate : public ReportRowDelegate<ExpenseIncomeItem>
+class ExpenseIncomeDelegate : public BookRowDelegate<ExpenseIncomeItem>
 {
 public:
-    explicit ExpenseIncomeDelegate(QObject *parent) : ReportRowDelegate<ExpenseIncomeItem>(parent)
-    {
-        m_font.setPixelSize(13);
-        setRowMargins(QMargins(12, 4, 12, 0));
-    }
-    void setTable(bool table)
-    {
-        if (table == m_table)
-            return;
-        m_table = table;
-        setRowMargins(table ? QMargins(12, 0, 12, 0) : QMargins(12, 4, 12, 0));
-    }
-    bool isTable() const { return m_table; }
+    using BookRowDelegate<ExpenseIncomeItem>::BookRowDelegate;
 
 protected:
-    int rowHeight(const ExpenseIncomeItem &row, int width) const override
+    FinanceMovement movement(const ExpenseIncomeItem &row) const override { return movementOf(row); }
+    void paintCells(QPainter *p, const QRect &rect, const ExpenseIncomeItem &r) const override
     {
-        return m_table ? kTableRowHeight : FinanceMovementCardPainter::heightFor(movementOf(row), width, m_font);
-    }
-    void paintRow(QPainter *p, const QRect &rect, const ExpenseIncomeItem &r, const ReportRowState &state) const override
-    {
-        if (!m_table) {
-            FinanceMovementCardPainter::paint(*p, rect, movementOf(r), m_font,
-                                              {.chevron = true, .hovered = state.hovered, .focused = state.selected});
-            return;
-        }
-        p->save();
-        p->fillRect(rect, state.hovered || state.selected ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
-        p->setPen(QColor(0xE5, 0xE7, 0xEB));
-        p->drawLine(rect.bottomLeft(), rect.bottomRight());
         const QList<int> widths = columnWidths(rect.width());
         const QStringList texts{ReportText::displayDate(r.date), r.type, r.category, r.mode, r.bankName,
                                 r.narration, AppFormatters::currency(r.amount)};
         int x = rect.left();
         for (int i = 0; i < texts.size(); ++i) {
-            QFont f = m_font;
+            QFont f = font();
             f.setBold(i == 6);
             p->setFont(f);
             const QFontMetrics fm(f);
@@ -254,12 +230,7 @@ protected:
                         fm.elidedText(texts[i], Qt::ElideRight, cell.width()));
             x += widths[i];
         }
-        p->restore();
     }
-
-private:
-    bool m_table = false;
-    QFont m_font;
 };
 
 ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform platform,
