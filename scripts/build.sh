@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds into ${BUILD_DIR:-build}.
+# Configures and builds into ${BUILD_DIR:-build}: everything, or only the targets named in
+# $BUILD_TARGETS (space-separated).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -9,4 +10,6 @@ export CC=${CC:-clang} CXX=${CXX:-clang++}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
 fi
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+targets=()
+for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"

@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "accessibility_check.h"
 #include "core/platform/preference_store.h"
 #include "core/services/workspace_prefs.h"
@@ -270,14 +271,13 @@ private slots:
         auto *search = b.screen->findChild<QLineEdit *>(QStringLiteral("Search"));
         search->setFocus();
         QTest::keyClicks(search, QStringLiteral(" as"));
-        QTest::qWait(200);
         QCOMPARE(b.server.countTo(kDayBook), 0);
         QTest::keyClicks(search, QStringLiteral("h "));
         QElapsedTimer sinceLastKey;
         sinceLastKey.start();
         QVERIFY(b.server.waitForRequests(kDayBook));
         QVERIFY(sinceLastKey.elapsed() >= 440);
-        QTest::qWait(500);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(b.server.countTo(kDayBook), 1);
         QCOMPARE(b.server.countTo(kOverview), 0);
         QCOMPARE(queryOf(b.server.lastTo(kDayBook)).queryItemValue(QStringLiteral("search")), QStringLiteral("ash"));
@@ -334,7 +334,7 @@ private slots:
         b.screen->tabBar()->setCurrentIndex(3);
         QCOMPARE(b.state()->currentTabKey(), QStringLiteral("balance"));
         QCOMPARE(b.saved()->tab, QStringLiteral("balance"));
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(b.server.requests().size(), 0);
     }
 
@@ -348,7 +348,7 @@ private slots:
         QVERIFY(b.server.waitForRequests(kOverview, 2));
         b.state()->load(true, true);
         QVERIFY(b.server.waitForRequests(kOverview, 3));
-        QTest::qWait(900);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(b.state()->overview()->totalDebit, 222.0);
         QVERIFY(!b.state()->isRefreshing());
     }
@@ -453,7 +453,7 @@ private slots:
         QVERIFY(b.server.waitForRequests(kDayBook, 3));
         b.state()->setDayBookType(QStringLiteral("expense"));
         b.settle();
-        QTest::qWait(700);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(b.state()->dayBookRows().size(), 80);
         QCOMPARE(b.state()->dayBookPage(), 1);
         QCOMPARE(b.state()->dayBookRows().first().voucherType, QStringLiteral("expense"));

@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "../app/app_test_support.h"
 #include "app/app_config.h"
 #include "app/app_routes.h"
@@ -110,7 +111,7 @@ private slots:
         QTest::mouseClick(button(&t.screen, QStringLiteral("Sign in")), Qt::LeftButton);
         QCOMPARE(t.screen.emailField()->error(), QStringLiteral("Email is required"));
         QCOMPARE(t.screen.passwordField()->error(), QStringLiteral("Password is required"));
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.requests().size(), 0);
 
         // Blanks alone are no e-mail, but they are a password.
@@ -119,7 +120,7 @@ private slots:
         QTest::mouseClick(button(&t.screen, QStringLiteral("Sign in")), Qt::LeftButton);
         QCOMPARE(t.screen.emailField()->error(), QStringLiteral("Email is required"));
         QCOMPARE(t.screen.passwordField()->error(), QString());
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.requests().size(), 0);
     }
 
@@ -167,7 +168,7 @@ private slots:
         QVERIFY(!t.screen.signInButton()->isEnabled());
         QTest::keyClick(password, Qt::Key_Return);
         QTRY_COMPARE(t.signedIn.size(), 1);
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(QStringLiteral("/api/pos/login")), 1);
     }
 
@@ -325,7 +326,7 @@ private slots:
         sheet = BottomSheet::current(&t.screen);
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));   // on the scrim, above the sheet
         QVERIFY(!sheet->isOpen());
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.requests().size(), 0);
     }
 
@@ -393,7 +394,7 @@ private slots:
         QCOMPARE((QStringList{screen.tempPasswordField()->error(), screen.newPasswordField()->error(),
                               screen.confirmPasswordField()->error()}),
                  errors);
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(server.requests().size(), 0);
     }
 

@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "fake_pos_server.h"
 #include "features/pos/branch_settings_screen.h"
 #include "features/pos/settings_card.h"
@@ -323,13 +324,13 @@ private slots:
         click(editor->saveButton());
         QCOMPARE(editor->errorOf(key), message);
         QCOMPARE(host.top(), editor);
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(m_server->countTo("/api/pos/branches/2", "PUT"), 0);
 
         // Going back sends nothing and changes nothing.
         host.router->back();
         QTRY_COMPARE(host.top(), screen);
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(m_server->requests().size(), 2);
         QVERIFY(m_saved.isEmpty());
         QVERIFY(screen->addButton()->isEnabled());

@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "accessibility_check.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -359,7 +360,7 @@ private slots:
         Book t;
         t.open();
         t.chooseType(QStringLiteral("Receipt"));
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(kBook), 1);
         QCOMPARE(t.saved()["type"], "Receipt");
         QCOMPARE(t.screen->heroSubtitle()->text(), QStringLiteral("12 rows - 01 Dec 2026 - 13 Dec 2026 - Receipt"));
@@ -373,12 +374,11 @@ private slots:
         t.screen->setFiltersOpen(true);
         QLineEdit *field = t.screen->filterPanel()->searchField();
         QTest::keyClicks(field, QStringLiteral("tea"));
-        QTest::qWait(300);
         QCOMPARE(t.server.countTo(kBook), 1);
         QTRY_COMPARE(t.server.countTo(kBook), 2);
         QVERIFY(t.lastQuery().contains(QStringLiteral("&search=tea&")));
         t.settle();
-        QTest::qWait(600);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(kBook), 2);
         field->clear();
         QTRY_COMPARE(t.server.countTo(kBook), 3);
@@ -474,7 +474,7 @@ private slots:
         QVERIFY(t.state()->error());
         QCOMPARE(t.screen->shownBody(), static_cast<QWidget *>(t.screen->errorView()));
         QCOMPARE(t.screen->errorView()->text(), QStringLiteral("Server down"));
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QVERIFY(!t.editor());
         QTest::mouseClick(static_cast<QPushButton *>(t.screen->errorView()->reloadButton()), Qt::LeftButton);
         QCOMPARE(t.screen->shownBody(), t.screen->loadingView());
@@ -486,7 +486,7 @@ private slots:
         t.state()->load();
         QTRY_COMPARE(t.server.countTo(kBook), 3);
         t.settle();
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QVERIFY(!t.editor());
     }
 
@@ -609,7 +609,7 @@ private slots:
         t.exportAs(QStringLiteral("print"));
         QTRY_COMPARE(t.fakes.pdfPrint->jobs.size(), 1);
         QTRY_VERIFY(!t.state()->isExporting());
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.fakes.pdfPrint->jobs.size(), 1);
         QCOMPARE(t.fakes.pdfPrint->jobs[0].name, QStringLiteral("CashBankBook-2026-12-01-2026-12-13.pdf"));
         const QString text = pdfText(t.fakes.pdfPrint->jobs[0].pdf);
@@ -652,7 +652,7 @@ private slots:
         t.exportAs(QStringLiteral("print"));
         QTRY_VERIFY(t.state()->error());
         t.exportAs(QStringLiteral("pdf"));
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.fakes.pdfPrint->jobs.size(), 0);
         QCOMPARE(t.fakes.share->shared.size(), 0);
         QCOMPARE(t.server.countTo(kBook), 1);
@@ -793,7 +793,7 @@ private slots:
         editor->save();
         QCOMPARE(snackText(&screen), QStringLiteral("Create a bank account first"));
         BottomSheet::current(&screen)->dismiss();
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(server.countTo(kBook), 1);   // dismissing does not reload
 
         screen.state()->load();
@@ -826,7 +826,7 @@ private slots:
         QVERIFY(ask);
         QCOMPARE(ask->titleLabel()->text(), QStringLiteral("Delete Contra?"));
         QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("Cancel")), Qt::LeftButton);
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(server.countTo(kTransfers + QStringLiteral("/62")), 0);
 
         screen.deleteBankTransfer(r);
@@ -876,7 +876,7 @@ private slots:
         Editor e;
         e.setAmount(amount);
         QCOMPARE(e.saveMessage(), QStringLiteral("Enter amount"));
-        QTest::qWait(20);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(e.server.countTo(kTransfers), 0);
     }
 

@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "app/app_routes.h"
 #include "app/app_test_support.h"
 #include "app/router.h"
@@ -274,11 +275,10 @@ private slots:
         QCOMPARE(f.state()->searchTimer()->interval(), 600);
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("pun"));
         QVERIFY(f.screen->clearButton()->isVisible());
-        QTest::qWait(350);
         QCOMPARE(f.dues(), 1);
         QTRY_COMPARE(f.dues(), 2);
         QCOMPARE(queryValue(f.last(), "search"), QStringLiteral("pun"));
-        QTest::qWait(700);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.dues(), 2);
         QCOMPARE(f.server.requestsTo(kGroups).size(), 1);   // the held groups serve
 
@@ -295,7 +295,7 @@ private slots:
         f.server.onJson("GET", kDues, duesPage(parties(2), 2));
         f.openReady();
         f.screen->statusChip("due")->click();
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.dues(), 1);
         f.screen->statusChip("advance")->click();
         QTRY_COMPARE(f.dues(), 2);
@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(f.screen->metric(0)->value(), QStringLiteral("₹2,450.00"));
         QVERIFY(!f.state()->hasMore());
         f.state()->onNearEnd();
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.dues(), 2);
     }
 
@@ -372,7 +372,7 @@ private slots:
         QTest::keyClick(f.screen->list(), Qt::Key_F5);
         QTRY_COMPARE(f.dues(), 4);
         f.settle();
-        QTest::qWait(700);   // the older replies have come and gone
+        QVERIFY(waitForClientIdle());   // the older replies have come and gone
         QCOMPARE(f.state()->rows().size(), 1);
         QCOMPARE(f.state()->rows().first().partyName, QStringLiteral("Reply 4 1"));
         QCOMPARE(queryValue(f.last(), "status"), QStringLiteral("clear"));

@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "fake_printer.h"
@@ -148,7 +149,7 @@ class TestFinanceScreens : public QObject
     {
         auto state = std::make_unique<FinanceEntryState>(api(), financeSession(), mode, march17());
         syncWait(state->load());
-        QTest::qWaitFor([&] { return state->bookState() != FinanceEntryState::BookState::pending || mode == u"adjust"; }, 5000);
+        QTest::qWaitFor([&] { return state->bookState() != FinanceEntryState::BookState::pending || mode == u"adjust"; }, kTestWaitMs);
         LookupItem p;
         for (const LookupItem &item : state->parties()) {
             if (item.id == partyId)
@@ -256,7 +257,7 @@ private slots:
         m_server->clearRequests();
         FinanceEntryState adjust(api(), financeSession(), QStringLiteral("adjust"), march17());
         syncWait(adjust.load());
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(m_server->countTo(kBook), 0);
     }
 
@@ -455,7 +456,7 @@ private slots:
         screen->amountField()->setText(amount);
         click(screen->savePrintButton());
         QCOMPARE(snackText(screen), QStringLiteral("Select party and enter amount."));
-        QTest::qWait(20);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(m_server->countTo(kPayments, "POST"), 0);
     }
 
@@ -827,7 +828,7 @@ private slots:
 
         // Typing searches nothing; Enter does, trimmed.
         QTest::keyClicks(screen->searchField(), QStringLiteral(" ravi "));
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(m_server->countTo(kReport), 4);
         QTest::keyClick(screen->searchField(), Qt::Key_Return);
         QVERIFY(m_server->waitForRequests(kReport, 5));

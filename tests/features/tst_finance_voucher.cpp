@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "fake_printer.h"
@@ -589,7 +590,7 @@ private slots:
         FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
         BottomSheet *sheet = editAndSave(screen, amount, QStringLiteral("x"));
         QVERIFY(sheet);
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(BottomSheet::current(screen), sheet);   // still open
         QVERIFY(m_server->requests().isEmpty());
         QCOMPARE(m_changed, 0);
@@ -627,7 +628,7 @@ private slots:
         }));
         click(dialog->findChild<QPushButton *>(QStringLiteral("Cancel")));
         QTRY_VERIFY(!OverlayDialog::current(screen));
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QVERIFY(m_server->requests().isEmpty());
         QCOMPARE(host.top(), screen);
     }

@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "accessibility_check.h"
 #include "app/app_routes.h"
 #include "app/app_test_support.h"
@@ -218,13 +219,11 @@ private slots:
         clock.start();
         for (const char *key : {"a", "b", "c"}) {
             QTest::keyClicks(field, QString::fromLatin1(key));
-            QTest::qWait(100);
         }
-        QTest::qWait(200);
         QCOMPARE(t.requests(), 1);
         QVERIFY(t.server.waitForRequests(kGst, 2));
-        QVERIFY(clock.elapsed() >= 450 + 200);
-        QTest::qWait(600);
+        QVERIFY(clock.elapsed() >= 450);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.requests(), 2);
         QCOMPARE(queryValue(t.last(), QStringLiteral("search")), QStringLiteral("abc"));
         QCOMPARE(t.saved()->search, QStringLiteral("abc"));
@@ -253,7 +252,7 @@ private slots:
         t.server.onJson("GET", kGst, reply(invoices(60), true, 130));
         t.open();
         t.scrollToEnd();
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.requests(), 1);   // Summary: no page
         t.screen->tabBar()->setCurrentIndex(2);
         t.scrollToEnd();
@@ -267,7 +266,7 @@ private slots:
         Fixture t;
         t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
         t.scrollToEnd();
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.requests(), 1);
     }
 
@@ -282,7 +281,7 @@ private slots:
         QVERIFY(t.server.waitForRequests(kGst, 2));
         t.state()->setScope(QStringLiteral("purchase"));
         QTRY_COMPARE(t.state()->rows().size(), 2);
-        QTest::qWait(400);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.state()->rows().size(), 2);
         QCOMPARE(t.state()->rows().first().billNo, QStringLiteral("S-500"));
     }
@@ -323,20 +322,19 @@ private slots:
     {
         Fixture t;
         t.open();
-        const QStringList shown = t.labelTexts();
-        QVERIFY(shown.contains(QStringLiteral("01 Dec 2026 - 13 Dec 2026 | SALE")));
-        QVERIFY(shown.contains(QStringLiteral("3 invoice(s)")));
+        // Labels are filled as the reply is laid out: wait for them, not for the request alone.
+        QTRY_VERIFY(t.labelTexts().contains(QStringLiteral("01 Dec 2026 - 13 Dec 2026 | SALE")));
+        QTRY_VERIFY(t.labelTexts().contains(QStringLiteral("3 invoice(s)")));
         t.screen->tabBar()->setCurrentIndex(1);
-        const QStringList hsn = t.labelTexts();
-        QVERIFY(hsn.contains(QStringLiteral("HSN Not Set")));
-        QVERIFY(hsn.contains(QStringLiteral("GST 18.00%")));
+        QTRY_VERIFY(t.labelTexts().contains(QStringLiteral("HSN Not Set")));
+        QTRY_VERIFY(t.labelTexts().contains(QStringLiteral("GST 18.00%")));
 
         t.server.onJson("GET", kGst, Json{{"buckets", Json::array({Json{{"label", "B2C"}, {"invoiceCount", 1}}})}});
         t.state()->load();
         QTRY_VERIFY(!t.state()->isRefreshing());
-        QVERIFY(t.labelTexts().contains(QStringLiteral("No HSN summary found")));
+        QTRY_VERIFY(t.labelTexts().contains(QStringLiteral("No HSN summary found")));
         t.screen->tabBar()->setCurrentIndex(0);
-        QVERIFY(t.labelTexts().contains(QStringLiteral("1 invoice(s)")));
+        QTRY_VERIFY(t.labelTexts().contains(QStringLiteral("1 invoice(s)")));
     }
 
     void voucherBadges_data()
@@ -532,7 +530,7 @@ private slots:
         QVERIFY(t.server.waitForRequests(kGst, 2));
         t.state()->load();
         QTRY_VERIFY(!t.state()->isRefreshing());
-        QTest::qWait(500);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.state()->rows().size(), 2);
         QCOMPARE(t.state()->data()->totalCount, 2);
     }
@@ -544,7 +542,7 @@ private slots:
         t.open({}, false);
         QVERIFY(t.server.waitForRequests(kGst));
         t.screen.reset();
-        QTest::qWait(400);   // the late failure finds no screen: no crash, no message
+        QVERIFY(waitForClientIdle());   // the late failure finds no screen: no crash, no message
         QCOMPARE(t.requests(), 1);
     }
 
@@ -560,7 +558,7 @@ private slots:
         QVERIFY(t.state()->isExporting());
         t.exportAs(QStringLiteral("pdf"));
         QTRY_VERIFY(!t.state()->isExporting());
-        QTest::qWait(300);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.fakes.share->shared.size(), 1);
         QCOMPARE(t.requests(), 2);
         t.fakes.pdfPrint->cancel = true;

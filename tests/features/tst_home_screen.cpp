@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "app/placeholder_page.h"
 #include "core/platform/preference_store.h"
 #include "core/services/workspace_prefs.h"
@@ -74,7 +75,7 @@ struct HomeFixture
     }
     bool settled() const
     {
-        return QTest::qWaitFor([this] { return !screen->state()->isLoading(); }, 5000);
+        return QTest::qWaitFor([this] { return !screen->state()->isLoading(); }, kTestWaitMs);
     }
     template <class W = QWidget>
     W *find(const QString &name) const
@@ -156,7 +157,7 @@ private slots:
             QCOMPARE(f.server.lastTo(resetCountPath).query, QStringLiteral("companyId=3&callerEmail=ravi%40shop.example"));
             QTRY_VERIFY(f.find<QLabel>(QStringLiteral("bellBadge")));
         } else {
-            QTest::qWait(50);
+            QVERIFY(waitForClientIdle());
             QCOMPARE(f.server.countTo(resetCountPath), 0);
             QVERIFY(!f.find<QToolButton>(QStringLiteral("Reset Requests")));
         }
@@ -311,7 +312,7 @@ private slots:
         f.screen->setSession(session);
         QVERIFY(f.server.waitForRequests(dashboardPath, 2));
         QTRY_VERIFY(f.screen->state()->dashboard() && f.screen->state()->dashboard()->todayTotal == 222);
-        QTest::qWait(600);   // let the slow reply of the old branch arrive
+        QVERIFY(waitForClientIdle());   // let the slow reply of the old branch arrive
         QCOMPARE(f.screen->state()->dashboard()->todayTotal, 222.0);
         auto *card = f.find<QWidget>(QStringLiteral("Today Sale"));
         QCOMPARE(card->accessibleDescription(), QString(QChar(0x20B9)) + QStringLiteral("222.00"));
@@ -326,7 +327,7 @@ private slots:
         // New headings of the same branch only redraw.
         session.billHeading1 = QStringLiteral("New heading");
         f.screen->setSession(session);
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(dashboardPath), 1);
         // Another user reloads the dashboard and that user's shortcuts.
         WorkspacePrefs::saveHomeShortcutIds([&] { Session other = session; other.userId = QStringLiteral("18"); return other; }(),

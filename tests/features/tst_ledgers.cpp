@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "accessibility_check.h"
 #include "app/router.h"
 #include "fake_platform.h"
@@ -201,16 +202,14 @@ private slots:
         f.server.onJson("GET", kLedgers, page(ledgerList(2), 2));
         f.openReady();
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("ab"));
-        QTest::qWait(300);
         QCOMPARE(f.lists().size(), 1);
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("c"));
         QVERIFY(f.state()->searchTimer()->isActive());
         QVERIFY(f.state()->searchTimer()->remainingTime() > 500);
-        QTest::qWait(400);
         QCOMPARE(f.lists().size(), 1);
         QVERIFY(f.server.waitForRequests(kLedgers, 2));
         f.settle();
-        QTest::qWait(700);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.lists().size(), 2);
         QCOMPARE(queryValue(f.lists().last(), QStringLiteral("search")), QStringLiteral("abc"));
 
@@ -219,7 +218,7 @@ private slots:
         QTest::keyClick(f.screen->searchField(), Qt::Key_Return);
         QVERIFY(!f.state()->searchTimer()->isActive());
         QVERIFY(f.server.waitForRequests(kLedgers, 3, 300));
-        QTest::qWait(700);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.lists().size(), 3);
         QCOMPARE(queryValue(f.lists().last(), QStringLiteral("search")), QStringLiteral("abcd"));
 
@@ -304,7 +303,7 @@ private slots:
         f.state()->submitSearch();
         f.screen->searchField()->setText(QStringLiteral("new"));
         f.state()->submitSearch();
-        QTest::qWait(600);
+        QVERIFY(waitForClientIdle());
         f.settle();
         QCOMPARE(f.state()->items().size(), 4);
         QCOMPARE(f.state()->items().first().id, 200);
@@ -360,7 +359,7 @@ private slots:
         QTRY_VERIFY(OverlayDialog::current(f.screen));
         QCOMPARE(OverlayDialog::current(f.screen)->titleLabel()->text(), QStringLiteral("Delete Ledger?"));
         click(dialogButton(f.screen, QStringLiteral("Cancel")));
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(kLedgers + QStringLiteral("/12")), 0);
 
         f.screen->deleteLedger(first);
@@ -378,7 +377,7 @@ private slots:
         QTRY_VERIFY(OverlayDialog::current(f.screen));
         click(dialogButton(f.screen, QStringLiteral("Delete")));
         QTRY_COMPARE(f.snack(), QStringLiteral("Ledger has vouchers"));
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.lists().size(), 2);
     }
 
@@ -412,7 +411,7 @@ private slots:
         };
         // Table: the row itself does nothing; its icons view, edit and delete.
         tap({});
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QVERIFY(!f.sheet());
         tap(QStringLiteral("edit"));
         QTRY_VERIFY(f.screen->formSheet());
@@ -550,7 +549,7 @@ private slots:
         QVERIFY(f.sheet());
         f.sheet()->dismiss();
         QTRY_VERIFY(!f.screen->formSheet());
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.lists().size(), 1);
     }
 

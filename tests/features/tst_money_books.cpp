@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "accessibility_check.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -331,7 +332,7 @@ private slots:
         t.server.onJson("GET", kExpense, report(2, entries(2, 80)));
         t.state()->setMode(QStringLiteral("cash"));
         t.settle();
-        QTest::qWait(500);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.state()->items().size(), 2);
         QCOMPARE(t.state()->items()[0].id, 80);
     }
@@ -427,7 +428,7 @@ private slots:
         const int asked = t.server.countTo(kExpense);
         t.state()->loadMore();
         t.screen->list()->scrollToBottom();
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(kExpense), asked);
     }
 
@@ -439,7 +440,7 @@ private slots:
         t.state()->loadMore();
         t.server.onJson("GET", kExpense, report(5, entries(5, 500)));
         t.state()->setMode(QStringLiteral("online"));
-        QTest::qWait(450);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.state()->items().size(), 5);
         QCOMPARE(t.state()->items()[0].id, 500);
     }
@@ -463,7 +464,7 @@ private slots:
             found = found || l->text() == QStringLiteral("Expense • Rent\n₹2,000.00");
         QVERIFY(found);
         QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("Cancel")), Qt::LeftButton);
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(kExpense + QStringLiteral("/7")), 0);
 
         t.screen->deleteEntry(item);
@@ -489,7 +490,7 @@ private slots:
         Editor e;
         e.editor->amountField()->setText(amount);
         QCOMPARE(e.saveMessage(), QStringLiteral("Enter amount"));
-        QTest::qWait(30);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(e.server.requests().size(), 0);
     }
 
@@ -676,7 +677,7 @@ private slots:
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.pdfPrint->jobs.size(), 1);
         QTRY_VERIFY(!t.state()->isExporting());
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.fakes.share->shared.size(), 0);
         QCOMPARE(t.fakes.pdfPrint->jobs[0].name, QStringLiteral("ExpenseIncome-2026-12-01-2026-12-13.pdf"));
     }
@@ -725,7 +726,7 @@ private slots:
         const int i = t.screen->typeBox()->findData(QStringLiteral("Deposit"));
         t.screen->typeBox()->setCurrentIndex(i);
         emit t.screen->typeBox()->activated(i);
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(kStatement), asked);
         QCOMPARE(t.saved()["type"], "Deposit");
         QStringList kept;
@@ -750,7 +751,7 @@ private slots:
         QTRY_COMPARE(t.state()->rows().size(), 120);
         t.settle();
         t.screen->list()->scrollToBottom();
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QStringList pages;
         for (const StubRequest &r : t.server.requestsTo(kStatement))
             pages << param(r, QStringLiteral("page"));
@@ -766,7 +767,7 @@ private slots:
         const int asked = e.server.countTo(kStatement);
         e.screen->list()->scrollToBottom();
         e.state()->loadMore();
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(e.server.countTo(kStatement), asked);
     }
 
@@ -1003,7 +1004,7 @@ private slots:
         t.server.onJson("GET", kBook, cashDay(2, 2.0));
         t.screen->state()->setDate(QDate(2024, 3, 28));
         t.settle();
-        QTest::qWait(500);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.screen->state()->shownDay(), std::optional<QDate>(QDate(2024, 3, 28)));
         QCOMPARE(t.screen->state()->expected(), 2.0);
         QTRY_VERIFY(!t.screen->state()->isExporting());

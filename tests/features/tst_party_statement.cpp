@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/finance/finance_voucher_preview_screen.h"
@@ -164,11 +165,10 @@ private slots:
         QCOMPARE(f.state()->searchTimer()->interval(), 500);
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("cash "));
         QVERIFY(f.screen->clearButton()->isVisible());
-        QTest::qWait(250);
         QCOMPARE(f.statements(), 1);
         QTRY_COMPARE(f.statements(), 2);
         QCOMPARE(queryValue(f.last(), "search"), QStringLiteral("cash"));
-        QTest::qWait(650);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.statements(), 2);   // five letters, one request
 
         f.settle();
@@ -186,7 +186,7 @@ private slots:
         f.openReady();
         QVERIFY(f.screen->tabChip("timeline")->isSelected());
         f.screen->tabChip("timeline")->click();
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.statements(), 1);
         f.screen->tabChip("payments")->click();
         QTRY_COMPARE(f.statements(), 2);
@@ -222,7 +222,7 @@ private slots:
         QScrollBar *bar = f.screen->list()->verticalScrollBar();
         bar->setValue(bar->maximum());
         f.state()->onNearEnd();
-        QTest::qWait(150);
+        QVERIFY(waitForClientIdle());
         f.settle();
         QCOMPARE(f.server.requestsTo(kStatement).size() == 2, asksPage2);
         QCOMPARE(f.state()->rows().size(), asksPage2 ? 45 : 30);
@@ -261,7 +261,7 @@ private slots:
         f.settle();
         QVERIFY(!f.state()->hasMore());
         f.state()->onNearEnd();
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.statements(), 2);
     }
 
@@ -278,7 +278,7 @@ private slots:
         QTRY_VERIFY(f.state()->isLoadingMore());
         f.screen->tabChip("bills")->click();
         QTRY_COMPARE(f.state()->rows().size(), 2);
-        QTest::qWait(600);   // the late page 2 has come and gone
+        QVERIFY(waitForClientIdle());   // the late page 2 has come and gone
         QCOMPARE(f.state()->rows().size(), 2);
         QCOMPARE(f.state()->rows().first().voucherNo, QStringLiteral("S-900"));
         QVERIFY(!f.state()->hasMore());
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(f.state()->hasMore());   // the next scroll asks again
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
         QVERIFY(!f.screen->list()->isLoadingMore());
-        QTest::qWait(200);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.statements(), 2);   // not asked again by itself
     }
 
@@ -555,7 +555,7 @@ private slots:
         QVERIFY(f.screen->exportMenu()->isBusy());
         f.screen->exportAs(QStringLiteral("csv"));
         syncWait(std::move(first));
-        QTest::qWait(300);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.fake.share->shared.size(), 1);
         QCOMPARE(f.server.requestsTo(kStatement).size(), 2);   // page 1 and the one export page
         QVERIFY(!f.screen->exportMenu()->isBusy());

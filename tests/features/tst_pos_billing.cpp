@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "pos_test_support.h"
 
 #include <QComboBox>
@@ -134,7 +135,7 @@ private slots:
         g.server.onJson("GET", lookupsPath, Json{{"message", "Server busy"}}, 500);
         PosScreen *s = g.open();
         QVERIFY(g.server.waitForRequests(lookupsPath));
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(g.logouts, 0);
         QVERIFY(s->state()->customers().isEmpty());
     }
@@ -202,10 +203,9 @@ private slots:
         QTest::keyClick(field, Qt::Key_I);
         QTest::keyClick(field, Qt::Key_L);
         QCOMPARE(f.server.countTo(productsPath), 0);
-        QTest::qWait(250);
         QCOMPARE(f.server.countTo(productsPath), 0);   // still inside the pause
         QVERIFY(f.server.waitForRequests(productsPath));
-        QTest::qWait(450);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(productsPath), 1);
         QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term=mil&priceListId=1"));
     }
@@ -218,7 +218,7 @@ private slots:
         f.server.clearRequests();
         QTest::keyClick(field, Qt::Key_M);
         QTest::keyClick(field, Qt::Key_Return);
-        QTest::qWait(500);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(productsPath), 0);   // one character: nothing, with Enter too
         QTest::keyClick(field, Qt::Key_Backspace);     // emptied: all products at once
         QVERIFY(f.server.waitForRequests(productsPath));
@@ -230,7 +230,7 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(f.server.waitForRequests(productsPath, 2));
         QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term=8901001"));
-        QTest::qWait(500);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(productsPath), 2);   // Enter replaced the typing's wait
         QCOMPARE(f.products()->addNewButton()->accessibleName(), QStringLiteral("Add \"8901001\" as new product"));
     }
@@ -243,7 +243,7 @@ private slots:
         QTRY_COMPARE(f.products()->model()->rowCount(), 3);
         f.products()->list()->setFocus();
         f.products()->searchField()->setFocus();   // the list is not empty: no new search
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(productsPath), 1);
         QCOMPARE(f.screen->findChild<QTabBar *>()->tabText(0), QStringLiteral("Products (3)"));
         f.server.onJson("GET", productsPath, Json{{"message", "down"}}, 500);

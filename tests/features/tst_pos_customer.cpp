@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "closed_port.h"
 #include "fake_pos_server.h"
 #include "features/pos/customer_search_sheet.h"
@@ -135,7 +136,7 @@ private slots:
         QTest::keyClicks(s->searchField(), QStringLiteral("m"));
         QVERIFY(f.server.waitForRequests(searchPath, 2));
         QTRY_COMPARE(names(s->displayed()), QStringList{"Ramesh"});
-        QTest::qWait(900);   // the slow reply for "ra" has come and gone
+        QVERIFY(waitForClientIdle());   // the slow reply for "ra" has come and gone
         QCOMPARE(names(s->displayed()), QStringList{"Ramesh"});
         QVERIFY(!s->isSearching());
     }
@@ -261,11 +262,11 @@ private slots:
         field.update(list, list[0], QStringLiteral("sale"), 0);
         field.update(list, list[1], QStringLiteral("sale"), 0);   // before Asha's slow reply
         QTRY_COMPARE(field.balanceText(), QStringLiteral("Advance ₹20.00"));
-        QTest::qWait(600);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(field.balanceText(), QStringLiteral("Advance ₹20.00"));   // Asha's reply was dropped
 
         field.update(list, list[1], QStringLiteral("sale"), 0);   // a redraw with nothing new
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(ravi), 1);
         field.update(list, list[1], QStringLiteral("sale"), 1);   // a new bill was stored
         QVERIFY(f.server.waitForRequests(ravi, 2));

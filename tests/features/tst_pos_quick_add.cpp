@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "closed_port.h"
 #include "core/api/customer_field_prefs.h"
 #include "core/platform/preference_store.h"
@@ -175,7 +176,7 @@ private slots:
         f.type(sheet->input(QStringLiteral("name")), name);
         f.click(sheet->saveButton());
         QCOMPARE(sheet->field(QStringLiteral("name"))->error(), QStringLiteral("Min 2 characters"));
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(customersPath), 0);
         BottomSheet::current(&f.window)->done();
         QCOMPARE(syncWait(std::move(task)), std::optional<LookupItem>());
@@ -386,7 +387,7 @@ private slots:
         f.type(dialog->nameInput(), QStringLiteral(" S "));
         QTest::keyClick(dialog->nameInput(), Qt::Key_Return);
         f.click(dialog->createButton());
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(groupsPath), 0);
         QVERIFY(dialog->isOpen());
 

@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "app/app_state.h"
 #include "closed_port.h"
 #include "core/utils/number_input.h"
@@ -227,7 +228,7 @@ private slots:
         QTRY_VERIFY(OverlayDialog::current(&f.router));
         QCOMPARE(OverlayDialog::current(&f.router)->titleLabel()->text(), QStringLiteral("Invoice Edit Reason"));
         typeReasonAndContinue(f, QStringLiteral("ab"));   // too short: nothing happens
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QVERIFY(OverlayDialog::current(&f.router));
         PosFixture::click(OverlayDialog::current(&f.router)->findChild<QPushButton *>(QStringLiteral("Cancel")));
         QTRY_VERIFY(!sheet->isSaving());
@@ -473,7 +474,7 @@ private slots:
         PosFixture::click(sheet->saveButton());
         QTRY_COMPARE(saved.count(), 1);
         QTRY_COMPARE(previews.count(), preview ? 1 : 0);
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(previews.count(), preview ? 1 : 0);
         QCOMPARE(f.fake.pdfPrint->jobs.size(), pdfJobs);
         if (pdfJobs)

@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "features/bill_preview/bill_preview_screen.h"
 #include "features/pos/pos_settings_screen.h"
 #include "features/pos/printer_choice_dialog.h"
@@ -125,7 +126,7 @@ private slots:
         PosFixture f;
         PosScreen *screen = f.openReady();
         QTRY_COMPARE(f.server.countTo(printerPath, "GET"), 1);
-        QTest::qWait(100);   // the settings loads that run beside the lookups
+        QVERIFY(waitForClientIdle());   // the settings loads that run beside the lookups
         const int settingsReads = f.server.countTo(posSettingsPath, "GET");
         QVERIFY(!f.state()->fieldOn(QStringLiteral("voucher")));
 
@@ -133,7 +134,7 @@ private slots:
         QVERIFY(qobject_cast<PosSettingsScreen *>(f.router.currentPage()));
         f.server.onJson("GET", posSettingsPath, posSettings({"discount", "voucher"}, true));
         f.server.onJson("GET", printerPath, savedPrinter("pdf", "a4"));
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(printerPath, "GET"), 1);   // nothing is reloaded while the hub is open
 
         f.router.pop();
@@ -145,7 +146,7 @@ private slots:
         QTRY_COMPARE(f.state()->printMode(), PrintMode::pdf);
         QCOMPARE(f.state()->paperSize(), PaperSize::a4);
         QVERIFY(!f.state()->extra().autoFillCash);
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(posSettingsPath, "GET"), settingsReads + 1);
     }
 

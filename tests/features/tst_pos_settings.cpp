@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/home/home_cards.h"
@@ -284,7 +285,7 @@ private slots:
         click(screen->findChild<SettingsSwitchRow *>(QStringLiteral("Default Customer")));
         QVERIFY(screen->searchField()->isVisibleTo(screen));
         QTest::keyClicks(screen->searchField(), QStringLiteral("a"));
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(m_server->countTo("/api/pos/customers/search"), 0);
         QTest::keyClicks(screen->searchField(), QStringLiteral("s"));
         QVERIFY(m_server->waitForRequests("/api/pos/customers/search"));
@@ -320,7 +321,7 @@ private slots:
         QTest::keyClicks(screen->searchField(), QStringLiteral("m"));
         QVERIFY(m_server->waitForRequests("/api/pos/customers/search", 2));
         QTRY_COMPARE(screen->resultButtons().size(), 2);
-        QTest::qWait(900);   // the older, slower reply has arrived by now
+        QVERIFY(waitForClientIdle());   // the older, slower reply has arrived by now
         QCOMPARE(screen->resultButtons().size(), 2);
         QCOMPARE(screen->resultButtons().first()->text(), QStringLiteral("New 1"));
         QVERIFY(!screen->state()->isSearching());

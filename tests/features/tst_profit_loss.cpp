@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "accessibility_check.h"
 #include "core/theme/app_theme.h"
 #include "fake_platform.h"
@@ -107,7 +108,7 @@ struct Fixture
         (void)QTest::qWaitFor([&] {
             BottomSheet *b = BottomSheet::current(screen.get());
             return (s = b ? qobject_cast<ReportSheet *>(b->content()) : nullptr);
-        });
+        }, kTestWaitMs);
         return s;
     }
     void waitIdle(int count)
@@ -158,7 +159,7 @@ private slots:
 
         auto *billNo = t.screen->findChild<QLineEdit *>(QStringLiteral("Bill No"));
         QTest::keyClicks(billNo, QStringLiteral(" S-1 "));
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.requests(), 3);   // typing alone sends nothing
         QTest::keyClick(billNo, Qt::Key_Return);
         t.waitIdle(4);
@@ -230,7 +231,7 @@ private slots:
         DateRangePickerDialog *picker = nullptr;
         QTRY_VERIFY((picker = qobject_cast<DateRangePickerDialog *>(OverlayDialog::current(t.screen.get()))));
         picker->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.requests(), 1);
         t.click(QStringLiteral("Date Range"));
         QTRY_VERIFY((picker = qobject_cast<DateRangePickerDialog *>(OverlayDialog::current(t.screen.get()))));
@@ -267,7 +268,7 @@ private slots:
         t.screen->findChild<QToolButton *>(QStringLiteral("Refresh"))->click();
         QVERIFY(t.server.waitForRequests(kBill, 3));
         QTRY_VERIFY(!t.state()->isLoading());
-        QTest::qWait(600);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.state()->model()->rowCount(), 1);
         QCOMPARE(t.state()->model()->at(0).amount, QStringLiteral("₹3.00"));
     }

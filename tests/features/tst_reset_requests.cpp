@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "../app/app_test_support.h"
 #include "app/app_config.h"
 #include "fake_pos_server.h"
@@ -166,7 +167,7 @@ private slots:
 
         QTest::mouseClick(send, Qt::LeftButton);
         QCOMPARE(dialog->findChild<TextField *>()->error(), QStringLiteral("Required"));
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(kApprove), 0);
 
         // A click outside does not close it.
@@ -202,7 +203,7 @@ private slots:
         QTRY_VERIFY(!send->isBusy());
         QVERIFY(dialog->isOpen());
         QCOMPARE(password->text(), QStringLiteral("nope"));
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(kList), 1);
         QVERIFY(t.launcher->opened.isEmpty());
     }

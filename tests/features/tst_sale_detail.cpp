@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "app/app_routes.h"
 #include "app/app_state.h"
 #include "app/app_test_support.h"
@@ -154,7 +155,7 @@ struct Fixture
             QTRY_VERIFY(page->state()->detail().has_value());
             QTRY_VERIFY(server.countTo(kPrinterPath, "GET") >= 1);
         }();
-        QTest::qWait(20);
+        QVERIFY(waitForClientIdle());
         return page;
     }
     QString snack() { return snackText(&host.window); }
@@ -788,7 +789,7 @@ private slots:
         // Dismissed: nothing shared, nothing shown.
         sheet = openSheet();
         sheet->dismiss();
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.fake.share->shared.size(), 2);
         QVERIFY(!screen->state()->isSharing());
         QVERIFY(f.snack().isEmpty());

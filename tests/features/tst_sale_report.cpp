@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "app/route_args.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -128,7 +129,7 @@ struct Fixture
     DateRangePickerDialog *rangePicker() const
     {
         DateRangePickerDialog *picker = nullptr;
-        QTest::qWaitFor([&] { return (picker = qobject_cast<DateRangePickerDialog *>(OverlayDialog::current(screen.get()))); });
+        QTest::qWaitFor([&] { return (picker = qobject_cast<DateRangePickerDialog *>(OverlayDialog::current(screen.get()))); }, kTestWaitMs);
         return picker;
     }
     void clickIn(QWidget *sheet, const QString &name) const
@@ -211,7 +212,7 @@ private slots:
         QCOMPARE(t.state()->page(), 3);
         // The server said there is no more: the end of the list asks for nothing.
         t.scrollToEnd();
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.reports(), 2);
         QCOMPARE(t.state()->rows().last().billNo, QStringLiteral("S-25"));
     }
@@ -222,7 +223,7 @@ private slots:
         t.server.onJson("GET", kReport, page(vouchers(20), false, 20));
         t.open();
         t.scrollToEnd();
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         t.scrollToEnd();
         QCOMPARE(t.reports(), 1);
         QVERIFY(!t.screen->list()->isLoadingMore());
@@ -263,7 +264,7 @@ private slots:
         QVERIFY(t.server.waitForRequests(kReport, 3));
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("page")), QStringLiteral("1"));
         QTRY_VERIFY(!t.state()->isLoading());
-        QTest::qWait(900);   // the late page 2 has come and gone
+        QVERIFY(waitForClientIdle());   // the late page 2 has come and gone
         QCOMPARE(t.state()->rows().size(), 3);
         for (const SaleReportItem &row : t.state()->rows())
             QVERIFY(row.billNo.startsWith(QStringLiteral("NEW-")));
@@ -386,7 +387,7 @@ private slots:
         QCOMPARE(picker->startCalendar()->minimumDate(), QDate(2020, 1, 1));
         QCOMPARE(picker->startCalendar()->maximumDate(), QDate(2025, 4, 17));
         picker->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.reports(), 1);
         QCOMPARE(t.state()->period(), ReportPeriod::thisMonth);
 
@@ -408,7 +409,7 @@ private slots:
         t.server.onJson("GET", kReport, page(vouchers(1), false, 1));
         t.open();
         t.openSheet(QStringLiteral("Period"))->closeButton()->click();
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.reports(), 1);
     }
 
@@ -528,7 +529,7 @@ private slots:
         QVERIFY(sheet->findChild<OptionRow *>(QStringLiteral("All Party"))->isSelected());
         QCOMPARE(sheet->findChild<QLineEdit *>(QStringLiteral("Bill no / party / mobile"))->text(), QString());
         sheet->closeButton()->click();
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.reports(), 2);
         QCOMPARE(t.state()->filters().partyId, std::optional<qint64>(9));
 

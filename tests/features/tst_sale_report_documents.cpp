@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "accessibility_check.h"
 #include "core/api/app_error.h"
 #include "fake_platform.h"
@@ -184,7 +185,7 @@ struct Screen
         screen->resize(900, 800);
         screen->show();
     }
-    bool loaded() { return QTest::qWaitFor([this] { return !screen->state()->isLoading(); }); }
+    bool loaded() { return QTest::qWaitFor([this] { return !screen->state()->isLoading(); }, kTestWaitMs); }
 
     void trigger(const QString &menu, const QString &value)
     {
@@ -193,7 +194,7 @@ struct Screen
     // A PDF is built before its sheet opens.
     ReportSheet *waitSheet() const
     {
-        QTest::qWaitFor([this] { return sheet() != nullptr; });
+        QTest::qWaitFor([this] { return sheet() != nullptr; }, kTestWaitMs);
         return sheet();
     }
     ReportSheet *sheet() const
@@ -699,7 +700,7 @@ private slots:
         QVERIFY(t.waitSheet());
         t.pick(QStringLiteral("Print PDF"));
         // The dialog answers at once; give a message every chance to show.
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QVERIFY(t.platform.pdfPrint->jobs.isEmpty());
         QCOMPARE(t.snack(), QString());
         QVERIFY(!t.sheet());
@@ -766,7 +767,7 @@ private slots:
         });
         t.trigger(QStringLiteral("GST"), QStringLiteral("ca"));
         t.screen.reset();
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(builds, 0);
     }
 

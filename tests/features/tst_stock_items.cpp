@@ -1,3 +1,4 @@
+#include "client_idle.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/stock_item/product_image_cache.h"
@@ -317,15 +318,17 @@ private slots:
         const int before = f.requestsTo(itemsPath);
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("ri"));
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("c"));
-        QTest::qWait(300);
+        QVERIFY(f.state()->searchPending());
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("e"));
         QElapsedTimer sinceLastKey;
         sinceLastKey.start();
-        QTest::qWait(450);
+        QVERIFY(f.state()->searchPending());
         QCOMPARE(f.requestsTo(itemsPath), before);
         QVERIFY(f.server.waitForRequests(itemsPath, before + 1));
-        QVERIFY(sinceLastKey.elapsed() < 1000);
-        QTest::qWait(700);
+        // The pause counts from the last key, however slow the machine.
+        QVERIFY(sinceLastKey.elapsed() >= 450);
+        QVERIFY(!f.state()->searchPending());
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.requestsTo(itemsPath), before + 1);
         QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("search")), QStringLiteral("rice"));
 
@@ -334,7 +337,8 @@ private slots:
         QTest::keyClick(f.screen->searchField(), Qt::Key_Return);
         QVERIFY(f.server.waitForRequests(itemsPath, before + 2, 300));
         QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("search")), QStringLiteral("rice"));
-        QTest::qWait(700);
+        QVERIFY(!f.state()->searchPending());
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.requestsTo(itemsPath), before + 2);
     }
 
@@ -353,7 +357,7 @@ private slots:
         QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("status")), QStringLiteral("low"));
         QTRY_VERIFY(!f.state()->isRefreshing());
         click(f.screen->chip(QStringLiteral("low")));
-        QTest::qWait(150);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.requestsTo(itemsPath), n);
         QVERIFY(f.screen->chip(QStringLiteral("low"))->isChecked());
 
@@ -399,7 +403,7 @@ private slots:
         QVERIFY(bar->maximum() > 2000);
         const int n = f.requestsTo(itemsPath);
         bar->setValue(bar->maximum() - 1000);
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.requestsTo(itemsPath), n);
         bar->setValue(bar->maximum() - 500);
         QVERIFY(f.server.waitForRequests(itemsPath, n + 1));
@@ -423,7 +427,7 @@ private slots:
         QTRY_VERIFY(f.state()->isLoadingMore());
         click(f.screen->chip(QStringLiteral("low")));
         QTRY_COMPARE(f.state()->items().size(), 2);
-        QTest::qWait(700);   // page 2 of the old filter has answered by now
+        QVERIFY(waitForClientIdle());   // page 2 of the old filter has answered by now
         QCOMPARE(f.state()->items().size(), 2);
         QCOMPARE(f.state()->items().first().id, 500);
         QCOMPARE(f.state()->page(), 1);
@@ -525,7 +529,9 @@ private slots:
         QCOMPARE(cache.image(good).size(), QSize(8, 8));
         // Asking again uses the cache; a failed image is not asked for again.
         QVERIFY(cache.image(missing).isNull());
-        QTest::qWait(50);
+        // A fetch would have been started by the call itself.
+        QCOMPARE(cache.state(missing), ProductImageCache::State::Failed);
+        QCOMPARE(cache.state(good), ProductImageCache::State::Ready);
         QCOMPARE(server.countTo(QStringLiteral("/uploads/9.png")), 1);
         QCOMPARE(server.countTo(QStringLiteral("/uploads/none.png")), 1);
         for (const StubRequest &r : server.requests())
@@ -541,7 +547,8 @@ private slots:
             cache.image(QUrl(server.baseUrl() + QStringLiteral("/img/%1.png").arg(i)));
         QTRY_VERIFY(cache.state(QUrl(server.baseUrl() + QStringLiteral("/img/0.png"))) != ProductImageCache::State::Loading
                     && cache.state(QUrl(server.baseUrl() + QStringLiteral("/img/5.png"))) != ProductImageCache::State::Loading);
-        QTest::qWait(100);
+        for (int i = 0; i < 6; ++i)
+            QTRY_VERIFY(cache.state(QUrl(server.baseUrl() + QStringLiteral("/img/%1.png").arg(i))) != ProductImageCache::State::Loading);
         QVERIFY(cache.cachedCount() <= 3);
     }
 
@@ -589,7 +596,7 @@ private slots:
         QCOMPARE(f.dialog()->titleLabel()->text(), QStringLiteral("Delete product?"));
         QCOMPARE(f.dialogText(), QStringLiteral("If this item has transactions it will be marked inactive.\n\nWireless Mouse"));
         f.clickDialogButton(QStringLiteral("Cancel"));
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(itemsPath + QStringLiteral("/9"), "DELETE"), 0);
 
         const int n = f.requestsTo(itemsPath);
@@ -723,7 +730,7 @@ private slots:
         QTRY_COMPARE(f.form()->error().value_or(QString()), QStringLiteral("Select group and unit."));
         QVERIFY(f.form()->errorLabel()->isVisible());
         QVERIFY(!f.form()->isSaving());
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(itemsPath, "POST"), 0);
     }
 
@@ -761,7 +768,7 @@ private slots:
         QCOMPARE(fresh.findChild<QLabel *>(QStringLiteral("imageStatus"))->text(), QStringLiteral("No image selected"));
         // "Choose" has nothing to pick on the desktop: nothing changes and nothing is sent.
         click(fresh.chooseButton());
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         // The only request is the saved picture, fetched without the token.
         for (const StubRequest &r : server.requests()) {
             QCOMPARE(r.path, QStringLiteral("/uploads/items/9.png"));
@@ -905,7 +912,7 @@ private slots:
         click(f.screen->labelsButton());
         QTRY_VERIFY(f.dialog());
         f.clickDialogButton(QStringLiteral("Cancel"));
-        QTest::qWait(50);
+        QVERIFY(waitForClientIdle());
         QVERIFY(f.fake.urlLauncher->opened.isEmpty());
     }
 

@@ -1,4 +1,5 @@
 #include <QPushButton>
+#include "client_idle.h"
 #include "app/router.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -153,7 +154,7 @@ private slots:
     {
         Summary t;
         QTest::keyClicks(t.screen->searchField(), QStringLiteral("  soap  "));
-        QTest::qWait(150);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(kSummary), 1);
         QTest::keyClick(t.screen->searchField(), Qt::Key_Return);
         QTRY_COMPARE(t.server.countTo(kSummary), 2);
@@ -232,7 +233,7 @@ private slots:
         QVERIFY(!t.screen->state()->isLoading());
         QCOMPARE(t.server.countTo(kSummary), 2);
         QVERIFY(t.lastQuery().endsWith(QStringLiteral("&status=out")));
-        QTest::qWait(800);   // the first answer has come by now
+        QVERIFY(waitForClientIdle());   // the first answer has come by now
         QCOMPARE(names(t.screen->model()), QStringList{"B item"});
         QVERIFY(!t.screen->state()->error());
         QCOMPARE(t.screen->state()->stored()->summary.items.size(), 1);
@@ -470,7 +471,7 @@ private slots:
         SnackBar::current(t.screen.get())->dismiss();
         t.fakes.pdfPrint->cancel = true;
         t.exportAs(QStringLiteral("print"));
-        QTest::qWait(100);
+        QVERIFY(waitForClientIdle());
         QVERIFY(!SnackBar::current(t.screen.get()));
     }
 
@@ -495,11 +496,12 @@ private slots:
         FakePosServer server;
         FakePlatform fakes;
         for (const QString &path : {kItem, kItem + "/transactions", kItem + "/purchase-cost", kItem + "/sale-rate"})
-            server.onJson("GET", path, path == kItem + "/transactions" ? Json::array() : Json::object(), 200, 1000);
+            server.onJson("GET", path, path == kItem + "/transactions" ? Json::array() : Json::object(), 200, 3000);
         StockItemDetailsScreen screen(PosApi(server.baseUrl()), shop(), 42, QStringLiteral("2026-03-31"), fakes.platform());
         screen.show();
-        // Each answer takes a second: one after another, the fourth could not be asked for so soon.
-        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 4, 800);
+        // Each answer takes three seconds: one after another, the second could not even be asked for
+        // before the first answer, so all four inside that time means they went out together.
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 4, 2500);
         QVERIFY(screen.state()->isLoading());
         const QString base = QStringLiteral("companyId=5&branchId=2&to=2026-03-31");
         QCOMPARE(server.lastTo(kItem).query, base);

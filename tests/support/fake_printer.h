@@ -15,8 +15,8 @@ public:
     int connections() const { return m_connections; }
     void clear() { m_bytes.clear(); m_connections = 0; m_closed = 0; }
     // Processes events until at least size bytes arrived / the client closed count connections.
-    bool waitForBytes(qsizetype size, int timeoutMs = 5000);
-    bool waitForClosed(int count = 1, int timeoutMs = 5000);
+    bool waitForBytes(qsizetype size, int timeoutMs = 20000);
+    bool waitForClosed(int count = 1, int timeoutMs = 20000);
 
 private:
     QTcpServer m_server;

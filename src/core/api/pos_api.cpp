@@ -1,4 +1,5 @@
 #include "core/api/pos_api.h"
+#include "core/api/requests_in_flight.h"
 #include "core/api/reply_finished.h"
 #include "core/models/json_parse.h"
 
@@ -243,9 +244,23 @@ QCoro::Task<HttpReply> PosApi::put(const QUrl &url, const QByteArray &body, cons
     return send("PUT", url, body, extra);
 }
 
+namespace {
+int g_requestsInFlight = 0;
+struct InFlight
+{
+    InFlight() { ++g_requestsInFlight; }
+    ~InFlight() { --g_requestsInFlight; }
+    InFlight(const InFlight &) = delete;
+    InFlight &operator=(const InFlight &) = delete;
+};
+} // namespace
+
+int requestsInFlight() { return g_requestsInFlight; }
+
 QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, const QByteArray &body,
                                     const HeaderList &extra) const
 {
+    const InFlight inFlight;
     // The headers are built now, so a token change applies to requests sent after it only.
     const HeaderList hs = headers(extra);
     // Each request has its own client, closed with the request.
