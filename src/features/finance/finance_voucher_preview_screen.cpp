@@ -757,9 +757,9 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     });
 
     sheet->present();
-    co_await qCoro(sheet, &WindowOverlay::closed);
+    const std::optional<int> ended = co_await WindowOverlay::waitForResult(sheet);
     // The sheet and its editors delete themselves once closed.
-    if (!self)
+    if (!ended || !self)
         co_return std::nullopt;
     const std::optional<FinanceVoucherData> out = *result;
     co_return out;
@@ -795,7 +795,7 @@ QCoro::Task<> FinanceVoucherPreviewScreen::confirmDelete()
     yes->setObjectName(QStringLiteral("Delete"));
     yes->setStyleSheet(ButtonStyle::filled(QStringLiteral("#DC2626")));
     dialog->present();
-    const int answer = co_await qCoro(dialog, &WindowOverlay::finished);
+    const int answer = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     if (!self || answer != 1)
         co_return;
     const bool deleted = co_await m_state->remove();

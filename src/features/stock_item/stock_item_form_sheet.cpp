@@ -458,6 +458,6 @@ QCoro::Task<bool> StockItemFormSheet::open(QWidget *anchor, PosApi api, Session 
     connect(content, &StockItemFormSheet::saved, sheet, [sheet] { sheet->done(1); });
     sheet->present();
     content->nameInput()->setFocus(Qt::PopupFocusReason);
-    const int result = co_await qCoro(sheet, &WindowOverlay::finished);
+    const std::optional<int> result = co_await WindowOverlay::waitForResult(sheet);
     co_return result == 1;
 }
