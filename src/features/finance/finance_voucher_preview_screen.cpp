@@ -4,6 +4,7 @@
 #include "core/api/app_error.h"
 #include "core/api/printer_prefs.h"
 #include "core/api/thermal_network_io.h"
+#include "core/api/unanswered_save.h"
 #include "core/reports/report_text.h"
 #include "core/services/role_permissions.h"
 #include "core/utils/formatters.h"
@@ -286,6 +287,10 @@ QCoro::Task<bool> FinanceVoucherPreviewScreenState::update(FinanceVoucherData ed
     if (!self)
         co_return false;
     end();
+    if (isUnanswered(failure)) {
+        emit failed(unansweredSaveText(QStringLiteral("voucher"), QStringLiteral("the payment report")));
+        co_return false;
+    }
     if (failure) {
         emit failed(QStringLiteral("Edit failed: ") + errorText(failure));
         co_return false;
