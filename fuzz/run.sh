@@ -29,7 +29,8 @@ dict="$build_dir/fuzz-decode.dict"
 
 log="$build_dir/fuzz-decode.log"
 status=0
-"$build_dir/fuzz/fuzz_decode" -max_total_time="$run_seconds" -timeout=10 -print_final_stats=1 \
+# Inputs up to 64 KiB: room for replies nested far past the parser's depth limit (see the deep seed).
+"$build_dir/fuzz/fuzz_decode" -max_total_time="$run_seconds" -timeout=10 -print_final_stats=1 -max_len=65536 \
   -dict="$dict" -artifact_prefix="$build_dir/fuzz-artifacts/" "$corpus" >"$log" 2>&1 || status=$?
 tail -n 25 "$log"
 echo "executions: $(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | grep -oE '[0-9]+$' || echo unknown)"

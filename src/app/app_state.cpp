@@ -3,6 +3,7 @@
 #include "app/app_config.h"
 #include "core/api/app_error.h"
 #include "core/api/pos_api.h"
+#include "core/models/json_parse.h"
 #include "core/platform/preference_store.h"
 #include "core/services/role_permissions.h"
 
@@ -160,7 +161,7 @@ QCoro::Task<BrookQValeAppState::StoredSession> BrookQValeAppState::readStoredSes
 {
     Json json;
     try {
-        json = Json::parse(text.toStdString());
+        json = parseJsonText(text.toStdString());
     } catch (const Json::exception &e) {
         throw FormatError(QString::fromUtf8(e.what()));
     }
@@ -212,12 +213,27 @@ QCoro::Task<> BrookQValeAppState::loadSession()
                 co_return;
             if (read.session.hasValidAccessToken()) {
                 restored = read.session;
-                // An older version kept the token inside the preference: move it to the secret store.
+                // An older version kept the token inside the preference: move it to the secret
+                // store. The clear text leaves the preferences whether or not the move works;
+                // without the store the session lasts for this run only.
                 if (read.tokenInClearText) {
+                    bool moved = false;
                     try {
-                        co_await writeStoredSession(read.session);
+                        moved = co_await writeWithin(m_platform.secrets, tokenKey(), read.session.accessToken,
+                                                     m_secretStoreTimeoutMs);
                     } catch (...) {
                     }
+                    if (!self)
+                        co_return;
+                    if (moved) {
+                        Json json = read.session.toJson();
+                        json["accessToken"] = "";
+                        m_prefs.setString(sessionKey(), QString::fromStdString(json.dump()));
+                    } else {
+                        m_prefs.remove(sessionKey());
+                        m_sessionInMemoryOnly = true;
+                    }
+                    m_prefs.sync();
                 }
             } else {
                 drop = true;

@@ -67,5 +67,5 @@ QCoro::Task<> AppUpdateService::checkForUpdate(QWidget *context, QString baseUrl
         co_return;
     auto *dialog = new AppUpdateDialog(caller, *info, std::move(urlLauncher));
     dialog->present();
-    co_await qCoro(dialog, &OverlayDialog::finished);
+    co_await WindowOverlay::waitForResult(dialog);
 }

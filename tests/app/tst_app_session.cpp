@@ -169,6 +169,20 @@ private slots:
         QCOMPARE(app.router.location(), QStringLiteral("/home"));
     }
 
+    // A token that cannot be moved leaves the preferences anyway: the user signs in again next time.
+    void aClearTextTokenThatCannotMoveIsRemoved()
+    {
+        Started app;
+        const Session old = apptest::session();
+        app.root.prefs->setString(QStringLiteral("session"), QString::fromStdString(old.toJson().dump()));
+        app.root.fakes.secrets->failWrites = true;
+        app.load();
+        QVERIFY(!app.root.prefs->contains(QStringLiteral("session")));
+        QCOMPARE(app.root.storedToken(), std::nullopt);
+        QVERIFY(app.root.state->isSessionInMemoryOnly());
+        QCOMPARE(app.root.state->session(), std::optional<Session>(old));
+    }
+
     void signInStoresTheSessionWithoutItsToken()
     {
         Started app;

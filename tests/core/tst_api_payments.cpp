@@ -195,8 +195,6 @@ private slots:
         row("bill: dropped date of the wrong kind", bill, R"({"date":20260302})");
         row("bill: dropped voucherType of the wrong kind", bill, R"({"voucherType":1})");
         row("bill: dropped amount of the wrong kind", bill, R"({"amount":"500"})");
-        row("report: text as hasMore", report, R"({"hasMore":"true"})");
-        row("report: number as hasMore", report, R"({"hasMore":1})");
         row("report: items not a list", report, R"({"items":{}})");
         row("report: item not an object", report, R"({"items":[[]]})");
         row("report: text as totalRefund", report, R"({"totalRefund":"1"})");

@@ -318,8 +318,6 @@ private slots:
             << readError<SaleDetailItem>(R"({"cgstRate":"9"})");
         QTest::newRow("payment: text bank id") << readError<SalePayment>(R"({"bankId":"3"})");
         QTest::newRow("save reply: numeric bill number") << readError<SaleResponse>(R"({"saleId":1,"billNo":101})");
-        QTest::newRow("report: hasMore as text") << readError<SaleReportResponse>(R"({"hasMore":"true"})");
-        QTest::newRow("report: hasMore as 1") << readError<SaleReportResponse>(R"({"hasMore":1})");
         QTest::newRow("report: unkept totalDue of wrong type")
             << readError<SaleReportResponse>(R"({"totalDue":"0"})");
         QTest::newRow("report: party without id") << readError<SaleReportResponse>(R"({"parties":[{"name":"x"}]})");

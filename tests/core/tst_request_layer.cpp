@@ -7,6 +7,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -73,6 +74,35 @@ private:
     QList<QByteArray> m_requests;
 };
 
+// A server that accepts every connection, reads what comes and never answers.
+class SilentServer : public QObject
+{
+public:
+    SilentServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { m_received.append(socket->readAll()); });
+                m_sockets.append(socket);
+            }
+        });
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    const QByteArray &received() const { return m_received; }
+
+private:
+    QTcpServer m_server;
+    QList<QTcpSocket *> m_sockets;   // children of the server, closed with it
+    QByteArray m_received;
+};
+
+// "[[[...1...]]]" nested the given number of levels.
+QByteArray nested(int levels)
+{
+    return QByteArray(levels, '[') + '1' + QByteArray(levels, ']');
+}
+
 // One GET that owns its manager and reply, as the request layer does, and notes what it sees.
 struct Exchange
 {
@@ -99,6 +129,7 @@ class TestRequestLayer : public QObject
 
 private slots:
     void init() { PosApi::setAccessToken({}); }
+    void cleanup() { PosApi::setTimeouts({}); }
 
     void address_data()
     {
@@ -351,13 +382,15 @@ private slots:
         try {
             syncWait(getPing(api));
             QFAIL("expected a transport error");
+        } catch (const NoReplyError &e) {
+            QFAIL("a connection that never opened cannot have been acted on");
         } catch (const TransportError &e) {
             QVERIFY2(e.text().contains(QLatin1String("refused"), Qt::CaseInsensitive), qPrintable(e.text()));
         }
     }
 
     // A connection closed after the request and before any reply: the request went out once and
-    // the caller gets the transport error; nothing is sent again behind its back.
+    // the caller learns that it went unanswered; nothing is sent again behind its back.
     void droppedConnectionSendsOnce_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -379,7 +412,7 @@ private slots:
         try {
             syncWait(PosApiInternals::send(api, method, url, body, extra));
             QFAIL("expected a transport error");
-        } catch (const TransportError &e) {
+        } catch (const NoReplyError &e) {
             QCOMPARE(e.text(), QStringLiteral("Connection closed"));
         }
         // Give a re-send, which Qt would start a millisecond later, time to arrive.
@@ -404,6 +437,96 @@ private slots:
         QCOMPARE(server.countTo("/api/pos/things/3"), 1);
         QCOMPARE(server.last().body, body);
         QCOMPARE(server.last().header("Content-Length"), QByteArray::number(body.size()));
+    }
+
+    // A server that takes the request and stays silent: the caller gets an error once the
+    // request's time-out has passed without a byte, not a wait for as long as the socket lives.
+    void silentServerTimesOut_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("read") << QByteArray("GET") << QByteArray() << "The server did not answer in 0.25 s.";
+        QTest::newRow("save") << QByteArray("POST") << QByteArray(R"({"amount":250.0})")
+                              << "The server did not answer in 0.4 s.";
+    }
+    void silentServerTimesOut()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        PosApi::setTimeouts({250, 400});
+        SilentServer server;
+        PosApi api(server.baseUrl());
+        const QUrl url = PosApiInternals::address(api, QStringLiteral("payments"));
+        const HeaderList extra = body.isEmpty() ? HeaderList{} : HeaderList{{"Content-Type", "application/json"}};
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            syncWait(PosApiInternals::send(api, method, url, body, extra), 10000);
+            QFAIL("expected the time-out");
+        } catch (const NoReplyError &e) {
+            QCOMPARE(e.text(), error);
+        }
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(server.received().startsWith(method + " /api/pos/payments HTTP/1.1\r\n"));
+        QVERIFY(server.received().endsWith("\r\n\r\n" + body));
+    }
+
+    // Every request is bounded by default: 30 s for reads, 60 s for saves.
+    void defaultTimeouts()
+    {
+        QCOMPARE(PosApi::timeouts().readMs, 30000);
+        QCOMPARE(PosApi::timeouts().saveMs, 60000);
+    }
+
+    // Replies nested beyond what the client walks fail as one clear format error, whichever
+    // reader would have walked them (the error text, the permissions, a settings value).
+    void deepReplies_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        const QString tooDeep = QStringLiteral("FormatException: The server's reply is nested more than 512 levels deep.");
+        QTest::newRow("error message, a million levels")
+            << "ping" << 400 << QByteArray(R"({"message":)" + nested(1000000) + "}") << tooDeep;
+        QTest::newRow("error message, one level past the cap")
+            << "ping" << 400 << QByteArray(R"({"message":)" + nested(512) + "}") << tooDeep;
+        QTest::newRow("permissions")
+            << "login" << 200 << QByteArray(R"({"accessToken":"t","companyId":1,"branchId":1,"permissions":)" + nested(100000) + "}")
+            << tooDeep;
+        QTest::newRow("printer settings")
+            << "printer" << 200 << QByteArray(R"({"paperSize":)" + nested(100000) + "}") << tooDeep;
+        QTest::newRow("POS extra settings")
+            << "posExtra" << 200 << QByteArray(R"({"auto_fill_cash":)" + nested(100000) + "}") << tooDeep;
+        // The deepest reply allowed still reads: the object and 511 lists.
+        QTest::newRow("error message at the cap")
+            << "ping" << 400 << QByteArray(R"({"message":)" + nested(511) + "}")
+            << QStringLiteral("Exception: ") + QString::fromLatin1(nested(511));
+    }
+    void deepReplies()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        FakePosServer server;
+        server.on("GET", "/api/pos/ping", StubReply{status, "application/json", body});
+        server.on("POST", "/api/pos/login", StubReply{status, "application/json", body});
+        server.on("GET", "/api/pos/printer-settings", StubReply{status, "application/json", body});
+        server.on("GET", "/api/pos/pos-settings", StubReply{status, "application/json", body});
+        PosApi api(server.baseUrl());
+        QString got;
+        if (call == u"ping")
+            got = errorTextOf(getPing(api));
+        else if (call == u"login")
+            got = errorTextOf(api.login(QStringLiteral("a@b.example"), QStringLiteral("pw")));
+        else if (call == u"printer")
+            got = errorTextOf(api.getPrinterSettings(1));
+        else
+            got = errorTextOf(api.getPosExtraSettings(1));
+        QCOMPARE(got, error);
     }
 
     void badAddress()
@@ -602,6 +725,43 @@ private slots:
             got = QStringLiteral("error %1").arg(e.id);
         }
         QCOMPARE(got, expected);
+    }
+
+    // Every paged reply reads "hasMore" by one rule: only JSON true means more pages; any other
+    // value (the text "true", 1, null) means none and never fails the page.
+    void hasMoreReadsAlike_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("true") << QByteArray("true") << true;
+        QTest::newRow("false") << QByteArray("false") << false;
+        QTest::newRow("text true") << QByteArray(R"("true")") << false;
+        QTest::newRow("one") << QByteArray("1") << false;
+        QTest::newRow("null") << QByteArray("null") << false;
+        QTest::newRow("object") << QByteArray("{}") << false;
+    }
+    void hasMoreReadsAlike()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, expected);
+        const Json page = Json::parse(QByteArray(R"({"hasMore":)" + value + "}").toStdString());
+        const QList<QPair<const char *, bool>> read{
+            {"sale report", SaleReportResponse::fromJson(page).hasMore},
+            {"products", StockItemListResponse::fromJson(page).hasMore},
+            {"cash and bank book", CashBankBookResponse::fromJson(page).hasMore},
+            {"bank statement", BankStatementResponse::fromJson(page).hasMore},
+            {"expenses and incomes", ExpenseIncomeResponse::fromJson(page).hasMore},
+            {"ledgers", LedgerListResponse::fromJson(page).hasMore},
+            {"party statement", PartyStatementResponse::fromJson(page).hasMore},
+            {"dues", DueSummaryResponse::fromJson(page).hasMore},
+            {"due vouchers", DueVoucherResponse::fromJson(page).hasMore},
+            {"day book", AccountingDayBookResponse::fromJson(page).hasMore},
+            {"GST report", GstReportResponse::fromJson(page).hasMore},
+        };
+        for (const auto &[reader, hasMore] : read)
+            QVERIFY2(hasMore == expected, reader);
+        // The payment report does not keep the key, and reading it never fails either.
+        (void)PaymentReportResponse::fromJson(page);
     }
 
     void readerOnNonObjectFails()

@@ -1027,14 +1027,32 @@ private slots:
         QVERIFY(!state.otherRowOf(state.rows()[1]));
     }
 
+    void failedSaveKeepsTheSheetOpen_data()
+    {
+        QTest::addColumn<bool>("replyLost");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << false << "Bank locked";
+        QTest::newRow("reply lost") << true
+                                    << "The server did not answer. The entry may have been saved: check the cash / "
+                                       "bank book before saving again.";
+    }
     void failedSaveKeepsTheSheetOpen()
     {
+        QFETCH(bool, replyLost);
+        QFETCH(QString, message);
         Editor e;
-        e.server.onJson("POST", kTransfers, Json{{"message", "Bank locked"}}, 400);
+        if (replyLost) {
+            StubReply drop;
+            drop.dropConnection = true;
+            e.server.on("POST", kTransfers, drop);
+        } else {
+            e.server.onJson("POST", kTransfers, Json{{"message", "Bank locked"}}, 400);
+        }
         QSignalSpy saved(e.editor, &BankTransferEditorSheet::saved);
         e.setAmount(QStringLiteral("10"));
         e.editor->save();
-        QTRY_COMPARE(snackText(&e.host), QStringLiteral("Bank locked"));
+        QTRY_COMPARE(snackText(&e.host), message);
+        QCOMPARE(e.server.countTo(kTransfers, "POST"), 1);
         QTRY_VERIFY(!e.editor->isSaving());
         QVERIFY(e.editor->saveButton()->isEnabled());
         QCOMPARE(saved.count(), 0);

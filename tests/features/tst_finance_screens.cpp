@@ -604,17 +604,37 @@ private slots:
         QCOMPARE(state->cardBalance(payMode), before);
     }
 
+    // A refusal, and a reply lost after the server took the voucher: either way the entry keeps
+    // what was typed, and a lost reply says the voucher may be stored and where to look.
+    void failedSaveKeepsValues_data()
+    {
+        QTest::addColumn<bool>("replyLost");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << false << "Exception: Amount exceeds due";
+        QTest::newRow("reply lost") << true
+                                    << "The server did not answer. The voucher may have been saved: check the payment "
+                                       "report before saving again.";
+    }
     void failedSaveKeepsValues()
     {
+        QFETCH(bool, replyLost);
+        QFETCH(QString, message);
         serveEntry();
-        m_server->onJson("POST", kPayments, {{"message", "Amount exceeds due"}}, 400);
+        if (replyLost) {
+            StubReply drop;
+            drop.dropConnection = true;
+            m_server->on("POST", kPayments, drop);
+        } else {
+            m_server->onJson("POST", kPayments, {{"message", "Amount exceeds due"}}, 400);
+        }
         PageHost host;
         host.push(new QWidget);
         FinanceEntryScreen *screen = openEntry(host, QStringLiteral("receipt"));
         syncWait(screen->state()->selectParty(screen->state()->parties().first()));
         screen->amountField()->setText(QStringLiteral("99999"));
         click(screen->saveButton());
-        QTRY_COMPARE(snackText(screen), QStringLiteral("Exception: Amount exceeds due"));
+        QTRY_COMPARE(snackText(screen), message);
+        QCOMPARE(m_server->countTo(kPayments, "POST"), 1);
         QCOMPARE(SnackBar::current(screen)->style(), SnackBar::Normal);
         QTRY_VERIFY(screen->saveButton()->isEnabled());
         QVERIFY(screen->savePrintButton()->isEnabled());

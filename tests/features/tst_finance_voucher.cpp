@@ -612,6 +612,24 @@ private slots:
         QVERIFY(screen->barButton(QStringLiteral("Edit"))->isEnabled());
     }
 
+    // The edit went out and no reply came: the voucher may be changed, so the text says where to
+    // look, and the preview keeps what it showed.
+    void editWithALostReplySaysWhereToLook()
+    {
+        StubReply drop;
+        drop.dropConnection = true;
+        m_server->on("PUT", "/api/pos/payments/77", drop);
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
+        QVERIFY(editAndSave(screen, QStringLiteral("750"), QStringLiteral("x")));
+        QTRY_COMPARE(snackText(screen), QStringLiteral("The server did not answer. The voucher may have been saved: "
+                                                       "check the payment report before saving again."));
+        QTRY_VERIFY(!screen->state()->isBusy());
+        QCOMPARE(m_server->countTo(QStringLiteral("/api/pos/payments/77"), "PUT"), 1);
+        QCOMPARE(screen->state()->data().amount, 500.0);
+        QVERIFY(screen->barButton(QStringLiteral("Edit"))->isEnabled());
+    }
+
     // ---- the preview: delete ----
 
     void deleteCancelled()

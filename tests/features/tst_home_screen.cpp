@@ -126,6 +126,7 @@ class TestHomeScreen : public QObject
 
 private slots:
     void init() { PosApi::setAccessToken(QStringLiteral("token")); }
+    void cleanup() { PosApi::setTimeouts({}); }
 
     void dashboardRequest_data()
     {
@@ -196,6 +197,64 @@ private slots:
         QVERIFY(f.server.waitForRequests(dashboardPath, 2));
         QTRY_VERIFY(f.find<QWidget>(QStringLiteral("Today Sale")));
         QVERIFY(!f.find<ErrorView>(QStringLiteral("homeError")));
+    }
+
+    // A server that takes the request and never answers: the load ends with the usual error
+    // and Retry once the time-out has passed, not with a spinner for ever.
+    void aSilentServerShowsTheErrorWithRetry()
+    {
+        PosApi::setTimeouts({300, 600});
+        HomeFixture f;
+        f.server.enqueue("GET", dashboardPath, StubReply{200, "application/json", QByteArray::fromStdString(dashboardJson().dump()), 20000});
+        f.start(homeTestSession());
+        QVERIFY(f.settled());
+        auto *error = f.find<ErrorView>(QStringLiteral("homeError"));
+        QVERIFY(error);
+        QCOMPARE(error->text(), QStringLiteral("The server did not answer in 0.3 s."));
+        f.click(error->retryButton());
+        QVERIFY(f.server.waitForRequests(dashboardPath, 2));
+        QTRY_VERIFY(f.find<QWidget>(QStringLiteral("Today Sale")));
+    }
+
+    // The server fails after a good load: the reload shows the failure with Retry, the pill says
+    // offline, and the figures and the time of the last good load stay on show.
+    void aFailedReloadKeepsTheFiguresAndShowsOffline()
+    {
+        HomeFixture f;
+        f.start(homeTestSession());
+        QVERIFY(f.settled());
+        QTRY_VERIFY(f.find<QWidget>(QStringLiteral("Today Sale")));
+        const std::optional<QTime> loadedAt = f.screen->state()->lastGoodLoad();
+        QVERIFY(loadedAt);
+        auto figures = [&f] {
+            QStringList texts;
+            for (QLabel *l : f.find<QWidget>(QStringLiteral("Today Sale"))->findChildren<QLabel *>())
+                texts << l->text();
+            return texts.join(u'|');
+        };
+        const QString shown = figures();
+        QVERIFY2(shown.contains(QStringLiteral("12,500.50")), qPrintable(shown));
+
+        f.server.enqueue("GET", dashboardPath, StubReply{503, "application/json", R"({"message":"Server down"})", 0});
+        f.screen->state()->load();
+        QVERIFY(f.server.waitForRequests(dashboardPath, 2));
+        QVERIFY(f.settled());
+        QTRY_VERIFY(f.find<QLabel>(QStringLiteral("homeOfflineText")));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("homeOfflineText"))->text(), QStringLiteral("Exception: Server down"));
+        QVERIFY(!f.find<ErrorView>(QStringLiteral("homeError")));
+        QCOMPARE(f.screen->state()->lastGoodLoad(), loadedAt);
+        QCOMPARE(f.find<QLabel>(QStringLiteral("lastSync"))->text().right(8), HomeScreen::lastSyncText(*loadedAt));
+        auto *header = f.find<CompanyHeaderCard>(QStringLiteral("companyHeaderCard"));
+        QVERIFY(header);
+        QVERIFY(header->pillTexts().contains(QStringLiteral("Offline")));
+        QVERIFY(!header->pillTexts().contains(QStringLiteral("Online")));
+        QCOMPARE(figures(), shown);
+
+        f.click(f.find<QPushButton>(QStringLiteral("Retry")));
+        QVERIFY(f.server.waitForRequests(dashboardPath, 3));
+        QTRY_VERIFY(!f.find<QLabel>(QStringLiteral("homeOfflineText")));
+        QTRY_VERIFY(f.find<CompanyHeaderCard>(QStringLiteral("companyHeaderCard")));
+        QVERIFY(f.find<CompanyHeaderCard>(QStringLiteral("companyHeaderCard"))->pillTexts().contains(QStringLiteral("Online")));
     }
 
     void bellBadge_data()

@@ -357,6 +357,24 @@ private slots:
         QCOMPARE(statuses, (QStringList{"listening", "notListening", "done"}));
     }
 
+    // Each change of the phrases builds a new grammar; the decoder keeps only the one in use, so
+    // memory does not grow with every change, and recognition still starts on the last one.
+    void grammarChangesKeepOneSearch()
+    {
+        if (!PocketSphinxRecognizer::engineInstalled())
+            QSKIP("PocketSphinx and its US-English model are not installed");
+        PocketSphinxRecognizer recognizer(PocketSphinxRecognizer::AudioInput::External);
+        recognizer.setVocabulary({QStringLiteral("stock summary")});
+        QVERIFY(syncWait(recognizer.initialize([](const QString &) {}, [](const QString &) {})));
+        const int searches = recognizer.namedSearchCount();
+        QVERIFY(searches >= 1);
+        for (const char *phrase : {"customer due", "cash deposit", "day book", "stock summary"})
+            recognizer.setVocabulary({QString::fromLatin1(phrase), QStringLiteral("sale report")});
+        QCOMPARE(recognizer.namedSearchCount(), searches);
+        recognizer.listen([](const SpeechResult &) {});
+        QVERIFY(recognizer.isListening());
+        syncWait(recognizer.stop());
+    }
 };
 
 QTEST_MAIN(TestHomeVoiceScan)

@@ -523,16 +523,34 @@ private slots:
         QCOMPARE(FakePosServer::bodyJson(server.lastTo(kLedgers))["openingBalance"].get<double>(), sent);
     }
 
+    void aRefusedSaveShowsTheMessageAndSavesAgain_data()
+    {
+        QTest::addColumn<bool>("replyLost");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << false << "Ledger name is required";
+        QTest::newRow("reply lost") << true
+                                    << "The server did not answer. The ledger may have been saved: check the ledger "
+                                       "list before saving again.";
+    }
     void aRefusedSaveShowsTheMessageAndSavesAgain()
     {
+        QFETCH(bool, replyLost);
+        QFETCH(QString, message);
         Fixture f;
         f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
-        f.server.onJson("POST", kLedgers, Json{{"message", "Ledger name is required"}}, 400);
+        if (replyLost) {
+            StubReply drop;
+            drop.dropConnection = true;
+            f.server.on("POST", kLedgers, drop);
+        } else {
+            f.server.onJson("POST", kLedgers, Json{{"message", "Ledger name is required"}}, 400);
+        }
         f.openReady();
         f.screen->openForm(std::nullopt);
         LedgerFormSheet *form = f.screen->formSheet();
         syncWait(form->save());
-        QCOMPARE(form->errorBox()->text(), QStringLiteral("Ledger name is required"));
+        QCOMPARE(form->errorBox()->text(), message);
+        QCOMPARE(f.server.countTo(kLedgers, "POST"), 1);
         QVERIFY(!form->isSaving());
         QVERIFY(form->saveButton()->isEnabled());
         syncWait(form->save());

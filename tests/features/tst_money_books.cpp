@@ -538,17 +538,35 @@ private slots:
         QCOMPARE(body["amount"], Json(250.0));
     }
 
+    void aFailedSaveKeepsTheSheetOpenAndTheButtonEnabled_data()
+    {
+        QTest::addColumn<bool>("replyLost");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << false << "Closed period";
+        QTest::newRow("reply lost") << true
+                                    << "The server did not answer. The entry may have been saved: check the expense / "
+                                       "income list before saving again.";
+    }
     void aFailedSaveKeepsTheSheetOpenAndTheButtonEnabled()
     {
+        QFETCH(bool, replyLost);
+        QFETCH(QString, message);
         Editor e;
-        e.server.onJson("POST", kExpense, Json{{"message", "Closed period"}}, 400);
+        if (replyLost) {
+            StubReply drop;
+            drop.dropConnection = true;
+            e.server.on("POST", kExpense, drop);
+        } else {
+            e.server.onJson("POST", kExpense, Json{{"message", "Closed period"}}, 400);
+        }
         e.editor->amountField()->setText(QStringLiteral("10"));
         QSignalSpy saved(e.editor, &ExpenseIncomeEditorSheet::saved);
         e.editor->save();
         QTRY_VERIFY(!e.editor->isSaving());
         QCOMPARE(saved.size(), 0);
         QVERIFY(e.editor->saveButton()->isEnabled());
-        QVERIFY(snackText(&e.host).contains(QStringLiteral("Closed period")));
+        QVERIFY2(snackText(&e.host).contains(message), qPrintable(snackText(&e.host)));
+        QCOMPARE(e.server.countTo(kExpense, "POST"), 1);
         QCOMPARE(e.editor->amountField()->text(), QStringLiteral("10"));
     }
 

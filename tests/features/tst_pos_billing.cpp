@@ -253,6 +253,32 @@ private slots:
         QCOMPARE(f.snackText(), QString());
     }
 
+    // A failed search says so in place of the rows and offers no "Add ... as new product": nobody
+    // knows whether the product exists. A search that answers brings the list and the offer back.
+    void failedSearchShowsItsErrorAndNoAddOffer()
+    {
+        PosFixture f;
+        f.openReady();
+        f.server.onJson("GET", productsPath, Json{{"message", "Database offline"}}, 500);
+        QLineEdit *field = f.products()->searchField();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("rice"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(f.state()->searchError() && !f.state()->searching());
+        QCOMPARE(f.products()->emptyLabel()->text(), QStringLiteral("Search failed: Database offline"));
+        QVERIFY(f.products()->emptyLabel()->isVisible());
+        QVERIFY(!f.products()->list()->isVisible());
+        QVERIFY(!f.products()->addNewButton()->isVisible());
+
+        f.server.onJson("GET", productsPath, Json::array({milk()}));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(f.products()->list()->isVisible());
+        QCOMPARE(f.products()->model()->rowCount(), 1);
+        QVERIFY(!f.products()->emptyLabel()->isVisible());
+        QVERIFY(f.products()->addNewButton()->isVisible());
+        QCOMPARE(f.products()->addNewButton()->accessibleName(), QStringLiteral("Add \"rice\" as new product"));
+    }
+
     // ---- adding to the cart ----
 
     void sameProductTwiceIsOneLine()

@@ -376,7 +376,8 @@ private slots:
     }
 
     // The connection drops after the server took the sale and before it answered: the sale went
-    // out once, the sheet shows the transport error and the cart stays, so the user decides.
+    // out once, the sheet says it may be stored and where to look, and the cart stays, so the
+    // user decides.
     void droppedConnectionSendsTheSaleOnce()
     {
         PosFixture f;
@@ -387,7 +388,8 @@ private slots:
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
         PosFixture::click(sheet->saveButton());
         QTRY_VERIFY(sheet->errorBox()->isVisible());
-        QCOMPARE(sheet->errorLabel()->text(), QStringLiteral("Connection closed"));
+        QCOMPARE(sheet->errorLabel()->text(), QStringLiteral("The server did not answer. The voucher may have been saved: "
+                                                             "check the sale report before saving again."));
         QTest::qWait(300);   // a re-send would come a millisecond after the drop
         QCOMPARE(f.server.countTo(salesPath, "POST"), 1);
         QVERIFY(sheet->saveButton()->isEnabled());

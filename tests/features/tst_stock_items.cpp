@@ -734,10 +734,27 @@ private slots:
         QCOMPARE(f.server.countTo(itemsPath, "POST"), 0);
     }
 
+    void refusedSaveKeepsTheEntries_data()
+    {
+        QTest::addColumn<bool>("replyLost");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << false << "Barcode 8901234500213 is already used by Tea";
+        QTest::newRow("reply lost") << true
+                                    << "The server did not answer. The product may have been saved: check the stock "
+                                       "items list before saving again.";
+    }
     void refusedSaveKeepsTheEntries()
     {
+        QFETCH(bool, replyLost);
+        QFETCH(QString, message);
         Fixture f;
-        f.server.onJson("POST", itemsPath, Json{{"message", "Barcode 8901234500213 is already used by Tea"}}, 400);
+        if (replyLost) {
+            StubReply drop;
+            drop.dropConnection = true;
+            f.server.on("POST", itemsPath, drop);
+        } else {
+            f.server.onJson("POST", itemsPath, Json{{"message", "Barcode 8901234500213 is already used by Tea"}}, 400);
+        }
         f.openReady();
         click(f.screen->newItemButton());
         QTRY_VERIFY(f.form());
@@ -745,8 +762,9 @@ private slots:
         QTest::keyClicks(form->nameInput(), QStringLiteral("Green Tea"));
         QTest::keyClicks(form->saleRateInput(), QStringLiteral("120.5"));
         click(form->saveButton());
-        QTRY_COMPARE(form->error().value_or(QString()), QStringLiteral("Barcode 8901234500213 is already used by Tea"));
-        QCOMPARE(form->errorLabel()->text(), QStringLiteral("Barcode 8901234500213 is already used by Tea"));
+        QTRY_COMPARE(form->error().value_or(QString()), message);
+        QCOMPARE(form->errorLabel()->text(), message);
+        QCOMPARE(f.server.countTo(itemsPath, "POST"), 1);
         QVERIFY(form->saveButton()->isEnabled());
         QVERIFY(form->chooseButton()->isEnabled());
         QCOMPARE(form->nameInput()->text(), QStringLiteral("Green Tea"));

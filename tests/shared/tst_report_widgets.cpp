@@ -297,6 +297,23 @@ private slots:
         QTRY_COMPARE(result, -1);
     }
 
+    // A report sheet whose window goes while it is open ends its waiter as closed.
+    void sheetDestroyedWithItsWindowEndsItsWaiter()
+    {
+        auto window = std::make_unique<QWidget>();
+        window->resize(700, 800);
+        window->show();
+        auto *sheet = new ReportSheet(QStringLiteral("PDF Options"));
+        auto result = std::make_shared<int>(42);
+        auto run = [](ReportSheet *sheet, QWidget *anchor, std::shared_ptr<int> result) -> QCoro::Task<> {
+            *result = co_await sheet->exec(anchor);
+        };
+        auto task = run(sheet, window.get(), result);
+        QVERIFY(BottomSheet::current(window.get()));
+        window.reset();
+        QTRY_COMPARE(*result, -1);
+    }
+
     void stateViewTexts()
     {
         ErrorView error(QStringLiteral("Exception: down"));

@@ -168,6 +168,40 @@ private slots:
         QTRY_VERIFY(!d);
     }
 
+    // An overlay destroyed without finishing (its window closed under it) still ends its waiter,
+    // with no result, from the event loop: a waiter left suspended would never free its frame.
+    void destroyedOverlayEndsItsWaiter()
+    {
+        auto window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        window->show();
+        auto ended = std::make_shared<std::optional<std::optional<int>>>();
+        auto wait = [](WindowOverlay *overlay, std::shared_ptr<std::optional<std::optional<int>>> ended) -> QCoro::Task<> {
+            *ended = co_await WindowOverlay::waitForResult(overlay);
+        };
+        auto *sheet = new BottomSheet(window.get(), new QLabel(QStringLiteral("Filters")));
+        sheet->present();
+        auto waiting = wait(sheet, ended);
+        auto answer = std::make_shared<std::optional<bool>>();
+        auto ask = [](QWidget *anchor, std::shared_ptr<std::optional<bool>> answer) -> QCoro::Task<> {
+            *answer = co_await OverlayDialog::confirm(anchor, QStringLiteral("Delete product?"), QString(), QStringLiteral("Delete"));
+        };
+        auto asking = ask(window.get(), answer);
+        // Ended by done() and destroyed before the queued end was heard: no result either.
+        auto late = std::make_shared<std::optional<std::optional<int>>>();
+        auto *dialog = new OverlayDialog(window.get(), QStringLiteral("Bill Date"));
+        dialog->present();
+        auto waitingLate = wait(dialog, late);
+        dialog->done(1);
+
+        window.reset();
+        QVERIFY(!ended->has_value());   // not inside the destruction
+        QTRY_VERIFY(ended->has_value() && answer->has_value() && late->has_value());
+        QCOMPARE(**ended, std::nullopt);
+        QCOMPARE(**late, std::nullopt);
+        QVERIFY(!**answer);
+    }
+
     void errorViewRetries()
     {
         ErrorView view(QStringLiteral("Exception: Request failed (500)"));

@@ -38,6 +38,15 @@ public:
     using AppError::AppError;
 };
 
+// The request went out and no reply came back: the connection closed after sending, or the server
+// stayed silent past the time-out. Unlike a refusal or a connection that never opened, the server
+// may have acted on the request, so a save that fails this way must not be offered as unsaved.
+class NoReplyError : public TransportError
+{
+public:
+    using TransportError::TransportError;
+};
+
 // Bytes that are not text in their character set, text that is not JSON, an address that does not parse.
 class FormatError : public AppError
 {

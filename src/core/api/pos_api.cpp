@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QIODevice>
 #include <QStringDecoder>
+#include <QTimer>
 #include <cstring>
 #include <memory>
 
@@ -67,6 +68,15 @@ QString &sharedToken()
     static QString token;
     return token;
 }
+
+PosApi::Timeouts &sharedTimeouts()
+{
+    static PosApi::Timeouts timeouts;
+    return timeouts;
+}
+
+// "30" for 30000 ms, "0.25" for 250: the figure the user reads is the one the timer used.
+QString secondsText(int ms) { return QString::number(ms / 1000.0, 'g', 6); }
 
 // Percent-encodes the UTF-8 bytes of text, keeping ASCII letters, digits and the bytes in keep.
 QString percentEncode(const QString &text, const char *keep, bool blankAsPlus)
@@ -183,6 +193,10 @@ void PosApi::setAccessToken(const QString &token) { sharedToken() = token.trimme
 
 QString PosApi::accessToken() { return sharedToken(); }
 
+void PosApi::setTimeouts(const Timeouts &timeouts) { sharedTimeouts() = timeouts; }
+
+PosApi::Timeouts PosApi::timeouts() { return sharedTimeouts(); }
+
 QString PosApi::queryComponent(const QString &text) { return percentEncode(text, "-._~", true); }
 
 QString PosApi::uriComponent(const QString &text) { return percentEncode(text, "-_.!~*'()", false); }
@@ -273,16 +287,50 @@ QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, c
     // request without body this makes Qt add "Content-Length: 0", which says the same as no body.
     auto device = std::make_unique<OneShotBody>(body);
     std::unique_ptr<QNetworkReply> reply(nam->sendCustomRequest(request, method, device.get()));
+
+    // A server that accepts the connection and then stays silent would otherwise keep the caller
+    // waiting for as long as the connection lives. The clock restarts whenever bytes move, so a
+    // large reply that keeps coming is never cut.
+    const int timeoutMs = method == "GET" ? sharedTimeouts().readMs : sharedTimeouts().saveMs;
+    bool timedOut = false;
+    bool requestSent = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&timedOut, &reply] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &deadline, [&requestSent, &deadline](qint64 sent, qint64 total) {
+        if (sent > 0 && sent >= total)
+            requestSent = true;
+        deadline.start();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &deadline, [&deadline] { deadline.start(); });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &deadline, [&deadline] { deadline.start(); });
+    deadline.start(timeoutMs);
     co_await ReplyFinished{reply.get()};
+    deadline.stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        // Qt reports the refused re-send as ContentReSendError ("Unknown error"); what happened is
-        // that the connection closed before any reply, so say what Qt says for that.
-        if (reply->error() == QNetworkReply::ContentReSendError && device->rewindRefused())
-            throw TransportError(QStringLiteral("Connection closed"));
-        throw TransportError(reply->errorString());
+    if (timedOut) {
+        const QString text = QStringLiteral("The server did not answer in %1 s.").arg(secondsText(timeoutMs));
+        // A body that never left cannot have been acted on (the connection did not open in time).
+        if (requestSent || status.isValid() || body.isEmpty())
+            throw NoReplyError(text);
+        throw TransportError(text);
     }
+    // Qt refuses the re-send (see OneShotBody) only after the whole request went out.
+    if (reply->error() == QNetworkReply::ContentReSendError && device->rewindRefused())
+        throw NoReplyError(QStringLiteral("Connection closed"));
+    // The connection broke after the request went out, before or in the middle of the reply: what
+    // arrived is not the server's answer, and the server may have acted on the request.
+    const QNetworkReply::NetworkError failure = reply->error();
+    const bool brokenOff = failure == QNetworkReply::RemoteHostClosedError || failure == QNetworkReply::TimeoutError
+        || (status.isValid() && failure > QNetworkReply::NoError && failure <= QNetworkReply::UnknownNetworkError);
+    if (brokenOff && (requestSent || status.isValid()))
+        throw NoReplyError(reply->errorString());
+    if (!status.isValid())
+        throw TransportError(reply->errorString());
     HttpReply out;
     out.status = status.toInt();
     out.contentType = reply->rawHeader("Content-Type");
@@ -300,6 +348,8 @@ std::optional<Json> PosApi::decode(const HttpReply &reply)
         } catch (const Json::exception &e) {
             // Not only syntax errors: a number beyond the range of a double ("1e400") fails too.
             throw FormatError(jsonErrorText(e, text));
+        } catch (const FormatError &) {
+            throw FormatError(QStringLiteral("The server's reply is nested more than %1 levels deep.").arg(maxJsonDepth));
         }
     }
     if (reply.status >= 200 && reply.status <= 299)

@@ -37,6 +37,17 @@ public:
     static void setAccessToken(const QString &token);
     static QString accessToken();
 
+    // How long a request may go without a byte moving either way before it is given up with a
+    // NoReplyError ("The server did not answer in 30 s."). Reads (GET) and saves (every other
+    // method) have their own; one pair for the whole process, shortened only by tests.
+    struct Timeouts
+    {
+        int readMs = 30000;
+        int saveMs = 60000;
+    };
+    static void setTimeouts(const Timeouts &timeouts);
+    static Timeouts timeouts();
+
     // ---- query and address text (shared by every operation, public for the few screens that
     //      build addresses of their own) ----
     // Key-list form: "a+b%26c", bare key for an empty value.

@@ -23,6 +23,7 @@ public:
 
     bool start_object(std::size_t)
     {
+        checkDepth();
         m_frames.push_back(Frame{true, {}, {}, {}});
         return true;
     }
@@ -49,6 +50,7 @@ public:
     }
     bool start_array(std::size_t)
     {
+        checkDepth();
         m_frames.push_back(Frame{false, {}, {}, Json(Json::value_t::array)});
         return true;
     }
@@ -94,6 +96,12 @@ private:
             keys.emplace_back(m.first);
         std::sort(keys.begin(), keys.end());
         return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+    }
+
+    void checkDepth() const
+    {
+        if (m_frames.size() >= maxJsonDepth)
+            throw FormatError(QStringLiteral("The JSON text is nested more than %1 levels deep.").arg(maxJsonDepth));
     }
 
     bool put(Json &&v)

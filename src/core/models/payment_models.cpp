@@ -71,6 +71,6 @@ PaymentReportResponse PaymentReportResponse::fromJson(const Json &json)
     r.totalRefund = in.number("totalRefund");
     r.totalPayment = in.number("totalPayment");
     r.totalCount = in.whole("totalCount");
-    (void)in.strictFlag("hasMore");
+    // "hasMore" is not kept: the report is one page, however large.
     return r;
 }

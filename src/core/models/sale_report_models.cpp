@@ -55,7 +55,7 @@ SaleReportResponse SaleReportResponse::fromJson(const Json &json)
     r.totalTaxable = in.number("totalTaxable");
     r.totalGst = in.number("totalGst");
     r.totalCount = in.whole("totalCount");
-    r.hasMore = in.strictFlag("hasMore");
+    r.hasMore = in.flag("hasMore");
     r.parties = in.list<LookupItem>("parties");
     in.number("totalDue");   // not kept, but it must still be a number
     return r;

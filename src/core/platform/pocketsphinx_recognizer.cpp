@@ -34,6 +34,10 @@ using ps_init_fn = ps_decoder_t *(*)(cmd_ln_t *);
 using ps_free_fn = int (*)(ps_decoder_t *);
 using ps_set_jsgf_string_fn = int (*)(ps_decoder_t *, const char *, const char *);
 using ps_set_search_fn = int (*)(ps_decoder_t *, const char *);
+using ps_unset_search_fn = int (*)(ps_decoder_t *, const char *);
+struct ps_search_iter_t;
+using ps_search_iter_fn = ps_search_iter_t *(*)(ps_decoder_t *);
+using ps_search_iter_next_fn = ps_search_iter_t *(*)(ps_search_iter_t *);
 using ps_add_word_fn = int (*)(ps_decoder_t *, const char *, const char *, int);
 using ps_lookup_word_fn = char *(*)(ps_decoder_t *, const char *);
 using ps_start_utt_fn = int (*)(ps_decoder_t *);
@@ -96,6 +100,9 @@ struct PocketSphinxRecognizer::Engine
     ps_free_fn ps_free = nullptr;
     ps_set_jsgf_string_fn ps_set_jsgf_string = nullptr;
     ps_set_search_fn ps_set_search = nullptr;
+    ps_unset_search_fn ps_unset_search = nullptr;
+    ps_search_iter_fn ps_search_iter = nullptr;
+    ps_search_iter_next_fn ps_search_iter_next = nullptr;
     ps_add_word_fn ps_add_word = nullptr;
     ps_lookup_word_fn ps_lookup_word = nullptr;
     ps_start_utt_fn ps_start_utt = nullptr;
@@ -107,6 +114,7 @@ struct PocketSphinxRecognizer::Engine
     cmd_ln_t *config = nullptr;
     ps_decoder_t *decoder = nullptr;
     int grammars = 0;
+    QByteArray searchInUse;   // the named search of the grammar in use
 
     ~Engine()
     {
@@ -140,6 +148,9 @@ struct PocketSphinxRecognizer::Engine
             && resolve(ps_end_utt, "ps_end_utt") && resolve(ps_get_hyp, "ps_get_hyp")
             && resolve(ps_get_in_speech, "ps_get_in_speech");
         resolve(ckd_free, "ckd_free");
+        resolve(ps_unset_search, "ps_unset_search");
+        resolve(ps_search_iter, "ps_search_iter");
+        resolve(ps_search_iter_next, "ps_search_iter_next");
         return ok;
     }
 
@@ -290,6 +301,16 @@ bool PocketSphinxRecognizer::engineInstalled()
     return loadLibrary(lib, QStringLiteral("pocketsphinx"), 3);
 }
 
+int PocketSphinxRecognizer::namedSearchCount() const
+{
+    if (!m_engine || !m_engine->ps_search_iter || !m_engine->ps_search_iter_next)
+        return -1;
+    int count = 0;
+    for (ps_search_iter_t *it = m_engine->ps_search_iter(m_engine->decoder); it; it = m_engine->ps_search_iter_next(it))
+        ++count;   // the last step of the walk frees the iterator
+    return count;
+}
+
 void PocketSphinxRecognizer::setVocabulary(const QStringList &phrases)
 {
     m_phrases = phrases;
@@ -358,10 +379,15 @@ void PocketSphinxRecognizer::applyGrammar()
     if (alternatives.isEmpty())
         return;
     const QByteArray jsgf = QStringLiteral("#JSGF V1.0;\ngrammar vocabulary;\npublic <phrase> = %1 ;\n").arg(grammar).toUtf8();
-    // Each grammar gets a search of its own name; the decoder keeps the earlier ones.
+    // Each grammar gets a search of its own name: replacing the search in use under its own name
+    // would free it while the decoder still points at it. The decoder keeps every named search
+    // until it is unset, so the one replaced (or a new one that could not be switched to) goes.
     const QByteArray name = "vocabulary" + QByteArray::number(++m_engine->grammars);
-    m_grammarReady = m_engine->ps_set_jsgf_string(m_engine->decoder, name.constData(), jsgf.constData()) >= 0
-        && m_engine->ps_set_search(m_engine->decoder, name.constData()) >= 0;
+    const bool added = m_engine->ps_set_jsgf_string(m_engine->decoder, name.constData(), jsgf.constData()) >= 0;
+    m_grammarReady = added && m_engine->ps_set_search(m_engine->decoder, name.constData()) >= 0;
+    const QByteArray dropped = m_grammarReady ? std::exchange(m_engine->searchInUse, name) : added ? name : QByteArray();
+    if (!dropped.isEmpty() && m_engine->ps_unset_search)
+        m_engine->ps_unset_search(m_engine->decoder, dropped.constData());
 }
 
 QCoro::Task<bool> PocketSphinxRecognizer::initialize(ErrorCallback onError, StatusCallback onStatus)

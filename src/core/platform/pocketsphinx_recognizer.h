@@ -40,6 +40,8 @@ public:
     void feedAudio(const QByteArray &pcm, const QAudioFormat &format);
 
     bool isListening() const { return m_listening; }
+    // The named searches the decoder holds (-1 before the engine runs): one per grammar in use.
+    int namedSearchCount() const;
 
 private:
     struct Engine;

@@ -1,5 +1,6 @@
 #include "core/services/workspace_prefs.h"
 
+#include "core/models/json_parse.h"
 #include "core/platform/preference_store.h"
 #include "core/services/role_permissions.h"
 
@@ -111,7 +112,7 @@ std::optional<R> WorkspacePrefs::readJson(const Session &session, const QString 
     if (!text || text->isEmpty())
         return std::nullopt;
     try {
-        const Json json = Json::parse(text->toStdString());
+        const Json json = parseJsonText(text->toStdString());
         if (!json.is_object())
             return std::nullopt;
         return R::fromJson(json);

@@ -1,6 +1,7 @@
 #include "features/finance/bank_transfer_editor_sheet.h"
 
 #include "core/api/app_error.h"
+#include "core/api/unanswered_save.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
@@ -461,6 +462,9 @@ QCoro::Task<> BankTransferEditorSheet::save()
         else
             co_await m_api.saveBankTransfer(m_session, m_type, bankId, fromId, toId, amount, m_date, narration);
         ok = true;
+    } catch (const NoReplyError &) {
+        if (self)
+            toast(unansweredSaveText(tr("entry"), tr("the cash / bank book")));
     } catch (const AppError &e) {
         if (self)
             toast(e.text());

@@ -1,6 +1,7 @@
 #include "features/finance/expense_income_editor_sheet.h"
 
 #include "core/api/app_error.h"
+#include "core/api/unanswered_save.h"
 #include "core/reports/report_text.h"
 #include "core/utils/number_input.h"
 #include "features/finance/book_alert_card.h"
@@ -259,6 +260,7 @@ QCoro::Task<> ExpenseIncomeEditorSheet::save()
             co_return;
         m_saving = false;
         m_save->setBusy(false);
-        toast(e.text());
+        toast(dynamic_cast<const NoReplyError *>(&e) ? unansweredSaveText(tr("entry"), tr("the expense / income list"))
+                                                      : e.text());
     }
 }

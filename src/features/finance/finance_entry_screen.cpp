@@ -821,7 +821,8 @@ QCoro::Task<std::optional<int>> FinanceEntryScreen::pick(QWidget *anchor, QStrin
     });
     sheet->present();
     search->setFocus();
-    co_await qCoro(sheet, &WindowOverlay::finished);
+    if (!co_await WindowOverlay::waitForResult(sheet))
+        co_return std::nullopt;
     co_return *answer;
 }
 
@@ -841,8 +842,8 @@ QCoro::Task<> FinanceEntryScreen::selectParty()
     connect(content, &FinancePartySheet::addRequested, sheet, [sheet] { sheet->done(0); });
     sheet->present();
     content->searchField()->setFocus();
-    co_await qCoro(sheet, &WindowOverlay::finished);
-    if (!self || !*answer)
+    const std::optional<int> ended = co_await WindowOverlay::waitForResult(sheet);
+    if (!ended || !self || !*answer)
         co_return;
     co_await m_state->selectParty(**answer);
 }

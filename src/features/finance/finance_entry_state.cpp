@@ -1,6 +1,7 @@
 #include "features/finance/finance_entry_state.h"
 
 #include "core/api/app_error.h"
+#include "core/api/unanswered_save.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
 
@@ -473,6 +474,11 @@ QCoro::Task<> FinanceEntryState::save(bool printAfter)
         // m_saving stays set: both buttons stay off until the page is gone.
         emit saved(voucherData(reply.id, amount), printAfter);
         co_return;
+    } catch (const NoReplyError &) {
+        if (!self)
+            co_return;
+        emit toast(unansweredSaveText(QStringLiteral("voucher"), m_mode.isAdjust() ? QStringLiteral("the party's dues")
+                                                                                  : QStringLiteral("the payment report")));
     } catch (const std::exception &e) {
         if (!self)
             co_return;

@@ -4,6 +4,7 @@
 #include "core/api/app_error.h"
 #include "core/api/printer_prefs.h"
 #include "core/api/thermal_network_io.h"
+#include "core/api/unanswered_save.h"
 #include "core/reports/report_text.h"
 #include "core/services/role_permissions.h"
 #include "core/utils/formatters.h"
@@ -286,6 +287,10 @@ QCoro::Task<bool> FinanceVoucherPreviewScreenState::update(FinanceVoucherData ed
     if (!self)
         co_return false;
     end();
+    if (isUnanswered(failure)) {
+        emit failed(unansweredSaveText(QStringLiteral("voucher"), QStringLiteral("the payment report")));
+        co_return false;
+    }
     if (failure) {
         emit failed(QStringLiteral("Edit failed: ") + errorText(failure));
         co_return false;
@@ -757,9 +762,9 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     });
 
     sheet->present();
-    co_await qCoro(sheet, &WindowOverlay::closed);
+    const std::optional<int> ended = co_await WindowOverlay::waitForResult(sheet);
     // The sheet and its editors delete themselves once closed.
-    if (!self)
+    if (!ended || !self)
         co_return std::nullopt;
     const std::optional<FinanceVoucherData> out = *result;
     co_return out;
@@ -795,7 +800,7 @@ QCoro::Task<> FinanceVoucherPreviewScreen::confirmDelete()
     yes->setObjectName(QStringLiteral("Delete"));
     yes->setStyleSheet(ButtonStyle::filled(QStringLiteral("#DC2626")));
     dialog->present();
-    const int answer = co_await qCoro(dialog, &WindowOverlay::finished);
+    const int answer = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     if (!self || answer != 1)
         co_return;
     const bool deleted = co_await m_state->remove();

@@ -287,7 +287,10 @@ QWidget *CompanyHeaderCard::pills()
     const QColor soft(255, 255, 255, 178);
     flow->addWidget(badge(QStringLiteral("location_on"), m_fields.branchName, soft));
     flow->addWidget(badge(QStringLiteral("person"), m_fields.role, soft));
-    flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Online"), QColor(0x4A, 0xDE, 0x80), 8));
+    if (m_fields.online)
+        flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Online"), QColor(0x4A, 0xDE, 0x80), 8));
+    else
+        flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Offline"), QColor(0xF8, 0x71, 0x71), 8));
     if (m_fields.canSwitchBranch)
         flow->addWidget(actionBadge(m_fields.onSwitchBranch));
     return w;

@@ -90,6 +90,8 @@ public:
         QString branchName;
         QString role;
         QString lastSync;
+        // False after a failed load: the pill says "Offline" and lastSync is the last good load.
+        bool online = true;
         std::function<void()> onDashboard;
         bool canSwitchBranch = false;
         std::function<void()> onSwitchBranch;

@@ -24,9 +24,11 @@
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/snack_bar.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QShortcut>
@@ -159,6 +161,7 @@ QCoro::Task<> HomeScreenState::load()
         co_return;
     }
     m_dashboard = std::move(data);
+    m_lastGoodLoad = QTime::currentTime();
     m_loading = false;
     emit changed();
     if (permissions().resetRequests)
@@ -523,7 +526,8 @@ QWidget *HomeScreen::buildContent(bool desktop, bool wide)
         loading->setObjectName(QStringLiteral("homeLoading"));
         return loading;
     }
-    if (m_state->error())
+    // A failed reload keeps the figures of the last good load on show, marked as offline.
+    if (m_state->error() && !m_state->dashboard())
         return buildError();
     return buildBody(desktop, wide);
 }
@@ -534,6 +538,28 @@ QWidget *HomeScreen::buildError()
     view->setObjectName(QStringLiteral("homeError"));
     connect(view, &ErrorView::retry, this, [this] { m_state->load(); });
     return view;
+}
+
+QWidget *HomeScreen::buildOfflineStrip(QWidget *parent)
+{
+    auto *strip = new QFrame(parent);
+    strip->setObjectName(QStringLiteral("homeOffline"));
+    strip->setStyleSheet(QStringLiteral("QFrame#homeOffline { background: #FEF2F2; border: 1px solid #FECACA; border-radius: 10px; }"));
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(14, 8, 8, 8);
+    auto *text = new QLabel(*m_state->error(), strip);
+    text->setObjectName(QStringLiteral("homeOfflineText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAccessibleDescription(QStringLiteral("error"));
+    text->setStyleSheet(QStringLiteral("color: #B91C1C; font-size: 12px;"));
+    row->addWidget(text, 1);
+    auto *retry = new QPushButton(QStringLiteral("Retry"), strip);
+    retry->setObjectName(QStringLiteral("Retry"));
+    retry->setAccessibleName(QStringLiteral("Retry"));
+    connect(retry, &QPushButton::clicked, this, [this] { m_state->load(); });
+    row->addWidget(retry);
+    return strip;
 }
 
 QWidget *HomeScreen::buildBody(bool desktop, bool wide)
@@ -569,12 +595,15 @@ QWidget *HomeScreen::buildBody(bool desktop, bool wide)
     header.companyName = session.companyName;
     header.branchName = session.branchName;
     header.role = session.role;
-    header.lastSync = lastSyncText(QTime::currentTime());
+    header.lastSync = lastSyncText(s.lastGoodLoad().value_or(QTime::currentTime()));
+    header.online = !s.error();
     header.onDashboard = [this] { todo(QStringLiteral("Dashboard")); };
     header.canSwitchBranch = s.canSwitchBranches();
     header.onSwitchBranch = [this] { openBranchSwitcher(); };
     header.compact = desktop;
     col->addWidget(new CompanyHeaderCard(header, page));
+    if (s.error())
+        col->addWidget(buildOfflineStrip(page));
     col->addWidget(new SmartSearchBar([this] { openSearch(); }, [this] { openVoiceSearch(); },
                                       [this] { openBarcodeScanner(); }, page));
     col->addWidget(blocks.summaryGrid(desktop || wide ? 4 : 2, page));

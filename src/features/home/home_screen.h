@@ -31,6 +31,8 @@ public:
     const std::optional<DashboardData> &dashboard() const { return m_dashboard; }
     bool isLoading() const { return m_loading; }
     const std::optional<QString> &error() const { return m_error; }
+    // When the figures on show were loaded: the last load that succeeded, none before the first.
+    const std::optional<QTime> &lastGoodLoad() const { return m_lastGoodLoad; }
     // 0 (Home) or 3 (Report); the other places act without being selected.
     int navIndex() const { return m_navIndex; }
     void setNavIndex(int index);
@@ -73,6 +75,7 @@ private:
     std::optional<DashboardData> m_dashboard;
     bool m_loading = true;
     std::optional<QString> m_error;
+    std::optional<QTime> m_lastGoodLoad;
     int m_navIndex = 0;
     int m_pendingResetCount = 0;
     QStringList m_shortcutIds;
@@ -121,6 +124,7 @@ private:
     QWidget *buildContent(bool desktop, bool wide);
     QWidget *buildBody(bool desktop, bool wide);
     QWidget *buildError();
+    QWidget *buildOfflineStrip(QWidget *parent);
     QWidget *buildAppBar();
     QWidget *buildBottomNav();
     QWidget *buildBell(QWidget *parent);

@@ -2,6 +2,7 @@
 
 #include "app/router.h"
 #include "core/api/app_error.h"
+#include "core/api/unanswered_save.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
@@ -248,7 +249,9 @@ QCoro::Task<> LedgerFormSheet::save()
                                   m_pan->text().trimmed(), m_pincode->text().trimmed(), m_location->text().trimmed(),
                                   decimalInputOrZero(m_opening->text()), m_billByBill->isChecked());
     } catch (...) {
-        const QString failure = stripExceptionPrefix(errorText(std::current_exception()));
+        const std::exception_ptr error = std::current_exception();
+        const QString failure = isUnanswered(error) ? unansweredSaveText(tr("ledger"), tr("the ledger list"))
+                                                    : stripExceptionPrefix(errorText(error));
         if (!self)
             co_return;
         m_saving = false;

@@ -501,8 +501,8 @@ QCoro::Task<> CartPane::pickDate()
             picked = cal->selectedDate();
     });
     dialog->present();
-    co_await qCoro(dialog, &WindowOverlay::finished);
-    if (!self || !picked.isValid())
+    const std::optional<int> ended = co_await WindowOverlay::waitForResult(dialog);
+    if (!ended || !self || !picked.isValid())
         co_return;
     m_state->setBillDate(DateTime(QDateTime(picked, QTime(0, 0))));
 }

@@ -253,7 +253,8 @@ QCoro::Task<std::optional<CustomerSheetResult>> CustomerSearchSheet::pick(QWidge
     connect(content, &CustomerSearchSheet::closeRequested, sheet, [sheet] { sheet->done(0); });
     sheet->present();
     content->searchField()->setFocus(Qt::PopupFocusReason);
-    co_await qCoro(sheet, &WindowOverlay::finished);
+    if (!co_await WindowOverlay::waitForResult(sheet))
+        co_return std::nullopt;
     co_return *result;
 }
 

@@ -526,7 +526,8 @@ QCoro::Task<std::optional<QString>> PosScreen::askEditReason()
     });
     dialog->present();
     field->setFocus();
-    co_await qCoro(dialog, &WindowOverlay::finished);
+    if (!co_await WindowOverlay::waitForResult(dialog))
+        co_return std::nullopt;
     co_return *reason;
 }
 

@@ -1,5 +1,6 @@
 #include "features/pos/pos_screen_state.h"
 
+#include "core/api/unanswered_save.h"
 #include "core/utils/number_input.h"
 #include "core/api/app_error.h"
 #include "core/services/role_permissions.h"
@@ -311,6 +312,7 @@ void PosScreenState::applyLookups(const LookupBundle &bundle, bool chooseDefault
 
 void PosScreenState::setProducts(QList<PosProduct> products)
 {
+    m_searchError.reset();
     m_products = std::move(products);
     emit productsChanged();
 }
@@ -341,6 +343,7 @@ QCoro::Task<> PosScreenState::searchProducts()
     // Searches may overlap (Enter right after typing); only the newest one's reply is applied.
     const quint64 serial = ++m_searchSerial;
     m_searching = true;
+    m_searchError.reset();
     emit searchingChanged(true);
     QPointer<PosScreenState> self(this);
     std::optional<qint64> priceListId;
@@ -357,6 +360,9 @@ QCoro::Task<> PosScreenState::searchProducts()
             setProducts(std::move(reply));
     } catch (...) {
         if (self && serial == m_searchSerial) {
+            // Shown in place of the rows: an empty list would read as "no such product" and
+            // invite adding one that exists.
+            m_searchError = QStringLiteral("Search failed: ") + stripExceptionPrefix(errorText(std::current_exception()));
             m_searching = false;
             emit searchingChanged(false);
         }
@@ -728,26 +734,33 @@ QCoro::Task<SavedBill> PosScreenState::sendVoucher(QString editReason)
     const std::optional<qint64> edit = m_args.editSaleId;
     const std::optional<qint64> ret = m_args.returnSaleId;
     const bool isNew = !edit && !ret;
-    if (isNew) {
-        if (isPurchase()) {
-            saved.response = co_await api.createPurchase(std::move(args));
-        } else if (isPurchaseReturn()) {
-            args.referenceSaleId.reset();
+    const bool purchaseSide = isPurchase() || isPurchaseReturn();
+    try {
+        if (isNew) {
+            if (isPurchase()) {
+                saved.response = co_await api.createPurchase(std::move(args));
+            } else if (isPurchaseReturn()) {
+                args.referenceSaleId.reset();
+                saved.response = co_await api.createPurchaseReturn(std::move(args));
+            } else {
+                args.voucherType = isSaleReturn() ? QStringLiteral("salereturn") : QStringLiteral("sale");
+                saved.response = co_await api.createSale(std::move(args));
+            }
+        } else if (ret && isPurchaseReturn()) {
+            args.referenceSaleId = ret;
             saved.response = co_await api.createPurchaseReturn(std::move(args));
+        } else if (ret) {
+            args.referenceSaleId = ret;
+            saved.response = co_await api.createSaleReturn(std::move(args));
         } else {
-            args.voucherType = isSaleReturn() ? QStringLiteral("salereturn") : QStringLiteral("sale");
-            saved.response = co_await api.createSale(std::move(args));
+            // An edit stays an edit whatever the voucher's kind: a stored return is changed in
+            // place, never stored a second time as a new return.
+            saved.response = co_await api.updateSale(*edit, std::move(args), editReason);
         }
-    } else if (ret && isPurchaseReturn()) {
-        args.referenceSaleId = ret;
-        saved.response = co_await api.createPurchaseReturn(std::move(args));
-    } else if (ret) {
-        args.referenceSaleId = ret;
-        saved.response = co_await api.createSaleReturn(std::move(args));
-    } else {
-        // An edit stays an edit whatever the voucher's kind: a stored return is changed in
-        // place, never stored a second time as a new return.
-        saved.response = co_await api.updateSale(*edit, std::move(args), editReason);
+    } catch (const NoReplyError &) {
+        // The voucher may be stored: the form stays as typed, and the user looks before saving again.
+        throw NoReplyError(unansweredSaveText(QStringLiteral("voucher"), purchaseSide ? QStringLiteral("the purchase report")
+                                                                                     : QStringLiteral("the sale report")));
     }
     co_return saved;
 }

@@ -141,6 +141,8 @@ public:
     // before it was created can no longer replace the list: its rows would not hold it.
     void prependProduct(const PosProduct &product);
     bool searching() const { return m_searching; }
+    // Why the newest product search failed ("Search failed: ..."), until the next search or list.
+    const std::optional<QString> &searchError() const { return m_searchError; }
     QString searchText() const { return m_searchText; }
     // The product pane keeps this in step with its field; the form reset clears it (searchTextReset).
     void setSearchText(const QString &text) { m_searchText = text; }
@@ -248,6 +250,7 @@ private:
     QList<PosProduct> m_products;
     QString m_searchText;
     bool m_searching = false;
+    std::optional<QString> m_searchError;
     quint64 m_searchSerial = 0;
 
     QList<LookupItem> m_customers;

@@ -295,7 +295,8 @@ QCoro::Task<std::optional<PrinterChoice>> PrinterChoiceDialog::choose(QWidget *a
     auto result = std::make_shared<std::optional<PrinterChoice>>();
     connect(dialog, &PrinterChoiceDialog::saved, dialog, [result](const PrinterChoice &c) { *result = c; });
     dialog->present();
-    co_await qCoro(dialog, &OverlayDialog::finished);
+    if (!co_await WindowOverlay::waitForResult(dialog))
+        co_return std::nullopt;
     co_return *result;
 }
 

@@ -424,6 +424,8 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
 
     m_empty = new QLabel(QStringLiteral("Search to find products"), this);
     m_empty->setObjectName(QStringLiteral("productEmpty"));
+    m_empty->setTextFormat(Qt::PlainText);
+    m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 14px; padding-top: 24px;"));
     col->addWidget(m_empty);
@@ -498,9 +500,16 @@ void ProductSearchPane::refreshListArea()
 {
     const bool searching = m_state->searching();
     const bool empty = m_state->products().isEmpty();
+    const std::optional<QString> &failure = m_state->searchError();
+    const bool failed = !searching && failure.has_value();
     m_spinner->setVisible(searching);
-    m_empty->setVisible(!searching && empty);
-    m_list->setVisible(!searching && !empty);
+    m_empty->setText(failed ? *failure : QStringLiteral("Search to find products"));
+    m_empty->setStyleSheet(failed ? QStringLiteral("color: #DC2626; font-size: 13px; padding-top: 24px;")
+                                  : QStringLiteral("color: #94A3B8; font-size: 14px; padding-top: 24px;"));
+    m_empty->setVisible(!searching && (empty || failed));
+    m_list->setVisible(!searching && !empty && !failed);
+    // After a failed search nobody knows whether the product exists: no offer to add it.
+    m_addNew->setVisible(!failed);
 }
 
 void ProductSearchPane::refreshAddNew()

@@ -268,7 +268,8 @@ QCoro::Task<std::optional<LookupItem>> AddCustomerSheet::open(QWidget *anchor, P
         content->input(QStringLiteral("name"))->setFocus(Qt::PopupFocusReason);
     else
         content->saveButton()->setFocus(Qt::PopupFocusReason);
-    co_await qCoro(sheet, &WindowOverlay::finished);
+    if (!co_await WindowOverlay::waitForResult(sheet))
+        co_return std::nullopt;
     co_return *result;
 }
 
@@ -475,7 +476,8 @@ QCoro::Task<std::optional<PosProduct>> AddProductSheet::open(QWidget *anchor, Po
         connect(content, &AddProductSheet::groupCreated, sheet, [onGroupCreated](const LookupItem &g) { onGroupCreated(g); });
     sheet->present();
     content->nameInput()->setFocus(Qt::PopupFocusReason);
-    co_await qCoro(sheet, &WindowOverlay::finished);
+    if (!co_await WindowOverlay::waitForResult(sheet))
+        co_return std::nullopt;
     co_return *result;
 }
 
@@ -615,7 +617,8 @@ QCoro::Task<std::optional<LookupItem>> NewGroupDialog::ask(QWidget *anchor, PosA
     });
     dialog->present();
     dialog->nameInput()->setFocus(Qt::PopupFocusReason);
-    co_await qCoro(dialog, &OverlayDialog::finished);
+    if (!co_await WindowOverlay::waitForResult(dialog))
+        co_return std::nullopt;
     co_return *result;
 }
 

@@ -113,7 +113,8 @@ QCoro::Task<std::optional<QString>> askShareType(QWidget *anchor, QString billNo
         sheet->done(1);
     });
     sheet->present();
-    co_await qCoro(sheet, &WindowOverlay::finished);
+    if (!co_await WindowOverlay::waitForResult(sheet))
+        co_return std::nullopt;
     co_return *answer;
 }
 

@@ -1,6 +1,7 @@
 #include "features/stock_item/stock_item_form_sheet.h"
 
 #include "core/api/app_error.h"
+#include "core/api/unanswered_save.h"
 #include "core/api/web_file_picker_stub.h"
 #include "features/stock_item/product_image_cache.h"
 #include "features/stock_item/stock_item_texts.h"
@@ -442,7 +443,9 @@ QCoro::Task<> StockItemFormSheet::save()
     } catch (const AppError &e) {
         if (!self)
             co_return;
-        self->setError(stripExceptionPrefix(e.text()));
+        self->setError(dynamic_cast<const NoReplyError *>(&e)
+                           ? unansweredSaveText(QStringLiteral("product"), QStringLiteral("the stock items list"))
+                           : stripExceptionPrefix(e.text()));
         self->m_saving = false;
         self->m_save->setBusy(false);
         self->m_choose->setEnabled(true);
@@ -458,6 +461,6 @@ QCoro::Task<bool> StockItemFormSheet::open(QWidget *anchor, PosApi api, Session 
     connect(content, &StockItemFormSheet::saved, sheet, [sheet] { sheet->done(1); });
     sheet->present();
     content->nameInput()->setFocus(Qt::PopupFocusReason);
-    const int result = co_await qCoro(sheet, &WindowOverlay::finished);
+    const std::optional<int> result = co_await WindowOverlay::waitForResult(sheet);
     co_return result == 1;
 }

@@ -543,7 +543,7 @@ QCoro::Task<> StockItemScreen::confirmDelete(StockItem item)
     confirm->setMinimumSize(86, 40);
     confirm->setStyleSheet(ButtonStyle::filled(kRed.name()));
     dialog->present();
-    const int answer = co_await qCoro(dialog, &WindowOverlay::finished);
+    const int answer = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     if (!self || answer != 1)
         co_return;
     co_await m_state->deleteItem(std::move(item));
@@ -566,7 +566,7 @@ QCoro::Task<> StockItemScreen::printLabels()
     confirm->setMinimumSize(104, 40);
     confirm->setStyleSheet(ButtonStyle::filled(kBlue.name()));
     dialog->present();
-    const int answer = co_await qCoro(dialog, &WindowOverlay::finished);
+    const int answer = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     if (!self || answer != 1)
         co_return;
     const QUrl url = m_state->labelPageUrl();

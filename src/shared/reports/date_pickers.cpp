@@ -70,7 +70,7 @@ QCoro::Task<std::optional<QDate>> DatePickerDialog::pick(QWidget *anchor, QDate 
     auto *dialog = new DatePickerDialog(anchor, firstDate, lastDate, initial, colors);
     QPointer<QCalendarWidget> calendar = dialog->calendar();
     dialog->present();
-    const int result = co_await qCoro(dialog, &OverlayDialog::finished);
+    const int result = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     if (result != 1 || !calendar)
         co_return std::nullopt;
     co_return calendar->selectedDate();
@@ -145,7 +145,7 @@ QCoro::Task<std::optional<DateRange>> DateRangePickerDialog::pick(QWidget *ancho
 {
     auto *dialog = new DateRangePickerDialog(anchor, firstDate, lastDate, initial, colors);
     dialog->present();
-    const int result = co_await qCoro(dialog, &OverlayDialog::finished);
+    const int result = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     // The dialog is deleted later, not yet: its range can still be read here.
     if (result != 1)
         co_return std::nullopt;

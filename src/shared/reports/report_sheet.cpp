@@ -227,7 +227,7 @@ BottomSheet *ReportSheet::present(QWidget *anchor)
 QCoro::Task<int> ReportSheet::exec(QWidget *anchor)
 {
     QPointer<BottomSheet> sheet = present(anchor);
-    const int result = co_await qCoro(sheet.data(), &BottomSheet::finished);
+    const int result = (co_await WindowOverlay::waitForResult(sheet.data())).value_or(-1);
     co_return result;
 }
 

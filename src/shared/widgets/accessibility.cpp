@@ -249,13 +249,22 @@ void dropCachedInterface(QWidget *widget)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
+// The widget application, or null in a program without one (qApp would be a bad downcast there).
+QApplication *widgetApp()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance());
+}
+
 void installEarly()
 {
+    QApplication *app = widgetApp();
+    if (!app)
+        return;
     QAccessible::installFactory(factory);
     static QPointer<QObject> habits;
-    if (!habits && qApp) {
-        habits = new KeyboardHabits(qApp);
-        qApp->installEventFilter(habits);
+    if (!habits) {
+        habits = new KeyboardHabits(app);
+        app->installEventFilter(habits);
     }
 }
 
@@ -270,7 +279,7 @@ void install()
     // The last installed factory is asked first: once the application has installed Qt's own
     // widget factory, ours goes in front of it again.
     static bool inFront = false;
-    if (inFront || !qobject_cast<QApplication *>(qApp))
+    if (inFront || !widgetApp())
         return;
     inFront = true;
     QAccessible::removeFactory(factory);

@@ -120,7 +120,7 @@ QCoro::Task<bool> OverlayDialog::confirm(QWidget *anchor, const QString &title, 
     dialog->addCloseButton(cancelText, 0);
     dialog->addCloseButton(confirmText, 1, Filled);
     dialog->present();
-    const auto result = co_await qCoro(dialog, &OverlayDialog::finished);
+    const std::optional<int> result = co_await waitForResult(dialog);
     co_return result == 1;
 }
 

@@ -1,11 +1,95 @@
 #include "shared/widgets/window_overlay.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <algorithm>
+#include <coroutine>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// One wait for an overlay's end, shared by the connections that may end it.
+struct OverlayEnd
+{
+    std::optional<int> result;
+    std::coroutine_handle<> waiter;
+
+    void resume()
+    {
+        if (waiter)
+            std::exchange(waiter, {}).resume();
+    }
+};
+
+// Waits of overlays destroyed unfinished, until the event loop resumes them.
+std::vector<std::shared_ptr<OverlayEnd>> &droppedEnds()
+{
+    static std::vector<std::shared_ptr<OverlayEnd>> ends;
+    return ends;
+}
+
+void resumeDropped(const std::shared_ptr<OverlayEnd> &end)
+{
+    auto &ends = droppedEnds();
+    ends.erase(std::remove(ends.begin(), ends.end(), end), ends.end());
+    end->resume();
+}
+
+// An overlay is destroyed unfinished when its window goes, and the screen that waits for it may
+// be half destroyed at that moment (a screen that is its own window deletes the overlay among its
+// children, while a guard on the screen still reads as alive). So the waiter resumes from the
+// event loop, once the destruction is over, or when the application ends if no loop runs again.
+void resumeLater(std::shared_ptr<OverlayEnd> end)
+{
+    static const bool atExit = [] {
+        qAddPostRoutine([] {
+            const std::vector<std::shared_ptr<OverlayEnd>> ends = std::exchange(droppedEnds(), {});
+            for (const auto &e : ends)
+                e->resume();
+        });
+        return true;
+    }();
+    Q_UNUSED(atExit);
+    droppedEnds().push_back(end);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [end] { resumeDropped(end); }, Qt::QueuedConnection);
+}
+
+struct OverlayEndAwaiter
+{
+    QPointer<WindowOverlay> overlay;
+    std::shared_ptr<OverlayEnd> end = std::make_shared<OverlayEnd>();
+
+    bool await_ready() const noexcept { return !overlay; }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        end->waiter = waiter;
+        const std::shared_ptr<OverlayEnd> e = end;
+        // Resumed from the event loop, after done() is over, as a queued call to the overlay; the
+        // overlay's deferred deletion is queued behind it.
+        QObject::connect(
+            overlay.data(), &WindowOverlay::finished, overlay.data(),
+            [e](int result) {
+                e->result = result;
+                e->resume();
+            },
+            Qt::QueuedConnection);
+        // Destroyed first (its window closing, the queued call dropped with its receiver): no result.
+        QObject::connect(overlay.data(), &QObject::destroyed, [e] {
+            if (e->waiter)
+                resumeLater(e);
+        });
+    }
+    std::optional<int> await_resume() const { return end->result; }
+};
+
+} // namespace
 
 WindowOverlay::WindowOverlay(QWidget *anchor) : QWidget(hostOf(anchor)), m_panel(new QFrame(this))
 {
@@ -19,6 +103,12 @@ WindowOverlay::WindowOverlay(QWidget *anchor) : QWidget(hostOf(anchor)), m_panel
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, &WindowOverlay::dismiss);
     hide();
+}
+
+QCoro::Task<std::optional<int>> WindowOverlay::waitForResult(WindowOverlay *overlay)
+{
+    const std::optional<int> result = co_await OverlayEndAwaiter{overlay};
+    co_return result;
 }
 
 QWidget *WindowOverlay::hostOf(QWidget *anchor)

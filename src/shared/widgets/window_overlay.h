@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QFrame>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 // The common part of bottom sheets and dialogs: a layer over the whole window with a dimmed
 // scrim and one white panel. Esc and a click on the scrim dismiss it when it is dismissible.
@@ -27,6 +29,11 @@ public:
 
     // The window (top-level widget) an overlay for this anchor covers.
     static QWidget *hostOf(QWidget *anchor);
+
+    // Waits for the overlay to finish and gives the result passed to done(), or none when the
+    // overlay is destroyed without finishing (its window closing): the waiter is never left
+    // suspended for good. It then resumes from the event loop, or at the application's end.
+    static QCoro::Task<std::optional<int>> waitForResult(WindowOverlay *overlay);
 
 public slots:
     // Closes the overlay (emits finished and closed) whatever dismissible says.

@@ -1,0 +1,21 @@
+#include "core/api/unanswered_save.h"
+#include "core/api/app_error.h"
+
+QString unansweredSaveText(const QString &record, const QString &whereToCheck)
+{
+    return QStringLiteral("The server did not answer. The %1 may have been saved: check %2 before saving again.")
+        .arg(record, whereToCheck);
+}
+
+bool isUnanswered(std::exception_ptr error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const NoReplyError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
