@@ -2,6 +2,7 @@
 #include "pdf_text.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QtTest>
 
 using namespace pdf;
@@ -133,6 +134,55 @@ private slots:
         QVERIFY2(squeezed.contains(longWord), qPrintable(t));
         for (const QString &line : lines)
             QVERIFY2(line.trimmed().size() < 40, qPrintable(line));
+    }
+
+    // Party names in the Indian scripts print in their own letters (not as empty boxes), in plain
+    // and bold text and in table cells, and the PDF embeds only the letters it uses.
+    void indianNamesReadBack()
+    {
+        const QStringList names{QStringLiteral("मोहन लाल"), QStringLiteral("கமலா"), QStringLiteral("রহমান")};
+        auto statement = [](const QStringList &parties) {
+            PdfDocument doc(PageFormat::a4());
+            QList<TableRow> rows;
+            for (const QString &p : parties)
+                rows.append({{cell(p), cell(QStringLiteral("1,250.00"), TextStyle().aligned(Qt::AlignRight))}});
+            doc.add(text(parties.first(), TextStyle().sized(14).bolded()));
+            doc.add(table({TableColumn::relative(3), TableColumn::relative(1)},
+                          {{{cell(QStringLiteral("Party")), cell(QStringLiteral("Balance"))}}}, rows));
+            return doc.toPdf();
+        };
+        const QByteArray indian = statement(names);
+        const QStringList lines = pdfText(indian).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0).trimmed(), names[0]);
+        for (const QString &name : names) {
+            const bool found = std::any_of(lines.cbegin() + 1, lines.cend(), [&](const QString &l) {
+                return l.simplified().startsWith(name + QStringLiteral(" 1,250.00"));
+            });
+            QVERIFY2(found, qPrintable(name + QStringLiteral("\n---\n") + lines.join(u'\n')));
+        }
+        const QByteArray latin = statement({QStringLiteral("Mohan Lal"), QStringLiteral("Kamala"), QStringLiteral("Rahman")});
+        const qsizetype growth = indian.size() - latin.size();
+        qInfo("Three Indian names add %lld bytes to the PDF (%lld against %lld)", qlonglong(growth),
+              qlonglong(indian.size()), qlonglong(latin.size()));
+        // Whole faces would add several hundred kilobytes; subsets a few.
+        QVERIFY2(growth < 60000, qPrintable(QString::number(growth)));
+    }
+
+    // Codes in narrow table cells are set smaller on one line instead of being split, while
+    // words still wrap.
+    void codesInTableCellsStayWhole()
+    {
+        const QStringList codes{QStringLiteral("29AAACM1234A1Z9"), QStringLiteral("OB-IMPORT-1"),
+                                QStringLiteral("+91 98765 43210"), QStringLiteral("85176290")};
+        PdfDocument doc(PageFormat::a5());
+        QList<TableRow> rows;
+        for (const QString &code : codes)
+            rows.append({{cell(code), cell(QStringLiteral("Shree Ganesh Trading Company Private Limited"))}});
+        doc.add(table({TableColumn::fixed(60), TableColumn::fixed(60)}, {}, rows));
+        const QString t = pdfText(doc.toPdf());
+        for (const QString &code : codes)
+            QVERIFY2(t.contains(code), qPrintable(code + QStringLiteral("\n---\n") + t));
+        QVERIFY2(!t.contains(QStringLiteral("Shree Ganesh Trading Company")), qPrintable(t));   // wrapped
     }
 
     void richTextRowsAndRupeeSign()

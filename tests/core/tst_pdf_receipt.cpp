@@ -5,6 +5,7 @@
 #include "sync_wait.h"
 
 #include <QImage>
+#include <cmath>
 #include <QtTest>
 
 namespace {
@@ -27,6 +28,50 @@ ReceiptBill longBill(int lines)
     }
     b.grandTotal = total;
     b.cashPaid = total;
+    return b;
+}
+
+// One line at 5 % GST whose GST comes to exactly gstPaise: its GST-inclusive value is 21 times it.
+ReceiptBill billWithGst(qint64 gstPaise)
+{
+    ReceiptBill b = sampleBill();
+    const double gross = double(gstPaise * 21) / 100.0;
+    b.items = {CartItem(sampleProduct(1, QStringLiteral("Rice"), gross, 5, QStringLiteral("1006")), 1, gross)};
+    b.grandTotal = gross;
+    b.cashPaid = gross;
+    return b;
+}
+
+// The line of the 80 mm GST summary whose first column is hsn.
+QString thermalSummaryLine(const ReceiptBill &bill, const QString &hsn)
+{
+    const QStringList lines = thermalLines(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, bill).build());
+    const qsizetype start = lines.indexOf(QStringLiteral("GST SUMMARY"));
+    for (qsizetype i = start; start >= 0 && i < lines.size(); ++i) {
+        if (lines[i].startsWith(hsn))
+            return lines[i];
+    }
+    return {};
+}
+
+// The figures of a summary line: "1006 5% 183.00 4.58 4.57 9.15" gives 183.00, 4.58, 4.57, 9.15.
+QStringList figures(const QString &line)
+{
+    QStringList out = line.split(u' ', Qt::SkipEmptyParts);
+    return out.mid(2);
+}
+
+qint64 paise(const QString &amount) { return qint64(std::llround(amount.toDouble() * 100)); }
+
+// A stored inter-state sale: one line at 18 % on which the server booked integrated tax.
+ReceiptBill interStateBill()
+{
+    ReceiptBill b = sampleBill();
+    b.items = {CartItem(sampleProduct(1, QStringLiteral("Steel Almirah"), 1124.99, 18, QStringLiteral("9403")), 1, 1124.99)};
+    b.customerGst = QStringLiteral("27AAACM1234A1Z9");
+    b.storedTax = {StoredLineTax{QStringLiteral("9403"), 18, 953.38, 0, 0, 171.61, 171.61}};
+    b.grandTotal = 1124.99;
+    b.cashPaid = 1124.99;
     return b;
 }
 
@@ -57,6 +102,66 @@ private slots:
             QVERIFY2(t.contains(expected), qPrintable(expected + QStringLiteral("\n---\n") + t));
         QVERIFY(!t.contains(QStringLiteral("Change")));
         QVERIFY(!t.contains(QStringLiteral("Phone")));
+    }
+
+    // Every printed split adds up to the printed GST, on the roll and on the page: the cart's own
+    // GST is halved with the central half rounded up to the paisa, stored halves print as stored.
+    void gstHalvesAddUp_data()
+    {
+        QTest::addColumn<qint64>("gst");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("cgst");
+        QTest::addColumn<QString>("sgst");
+        QTest::newRow("9.15") << qint64(915) << false << "4.58" << "4.57";
+        QTest::newRow("10.29") << qint64(1029) << false << "5.15" << "5.14";
+        QTest::newRow("0.01") << qint64(1) << false << "0.01" << "0.00";
+        QTest::newRow("1234.57") << qint64(123457) << false << "617.29" << "617.28";
+        QTest::newRow("stored 9.15") << qint64(915) << true << "4.58" << "4.57";
+        QTest::newRow("stored 10.29") << qint64(1029) << true << "5.14" << "5.15";
+    }
+    void gstHalvesAddUp()
+    {
+        QFETCH(qint64, gst);
+        QFETCH(bool, stored);
+        QFETCH(QString, cgst);
+        QFETCH(QString, sgst);
+        ReceiptBill b = billWithGst(gst);
+        const QString taxable = ReceiptBuilder::paiseText(gst * 20);
+        if (stored) {
+            b.storedTax = {StoredLineTax{QStringLiteral("1006"), 5, double(gst * 20) / 100.0, cgst.toDouble(),
+                                        sgst.toDouble(), 0, double(gst) / 100.0}};
+        }
+        const QString gstText = ReceiptBuilder::paiseText(gst);
+
+        const QStringList roll = figures(thermalSummaryLine(b, QStringLiteral("1006")));
+        QCOMPARE(roll, (QStringList{taxable, cgst, sgst, gstText}));
+        QCOMPARE(paise(roll[1]) + paise(roll[2]), paise(roll[3]));
+
+        const QString page = pdfTextSimplified(buildPdf(b));
+        const QString row = QStringList{QStringLiteral("1006"), taxable, cgst, sgst, ReceiptBuilder::paiseText(gst * 21)}.join(u' ');
+        QVERIFY2(page.contains(row), qPrintable(row + QStringLiteral("\n---\n") + page));
+        QVERIFY2(page.contains(QStringLiteral("GST ₹ ") + gstText), qPrintable(page));
+    }
+
+    // An inter-state bill prints the integrated tax the server booked, and the buyer's GSTIN.
+    void storedIntegratedTaxPrintsAsStored()
+    {
+        const ReceiptBill b = interStateBill();
+        const QStringList roll = thermalLines(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, b).build());
+        QVERIFY2(roll.contains(QStringLiteral("HSN    Rate  Taxable          IGST     GST")), qPrintable(roll.join(u'\n')));
+        QVERIFY(roll.contains(QStringLiteral("9403    18%   953.38        171.61  171.61")));
+        QVERIFY(roll.contains(QStringLiteral("GSTIN: 27AAACM1234A1Z9")));
+        QVERIFY(!roll.join(u'\n').contains(QStringLiteral("CGST")));
+
+        const QStringList narrow = thermalLines(ReceiptBuilder(PrinterConfig{PaperSize::mm58}, b).build());
+        QVERIFY2(narrow.contains(QStringLiteral("IGST:                     171.61")), qPrintable(narrow.join(u'\n')));
+
+        const QString page = pdfTextSimplified(buildPdf(b));
+        QVERIFY2(page.contains(QStringLiteral("HSN Taxable IGST Total")), qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral("9403 953.38 171.61 1124.99")));
+        QVERIFY(page.contains(QStringLiteral("Subtotal ₹ 953.38 GST ₹ 171.61")));
+        QVERIFY(page.contains(QStringLiteral("GSTIN 27AAACM1234A1Z9")));
+        QVERIFY(!page.contains(QStringLiteral("CGST")));
     }
 
     void retailInvoiceShowsTheGstInclusiveSum()

@@ -456,6 +456,24 @@ private slots:
         QCOMPARE(t.requests(), 1);
     }
 
+    // In the invoice PDF a bill number and a GSTIN come out whole (a GSTIN copied from the PDF
+    // is the GSTIN), and a party named in Devanagari reads back in its own letters.
+    void invoicePdfKeepsCodesWholeAndIndianNames()
+    {
+        Fixture t;
+        Json first = invoice(101, QStringLiteral("OB-IMPORT-2025-000123"));
+        first["partyGst"] = "27AAACM1234A1Z9";
+        first["partyName"] = "मोहन लाल";
+        t.server.onJson("GET", kGst, reply(Json::array({first}), false, 1));
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const QString pdf = pdfText(t.fakes.share->shared[0].file.bytes);
+        for (const QString &whole : {QStringLiteral("OB-IMPORT-2025-000123"), QStringLiteral("27AAACM1234A1Z9"),
+                                     QStringLiteral("मोहन लाल")})
+            QVERIFY2(pdf.contains(whole), qPrintable(whole + QStringLiteral("\n---\n") + pdf));
+    }
+
     void invoicesExportFetchesEveryPage()
     {
         Fixture t;

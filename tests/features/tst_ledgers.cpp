@@ -672,13 +672,15 @@ private slots:
         QTest::newRow("amp") << "A & B Traders" << "Ledger-A-B-Traders.pdf";
         QTest::newRow("dots") << "R.K. Stores" << "Ledger-R-K-Stores.pdf";
         QTest::newRow("brackets") << "Shree Traders (Pune)" << "Ledger-Shree-Traders-Pune-.pdf";
+        QTest::newRow("devanagari") << "मोहन लाल" << "Ledger-12.pdf";
+        QTest::newRow("bengali") << "রহমান" << "Ledger-12.pdf";
     }
 
     void statementFileNames()
     {
         QFETCH(QString, name);
         QFETCH(QString, file);
-        QCOMPARE(ledgerStatementFileName(name), file);
+        QCOMPARE(ledgerStatementFileName(name, 12), file);
     }
 
     void theStatementPdfAndItsPrint()

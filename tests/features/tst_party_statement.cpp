@@ -513,6 +513,10 @@ private slots:
                             "\"1250.50\",\"1250.50\",\"-1250.50\",\"0.00\",\"Cash\",\"\"\n"));
         QCOMPARE(statementFileName(QString(), "csv"), QStringLiteral("Statement-.csv"));
         QCOMPARE(statementFileName(QStringLiteral("(R.K.) Stores"), "pdf"), QStringLiteral("Statement--R-K-Stores.pdf"));
+        // Names with no Latin letter keep apart by the party's id.
+        QCOMPARE(statementFileName(QStringLiteral("मोहन लाल"), "pdf", 42), QStringLiteral("Statement-42.pdf"));
+        QCOMPARE(statementFileName(QStringLiteral("முருகன்"), "csv", 43), QStringLiteral("Statement-43.csv"));
+        QCOMPARE(statementFileName(QStringLiteral("(R.K.) Stores"), "pdf", 44), QStringLiteral("Statement--R-K-Stores.pdf"));
     }
 
     void pdfAndPrint()

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QToolButton>
@@ -46,6 +47,24 @@ Json storedSale(const char *type = "sale", double discount = 11.8)
                                             {"discountPercent", 0}, {"gstRate", 0}, {"useSubUnit", false}}})},
                 {"payments", Json::array({Json{{"mode", "Cash"}, {"amount", 100}},
                                           Json{{"mode", "UPI"}, {"amount", 20}, {"bankId", 4}, {"bankName", "HDFC Current"}}})}};
+}
+
+// Two soap bars (236.00 at 18 %) as the server stored them for a buyer in another state: the GST
+// booked as integrated tax.
+Json storedSoapLine()
+{
+    return Json{{"productId", 12}, {"productName", "Soap Bar"}, {"hsn", "1905"}, {"unit", "PCS"},
+                {"quantity", 2}, {"rate", 100.0}, {"discountPercent", 0}, {"amount", 200.0},
+                {"gstRate", 18}, {"gstAmount", 36.0}, {"cgstAmount", 0}, {"sgstAmount", 0}, {"igstAmount", 36.0}};
+}
+
+Json storedInterStateSale()
+{
+    return Json{{"saleId", 501}, {"billNo", "S-1001"}, {"billDate", "2025-03-05T14:07:09"}, {"voucherType", "sale"},
+                {"customerName", "Mumbai Traders"}, {"customerId", 8}, {"customerGst", "27AAACM1234A1Z9"},
+                {"productTotal", 200.0}, {"gstTotal", 36.0}, {"grandTotal", 236.0},
+                {"items", Json::array({storedSoapLine()})},
+                {"payments", Json::array({Json{{"mode", "Cash"}, {"amount", 236.0}}})}};
 }
 
 Json networkPrinter(quint16 port, const char *autoPrint = "printAfterSale", int copies = 3)
@@ -439,6 +458,76 @@ private slots:
         QVERIFY(bytes.contains("Come again"));
         QTRY_COMPARE(previews.count(), 1);
         QVERIFY(f.state()->cart().isEmpty());
+    }
+
+    // The paper of a saved sale carries the tax the server stored: a buyer in another state gets
+    // the integrated tax, read from the save's reply or else read back once before printing. Only
+    // when that read fails does the cart's own split print, and the log says so.
+    void printedTaxIsTheStoredTax_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<bool>("integrated");
+        QTest::newRow("read back") << "read" << 1 << true;
+        QTest::newRow("in the save's reply") << "reply" << 0 << true;
+        QTest::newRow("read fails") << "fails" << 1 << false;
+    }
+    void printedTaxIsTheStoredTax()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, reads);
+        QFETCH(bool, integrated);
+        PosFixture f;
+        FakePrinter printer;
+        f.server.onJson("GET", printerPath, networkPrinter(printer.port(), "printAfterSale", 1));
+        Json lookupsWithBuyer = lookups();
+        lookupsWithBuyer["customers"].push_back(
+            Json{{"id", 8}, {"name", "Mumbai Traders"}, {"gst", "27AAACM1234A1Z9"}, {"location", "Maharashtra"}});
+        f.server.onJson("GET", lookupsPath, lookupsWithBuyer);
+        Json reply = saleReply("S-1001", 236);
+        if (source == u"reply")
+            reply["items"] = Json::array({storedSoapLine()});
+        f.server.onJson("POST", salesPath, reply);
+        const QString stored = salesPath + QStringLiteral("/501");
+        if (source == u"fails") {
+            f.server.onJson("GET", stored, Json{{"message", "Database busy"}}, 503);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                                   "S-1001: the stored voucher could not be read .*Database busy.*cart's own GST split")));
+        } else {
+            f.server.onJson("GET", stored, storedInterStateSale());
+        }
+        f.openReady();
+        for (const LookupItem &c : f.state()->customers()) {
+            if (c.id == 8)
+                f.state()->setCustomer(c);
+        }
+        QCOMPARE(f.state()->customer()->id, 8);
+        f.search();
+        f.tapProduct(12);
+        f.tapProduct(12);
+        PaymentSheet *sheet = f.openPayment();
+        PosFixture::type(sheet->cashField(), QStringLiteral("236"));
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(printer.waitForClosed(1));
+        const QByteArray paper = printer.received();
+        QVERIFY(paper.contains("GSTIN: 27AAACM1234A1Z9"));
+        if (integrated) {
+            QVERIFY2(paper.contains("HSN    Rate  Taxable          IGST     GST\n"), paper.constData());
+            QVERIFY(paper.contains("1905    18%   200.00         36.00   36.00\n"));
+            QVERIFY(!paper.contains("CGST"));
+        } else {
+            QVERIFY2(paper.contains("HSN    Rate  Taxable   CGST   SGST     GST\n"), paper.constData());
+            QVERIFY(paper.contains("1905    18%   200.00  18.00  18.00   36.00\n"));
+            QVERIFY(!paper.contains("IGST"));
+        }
+        QCOMPARE(f.server.countTo(stored, "GET"), reads);
+        // The preview prints and shares the same bill.
+        QTRY_VERIFY(preview(f));
+        const BillPreviewArgs &bill = preview(f)->state()->bill();
+        QCOMPARE(bill.customerGst, QStringLiteral("27AAACM1234A1Z9"));
+        QCOMPARE(bill.storedTax.size(), integrated ? 1 : 0);
+        if (integrated)
+            QCOMPARE(bill.storedTax.first().igst, 36.0);
     }
 
     void printModes_data()

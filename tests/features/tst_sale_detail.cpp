@@ -618,6 +618,8 @@ private slots:
         QCOMPARE(received, wire(screen->state()->receiptBill(), PaperSize::mm80));
         QVERIFY2(received.contains("6 Pcs x 40.00"), received.constData());
         QVERIFY(received.contains("240.01"));
+        // The GST summary prints the halves the server stored, not halves of its own.
+        QVERIFY(received.contains("3401    18%   203.40  18.30  18.31   36.61\n"));
 
         // The preview shows the same line.
         screen->previewAction()->trigger();

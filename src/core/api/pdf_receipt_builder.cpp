@@ -189,7 +189,13 @@ Block PdfReceiptBuilder::buildTotals() const
         gross += value;
         gst += value - item.taxable();
     }
-    QList<Block> rows{totalRow(QStringLiteral("Subtotal"), tax ? gross - gst : gross)};
+    double taxable = gross - gst;
+    if (!m_bill.storedTax.isEmpty()) {
+        // The figures the server booked, so that the bill agrees with the stored voucher.
+        taxable = m_bill.taxableTotal();
+        gst = m_bill.gstTotal();
+    }
+    QList<Block> rows{totalRow(QStringLiteral("Subtotal"), tax ? taxable : gross)};
     if (tax && gst > 0)
         rows << totalRow(QStringLiteral("GST"), gst);
     if (m_bill.discount > 0)
@@ -223,46 +229,48 @@ Block PdfReceiptBuilder::buildPayments() const
 
 Block PdfReceiptBuilder::buildGstTable() const
 {
-    QList<GstRow> buckets;
-    QHash<QPair<QString, double>, qsizetype> index;
-    for (const CartItem &item : m_bill.items) {
-        const PosProduct &p = item.product();
-        if (!(p.gstRate > 0))
-            continue;
-        const double value = lineValue(item);
-        const double half = (value - item.taxable()) / 2;
-        const QPair<QString, double> key(p.hsn, p.gstRate);
-        auto it = index.constFind(key);
-        if (it == index.constEnd()) {
-            it = index.insert(key, buckets.size());
-            buckets.append({p.hsn});
-        }
-        GstRow &b = buckets[*it];
-        b.taxable += value / (1 + p.gstRate / 100);
-        b.cgst += half;
-        b.sgst += half;
-        b.total += value;
-    }
+    const QList<GstSummaryRow> buckets = m_bill.gstSummary();
     if (buckets.isEmpty())
         return column({});
+    bool split = false;
+    bool integrated = false;
+    for (const GstSummaryRow &b : buckets) {
+        split = split || b.cgst != 0 || b.sgst != 0;
+        integrated = integrated || b.igst != 0;
+    }
+    // The central and state halves unless the server booked integrated tax.
+    split = split || !integrated;
     const TextStyle head = style(8, kDark, true, Qt::AlignHCenter).shrinking();
     const TextStyle centred = style(8, kDark, false, Qt::AlignHCenter).shrinking();
+    QList<TableColumn> columns{TableColumn::relative(1.2), TableColumn::relative(1)};
+    QList<Cell> header{cell(QStringLiteral("HSN"), style(8, kDark, true)), cell(QStringLiteral("Taxable"), head)};
+    if (split) {
+        columns << TableColumn::relative(1) << TableColumn::relative(1);
+        header << cell(QStringLiteral("CGST"), head) << cell(QStringLiteral("SGST"), head);
+    }
+    if (integrated) {
+        columns << TableColumn::relative(1);
+        header << cell(QStringLiteral("IGST"), head);
+    }
+    columns << TableColumn::relative(1);
+    header << cell(QStringLiteral("Total"), head);
     QList<TableRow> rows;
-    for (const GstRow &b : buckets) {
-        rows.append({{cell(b.hsn.isEmpty() ? QStringLiteral("-") : b.hsn, style(8)),
-                      cell(ReceiptBuilder::amount(b.taxable), centred), cell(ReceiptBuilder::amount(b.cgst), centred),
-                      cell(ReceiptBuilder::amount(b.sgst), centred), cell(ReceiptBuilder::amount(b.total), centred)}});
+    for (const GstSummaryRow &b : buckets) {
+        QList<Cell> cells{cell(b.hsn.isEmpty() ? QStringLiteral("-") : b.hsn, style(8)),
+                          cell(ReceiptBuilder::paiseText(b.taxable), centred)};
+        if (split)
+            cells << cell(ReceiptBuilder::paiseText(b.cgst), centred) << cell(ReceiptBuilder::paiseText(b.sgst), centred);
+        if (integrated)
+            cells << cell(ReceiptBuilder::paiseText(b.igst), centred);
+        cells << cell(ReceiptBuilder::paiseText(b.total()), centred);
+        rows.append(TableRow(cells));
     }
     TableStyle st;
     st.gridWidth = 0.5;
     st.gridColor = kBorder;
     st.cellPadding = Insets{4, 3, 4, 3};
     st.headerFill = kLightFill;
-    return table({TableColumn::relative(1.2), TableColumn::relative(1), TableColumn::relative(1), TableColumn::relative(1),
-                  TableColumn::relative(1)},
-                 {{{cell(QStringLiteral("HSN"), style(8, kDark, true)), cell(QStringLiteral("Taxable"), head),
-                    cell(QStringLiteral("CGST"), head), cell(QStringLiteral("SGST"), head), cell(QStringLiteral("Total"), head)}}},
-                 rows, st);
+    return table(columns, {TableRow(header)}, rows, st);
 }
 
 Block PdfReceiptBuilder::buildFooter() const

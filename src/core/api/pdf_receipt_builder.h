@@ -19,15 +19,6 @@ public:
     QByteArray buildNow() const;
 
 private:
-    struct GstRow
-    {
-        QString hsn;
-        double taxable = 0;
-        double cgst = 0;
-        double sgst = 0;
-        double total = 0;
-    };
-
     pdf::Block buildHeader() const;
     pdf::Block buildDocumentTag() const;
     pdf::Block invoiceTitle() const;

@@ -3,11 +3,41 @@
 #include "core/api/printer_config.h"
 #include "core/models/cart_models.h"
 #include "core/models/date_time.h"
+#include "core/models/sale_models.h"
 #include "core/models/session.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
+
+// The tax the server booked on one line of a stored voucher.
+struct StoredLineTax
+{
+    QString hsn;
+    double rate = 0;      // GST percent
+    double taxable = 0;
+    double cgst = 0;
+    double sgst = 0;
+    double igst = 0;
+    double gst = 0;       // the line's GST as stored; halved here only when no head is stored
+
+    static QList<StoredLineTax> of(const QList<SaleDetailItem> &lines);
+};
+
+// One row of a bill's GST summary: one HSN code at one rate, in whole paise, so that the heads
+// printed add up to the GST printed and the row to its total.
+struct GstSummaryRow
+{
+    QString hsn;
+    double rate = 0;
+    qint64 taxable = 0;
+    qint64 cgst = 0;
+    qint64 sgst = 0;
+    qint64 igst = 0;
+
+    qint64 gst() const { return cgst + sgst + igst; }
+    qint64 total() const { return taxable + gst(); }
+};
 
 // One bill as the receipt builders and the print dispatcher take it. Use with designated
 // initialisers: ReceiptBill{.session = s, .billNo = "S-12", .billDate = d, .items = lines, ...}.
@@ -32,11 +62,21 @@ struct ReceiptBill
     InvoiceFormat invoiceFormat = InvoiceFormat::auto_;
     bool showShopDetails = true;
     bool showGstDetails = true;
+    // The tax the server booked on the stored lines, in their order; empty: the GST of the items
+    // is split into equal central and state halves here.
+    QList<StoredLineTax> storedTax;
 
     // A tax invoice by the format; "auto" when an item carries GST or the customer has a GSTIN.
     bool isTaxInvoice() const;
     bool hasGst() const;
     bool hasCustomer() const { return customerName && !customerName->isEmpty(); }
+    // Rows in the order their HSN code and rate first appear; lines without GST are left out.
+    // Stored heads are printed as stored; a split of the items' GST gives the central half
+    // rounded to the paisa and the state half the rest.
+    QList<GstSummaryRow> gstSummary() const;
+    // The GST-exclusive sum and the GST of the bill, as stored when the server's figures are known.
+    double taxableTotal() const;
+    double gstTotal() const;
     // The session's footer lines, else the trimmed footer text, else none.
     QStringList footerLines() const;
 };

@@ -75,10 +75,13 @@ QString ReceiptBuilder::amount(double value)
     const double scaled = value * 100.0;
     const double nudge = std::abs(scaled) * 8 * DBL_EPSILON;
     const qint64 cents = qint64(std::llround(scaled + (scaled < 0 ? -nudge : nudge)));
-    const qint64 whole = std::llabs(cents) / 100;
-    const qint64 fraction = std::llabs(cents) % 100;
-    QString s = QString::number(whole) + u'.' + QString::number(fraction).rightJustified(2, u'0');
-    return cents < 0 ? u'-' + s : s;
+    return paiseText(cents);
+}
+
+QString ReceiptBuilder::paiseText(qint64 paise)
+{
+    QString s = QString::number(std::llabs(paise) / 100) + u'.' + QString::number(std::llabs(paise) % 100).rightJustified(2, u'0');
+    return paise < 0 ? u'-' + s : s;
 }
 
 QString ReceiptBuilder::quantityText(double quantity)
@@ -265,60 +268,65 @@ ThermalBytes ReceiptBuilder::build() const
 
 void ReceiptBuilder::buildGstTable(ThermalBytes &out) const
 {
-    QList<GstRow> rows;
-    QHash<QPair<QString, double>, qsizetype> index;
-    for (const CartItem &item : m_bill.items) {
-        const PosProduct &p = item.product();
-        if (!(p.gstRate > 0))
-            continue;
-        const double taxable = item.taxable();
-        const double gross = item.quantity() * item.rate() * (1 - item.discountPercent() / 100);
-        const double half = (gross - taxable) / 2;
-        const QPair<QString, double> key(p.hsn, p.gstRate);
-        auto it = index.constFind(key);
-        if (it == index.constEnd()) {
-            it = index.insert(key, rows.size());
-            rows.append({p.hsn, p.gstRate});
-        }
-        GstRow &row = rows[*it];
-        row.taxable += taxable;
-        row.cgst += half;
-        row.sgst += half;
-        row.total += gross;
-    }
+    const QList<GstSummaryRow> rows = m_bill.gstSummary();
     if (rows.isEmpty())
         return;
 
     line(out, QStringLiteral("GST SUMMARY"));
     const int w = m_w;
-    double taxable = 0;
-    double cgst = 0;
-    double sgst = 0;
-    double gst = 0;
-    for (const GstRow &r : rows) {
-        taxable += r.taxable;
-        cgst += r.cgst;
-        sgst += r.sgst;
-        gst += r.cgst + r.sgst + r.igst;
+    GstSummaryRow sum;
+    bool split = false;
+    bool integrated = false;
+    for (const GstSummaryRow &r : rows) {
+        sum.taxable += r.taxable;
+        sum.cgst += r.cgst;
+        sum.sgst += r.sgst;
+        sum.igst += r.igst;
+        split = split || r.cgst != 0 || r.sgst != 0;
+        integrated = integrated || r.igst != 0;
     }
-    auto hsnOf = [](const GstRow &r) { return r.hsn.isEmpty() ? QStringLiteral("-") : r.hsn; };
+    // The central and state halves unless the server booked integrated tax; a bill with both
+    // (never made by one save) shows all three heads in narrower columns.
+    split = split || !integrated;
+    auto hsnOf = [](const GstSummaryRow &r) { return r.hsn.isEmpty() ? QStringLiteral("-") : r.hsn; };
     if (w >= 48) {
-        line(out, padRight(QStringLiteral("HSN"), 6) + padLeft(QStringLiteral("Rate"), 5) + padLeft(QStringLiteral("Taxable"), 9)
-                      + padLeft(QStringLiteral("CGST"), 7) + padLeft(QStringLiteral("SGST"), 7) + padLeft(QStringLiteral("GST"), 8));
-        for (const GstRow &r : rows)
-            line(out, padRight(hsnOf(r), 6) + padLeft(percentText(r.rate) + u'%', 5) + padLeft(amount(r.taxable), 9)
-                          + padLeft(amount(r.cgst), 7) + padLeft(amount(r.sgst), 7)
-                          + padLeft(amount(r.cgst + r.sgst + r.igst), 8));
+        const int headWidth = 7;
+        const int gstWidth = split && integrated ? 7 : 8;   // all three heads fill 48 characters
+        const int rateWidth = 5;
+        auto heads = [&](const QString &cgst, const QString &sgst, const QString &igst) {
+            QString s;
+            if (split)
+                s += padLeft(cgst, headWidth) + padLeft(sgst, headWidth);
+            if (integrated)
+                s += padLeft(igst, split ? headWidth : 2 * headWidth);
+            return s;
+        };
+        line(out, padRight(QStringLiteral("HSN"), 6) + padLeft(QStringLiteral("Rate"), rateWidth)
+                      + padLeft(QStringLiteral("Taxable"), 9)
+                      + heads(QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"))
+                      + padLeft(QStringLiteral("GST"), gstWidth));
+        for (const GstSummaryRow &r : rows)
+            line(out, padRight(hsnOf(r), 6) + padLeft(percentText(r.rate) + u'%', rateWidth) + padLeft(paiseText(r.taxable), 9)
+                          + heads(paiseText(r.cgst), paiseText(r.sgst), paiseText(r.igst)) + padLeft(paiseText(r.gst()), gstWidth));
         line(out, QString(w, u'-'));
-        line(out, padRight(QStringLiteral("Total"), 11) + padLeft(amount(taxable), 9) + padLeft(amount(cgst), 7)
-                      + padLeft(amount(sgst), 7) + padLeft(amount(gst), 8));
+        line(out, padRight(QStringLiteral("Total"), 6 + rateWidth) + padLeft(paiseText(sum.taxable), 9)
+                      + heads(paiseText(sum.cgst), paiseText(sum.sgst), paiseText(sum.igst)) + padLeft(paiseText(sum.gst()), gstWidth));
     } else {
         line(out, padRight(QStringLiteral("HSN"), 5) + padLeft(QStringLiteral("%"), 4) + padLeft(QStringLiteral("Taxable"), 10)
                       + padLeft(QStringLiteral("GST"), 9));
-        for (const GstRow &r : rows)
-            line(out, padRight(hsnOf(r), 5) + padLeft(percentText(r.rate), 4) + padLeft(amount(r.taxable), 10)
-                          + padLeft(amount(r.cgst + r.sgst + r.igst), 9));
+        for (const GstSummaryRow &r : rows)
+            line(out, padRight(hsnOf(r), 5) + padLeft(percentText(r.rate), 4) + padLeft(paiseText(r.taxable), 10)
+                          + padLeft(paiseText(r.gst()), 9));
         line(out, QString(w, u'-'));
-        line(out, padRight(QStringLiteral("Total"), 9) + padLeft(amount(taxable), 10) + padLeft(amount(gst), 9));
+        line(out, padRight(QStringLiteral("Total"), 9) + padLeft(paiseText(sum.taxable), 10) + padLeft(paiseText(sum.gst()), 9));
+        // The narrow summary has no room for the heads: integrated tax is named under it, since a
+        // reader would otherwise take the GST for central and state halves.
+        if (integrated) {
+            if (split) {
+                line(out, twoColumns(QStringLiteral("CGST:"), paiseText(sum.cgst), w));
+                line(out, twoColumns(QStringLiteral("SGST:"), paiseText(sum.sgst), w));
+            }
+            line(out, twoColumns(QStringLiteral("IGST:"), paiseText(sum.igst), w));
+        }
     }
 }

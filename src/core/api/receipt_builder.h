@@ -36,23 +36,14 @@ public:
     static QString twoColumns(const QString &left, const QString &right, int width);
     // Two decimals, halves away from zero, no grouping: "1234.50", "-0.40".
     static QString amount(double value);
+    // An amount in whole paise as amount() writes it: "4.58", "-0.01".
+    static QString paiseText(qint64 paise);
     // "2" for a whole quantity, else "1.50".
     static QString quantityText(double quantity);
     // "18" for a whole rate, else the shortest text that reads back the same ("12.5").
     static QString percentText(double percent);
 
 private:
-    struct GstRow
-    {
-        QString hsn;
-        double rate = 0;
-        double taxable = 0;
-        double cgst = 0;
-        double sgst = 0;
-        double igst = 0;
-        double total = 0;
-    };
-
     bool canUseDoubleWidth(const QString &text) const;
     void buildGstTable(ThermalBytes &out) const;
 

@@ -17,12 +17,28 @@ bool isCash(const SalePayment &p) { return p.mode.toLower() == QLatin1String("ca
 SaleResponse SaleResponse::fromJson(const Json &json)
 {
     JsonReader in(json);
-    // "saleId" is not read: the server has stored the voucher whatever it sends there, and failing
-    // here would lead the user to save the same bill a second time.
+    // "saleId" and the lines are optional here: the server has stored the voucher whatever it
+    // sends there, and failing here would lead the user to save the same bill a second time.
     SaleResponse r;
     r.billNo = in.text("billNo");
     r.grandTotal = in.number("grandTotal");
     r.billDate = in.date("billDate");
+    if (const Json *id = in.value("saleId"); id && id->is_number_integer())
+        r.saleId = id->get<qint64>();
+    if (const Json *lines = in.value("items"); lines && lines->is_array() && !lines->empty()) {
+        // Only lines that carry the booked heads can stand for the stored voucher's tax.
+        bool taxed = true;
+        for (const Json &line : *lines)
+            taxed = taxed && line.is_object() && line.contains("cgstAmount") && line.contains("sgstAmount")
+                && line.contains("igstAmount");
+        if (taxed) {
+            try {
+                r.items = JsonReader::listOf<SaleDetailItem>(lines);
+            } catch (const std::exception &) {
+                r.items.reset();
+            }
+        }
+    }
     return r;
 }
 

@@ -8,16 +8,6 @@
 #include <QString>
 #include <optional>
 
-// The answer to every voucher save.
-struct SaleResponse
-{
-    QString billNo;
-    double grandTotal = 0.0;
-    DateTime billDate;
-
-    static SaleResponse fromJson(const Json &json);
-};
-
 // One line of a stored voucher.
 struct SaleDetailItem
 {
@@ -38,6 +28,20 @@ struct SaleDetailItem
     bool useSubUnit = false;
 
     static SaleDetailItem fromJson(const Json &json);
+};
+
+// The answer to every voucher save.
+struct SaleResponse
+{
+    QString billNo;
+    double grandTotal = 0.0;
+    DateTime billDate;
+    // Read where the reply gives them in a readable form, never failing the save: the stored
+    // voucher's id, and its lines with the tax the server booked on them.
+    std::optional<qint64> saleId;
+    std::optional<QList<SaleDetailItem>> items;
+
+    static SaleResponse fromJson(const Json &json);
 };
 
 // One payment of a stored voucher.

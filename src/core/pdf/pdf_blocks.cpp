@@ -1,4 +1,5 @@
 #include "core/pdf/pdf_engine.h"
+#include "core/pdf/pdf_fonts.h"
 
 #include <QPainterPath>
 #include <algorithm>
@@ -9,7 +10,12 @@ namespace pdf {
 // ---------------------------------------------------------------------------------------------
 // Fonts and painting helpers
 
-FontCache::FontCache(const QString &family, QPaintDevice *device) : m_family(family), m_device(device) {}
+FontCache::FontCache(const QString &family, QPaintDevice *device)
+    : m_family(family), m_families(fontFamilies()), m_device(device)
+{
+    if (m_families.isEmpty() || m_families.first() != family)
+        m_families.prepend(family);
+}
 
 int FontCache::indexOf(const TextStyle &style)
 {
@@ -23,6 +29,8 @@ int FontCache::indexOf(const TextStyle &style)
             return m_last = int(i);
     }
     QFont font(m_family);
+    // Letters the family lacks (the Indian scripts) come from the bundled fallbacks, per character.
+    font.setFamilies(m_families);
     font.setPointSizeF(style.size > 0 ? style.size : 1);
     font.setBold(style.bold);
     // Unhinted outlines keep fractional advances, so that text measured here sits exactly where
@@ -663,6 +671,25 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Tables
 
+// A bill number, GSTIN, HSN code, phone number or figure: one word holding a digit, or digits with
+// only blanks and + - ( ) among them. Broken over two lines it is misread and copies out split, so
+// a table sets it smaller instead.
+bool isCode(const QString &text)
+{
+    bool digit = false;
+    bool blank = false;
+    bool other = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (c.isSpace())
+            blank = true;
+        else if (c != u'+' && c != u'-' && c != u'(' && c != u')')
+            other = true;
+    }
+    return digit && !(blank && other) && !text.contains(u'\n');
+}
+
 struct CellLayout
 {
     double x;
@@ -835,7 +862,9 @@ private:
                 cl.content = joinSlices(std::move(sl));
                 cl.isBlock = true;
             } else {
-                const TextStyle style = r.bold ? c.style.bolded() : c.style;
+                TextStyle style = r.bold ? c.style.bolded() : c.style;
+                if (isCode(c.text))
+                    style.shrinkToFit = true;
                 cl.text = layoutText(ctx, {Span{c.text, style}}, inner);
                 cl.height = cl.text.height;
             }

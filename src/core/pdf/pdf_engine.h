@@ -39,6 +39,7 @@ public:
 
 private:
     QString m_family;
+    QStringList m_families;
     QPaintDevice *m_device;
     std::vector<Entry> m_entries;
     int m_last = -1;

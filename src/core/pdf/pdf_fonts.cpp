@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QStringList>
+#include <QtGlobal>
 
 // The resources live in the static core library; referencing their initialiser keeps the
 // linker from dropping them.
@@ -11,11 +12,20 @@ static void initAssetResources() { Q_INIT_RESOURCE(assets); }
 
 namespace pdf {
 
-QString fontFamily()
+namespace {
+
+struct Faces
 {
-    static QString family;
-    if (!family.isEmpty())
-        return family;
+    QString family;
+    QStringList fallbacks;
+};
+
+// The Indian scripts a shop's party and product names come in; DejaVu Sans has none of them.
+const char *const kIndianScripts[] = {"Devanagari", "Bengali", "Gujarati", "Gurmukhi", "Kannada",
+                                      "Malayalam",  "Oriya",   "Tamil",    "Telugu"};
+
+Faces loadFaces()
+{
     initAssetResources();
     const int regular = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSans.ttf"));
     const int bold = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSans-Bold.ttf"));
@@ -24,8 +34,31 @@ QString fontFamily()
     const QStringList families = QFontDatabase::applicationFontFamilies(regular);
     if (families.isEmpty())
         throw AppError(QStringLiteral("The PDF font could not be loaded."));
-    family = families.first();
-    return family;
+    Faces faces{families.first(), {}};
+    for (const char *script : kIndianScripts) {
+        const QString stem = QStringLiteral(":/fonts/NotoSans") + QLatin1String(script);
+        const int id = QFontDatabase::addApplicationFont(stem + QStringLiteral("-Regular.ttf"));
+        QFontDatabase::addApplicationFont(stem + QStringLiteral("-Bold.ttf"));
+        const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        // A missing face costs that script its letters, not the whole document.
+        if (names.isEmpty())
+            qWarning("The PDF face for %s could not be loaded", script);
+        else
+            faces.fallbacks << names.first();
+    }
+    return faces;
 }
+
+const Faces &faces()
+{
+    static const Faces loaded = loadFaces();
+    return loaded;
+}
+
+} // namespace
+
+QString fontFamily() { return faces().family; }
+
+QStringList fontFamilies() { return QStringList{faces().family} + faces().fallbacks; }
 
 } // namespace pdf

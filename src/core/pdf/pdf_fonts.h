@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace pdf {
 
@@ -8,5 +9,10 @@ namespace pdf {
 // from the application's resources on first use. Raises AppError when they cannot be loaded.
 // Needs a QGuiApplication.
 QString fontFamily();
+
+// That family first, then the bundled Noto Sans faces of the Indian scripts: a character the
+// first lacks is taken from the next that has it, so a name prints the same in every PDF on every
+// system. Registers them as fontFamily() does.
+QStringList fontFamilies();
 
 } // namespace pdf

@@ -173,6 +173,7 @@ ReceiptBill BillPreviewScreenState::receiptBill(const std::optional<SavedPrinter
     b.customerPhone = printPhone();
     b.customerAddress = printAddress();
     b.customerGst = m_bill.customerGst;
+    b.storedTax = m_bill.storedTax;
     b.documentTag = documentTag();
     b.footerText = printer ? printer->footerText : kDefaultReceiptFooter;
     b.invoiceFormat = printer ? printer->invoiceFormat : InvoiceFormat::auto_;

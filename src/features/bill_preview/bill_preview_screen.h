@@ -53,6 +53,8 @@ struct BillPreviewArgs
     std::optional<QString> fallbackCustomerName;
     std::optional<QString> fallbackCustomerPhone;
     std::optional<QString> fallbackCustomerAddress;
+    // The tax the server booked on a stored bill's lines; empty: split from the items.
+    QList<StoredLineTax> storedTax;
 };
 
 // The bill preview's data and actions, apart from its pixels. It reads the saved printer from

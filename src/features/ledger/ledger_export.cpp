@@ -5,6 +5,7 @@
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
 #include "core/utils/csv_writer.h"
+#include "features/ledger/party_statement_export.h"
 
 #include <cmath>
 
@@ -235,9 +236,9 @@ QByteArray ledgerPdf(const LedgerExportJob &job, const QList<LedgerParty> &rows,
     return doc.toPdf();
 }
 
-QString ledgerStatementFileName(const QString &ledgerName)
+QString ledgerStatementFileName(const QString &ledgerName, std::optional<qint64> ledgerId)
 {
-    return QStringLiteral("Ledger-") + ReportText::safeFileName(ledgerName, false) + QStringLiteral(".pdf");
+    return QStringLiteral("Ledger-") + partyFileStem(ledgerName, ledgerId) + QStringLiteral(".pdf");
 }
 
 QString ledgerStatementDate(const DateTime &date)

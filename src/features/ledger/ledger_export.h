@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // What a ledger list was loaded with: the group (0: all) and the trimmed search.
 struct LedgerQuery
@@ -50,8 +51,8 @@ QString ledgerCsv(const QList<LedgerParty> &rows);
 // The A4 landscape master listing, its header and footer on every page.
 QByteArray ledgerPdf(const LedgerExportJob &job, const QList<LedgerParty> &rows, const QDateTime &now);
 
-// "Ledger-A-B-Traders.pdf"
-QString ledgerStatementFileName(const QString &ledgerName);
+// "Ledger-A-B-Traders.pdf"; "Ledger-12.pdf" for a name with no Latin letter or digit.
+QString ledgerStatementFileName(const QString &ledgerName, std::optional<qint64> ledgerId = {});
 // The date a statement row shows: "05 Mar 2025", empty for a year of 1900 or before.
 QString ledgerStatementDate(const DateTime &date);
 // The A4 portrait statement of one ledger.

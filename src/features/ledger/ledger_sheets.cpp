@@ -624,7 +624,7 @@ QCoro::Task<> LedgerDetailSheet::printOrShare(QString action)
         co_return;
     m_busy = true;
     QPointer<LedgerDetailSheet> self(this);
-    const QString fileName = ledgerStatementFileName(m_ledger.name);
+    const QString fileName = ledgerStatementFileName(m_ledger.name, m_ledger.id);
     const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::WithoutException);
     ReportExporter::Build build = [ledger = m_ledger, rows = m_rows->rows()]() -> QCoro::Task<QByteArray> {
         co_return ledgerStatementPdf(ledger, rows);

@@ -6,6 +6,8 @@
 #include "core/reports/report_text.h"
 #include "core/utils/csv_writer.h"
 
+#include <algorithm>
+
 namespace {
 constexpr qint64 kExportPageSize = 200;
 } // namespace
@@ -30,9 +32,19 @@ QCoro::Task<QList<PartyStatementRow>> statementExportRows(StatementExportJob job
                                      PageStopRule::emptyPageOrComplete);
 }
 
-QString statementFileName(const QString &partyName, const QString &extension)
+QString statementFileName(const QString &partyName, const QString &extension, std::optional<qint64> partyId)
 {
-    return QStringLiteral("Statement-") + ReportText::safeFileName(partyName, false) + QLatin1Char('.') + extension;
+    return QStringLiteral("Statement-") + partyFileStem(partyName, partyId) + QLatin1Char('.') + extension;
+}
+
+QString partyFileStem(const QString &name, std::optional<qint64> id)
+{
+    const QString safe = ReportText::safeFileName(name, false);
+    // A name in another script keeps no letter here; its id keeps two such parties' files apart.
+    const bool kept = std::any_of(safe.cbegin(), safe.cend(), [](QChar c) { return c != u'-'; });
+    if (!name.isEmpty() && !kept && id)
+        return QString::number(*id);
+    return safe;
 }
 
 QString partyStatementCsv(const QList<PartyStatementRow> &rows)

@@ -33,8 +33,11 @@ struct StatementExportJob
 QCoro::Task<QList<PartyStatementRow>> statementExportRows(StatementExportJob job);
 
 // "Statement-" + the party name with every run of characters other than A-Z, a-z, 0-9 made one
-// "-" (a trailing "-" kept) + "." + extension.
-QString statementFileName(const QString &partyName, const QString &extension);
+// "-" (a trailing "-" kept) + "." + extension; a name with none of those characters gives the
+// party's id instead ("Statement-42.pdf").
+QString statementFileName(const QString &partyName, const QString &extension, std::optional<qint64> partyId = {});
+// The part of an export's file name that names a party: its name made safe as above, or its id.
+QString partyFileStem(const QString &name, std::optional<qint64> id);
 
 // The CSV text: a plain header line, then 13 quoted cells a row.
 QString partyStatementCsv(const QList<PartyStatementRow> &rows);

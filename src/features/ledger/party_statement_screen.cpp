@@ -509,13 +509,13 @@ QCoro::Task<> PartyStatementScreen::exportAs(QString value)
                 const QList<PartyStatementRow> rows = co_await statementExportRows(job);
                 co_return partyStatementCsv(rows).toUtf8();
             },
-            statementFileName(partyName, QStringLiteral("csv")));
+            statementFileName(partyName, QStringLiteral("csv"), job.partyId));
     } else {
         ReportExporter::Build build = [job, now]() -> QCoro::Task<QByteArray> {
             const QList<PartyStatementRow> rows = co_await statementExportRows(job);
             co_return partyStatementPdf(job.session, job.statement, job.query, rows, now);
         };
-        const QString fileName = statementFileName(partyName, QStringLiteral("pdf"));
+        const QString fileName = statementFileName(partyName, QStringLiteral("pdf"), job.partyId);
         if (value == u"print")
             co_await exporter.printPdf(std::move(build), fileName);
         else

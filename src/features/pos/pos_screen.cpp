@@ -66,6 +66,8 @@ ReceiptBill receiptBillOf(const SavedBill &saved, const Session &session, const 
     bill.customerName = saved.customerName ? saved.customerName : saved.cashCustomerName;
     bill.customerPhone = saved.cashCustomerPhone.value_or(QString());
     bill.customerAddress = saved.cashCustomerAddress.value_or(QString());
+    bill.customerGst = saved.customerGst;
+    bill.storedTax = saved.storedTax;
     bill.documentTag = saved.documentTag;
     bill.footerText = printer.footerText;
     bill.invoiceFormat = printer.invoiceFormat;
@@ -579,9 +581,18 @@ QCoro::Task<> PosScreen::printSaved(SavedBill saved)
     }
     if (!self)
         co_return;
+    const bool print = printer && printer->autoPrint == AutoPrintMode::printAfterSale;
+    const bool preview = !printer || printer->autoPrint != AutoPrintMode::off;
+    if (print || preview) {
+        // Paper carries the tax the server booked (integrated or split, as stored), not the
+        // cart's own arithmetic.
+        saved = co_await m_state->withStoredTax(std::move(saved));
+        if (!self)
+            co_return;
+    }
 
     QString printError;
-    if (printer && printer->autoPrint == AutoPrintMode::printAfterSale) {
+    if (print) {
         const ReceiptBill bill = receiptBillOf(saved, printSession(), *printer);
         const ReceiptPrinter receiptPrinter(m_services.bluetooth, m_services.platform.pdfPrint, m_services.platform.share);
         const std::optional<BluetoothPrinterDevice> device = m_state->device();
@@ -612,7 +623,7 @@ QCoro::Task<> PosScreen::printSaved(SavedBill saved)
         SnackBar::show(this, QStringLiteral("Saved %1. Print failed: %2").arg(saved.response.billNo, printError),
                        SnackBar::Error, 6000);
     }
-    if (!printer || printer->autoPrint != AutoPrintMode::off)
+    if (preview)
         openBillPreview(saved);
 }
 
@@ -638,6 +649,8 @@ void PosScreen::openBillPreview(const SavedBill &saved)
     bill.cashPaid = saved.cashPaid;
     bill.onlinePaid = saved.onlinePaid;
     bill.customerName = saved.customerName;
+    bill.customerGst = saved.customerGst;
+    bill.storedTax = saved.storedTax;
     bill.onlineBankName = saved.bankName;
     bill.discount = saved.discount;
     bill.roundOff = saved.roundOff;

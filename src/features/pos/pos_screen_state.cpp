@@ -721,8 +721,10 @@ QCoro::Task<SavedBill> PosScreenState::sendVoucher(QString editReason)
     saved.discount = totals.discountAmount;
     saved.roundOff = totals.roundOff;
     saved.bankName = m_selectedBank ? m_selectedBank->name : QString();
-    if (!isCashByName())
+    if (!isCashByName()) {
         saved.customerName = m_customer->name;
+        saved.customerGst = m_customer->gst;
+    }
     saved.cashCustomerName = args.cashCustomerName;
     saved.cashCustomerPhone = args.cashCustomerPhone;
     saved.cashCustomerAddress = args.cashCustomerAddress;
@@ -762,6 +764,35 @@ QCoro::Task<SavedBill> PosScreenState::sendVoucher(QString editReason)
         throw NoReplyError(unansweredSaveText(QStringLiteral("voucher"), purchaseSide ? QStringLiteral("the purchase report")
                                                                                      : QStringLiteral("the sale report")));
     }
+    co_return saved;
+}
+
+QCoro::Task<SavedBill> PosScreenState::withStoredTax(SavedBill saved) const
+{
+    if (saved.response.items) {
+        saved.storedTax = StoredLineTax::of(*saved.response.items);
+        co_return saved;
+    }
+    const QString billNo = saved.response.billNo;
+    if (!saved.response.saleId) {
+        qWarning("Bill %s: the save's reply names no voucher; it prints the cart's own GST split", qPrintable(billNo));
+        co_return saved;
+    }
+    const PosApi api = m_api;
+    QString failure;
+    try {
+        const SaleDetail stored = co_await api.getSaleDetail(*saved.response.saleId);
+        saved.storedTax = StoredLineTax::of(stored.items);
+        if (saved.customerName)
+            saved.customerGst = stored.customerGst;
+        co_return saved;
+    } catch (const AppError &e) {
+        failure = e.text();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    qWarning("Bill %s: the stored voucher could not be read (%s); it prints the cart's own GST split",
+             qPrintable(billNo), qPrintable(failure));
     co_return saved;
 }
 

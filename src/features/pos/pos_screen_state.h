@@ -3,6 +3,7 @@
 #include "app/route_args.h"
 #include "core/api/pos_api.h"
 #include "core/api/printer_config.h"
+#include "core/api/receipt_bill.h"
 #include "core/api/sale_voucher_prefs.h"
 #include "core/models/pos_models.h"
 #include "core/platform/bluetooth_printer_link.h"
@@ -48,6 +49,10 @@ struct SavedBill
     QString documentTag;   // "SALE RETURN", "PURCHASE", "PURCHASE RETURN", or empty for a sale
     QString voucherType;   // lower case
     bool isReturn = false;
+    QString customerGst;   // of a named customer
+    // The tax the server booked on the stored lines; empty until read (withStoredTax), and
+    // when it could not be read.
+    QList<StoredLineTax> storedTax;
 };
 
 // The billing screen's data and its server work, shared by every pane and sheet of the screen.
@@ -205,6 +210,10 @@ public:
     // Sends the voucher through the operation of the mode; on success keeps what printing and
     // the preview need. editReason is used by an edit only.
     QCoro::Task<SavedBill> sendVoucher(QString editReason);
+    // The saved bill with the tax heads and amounts the server stored for it, as its reprint
+    // would print them: from the save's reply when it carries them, else read back once. When
+    // that read fails the bill keeps the cart's own split, and the log says so.
+    QCoro::Task<SavedBill> withStoredTax(SavedBill saved) const;
     // After a stored voucher: a new voucher empties the form (customer and price list stay); an
     // edit keeps it and refreshes the loaded voucher from the reply.
     void resetAfterSave(const SavedBill &saved);

@@ -308,6 +308,7 @@ ReceiptBill SaleDetailScreenState::receiptBill() const
     bill.billNo = d.billNo;
     bill.billDate = d.billDate;
     bill.items = buildCartItems(d);
+    bill.storedTax = StoredLineTax::of(d.items);
     bill.discount = d.discount;
     bill.roundOff = d.roundOff;
     bill.grandTotal = d.grandTotal;
@@ -353,6 +354,7 @@ BillPreviewArgs SaleDetailScreenState::previewArgs() const
     args.billNo = d.billNo;
     args.billDate = d.billDate;
     args.items = buildCartItems(d);
+    args.storedTax = StoredLineTax::of(d.items);
     args.grandTotal = d.grandTotal;
     args.cashPaid = d.cashAmount();
     args.onlinePaid = d.onlineAmount();
