@@ -3,6 +3,7 @@
 //    under 16 ms), beside Qt's own filter proxy over an item model;
 //  - 100 payment-report rows from the reply's bytes to painted cards (target under 50 ms), beside
 //    the same cards made as one widget each.
+#include "bench_support.h"
 #include "core/api/pos_api.h"
 #include "features/finance/finance_entry_screen.h"
 #include "features/finance/finance_report_screen.h"
@@ -198,8 +199,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_PartySheetKeystroke", "BM_ProxyFilterBaseline"},
+                                        {"BM_ReportRowsToPainted", "BM_CardWidgetsBaseline"}});
 }

@@ -1,5 +1,6 @@
 // The finance voucher's three outputs, each beside the bill output it mirrors as a baseline:
 // the thermal stream (target under 0.1 ms), the A5 PDF (under 150 ms) and its PNG (under 300 ms).
+#include "bench_support.h"
 #include "core/api/pdf_receipt_builder.h"
 #include "core/api/receipt_builder.h"
 #include "core/api/receipt_printer.h"
@@ -135,8 +136,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_VoucherThermal", "BM_BillThermalBaseline"},
+                                        {"BM_VoucherPdfA5", "BM_BillPdfA5Baseline"},
+                                        {"BM_VoucherPngA5", "BM_BillPngA5Baseline"}});
 }

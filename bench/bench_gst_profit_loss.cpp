@@ -9,6 +9,7 @@
 #include "core/api/pos_api.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_pdf.h"
+#include "core/reports/report_text.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/gst_report/gst_invoice_row.h"
@@ -272,6 +273,30 @@ void BM_ItemPdfBaselinePreformatted10k(benchmark::State &st)
 }
 BENCHMARK(BM_ItemPdfBaselinePreformatted10k)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The fair baseline: the same rows over the same pages drawn straight with QPdfWriter and QPainter.
+void BM_ItemPdfPlainPainter10k(benchmark::State &st)
+{
+    const QList<ItemProfitLossItem> rows = lines();
+    const int pages = benchsupport::pdfPages(profitlossexport::itemPdf(rows, QDate(2025, 3, 1), QDate(2025, 3, 15)));
+    auto build = [&] {
+        QList<QStringList> texts;
+        texts.reserve(rows.size());
+        for (const ItemProfitLossItem &r : rows)
+            texts << QStringList{ReportText::displayDate(r.date), r.billNo, r.itemName, QString::number(r.qty, 'f', 2),
+                                 QString::number(r.saleRate, 'f', 2), QString::number(r.costRate, 'f', 2),
+                                 QString::number(r.finalSale, 'f', 2), QString::number(r.finalCost, 'f', 2),
+                                 QString::number(r.profitLoss, 'f', 2), QString::number(r.profitPercent, 'f', 2)};
+        return benchsupport::plainTablePdf(texts, pages);
+    };
+    benchsupport::check(benchsupport::pdfPages(build()) == pages, "the baseline has the export's pages");
+    for (auto _ : st) {
+        QByteArray bytes = build();
+        benchmark::DoNotOptimize(bytes);
+    }
+    st.counters["pages"] = pages;
+}
+BENCHMARK(BM_ItemPdfPlainPainter10k)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -280,5 +305,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
                                        {{"BM_GstInvoiceExport", "BM_GstFetchPagesOnly"},
-                                        {"BM_ItemProfitPdf10k", "BM_ItemPdfBaselinePreformatted10k"}});
+                                        {"BM_ItemProfitPdf10k", "BM_ItemPdfBaselinePreformatted10k"},
+                                        {"BM_ItemProfitPdf10k", "BM_ItemPdfPlainPainter10k", 1.5}});
 }

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 // The home page is rebuilt from its record after every load, place change and resize, and the
 // feature search filters its catalogue on every keystroke: both must stay well inside a frame.
@@ -108,6 +110,56 @@ void BM_DashboardBlocks(benchmark::State &state)
 }
 BENCHMARK(BM_DashboardBlocks)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// Baseline: the same keystroke over the same catalogue, filtered by a plain loop of contains().
+void BM_FeatureSearchPlainBaseline(benchmark::State &state)
+{
+    const RolePermissions all = RolePermissions::all();
+    const QString needle = QStringLiteral("cash");
+    for (auto _ : state) {
+        QList<SearchEntry> found;
+        for (const SearchEntry &e : FeatureSearch::catalog(all, {})) {
+            if (e.title.contains(needle, Qt::CaseInsensitive) || e.subtitle.contains(needle, Qt::CaseInsensitive)
+                || e.keywords.join(u' ').contains(needle, Qt::CaseInsensitive))
+                found << e;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_FeatureSearchPlainBaseline)->Unit(benchmark::kMicrosecond);
+
+// Baseline: as many plain labels and buttons as the desktop blocks make, with their texts, in one
+// column and without style sheets: what widgets of that number cost at all.
+void BM_DashboardPlainWidgetsBaseline(benchmark::State &state)
+{
+    QStringList texts;
+    int buttons = 0;
+    {
+        QWidget page;
+        const DashboardBlocks blocks(sampleDashboard(), sampleSession(), {});
+        blocks.summaryGrid(4, &page);
+        blocks.branchPulse(true, true, &page);
+        blocks.branchComparison(true, &page);
+        blocks.smartInsightCard(&page);
+        blocks.recentActivity(true, &page);
+        blocks.alerts(true, &page);
+        for (const QLabel *l : page.findChildren<QLabel *>())
+            texts << l->text();
+        buttons = int(page.findChildren<QAbstractButton *>().size());
+    }
+    benchsupport::check(texts.size() > 20, "the blocks make their labels");
+    for (auto _ : state) {
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        for (const QString &t : texts)
+            column->addWidget(new QLabel(t, &page));
+        for (int i = 0; i < buttons; ++i)
+            column->addWidget(new QToolButton(&page));
+        page.resize(1200, 2000);
+        benchmark::DoNotOptimize(page.children().size());
+    }
+}
+BENCHMARK(BM_DashboardPlainWidgetsBaseline)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -115,5 +167,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_FeatureSearchKeystroke", "BM_FeatureSearchPlainBaseline"},
+                                        {"BM_DashboardBlocks/1", "BM_DashboardPlainWidgetsBaseline"}});
 }

@@ -101,11 +101,45 @@ void BM_TableReport(benchmark::State &state)
 }
 BENCHMARK(BM_TableReport)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same cells, formatted in the loop as the kit's report formats them.
+QList<QStringList> plainRows(int rows)
+{
+    QList<QStringList> out;
+    out.reserve(rows + 1);
+    double total = 0;
+    for (int i = 1; i <= rows; ++i) {
+        const double amount = 100 + (i % 997) * 3.25;
+        total += amount;
+        out << QStringList{QString::number(i), QStringLiteral("SB-%1").arg(i),
+                           QStringLiteral("%1 Apr 2025").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("Customer number %1 of the report").arg(i % 400),
+                           QString::number(amount / 1.18, 'f', 2), QString::number(amount * 0.09 / 1.18, 'f', 2),
+                           QString::number(amount * 0.09 / 1.18, 'f', 2), QString::number(amount, 'f', 2)};
+    }
+    out << QStringList{QStringLiteral("Total"), {}, {}, {}, {}, {}, {}, QString::number(total, 'f', 2)};
+    return out;
+}
+
+// Baseline: the same rows over the same pages, drawn straight with QPdfWriter and QPainter.
+void BM_PlainTableReport(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const int pages = pdfPageCount(tableReport(rows));
+    benchsupport::check(pdfPageCount(benchsupport::plainTablePdf(plainRows(rows), pages)) == pages,
+                        "the baseline has the kit's pages");
+    for (auto _ : state) {
+        const QByteArray pdf = benchsupport::plainTablePdf(plainRows(rows), pages);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PlainTableReport)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv, {{"BM_TableReport", "BM_PlainTableReport", 1.5}});
 }

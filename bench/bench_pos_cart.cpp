@@ -302,5 +302,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_AddToLongCart_Screen", "BM_AddToLongCart_State"},
+                                        {"BM_AddToLongCart_ScreenRepaint", "BM_AddToLongCart_State"}});
 }

@@ -335,8 +335,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_CsvExport100k", "BM_CsvBaselineRawAppend100k"},
+                                        {"BM_CsvWriterPreformatted100k", "BM_CsvBaselineRawAppend100k"},
+                                        {"BM_FetchAndPdf10k", "BM_Fetch10k"},
+                                        {"BM_FetchAndPdf10k", "BM_Pdf10k"}});
 }

@@ -1,6 +1,7 @@
 // The sale detail screen with a 500-line voucher: from opening the screen on a loopback server to
 // the cards drawn, against the fetch and decode of the same reply alone; and its 80 mm reprint
 // bytes, against the receipt builder given the same lines ready-made.
+#include "bench_support.h"
 #include "core/api/receipt_builder.h"
 #include "core/platform/preference_store.h"
 #include "fake_platform.h"
@@ -179,8 +180,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_OpenAndShow", "BM_FetchOnly"},
+                                        {"BM_ReprintBytes", "BM_ReceiptOfReadyLines"}});
 }

@@ -170,6 +170,50 @@ void BM_PlainTablePdf10000(benchmark::State &state)
 }
 BENCHMARK(BM_PlainTablePdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The fair baselines: the same rows over the same pages drawn straight with QPdfWriter and
+// QPainter, one table row per item line (GST) or per voucher (summary).
+QList<QStringList> plainCells(const SaleReportSnapshot &s, bool perLine)
+{
+    QList<QStringList> out;
+    for (const SaleReportItem &r : s.rows) {
+        if (!perLine) {
+            out << QStringList{QString::number(r.saleId), r.billNo, ReportText::shortDate(r.date), r.customerName,
+                               r.customerPhone, r.customerAddress, r.customerGst, r.voucherType,
+                               ReportText::fixed2(r.amount), ReportText::fixed2(r.gstTotal),
+                               ReportText::fixed2(r.amount - r.balance), ReportText::fixed2(r.balance)};
+            continue;
+        }
+        for (const SaleReportLineItem &l : r.items)
+            out << QStringList{r.billNo, l.productName, l.hsn, l.unit, ReportText::fixed2(l.quantity),
+                               ReportText::fixed2(l.rate), ReportText::percent(l.discountPercent),
+                               ReportText::fixed2(l.taxable), ReportText::percent(l.gstRate),
+                               ReportText::fixed2(l.cgstAmount), ReportText::fixed2(l.sgstAmount),
+                               ReportText::fixed2(l.igstAmount), ReportText::fixed2(l.total)};
+    }
+    return out;
+}
+
+void plainPainter(benchmark::State &state, const SaleReportSnapshot &s, bool perLine, int pages)
+{
+    benchsupport::check(pageCount(benchsupport::plainTablePdf(plainCells(s, perLine), pages)) == pages,
+                        "the baseline has the export's pages");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(benchsupport::plainTablePdf(plainCells(s, perLine), pages));
+    state.counters["pages"] = pages;
+}
+
+void BM_GstPdfPlainPainter2000(benchmark::State &state)
+{
+    plainPainter(state, gstPdfInput(), true, pageCount(SaleReportDocuments(gstPdfInput()).gstPdf()));
+}
+BENCHMARK(BM_GstPdfPlainPainter2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SummaryPdfPlainPainter10000(benchmark::State &state)
+{
+    plainPainter(state, tenThousand(), false, pageCount(SaleReportDocuments(tenThousand()).summaryPdf()));
+}
+BENCHMARK(BM_SummaryPdfPlainPainter10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_BothCsv10000(benchmark::State &state)
 {
     const SaleReportDocuments d(tenThousand());
@@ -203,5 +247,7 @@ int main(int argc, char **argv)
     return benchsupport::runBenchmarks(argc, argv,
                                        {{"BM_GstPdf2000", "BM_PlainTablePdf6000Lines"},
                                         {"BM_SummaryPdf10000", "BM_PlainTablePdf10000"},
-                                        {"BM_BothCsv10000", "BM_PlainCsv10000"}});
+                                        {"BM_BothCsv10000", "BM_PlainCsv10000"},
+                                        {"BM_GstPdf2000", "BM_GstPdfPlainPainter2000", 1.5},
+                                        {"BM_SummaryPdf10000", "BM_SummaryPdfPlainPainter10000", 1.5}});
 }

@@ -1,3 +1,4 @@
+#include "bench_support.h"
 #include "features/stock_item/product_image_cache.h"
 #include "features/stock_item/stock_item_delegates.h"
 #include "features/stock_item/stock_item_screen_state.h"
@@ -183,8 +184,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_AppendPage", "BM_AppendPageNoView"},
+                                        {"BM_TableScrollStep/1", "BM_TableScrollStep/0"}});
 }

@@ -65,10 +65,14 @@ struct ShownSummary
     }
 };
 
+// Made on first use and dropped before the application object: a screen must never outlive it.
+std::unique_ptr<ShownSummary> g_shown;
+
 ShownSummary &shown()
 {
-    static ShownSummary s;
-    return s;
+    if (!g_shown)
+        g_shown = std::make_unique<ShownSummary>();
+    return *g_shown;
 }
 
 // Baseline: the same request and reading, without a screen.
@@ -259,6 +263,32 @@ void BM_SummaryPdfBaselinePreformatted10k(benchmark::State &st)
 }
 BENCHMARK(BM_SummaryPdfBaselinePreformatted10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The fair baseline: the same rows over the same pages drawn straight with QPdfWriter and QPainter.
+void BM_SummaryPdfPlainPainter10k(benchmark::State &st)
+{
+    const int pages = benchsupport::pdfPages(stockexport::pdf(items(), QDate(2026, 3, 31)));
+    auto build = [pages] {
+        QList<QStringList> texts;
+        texts.reserve(items().size());
+        for (const StockSummaryItem &i : items()) {
+            QStringList row{i.itemName, i.sku.isEmpty() ? i.barcode : i.sku, i.category};
+            for (double v : {i.openingStock, i.purchaseQty, i.salesQty, i.purchaseReturnQty, i.salesReturnQty,
+                             i.currentStock, i.purchaseCost, i.saleRate, i.purchaseValue, i.saleValue, i.profitMargin})
+                row << ReportText::fixed2(v);
+            row << i.stockStatus;
+            texts << row;
+        }
+        return benchsupport::plainTablePdf(texts, pages);
+    };
+    benchsupport::check(benchsupport::pdfPages(build()) == pages, "the baseline has the export's pages");
+    for (auto _ : st) {
+        QByteArray bytes = build();
+        benchmark::DoNotOptimize(bytes);
+    }
+    st.counters["pages"] = pages;
+}
+BENCHMARK(BM_SummaryPdfPlainPainter10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 
 } // namespace
 
@@ -266,9 +296,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_ApplySummaryAfterFilterChange", "BM_FetchSummaryOnly"},
-                                        {"BM_ScrollPageDown", "BM_ScrollPageDownPlainList"},
-                                        {"BM_SummaryCsv10k", "BM_SummaryCsvBaselineRawAppend10k"},
-                                        {"BM_SummaryPdf10k", "BM_SummaryPdfBaselinePreformatted10k"}});
+    const int result = benchsupport::runBenchmarks(argc, argv,
+                                                   {{"BM_ApplySummaryAfterFilterChange", "BM_FetchSummaryOnly"},
+                                                    {"BM_ScrollPageDown", "BM_ScrollPageDownPlainList"},
+                                                    {"BM_SummaryCsv10k", "BM_SummaryCsvBaselineRawAppend10k"},
+                                                    {"BM_SummaryPdf10k", "BM_SummaryPdfBaselinePreformatted10k"},
+                                                    {"BM_SummaryPdf10k", "BM_SummaryPdfPlainPainter10k", 1.5}});
+    g_shown.reset();
+    return result;
 }

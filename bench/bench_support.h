@@ -2,7 +2,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/pdf/pdf_fonts.h"
+
 #include <QAbstractItemView>
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
 #include <QByteArray>
 #include <QFile>
 #include <QScrollBar>
@@ -56,10 +64,14 @@ public:
         for (const Run &r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations <= 0)
                 continue;
-            Sum &s = m_sums[r.run_name.function_name];
-            s.real += r.real_accumulated_time / double(r.iterations);
-            s.cpu += r.cpu_accumulated_time / double(r.iterations);
-            ++s.runs;
+            // By function (every argument together) and by the full name of one run
+            // ("BM_Export/10000/iterations:1"), so that two arguments of one bench compare too.
+            for (const std::string &key : {r.run_name.function_name, r.benchmark_name()}) {
+                Sum &s = m_sums[key];
+                s.real += r.real_accumulated_time / double(r.iterations);
+                s.cpu += r.cpu_accumulated_time / double(r.iterations);
+                ++s.runs;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -93,6 +105,76 @@ private:
     std::vector<Ratio> m_ratios;
     std::map<std::string, Sum> m_sums;
 };
+
+// The fair baseline of a PDF table: the same rows drawn straight with QPdfWriter and QPainter, as
+// a competent engineer would write it without a layout kit. A4 landscape at 72 dpi, equal
+// columns, one line a row (elided by the painter's clip), a filled header row repeated on every
+// page, a rule under each row and "Page n of m" at the foot, over the given number of pages (the
+// kit's own count, so that both write the same pages).
+inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(), QPageLayout::Point));
+    QPainter p(&writer);
+    const QString family = pdf::fontFamily();
+    QFont cellFont(family);
+    cellFont.setPointSizeF(7);
+    QFont headFont(family);
+    headFont.setPointSizeF(8);
+    headFont.setBold(true);
+    pages = std::max(1, pages);
+    const int columns = rows.isEmpty() ? 1 : int(rows.first().size());
+    const double left = 18, top = 18, width = 842 - 36, rowHeight = 18;
+    const double colWidth = width / columns;
+    const qsizetype perPage = std::max<qsizetype>(1, (rows.size() + pages - 1) / pages);
+    const QPen grid(Qt::black, 0.5);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        double y = top;
+        p.setFont(headFont);
+        p.fillRect(QRectF(left, y, width, rowHeight), QColor(0x12, 0x78, 0xC7));
+        p.setPen(Qt::white);
+        for (int c = 0; c < columns; ++c)
+            p.drawText(QRectF(left + c * colWidth + 5, y, colWidth - 10, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                       QStringLiteral("Column %1").arg(c + 1));
+        y += rowHeight;
+        p.setFont(cellFont);
+        const qsizetype first = page * perPage;
+        const qsizetype last = std::min<qsizetype>(rows.size(), first + perPage);
+        for (qsizetype r = first; r < last; ++r) {
+            p.setPen(Qt::black);
+            const QStringList &cells = rows[r];
+            for (int c = 0; c < columns && c < cells.size(); ++c)
+                p.drawText(QRectF(left + c * colWidth + 5, y, colWidth - 10, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                           cells[c]);
+            p.setPen(grid);
+            p.drawLine(QLineF(left, y + rowHeight, left + width, y + rowHeight));
+            y += rowHeight;
+        }
+        p.setPen(grid);
+        for (int c = 0; c <= columns; ++c)
+            p.drawLine(QLineF(left + c * colWidth, top, left + c * colWidth, y));
+        p.setPen(Qt::black);
+        p.drawText(QRectF(left, 595 - 30, width, 12), Qt::AlignRight, QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
+    }
+    p.end();
+    return buffer.data();
+}
+
+// The pages of a PDF, as Qt PDF reads them.
+inline int pdfPages(const QByteArray &pdf)
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument doc;
+    doc.load(&buffer);
+    return doc.pageCount();
+}
 
 // The process's peak resident memory in MB, as getrusage gives it.
 inline double maxRssMb()

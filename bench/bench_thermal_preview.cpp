@@ -4,7 +4,11 @@
 #include "features/bill_preview/thermal_text_preview.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
 #include <QPdfDocument>
+#include <QPdfWriter>
 
 namespace {
 
@@ -68,11 +72,54 @@ void BM_PreviewPdf(benchmark::State &state)
 }
 BENCHMARK(BM_PreviewPdf)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// Baseline of the replay: building the same bytes from the bill.
+void BM_ReceiptBytesBaseline(benchmark::State &state)
+{
+    const ReceiptBill bill = longBill(int(state.range(0)));
+    for (auto _ : state) {
+        ThermalBytes bytes = ReceiptBuilder(PrinterConfig{PaperSize::mm80}, bill).build();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_ReceiptBytesBaseline)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Baseline of the preview PDF: the same lines drawn straight with QPdfWriter and QPainter in a
+// fixed-pitch font on one roll as tall as they need.
+void BM_PlainRollPdfBaseline(benchmark::State &state)
+{
+    const ThermalBytes bytes = ReceiptBuilder(PrinterConfig{PaperSize::mm80}, longBill(int(state.range(0)))).build();
+    QStringList lines;
+    for (const ThermalPreviewLine &l : thermalpreview::escPosBytesToPreviewLines(bytes, 48))
+        lines << l.text();
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        const double lineHeight = 11;
+        writer.setPageSize(QPageSize(QSizeF(227, 20 + lines.size() * lineHeight), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        QPainter p(&writer);
+        QFont mono(QStringLiteral("DejaVu Sans Mono"));
+        mono.setPointSizeF(7);
+        p.setFont(mono);
+        double y = 10;
+        for (const QString &line : lines) {
+            p.drawText(QPointF(8, y + 8), line);
+            y += lineHeight;
+        }
+        p.end();
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(BM_PlainRollPdfBaseline)->Arg(100)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_Replay", "BM_ReceiptBytesBaseline"}, {"BM_PreviewPdf", "BM_PlainRollPdfBaseline"}});
 }

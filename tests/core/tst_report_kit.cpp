@@ -1,4 +1,5 @@
 #include "core/api/pos_api.h"
+#include "core/reports/export_run.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_period.h"
@@ -418,6 +419,77 @@ private slots:
         QCOMPARE(got.size(), 200);
         QCOMPARE(server.countTo(bookPath), 200);
         QVERIFY(server.last().query.contains(QStringLiteral("&page=200&")));
+    }
+
+    // Within an export: the cap marks it as cut, and a Cancel asks for no further page.
+    void fetchAllPagesWithinAnExport()
+    {
+        FakePosServer server;
+        auto run = std::make_shared<ExportRun>();
+        server.onHandler("GET", bookPath, [](const StubRequest &r) {
+            const int page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+            return jsonReply(bookPage(page, {1, true, 1000000}));
+        });
+        const PosApi api(server.baseUrl());
+        {
+            ExportRun::Scope scope(run);
+            QCOMPARE(syncWait(fetchBook(api, PageStopRule::emptyPageOrComplete)).size(), 200);
+        }
+        QVERIFY(run->wasCut());
+        QCOMPARE(run->cutText(), QStringLiteral("Exported the first 200 of 10,00,000 rows"));
+        QCOMPARE(run->progress().pagesFetched, 200);
+
+        // Cancelled while page 2 is under way.
+        server.clearRequests();
+        auto cancelled = std::make_shared<ExportRun>();
+        server.onHandler("GET", bookPath, [cancelled](const StubRequest &r) {
+            const int page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+            if (page == 2)
+                cancelled->cancel();
+            return jsonReply(bookPage(page, {1, true, 10}));
+        });
+        ExportRun::Scope scope(cancelled);
+        QCOMPARE(errorTextOf(fetchBook(api, PageStopRule::emptyPageOrComplete)), ExportCancelled().text());
+        QCOMPARE(server.countTo(bookPath), 2);
+        QVERIFY(!cancelled->wasCut());
+    }
+
+    // A document built on a worker thread is the one built here; a Cancel stops it, and a cut
+    // export says so at the top of its first page.
+    void documentsBuiltOffThread()
+    {
+        int pages = 0;
+        const QByteArray here = sampleReport(70, true, &pages);
+        auto run = std::make_shared<ExportRun>();
+        QByteArray there;
+        {
+            ExportRun::Scope scope(run);
+            there = syncWait(ExportRun::offThread([] { return sampleReport(70, true); }));
+        }
+        QCOMPARE(pdfPageCount(there), pages);
+        QCOMPARE(pdfTextSimplified(there), pdfTextSimplified(here));
+        QCOMPARE(run->progress().pageCount, pages);
+        QCOMPARE(run->progress().pagesWritten, pages);
+
+        auto cut = std::make_shared<ExportRun>();
+        cut->setCut(40000, 50000);
+        {
+            ExportRun::Scope scope(cut);
+            there = syncWait(ExportRun::offThread([] { return sampleReport(3, true); }));
+        }
+        QVERIFY(pdfTextSimplified(there, 1, 1).startsWith(QStringLiteral("Exported the first 40,000 of 50,000 rows")));
+
+        auto cancelled = std::make_shared<ExportRun>();
+        ExportRun::Scope scope(cancelled);
+        std::atomic<bool> finished = false;
+        QCoro::Task<QByteArray> building = ExportRun::offThread([cancelled, &finished] {
+            cancelled->cancel();   // as a click would, once the build has begun
+            const QByteArray bytes = sampleReport(200, true);
+            finished = true;
+            return bytes;
+        });
+        QCOMPARE(errorTextOf(std::move(building)), ExportCancelled().text());
+        QVERIFY(!finished);
     }
 
     // A failed page ends the fetch with its error; the rows of page 1 are not handed back.

@@ -11,6 +11,7 @@
 #include "features/gst_report/gst_report_screen.h"
 #include "pdf_text.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/reports/export_progress.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/widgets/snack_bar.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTabBar>
@@ -497,8 +499,11 @@ private slots:
                                "\"S-1\",\"05 Apr 2025, 02:07 PM\",\"Ravi Traders\""));
         QCOMPARE(t.state()->rows().size(), 120);   // the screen's rows are untouched
 
-        // A reply that still says hasMore once the count is reached ends the fetch.
+        // A reply that still says hasMore once the count is reached ends the fetch (after a reload,
+        // which drops the rows the first export fetched).
         QTRY_VERIFY(!t.state()->isExporting());
+        t.state()->load();
+        QTRY_VERIFY(!t.state()->isRefreshing());
         t.server.clearRequests();
         t.server.enqueueJson("GET", kGst, reply(invoices(200), true, 250));
         t.server.enqueueJson("GET", kGst, reply(invoices(50, 201), true, 250));
@@ -508,6 +513,107 @@ private slots:
         const QString pdf = pdfText(t.fakes.share->shared[1].file.bytes);
         QVERIFY(pdf.contains(QStringLiteral("GST Invoice Report")));
         QVERIFY(pdf.contains(QStringLiteral("05 Apr 2025")) && !pdf.contains(QStringLiteral("02:07 PM")));
+    }
+
+    // A CSV and a PDF of the same rows, or one export twice, fetch the pages once; a reload (F5)
+    // or other filters fetch afresh.
+    void aSecondExportOnUnchangedFiltersFetchesNothing()
+    {
+        Fixture t;
+        t.server.onJson("GET", kGst, reply(invoices(120), true, 250));
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        t.server.clearRequests();
+        t.server.enqueueJson("GET", kGst, reply(invoices(200), true, 250));
+        t.server.enqueueJson("GET", kGst, reply(invoices(50, 201), false, 250));
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QCOMPARE(t.requests(), 2);
+        QTRY_VERIFY(!t.state()->isExporting());
+
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QCOMPARE(t.requests(), 2);
+        QVERIFY(pdfText(t.fakes.share->shared[1].file.bytes).contains(QStringLiteral("S-250")));
+        QTRY_VERIFY(!t.state()->isExporting());
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 3);
+        QCOMPARE(t.requests(), 2);
+        QCOMPARE(t.fakes.share->shared[2].file.bytes, t.fakes.share->shared[0].file.bytes);
+        QTRY_VERIFY(!t.state()->isExporting());
+
+        // Reloaded: what the server holds may have changed.
+        t.state()->load();
+        QTRY_VERIFY(!t.state()->isRefreshing());
+        t.server.clearRequests();
+        t.server.enqueueJson("GET", kGst, reply(invoices(200), true, 250));
+        t.server.enqueueJson("GET", kGst, reply(invoices(50, 201), false, 250));
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 4);
+        QCOMPARE(t.requests(), 2);
+    }
+
+    // Cancel while the pages come: the panel goes at once, no further page is asked for, no file
+    // is handed on and nothing is shown.
+    void cancellingARunningExportLeavesNothing()
+    {
+        Fixture t;
+        t.server.onJson("GET", kGst, reply(invoices(120), true, 600));
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        t.server.clearRequests();
+        t.server.enqueueJson("GET", kGst, reply(invoices(200), true, 600));
+        // The second page takes long enough for the progress panel to appear.
+        t.server.enqueueJson("GET", kGst, reply(invoices(200, 201), true, 600), 200,
+                             ExportProgress::showAfterMs + 1500);
+        t.server.enqueueJson("GET", kGst, reply(invoices(200, 401), false, 600));
+        t.exportAs(QStringLiteral("pdf"));
+        QVERIFY(t.server.waitForRequests(kGst, 2));
+        QTRY_VERIFY(ExportProgress::current(t.screen.get()));
+        ExportProgress *progress = ExportProgress::current(t.screen.get());
+        QCOMPARE(progress->text(), QStringLiteral("Fetching pages: 1"));
+        auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("exportCancel"));
+        QVERIFY(cancel);
+        QCOMPARE(cancel->accessibleName(), QStringLiteral("Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!ExportProgress::current(t.screen.get()));
+
+        // The export ends once the page asked for before the Cancel has come back.
+        QTRY_VERIFY_WITH_TIMEOUT(!t.state()->isExporting(), 5000);
+        QCOMPARE(t.requests(), 2);
+        QVERIFY(t.fakes.share->shared.isEmpty());
+        QVERIFY(!SnackBar::current(t.screen.get()));
+        QVERIFY(!t.screen->exportMenu()->isBusy());
+    }
+
+    // The page cap (200 pages) cut the export: the user is told, and the file says it first.
+    void anExportCutByThePageCapSaysSo()
+    {
+        Fixture t;
+        t.server.onJson("GET", kGst, reply(invoices(1), true, 50000));
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        t.server.clearRequests();
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE_WITH_TIMEOUT(t.fakes.share->shared.size(), 1, 20000);
+        // The list on screen pages on by itself meanwhile (60 rows a page); the export asks for 200.
+        const auto exportRequests = [&t] {
+            int n = 0;
+            for (const StubRequest &r : t.server.requestsTo(kGst))
+                n += queryValue(r, QStringLiteral("pageSize")) == u"200";
+            return n;
+        };
+        QCOMPARE(exportRequests(), 200);
+        const QString cut = QStringLiteral("Exported the first 200 of 50,000 rows");
+        const QByteArray csv = t.fakes.share->shared[0].file.bytes;
+        QVERIFY2(csv.startsWith("\"" + cut.toUtf8() + "\"\nBill No,Date,Party,"), csv.left(120).constData());
+        QCOMPARE(csv.count('\n'), 202);
+        QTRY_VERIFY(SnackBar::current(t.screen.get()));
+        QCOMPARE(SnackBar::current(t.screen.get())->text(), cut);
+        QTRY_VERIFY(!t.state()->isExporting());
+
+        // The PDF of the same rows, from the rows kept, says it too.
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QCOMPARE(exportRequests(), 200);
+        QVERIFY(pdfTextSimplified(t.fakes.share->shared[1].file.bytes).contains(cut));
     }
 
     void exportsCarryThePeriodOfTheFiguresShown()

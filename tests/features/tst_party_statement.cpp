@@ -494,7 +494,10 @@ private slots:
         f.runExport(QStringLiteral("csv"));
         QCOMPARE(f.statements(), 200);
         QCOMPARE(pageOf(f.last()), 200);
-        QCOMPARE(f.fake.share->shared.first().file.bytes.count('\n'), 201);
+        // Cut short by the cap: the file says so on its first line, before the header and the rows.
+        const QByteArray bytes = f.fake.share->shared.first().file.bytes;
+        QVERIFY(bytes.startsWith("\"Exported the first 200 of 1,00,000 rows\"\n"));
+        QCOMPARE(bytes.count('\n'), 202);
     }
 
     void csvBytesAndFileName()

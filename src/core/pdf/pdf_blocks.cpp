@@ -76,6 +76,14 @@ void PaintContext::line(double x1, double y1, double x2, double y2, double width
 
 double Node::naturalWidth(LayoutContext &) const { return 0; }
 
+void Node::stream(LayoutContext &ctx, double width, const SliceSink &sink) const
+{
+    SliceList out;
+    layout(ctx, width, out);
+    for (Slice &s : out)
+        sink(std::move(s));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Text
 
@@ -446,6 +454,19 @@ public:
         }
     }
 
+    void stream(LayoutContext &ctx, double width, const SliceSink &sink) const override
+    {
+        bool first = true;
+        for (const Block &child : m_children) {
+            if (!child)
+                continue;
+            if (!first && m_spacing > 0)
+                sink(gapSlice(m_spacing));
+            first = false;
+            child->stream(ctx, width, sink);
+        }
+    }
+
     double naturalWidth(LayoutContext &ctx) const override
     {
         double w = 0;
@@ -768,11 +789,23 @@ class TableNode : public Node
 {
 public:
     TableNode(QList<TableColumn> columns, QList<TableRow> header, QList<TableRow> rows, TableStyle style)
-        : m_columns(std::move(columns)), m_header(std::move(header)), m_rows(std::move(rows)), m_style(std::move(style))
+        : m_columns(std::move(columns)), m_header(std::move(header)), m_rows(std::move(rows)),
+          m_rowCount(m_rows.size()), m_style(std::move(style))
+    {
+    }
+    TableNode(QList<TableColumn> columns, QList<TableRow> header, qsizetype rowCount, RowSource rowAt, TableStyle style)
+        : m_columns(std::move(columns)), m_header(std::move(header)), m_rowAt(std::move(rowAt)),
+          m_rowCount(m_rowAt ? rowCount : 0), m_style(std::move(style))
     {
     }
 
     void layout(LayoutContext &ctx, double width, SliceList &out) const override
+    {
+        stream(ctx, width, [&out](Slice &&s) { out.push_back(std::move(s)); });
+    }
+
+    // Row by row: a table of a year's vouchers never has all its rows laid out at once.
+    void stream(LayoutContext &ctx, double width, const SliceSink &sink) const override
     {
         if (m_columns.isEmpty())
             return;
@@ -805,7 +838,7 @@ public:
             }
             Slice s;
             s.height = h;
-            s.keepWithNext = !m_rows.isEmpty();
+            s.keepWithNext = m_rowCount > 0;
             s.paint = [geo, rows](PaintContext &pc, double x0, double y0) {
                 bool first = true;
                 for (const RowLayout &r : *rows) {
@@ -815,14 +848,14 @@ public:
                 }
             };
             auto shared = std::make_shared<const Slice>(s);
-            out.push_back(std::move(s));
+            sink(std::move(s));
             if (m_style.repeatHeader)
                 headerSlice = shared;
         }
         const bool hasHeader = !m_header.isEmpty();
-        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        for (qsizetype i = 0; i < m_rowCount; ++i) {
             const QColor stripe = (i % 2 == 1) ? m_style.stripeFill : QColor();
-            auto row = std::make_shared<RowLayout>(layoutRow(ctx, *geo, m_rows[i], stripe));
+            auto row = std::make_shared<RowLayout>(layoutRow(ctx, *geo, m_rowAt ? m_rowAt(i) : m_rows[i], stripe));
             Slice s;
             s.height = row->height;
             s.repeatHeader = headerSlice;
@@ -830,7 +863,7 @@ public:
             s.paint = [geo, row, opensTable](PaintContext &pc, double x0, double y0) {
                 paintRow(pc, *geo, *row, x0, y0, opensTable || pc.firstOnPage);
             };
-            out.push_back(std::move(s));
+            sink(std::move(s));
         }
     }
 
@@ -879,7 +912,34 @@ private:
     QList<TableColumn> m_columns;
     QList<TableRow> m_header;
     QList<TableRow> m_rows;
+    RowSource m_rowAt;
+    qsizetype m_rowCount;
     TableStyle m_style;
+};
+
+// Blocks made when they are laid out, one index at a time, and dropped once their slices are
+// dealt out.
+class GeneratedNode : public Node
+{
+public:
+    GeneratedNode(qsizetype count, BlockSource blockAt) : m_count(count), m_blockAt(std::move(blockAt)) {}
+
+    void layout(LayoutContext &ctx, double width, SliceList &out) const override
+    {
+        stream(ctx, width, [&out](Slice &&s) { out.push_back(std::move(s)); });
+    }
+
+    void stream(LayoutContext &ctx, double width, const SliceSink &sink) const override
+    {
+        for (qsizetype i = 0; i < m_count; ++i) {
+            if (const Block b = m_blockAt(i))
+                b->stream(ctx, width, sink);
+        }
+    }
+
+private:
+    qsizetype m_count;
+    BlockSource m_blockAt;
 };
 
 } // namespace
@@ -907,6 +967,15 @@ Block table(const QList<TableColumn> &columns, const QList<TableRow> &header, co
             const TableStyle &style)
 {
     return std::make_shared<TableNode>(columns, header, rows, style);
+}
+Block table(const QList<TableColumn> &columns, const QList<TableRow> &header, qsizetype rowCount, RowSource rowAt,
+            const TableStyle &style)
+{
+    return std::make_shared<TableNode>(columns, header, rowCount, std::move(rowAt), style);
+}
+Block generated(qsizetype count, BlockSource blockAt)
+{
+    return std::make_shared<GeneratedNode>(count, std::move(blockAt));
 }
 Block pageBreak() { return std::make_shared<PageBreakNode>(); }
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // The building blocks of a PDF page. A document is a column of blocks; each block is an immutable
@@ -67,6 +68,15 @@ Block padded(const Block &child, const Insets &padding);
 Block divider(double thickness = 0.5, const QColor &color = QColor(0xE5, 0xE7, 0xEB));
 Block table(const QList<TableColumn> &columns, const QList<TableRow> &header, const QList<TableRow> &rows,
             const TableStyle &style = {});
+// The same table with its body rows made as they are laid out (rowAt(0) .. rowAt(rowCount - 1),
+// on the thread that writes the document), so a table of a year's vouchers never holds them all.
+using RowSource = std::function<TableRow(qsizetype)>;
+Block table(const QList<TableColumn> &columns, const QList<TableRow> &header, qsizetype rowCount, RowSource rowAt,
+            const TableStyle &style = {});
+// blockAt(0) .. blockAt(count - 1) one after another, each made as it is laid out and dropped
+// after (a null block is skipped): a long run of blocks that the document never holds at once.
+using BlockSource = std::function<Block(qsizetype)>;
+Block generated(qsizetype count, BlockSource blockAt);
 // The next block starts on a new page (nothing on an endless page).
 Block pageBreak();
 

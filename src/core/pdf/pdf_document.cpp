@@ -33,57 +33,103 @@ constexpr double kEpsilon = 0.01;
 
 struct Placed
 {
-    const Slice *slice;
+    Slice slice;
     double y;
 };
 
-struct Page
+// Deals slices out to pages as they come and hands each page on as soon as the next one opens,
+// so only the page being filled (and a run of slices kept with the next) is held. The rules are
+// those of a whole list dealt out at once: a slice opens a new page when it, with every slice it
+// is kept with, no longer fits.
+class Paginator
 {
-    std::vector<Placed> items;
-    double used = 0;
-};
+public:
+    using PageDone = std::function<void(int index, std::vector<Placed> &items, double used)>;
 
-std::vector<Page> paginate(const SliceList &slices, double capacity)
-{
-    std::vector<Page> pages(1);
-    bool hasContent = false;
-    const bool paged = std::isfinite(capacity);
-    auto place = [&](const Slice *s) {
-        Page &p = pages.back();
-        p.items.push_back({s, p.used});
-        p.used += s->height;
-        if (!s->gap)
-            hasContent = true;
-    };
-    for (size_t i = 0; i < slices.size(); ++i) {
-        const Slice &s = slices[i];
+    Paginator(double capacity, PageDone done) : m_capacity(capacity), m_paged(std::isfinite(capacity)), m_done(std::move(done)) {}
+
+    void add(Slice &&s)
+    {
+        const bool endsRun = !s.keepWithNext;
+        m_pending.push_back(std::move(s));
+        if (endsRun)
+            flush();
+    }
+
+    // Returns the number of pages.
+    int finish()
+    {
+        flush();
+        m_done(m_index, m_items, m_used);
+        m_items.clear();
+        return m_index + 1;
+    }
+
+private:
+    void flush()
+    {
+        // Every slice of the run but the last is kept with the next, so each one needs the room
+        // of itself and all that follow it in the run.
+        double rest = 0;
+        for (const Slice &p : m_pending)
+            rest += p.height;
+        for (Slice &s : m_pending) {
+            const double need = rest;
+            rest -= s.height;
+            deal(std::move(s), need);
+        }
+        m_pending.clear();
+    }
+
+    void deal(Slice &&s, double need)
+    {
         if (s.pageBreak) {
-            if (paged && hasContent) {
-                pages.emplace_back();
-                hasContent = false;
-            }
-            continue;
+            if (m_paged && m_hasContent)
+                newPage();
+            return;
         }
         // Blank space never opens a continued page.
-        if (s.gap && !hasContent && pages.size() > 1)
-            continue;
-        double need = s.height;
-        for (size_t j = i; j + 1 < slices.size() && slices[j].keepWithNext; ++j)
-            need += slices[j + 1].height;
-        if (need > capacity)
+        if (s.gap && !m_hasContent && m_index > 0)
+            return;
+        if (need > m_capacity)
             need = s.height;
-        if (paged && hasContent && pages.back().used + need > capacity + kEpsilon) {
-            pages.emplace_back();
-            hasContent = false;
+        if (m_paged && m_hasContent && m_used + need > m_capacity + kEpsilon) {
+            newPage();
             if (s.gap)
-                continue;
+                return;
         }
-        if (!hasContent && pages.size() > 1 && s.repeatHeader)
-            place(s.repeatHeader.get());
-        place(&s);
+        if (!m_hasContent && m_index > 0 && s.repeatHeader)
+            place(Slice(*s.repeatHeader));
+        place(std::move(s));
     }
-    return pages;
-}
+
+    void place(Slice &&s)
+    {
+        const double h = s.height;
+        if (!s.gap)
+            m_hasContent = true;
+        m_items.push_back({std::move(s), m_used});
+        m_used += h;
+    }
+
+    void newPage()
+    {
+        m_done(m_index, m_items, m_used);
+        m_items.clear();
+        ++m_index;
+        m_used = 0;
+        m_hasContent = false;
+    }
+
+    double m_capacity;
+    bool m_paged;
+    PageDone m_done;
+    std::vector<Slice> m_pending;
+    std::vector<Placed> m_items;
+    double m_used = 0;
+    int m_index = 0;
+    bool m_hasContent = false;
+};
 
 SliceList layoutBlock(LayoutContext &ctx, const Block &block, double width)
 {
@@ -129,9 +175,31 @@ PdfDocument::PageDecoration PdfDocument::pageNumberFooter(const TextStyle &style
     return [st](int page, int pageCount) { return text(pageNumberText(page, pageCount), st); };
 }
 
+namespace {
+thread_local const WriteWatch *t_watch = nullptr;
+}
+
+WriteWatch::WriteWatch(Watcher watcher, QString notice)
+    : m_watcher(std::move(watcher)), m_notice(std::move(notice)), m_previous(t_watch)
+{
+    t_watch = this;
+}
+
+WriteWatch::~WriteWatch()
+{
+    t_watch = m_previous;
+}
+
+const WriteWatch *WriteWatch::current()
+{
+    return t_watch;
+}
+
 QByteArray PdfDocument::toPdf()
 {
     const QString family = fontFamily();
+    const WriteWatch *watch = WriteWatch::current();
+    WriteWatch::Step step;
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -158,16 +226,39 @@ QByteArray PdfDocument::toPdf()
         : std::max(1.0, f.height - f.margins.vertical() - headerSpace - footerSpace);
     ctx.pageContentHeight = capacity;
 
-    SliceList slices;
-    for (const Block &b : m_blocks) {
-        if (b)
-            b->layout(ctx, contentWidth, slices);
-    }
-    const std::vector<Page> pages = paginate(slices, capacity);
+    auto layoutAll = [&](Paginator &pages) {
+        step.slices = 0;
+        const SliceSink sink = [&](Slice &&s) {
+            pages.add(std::move(s));
+            ++step.slices;
+            if (watch)
+                watch->step(step);
+        };
+        if (watch && !watch->notice().isEmpty()) {
+            text(watch->notice(), TextStyle().sized(8).bolded().colored(QColor(0xB9, 0x1C, 0x1C)))
+                ->stream(ctx, contentWidth, sink);
+            spacer(6)->stream(ctx, contentWidth, sink);
+        }
+        for (const Block &b : m_blocks) {
+            if (b)
+                b->stream(ctx, contentWidth, sink);
+        }
+        return pages.finish();
+    };
+
+    // First pass: the number of pages, and the height of an endless roll's only page.
+    double firstPageUsed = 0;
+    Paginator counter(capacity, [&](int index, std::vector<Placed> &, double used) {
+        if (index == 0)
+            firstPageUsed = used;
+    });
+    const int count = layoutAll(counter);
+    step.counting = false;
+    step.pageCount = count;
 
     // An endless roll is measured first and then cut to the height of its content.
     const double pageHeight = f.isEndless()
-        ? std::max(1.0, f.margins.vertical() + headerSpace + pages.front().used + footerSpace)
+        ? std::max(1.0, f.margins.vertical() + headerSpace + firstPageUsed + footerSpace)
         : f.height;
     const bool wide = f.width > pageHeight;
     const QSizeF portrait = wide ? QSizeF(pageHeight, f.width) : QSizeF(f.width, pageHeight);
@@ -179,8 +270,10 @@ QByteArray PdfDocument::toPdf()
     if (!painter.begin(&writer))
         throw AppError(QStringLiteral("The PDF could not be written."));
     PaintContext pc{painter, fonts};
-    const int count = int(pages.size());
-    for (int i = 0; i < count; ++i) {
+    // Second pass: each page is painted as soon as it is full.
+    Paginator painterPages(capacity, [&](int i, std::vector<Placed> &items, double) {
+        if (i >= count)
+            return;   // the layout cannot differ between the passes; never paint past the count
         if (i > 0)
             writer.newPage();
         pc.currentFont = -1;
@@ -191,17 +284,26 @@ QByteArray PdfDocument::toPdf()
         }
         const double top = f.margins.top + headerSpace;
         bool first = true;
-        for (const Placed &p : pages[size_t(i)].items) {
+        for (const Placed &p : items) {
             pc.firstOnPage = first;
             first = false;
-            if (p.slice->paint)
-                p.slice->paint(pc, f.margins.left, top + p.y);
+            if (p.slice.paint)
+                p.slice.paint(pc, f.margins.left, top + p.y);
         }
         if (m_footer) {
             const SliceList footer = layoutBlock(ctx, m_footer(i + 1, count), contentWidth);
             pc.firstOnPage = true;
             paintSlices(pc, footer, f.margins.left, pageHeight - f.margins.bottom - totalHeight(footer));
         }
+        step.pagesPainted = i + 1;
+        if (watch)
+            watch->step(step);
+    });
+    try {
+        layoutAll(painterPages);
+    } catch (...) {
+        painter.end();
+        throw;
     }
     painter.end();
     m_pageCount = count;

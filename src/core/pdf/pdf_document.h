@@ -12,6 +12,40 @@ namespace pdf {
 // A document: blocks laid out top to bottom over as many pages of one format as they need, with
 // an optional header and footer on every page. On an endless format the document is one page as
 // tall as its content. All text is in the bundled sans-serif font.
+// While one lives, it is told how far each document written on its thread has come, and may
+// throw to stop the document (which then returns nothing): an export's progress and Cancel. A
+// notice, when given, opens each such document (an export cut short says so on its paper).
+class WriteWatch
+{
+public:
+    struct Step
+    {
+        bool counting = true;     // the first pass, which only counts the pages
+        qint64 slices = 0;        // laid out so far in this pass (a table row is one)
+        int pagesPainted = 0;
+        int pageCount = 0;        // known once counting is done
+    };
+    using Watcher = std::function<void(const Step &)>;
+
+    explicit WriteWatch(Watcher watcher, QString notice = {});
+    ~WriteWatch();
+    WriteWatch(const WriteWatch &) = delete;
+    WriteWatch &operator=(const WriteWatch &) = delete;
+
+    static const WriteWatch *current();
+    void step(const Step &s) const
+    {
+        if (m_watcher)
+            m_watcher(s);
+    }
+    const QString &notice() const { return m_notice; }
+
+private:
+    Watcher m_watcher;
+    QString m_notice;
+    const WriteWatch *m_previous;
+};
+
 class PdfDocument
 {
 public:

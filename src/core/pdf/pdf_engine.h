@@ -1,9 +1,10 @@
 #pragma once
 
-// Internals of the layout layer, shared by the blocks and the document. Layout runs once, before
-// any painting: every block turns into "slices", strips of known height that are never split; the
-// document then deals the slices out to pages and paints them. Knowing every page before painting
-// is what gives "Page x of y" and the height of an endless roll.
+// Internals of the layout layer, shared by the blocks and the document. Every block turns into
+// "slices", strips of known height that are never split, which the document deals out to pages.
+// It lays the blocks out twice: a first pass only counts the pages (which gives "Page x of y" and
+// the height of an endless roll), the second paints each page as soon as it is full and drops its
+// slices, so a document of any length holds about one page of layout at a time.
 
 #include "core/pdf/pdf_blocks.h"
 
@@ -78,12 +79,17 @@ struct Slice
     Paint paint;
 };
 using SliceList = std::vector<Slice>;
+// Takes the slices of a block one at a time, as they are made.
+using SliceSink = std::function<void(Slice &&)>;
 
 class Node
 {
 public:
     virtual ~Node() = default;
     virtual void layout(LayoutContext &ctx, double width, SliceList &out) const = 0;
+    // As layout(), but each slice is handed on as soon as it is made, so that a document keeps
+    // only the page being filled. Blocks of many slices (tables, columns) override it.
+    virtual void stream(LayoutContext &ctx, double width, const SliceSink &sink) const;
     // The width the block would take without a limit (0 when it takes whatever it gets).
     virtual double naturalWidth(LayoutContext &ctx) const;
 };

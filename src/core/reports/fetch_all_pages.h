@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/reports/export_run.h"
+
 #include <QCoroTask>
 #include <QtGlobal>
 #include <type_traits>
@@ -32,19 +34,32 @@ bool pageEndsFetch(PageStopRule rule, qsizetype rowsOnPage, bool hasMore, qint64
 //         200, PageStopRule::emptyPageOrComplete);
 //
 // A failed page raises its error and the rows of earlier pages are dropped: an export never
-// carries a silently shortened list. Falling back to the rows on screen when nothing came back is
+// carries a silently shortened list. Within an export (ExportRun::current()) a Cancel stops the
+// fetch before the next request, and a fetch that the page cap stops short of totalCount marks
+// the export as cut. Falling back to the rows on screen when nothing came back is
 // the caller's choice.
 template <typename FetchPage,
           typename Reply = typename std::invoke_result_t<FetchPage &, qint64, qint64>::value_type>
 QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pageSize, PageStopRule rule,
                                                  int maxPages = maxExportPages)
 {
+    // Taken before the first wait: the export this fetch belongs to, whose Cancel stops it.
+    const std::shared_ptr<ExportRun> run = ExportRun::current();
     decltype(Reply::items) rows;
     for (qint64 page = 1; page <= maxPages; ++page) {
+        if (run)
+            run->throwIfCancelled();
         const Reply reply = co_await fetchPage(page, pageSize);
+        if (run) {
+            run->throwIfCancelled();
+            run->pageFetched();
+        }
         rows.append(reply.items);
         if (pageEndsFetch(rule, reply.items.size(), reply.hasMore, reply.totalCount, rows.size()))
             break;
+        // The cap cut the rows short: the export says so rather than pass for the whole list.
+        if (page == maxPages && run && reply.totalCount > rows.size())
+            run->setCut(rows.size(), reply.totalCount);
     }
     co_return rows;
 }

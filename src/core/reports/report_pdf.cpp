@@ -114,6 +114,13 @@ void ReportTable::addRow(QList<Cell> cells, const QColor &fill)
     m_rows.append(TableRow(std::move(cells), fill));
 }
 
+void ReportTable::setRows(qsizetype count, std::function<QStringList(qsizetype)> texts)
+{
+    m_rows.clear();
+    m_sourceCount = texts ? count : 0;
+    m_source = std::move(texts);
+}
+
 void ReportTable::setTotals(const QStringList &texts)
 {
     QList<Cell> cells;
@@ -131,6 +138,24 @@ Block ReportTable::block() const
     for (const ReportColumn &c : m_columns) {
         widths << c.width;
         header << pdf::cell(c.header, m_look.headerStyle.aligned(c.headerAlign.value_or(c.align)));
+    }
+    if (m_source) {
+        QList<Qt::Alignment> aligns;
+        for (const ReportColumn &c : m_columns)
+            aligns << c.align;
+        const TextStyle cellStyle = m_look.cellStyle;
+        return table(widths, {TableRow(header)}, m_sourceCount + (m_totals ? 1 : 0),
+                     [source = m_source, count = m_sourceCount, totals = m_totals, aligns, cellStyle](qsizetype i) {
+                         if (i >= count)
+                             return *totals;
+                         const QStringList texts = source(i);
+                         QList<Cell> cells;
+                         cells.reserve(aligns.size());
+                         for (qsizetype c = 0; c < aligns.size(); ++c)
+                             cells << pdf::cell(c < texts.size() ? texts[c] : QString(), cellStyle.aligned(aligns[c]));
+                         return TableRow(std::move(cells));
+                     },
+                     m_look.table);
     }
     if (!m_totals)
         return table(widths, {TableRow(header)}, m_rows, m_look.table);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The parts the report PDFs share, built on the core/pdf layout layer. Every part is a pdf::Block
@@ -132,6 +133,10 @@ public:
     explicit ReportTable(QList<ReportColumn> columns, ReportTableLook look = {});
 
     void reserve(qsizetype rows) { m_rows.reserve(rows); }
+    // The body rows made as the table is laid out, texts(0) .. texts(count - 1), in place of
+    // addRow(): a table of a year's rows never holds their cells all at once. texts runs on the
+    // thread that writes the document, so it must own (copy) what it reads.
+    void setRows(qsizetype count, std::function<QStringList(qsizetype)> texts);
     // One text per column; missing texts give empty cells.
     void addRow(const QStringList &texts);
     void addRow(QList<pdf::Cell> cells, const QColor &fill = {});
@@ -147,5 +152,7 @@ private:
     QList<ReportColumn> m_columns;
     ReportTableLook m_look;
     QList<pdf::TableRow> m_rows;
+    qsizetype m_sourceCount = 0;
+    std::function<QStringList(qsizetype)> m_source;
     std::optional<pdf::TableRow> m_totals;
 };

@@ -116,10 +116,11 @@ QByteArray pdf(const QString &tabKey, const std::optional<AccountingOverviewResp
                            {QStringLiteral("Name"), TableColumn::relative(1.8)},
                            {QStringLiteral("Narration"), TableColumn::relative(2.4)},
                            {QStringLiteral("Amount"), TableColumn::relative(1), Qt::AlignRight}});
-        table.reserve(rows.size());
-        for (const AccountingDayBookItem &r : rows)
-            table.addRow({ReportText::displayDate(r.date), r.voucherLabel, r.voucherNo, r.name, r.narration,
-                          amount(r.amount)});
+        table.setRows(rows.size(), [rows](qsizetype i) {
+            const AccountingDayBookItem &r = rows[i];
+            return QStringList{ReportText::displayDate(r.date), r.voucherLabel, r.voucherNo, r.name, r.narration,
+                               amount(r.amount)};
+        });
         doc.add(table.block());
     } else if (tabKey == u"trial") {
         ReportTable table({{QStringLiteral("Group"), TableColumn::relative(1.4)},

@@ -4,6 +4,7 @@
 #include "core/utils/formatters.h"
 #include "features/accounting/accounting_export.h"
 #include "features/accounting/day_book_row.h"
+#include "core/reports/export_run.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
@@ -805,13 +806,16 @@ QCoro::Task<> AccountingReportsScreen::exportTab(QString kind)
         co_await m_exporter.shareCsv(
             [rows, tab, overview]() -> QCoro::Task<QByteArray> {
                 const QList<AccountingDayBookItem> r = co_await rows();
-                co_return accountingexport::csv(tab, overview, r).toUtf8();
+                co_return co_await ExportRun::offThread(
+                    [tab, overview, r] { return accountingexport::csv(tab, overview, r).toUtf8(); });
             },
             accountingexport::fileName(tab, filters.from, filters.to, QStringLiteral("csv")), m_exportMenu);
     } else {
         auto build = [rows, tab, overview, company, filters]() -> QCoro::Task<QByteArray> {
             const QList<AccountingDayBookItem> r = co_await rows();
-            co_return accountingexport::pdf(tab, overview, r, company, filters.from, filters.to);
+            co_return co_await ExportRun::offThread([tab, overview, r, company, filters] {
+                return accountingexport::pdf(tab, overview, r, company, filters.from, filters.to);
+            });
         };
         const QString name = accountingexport::fileName(tab, filters.from, filters.to, QStringLiteral("pdf"));
         if (kind == u"print")

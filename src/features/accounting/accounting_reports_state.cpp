@@ -153,6 +153,8 @@ QCoro::Task<AccountingDayBookResponse> AccountingReportsState::dayBookPage(const
 QCoro::Task<> AccountingReportsState::load(bool withOverview, bool withDayBook)
 {
     const RequestGeneration::Ticket ticket = m_generation.next();
+    // What the server holds may have changed: the next export fetches afresh.
+    m_dayBookExportCache->clear();
     const bool first = !m_overview || !m_dayBook;
     m_loading = first;
     m_refreshing = !first;
@@ -332,12 +334,15 @@ QCoro::Task<QList<AccountingDayBookItem>> AccountingReportsState::dayBookRowsFor
     const PosApi api = m_api;
     const Session session = m_session;
     const AccountingFilterSnapshot f = m_dayBookFilters;
-    co_return co_await fetchAllPages(
-        [api, session, f](qint64 page, qint64 size) {
-            return api.accountingDayBook(session, ReportText::isoDate(f.from), ReportText::isoDate(f.to), f.type,
-                                         f.search, page, size);
-        },
-        kExportPageSize, PageStopRule::lastPageOrCountReached);
+    const QString key = QStringList{ReportText::isoDate(f.from), ReportText::isoDate(f.to), f.type, f.search}.join(u'\n');
+    co_return co_await ExportRowsCache<AccountingDayBookItem>::rows(m_dayBookExportCache, key, [api, session, f] {
+        return fetchAllPages(
+            [api, session, f](qint64 page, qint64 size) {
+                return api.accountingDayBook(session, ReportText::isoDate(f.from), ReportText::isoDate(f.to), f.type,
+                                             f.search, page, size);
+            },
+            kExportPageSize, PageStopRule::lastPageOrCountReached);
+    });
 }
 
 double AccountingReportsState::trialDifference(const AccountingOverviewResponse &overview)

@@ -3,6 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/accounting_models.h"
 #include "core/models/session.h"
+#include "core/reports/export_rows_cache.h"
 #include "core/reports/request_generation.h"
 #include "shared/reports/report_list_view.h"
 
@@ -13,6 +14,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PreferenceStore;
@@ -152,6 +154,9 @@ private:
     Clock m_clock;
     PreferenceStore *m_store;
     RequestGeneration m_generation;
+    // The day book rows an export fetched, for the next export on the same filters until a reload.
+    std::shared_ptr<ExportRowsCache<AccountingDayBookItem>> m_dayBookExportCache =
+        std::make_shared<ExportRowsCache<AccountingDayBookItem>>();
     QTimer m_searchTimer;
 
     int m_tab = 0;

@@ -7,6 +7,7 @@
 #include "features/finance/book_row_delegate.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/widgets/finance_movement_card.h"
+#include "core/reports/export_run.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
@@ -104,13 +105,13 @@ protected:
 QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, BankStatementExport what)
 {
     const QList<BankStatementRow> rows = co_await BankStatementScreenState::exportRows(api, session, what);
-    co_return BankStatementScreenState::csv(rows).toUtf8();
+    co_return co_await ExportRun::offThread([rows] { return BankStatementScreenState::csv(rows).toUtf8(); });
 }
 
 QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, BankStatementExport what, QDateTime now)
 {
     const QList<BankStatementRow> rows = co_await BankStatementScreenState::exportRows(api, session, what);
-    co_return BankStatementScreenState::pdf(what, rows, now);
+    co_return co_await ExportRun::offThread([what, rows, now] { return BankStatementScreenState::pdf(what, rows, now); });
 }
 
 } // namespace

@@ -60,17 +60,17 @@ QByteArray pdf(const CashBankBookExport &what, const QList<CashBankBookRow> &row
                        {QStringLiteral("Out"), pdf::TableColumn::relative(1), Qt::AlignRight},
                        {QStringLiteral("Balance"), pdf::TableColumn::relative(1.1), Qt::AlignRight}},
                       look);
-    table.reserve(rows.size());
-    for (const CashBankBookRow &r : rows) {
+    table.setRows(rows.size(), [rows](qsizetype i) {
+        const CashBankBookRow &r = rows[i];
         // The title stands first even when empty, so an untitled row reads " | BT-1".
         QString partyRef = r.title;
         if (!r.referenceNo.trimmed().isEmpty())
             partyRef += QStringLiteral(" | ") + r.referenceNo;
-        table.addRow({ReportText::displayDate(r.date), r.accountScope.toUpper(), r.accountName, r.transactionType,
-                      partyRef, ReportText::joinNonBlank({r.mode, r.narration}, QStringLiteral(" | ")),
-                      ReportText::fixed2(r.amountIn), ReportText::fixed2(r.amountOut),
-                      ReportText::fixed2(r.runningBalance)});
-    }
+        return QStringList{ReportText::displayDate(r.date), r.accountScope.toUpper(), r.accountName, r.transactionType,
+                           partyRef, ReportText::joinNonBlank({r.mode, r.narration}, QStringLiteral(" | ")),
+                           ReportText::fixed2(r.amountIn), ReportText::fixed2(r.amountOut),
+                           ReportText::fixed2(r.runningBalance)};
+    });
     doc.add(table.block());
     doc.add(pdf::spacer(10));
     doc.add(ReportPdf::generatedLine(generatedAt));

@@ -9,6 +9,7 @@
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/cash_bank_book_export.h"
 #include "features/finance/cash_bank_ledger_screen.h"
+#include "core/reports/export_run.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/button_style.h"
@@ -132,13 +133,13 @@ void clearFlow(FlowLayout *flow)
 QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, CashBankBookExport what)
 {
     const QList<CashBankBookRow> rows = co_await CashBankBookScreenState::exportRows(api, session, what);
-    co_return cashbankexport::csv(rows).toUtf8();
+    co_return co_await ExportRun::offThread([rows] { return cashbankexport::csv(rows).toUtf8(); });
 }
 
 QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, CashBankBookExport what, QDateTime now)
 {
     const QList<CashBankBookRow> rows = co_await CashBankBookScreenState::exportRows(api, session, what);
-    co_return cashbankexport::pdf(what, rows, now);
+    co_return co_await ExportRun::offThread([what, rows, now] { return cashbankexport::pdf(what, rows, now); });
 }
 
 } // namespace

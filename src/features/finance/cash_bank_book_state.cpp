@@ -108,6 +108,8 @@ QCoro::Task<> CashBankBookScreenState::load()
 {
     QPointer<CashBankBookScreenState> self(this);
     const quint64 id = ++m_requestId;
+    // What the server holds may have changed: the next export fetches afresh.
+    m_exportCache->clear();
     saveFilters();
     m_error.reset();
     m_loading = !m_shown.has_value();
@@ -329,7 +331,7 @@ std::optional<CashBankBookExport> CashBankBookScreenState::beginExport()
         return std::nullopt;
     m_exporting = true;
     emit changed();
-    return CashBankBookExport{m_shown->query, m_typeFilter, m_shown->book, m_session.companyName};
+    return CashBankBookExport{m_shown->query, m_typeFilter, m_shown->book, m_session.companyName, m_exportCache};
 }
 
 void CashBankBookScreenState::endExport()
@@ -343,12 +345,15 @@ QCoro::Task<QList<CashBankBookRow>> CashBankBookScreenState::exportRows(PosApi a
 {
     const CashBankBookQuery q = what.query;
     const QString from = ReportText::isoDate(q.from), to = ReportText::isoDate(q.to);
-    QList<CashBankBookRow> rows = co_await rowsForExport(
-        what.book.items, what.book.totalCount,
-        [api, session, q, from, to](qint64 page, qint64 size) {
-            return api.cashBankBook(session, from, to, q.scope, page, size, q.search, q.bankId);
-        },
-        kExportPageSize, PageStopRule::emptyPageOrComplete);
+    const QString key = QStringList{from, to, q.scope, q.search, QString::number(q.bankId.value_or(-1))}.join(u'\n');
+    QList<CashBankBookRow> rows = co_await ExportRowsCache<CashBankBookRow>::rows(what.cache, key, [what, api, session, q, from, to] {
+        return rowsForExport(
+            what.book.items, what.book.totalCount,
+            [api, session, q, from, to](qint64 page, qint64 size) {
+                return api.cashBankBook(session, from, to, q.scope, page, size, q.search, q.bankId);
+            },
+            kExportPageSize, PageStopRule::emptyPageOrComplete);
+    });
     QList<CashBankBookRow> kept;
     kept.reserve(rows.size());
     for (const CashBankBookRow &r : rows)

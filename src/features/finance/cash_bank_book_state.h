@@ -3,6 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
+#include "core/reports/export_rows_cache.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/saved_book_filters.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PreferenceStore;
@@ -40,6 +42,8 @@ struct CashBankBookExport
     QString type = QStringLiteral("all");
     CashBankBookResponse book;   // the reply on screen (its rows are the first page)
     QString companyName;
+    // The rows an earlier export of the same query fetched, kept until the screen reloads.
+    std::shared_ptr<ExportRowsCache<CashBankBookRow>> cache;
 
     // "CashBankBook-2026-12-01-2026-12-13", "BankBook-Main-Bank-...-Deposite-Filtered"
     QString fileName() const;
@@ -150,6 +154,7 @@ private:
     QString m_search;
     std::optional<ShownCashBankBook> m_shown;
     quint64 m_requestId = 0;
+    std::shared_ptr<ExportRowsCache<CashBankBookRow>> m_exportCache = std::make_shared<ExportRowsCache<CashBankBookRow>>();
     bool m_loading = true;
     bool m_refreshing = false;
     bool m_restored = false;

@@ -9,6 +9,7 @@
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/expense_income_editor_sheet.h"
 #include "features/finance/widgets/finance_movement_card.h"
+#include "core/reports/export_run.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
@@ -194,13 +195,13 @@ QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &group
 QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, ExpenseIncomeExport what)
 {
     const QList<ExpenseIncomeItem> rows = co_await ExpenseIncomeScreenState::exportRows(api, session, what);
-    co_return ExpenseIncomeScreenState::csv(rows).toUtf8();
+    co_return co_await ExportRun::offThread([rows] { return ExpenseIncomeScreenState::csv(rows).toUtf8(); });
 }
 
 QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, ExpenseIncomeExport what, QDateTime now)
 {
     const QList<ExpenseIncomeItem> rows = co_await ExpenseIncomeScreenState::exportRows(api, session, what);
-    co_return ExpenseIncomeScreenState::pdf(what, rows, now);
+    co_return co_await ExportRun::offThread([what, rows, now] { return ExpenseIncomeScreenState::pdf(what, rows, now); });
 }
 
 } // namespace

@@ -111,12 +111,12 @@ QByteArray pdf(const Content &c)
                                    QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("GST"),
                                    QStringLiteral("Total")}),
                           look);
-        table.reserve(c.invoices.size());
-        for (const GstInvoiceItem &r : c.invoices) {
-            table.addRow({r.billNo, ReportText::displayDate(r.date), r.partyName, r.partyGst, r.voucherLabel,
-                          r.bucketLabel, fixed(r.quantity), fixed(r.taxable), fixed(r.cgstAmount), fixed(r.sgstAmount),
-                          fixed(r.igstAmount), fixed(r.gstTotal), fixed(r.invoiceAmount)});
-        }
+        table.setRows(c.invoices.size(), [rows = c.invoices](qsizetype i) {
+            const GstInvoiceItem &r = rows[i];
+            return QStringList{r.billNo, ReportText::displayDate(r.date), r.partyName, r.partyGst, r.voucherLabel,
+                               r.bucketLabel, fixed(r.quantity), fixed(r.taxable), fixed(r.cgstAmount),
+                               fixed(r.sgstAmount), fixed(r.igstAmount), fixed(r.gstTotal), fixed(r.invoiceAmount)};
+        });
         doc.add(table.block());
     } else {
         ReportTable table(columns({QStringLiteral("Bucket"), QStringLiteral("Invoices"), QStringLiteral("Taxable"),

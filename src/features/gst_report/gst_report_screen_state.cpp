@@ -117,6 +117,8 @@ QCoro::Task<GstReportResponse> GstReportScreenState::request(qint64 page) const
 QCoro::Task<> GstReportScreenState::load()
 {
     const auto ticket = m_generation.next();
+    // What the server holds may have changed: the next export fetches afresh.
+    m_exportCache->clear();
     m_loading = !m_data.has_value();
     m_refreshing = m_data.has_value();
     m_loadingMore = false;
@@ -239,7 +241,7 @@ void GstReportScreenState::setExporting(bool exporting)
 
 GstReportScreenState::ExportJob GstReportScreenState::exportJob() const
 {
-    ExportJob job{m_api, m_session, {}, {}, m_data.has_value(), m_data ? m_data->totalCount : 0};
+    ExportJob job{m_api, m_session, {}, {}, m_data.has_value(), m_data ? m_data->totalCount : 0, m_exportCache};
     gstexport::Content &c = job.content;
     c.tab = m_tab;
     c.companyName = m_session.companyName;
@@ -278,11 +280,14 @@ QCoro::Task<QList<GstInvoiceItem>> GstReportScreenState::allRows(ExportJob job)
     const QString to = ReportText::isoDate(job.content.to);
     const QString scope = job.content.scope;
     const QString search = job.search;
-    QList<GstInvoiceItem> rows = co_await fetchAllPages(
-        [api, session, from, to, scope, search](qint64 page, qint64 size) {
-            return api.gstReport(session, from, to, scope, search, page, size);
-        },
-        exportPageSize, PageStopRule::lastPageOrCountReached);
+    const QStringList key{from, to, scope, search};
+    QList<GstInvoiceItem> rows = co_await ExportRowsCache<GstInvoiceItem>::rows(job.cache, key.join(u'\n'), [=] {
+        return fetchAllPages(
+            [api, session, from, to, scope, search](qint64 page, qint64 size) {
+                return api.gstReport(session, from, to, scope, search, page, size);
+            },
+            exportPageSize, PageStopRule::lastPageOrCountReached);
+    });
     co_return rows;
 }
 
@@ -290,12 +295,12 @@ QCoro::Task<QByteArray> GstReportScreenState::buildCsv(ExportJob job)
 {
     if (job.content.tab == gstexport::invoices)
         job.content.invoices = co_await allRows(job);
-    co_return gstexport::csv(job.content).toUtf8();
+    co_return co_await ExportRun::offThread([content = std::move(job.content)] { return gstexport::csv(content).toUtf8(); });
 }
 
 QCoro::Task<QByteArray> GstReportScreenState::buildPdf(ExportJob job)
 {
     if (job.content.tab == gstexport::invoices)
         job.content.invoices = co_await allRows(job);
-    co_return gstexport::pdf(job.content);
+    co_return co_await ExportRun::offThread([content = std::move(job.content)] { return gstexport::pdf(content); });
 }

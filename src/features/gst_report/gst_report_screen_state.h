@@ -3,6 +3,7 @@
 #include "app/route_args.h"
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
+#include "core/reports/export_rows_cache.h"
 #include "core/reports/request_generation.h"
 #include "features/gst_report/gst_report_export.h"
 #include "shared/reports/report_list_view.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PreferenceStore;
@@ -66,10 +68,11 @@ public:
         QString search;
         bool hasData = false;
         qint64 totalCount = 0;
+        std::shared_ptr<ExportRowsCache<GstInvoiceItem>> cache;
     };
     ExportJob exportJob() const;
     // Every invoice of the job's period, scope and search: the loaded rows when they are all
-    // there, else every page fetched afresh, 200 rows a page.
+    // there, else every page fetched, 200 rows a page, once until the screen reloads.
     static QCoro::Task<QList<GstInvoiceItem>> allRows(ExportJob job);
     // The job's document, fetching the invoices first on the Invoices tab.
     static QCoro::Task<QByteArray> buildCsv(ExportJob job);
@@ -136,5 +139,6 @@ private:
     std::optional<GstReportResponse> m_data;
     quint64 m_dataVersion = 0;
     std::optional<Loaded> m_loaded;
+    std::shared_ptr<ExportRowsCache<GstInvoiceItem>> m_exportCache = std::make_shared<ExportRowsCache<GstInvoiceItem>>();
     GstInvoiceListModel *m_rows;
 };

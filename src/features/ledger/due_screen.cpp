@@ -7,6 +7,7 @@
 #include "features/ledger/due_export.h"
 #include "features/ledger/due_widgets.h"
 #include "features/ledger/search_box.h"
+#include "core/reports/export_run.h"
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
@@ -523,13 +524,13 @@ QCoro::Task<> DueScreen::exportAs(QString value)
         co_await exporter.shareCsv(
             [job]() -> QCoro::Task<QByteArray> {
                 const QList<DueSummaryItem> rows = co_await dueExportRows(job);
-                co_return dueCsv(rows).toUtf8();
+                co_return co_await ExportRun::offThread([rows] { return dueCsv(rows).toUtf8(); });
             },
             dueFileName(job, QStringLiteral("csv")));
     } else {
         ReportExporter::Build build = [job, now]() -> QCoro::Task<QByteArray> {
             const QList<DueSummaryItem> rows = co_await dueExportRows(job);
-            co_return duePdf(job, rows, now);
+            co_return co_await ExportRun::offThread([job, rows, now] { return duePdf(job, rows, now); });
         };
         const QString fileName = dueFileName(job, QStringLiteral("pdf"));
         if (value == u"print")

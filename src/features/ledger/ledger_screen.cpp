@@ -4,6 +4,7 @@
 #include "core/utils/formatters.h"
 #include "features/ledger/ledger_export.h"
 #include "features/ledger/ledger_sheets.h"
+#include "core/reports/export_run.h"
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_exporter.h"
@@ -620,13 +621,13 @@ QCoro::Task<> LedgerScreen::exportAs(QString value)
         co_await exporter.shareCsv(
             [job]() -> QCoro::Task<QByteArray> {
                 const QList<LedgerParty> rows = co_await ledgerExportRows(job);
-                co_return ledgerCsv(rows).toUtf8();
+                co_return co_await ExportRun::offThread([rows] { return ledgerCsv(rows).toUtf8(); });
             },
             base + QStringLiteral(".csv"));
     } else {
         ReportExporter::Build build = [job, now]() -> QCoro::Task<QByteArray> {
             const QList<LedgerParty> rows = co_await ledgerExportRows(job);
-            co_return ledgerPdf(job, rows, now);
+            co_return co_await ExportRun::offThread([job, rows, now] { return ledgerPdf(job, rows, now); });
         };
         if (value == u"print")
             co_await exporter.printPdf(std::move(build), base + QStringLiteral(".pdf"));

@@ -8,6 +8,7 @@
 #include "core/utils/number_input.h"
 #include "features/ledger/ledger_export.h"
 #include "features/ledger/party_statement_screen.h"
+#include "core/reports/export_run.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -627,7 +628,7 @@ QCoro::Task<> LedgerDetailSheet::printOrShare(QString action)
     const QString fileName = ledgerStatementFileName(m_ledger.name, m_ledger.id);
     const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::WithoutException);
     ReportExporter::Build build = [ledger = m_ledger, rows = m_rows->rows()]() -> QCoro::Task<QByteArray> {
-        co_return ledgerStatementPdf(ledger, rows);
+        co_return co_await ExportRun::offThread([ledger, rows] { return ledgerStatementPdf(ledger, rows); });
     };
     if (action == u"print")
         co_await exporter.printPdf(std::move(build), fileName, m_actions);

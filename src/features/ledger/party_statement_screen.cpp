@@ -9,6 +9,7 @@
 #include "features/ledger/choice_chip.h"
 #include "features/ledger/party_statement_export.h"
 #include "features/ledger/search_box.h"
+#include "core/reports/export_run.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/refresh_bar.h"
@@ -507,13 +508,14 @@ QCoro::Task<> PartyStatementScreen::exportAs(QString value)
         co_await exporter.shareCsv(
             [job]() -> QCoro::Task<QByteArray> {
                 const QList<PartyStatementRow> rows = co_await statementExportRows(job);
-                co_return partyStatementCsv(rows).toUtf8();
+                co_return co_await ExportRun::offThread([rows] { return partyStatementCsv(rows).toUtf8(); });
             },
             statementFileName(partyName, QStringLiteral("csv"), job.partyId));
     } else {
         ReportExporter::Build build = [job, now]() -> QCoro::Task<QByteArray> {
             const QList<PartyStatementRow> rows = co_await statementExportRows(job);
-            co_return partyStatementPdf(job.session, job.statement, job.query, rows, now);
+            co_return co_await ExportRun::offThread(
+                [job, rows, now] { return partyStatementPdf(job.session, job.statement, job.query, rows, now); });
         };
         const QString fileName = statementFileName(partyName, QStringLiteral("pdf"), job.partyId);
         if (value == u"print")

@@ -13,8 +13,9 @@ namespace {
 QString num(double v) { return ReportText::number(v); }
 QString money(double v) { return AppFormatters::currency(v); }
 
+// rowCount rows, each made by texts(i) as the table is laid out.
 QByteArray document(const QString &heading, const QDate &from, const QDate &to, const QStringList &headers,
-                    const QList<QStringList> &rows, double headerSize, double cellSize)
+                    qsizetype rowCount, std::function<QStringList(qsizetype)> texts, double headerSize, double cellSize)
 {
     using namespace pdf;
     PdfDocument doc(PageFormat::a4().landscape().withMargins(22));
@@ -38,9 +39,7 @@ QByteArray document(const QString &heading, const QDate &from, const QDate &to, 
         columns << ReportColumn{h, TableColumn::relative(wide ? 2 : 1)};
     }
     ReportTable table(columns, look);
-    table.reserve(rows.size());
-    for (const QStringList &r : rows)
-        table.addRow(r);
+    table.setRows(rowCount, std::move(texts));
     doc.add(table.block());
     return doc.toPdf();
 }
@@ -96,36 +95,34 @@ QString itemCsv(const QList<ItemProfitLossItem> &rows)
 
 QByteArray billPdf(const QList<BillProfitLossItem> &rows, const QDate &from, const QDate &to)
 {
-    QList<QStringList> cells;
-    cells.reserve(rows.size());
-    for (const BillProfitLossItem &r : rows) {
-        cells << QStringList{ReportText::displayDate(r.date), r.billNo, r.partyName, money(r.totalSale),
-                             money(r.totalCost), money(r.itemDiscount), money(r.billDiscount), money(r.lessAmount),
-                             money(r.profitLoss), percentText(r.profitPercent)};
-    }
+    const auto cells = [rows](qsizetype i) {
+        const BillProfitLossItem &r = rows[i];
+        return QStringList{ReportText::displayDate(r.date), r.billNo, r.partyName, money(r.totalSale),
+                           money(r.totalCost), money(r.itemDiscount), money(r.billDiscount), money(r.lessAmount),
+                           money(r.profitLoss), percentText(r.profitPercent)};
+    };
     return document(title(true), from, to,
                     {QStringLiteral("Date"), QStringLiteral("Bill No"), QStringLiteral("Party"), QStringLiteral("Sale"),
                      QStringLiteral("Cost"), QStringLiteral("Item Disc"), QStringLiteral("Bill Disc"),
                      QStringLiteral("Less"), QStringLiteral("P/L"), QStringLiteral("P/L %")},
-                    cells, 8, 7);
+                    rows.size(), cells, 8, 7);
 }
 
 QByteArray itemPdf(const QList<ItemProfitLossItem> &rows, const QDate &from, const QDate &to)
 {
-    QList<QStringList> cells;
-    cells.reserve(rows.size());
-    for (const ItemProfitLossItem &r : rows) {
-        cells << QStringList{ReportText::displayDate(r.date), r.billNo, r.itemName, QString::number(r.qty, 'f', 2),
-                             money(r.saleRate), money(r.costRate), money(r.itemDiscount), money(r.billDiscountShare),
-                             money(r.lessShare), money(r.finalSale), money(r.finalCost), money(r.profitLoss),
-                             percentText(r.profitPercent)};
-    }
+    const auto cells = [rows](qsizetype i) {
+        const ItemProfitLossItem &r = rows[i];
+        return QStringList{ReportText::displayDate(r.date), r.billNo, r.itemName, QString::number(r.qty, 'f', 2),
+                           money(r.saleRate), money(r.costRate), money(r.itemDiscount), money(r.billDiscountShare),
+                           money(r.lessShare), money(r.finalSale), money(r.finalCost), money(r.profitLoss),
+                           percentText(r.profitPercent)};
+    };
     return document(title(false), from, to,
                     {QStringLiteral("Date"), QStringLiteral("Bill"), QStringLiteral("Item"), QStringLiteral("Qty"),
                      QStringLiteral("Sale Rate"), QStringLiteral("Cost Rate"), QStringLiteral("Item Disc"),
                      QStringLiteral("Bill Share"), QStringLiteral("Less Share"), QStringLiteral("Final Sale"),
                      QStringLiteral("Final Cost"), QStringLiteral("P/L"), QStringLiteral("P/L %")},
-                    cells, 7, 6);
+                    rows.size(), cells, 7, 6);
 }
 
 } // namespace profitlossexport

@@ -1,6 +1,7 @@
 #include "features/profit_loss/profit_loss_report_screen.h"
 
 #include "core/reports/report_text.h"
+#include "core/reports/export_run.h"
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/report_list_view.h"
@@ -165,14 +166,10 @@ void setTileValue(QPushButton *tile, const QString &value)
 }
 
 // Builds inside the export, so that a failure to build shows in its snack bar like any other.
-QCoro::Task<QByteArray> bytesOf(std::function<QByteArray()> make)
-{
-    co_return make();
-}
-
+// Off the window's thread: make holds copies of the rows, never the screen's state.
 ReportExporter::Build building(std::function<QByteArray()> make)
 {
-    return [make = std::move(make)] { return bytesOf(make); };
+    return [make = std::move(make)] { return ExportRun::offThread(make); };
 }
 
 } // namespace
@@ -497,14 +494,12 @@ QCoro::Task<std::optional<LookupItem>> ProfitLossReportScreen::pickLookup(QWidge
 
 QCoro::Task<> ProfitLossReportScreen::print()
 {
-    QPointer<ProfitLossReportScreenState> state(m_state);
-    co_await m_exporter.printPdf(building([state] { return state ? state->pdf() : QByteArray(); }), m_state->title());
+    co_await m_exporter.printPdf(building(m_state->pdfMaker()), m_state->title());
 }
 
 QCoro::Task<> ProfitLossReportScreen::exportPdf()
 {
-    QPointer<ProfitLossReportScreenState> state(m_state);
-    co_await m_exporter.sharePdf(building([state] { return state ? state->pdf() : QByteArray(); }),
+    co_await m_exporter.sharePdf(building(m_state->pdfMaker()),
                                  m_state->filePrefix() + QStringLiteral(".pdf"));
 }
 
@@ -515,7 +510,6 @@ QCoro::Task<> ProfitLossReportScreen::sharePdf()
 
 QCoro::Task<> ProfitLossReportScreen::exportExcel()
 {
-    QPointer<ProfitLossReportScreenState> state(m_state);
-    co_await m_exporter.shareCsv(building([state] { return state ? state->csv().toUtf8() : QByteArray(); }),
+    co_await m_exporter.shareCsv(building(m_state->csvMaker()),
                                  m_state->filePrefix() + QStringLiteral(".csv"));
 }

@@ -200,6 +200,30 @@ QString ProfitLossReportScreenState::csv() const
     return profitlossexport::itemCsv(m_itemData ? m_itemData->items : QList<ItemProfitLossItem>());
 }
 
+std::function<QByteArray()> ProfitLossReportScreenState::csvMaker() const
+{
+    if (isBill())
+        return [items = m_billData ? m_billData->items : QList<BillProfitLossItem>()] {
+            return profitlossexport::billCsv(items).toUtf8();
+        };
+    return [items = m_itemData ? m_itemData->items : QList<ItemProfitLossItem>()] {
+        return profitlossexport::itemCsv(items).toUtf8();
+    };
+}
+
+std::function<QByteArray()> ProfitLossReportScreenState::pdfMaker() const
+{
+    const QDate from = m_from.date();
+    const QDate to = m_to.date();
+    if (isBill())
+        return [items = m_billData ? m_billData->items : QList<BillProfitLossItem>(), from, to] {
+            return profitlossexport::billPdf(items, from, to);
+        };
+    return [items = m_itemData ? m_itemData->items : QList<ItemProfitLossItem>(), from, to] {
+        return profitlossexport::itemPdf(items, from, to);
+    };
+}
+
 QByteArray ProfitLossReportScreenState::pdf() const
 {
     if (isBill())

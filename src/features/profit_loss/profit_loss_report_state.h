@@ -70,6 +70,9 @@ public:
     // The exports of the last reply of the mode.
     QString csv() const;
     QByteArray pdf() const;
+    // The same documents made later, on any thread, from copies of the rows loaded now.
+    std::function<QByteArray()> csvMaker() const;
+    std::function<QByteArray()> pdfMaker() const;
 
     static QColor profitColor(double profitLoss);
     static ProfitLossRowCard cardOf(const BillProfitLossItem &row);

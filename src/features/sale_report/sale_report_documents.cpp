@@ -333,12 +333,12 @@ QByteArray SaleReportDocuments::gstPdf() const
                                       {QStringLiteral("Total Taxable"), f2(m_s.totalTaxable), kMuted},
                                       {QStringLiteral("Total GST"), f2(m_s.totalGst), kSky},
                                       {QStringLiteral("Grand Total"), f2(m_s.totalSale), kAccent}});
-    for (const SaleReportItem &r : m_s.rows) {
-        doc.add(voucherBand(r));
-        if (!r.items.isEmpty())
-            doc.add(itemTable(r));
-        doc.add(spacer(10));
-    }
+    // Each voucher's band and table are made as they are laid out: a year's vouchers are never
+    // held as blocks all at once.
+    doc.add(generated(m_s.rows.size(), [rows = m_s.rows](qsizetype i) {
+        const SaleReportItem &r = rows[i];
+        return column({voucherBand(r), r.items.isEmpty() ? Block() : itemTable(r), spacer(10)});
+    }));
     if (!m_s.rows.isEmpty())
         doc.add(grandTotals(m_s));
     return doc.toPdf();
@@ -372,27 +372,14 @@ QByteArray SaleReportDocuments::summaryPdf() const
     style.headerFill = kAccent;
     style.cellPadding = Insets::all(4);
 
-    QList<TableRow> rows;
-    rows.reserve(m_s.rows.size() + 1);
     double amount = 0, gst = 0, paid = 0, balance = 0;
-    int number = 0;
     for (const SaleReportItem &r : m_s.rows) {
-        const double paidHere = r.amount - r.balance;
-        const bool due = r.balance > 0;
-        // A GSTIN is one word of fifteen letters: set smaller rather than broken over two lines.
-        Cell gstinCell = dCell(r.customerGst, 8);
-        gstinCell.style = gstinCell.style.shrinking();
-        rows << TableRow({dCell(QString::number(++number), 8, true), dCell(r.billNo, 8),
-                          dCell(ReportText::shortDate(r.date), 8), dCell(r.customerName, 8), dCell(r.customerPhone, 8),
-                          dCell(r.customerAddress, 8), gstinCell,
-                          dCell(summaryPdfKindLabel(r.voucherType), 8), dCell(f2(r.amount), 8, true),
-                          dCell(f2(r.gstTotal), 8, true), dCell(f2(paidHere), 8, true),
-                          dCell(f2(r.balance), 8, true, due ? kDue : kInk, due)});
         amount += r.amount;
         gst += r.gstTotal;
-        paid += paidHere;
+        paid += r.amount - r.balance;
         balance += r.balance;
     }
+    TableRow totalsRow;
     if (!m_s.rows.isEmpty()) {
         auto white = [](const QString &text, bool right) {
             return cell(text, ts(8, Qt::white, true).aligned(right ? Qt::AlignRight : Qt::AlignLeft));
@@ -401,9 +388,27 @@ QByteArray SaleReportDocuments::summaryPdf() const
         for (int i = 0; i < 6; ++i)
             totals << white({}, false);
         totals << white(f2(amount), true) << white(f2(gst), true) << white(f2(paid), true) << white(f2(balance), true);
-        rows << TableRow(totals, kAccent);
+        totalsRow = TableRow(totals, kAccent);
     }
-    doc.add(table(widths, {TableRow(header)}, rows, style));
+    // The rows are made as the table is laid out: a year's vouchers never hold their cells at once.
+    const qsizetype count = m_s.rows.size();
+    const auto rowAt = [rows = m_s.rows, totalsRow](qsizetype i) {
+        if (i >= rows.size())
+            return totalsRow;
+        const SaleReportItem &r = rows[i];
+        const double paidHere = r.amount - r.balance;
+        const bool due = r.balance > 0;
+        // A GSTIN is one word of fifteen letters: set smaller rather than broken over two lines.
+        Cell gstinCell = dCell(r.customerGst, 8);
+        gstinCell.style = gstinCell.style.shrinking();
+        return TableRow({dCell(QString::number(i + 1), 8, true), dCell(r.billNo, 8),
+                         dCell(ReportText::shortDate(r.date), 8), dCell(r.customerName, 8), dCell(r.customerPhone, 8),
+                         dCell(r.customerAddress, 8), gstinCell,
+                         dCell(summaryPdfKindLabel(r.voucherType), 8), dCell(f2(r.amount), 8, true),
+                         dCell(f2(r.gstTotal), 8, true), dCell(f2(paidHere), 8, true),
+                         dCell(f2(r.balance), 8, true, due ? kDue : kInk, due)});
+    };
+    doc.add(table(widths, {TableRow(header)}, count + (count > 0 ? 1 : 0), rowAt, style));
     if (m_s.hasMore) {
         doc.add(spacer(6));
         doc.add(text(QStringLiteral("* Report shows %1 of %2 bills (current page).").arg(m_s.rows.size()).arg(m_s.totalCount),

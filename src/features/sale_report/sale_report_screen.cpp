@@ -5,6 +5,7 @@
 #include "core/api/app_error.h"
 #include "features/sale_report/sale_report_row.h"
 #include "features/sale_report/sale_report_sheets.h"
+#include "core/reports/export_run.h"
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
@@ -584,13 +585,10 @@ QCoro::Task<std::optional<QByteArray>> SaleReportScreen::buildPdf(SaleReportDocu
     co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     if (!self)
         co_return std::nullopt;
-    std::optional<QByteArray> pdf;
-    try {
-        pdf = m_state->buildDocument(which);
-    } catch (...) {
-        // Shown, not swallowed: a menu entry that silently does nothing looks broken.
-        SnackBar::show(this, errorText(std::current_exception()), SnackBar::Error);
-    }
+    // Built off the window's thread, with progress and Cancel; a failure is shown, not swallowed:
+    // a menu entry that silently does nothing looks broken.
+    const std::function<QByteArray()> make = m_state->documentMaker(which);
+    const std::optional<QByteArray> pdf = co_await m_exporter.build([make] { return ExportRun::offThread(make); });
     if (busy)
         busy->setBusy(false);
     co_return pdf;
@@ -600,11 +598,9 @@ ReportExporter::Build SaleReportScreen::csvBuild(SaleReportDocument which) const
 {
     QPointer<SaleReportScreenState> state(m_state);
     return [state, which]() -> QCoro::Task<QByteArray> {
-        return bytesOf([state, which]() -> QByteArray {
-            if (!state)
-                throw AppError(QStringLiteral("The report was closed"));
-            return state->buildDocument(which);
-        });
+        if (!state)
+            return bytesOf([]() -> QByteArray { throw AppError(QStringLiteral("The report was closed")); });
+        return ExportRun::offThread(state->documentMaker(which));
     };
 }
 

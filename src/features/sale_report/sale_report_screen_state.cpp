@@ -201,6 +201,11 @@ QByteArray SaleReportScreenState::defaultBuild(SaleReportDocument which, const S
     return {};
 }
 
+std::function<QByteArray()> SaleReportScreenState::documentMaker(SaleReportDocument which) const
+{
+    return [which, s = snapshot(), builder = m_builder] { return builder ? builder(which, s) : defaultBuild(which, s); };
+}
+
 QByteArray SaleReportScreenState::buildDocument(SaleReportDocument which) const
 {
     const SaleReportSnapshot s = snapshot();

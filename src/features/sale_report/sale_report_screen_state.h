@@ -68,6 +68,8 @@ public:
 
     // The loaded vouchers, the period, the server's totals and the session's texts as they are
     // now, stamped with the clock's time.
+    // The document made later, on any thread, from the vouchers loaded now.
+    std::function<QByteArray()> documentMaker(SaleReportDocument which) const;
     SaleReportSnapshot snapshot() const;
     // One document of the vouchers loaded now; raises what the builder raises.
     QByteArray buildDocument(SaleReportDocument which) const;

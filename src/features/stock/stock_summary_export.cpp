@@ -68,14 +68,14 @@ QByteArray pdf(const QList<StockSummaryItem> &items, const QDate &closingDate)
                        col("Current", 0.95), col("Purchase Cost", 1.55), col("Sale Rate", 1.25), col("Pur Value", 1.35),
                        col("Sale Value", 1.35), col("Margin", 0.85), col("Status", 1.1)},
                       look);
-    table.reserve(items.size());
-    for (const StockSummaryItem &i : items) {
-        table.addRow({i.itemName, i.sku.isEmpty() ? i.barcode : i.sku, i.category, stock::qty(i.openingStock),
-                      stock::qty(i.purchaseQty), stock::qty(i.salesQty), stock::qty(i.purchaseReturnQty),
-                      stock::qty(i.salesReturnQty), stock::qty(i.currentStock), stock::money(i.purchaseCost),
-                      stock::money(i.saleRate), stock::money(i.purchaseValue), stock::money(i.saleValue),
-                      stock::pct(i.profitMargin), i.stockStatus});
-    }
+    table.setRows(items.size(), [items](qsizetype n) {
+        const StockSummaryItem &i = items[n];
+        return QStringList{i.itemName, i.sku.isEmpty() ? i.barcode : i.sku, i.category, stock::qty(i.openingStock),
+                           stock::qty(i.purchaseQty), stock::qty(i.salesQty), stock::qty(i.purchaseReturnQty),
+                           stock::qty(i.salesReturnQty), stock::qty(i.currentStock), stock::money(i.purchaseCost),
+                           stock::money(i.saleRate), stock::money(i.purchaseValue), stock::money(i.saleValue),
+                           stock::pct(i.profitMargin), i.stockStatus};
+    });
     doc.add(table.block());
     return doc.toPdf();
 }

@@ -1,7 +1,10 @@
 #include "shared/reports/report_exporter.h"
 
 #include "core/api/app_error.h"
+#include "core/reports/export_run.h"
 #include "core/reports/report_text.h"
+#include "shared/reports/export_progress.h"
+#include "core/utils/csv_writer.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -31,20 +34,71 @@ void showFailure(const Context &c, std::exception_ptr error)
         SnackBar::show(c.anchor, ReportExporter::failureText(errorText(error), c.errors), SnackBar::Error);
 }
 
+// One export's run: current on the window's thread while it lasts, with the progress panel.
+class Running
+{
+public:
+    explicit Running(const Context &c) : m_run(std::make_shared<ExportRun>()), m_scope(m_run)
+    {
+        if (c.anchor)
+            m_progress = new ExportProgress(c.anchor, m_run);
+    }
+    ~Running() { end(); }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+    ExportRun &run() { return *m_run; }
+    // The document is made: the panel goes before a dialog opens.
+    void end()
+    {
+        if (m_progress)
+            m_progress->finish();
+    }
+
+private:
+    std::shared_ptr<ExportRun> m_run;
+    ExportRun::Scope m_scope;
+    QPointer<ExportProgress> m_progress;
+};
+
+// Builds within a run: a Cancel on the way raises ExportCancelled even when the build itself
+// had nothing more to check.
+QCoro::Task<QByteArray> buildIn(Running &running, ReportExporter::Build build, bool csv)
+{
+    QByteArray bytes = co_await build();
+    running.run().throwIfCancelled();
+    running.end();
+    // A CSV cut by the page cap says so in its first line.
+    if (csv && running.run().wasCut())
+        bytes.prepend(CsvWriter::cellText(running.run().cutText(), CsvWriter::Quoted).toUtf8() + '\n');
+    co_return bytes;
+}
+
+void showCut(const Context &c, const ExportRun &run)
+{
+    if (c.anchor && run.wasCut())
+        SnackBar::show(c.anchor, run.cutText(), SnackBar::Info);
+}
+
 QCoro::Task<Outcome> runPrint(Context c, ReportExporter::Build build, std::shared_ptr<PdfPrintService> print, QString jobName)
 {
     setBusy(c, true);
+    Running running(c);
     Outcome outcome = Outcome::Failed;
     std::exception_ptr error;
     try {
-        const QByteArray pdf = co_await build();
+        const QByteArray pdf = co_await buildIn(running, std::move(build), false);
         outcome = (co_await print->printPdf(pdf, jobName)) ? Outcome::Done : Outcome::Cancelled;
+    } catch (const ExportCancelled &) {
+        outcome = Outcome::Cancelled;
     } catch (...) {
         error = std::current_exception();
     }
     setBusy(c, false);
     if (error)
         showFailure(c, error);
+    else if (outcome == Outcome::Done)
+        showCut(c, running.run());
     co_return outcome;
 }
 
@@ -52,19 +106,44 @@ QCoro::Task<Outcome> runShare(Context c, ReportExporter::Build build, std::share
                               QString mimeType, QString fileName, QString subject)
 {
     setBusy(c, true);
+    Running running(c);
     Outcome outcome = Outcome::Failed;
     std::exception_ptr error;
     try {
-        QByteArray bytes = co_await build();
+        QByteArray bytes = co_await buildIn(running, std::move(build), mimeType == u"text/csv");
         outcome = (co_await share->share(SharedFile{std::move(bytes), mimeType, fileName}, subject)) ? Outcome::Done
                                                                                            : Outcome::Cancelled;
+    } catch (const ExportCancelled &) {
+        outcome = Outcome::Cancelled;
     } catch (...) {
         error = std::current_exception();
     }
     setBusy(c, false);
     if (error)
         showFailure(c, error);
+    else if (outcome == Outcome::Done)
+        showCut(c, running.run());
     co_return outcome;
+}
+
+QCoro::Task<std::optional<QByteArray>> runBuild(Context c, ReportExporter::Build build)
+{
+    setBusy(c, true);
+    Running running(c);
+    std::optional<QByteArray> bytes;
+    std::exception_ptr error;
+    try {
+        bytes = co_await buildIn(running, std::move(build), false);
+    } catch (const ExportCancelled &) {
+    } catch (...) {
+        error = std::current_exception();
+    }
+    setBusy(c, false);
+    if (error)
+        showFailure(c, error);
+    else if (bytes)
+        showCut(c, running.run());
+    co_return bytes;
 }
 
 } // namespace
@@ -96,6 +175,11 @@ QCoro::Task<ReportExporter::Outcome> ReportExporter::shareFile(Build build, QStr
 {
     return runShare(Context{m_anchor, busy, m_errors}, std::move(build), m_share, std::move(mimeType), std::move(fileName),
                     std::move(subject));
+}
+
+QCoro::Task<std::optional<QByteArray>> ReportExporter::build(Build build, BusyButton *busy) const
+{
+    return runBuild(Context{m_anchor, busy, m_errors}, std::move(build));
 }
 
 ReportExporter::Build ReportExporter::ready(QByteArray bytes)

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BusyButton;
 
@@ -15,6 +16,12 @@ class BusyButton;
 // built first (building may fetch every page); a failure anywhere shows a red snack bar with the
 // error's text, whole or without its leading "Exception: " as the screen's export asks; a
 // cancelled dialog shows nothing. The button given is busy meanwhile.
+//
+// Each export runs as an ExportRun: a long one shows its progress with "Cancel" at the bottom of
+// the window, and a Cancel stops the fetch and the build, leaves no file and shows nothing. When
+// the page cap cut the rows, the user is told ("Exported the first 40,000 of 50,000 rows") and a
+// CSV's first line says it too. Builds should make their document with ExportRun::offThread so
+// the window stays responsive.
 //
 //   ReportExporter exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException);
 //   co_await exporter.sharePdf([rows] { return buildPdf(rows); }, ReportExporter::fileName("Statement-" + party, "pdf"), menu);
@@ -35,6 +42,10 @@ public:
     QCoro::Task<Outcome> shareCsv(Build build, QString fileName, BusyButton *busy = nullptr) const;
     QCoro::Task<Outcome> shareFile(Build build, QString mimeType, QString fileName, BusyButton *busy = nullptr,
                                    QString subject = {}) const;
+
+    // Only builds (with progress and Cancel, a failure shown as above): the bytes, or none after a
+    // failure or a Cancel.
+    QCoro::Task<std::optional<QByteArray>> build(Build build, BusyButton *busy = nullptr) const;
 
     // A build step for bytes already made.
     static Build ready(QByteArray bytes);

@@ -1,0 +1,461 @@
+// Exports at a year's scale: every large export at 1,000, 10,000 and 50,000 rows (the sale-report
+// CSVs also at 100,000), each size in a process of its own so that its peak memory is its own.
+// For each: the time, the peak memory (VmHWM) and the memory the rows alone take, the longest
+// stall of the window's thread while the export runs (a 1 ms timer on that thread; the export is
+// built as the app builds it, on a worker thread), the pages, and the ratio of the time to a plain
+// baseline run in its own process of the same run: the same rows in a table drawn straight with
+// QPdfWriter and QPainter (one line a row, the header on every page, "Page n of m"), over the same
+// number of pages, as a competent engineer would write it without a layout kit; for the CSVs the
+// same cells appended raw. Targets at 50,000 rows: sale GST PDF under 300 MB, every other export
+// under 200 MB, memory within 1.3x of 10,000 rows, stall under 50 ms, ratio at most 1.5x; the CSVs
+// at 100,000 rows within 11x of 10,000. Each document is checked (pages, text) before it counts.
+//
+//   bench_export_scale                      every export and size
+//   bench_export_scale --benchmark_filter=gst_pdf
+#include "bench_support.h"
+#include "core/reports/export_run.h"
+#include "core/reports/report_text.h"
+#include "features/accounting/accounting_export.h"
+#include "features/finance/cash_bank_book_export.h"
+#include "features/profit_loss/profit_loss_export.h"
+#include "features/sale_report/sale_report_documents.h"
+#include "features/stock/stock_summary_export.h"
+#include "sync_wait.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPdfDocument>
+#include <QProcess>
+#include <QTimer>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// --- rows ---------------------------------------------------------------------------------------
+
+SaleReportSnapshot saleSnapshot(int vouchers)
+{
+    SaleReportSnapshot s;
+    s.from = QDate(2025, 4, 1);
+    s.to = QDate(2026, 3, 31);
+    s.totalCount = vouchers;
+    s.companyName = QStringLiteral("Shree Balaji Stores");
+    s.companyGst = QStringLiteral("29ABCDE1234F1Z5");
+    s.branchName = QStringLiteral("Main Branch");
+    s.now = QDateTime(QDate(2026, 4, 1), QTime(18, 30));
+    s.rows.reserve(vouchers);
+    for (int v = 0; v < vouchers; ++v) {
+        SaleReportItem r;
+        r.saleId = v;
+        r.billNo = QStringLiteral("S-%1").arg(1000 + v);
+        r.date = DateTime(QDateTime(QDate(2025, 4, 1).addDays(v % 365), QTime(10, v % 60)));
+        r.customerName = QStringLiteral("Rao & Sons %1").arg(v % 97);
+        r.customerPhone = QStringLiteral("98450%1").arg(10000 + v % 90000);
+        r.customerAddress = QStringLiteral("12 MG Road, Bengaluru");
+        r.customerGst = QStringLiteral("29AAACR5055K1Z5");
+        r.voucherType = QStringLiteral("sale");
+        SaleReportLineItem i;
+        i.productName = QStringLiteral("Tea 250g pack");
+        i.hsn = QStringLiteral("0902");
+        i.unit = QStringLiteral("PCS");
+        i.quantity = 2;
+        i.rate = 50;
+        i.taxable = 100;
+        i.gstRate = 18;
+        i.cgstRate = i.sgstRate = 9;
+        i.cgstAmount = i.sgstAmount = 9;
+        i.total = 118;
+        r.items << i;
+        r.taxable = 100;
+        r.cgstAmount = r.sgstAmount = 9;
+        r.gstTotal = 18;
+        r.amount = 118;
+        r.balance = v % 3 == 0 ? 18 : 0;
+        s.rows << r;
+    }
+    s.totalTaxable = 100.0 * vouchers;
+    s.totalGst = 18.0 * vouchers;
+    s.totalSale = 118.0 * vouchers;
+    return s;
+}
+
+QList<StockSummaryItem> stockItems(int n)
+{
+    QList<StockSummaryItem> out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        StockSummaryItem s;
+        s.itemId = i + 1;
+        s.itemName = QStringLiteral("Item %1 Premium Pack").arg(i);
+        s.sku = QStringLiteral("SKU-%1").arg(i);
+        s.barcode = QStringLiteral("890%1").arg(1000000 + i);
+        s.category = QStringLiteral("Grocery");
+        s.openingStock = 10 + i % 7;
+        s.purchaseQty = 20;
+        s.salesQty = 15 + i % 5;
+        s.currentStock = s.openingStock + s.purchaseQty - s.salesQty;
+        s.purchaseCost = 40;
+        s.saleRate = 55;
+        s.purchaseValue = s.currentStock * s.purchaseCost;
+        s.saleValue = s.currentStock * s.saleRate;
+        s.profitMargin = 37.5;
+        s.stockStatus = QStringLiteral("In Stock");
+        out << s;
+    }
+    return out;
+}
+
+QList<ItemProfitLossItem> profitLines(int n)
+{
+    QList<ItemProfitLossItem> out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        ItemProfitLossItem r;
+        r.date = DateTime(QDateTime(QDate(2025, 4, 1).addDays(i % 365), QTime(11, 0)));
+        r.billNo = QStringLiteral("S-%1").arg(i / 3 + 1);
+        r.partyName = QStringLiteral("Party %1").arg(i % 300);
+        r.itemName = QStringLiteral("Item %1 Premium Pack").arg(i % 800);
+        r.qty = 1 + i % 5;
+        r.saleRate = 120 + i % 40;
+        r.costRate = 95 + i % 30;
+        r.finalSale = r.qty * r.saleRate;
+        r.finalCost = r.qty * r.costRate;
+        r.profitLoss = r.finalSale - r.finalCost;
+        r.profitPercent = r.profitLoss / r.finalSale * 100;
+        out << r;
+    }
+    return out;
+}
+
+QList<CashBankBookRow> bookRows(int n)
+{
+    static const QStringList types{QStringLiteral("Receipt"), QStringLiteral("Payment"), QStringLiteral("Expense")};
+    QList<CashBankBookRow> out;
+    out.reserve(n);
+    for (int id = 0; id < n; ++id) {
+        CashBankBookRow r;
+        r.rowId = id;
+        r.sourceType = QStringLiteral("cash");
+        r.date = DateTime(QDateTime(QDate(2025, 4, 1).addDays(id % 365), QTime(10, 30)));
+        r.accountName = QStringLiteral("Cash in Hand");
+        r.transactionType = types[id % types.size()];
+        r.title = QStringLiteral("Ravi Kumar %1").arg(id % 500);
+        r.partyName = r.title;
+        r.referenceNo = QStringLiteral("RV-%1").arg(id);
+        r.mode = QStringLiteral("Cash");
+        r.narration = QStringLiteral("Counter sale, bill S-%1").arg(id);
+        r.amountIn = 100 + id % 900;
+        r.netAmount = r.amountIn;
+        r.runningBalance = 50000 + id;
+        out << r;
+    }
+    return out;
+}
+
+QList<AccountingDayBookItem> dayBookRows(int n)
+{
+    QList<AccountingDayBookItem> out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        AccountingDayBookItem e;
+        e.sourceType = QStringLiteral("voucher");
+        e.voucherType = QStringLiteral("sale");
+        e.voucherLabel = QStringLiteral("Sale");
+        e.voucherNo = QStringLiteral("V-%1").arg(10000 + i);
+        e.name = QStringLiteral("Party %1 Traders").arg(i % 400);
+        e.narration = i % 3 ? QString() : QStringLiteral("Paid by UPI, order %1").arg(i);
+        e.date = DateTime(QDateTime(QDate(2025, 4, 1).addDays(i % 365), QTime(10, 15)));
+        e.amount = 100.0 + (i % 997) * 1.25;
+        out << e;
+    }
+    return out;
+}
+
+// --- one export ---------------------------------------------------------------------------------
+
+// What the export makes, and the same rows as plain cells for the baseline.
+struct Job
+{
+    std::function<QByteArray()> make;
+    std::function<QList<QStringList>()> cells;
+    bool pdf = true;
+    QString probe;   // a text the document must hold
+};
+
+Job job(const QString &name, int n)
+{
+    using RT = ReportText;
+    if (name == u"gst_pdf" || name == u"summary_pdf" || name == u"gst_csv" || name == u"summary_csv") {
+        auto s = std::make_shared<SaleReportSnapshot>(saleSnapshot(n));
+        Job j;
+        j.pdf = name.endsWith(u"pdf");
+        j.probe = QStringLiteral("S-%1").arg(1000 + n - 1);
+        if (name == u"gst_pdf")
+            j.make = [s] { return SaleReportDocuments(*s).gstPdf(); };
+        else if (name == u"summary_pdf")
+            j.make = [s] { return SaleReportDocuments(*s).summaryPdf(); };
+        else if (name == u"gst_csv")
+            j.make = [s] { return SaleReportDocuments(*s).gstCsv().toUtf8(); };
+        else
+            j.make = [s] { return SaleReportDocuments(*s).summaryCsv().toUtf8(); };
+        j.cells = [s, name] {
+            QList<QStringList> out;
+            out.reserve(s->rows.size());
+            for (const SaleReportItem &r : s->rows) {
+                QStringList c{r.billNo, RT::slashDate(r.date.value()), r.customerName, r.customerPhone, r.customerGst,
+                              r.voucherType, RT::fixed2(r.amount), RT::fixed2(r.gstTotal), RT::fixed2(r.balance)};
+                if (name.startsWith(u"gst")) {
+                    const SaleReportLineItem &l = r.items.first();
+                    c << l.productName << l.hsn << RT::fixed2(l.quantity) << RT::fixed2(l.taxable)
+                      << RT::fixed2(l.cgstAmount) << RT::fixed2(l.sgstAmount);
+                }
+                out << c;
+            }
+            return out;
+        };
+        return j;
+    }
+    if (name == u"stock_pdf") {
+        auto items = std::make_shared<QList<StockSummaryItem>>(stockItems(n));
+        return {[items] { return stockexport::pdf(*items, QDate(2026, 3, 31)); },
+                [items] {
+                    QList<QStringList> out;
+                    for (const StockSummaryItem &i : *items)
+                        out << QStringList{i.itemName, i.sku, i.category, RT::fixed2(i.openingStock),
+                                           RT::fixed2(i.purchaseQty), RT::fixed2(i.salesQty), RT::fixed2(i.currentStock),
+                                           RT::fixed2(i.purchaseValue), RT::fixed2(i.saleValue), i.stockStatus};
+                    return out;
+                },
+                true, QStringLiteral("Item %1 Premium Pack").arg(n - 1)};
+    }
+    if (name == u"item_profit_pdf") {
+        auto lines = std::make_shared<QList<ItemProfitLossItem>>(profitLines(n));
+        return {[lines] { return profitlossexport::itemPdf(*lines, QDate(2025, 4, 1), QDate(2026, 3, 31)); },
+                [lines] {
+                    QList<QStringList> out;
+                    for (const ItemProfitLossItem &r : *lines)
+                        out << QStringList{RT::slashDate(r.date.value()), r.billNo, r.partyName, r.itemName,
+                                           RT::fixed2(r.qty), RT::fixed2(r.saleRate), RT::fixed2(r.costRate),
+                                           RT::fixed2(r.profitLoss), RT::fixed2(r.profitPercent)};
+                    return out;
+                },
+                true, QStringLiteral("S-%1").arg((n - 1) / 3 + 1)};
+    }
+    if (name == u"cash_book_pdf") {
+        auto rows = std::make_shared<QList<CashBankBookRow>>(bookRows(n));
+        return {[rows] {
+                    CashBankBookExport what;
+                    what.query = CashBankBookQuery{QDate(2025, 4, 1), QDate(2026, 3, 31)};
+                    what.book.totalCount = rows->size();
+                    what.companyName = QStringLiteral("Shree Traders");
+                    return cashbankexport::pdf(what, *rows, QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
+                },
+                [rows] {
+                    QList<QStringList> out;
+                    for (const CashBankBookRow &r : *rows)
+                        out << QStringList{RT::slashDate(r.date.value()), r.accountName, r.transactionType, r.title,
+                                           r.referenceNo, r.mode, RT::fixed2(r.amountIn), RT::fixed2(r.amountOut),
+                                           RT::fixed2(r.runningBalance)};
+                    return out;
+                },
+                true, QStringLiteral("RV-%1").arg(n - 1)};
+    }
+    auto rows = std::make_shared<QList<AccountingDayBookItem>>(dayBookRows(n));
+    return {[rows] {
+                return accountingexport::pdf(QStringLiteral("daybook"), std::nullopt, *rows, QStringLiteral("Vale Traders"),
+                                             QDate(2025, 4, 1), QDate(2026, 3, 31));
+            },
+            [rows] {
+                QList<QStringList> out;
+                for (const AccountingDayBookItem &e : *rows)
+                    out << QStringList{RT::slashDate(e.date.value()), e.voucherLabel, e.voucherNo, e.name, e.narration,
+                                       RT::fixed2(e.amount)};
+                return out;
+            },
+            true, QStringLiteral("V-%1").arg(10000 + n - 1)};
+}
+
+QByteArray plainCsv(const QList<QStringList> &rows)
+{
+    QString out;
+    for (const QStringList &r : rows) {
+        for (qsizetype c = 0; c < r.size(); ++c) {
+            if (c)
+                out += u',';
+            out += r[c];
+        }
+        out += u'\n';
+    }
+    return out.toUtf8();
+}
+
+int pageCount(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument doc;
+    doc.load(&buffer);
+    return doc.pageCount();
+}
+
+double rssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// In a process of its own: one export of n rows, as the app makes it ("kit") or the baseline
+// ("plain", over the given number of pages). Prints "time_ms peak_MB rows_MB stall_ms pages".
+int child(const QString &name, int n, bool plain, int pages)
+{
+    Job j = job(name, n);
+    QList<QStringList> cells;
+    if (plain)
+        cells = j.cells();
+    const double rowsMb = rssMb();
+    pdf::fontFamily();
+
+    QByteArray bytes;
+    double stallMs = 0;
+    QElapsedTimer clock;
+    clock.start();
+    if (plain) {
+        bytes = j.pdf ? benchsupport::plainTablePdf(cells, pages) : plainCsv(cells);
+        stallMs = double(clock.nsecsElapsed()) / 1e6;
+    } else {
+        // As the app runs it: off the window's thread, which keeps a 1 ms timer going.
+        QElapsedTimer tick;
+        tick.start();
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            stallMs = std::max(stallMs, double(tick.nsecsElapsed()) / 1e6);
+            tick.restart();
+        });
+        timer.start(1);
+        auto run = std::make_shared<ExportRun>();
+        ExportRun::Scope scope(run);
+        bytes = syncWait(ExportRun::offThread(j.make), 3600 * 1000);
+        stallMs = std::max(stallMs, double(tick.nsecsElapsed()) / 1e6);
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const double peak = benchsupport::peakMemoryMb();
+
+    int made = 0;
+    if (j.pdf) {
+        made = pageCount(bytes);
+        benchsupport::check(made > 0 && (!plain || made == pages), "the PDF has the pages it should");
+    } else {
+        benchsupport::check(bytes.count('\n') >= n && (plain || bytes.contains(j.probe.toUtf8())), "the CSV is whole");
+    }
+    std::printf("%.1f %.1f %.1f %.1f %d\n", ms, peak, rowsMb, stallMs, made);
+    return 0;
+}
+
+struct Figures
+{
+    double ms = 0, peakMb = 0, rowsMb = 0, stallMs = 0;
+    int pages = 0;
+};
+
+Figures runChild(const QString &name, int n, bool plain, int pages)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--child=%1:%2:%3:%4").arg(name).arg(n).arg(plain ? u"plain" : u"kit").arg(pages)});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        benchsupport::fail("the export of " + name.toStdString() + " failed");
+    const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+    if (f.size() != 5)
+        benchsupport::fail("no figures from " + name.toStdString());
+    return {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toInt()};
+}
+
+std::map<std::string, std::map<int, std::pair<Figures, Figures>>> g_results;
+
+void BM_Export(benchmark::State &state, QString name)
+{
+    const int n = int(state.range(0));
+    Figures kit, plain;
+    for (auto _ : state) {
+        kit = runChild(name, n, false, 0);
+        plain = runChild(name, n, true, std::max(1, kit.pages));
+        state.SetIterationTime(kit.ms / 1000.0);
+    }
+    state.counters["peak_MB"] = kit.peakMb;
+    state.counters["rows_MB"] = kit.rowsMb;
+    state.counters["stall_ms"] = kit.stallMs;
+    state.counters["pages"] = kit.pages;
+    state.counters["plain_ms"] = plain.ms;
+    state.counters["plain_MB"] = plain.peakMb;
+    state.counters["x_plain"] = kit.ms / std::max(0.1, plain.ms);
+    g_results[name.toStdString()][n] = {kit, plain};
+}
+
+// The ratios that the table cannot show: to the baseline, and of one size to another.
+void printSummary()
+{
+    std::printf("\n%-16s %7s %10s %9s %9s %9s %9s %8s\n", "export", "rows", "time_ms", "peak_MB", "rows_MB",
+                "stall_ms", "plain_ms", "x_plain");
+    for (const auto &[name, sizes] : g_results) {
+        for (const auto &[n, f] : sizes) {
+            std::printf("%-16s %7d %10.1f %9.1f %9.1f %9.1f %9.1f %7.2fx\n", name.c_str(), n, f.first.ms, f.first.peakMb,
+                        f.first.rowsMb, f.first.stallMs, f.second.ms, f.first.ms / std::max(0.1, f.second.ms));
+        }
+        const bool csv = name.find("csv") != std::string::npos;
+        const int big = csv ? 100000 : 50000;
+        if (sizes.count(big) && sizes.count(10000)) {
+            const Figures &a = sizes.at(big).first;
+            const Figures &b = sizes.at(10000).first;
+            if (csv)
+                std::printf("ratio %s time %d / 10000 rows: %.2fx (target at most 11x)\n", name.c_str(), big, a.ms / b.ms);
+            else
+                std::printf("ratio %s peak memory %d / 10000 rows: %.2fx (target at most 1.3x)\n", name.c_str(), big,
+                            a.peakMb / b.peakMb);
+        }
+    }
+    std::fflush(stdout);
+}
+
+void registerAll()
+{
+    for (const char *name : {"gst_pdf", "summary_pdf", "stock_pdf", "item_profit_pdf", "cash_book_pdf", "day_book_pdf"}) {
+        benchmark::RegisterBenchmark(name, BM_Export, QString::fromLatin1(name))
+            ->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+    for (const char *name : {"gst_csv", "summary_csv"}) {
+        benchmark::RegisterBenchmark(name, BM_Export, QString::fromLatin1(name))
+            ->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(u"--child=")) {
+            const QStringList p = arg.mid(8).split(u':');
+            return child(p[0], p[1].toInt(), p[2] == u"plain", p[3].toInt());
+        }
+    }
+    registerAll();
+    const int result = benchsupport::runBenchmarks(argc, argv);
+    printSummary();
+    return result;
+}

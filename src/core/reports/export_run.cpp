@@ -1,0 +1,122 @@
+#include "core/reports/export_run.h"
+
+#include "core/pdf/pdf_document.h"
+#include "core/pdf/pdf_fonts.h"
+
+#include <QCoroFuture>
+#include <QLocale>
+#include <QPromise>
+#include <QThread>
+#include <optional>
+
+namespace {
+thread_local std::shared_ptr<ExportRun> t_current;
+}
+
+std::shared_ptr<ExportRun> ExportRun::current()
+{
+    return t_current;
+}
+
+ExportRun::Scope::Scope(std::shared_ptr<ExportRun> run) : m_run(std::move(run)), m_previous(t_current)
+{
+    t_current = m_run;
+}
+
+ExportRun::Scope::~Scope()
+{
+    if (t_current == m_run)
+        t_current = m_previous;
+}
+
+void ExportRun::throwIfCancelled() const
+{
+    if (m_cancelled)
+        throw ExportCancelled();
+}
+
+void ExportRun::checkCurrent()
+{
+    if (t_current)
+        t_current->throwIfCancelled();
+}
+
+ExportRun::Progress ExportRun::progress() const
+{
+    return {m_pagesFetched, m_rowsLaidOut, m_pagesWritten, m_pageCount};
+}
+
+void ExportRun::laidOut(qint64 rows, int pagesWritten, int pageCount)
+{
+    m_rowsLaidOut = rows;
+    m_pagesWritten = pagesWritten;
+    m_pageCount = pageCount;
+}
+
+void ExportRun::setCut(qint64 exported, qint64 total)
+{
+    m_cutExported = exported;
+    m_cutTotal = total;
+}
+
+QString ExportRun::cutText() const
+{
+    return wasCut() ? cutText(m_cutExported, m_cutTotal) : QString();
+}
+
+QString ExportRun::cutText(qint64 exported, qint64 total)
+{
+    // Grouped the Indian way, as every amount of the reports.
+    const QLocale india(QLocale::English, QLocale::India);
+    return QStringLiteral("Exported the first %1 of %2 rows").arg(india.toString(exported), india.toString(total));
+}
+
+QCoro::Task<QByteArray> ExportRun::offThread(std::function<QByteArray()> make)
+{
+    std::shared_ptr<ExportRun> run = current();
+    if (run)
+        run->throwIfCancelled();
+    // The bundled font is registered here, on the window's thread, before any worker asks for it;
+    // a font that cannot be loaded fails the PDF in the worker, never a CSV.
+    try {
+        pdf::fontFamily();
+    } catch (const AppError &) {
+    }
+    struct Outcome
+    {
+        QByteArray bytes;
+        std::exception_ptr error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> done = promise->future();
+    promise->start();
+    QThread *thread = QThread::create([run, make = std::move(make), outcome, promise] {
+        {
+            Scope scope(run);
+            std::optional<pdf::WriteWatch> watch;
+            if (run) {
+                watch.emplace(
+                    [run](const pdf::WriteWatch::Step &step) {
+                        run->throwIfCancelled();
+                        if (!step.counting || step.slices % 64 == 0)
+                            run->laidOut(step.counting ? step.slices : run->progress().rowsLaidOut, step.pagesPainted,
+                                         step.pageCount);
+                    },
+                    run->cutText());
+            }
+            try {
+                outcome->bytes = make();
+            } catch (...) {
+                outcome->error = std::current_exception();
+            }
+        }
+        promise->finish();
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
+    co_await done;
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    co_return std::move(outcome->bytes);
+}

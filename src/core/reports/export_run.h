@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/api/app_error.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+
+// Raised inside an export the user cancelled: it stops, writes nothing and shows nothing.
+class ExportCancelled : public AppError
+{
+public:
+    ExportCancelled() : AppError(QStringLiteral("The export was cancelled.")) {}
+};
+
+// One running export: its Cancel, how far it has come (pages fetched, rows laid out, pages
+// written) and whether the page cap cut its rows. The exporter makes one for each export it runs
+// and makes it current on the window's thread while the export lasts (one export at a time), so
+// that the fetch of every page and the document build find it without every report handing it
+// on; offThread() carries it to the worker that builds the document.
+class ExportRun
+{
+public:
+    // The export running on this thread, or null.
+    static std::shared_ptr<ExportRun> current();
+
+    // Makes run current on this thread until the scope ends (the one before it comes back then,
+    // unless another export has taken the place meanwhile).
+    class Scope
+    {
+    public:
+        explicit Scope(std::shared_ptr<ExportRun> run);
+        ~Scope();
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        std::shared_ptr<ExportRun> m_run;
+        std::shared_ptr<ExportRun> m_previous;
+    };
+
+    void cancel() { m_cancelled = true; }
+    bool isCancelled() const { return m_cancelled; }
+    // Raises ExportCancelled once cancel() was called.
+    void throwIfCancelled() const;
+    // The same for whatever export is current on this thread (none: never raises).
+    static void checkCurrent();
+
+    struct Progress
+    {
+        int pagesFetched = 0;
+        qint64 rowsLaidOut = 0;
+        int pagesWritten = 0;
+        int pageCount = 0;
+    };
+    Progress progress() const;
+    void pageFetched() { ++m_pagesFetched; }
+    void laidOut(qint64 rows, int pagesWritten, int pageCount);
+
+    // The page cap stopped the fetch at exported of total rows.
+    void setCut(qint64 exported, qint64 total);
+    bool wasCut() const { return m_cutTotal > 0; }
+    // The rows exported and the rows there were, when cut.
+    std::pair<qint64, qint64> cut() const { return {m_cutExported, m_cutTotal}; }
+    // "Exported the first 40,000 of 50,000 rows"; empty when nothing was cut.
+    QString cutText() const;
+    static QString cutText(qint64 exported, qint64 total);
+
+    // Runs make on a thread of its own, as part of the current export (its Cancel stops the
+    // document between rows), and returns what make returns or raises what it raises. make must
+    // own or copy all it reads: the screen may go while it runs.
+    static QCoro::Task<QByteArray> offThread(std::function<QByteArray()> make);
+
+private:
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<int> m_pagesFetched{0};
+    std::atomic<qint64> m_rowsLaidOut{0};
+    std::atomic<int> m_pagesWritten{0};
+    std::atomic<int> m_pageCount{0};
+    std::atomic<qint64> m_cutExported{0};
+    std::atomic<qint64> m_cutTotal{0};
+};
