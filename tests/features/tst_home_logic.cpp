@@ -449,10 +449,10 @@ private slots:
     {
         QTest::addColumn<QString>("rights");
         QTest::addColumn<int>("count");
-        QTest::newRow("no flags") << "" << 12;
-        QTest::newRow("purchase") << "purchase" << 15;
-        QTest::newRow("accounting") << "accounting" << 14;
-        QTest::newRow("both") << "purchase accounting" << 17;
+        QTest::newRow("no flags") << "" << 13;
+        QTest::newRow("purchase") << "purchase" << 16;
+        QTest::newRow("accounting") << "accounting" << 15;
+        QTest::newRow("both") << "purchase accounting" << 18;
     }
     void searchCatalogSize()
     {
@@ -487,6 +487,8 @@ private slots:
         QTest::newRow("stock in and out first") << "purchase" << "stock"
                                                 << QStringList{"New Purchase", "Purchase Return", "Stock Summary"}
                                                 << "3 results for \"stock\"";
+        QTest::newRow("the finance hub by its name") << "" << "Finance" << QStringList{"Finance"}
+                                                     << "1 result for \"finance\"";
         QTest::newRow("a product barcode") << "purchase accounting" << " 8901234567890 " << QStringList{}
                                            << "0 results for \"8901234567890\"";
     }
@@ -511,6 +513,7 @@ private slots:
         QTest::newRow("customer list") << "Customer List" << "/ledgers?type=Customer";
         QTest::newRow("creditor due") << "Creditor Due" << "/dues?type=Creditor";
         QTest::newRow("purchase return") << "Purchase Return" << "/pos?voucherType=purchasereturn";
+        QTest::newRow("finance hub") << "Finance" << "/finance";
     }
     void searchEntryActions()
     {
@@ -625,13 +628,13 @@ private slots:
         QTest::addColumn<QStringList>("groups");
         QTest::addColumn<QList<int>>("itemCounts");
         QTest::newRow("no rights") << "" << QStringList{"Sales & Purchase", "Tax & Compliance", "Inventory", "Finance"}
-                                   << QList<int>{1, 1, 1, 2};
+                                   << QList<int>{1, 1, 1, 3};
         QTest::newRow("purchase") << "purchase" << QStringList{"Sales & Purchase", "Tax & Compliance", "Inventory", "Finance"}
-                                  << QList<int>{2, 1, 1, 2};
+                                  << QList<int>{2, 1, 1, 3};
         QTest::newRow("accounting")
             << "accounting"
             << QStringList{"Sales & Purchase", "Tax & Compliance", "Profit & Loss", "Accounting", "Inventory", "Finance"}
-            << QList<int>{1, 1, 2, 2, 1, 4};
+            << QList<int>{1, 1, 2, 2, 1, 5};
     }
     void reportGroups()
     {
@@ -662,7 +665,7 @@ private slots:
         QCOMPARE(rec.pushed(), (QStringList{"/sale-report", "/purchase-report", "/gst-report", "/profit-loss/bill",
                                             "/profit-loss/item", "/accounting-reports?tab=daybook",
                                             "/accounting-reports?tab=profit", "/stock-summary", "/finance/report",
-                                            "/cash-bank", "/expense-income", "/bank-statement"}));
+                                            "/finance", "/cash-bank", "/expense-income", "/bank-statement"}));
         QCOMPARE(badges, (QStringList{"Bill Wise P/L:NEW", "Item Wise P/L:NEW", "Stock Summary:SMART", "Payment Report:REPRINT"}));
     }
 };
