@@ -18,10 +18,13 @@
 #include "features/pos/printer_setup_screen.h"
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/window_overlay.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListView>
 #include <QPdfView>
 #include <QScrollArea>
@@ -423,6 +426,38 @@ private slots:
             const QString description = a11y(screen->pdfView())->text(QAccessible::Description);
             QCOMPARE(description, QStringLiteral("Bill S-101, Asha Traders, Grand Total ₹200.00, 1 page"));
         }
+    }
+
+    // Escape leaves a pushed page as its back arrow does, and closes a sheet over it first.
+    void escapeGoesBack()
+    {
+        printtest::PageHost host;
+        auto *base = host.push(new QPushButton(QStringLiteral("Home")));
+        auto *preview = host.push(new BillPreviewScreen(billArgs(), m_platform.platform()));
+        QTRY_VERIFY(preview->thermalPreview() || preview->pdfView());
+        QWidget *back = AppBar::backControlOf(preview);
+        QVERIFY(back);
+        back->setFocus();
+        QTRY_VERIFY(back->hasFocus());
+
+        // A sheet over the page: Escape from its field closes the sheet, the page stays.
+        auto *field = new QLineEdit;
+        field->setAccessibleName(QStringLiteral("Search"));
+        auto *sheet = new BottomSheet(preview, field);
+        sheet->present();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(!BottomSheet::current(preview));
+        QCOMPARE(host.top(), preview);
+
+        // Escape from a control of the page goes back.
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(host.top(), static_cast<QWidget *>(base));
+        // At the bottom of the stack Escape goes nowhere.
+        base->setFocus();
+        QTest::keyClick(base, Qt::Key_Escape);
+        QCOMPARE(host.top(), static_cast<QWidget *>(base));
     }
 
     // The billing screen's printer choice: every tile, chip and device row is a radio button that

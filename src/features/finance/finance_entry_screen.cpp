@@ -5,6 +5,7 @@
 #include "features/finance/finance_screen.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
@@ -356,6 +357,7 @@ void FinanceEntryScreen::buildUi()
     m_back->setObjectName(QStringLiteral("Back"));
     m_back->setAccessibleName(QStringLiteral("Back"));
     m_back->setToolTip(QStringLiteral("Back"));
+    AppBar::markAsBack(m_back);
     m_back->setFlat(true);
     m_back->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 6px; }"));
     headRow->addWidget(m_back);
