@@ -475,12 +475,13 @@ private slots:
         QTest::addColumn<QString>("title");
         const QString gst = QStringLiteral("SaleReport-01/04/2025-30/04/2025.pdf");
         const QString summary = QStringLiteral("SaleSummary-01/04/2025-30/04/2025.pdf");
-        QTest::newRow("GST open") << "GST" << "Open PDF" << false << gst << "GST SALE TAXATION REPORT";
+        QTest::newRow("GST open") << "GST" << "Open PDF" << true << gst << "GST SALE TAXATION REPORT";
         QTest::newRow("GST print") << "GST" << "Print PDF" << false << gst << "GST SALE TAXATION REPORT";
-        QTest::newRow("GST save") << "GST" << "Save PDF to Phone" << false << gst << "GST SALE TAXATION REPORT";
+        QTest::newRow("GST save") << "GST" << "Save PDF to Phone" << true << gst << "GST SALE TAXATION REPORT";
         QTest::newRow("GST share") << "GST" << "Share PDF" << true << gst << "GST SALE TAXATION REPORT";
         QTest::newRow("summary print") << "Report" << "Print PDF" << false << summary << "SALE SUMMARY REPORT";
         QTest::newRow("summary share") << "Report" << "Share PDF" << true << summary << "SALE SUMMARY REPORT";
+        QTest::newRow("summary save") << "Report" << "Save PDF to Phone" << true << summary << "SALE SUMMARY REPORT";
     }
 
     void pdfOptions()
