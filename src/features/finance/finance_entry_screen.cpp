@@ -427,6 +427,7 @@ void FinanceEntryScreen::buildUi()
                                            " border-radius: 14px; background: white; }"));
     card->addWidget(m_amount);
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString &text) { m_state->setAmountText(text); });
+    connect(m_amount, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->typeAmount(text); });
 
     m_chipsHolder = new QWidget(m_card);
     m_chipsHolder->setObjectName(QStringLiteral("quickAmounts"));
@@ -556,6 +557,9 @@ void FinanceEntryScreen::rebuildDynamic()
         auto *chevron = new QLabel(due);
         chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, kGrey, due->devicePixelRatioF()));
         row->addWidget(chevron);
+        // A button sizes itself by its own text, not by the labels laid inside it: without this
+        // the three lines are squeezed on top of one another.
+        due->setMinimumHeight(qMax(64, row->totalSizeHint().height()));
         for (QLabel *l : due->findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
         due->setAccessibleDescription(amount->text() + QStringLiteral(", ") + bills->text());
