@@ -862,6 +862,36 @@ private slots:
         QCOMPARE(f.server.countTo(QStringLiteral("/api/pos/stock-items/barcode-print")), 0);
     }
 
+    // Two quick presses on "+" are two copies: the second press comes as a double click,
+    // with no release that the delegate hears.
+    void quickPairOnPlusAddsTwo()
+    {
+        Fixture f;
+        f.server.onJson("GET", itemsPath, Json{{"items", Json::array({item(7, "Tea")})}, {"totalCount", 1}, {"hasMore", false}});
+        f.openReady();
+        QTableView *table = f.screen->table();
+        const QRect cell = table->visualRect(table->model()->index(0, StockItemListModel::PrintQtyColumn));
+        const QPointF at = stockitempaint::copiesPlus(cell).center();
+        const auto send = [table, at](QEvent::Type type) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, at, table->viewport()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(table->viewport(), &e);
+        };
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease})
+            send(type);
+        QCOMPARE(f.state()->printCopies().entries(), (BarcodeLabelCopies{{7, 2}}));
+        // "−" the same way takes both off again.
+        const QPointF minus = stockitempaint::copiesMinus(cell).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, minus, table->viewport()->mapToGlobal(minus), Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(table->viewport(), &e);
+        }
+        QCOMPARE(f.state()->printCopies().total(), 0);
+    }
+
     void copiesStayWithinRange()
     {
         Fixture f(700);
