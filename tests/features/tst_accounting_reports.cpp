@@ -201,6 +201,19 @@ class TestAccountingReports : public QObject
 private slots:
     void init() { QTest::qWait(0); }
 
+    // The app bar's icon buttons stand out from the bar as its title does.
+    void appBarButtonsCanBeRead()
+    {
+        Books b;
+        b.open();
+        for (const char *name : {"GST Report", "Refresh"}) {
+            auto *button = b.screen->findChild<QPushButton *>(QString::fromLatin1(name));
+            QVERIFY2(button, name);
+            QVERIFY2(buttonContrast(button) >= 4.5, name);
+            QVERIFY2(button->height() <= 40, name);
+        }
+    }
+
     // ---- start-up, route and workspace ----
     void startAsksForOverviewAndFirstDayBookPage()
     {

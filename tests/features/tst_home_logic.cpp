@@ -443,6 +443,50 @@ private slots:
         QCOMPARE(ran, (QStringList{"scan", "search", "voice"}));
     }
 
+    // ---- labels that do not fit ----
+
+    // A tile's title wraps at words onto two lines; what still does not fit ends in "…" (never
+    // cut off mid-letter) and the whole title is the tooltip; with room it shows whole.
+    void elidedTitles_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("room on one line") << 400 << true;
+        QTest::newRow("two lines") << 0 << true;   // the widest word's width
+        QTest::newRow("too narrow") << -1 << false;   // narrower than "Purchase"
+    }
+    void elidedTitles()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        QFont font;
+        font.setPixelSize(11);
+        const QFontMetrics fm(font);
+        const QString title = QStringLiteral("Purchase Return");
+        if (width == 0)
+            width = qMax(fm.horizontalAdvance(QStringLiteral("Purchase")), fm.horizontalAdvance(QStringLiteral("Return"))) + 2;
+        else if (width < 0)
+            width = fm.horizontalAdvance(QStringLiteral("Purch"));
+        const QStringList lines = ElidedLabel::shownLines(title, font, width, 2, true);
+        QVERIFY(lines.size() <= 2);
+        for (const QString &line : lines)
+            QVERIFY2(fm.horizontalAdvance(line) <= width, qPrintable(line));
+        QCOMPARE(lines.join(QLatin1Char(' ')) == title, whole);
+        if (!whole)
+            QVERIFY(lines.last().endsWith(QChar(0x2026)));
+
+        ElidedLabel label(title);
+        label.setFont(font);
+        label.setWordWrap(true);
+        label.resize(width, fm.lineSpacing() * 2 + 2);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        label.resize(width, fm.lineSpacing() * 2 + 2);
+        QCOMPARE(label.isElided(), !whole);
+        QCOMPARE(label.toolTip(), whole ? QString() : title);
+        QCOMPARE(label.text(), title);   // what assistive technology reads stays whole
+    }
+
     // ---- feature search ----
 
     void searchCatalogSize_data()
