@@ -8,6 +8,7 @@
 #include "features/auth/login_screen.h"
 #include "features/bill_preview/bill_preview_screen.h"
 #include "features/bill_preview/thermal_text_preview.h"
+#include "features/finance/expense_income_editor_sheet.h"
 #include "features/home/home_screen.h"
 #include "features/home/home_cards.h"
 #include "features/home_test_support.h"
@@ -20,6 +21,7 @@
 #include "receipt_fixtures.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/window_overlay.h"
 
@@ -426,6 +428,31 @@ private slots:
             const QString description = a11y(screen->pdfView())->text(QAccessible::Description);
             QCOMPARE(description, QStringLiteral("Bill S-101, Asha Traders, Grand Total ₹200.00, 1 page"));
         }
+    }
+
+    // Sheets whose chips are built from the books' own texts: an "&" in a category is shown as
+    // written, never drawn as a shortcut marker.
+    void sheetsWithChipsFromData()
+    {
+        FakePosServer server;
+        QWidget window;
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ExpenseIncomeEditorSheet::Input input;
+        input.banks = {LookupItem{4, QStringLiteral("HDFC Current")}};
+        input.categories = {QStringLiteral("Tea & Snacks"), QStringLiteral("Rent"), QStringLiteral("R&D")};
+        auto opening = ExpenseIncomeEditorSheet::open(&window, PosApi(server.baseUrl()), postest::session(), input);
+        QTRY_VERIFY(BottomSheet::current(&window));
+        auto *editor = BottomSheet::current(&window)->content()->findChild<ExpenseIncomeEditorSheet *>();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->saveButton()->isVisible());
+        QCOMPARE(editor->categoryChips().size(), 3);
+        QCOMPARE(a11y(editor->categoryChips().first())->text(QAccessible::Name), QStringLiteral("Tea & Snacks"));
+        QVERIFY_ACCESSIBLE(editor);
+        editor->categoryChips().first()->click();
+        QCOMPARE(editor->categoryField()->text(), QStringLiteral("Tea & Snacks"));
+        BottomSheet::current(&window)->done();
     }
 
     // Escape leaves a pushed page as its back arrow does, and closes a sheet over it first.

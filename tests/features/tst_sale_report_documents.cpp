@@ -16,6 +16,7 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
 #include <functional>
 
@@ -462,6 +463,24 @@ private slots:
         QCOMPARE(SaleReportDocuments::summaryDocumentName(kFrom, kTo), QStringLiteral("SaleSummary-01/04/2025-30/04/2025.pdf"));
         QCOMPARE(SaleReportDocuments::gstFileName(kFrom, kTo, QStringLiteral("csv")), QStringLiteral("SaleReport-01-04-2025-30-04-2025.csv"));
         QCOMPARE(SaleReportDocuments::summaryFileName(kFrom, kTo, QStringLiteral("pdf")), QStringLiteral("SaleSummary-01-04-2025-30-04-2025.pdf"));
+    }
+
+    // The app bar's "Report" and "GST" menus, open, are menus a screen reader finds.
+    void appBarMenusAreMenus()
+    {
+        Screen t;
+        QVERIFY(t.loaded());
+        for (const char *name : {"Report", "GST"}) {
+            auto *button = t.screen->findChild<ExportMenuButton *>(QString::fromLatin1(name));
+            QVERIFY2(button, name);
+            QTRY_VERIFY(button->isEnabled());
+            button->openMenu();
+            QTRY_VERIFY(button->menu()->isVisible());
+            QCOMPARE(QAccessible::queryAccessibleInterface(button->menu())->role(), QAccessible::PopupMenu);
+            QVERIFY_ACCESSIBLE(t.screen.get());
+            button->menu()->close();
+            QTRY_VERIFY(!button->menu()->isVisible());
+        }
     }
 
     // --- the sheets ---
