@@ -23,6 +23,8 @@ FocusRing::FocusRing() : QWidget(nullptr)
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
+    // A style sheet of the control it lies in ("QWidget { background: ... }") must not fill it.
+    setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     // A drawing, not a part of the window a screen reader should list.
     setAccessibleName(QString());
 }
