@@ -673,6 +673,8 @@ private slots:
         QCOMPARE(f.server.countTo(kStatement), 2);
         QCOMPARE(detail->detailsLabel()->text(), QStringLiteral("Customer \u2022 Retail \u2022 98450"));
         QVERIFY_ACCESSIBLE(detail);
+        // "Full Statement" reads as text on the white sheet, not blue on blue.
+        QVERIFY(buttonContrast(detail->fullStatementButton()) >= 4.5);
     }
 
     void fullStatementClosesTheSheetAndPushesThePage()

@@ -508,8 +508,9 @@ private slots:
             poll->stop();
             for (QAction *a : menu->actions())
                 entries << a->text();
-            menu->actions().constLast()->trigger();
-            menu->close();
+            // Chosen from the keyboard, as the menu's own loop hears it.
+            menu->setActiveAction(menu->actions().constLast());
+            QTest::keyClick(menu, Qt::Key_Return);
         });
         poll->start();
         if (how == u"shift+f10") {

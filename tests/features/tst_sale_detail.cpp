@@ -19,6 +19,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/progress_ring.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QImage>
 #include <QLabel>

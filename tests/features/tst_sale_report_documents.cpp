@@ -12,6 +12,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/snack_bar.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCoroTask>
 #include <QFile>

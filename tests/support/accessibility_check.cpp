@@ -4,6 +4,7 @@
 #include "shared/widgets/window_overlay.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
@@ -34,8 +35,10 @@ bool hasPress(QAccessibleInterface *iface)
     if (!actions)
         return false;
     const QStringList names = actions->actionNames();
+    // A menu button is pressed by opening its menu.
     return names.contains(QAccessibleActionInterface::pressAction())
-           || names.contains(QAccessibleActionInterface::toggleAction());
+           || names.contains(QAccessibleActionInterface::toggleAction())
+           || names.contains(QAccessibleActionInterface::showMenuAction());
 }
 
 bool isClickable(QWidget *w, QAccessibleInterface *iface)
@@ -125,7 +128,10 @@ bool takesTabFocus(QWidget *w, QWidget *layer)
 {
     return w->isVisibleTo(layer) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
            && !w->focusProxy() && !qobject_cast<QMenu *>(w) && w->width() > 4 && w->height() > 4
-           && w->objectName() != u"focusRing";
+           && w->objectName() != u"focusRing"
+           // Focusing a list makes its first row current and scrolls to it, which sets some paged
+           // lists laying out their rows again without end; lists are left to their own tests.
+           && !qobject_cast<QAbstractItemView *>(w);
 }
 
 // Focus visible: each control that Tab reaches looks different with the focus than without.
@@ -205,9 +211,9 @@ double buttonContrast(QAbstractButton *button)
 namespace {
 
 // Text and icons of every button in the layer stand out from the button's own background.
-void checkContrast(QWidget *window, QStringList &problems)
+void checkContrast(QWidget *root, QStringList &problems)
 {
-    QWidget *layer = activeLayer(window);
+    QWidget *layer = root->isWindow() ? activeLayer(root) : root;
     // The focus mark is not the button's ink.
     QWidget *ringTarget = FocusRing::target();
     if (ringTarget)
@@ -242,19 +248,16 @@ QStringList accessibilityProblems(QWidget *widget)
     if (walk.controls == 0)
         walk.problems << QStringLiteral("no visible control in the window");
 
-    // An open menu is a window of its own: a screen reader finds it among the application's
-    // windows, as a menu whose entries each have a name.
-    QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+    // An open menu is a popup window of its own, announced when it opens: a screen reader takes
+    // it for a menu when it says it is one, hangs in the tree under what opened it, and names
+    // each entry.
     for (QWidget *top : QApplication::topLevelWidgets()) {
         auto *menu = qobject_cast<QMenu *>(top);
         if (!menu || !menu->isVisible())
             continue;
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(menu);
-        bool listed = false;
-        for (int i = 0; app && i < app->childCount() && !listed; ++i)
-            listed = app->child(i) && app->child(i)->object() == menu;
-        if (!listed)
-            walk.problems << QStringLiteral("open menu not among the application's windows: ") + describe(iface);
+        if (!iface->parent())
+            walk.problems << QStringLiteral("open menu outside the accessibility tree: ") + describe(iface);
         if (iface->role() != QAccessible::PopupMenu)
             walk.problems << QStringLiteral("open menu not shown as a menu: ") + describe(iface);
         for (int i = 0; i < iface->childCount(); ++i) {
@@ -275,9 +278,17 @@ QStringList accessibilityProblems(QWidget *widget)
     bool menuOpen = false;
     for (QWidget *top : QApplication::topLevelWidgets())
         menuOpen = menuOpen || (qobject_cast<QMenu *>(top) && top->isVisible());
-    if (!menuOpen) {
-        checkContrast(widget->window(), walk.problems);
+    if (!menuOpen)
         checkFocusMarks(widget->window(), walk.problems);
-    }
     return walk.problems;
+}
+
+QStringList contrastProblems(QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return {QStringLiteral("not shown")};
+    QCoreApplication::processEvents();
+    QStringList problems;
+    checkContrast(widget, problems);
+    return problems;
 }

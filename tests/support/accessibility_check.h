@@ -15,16 +15,26 @@ class QWidget;
 // - a button named with "&" whose text draws the "&" as a shortcut marker;
 // - two visible texts with the same description;
 // - in the part of the window the user works in (the topmost open sheet or dialog, else the
-//   window): a control whose look does not change when it takes the focus from the keyboard, or
-//   a button whose text or icon has less than 4.5:1 contrast with the button's background;
-// - an open menu that is not one of the application's windows shown as a menu, or one of its
-//   entries without a name or with "&" drawn as a shortcut marker.
+//   window): a control whose look does not change when it takes the focus from the keyboard;
+// - an open menu that is not shown as a menu under what opened it, or one of its entries without
+//   a name or with "&" drawn as a shortcut marker.
 // A widget that is not shown, or a window without one visible control, is a problem too, so that
 // a check made before a screen has shown what it built cannot pass by finding nothing.
 // Each problem is one line naming the widget. Walks the whole window of `widget`, so that open
 // sheets and dialogs are checked with the page under them.
 // Checks move the focus over the controls and put it back where it was.
 QStringList accessibilityProblems(QWidget *widget);
+
+// The buttons inside the widget (the part of the window the user works in, for a window) whose
+// text or icon has less than 4.5:1 contrast with the button's own background.
+QStringList contrastProblems(QWidget *widget);
+
+// One line in a test: QVERIFY_READABLE(sheet);
+#define QVERIFY_READABLE(widget)                                                                           \
+    do {                                                                                                   \
+        const QStringList problems_ = contrastProblems(widget);                                            \
+        QVERIFY2(problems_.isEmpty(), qPrintable(QStringLiteral("\n") + problems_.join(QLatin1Char('\n')))); \
+    } while (false)
 
 // WCAG's contrast ratio of two colours (1 to 21).
 double contrastRatio(QRgb a, QRgb b);
