@@ -100,6 +100,8 @@ class TestAccessibility : public QObject
     FakePlatform m_platform;
 
 private slots:
+    // Every screen here is also checked for a visible mark of the keyboard focus on each control.
+    void initTestCase() { focusMarksChecked() = true; }
     void init() { printtest::freshPrefs(); }
 
     // The checker finds each kind of problem, so that a screen passing it means something.

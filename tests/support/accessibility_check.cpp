@@ -278,9 +278,15 @@ QStringList accessibilityProblems(QWidget *widget)
     bool menuOpen = false;
     for (QWidget *top : QApplication::topLevelWidgets())
         menuOpen = menuOpen || (qobject_cast<QMenu *>(top) && top->isVisible());
-    if (!menuOpen)
+    if (!menuOpen && focusMarksChecked())
         checkFocusMarks(widget->window(), walk.problems);
     return walk.problems;
+}
+
+bool &focusMarksChecked()
+{
+    static bool checked = false;
+    return checked;
 }
 
 QStringList contrastProblems(QWidget *widget)

@@ -14,16 +14,19 @@ class QWidget;
 //   action, or outside the Tab order;
 // - a button named with "&" whose text draws the "&" as a shortcut marker;
 // - two visible texts with the same description;
-// - in the part of the window the user works in (the topmost open sheet or dialog, else the
-//   window): a control whose look does not change when it takes the focus from the keyboard;
+// - where focus marks are checked, in the part of the window the user works in (the topmost open
+//   sheet or dialog, else the window): a control whose look does not change when it takes the
+//   focus from the keyboard;
 // - an open menu that is not shown as a menu under what opened it, or one of its entries without
 //   a name or with "&" drawn as a shortcut marker.
 // A widget that is not shown, or a window without one visible control, is a problem too, so that
 // a check made before a screen has shown what it built cannot pass by finding nothing.
 // Each problem is one line naming the widget. Walks the whole window of `widget`, so that open
 // sheets and dialogs are checked with the page under them.
-// Checks move the focus over the controls and put it back where it was.
+// With focusMarksChecked() set, the check moves the focus over the controls (and puts it back
+// where it was): a test that sets it accepts what taking the focus does on its screens.
 QStringList accessibilityProblems(QWidget *widget);
+bool &focusMarksChecked();
 
 // The buttons inside the widget (the part of the window the user works in, for a window) whose
 // text or icon has less than 4.5:1 contrast with the button's own background.
