@@ -193,6 +193,7 @@ HomeCallbacks AppRouteContext::homeCallbacks() const
     c.onFinance = [self = *this](const QString &mode) {
         self.push(mode == u"report" ? QStringLiteral("/finance/report") : QStringLiteral("/finance/entry?mode=") + mode);
     };
+    c.onFinanceHub = pushing(QStringLiteral("/finance"));
     c.onCashBank = pushing(QStringLiteral("/cash-bank"));
     c.onCashBankEntry = pushingWith(QStringLiteral("/cash-bank?entry="));
     c.onBankStatement = pushing(QStringLiteral("/bank-statement"));

@@ -1,5 +1,9 @@
 #include "app/router.h"
 
+#include "shared/widgets/app_bar.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -257,6 +261,20 @@ void Router::back()
 {
     if (!pop() && !m_fallback.isEmpty())
         go(m_fallback);
+}
+
+void Router::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // The page's own back control asks what it asks (a bill with lines, a typed form) first.
+    if (QAbstractButton *back = AppBar::backControlOf(currentPage()))
+        back->click();
+    else if (canPop())
+        pop();
 }
 
 void Router::refresh()

@@ -114,6 +114,10 @@ public:
 signals:
     void locationChanged(const QString &location);
 
+protected:
+    // Escape that nothing on the page used goes back as the page's back arrow does.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     struct Entry
     {

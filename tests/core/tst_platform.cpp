@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -83,6 +84,8 @@ class TestPlatform : public QObject
 
 private slots:
     void initTestCase() { QApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+    // Each test starts with no remembered save folder.
+    void init() { PreferenceStore::setInstance(std::make_shared<MemoryPreferenceStore>()); }
 
     // QSettings gives back texts after a reload; the typed reads must still come back as written,
     // and the memory store used in tests must answer the same.
@@ -314,6 +317,41 @@ private slots:
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
+    }
+
+    // The first save dialog opens in Documents; the next one, even in a later run, where the
+    // last file went.
+    void shareOpensInDocumentsThenTheLastFolder()
+    {
+        QTemporaryDir dir;
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        for (int run = 0; run < 2; ++run) {
+            DesktopShareService service;
+            auto task = service.share({QByteArray("%PDF"), QStringLiteral("application/pdf"),
+                                       QStringLiteral("SaleSummary-01/12/2026-14/12/2026.pdf")});
+            QFileDialog *dialog = waitForTopLevel<QFileDialog>();
+            QVERIFY(dialog);
+            QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(run == 0 ? documents : dir.path()).canonicalPath());
+            QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
+                     QStringLiteral("SaleSummary-01-12-2026-14-12-2026.pdf"));
+            if (run == 1) {
+                dialog->reject();
+                QCOMPARE(syncWait(std::move(task)), false);
+                break;
+            }
+            dialog->selectFile(dir.filePath(QStringLiteral("summary.pdf")));
+            static_cast<QDialog *>(dialog)->accept();
+            QMessageBox *done = waitForTopLevel<QMessageBox>();
+            QVERIFY(done);
+            for (QAbstractButton *b : done->buttons()) {
+                if (b->text() == u"Close") {
+                    b->click();
+                    break;
+                }
+            }
+            QCOMPARE(syncWait(std::move(task)), true);
+            QVERIFY(QFile::exists(dir.filePath(QStringLiteral("summary.pdf"))));
+        }
     }
 
     void shareDismissedWritesNothing()

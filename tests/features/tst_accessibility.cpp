@@ -8,6 +8,7 @@
 #include "features/auth/login_screen.h"
 #include "features/bill_preview/bill_preview_screen.h"
 #include "features/bill_preview/thermal_text_preview.h"
+#include "features/finance/expense_income_editor_sheet.h"
 #include "features/home/home_screen.h"
 #include "features/home/home_cards.h"
 #include "features/home_test_support.h"
@@ -18,10 +19,14 @@
 #include "features/pos/printer_setup_screen.h"
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/window_overlay.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListView>
 #include <QPdfView>
 #include <QScrollArea>
@@ -95,6 +100,8 @@ class TestAccessibility : public QObject
     FakePlatform m_platform;
 
 private slots:
+    // Every screen here is also checked for a visible mark of the keyboard focus on each control.
+    void initTestCase() { focusMarksChecked() = true; }
     void init() { printtest::freshPrefs(); }
 
     // The checker finds each kind of problem, so that a screen passing it means something.
@@ -137,6 +144,19 @@ private slots:
         sheetTotal->setAccessibleDescription(QStringLiteral("payment total"));
         approve->setText(QStringLiteral("Approve && Send"));
         QVERIFY_ACCESSIBLE(&window);
+
+        // Light blue text on white is found; navy is read.
+        auto *statement = new QPushButton(QStringLiteral("Full Statement"), &window);
+        statement->setAccessibleName(QStringLiteral("Full Statement"));
+        statement->setStyleSheet(QStringLiteral("QPushButton { border: none; background: white; color: #19A7FF; }"));
+        col->addWidget(statement);
+        QTRY_VERIFY(statement->isVisible());
+        const QStringList unreadable = contrastProblems(&window);
+        QCOMPARE(unreadable.size(), 1);
+        QVERIFY(unreadable.first().contains(QStringLiteral("\"Full Statement\"")));
+        statement->setStyleSheet(QStringLiteral("QPushButton { border: none; background: white; color: #0B4F8A; }"));
+        QVERIFY_READABLE(statement);
+        QCOMPARE(contrastRatio(qRgb(255, 255, 255), qRgb(0, 0, 0)), 21.0);
     }
 
     void signIn()
@@ -423,6 +443,59 @@ private slots:
             const QString description = a11y(screen->pdfView())->text(QAccessible::Description);
             QCOMPARE(description, QStringLiteral("Bill S-101, Asha Traders, Grand Total ₹200.00, 1 page"));
         }
+    }
+
+    // Sheets whose chips are built from the books' own texts: an "&" in a category is shown as
+    // written, never drawn as a shortcut marker.
+    void sheetsWithChipsFromData()
+    {
+        FakePosServer server;
+        QWidget window;
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ExpenseIncomeEditorSheet::Input input;
+        input.banks = {LookupItem{4, QStringLiteral("HDFC Current")}};
+        input.categories = {QStringLiteral("Tea & Snacks"), QStringLiteral("Rent"), QStringLiteral("R&D")};
+        auto opening = ExpenseIncomeEditorSheet::open(&window, PosApi(server.baseUrl()), postest::session(), input);
+        QTRY_VERIFY(BottomSheet::current(&window));
+        auto *editor = BottomSheet::current(&window)->content()->findChild<ExpenseIncomeEditorSheet *>();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->saveButton()->isVisible());
+        QCOMPARE(editor->categoryChips().size(), 3);
+        QCOMPARE(a11y(editor->categoryChips().first())->text(QAccessible::Name), QStringLiteral("Tea & Snacks"));
+        QVERIFY_ACCESSIBLE(editor);
+        editor->categoryChips().first()->click();
+        QCOMPARE(editor->categoryField()->text(), QStringLiteral("Tea & Snacks"));
+        BottomSheet::current(&window)->done();
+    }
+
+    // Escape leaves a pushed page as its back arrow does, and closes a sheet over it first.
+    void escapeGoesBack()
+    {
+        printtest::PageHost host;
+        auto *base = host.push(new QPushButton(QStringLiteral("Home")));
+        auto *preview = host.push(new BillPreviewScreen(billArgs(), m_platform.platform()));
+        QTRY_VERIFY(preview->thermalPreview() || preview->pdfView());
+        QWidget *back = AppBar::backControlOf(preview);
+        QVERIFY(back);
+
+        // A sheet over the page: Escape from its field closes the sheet, the page stays.
+        auto *field = new QLineEdit;
+        field->setAccessibleName(QStringLiteral("Search"));
+        auto *sheet = new BottomSheet(preview, field);
+        sheet->present();
+        QTRY_VERIFY(field->isVisible());
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(!BottomSheet::current(preview));
+        QCOMPARE(host.top(), preview);
+
+        // Escape from a control of the page goes back.
+        QTest::keyClick(back, Qt::Key_Escape);
+        QTRY_COMPARE(host.top(), static_cast<QWidget *>(base));
+        // At the bottom of the stack Escape goes nowhere.
+        QTest::keyClick(base, Qt::Key_Escape);
+        QCOMPARE(host.top(), static_cast<QWidget *>(base));
     }
 
     // The billing screen's printer choice: every tile, chip and device row is a radio button that

@@ -2,6 +2,7 @@
 #include "accessibility_check.h"
 #include "core/platform/preference_store.h"
 #include "core/services/workspace_prefs.h"
+#include "core/theme/app_theme.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/accounting/accounting_export.h"
@@ -14,6 +15,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -201,6 +203,22 @@ class TestAccountingReports : public QObject
 
 private slots:
     void init() { QTest::qWait(0); }
+
+    // The app bar's icon buttons stand out from the bar as its title does.
+    void appBarButtonsCanBeRead()
+    {
+        // As the application draws them: with the theme's style sheet over the screen's own.
+        qApp->setStyleSheet(AppTheme::light().styleSheet);
+        Books b;
+        b.open();
+        for (const char *name : {"GST Report", "Refresh"}) {
+            auto *button = b.screen->findChild<QPushButton *>(QString::fromLatin1(name));
+            QVERIFY2(button, name);
+            QVERIFY2(buttonContrast(button) >= 4.5, name);
+            QVERIFY2(button->height() <= 40, name);
+        }
+        qApp->setStyleSheet(QString());
+    }
 
     // ---- start-up, route and workspace ----
     void startAsksForOverviewAndFirstDayBookPage()

@@ -16,6 +16,7 @@
 #include "shared/widgets/snack_bar.h"
 
 #include "core/platform/preference_store.h"
+#include "core/reports/report_text.h"
 #include "core/services/workspace_prefs.h"
 
 #include <QAction>
@@ -908,6 +909,43 @@ private slots:
             QCOMPARE(e.editor->bankId(), std::nullopt);
             QCOMPARE(e.saveMessage(), QStringLiteral("Select bank"));
         }
+    }
+
+    // In a sheet over the window, the message about a missing amount stays clear of the Save
+    // button and the amount field is marked; the date row shows the day it will carry.
+    void editorMessageLeavesSaveFreeAndTheDateShows()
+    {
+        FakePosServer server;
+        QWidget window;
+        window.resize(1366, 768);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        BankTransferEditorSheet::Input input;
+        for (const Json &a : accounts())
+            input.accounts << CashBankAccountSummary::fromJson(a);
+        auto opening = BankTransferEditorSheet::open(&window, PosApi(server.baseUrl()), owner(), input);
+        QTRY_VERIFY(BottomSheet::current(&window));
+        auto *editor = BottomSheet::current(&window)->content()->findChild<BankTransferEditorSheet *>();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->saveButton()->isVisible());
+
+        auto *date = editor->findChild<QPushButton *>(QStringLiteral("Date"));
+        QVERIFY(date);
+        QVERIFY(date->text().endsWith(ReportText::displayDate(DateTime(QDateTime::currentDateTime()))));
+        QVERIFY2(buttonContrast(date) >= 4.5, "the date is not drawn so it can be read");
+
+        editor->amountField()->setText(QStringLiteral("0"));
+        editor->save();
+        SnackBar *bar = SnackBar::current(&window);
+        QVERIFY(bar);
+        QCOMPARE(bar->text(), QStringLiteral("Enter amount"));
+        const QRect save(editor->saveButton()->mapTo(&window, QPoint(0, 0)), editor->saveButton()->size());
+        QVERIFY(!bar->geometry().intersects(save));
+        QVERIFY(editor->amountField()->property("error").toBool());
+        QTRY_VERIFY(editor->amountField()->hasFocus());
+        editor->amountField()->setText(QStringLiteral("5"));
+        QVERIFY(!editor->amountField()->property("error").toBool());
+        BottomSheet::current(&window)->done();
     }
 
     void editorPostsADepositOnAPickedDay()

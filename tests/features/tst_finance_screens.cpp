@@ -281,29 +281,37 @@ private slots:
     {
         QTest::addColumn<double>("net");
         QTest::addColumn<QByteArray>("openBills");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("billsText");
         QTest::addColumn<QStringList>("chips");
-        QTest::newRow("two bills") << 1550.5 << QByteArray(R"([{"id":31,"billNo":"S-31","dueAmount":1250.5},{"id":32,"billNo":"S-32","dueAmount":300}])")
-                                   << "1250.50" << "Due for 2 Bills"
-                                   << QStringList{"Full Due ₹1,550.50", "Bill Due ₹1,250.50", "Oldest Bill"};
-        QTest::newRow("first bill due 0") << 300.0 << QByteArray(R"([{"id":31,"billNo":"S-31","dueAmount":0}])") << "0.00"
-                                          << "Due for 1 Bill" << QStringList{"Full Due ₹300.00", "Oldest Bill"};
-        QTest::newRow("advance, no bill") << -500.0 << QByteArray("[]") << "500.00" << "No open bill" << QStringList{"Full Due ₹500.00"};
-        QTest::newRow("nothing due keeps typed") << 0.0 << QByteArray("[]") << "75" << "No open bill" << QStringList{};
+        const QByteArray twoBills(R"([{"id":31,"billNo":"S-31","dueAmount":1250.5},{"id":32,"billNo":"S-32","dueAmount":300}])");
+        const QStringList twoChips{"Full Due ₹1,550.50", "Bill Due ₹1,250.50", "Oldest Bill"};
+        QTest::newRow("two bills") << 1550.5 << twoBills << "" << "1250.50" << "Due for 2 Bills" << twoChips;
+        QTest::newRow("first bill due 0") << 300.0 << QByteArray(R"([{"id":31,"billNo":"S-31","dueAmount":0}])") << ""
+                                          << "0.00" << "Due for 1 Bill" << QStringList{"Full Due ₹300.00", "Oldest Bill"};
+        QTest::newRow("advance, no bill") << -500.0 << QByteArray("[]") << "" << "500.00" << "No open bill"
+                                          << QStringList{"Full Due ₹500.00"};
+        QTest::newRow("nothing due") << 0.0 << QByteArray("[]") << "" << "" << "No open bill" << QStringList{};
+        // What the user typed before choosing the party stays.
+        QTest::newRow("two bills keep typed") << 1550.5 << twoBills << "325" << "325" << "Due for 2 Bills" << twoChips;
+        QTest::newRow("advance keeps typed") << -500.0 << QByteArray("[]") << "325" << "325" << "No open bill"
+                                             << QStringList{"Full Due ₹500.00"};
+        QTest::newRow("nothing due keeps typed") << 0.0 << QByteArray("[]") << "75" << "75" << "No open bill" << QStringList{};
     }
 
     void prefill()
     {
         QFETCH(double, net);
         QFETCH(QByteArray, openBills);
+        QFETCH(QString, typed);
         QFETCH(QString, amount);
         QFETCH(QString, billsText);
         QFETCH(QStringList, chips);
         serveEntry(net, Json::parse(openBills.toStdString()));
         PageHost host;
         FinanceEntryScreen *screen = openEntry(host, QStringLiteral("receipt"));
-        QTest::keyClicks(screen->amountField(), QStringLiteral("75"));
+        QTest::keyClicks(screen->amountField(), typed);
         syncWait(screen->state()->selectParty(screen->state()->parties().first()));
         QCOMPARE(screen->amountField()->text(), amount);
         QCOMPARE(findLabel(screen, QStringLiteral("openBillCount"))->text(), billsText);
@@ -311,6 +319,29 @@ private slots:
         QCOMPARE(screen->state()->quickAmounts(), chips);
         for (const QString &chip : chips)
             QVERIFY2(findButton(screen, chip), qPrintable(chip));
+        // The due card's three lines each get their own height.
+        QWidget *due = findButton(screen, QStringLiteral("Outstanding Due"));
+        QVERIFY(due);
+        QLabel *caption = nullptr;
+        for (QLabel *l : due->findChildren<QLabel *>())
+            caption = l->text() == u"Outstanding Due" ? l : caption;
+        QVERIFY(caption);
+        QTRY_VERIFY(due->isVisible());
+        const QLabel *dueAmount = findLabel(screen, QStringLiteral("dueAmount"));
+        const QLabel *count = findLabel(screen, QStringLiteral("openBillCount"));
+        QVERIFY(caption->geometry().bottom() < dueAmount->geometry().top());
+        QVERIFY(dueAmount->geometry().bottom() < count->geometry().top());
+        QVERIFY(dueAmount->height() >= dueAmount->sizeHint().height());
+
+        // A bill chosen after typing leaves the typed amount too; a shortcut asked for writes.
+        if (!typed.isEmpty() && !screen->state()->openBills().isEmpty()) {
+            screen->state()->allocateBill(screen->state()->openBills().constLast());
+            QCOMPARE(screen->amountField()->text(), typed);
+            screen->state()->setBill(screen->state()->openBills().constFirst(), true);
+            QCOMPARE(screen->amountField()->text(), typed);
+            click(findButton(screen, chips.first()));
+            QCOMPARE(screen->amountField()->text(), QStringLiteral("1550.50"));
+        }
     }
 
     void shortcutsAndBills()

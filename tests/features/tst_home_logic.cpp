@@ -443,16 +443,60 @@ private slots:
         QCOMPARE(ran, (QStringList{"scan", "search", "voice"}));
     }
 
+    // ---- labels that do not fit ----
+
+    // A tile's title wraps at words onto two lines; what still does not fit ends in "…" (never
+    // cut off mid-letter) and the whole title is the tooltip; with room it shows whole.
+    void elidedTitles_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("room on one line") << 400 << true;
+        QTest::newRow("two lines") << 0 << true;   // the widest word's width
+        QTest::newRow("too narrow") << -1 << false;   // narrower than "Purchase"
+    }
+    void elidedTitles()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        QFont font;
+        font.setPixelSize(11);
+        const QFontMetrics fm(font);
+        const QString title = QStringLiteral("Purchase Return");
+        if (width == 0)
+            width = qMax(fm.horizontalAdvance(QStringLiteral("Purchase")), fm.horizontalAdvance(QStringLiteral("Return"))) + 2;
+        else if (width < 0)
+            width = fm.horizontalAdvance(QStringLiteral("Purch"));
+        const QStringList lines = ElidedLabel::shownLines(title, font, width, 2, true);
+        QVERIFY(lines.size() <= 2);
+        for (const QString &line : lines)
+            QVERIFY2(fm.horizontalAdvance(line) <= width, qPrintable(line));
+        QCOMPARE(lines.join(QLatin1Char(' ')) == title, whole);
+        if (!whole)
+            QVERIFY(lines.last().endsWith(QChar(0x2026)));
+
+        ElidedLabel label(title);
+        label.setFont(font);
+        label.setWordWrap(true);
+        label.resize(width, fm.lineSpacing() * 2 + 2);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        label.resize(width, fm.lineSpacing() * 2 + 2);
+        QCOMPARE(label.isElided(), !whole);
+        QCOMPARE(label.toolTip(), whole ? QString() : title);
+        QCOMPARE(label.text(), title);   // what assistive technology reads stays whole
+    }
+
     // ---- feature search ----
 
     void searchCatalogSize_data()
     {
         QTest::addColumn<QString>("rights");
         QTest::addColumn<int>("count");
-        QTest::newRow("no flags") << "" << 12;
-        QTest::newRow("purchase") << "purchase" << 15;
-        QTest::newRow("accounting") << "accounting" << 14;
-        QTest::newRow("both") << "purchase accounting" << 17;
+        QTest::newRow("no flags") << "" << 13;
+        QTest::newRow("purchase") << "purchase" << 16;
+        QTest::newRow("accounting") << "accounting" << 15;
+        QTest::newRow("both") << "purchase accounting" << 18;
     }
     void searchCatalogSize()
     {
@@ -487,6 +531,8 @@ private slots:
         QTest::newRow("stock in and out first") << "purchase" << "stock"
                                                 << QStringList{"New Purchase", "Purchase Return", "Stock Summary"}
                                                 << "3 results for \"stock\"";
+        QTest::newRow("the finance hub by its name") << "" << "Finance" << QStringList{"Finance"}
+                                                     << "1 result for \"finance\"";
         QTest::newRow("a product barcode") << "purchase accounting" << " 8901234567890 " << QStringList{}
                                            << "0 results for \"8901234567890\"";
     }
@@ -511,6 +557,7 @@ private slots:
         QTest::newRow("customer list") << "Customer List" << "/ledgers?type=Customer";
         QTest::newRow("creditor due") << "Creditor Due" << "/dues?type=Creditor";
         QTest::newRow("purchase return") << "Purchase Return" << "/pos?voucherType=purchasereturn";
+        QTest::newRow("finance hub") << "Finance" << "/finance";
     }
     void searchEntryActions()
     {
@@ -625,13 +672,13 @@ private slots:
         QTest::addColumn<QStringList>("groups");
         QTest::addColumn<QList<int>>("itemCounts");
         QTest::newRow("no rights") << "" << QStringList{"Sales & Purchase", "Tax & Compliance", "Inventory", "Finance"}
-                                   << QList<int>{1, 1, 1, 2};
+                                   << QList<int>{1, 1, 1, 3};
         QTest::newRow("purchase") << "purchase" << QStringList{"Sales & Purchase", "Tax & Compliance", "Inventory", "Finance"}
-                                  << QList<int>{2, 1, 1, 2};
+                                  << QList<int>{2, 1, 1, 3};
         QTest::newRow("accounting")
             << "accounting"
             << QStringList{"Sales & Purchase", "Tax & Compliance", "Profit & Loss", "Accounting", "Inventory", "Finance"}
-            << QList<int>{1, 1, 2, 2, 1, 4};
+            << QList<int>{1, 1, 2, 2, 1, 5};
     }
     void reportGroups()
     {
@@ -662,7 +709,7 @@ private slots:
         QCOMPARE(rec.pushed(), (QStringList{"/sale-report", "/purchase-report", "/gst-report", "/profit-loss/bill",
                                             "/profit-loss/item", "/accounting-reports?tab=daybook",
                                             "/accounting-reports?tab=profit", "/stock-summary", "/finance/report",
-                                            "/cash-bank", "/expense-income", "/bank-statement"}));
+                                            "/finance", "/cash-bank", "/expense-income", "/bank-statement"}));
         QCOMPARE(badges, (QStringList{"Bill Wise P/L:NEW", "Item Wise P/L:NEW", "Stock Summary:SMART", "Payment Report:REPRINT"}));
     }
 };

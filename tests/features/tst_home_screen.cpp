@@ -1,6 +1,7 @@
 #include "client_idle.h"
 #include "app/placeholder_page.h"
 #include "core/platform/preference_store.h"
+#include "core/api/pos_api.h"
 #include "core/services/workspace_prefs.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -15,6 +16,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/snack_bar.h"
+#include "sync_wait.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -579,7 +581,7 @@ private slots:
         f.click(f.find<QWidget>(QStringLiteral("Search")));
         SmartSearchOverlay *overlay = SmartSearchOverlay::current(f.screen.get());
         QVERIFY(overlay);
-        QCOMPARE(overlay->footer(), QStringLiteral("15 features available"));
+        QCOMPARE(overlay->footer(), QStringLiteral("16 features available"));
         QTest::keyClicks(overlay->field(), QStringLiteral("Stock"));
         QCOMPARE(overlay->shownTitles(), (QStringList{"New Purchase", "Purchase Return", "Stock Summary"}));
         QCOMPARE(overlay->footer(), QStringLiteral("3 results for \"stock\""));
@@ -589,7 +591,7 @@ private slots:
         QToolButton *close = overlay->findChild<QToolButton *>(QStringLiteral("Close"));
         f.click(close);
         QCOMPARE(overlay->field()->text(), QString());
-        QCOMPARE(overlay->shownTitles().size(), 15);
+        QCOMPARE(overlay->shownTitles().size(), 16);
         QTest::keyClicks(overlay->field(), QStringLiteral("9988"));
         QVERIFY(overlay->showsEmptyView());
         QVERIFY(overlay->choose(QStringLiteral("Cash Deposit")) == false);
@@ -599,6 +601,40 @@ private slots:
         QVERIFY(!SmartSearchOverlay::current(f.screen.get()));
     }
 
+    // Back on home after a voucher was saved elsewhere, the day's figures are asked for again;
+    // coming back without a save asks for nothing.
+    void reloadsAfterSaveElsewhere()
+    {
+        HomeFixture f;
+        f.server.onJson("POST", QStringLiteral("/api/pos/expense-income"), Json{{"id", 9}});
+        f.server.onJson("POST", QStringLiteral("/api/pos/sales"), Json{{"saleId", 77}, {"billNo", "S-77"}});
+        f.start(homeTestSession());
+        QVERIFY(f.settled());
+        QCOMPARE(f.server.countTo(dashboardPath), 1);
+        const PosApi api(f.server.baseUrl());
+        const Session session = homeTestSession();
+
+        // Away and back, nothing saved.
+        f.screen->hide();
+        f.screen->show();
+        // Away, a sale is billed, back: the new total shows.
+        f.screen->hide();
+        f.server.onJson("GET", dashboardPath, dashboardJson(14000));
+        SaleVoucherArgs sale;
+        sale.session = session;
+        sale.paidAmount = 0;
+        syncWait(api.createSale(sale));
+        QCOMPARE(f.server.countTo(dashboardPath), 1);
+        f.screen->show();
+        QTRY_COMPARE(f.server.countTo(dashboardPath), 2);
+        QTRY_COMPARE(f.screen->state()->dashboard()->todayTotal, 14000.0);
+
+        // A save while home is on screen (a sheet over it) refreshes it at once.
+        syncWait(api.saveExpenseIncome(session, QStringLiteral("Expense"), QStringLiteral("Cash"), std::nullopt, 50,
+                                       DateTime(QDateTime(QDate(2026, 12, 14), QTime(10, 0))), QStringLiteral("Tea & Snacks"), {}));
+        QTRY_COMPARE(f.server.countTo(dashboardPath), 3);
+    }
+
     void searchClosesOnBlankQuery()
     {
         HomeFixture f;
@@ -606,7 +642,7 @@ private slots:
         QVERIFY(f.settled());
         f.screen->openSearchWithQuery(QStringLiteral("   "));
         SmartSearchOverlay *overlay = SmartSearchOverlay::current(f.screen.get());
-        QCOMPARE(overlay->footer(), QStringLiteral("12 features available"));
+        QCOMPARE(overlay->footer(), QStringLiteral("13 features available"));
         f.click(overlay->findChild<QToolButton *>(QStringLiteral("Close")));
         QVERIFY(!SmartSearchOverlay::current(f.screen.get()));
         QVERIFY(f.rec.pushed().isEmpty());

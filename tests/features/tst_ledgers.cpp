@@ -19,10 +19,13 @@
 #include "shared/widgets/snack_bar.h"
 #include "sync_wait.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -435,6 +438,46 @@ private slots:
         QTRY_COMPARE(f.server.countTo(kStatement), 2);
     }
 
+    // The same actions from the keyboard on the table's current row, each said in the list's
+    // description.
+    void rowKeysInTheTable()
+    {
+        Fixture f;
+        Json items = ledgerList(2);
+        items[0]["id"] = 12;
+        f.server.onJson("GET", kLedgers, page(items, 2));
+        f.server.onJson("GET", kStatement, Json::array());
+        f.openReady();
+        ReportListView *list = f.screen->list();
+        QTRY_VERIFY(list->partRect(0, QStringLiteral("view")).isValid());
+        QVERIFY(list->accessibleDescription().contains(QStringLiteral("Enter opens the row")));
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(0, 0));
+
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(f.screen->detailSheet());
+        f.sheet()->dismiss();
+        QTRY_VERIFY(!f.sheet());
+
+        QTest::keyClick(list, Qt::Key_Delete);
+        QTRY_VERIFY(OverlayDialog::current(f.screen));
+        click(dialogButton(f.screen, QStringLiteral("Cancel")));
+        QTRY_VERIFY(!OverlayDialog::current(f.screen));
+
+        QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QStringList entries;
+        for (QAction *a : menu->actions())
+            entries << a->text();
+        QCOMPARE(entries, (QStringList{"View", "Edit", "Delete"}));
+        QVERIFY_ACCESSIBLE(f.screen);   // the open menu as a screen reader finds it
+        menu->actions().at(1)->trigger();
+        menu->close();
+        QTRY_VERIFY(f.screen->formSheet());
+        QCOMPARE(f.screen->formSheet()->nameField()->text(), QStringLiteral("Party 1"));
+    }
+
     // ---- form ----
 
     void theFormNeedsAGroup()
@@ -647,6 +690,8 @@ private slots:
         QCOMPARE(f.server.countTo(kStatement), 2);
         QCOMPARE(detail->detailsLabel()->text(), QStringLiteral("Customer \u2022 Retail \u2022 98450"));
         QVERIFY_ACCESSIBLE(detail);
+        // "Full Statement" reads as text on the white sheet, not blue on blue.
+        QVERIFY(buttonContrast(detail->fullStatementButton()) >= 4.5);
     }
 
     void fullStatementClosesTheSheetAndPushesThePage()

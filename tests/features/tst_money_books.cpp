@@ -11,6 +11,7 @@
 #include "pdf_text.h"
 #include "request_case.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_list_view.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -19,12 +20,14 @@
 #include "core/platform/preference_store.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QtTest>
@@ -474,6 +477,55 @@ private slots:
         QCOMPARE(t.server.lastTo(kExpense + QStringLiteral("/7")).query, QStringLiteral("companyId=1&branchId=1"));
         QTRY_COMPARE(t.server.countTo(kExpense, "GET"), 2);
         QCOMPARE(snackText(t.screen.get()), QStringLiteral("Deleted"));
+    }
+
+    // The table's "Action" menu of a row: Edit and Delete, from the keyboard (menu key or
+    // Shift+F10 on the current row) as from its cell.
+    void actionMenuOfARow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("shift f10") << "shift+f10";
+        QTest::newRow("menu key") << "menu";
+        QTest::newRow("action cell") << "click";
+    }
+    void actionMenuOfARow()
+    {
+        QFETCH(QString, how);
+        Expenses t(report(1, Json::array({entry(7, "Expense", 2000, "Rent")})));
+        t.open(1300);
+        auto *list = t.screen->findChild<ReportListView *>(QStringLiteral("expenseRows"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible() && list->model()->rowCount() == 1);
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QStringList entries;
+        // The menu runs its own loop: read it and choose Delete from inside.
+        auto *poll = new QTimer(t.screen.get());
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, poll, [&entries, poll] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->stop();
+            for (QAction *a : menu->actions())
+                entries << a->text();
+            // Chosen from the keyboard, as the menu's own loop hears it.
+            menu->setActiveAction(menu->actions().constLast());
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        poll->start();
+        if (how == u"shift+f10") {
+            QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        } else if (how == u"menu") {
+            QTest::keyClick(list, Qt::Key_Menu);
+        } else {
+            const QRect row = list->visualRect(list->model()->index(0, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 12 - 32, row.center().y()));
+        }
+        QTRY_COMPARE(entries, (QStringList{"Edit", "Delete"}));
+        QTRY_VERIFY(OverlayDialog::current(t.screen.get()));
+        QCOMPARE(OverlayDialog::current(t.screen.get())->titleLabel()->text(), QStringLiteral("Delete entry?"));
+        delete poll;
     }
 
     // ---- expense and income editor ----

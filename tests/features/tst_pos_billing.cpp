@@ -1,6 +1,7 @@
 #include "client_idle.h"
 #include "pos_test_support.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QTabBar>
@@ -558,6 +559,52 @@ private slots:
             QCOMPARE(sheet->changeLabel()->text(), change);
         if (!due.isEmpty())
             QCOMPARE(sheet->dueLabel()->text(), due);
+    }
+
+    // Typing amounts never moves a field of the sheet: the next click lands where the user aims.
+    // The bank list opens long enough to choose from (six rows, or all of a shorter list).
+    void sheetFieldsStayWhileTyping()
+    {
+        PosFixture f;
+        Json banks = Json::array();
+        for (int i = 1; i <= 8; ++i)
+            banks.push_back(Json{{"id", i}, {"name", "Bank " + std::to_string(i)}});
+        Json l = lookups();
+        l["banks"] = banks;
+        f.server.onJson("GET", lookupsPath, l);
+        PosScreen *s = f.openReady();
+        PosProduct p;
+        p.id = 41;
+        p.name = QStringLiteral("Tea");
+        p.rate = 150;
+        s->state()->addToCart(p);
+        PaymentSheet *sheet = f.openPayment();
+        QTRY_VERIFY(sheet->isVisible());
+        const auto where = [sheet](QWidget *w) { return w->mapTo(sheet->window(), QPoint(0, 0)); };
+        const QPoint cash = where(sheet->cashField());
+        const QPoint online = where(sheet->onlineField());
+        const QPoint save = where(sheet->saveButton());
+        for (const char *typed : {"100", "300", "10", "150"}) {
+            PosFixture::type(sheet->cashField(), QString::fromLatin1(typed));
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(where(sheet->cashField()), cash);
+            QCOMPARE(where(sheet->onlineField()), online);
+            QCOMPARE(where(sheet->saveButton()), save);
+        }
+        QCOMPARE(sheet->cashField()->text(), QStringLiteral("150"));
+        PosFixture::type(sheet->onlineField(), QStringLiteral("20"));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(sheet->bankBox()->isVisible());
+        QCOMPARE(where(sheet->cashField()), cash);
+
+        QComboBox *bank = sheet->bankBox();
+        QCOMPARE(bank->count(), 8);
+        bank->showPopup();
+        QTRY_VERIFY(bank->view()->isVisible());
+        const int rowHeight = bank->view()->sizeHintForRow(0);
+        QVERIFY2(bank->view()->viewport()->height() >= 6 * rowHeight,
+                 qPrintable(QStringLiteral("%1 px for rows of %2 px").arg(bank->view()->viewport()->height()).arg(rowHeight)));
+        bank->hidePopup();
     }
 
     void sheetKeepsAmountsButNotAnUnsavedDiscount()

@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "client_idle.h"
 #include "app/app_routes.h"
 #include "app/app_state.h"
@@ -19,10 +20,12 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/progress_ring.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -250,6 +253,21 @@ private slots:
         QCOMPARE(valueText(screen, QStringLiteral("Bill No")), QStringLiteral("S-5"));
         QCOMPARE(valueText(screen, QStringLiteral("Date")), QStringLiteral("05 Apr 2025  10:30 AM"));
         QCOMPARE(f.server.countTo(kDetailPath), 2);
+    }
+
+    // The "More" menu, open, is a menu a screen reader finds, each entry named.
+    void moreMenuIsAMenu()
+    {
+        Fixture f;
+        SaleDetailScreen *screen = f.openLoaded(voucher());
+        QTRY_VERIFY(screen->moreButton()->isVisible());
+        auto *menu = screen->findChild<QMenu *>(QStringLiteral("moreMenu"));
+        QVERIFY(menu);
+        menu->popup(screen->moreButton()->mapToGlobal(QPoint(0, screen->moreButton()->height())));
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(menu)->role(), QAccessible::PopupMenu);
+        QVERIFY_ACCESSIBLE(screen);
+        menu->close();
     }
 
     // ---- kinds: title, actions, where they lead ----

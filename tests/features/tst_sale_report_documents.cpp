@@ -13,10 +13,12 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/snack_bar.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCoroTask>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
 #include <functional>
 
@@ -465,6 +467,24 @@ private slots:
         QCOMPARE(SaleReportDocuments::summaryFileName(kFrom, kTo, QStringLiteral("pdf")), QStringLiteral("SaleSummary-01-04-2025-30-04-2025.pdf"));
     }
 
+    // The app bar's "Report" and "GST" menus, open, are menus a screen reader finds.
+    void appBarMenusAreMenus()
+    {
+        Screen t;
+        QVERIFY(t.loaded());
+        for (const char *name : {"Report", "GST"}) {
+            auto *button = t.screen->findChild<ExportMenuButton *>(QString::fromLatin1(name));
+            QVERIFY2(button, name);
+            QTRY_VERIFY(button->isEnabled());
+            button->openMenu();
+            QTRY_VERIFY(button->menu()->isVisible());
+            QCOMPARE(QAccessible::queryAccessibleInterface(button->menu())->role(), QAccessible::PopupMenu);
+            QVERIFY_ACCESSIBLE(t.screen.get());
+            button->menu()->close();
+            QTRY_VERIFY(!button->menu()->isVisible());
+        }
+    }
+
     // --- the sheets ---
 
     void pdfOptions_data()
@@ -476,12 +496,13 @@ private slots:
         QTest::addColumn<QString>("title");
         const QString gst = QStringLiteral("SaleReport-01/04/2025-30/04/2025.pdf");
         const QString summary = QStringLiteral("SaleSummary-01/04/2025-30/04/2025.pdf");
-        QTest::newRow("GST open") << "GST" << "Open PDF" << false << gst << "GST SALE TAXATION REPORT";
+        QTest::newRow("GST open") << "GST" << "Open PDF" << true << gst << "GST SALE TAXATION REPORT";
         QTest::newRow("GST print") << "GST" << "Print PDF" << false << gst << "GST SALE TAXATION REPORT";
-        QTest::newRow("GST save") << "GST" << "Save PDF to Phone" << false << gst << "GST SALE TAXATION REPORT";
+        QTest::newRow("GST save") << "GST" << "Save PDF to Phone" << true << gst << "GST SALE TAXATION REPORT";
         QTest::newRow("GST share") << "GST" << "Share PDF" << true << gst << "GST SALE TAXATION REPORT";
         QTest::newRow("summary print") << "Report" << "Print PDF" << false << summary << "SALE SUMMARY REPORT";
         QTest::newRow("summary share") << "Report" << "Share PDF" << true << summary << "SALE SUMMARY REPORT";
+        QTest::newRow("summary save") << "Report" << "Save PDF to Phone" << true << summary << "SALE SUMMARY REPORT";
     }
 
     void pdfOptions()

@@ -14,6 +14,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -885,6 +886,77 @@ private slots:
         QCOMPARE(f.fake.urlLauncher->opened.at(1), f.fake.urlLauncher->opened.at(0));
         // Nothing went to the server for the labels.
         QCOMPARE(f.server.countTo(QStringLiteral("/api/pos/stock-items/barcode-print")), 0);
+    }
+
+    // Every action of a table row from the keyboard: "+" and "-" the copies, Enter edits,
+    // Delete asks before deleting, the menu key lists Edit and Delete.
+    void tableRowKeys()
+    {
+        Fixture f;
+        f.server.onJson("GET", itemsPath, Json{{"items", Json::array({item(7, "Tea"), item(4, "Rice")})},
+                                               {"totalCount", 2}, {"hasMore", false}});
+        f.openReady();
+        QTableView *table = f.screen->table();
+        QVERIFY(table->accessibleDescription().contains(QStringLiteral("plus and minus change the label copies")));
+        table->setFocus(Qt::TabFocusReason);
+        table->setCurrentIndex(table->model()->index(1, 0));
+        QTest::keyClick(table, Qt::Key_Plus);
+        QTest::keyClick(table, Qt::Key_Plus);
+        QTest::keyClick(table, Qt::Key_Minus);
+        QTest::keyClick(table, Qt::Key_Minus);
+        QTest::keyClick(table, Qt::Key_Minus);   // never below none
+        QTest::keyClick(table, Qt::Key_Plus);
+        QCOMPARE(f.state()->printCopies().entries(), (BarcodeLabelCopies{{4, 1}}));
+
+        QTest::keyClick(table, Qt::Key_Return);
+        QTRY_VERIFY(f.form());
+        QCOMPARE(f.form()->nameInput()->text(), QStringLiteral("Rice"));
+        BottomSheet::current(&f.window)->done(0);
+        QTRY_VERIFY(!f.form());
+
+        QTest::keyClick(table, Qt::Key_Delete);
+        QTRY_VERIFY(f.dialog());
+        QVERIFY(f.dialogText().endsWith(QStringLiteral("\n\nRice")));
+        f.clickDialogButton(QStringLiteral("Cancel"));
+        QTRY_VERIFY(!f.dialog());
+        QCOMPARE(f.requestsTo(QStringLiteral("/api/pos/stock-items/4"), "DELETE"), 0);
+
+        QTest::keyClick(table, Qt::Key_Menu);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Delete"));
+        menu->close();
+    }
+
+    // Two quick presses on "+" are two copies: the second press comes as a double click,
+    // with no release that the delegate hears.
+    void quickPairOnPlusAddsTwo()
+    {
+        Fixture f;
+        f.server.onJson("GET", itemsPath, Json{{"items", Json::array({item(7, "Tea")})}, {"totalCount", 1}, {"hasMore", false}});
+        f.openReady();
+        QTableView *table = f.screen->table();
+        const QRect cell = table->visualRect(table->model()->index(0, StockItemListModel::PrintQtyColumn));
+        const QPointF at = stockitempaint::copiesPlus(cell).center();
+        const auto send = [table, at](QEvent::Type type) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, at, table->viewport()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(table->viewport(), &e);
+        };
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease})
+            send(type);
+        QCOMPARE(f.state()->printCopies().entries(), (BarcodeLabelCopies{{7, 2}}));
+        // "−" the same way takes both off again.
+        const QPointF minus = stockitempaint::copiesMinus(cell).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, minus, table->viewport()->mapToGlobal(minus), Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(table->viewport(), &e);
+        }
+        QCOMPARE(f.state()->printCopies().total(), 0);
     }
 
     void copiesStayWithinRange()

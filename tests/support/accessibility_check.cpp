@@ -1,11 +1,20 @@
 #include "accessibility_check.h"
 
+#include "shared/widgets/focus_ring.h"
+#include "shared/widgets/window_overlay.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAccessible>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHash>
+#include <QImage>
 #include <QKeySequence>
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
+#include <cmath>
 
 namespace {
 
@@ -26,8 +35,10 @@ bool hasPress(QAccessibleInterface *iface)
     if (!actions)
         return false;
     const QStringList names = actions->actionNames();
+    // A menu button is pressed by opening its menu.
     return names.contains(QAccessibleActionInterface::pressAction())
-           || names.contains(QAccessibleActionInterface::toggleAction());
+           || names.contains(QAccessibleActionInterface::toggleAction())
+           || names.contains(QAccessibleActionInterface::showMenuAction());
 }
 
 bool isClickable(QWidget *w, QAccessibleInterface *iface)
@@ -94,6 +105,133 @@ struct Walk
     }
 };
 
+QString describeWidget(QWidget *w)
+{
+    if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w))
+        return describe(iface);
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+// The part of the window a user works in now: the panel of the topmost open sheet or dialog,
+// else the whole window.
+QWidget *activeLayer(QWidget *window)
+{
+    QWidget *layer = window;
+    for (WindowOverlay *o : window->findChildren<WindowOverlay *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (o->isOpen() && o->isVisible())
+            layer = o->panel();
+    }
+    return layer;
+}
+
+bool takesTabFocus(QWidget *w, QWidget *layer)
+{
+    return w->isVisibleTo(layer) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+           && !w->focusProxy() && !qobject_cast<QMenu *>(w) && w->width() > 4 && w->height() > 4
+           && w->objectName() != u"focusRing"
+           // Focusing a list makes its first row current and scrolls to it, which sets some paged
+           // lists laying out their rows again without end; lists are left to their own tests.
+           && !qobject_cast<QAbstractItemView *>(w);
+}
+
+// Focus visible: each control that Tab reaches looks different with the focus than without.
+void checkFocusMarks(QWidget *window, QStringList &problems)
+{
+    QWidget *layer = activeLayer(window);
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    QList<QPointer<QWidget>> controls;
+    for (QWidget *w : layer->findChildren<QWidget *>()) {
+        if (takesTabFocus(w, layer))
+            controls << w;
+    }
+    for (const QPointer<QWidget> &w : std::as_const(controls)) {
+        if (!w || !w->isVisible())
+            continue;
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage plain = w->grab().toImage();
+        w->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        if (!w || !w->hasFocus())
+            continue;
+        if (w->grab().toImage() == plain)
+            problems << QStringLiteral("focus not visible: ") + describeWidget(w);
+    }
+    if (before)
+        before->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+}
+
+double luminance(QRgb c)
+{
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+} // namespace
+
+double contrastRatio(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+double buttonContrast(QAbstractButton *button)
+{
+    QWidget *window = button->window();
+    const QRect area(button->mapTo(window, QPoint(0, 0)), button->size());
+    const QImage image = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[line[x] | 0xFF000000u];
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    // The ink is what stands out most from the background: the core of a glyph or an icon.
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = qMax(best, contrastRatio(it.key(), background));
+    return best;
+}
+
+namespace {
+
+// Text and icons of every button in the layer stand out from the button's own background.
+void checkContrast(QWidget *root, QStringList &problems)
+{
+    QWidget *layer = root->isWindow() ? activeLayer(root) : root;
+    // The focus mark is not the button's ink.
+    QWidget *ringTarget = FocusRing::target();
+    if (ringTarget)
+        ringTarget->clearFocus();
+    QCoreApplication::processEvents();
+    for (QAbstractButton *b : layer->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || !b->isEnabled() || b->width() < 4 || b->height() < 4)
+            continue;
+        if (b->text().trimmed().isEmpty() && b->icon().isNull())
+            continue;
+        const double ratio = buttonContrast(b);
+        if (ratio < 4.5)
+            problems << QStringLiteral("contrast %1:1 below 4.5:1: ").arg(ratio, 0, 'f', 2) + describeWidget(b);
+    }
+    if (ringTarget)
+        ringTarget->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 QStringList accessibilityProblems(QWidget *widget)
@@ -109,5 +247,54 @@ QStringList accessibilityProblems(QWidget *widget)
     walk.visit(QAccessible::queryAccessibleInterface(widget->window()), 0);
     if (walk.controls == 0)
         walk.problems << QStringLiteral("no visible control in the window");
+
+    // An open menu is a popup window of its own, announced when it opens: a screen reader takes
+    // it for a menu when it says it is one, hangs in the tree under what opened it, and names
+    // each entry.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *menu = qobject_cast<QMenu *>(top);
+        if (!menu || !menu->isVisible())
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(menu);
+        if (!iface->parent())
+            walk.problems << QStringLiteral("open menu outside the accessibility tree: ") + describe(iface);
+        if (iface->role() != QAccessible::PopupMenu)
+            walk.problems << QStringLiteral("open menu not shown as a menu: ") + describe(iface);
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface *item = iface->child(i);
+            if (!item || item->role() == QAccessible::Separator || item->state().invisible)
+                continue;
+            if (item->text(QAccessible::Name).trimmed().isEmpty())
+                walk.problems << QStringLiteral("menu entry without a name in ") + describe(iface);
+        }
+        for (QAction *action : menu->actions()) {
+            if (action->isVisible() && action->text().contains(QLatin1Char('&'))
+                && !QKeySequence::mnemonic(action->text()).isEmpty())
+                walk.problems << QStringLiteral("\"&\" drawn as a shortcut marker: menu entry \"%1\"").arg(action->text());
+        }
+    }
+
+    // Looks: what the eye needs, where a menu does not cover the window.
+    bool menuOpen = false;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        menuOpen = menuOpen || (qobject_cast<QMenu *>(top) && top->isVisible());
+    if (!menuOpen && focusMarksChecked())
+        checkFocusMarks(widget->window(), walk.problems);
     return walk.problems;
+}
+
+bool &focusMarksChecked()
+{
+    static bool checked = false;
+    return checked;
+}
+
+QStringList contrastProblems(QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return {QStringLiteral("not shown")};
+    QCoreApplication::processEvents();
+    QStringList problems;
+    checkContrast(widget, problems);
+    return problems;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QStringList>
 #include <QtTest>
 
+class QAbstractButton;
 class QWidget;
 
 // What a screen reader or an automated driver cannot use on a window, found by walking its
@@ -11,12 +13,37 @@ class QWidget;
 // - a clickable widget (a button, or a widget with the pointing-hand cursor) without a press
 //   action, or outside the Tab order;
 // - a button named with "&" whose text draws the "&" as a shortcut marker;
-// - two visible texts with the same description.
+// - two visible texts with the same description;
+// - where focus marks are checked, in the part of the window the user works in (the topmost open
+//   sheet or dialog, else the window): a control whose look does not change when it takes the
+//   focus from the keyboard;
+// - an open menu that is not shown as a menu under what opened it, or one of its entries without
+//   a name or with "&" drawn as a shortcut marker.
 // A widget that is not shown, or a window without one visible control, is a problem too, so that
 // a check made before a screen has shown what it built cannot pass by finding nothing.
 // Each problem is one line naming the widget. Walks the whole window of `widget`, so that open
 // sheets and dialogs are checked with the page under them.
+// With focusMarksChecked() set, the check moves the focus over the controls (and puts it back
+// where it was): a test that sets it accepts what taking the focus does on its screens.
 QStringList accessibilityProblems(QWidget *widget);
+bool &focusMarksChecked();
+
+// The buttons inside the widget (the part of the window the user works in, for a window) whose
+// text or icon has less than 4.5:1 contrast with the button's own background.
+QStringList contrastProblems(QWidget *widget);
+
+// One line in a test: QVERIFY_READABLE(sheet);
+#define QVERIFY_READABLE(widget)                                                                           \
+    do {                                                                                                   \
+        const QStringList problems_ = contrastProblems(widget);                                            \
+        QVERIFY2(problems_.isEmpty(), qPrintable(QStringLiteral("\n") + problems_.join(QLatin1Char('\n')))); \
+    } while (false)
+
+// WCAG's contrast ratio of two colours (1 to 21).
+double contrastRatio(QRgb a, QRgb b);
+// The contrast of a button's most distinct ink (text or icon) with its most common colour, as
+// drawn in its window.
+double buttonContrast(QAbstractButton *button);
 
 // One line in a test: QVERIFY_ACCESSIBLE(screen);
 #define QVERIFY_ACCESSIBLE(widget)                                                                         \

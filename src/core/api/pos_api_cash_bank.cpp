@@ -1,5 +1,7 @@
 #include "core/api/pos_api.h"
 
+#include "core/api/books_changed.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -81,6 +83,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::saveBankTransfer(const Session &session
 {
     const Json body = bankTransferBody(session, type, bankId, fromBankId, toBankId, amount, date, narration);
     const auto reply = co_await postJson(u"cash-bank/bank-transfers"_s, body);
+    BooksChanged::raise();
     co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
 }
 
@@ -92,12 +95,14 @@ QCoro::Task<PaymentSaveResponse> PosApi::updateBankTransfer(qint64 id, const Ses
 {
     const Json body = bankTransferBody(session, type, bankId, fromBankId, toBankId, amount, date, narration);
     const auto reply = co_await putJson(u"cash-bank/bank-transfers/"_s + dec(id), body);
+    BooksChanged::raise();
     co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
 }
 
 QCoro::Task<> PosApi::deleteBankTransfer(qint64 id, const Session &session) const
 {
     co_await deleteJson(u"cash-bank/bank-transfers/"_s + dec(id), branchQuery(session));
+    BooksChanged::raise();
 }
 
 QCoro::Task<BankStatementResponse> PosApi::bankStatement(const Session &session, const QString &from,
@@ -139,6 +144,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::saveExpenseIncome(const Session &sessio
 {
     const Json body = expenseIncomeBody(session, type, mode, bankId, amount, date, category, narration);
     const auto reply = co_await postJson(u"expense-income"_s, body);
+    BooksChanged::raise();
     co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
 }
 
@@ -150,10 +156,12 @@ QCoro::Task<PaymentSaveResponse> PosApi::updateExpenseIncome(qint64 id, const Se
 {
     const Json body = expenseIncomeBody(session, type, mode, bankId, amount, date, category, narration);
     const auto reply = co_await putJson(u"expense-income/"_s + dec(id), body);
+    BooksChanged::raise();
     co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
 }
 
 QCoro::Task<> PosApi::deleteExpenseIncome(qint64 id, const Session &session) const
 {
     co_await deleteJson(u"expense-income/"_s + dec(id), branchQuery(session));
+    BooksChanged::raise();
 }

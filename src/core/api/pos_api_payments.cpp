@@ -1,5 +1,7 @@
 #include "core/api/pos_api.h"
 
+#include "core/api/books_changed.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -45,6 +47,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::savePayment(const Session &session, qin
     Json body = paymentBody(session, partyId, partyType, transactionKind, mode, bankId, amount, date, narration);
     body["referenceId"] = jsonwrite::optionalWhole(referenceId);
     const auto reply = co_await postJson(u"payments"_s, body);
+    BooksChanged::raise();
     co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
 }
 
@@ -56,12 +59,14 @@ QCoro::Task<PaymentSaveResponse> PosApi::updatePayment(qint64 id, const Session 
 {
     const Json body = paymentBody(session, partyId, partyType, transactionKind, mode, bankId, amount, date, narration);
     const auto reply = co_await putJson(u"payments/"_s + dec(id), body);
+    BooksChanged::raise();
     co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
 }
 
 QCoro::Task<> PosApi::deletePayment(qint64 id, const Session &session) const
 {
     co_await deleteJson(u"payments/"_s + dec(id), branchQuery(session));
+    BooksChanged::raise();
 }
 
 QCoro::Task<PaymentSaveResponse> PosApi::dueAdjust(const Session &session, qint64 partyId, const QString &partyType,
@@ -74,6 +79,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::dueAdjust(const Session &session, qint6
     body["date"] = jsonwrite::date(date);
     body["narration"] = jsonwrite::text(narration);
     const auto reply = co_await postJson(u"payments/due-adjust"_s, body);
+    BooksChanged::raise();
     co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
 }
 

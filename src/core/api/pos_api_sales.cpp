@@ -1,5 +1,7 @@
 #include "core/api/pos_api.h"
 
+#include "core/api/books_changed.h"
+
 #include <cmath>
 
 namespace {
@@ -65,6 +67,7 @@ QCoro::Task<SaleResponse> PosApi::createSale(SaleVoucherArgs args) const
     body["items"] = itemsJson(args.items);
     requireFinite(body);
     const auto reply = co_await postJson(QStringLiteral("sales"), body);
+    BooksChanged::raise();
     co_return SaleResponse::fromJson(jsonread::expectObject(reply));
 }
 
@@ -97,6 +100,7 @@ QCoro::Task<SaleResponse> PosApi::updateSale(qint64 saleId, SaleVoucherArgs args
     body["items"] = itemsJson(args.items);
     requireFinite(body);
     const auto reply = co_await putJson(QStringLiteral("sales/%1").arg(saleId), body);
+    BooksChanged::raise();
     co_return SaleResponse::fromJson(jsonread::expectObject(reply));
 }
 

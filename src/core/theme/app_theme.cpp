@@ -45,17 +45,17 @@ QComboBox QAbstractItemView { background: @surface; color: @text; border: 1px so
 QLabel[themeRole="fieldLabel"] { color: @muted; font-size: 13px; }
 
 QPushButton {
-    background: @primary; color: white; border: none; border-radius: 10px;
+    background: @strong; color: white; border: none; border-radius: 10px;
     min-width: 64px; min-height: 48px; padding: 0 20px; font-size: 14px; font-weight: 600;
 }
-QPushButton:hover { background: @primaryDark; }
+QPushButton:hover { background: @strongDark; }
 QPushButton:pressed { background: @onContainer; }
 QPushButton:disabled { background: @border; color: @hint; }
-QPushButton[themeRole="outlined"] { background: transparent; color: @primary; border: 1px solid @primary; }
+QPushButton[themeRole="outlined"] { background: transparent; color: @strong; border: 1px solid @strong; }
 QPushButton[themeRole="outlined"]:hover, QPushButton[themeRole="text"]:hover { background: @container; }
 QPushButton[themeRole="outlined"]:disabled { color: @hint; border-color: @border; background: transparent; }
 QPushButton[themeRole="text"] {
-    background: transparent; color: @primary; border: none; min-height: 36px; padding: 0 12px;
+    background: transparent; color: @strong; border: none; min-height: 36px; padding: 0 12px;
     font-size: 13px; font-weight: 500;
 }
 QPushButton[themeRole="text"]:disabled { color: @hint; background: transparent; }
@@ -82,6 +82,8 @@ QTabBar::tab:selected { color: @primary; border-bottom: 2px solid @primary; }
 )");
     const QList<QPair<QString, QString>> vars{
         {QStringLiteral("@primaryDark"), hex(AppColors::primaryDark)},
+        {QStringLiteral("@strongDark"), hex(AppColors::primaryStrongDark)},
+        {QStringLiteral("@strong"), hex(AppColors::primaryStrong)},
         {QStringLiteral("@primary"), hex(AppColors::primary)},
         {QStringLiteral("@onContainer"), hex(AppColors::onPrimaryContainer)},
         {QStringLiteral("@container"), hex(AppColors::primaryContainer)},

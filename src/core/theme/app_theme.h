@@ -9,6 +9,10 @@
 namespace AppColors {
 inline constexpr QRgb primary = 0xFF0EA5E9;
 inline constexpr QRgb primaryDark = 0xFF0284C7;     // pressed / hovered filled buttons
+// The primary colour where text or an icon sits on it, or it is the text on white: 4.5:1 and
+// more against white, which the lighter primary is not.
+inline constexpr QRgb primaryStrong = 0xFF0369A1;
+inline constexpr QRgb primaryStrongDark = 0xFF075985;
 inline constexpr QRgb primaryContainer = 0xFFE0F2FE;
 inline constexpr QRgb onPrimaryContainer = 0xFF0C4A6E;
 inline constexpr QRgb secondary = 0xFFF97316;

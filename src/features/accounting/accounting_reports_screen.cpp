@@ -184,10 +184,17 @@ void AccountingReportsScreen::buildAppBar()
 {
     m_appBar = new AppBar(tr("Accounting Reports"), true, this);
     m_appBar->setColors(kNavy, Qt::white);
+    // Round icon buttons on the bar itself: the theme's filled button would draw a light block
+    // that the white icon hardly stands out from.
+    const QString barButton = QStringLiteral(
+        "QPushButton { background: transparent; border: none; border-radius: 20px; padding: 0;"
+        " min-width: 40px; max-width: 40px; min-height: 40px; max-height: 40px; }"
+        "QPushButton:hover { background: rgba(255, 255, 255, 40); }");
     auto *gst = named(new QPushButton(m_appBar), tr("GST Report"));
     gst->setToolTip(tr("GST Report"));
     gst->setIcon(Icons::icon(QStringLiteral("receipt_long"), Qt::white, 22));
-    gst->setFlat(true);
+    gst->setIconSize(QSize(22, 22));
+    gst->setStyleSheet(barButton);
     connect(gst, &QPushButton::clicked, this, [this] {
         if (m_callbacks.openGstReport)
             m_callbacks.openGstReport();
@@ -201,7 +208,8 @@ void AccountingReportsScreen::buildAppBar()
     auto *reload = named(new QPushButton(m_appBar), tr("Refresh"));
     reload->setToolTip(tr("Refresh"));
     reload->setIcon(Icons::icon(QStringLiteral("refresh"), Qt::white, 22));
-    reload->setFlat(true);
+    reload->setIconSize(QSize(22, 22));
+    reload->setStyleSheet(barButton);
     connect(reload, &QPushButton::clicked, this, [this] { m_state->load(true, true); });
     m_appBar->addWidget(gst);
     m_appBar->addWidget(m_exportMenu);

@@ -137,8 +137,10 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_dateRow->setIcon(Icons::icon(QStringLiteral("calendar_today"), QColor(0x19, 0xA7, 0xFF), 20));
     m_dateRow->setLayoutDirection(Qt::RightToLeft);
     m_dateRow->setCursor(Qt::PointingHandCursor);
+    // The theme writes button text in white: on this white row the date needs its own colour.
     m_dateRow->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border: 1px solid #E2E8F0;"
-                                            " border-radius: 10px; background: white; }"
+                                            " border-radius: 10px; background: white; color: #0F172A; min-height: 40px;"
+                                            " font-weight: 500; }"
                                             "QPushButton:focus { border-color: #19A7FF; }"));
     connect(m_dateRow, &QPushButton::clicked, this, [this] { pickDate(); });
     col->addWidget(m_dateRow);
@@ -426,6 +428,7 @@ QCoro::Task<> BankTransferEditorSheet::save()
     const double amount = amountValue();
     if (!(amount > 0)) {
         toast(tr("Enter amount"));
+        SnackBar::markField(m_amount);
         co_return;
     }
     if (banks().isEmpty()) {
@@ -436,14 +439,17 @@ QCoro::Task<> BankTransferEditorSheet::save()
     if (contra) {
         if (!m_fromBankId || !m_toBankId) {
             toast(tr("Select from and to bank"));
+            SnackBar::markField(m_fromBankId ? m_toBox : m_fromBox);
             co_return;
         }
         if (*m_fromBankId == *m_toBankId) {
             toast(tr("From and to bank must be different"));
+            SnackBar::markField(m_toBox);
             co_return;
         }
     } else if (!m_bankId) {
         toast(tr("Select bank"));
+        SnackBar::markField(m_bankBox);
         co_return;
     }
     QPointer<BankTransferEditorSheet> self(this);

@@ -6,6 +6,7 @@
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/accessibility.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -99,7 +100,7 @@ BookSegments::BookSegments(const QList<std::pair<QString, QString>> &segments, c
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (const auto &[label, value] : segments) {
-        auto *b = new QPushButton(label, this);
+        auto *b = new QPushButton(Accessibility::literal(label), this);
         b->setObjectName(label);
         b->setAccessibleName(label);
         b->setCheckable(true);

@@ -13,6 +13,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/accessibility.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -97,7 +98,7 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
         auto *flow = new FlowLayout(chipHost, 6, 6);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const QString &name : m_input.categories.mid(0, 8)) {
-            auto *chip = new QPushButton(name, chipHost);
+            auto *chip = new QPushButton(Accessibility::literal(name), chipHost);
             chip->setObjectName(QStringLiteral("category:") + name);
             chip->setAccessibleName(name);
             chip->setCursor(Qt::PointingHandCursor);
@@ -232,10 +233,12 @@ QCoro::Task<> ExpenseIncomeEditorSheet::save()
     const double amount = decimalInputOrZero(m_amount->text().trimmed());
     if (!(amount > 0)) {
         toast(tr("Enter amount"));
+        SnackBar::markField(m_amount);
         co_return;
     }
     if (m_mode == kOnline && !m_bankId) {
         toast(tr("Select bank"));
+        SnackBar::markField(m_bankBox);
         co_return;
     }
     QPointer<ExpenseIncomeEditorSheet> self(this);

@@ -18,8 +18,10 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/row_keys.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -53,17 +55,20 @@ QString rowTitle(const ExpenseIncomeItem &i)
     return i.category.isEmpty() ? i.type : i.category;
 }
 
+constexpr int kActionColumn = 7;
+
 QStringList columnTitles()
 {
     return {QStringLiteral("Date"), QStringLiteral("Type"),      QStringLiteral("Category"), QStringLiteral("Mode"),
-            QStringLiteral("Bank"), QStringLiteral("Narration"), QStringLiteral("Amount")};
+            QStringLiteral("Bank"), QStringLiteral("Narration"), QStringLiteral("Amount"),   QStringLiteral("Action")};
 }
 
 QList<int> columnWidths(int width)
 {
-    // Category 170, bank 150 and narration 240 as the widest they get; the rest share the remainder.
-    QList<int> out{0, 0, 170, 0, 150, 240, 0};
-    const int rest = qMax(0, width - 560);
+    // Category 170, bank 150, narration 240 and the action menu 64 as the widest they get; the
+    // rest share the remainder.
+    QList<int> out{0, 0, 170, 0, 150, 240, 0, 64};
+    const int rest = qMax(0, width - 624);
     out[0] = rest * 3 / 10;
     out[1] = rest * 2 / 10;
     out[3] = rest * 2 / 10;
@@ -105,8 +110,8 @@ protected:
         const QStringList titles = columnTitles();
         int x = inner.left();
         for (int i = 0; i < titles.size(); ++i) {
-            p.drawText(QRect(x + 6, inner.top(), widths[i] - 12, inner.height()),
-                       (i == 6 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, titles[i]);
+            const Qt::Alignment align = i == kActionColumn ? Qt::AlignHCenter : i == 6 ? Qt::AlignRight : Qt::AlignLeft;
+            p.drawText(QRect(x + 6, inner.top(), widths[i] - 12, inner.height()), align | Qt::AlignVCenter, titles[i]);
             x += widths[i];
         }
     }
@@ -231,6 +236,23 @@ protected:
                         fm.elidedText(texts[i], Qt::ElideRight, cell.width()));
             x += widths[i];
         }
+        const QRect action = actionRect(rect);
+        p->drawPixmap(action.adjusted(6, 6, -6, -6), Icons::pixmap(QStringLiteral("more_vert"), 20, kInk, 2.0));
+    }
+    QList<ReportRowPart> rowParts(const ExpenseIncomeItem &, const QRect &rect) const override
+    {
+        if (!isTable())
+            return {};
+        return {{QStringLiteral("action"), actionRect(rect)}};
+    }
+
+private:
+    // The "Action" cell's menu button: 32 px square in the middle of the last column.
+    static QRect actionRect(const QRect &rect)
+    {
+        const QList<int> widths = columnWidths(rect.width());
+        const int left = rect.right() - widths[kActionColumn];
+        return QRect(left + (widths[kActionColumn] - 32) / 2, rect.center().y() - 16, 32, 32);
     }
 };
 
@@ -374,12 +396,21 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
-    connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showDetails(row); });
+    connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
+        if (part == u"action")
+            showRowMenu(row, m_list->viewport()->mapToGlobal(m_list->visualRect(m_state->model()->index(row, 0)).bottomRight()));
+        else
+            showDetails(row);
+    });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         const QModelIndex index = m_list->indexAt(pos);
         if (index.isValid())
-            showRowMenu(index.row());
+            showRowMenu(index.row(), QCursor::pos());
     });
+    // The row's actions from the keyboard too (Enter still opens its details).
+    RowKeyActions keys;
+    keys.menu = [this](int row, const QPoint &at) { showRowMenu(row, at); };
+    installRowKeys(m_list, keys);
     m_empty = new BookStateView(tr("No entry found"), true, m_content);
     connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
     m_rowsStack->addWidget(m_list);
@@ -585,15 +616,17 @@ QStringList ExpenseIncomeScreen::breakdownTexts() const
     return out;
 }
 
-void ExpenseIncomeScreen::showRowMenu(int row)
+void ExpenseIncomeScreen::showRowMenu(int row, const QPoint &at)
 {
     if (row < 0 || row >= m_state->items().size())
         return;
     const ExpenseIncomeItem item = m_state->items().at(row);
     QMenu menu(this);
+    menu.setObjectName(QStringLiteral("rowMenu"));
+    menu.setAccessibleName(tr("Action"));
     QAction *edit = menu.addAction(Icons::icon(QStringLiteral("edit"), kInk, 18), tr("Edit"));
     QAction *del = menu.addAction(Icons::icon(QStringLiteral("delete"), kInk, 18), tr("Delete"));
-    QAction *chosen = menu.exec(QCursor::pos());
+    QAction *chosen = menu.exec(at);
     if (chosen == edit)
         openEditor(std::nullopt, item);
     else if (chosen == del)

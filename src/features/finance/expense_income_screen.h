@@ -73,7 +73,7 @@ private:
     void fillAlerts();
     void fillBreakdowns();
     void updateLayoutMode();
-    void showRowMenu(int row);
+    void showRowMenu(int row, const QPoint &at);
 
     ExpenseIncomeScreenState *m_state;
     Platform m_platform;

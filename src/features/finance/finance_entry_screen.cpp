@@ -5,6 +5,7 @@
 #include "features/finance/finance_screen.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
@@ -356,6 +357,7 @@ void FinanceEntryScreen::buildUi()
     m_back->setObjectName(QStringLiteral("Back"));
     m_back->setAccessibleName(QStringLiteral("Back"));
     m_back->setToolTip(QStringLiteral("Back"));
+    AppBar::markAsBack(m_back);
     m_back->setFlat(true);
     m_back->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 6px; }"));
     headRow->addWidget(m_back);
@@ -425,6 +427,7 @@ void FinanceEntryScreen::buildUi()
                                            " border-radius: 14px; background: white; }"));
     card->addWidget(m_amount);
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString &text) { m_state->setAmountText(text); });
+    connect(m_amount, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->typeAmount(text); });
 
     m_chipsHolder = new QWidget(m_card);
     m_chipsHolder->setObjectName(QStringLiteral("quickAmounts"));
@@ -554,6 +557,9 @@ void FinanceEntryScreen::rebuildDynamic()
         auto *chevron = new QLabel(due);
         chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, kGrey, due->devicePixelRatioF()));
         row->addWidget(chevron);
+        // A button sizes itself by its own text, not by the labels laid inside it: without this
+        // the three lines are squeezed on top of one another.
+        due->setMinimumHeight(qMax(64, row->totalSizeHint().height()));
         for (QLabel *l : due->findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
         due->setAccessibleDescription(amount->text() + QStringLiteral(", ") + bills->text());

@@ -307,10 +307,16 @@ void FinanceEntryState::setUpiAccount(const QString &account)
     emit changed();
 }
 
+void FinanceEntryState::typeAmount(const QString &text)
+{
+    m_amountText = text;
+    m_amountTyped = !text.trimmed().isEmpty();
+}
+
 void FinanceEntryState::setBill(const std::optional<OpenBillItem> &bill, bool fill)
 {
     m_bill = bill;
-    if (bill && fill)
+    if (bill && fill && !m_amountTyped)
         writeAmount(std::abs(bill->dueAmount));
     emit changed();
 }
@@ -318,7 +324,8 @@ void FinanceEntryState::setBill(const std::optional<OpenBillItem> &bill, bool fi
 void FinanceEntryState::allocateBill(const OpenBillItem &bill)
 {
     m_bill = bill;
-    fillAmount(std::abs(bill.dueAmount));
+    if (!m_amountTyped)
+        fillAmount(std::abs(bill.dueAmount));
     emit changed();
 }
 
@@ -333,6 +340,8 @@ void FinanceEntryState::autoOldestBill()
 
 void FinanceEntryState::prefillAmount()
 {
+    if (m_amountTyped)
+        return;
     if (m_bill) {
         writeAmount(std::abs(m_bill->dueAmount));
         return;
@@ -349,6 +358,7 @@ void FinanceEntryState::fillAmount(double value)
 void FinanceEntryState::writeAmount(double value)
 {
     m_amountText = AppFormatters::fixed2(value);
+    m_amountTyped = false;
     emit amountWritten(m_amountText);
 }
 

@@ -134,6 +134,10 @@ public:
 
     // ---- edits ----
     void setAmountText(const QString &text) { m_amountText = text; }
+    // The amount as the user types it: from then on a choice of party or bill no longer writes
+    // over it (the amount shortcuts, asked for by name, still do), until the field is emptied.
+    void typeAmount(const QString &text);
+    bool amountTyped() const { return m_amountTyped; }
     void setNarration(const QString &text) { m_narration = text; }
     void setDate(const QDate &day);
     void setPayMode(const QString &payMode);
@@ -182,6 +186,7 @@ private:
     QString m_payMode = QStringLiteral("Cash");
     QString m_upiAccount;
     QString m_amountText;
+    bool m_amountTyped = false;
     QString m_narration;
     bool m_loading = true;
     std::optional<QString> m_loadError;

@@ -2,6 +2,7 @@
 
 #include "app/router.h"
 #include "features/home/home_cards.h"
+#include "shared/widgets/app_bar.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -102,6 +103,7 @@ BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScan
     auto *top = new QHBoxLayout;
     m_close = whiteIconButton(m_overlay, QStringLiteral("close"), QStringLiteral("Close"));
     top->addWidget(m_close);
+    AppBar::markAsBack(m_close);
     auto *title = HomeStyle::label(QStringLiteral("Scan Barcode / QR Code"),
                                    QStringLiteral("color: white; font-weight: 700; font-size: 16px; background: transparent;"), m_overlay);
     title->setAlignment(Qt::AlignCenter);

@@ -61,6 +61,8 @@ QList<SearchEntry> FeatureSearch::catalog(const RolePermissions &p, const HomeCa
          call(cb.onProductList), "category", 0xFF9333EA},
         {"GST Report", "Invoice-wise GST summary & returns", {"gst", "tax", "igst", "cgst", "sgst", "returns", "compliance"},
          true, call(cb.onGstReport), "receipt_long", 0xFF475569},
+        {"Finance", "Today's money, refunds, adjustments and day closing", {"finance", "refund", "adjustment", "day closing"},
+         true, call(cb.onFinanceHub), "account_balance", 0xFF0891B2},
         {"Cash / Bank Book", "Day-wise cash and bank ledger", {"cash", "bank", "cash bank", "ledger", "balance"}, true,
          call(cb.onCashBank), "account_balance", 0xFF059669},
         {"Cash Deposit", "Move cash into a bank account", {"cash deposit", "deposit", "bank deposit", "cash to bank"},

@@ -6,11 +6,13 @@
 #include "shared/widgets/icons.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,13 +73,75 @@ ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, pa
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
+QStringList ElidedLabel::shownLines(const QString &text, const QFont &font, int width, int maxLines, bool wrap)
+{
+    const QFontMetrics fm(font);
+    if (!wrap || maxLines <= 1 || width <= 0)
+        return {fm.elidedText(text, Qt::ElideRight, qMax(0, width))};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            // The last line room allows takes the rest of the text, cut to fit.
+            lines << fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+bool ElidedLabel::isElided() const
+{
+    const QRect r = contentsRect();
+    const int maxLines = qMax(1, r.height() / qMax(1, fontMetrics().lineSpacing()));
+    return shownLines(text(), font(), r.width(), maxLines, wordWrap()).join(QLatin1Char(' ')).simplified()
+           != text().simplified();
+}
+
+void ElidedLabel::updateToolTip()
+{
+    setToolTip(isElided() ? text() : QString());
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    updateToolTip();
+}
+
+void ElidedLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateToolTip();
+}
+
 void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setPen(palette().color(foregroundRole()));
     p.setFont(font());
     const QRect r = contentsRect();
-    p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    const int lineHeight = qMax(1, fontMetrics().lineSpacing());
+    const QStringList lines = shownLines(text(), font(), r.width(), qMax(1, r.height() / lineHeight), wordWrap());
+    const int total = int(lines.size()) * lineHeight;
+    int y = r.top();
+    if (alignment() & Qt::AlignVCenter)
+        y += (r.height() - total) / 2;
+    else if (alignment() & Qt::AlignBottom)
+        y += r.height() - total;
+    for (const QString &line : lines) {
+        p.drawText(QRect(r.left(), y, r.width(), lineHeight), int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                   line);
+        y += lineHeight;
+    }
 }
 
 // ---- ModuleChip ----
@@ -529,7 +593,10 @@ QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget
     col->setSpacing(6);
     col->addStretch(1);
     col->addWidget(iconTile(item.icon, item.color, compact ? 34 : 46, compact ? 16 : 22, 0.10, this), 0, Qt::AlignHCenter);
-    auto *title = label(item.title, QStringLiteral("font-size: %1px; font-weight: 600; color: #0F172A;").arg(compact ? 10 : 11), this);
+    // Two lines at most; a title that does not fit ends in "…" and shows whole as its tooltip.
+    auto *title = new ElidedLabel(item.title, this);
+    title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600; color: #0F172A; background: transparent;")
+                             .arg(compact ? 10 : 11));
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     title->setWordWrap(true);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -34,8 +34,19 @@ class ElidedLabel : public QLabel
 public:
     explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
 
+    // The lines drawn for the text in a width: wrapped at words (a word wider than the width
+    // anywhere) when wrap is set, at most maxLines, the last cut with "…" when the rest does not fit.
+    static QStringList shownLines(const QString &text, const QFont &font, int width, int maxLines, bool wrap);
+    // Whether the text is cut as the label is now; the whole text is then its tooltip.
+    bool isElided() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void updateToolTip();
 };
 
 // One tile of a module section: the icon over the title, with the badge as an orange pill over

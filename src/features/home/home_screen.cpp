@@ -3,6 +3,7 @@
 #include "app/placeholder_page.h"
 #include "app/router.h"
 #include "core/api/app_error.h"
+#include "core/api/books_changed.h"
 #include "core/platform/preference_store.h"
 #include "core/services/app_update_service.h"
 #include "core/services/workspace_prefs.h"
@@ -248,6 +249,12 @@ HomeScreen::HomeScreen(PosApi api, Session session, HomeCallbacks callbacks, Pla
     refresh->setContext(Qt::WidgetWithChildrenShortcut);
     connect(refresh, &QShortcut::activated, this, [this] { m_state->load(); });
     connect(m_state, &HomeScreenState::changed, this, &HomeScreen::rebuild);
+    connect(BooksChanged::instance(), &BooksChanged::changed, this, [this] {
+        if (isVisible())
+            m_state->load();
+        else
+            m_booksStale = true;
+    });
 
     rebuild();
     m_state->load();
@@ -284,6 +291,10 @@ void HomeScreen::resizeEvent(QResizeEvent *event)
 void HomeScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_booksStale) {
+        m_booksStale = false;
+        m_state->load();
+    }
     if (m_updateCheckStarted)
         return;
     m_updateCheckStarted = true;

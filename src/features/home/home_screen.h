@@ -144,4 +144,6 @@ private:
     Layout m_layout = Layout::Narrow;
     QPointer<QWidget> m_frame;
     bool m_updateCheckStarted = false;
+    // A voucher was saved while this screen was out of sight: its figures are from before.
+    bool m_booksStale = false;
 };

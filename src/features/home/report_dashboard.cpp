@@ -57,6 +57,9 @@ QList<ReportGroup> ReportDashboard::groups(const RolePermissions &p, const HomeC
     ReportGroup financeGroup{QStringLiteral("Finance"), QStringLiteral("account_balance"), QColor::fromRgba(finance), {}};
     financeGroup.items << item("Payment Report", "Receipt/payment list with reprint", "receipt_long", finance, "REPRINT",
                                call(cb.onFinance, "report"));
+    // The hub is the one way to refunds, due adjustments and the daily closing.
+    financeGroup.items << item("Finance", "Today's money, refunds, adjustments and day closing", "account_balance", finance,
+                               nullptr, call(cb.onFinanceHub));
     financeGroup.items << item("Cash / Bank Book", "Day-wise cash and bank ledger", "account_balance_wallet", finance,
                                nullptr, call(cb.onCashBank));
     if (p.accounting) {

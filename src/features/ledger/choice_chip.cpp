@@ -1,7 +1,8 @@
 #include "features/ledger/choice_chip.h"
+#include "shared/widgets/accessibility.h"
 
 ChoiceChip::ChoiceChip(const QString &label, const QString &value, const QColor &color, QWidget *parent)
-    : QPushButton(label, parent), m_value(value), m_color(color)
+    : QPushButton(Accessibility::literal(label), parent), m_value(value), m_color(color)
 {
     setObjectName(label);
     setAccessibleName(label);

@@ -11,6 +11,7 @@
 #include "shared/reports/report_list_view.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/row_keys.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -346,6 +347,18 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_list->setNearEndDistance(519);
     m_list->setBottomSpace(8);
     content->addWidget(m_list, 1);
+    // The table's painted View / Edit / Delete, and the card's menu, from the keyboard.
+    RowKeyActions keys;
+    keys.open = [this](int row) {
+        if (row < m_state->items().size())
+            openDetail(m_state->items().at(row));
+    };
+    keys.remove = [this](int row) {
+        if (row < m_state->items().size())
+            deleteLedger(m_state->items().at(row));
+    };
+    keys.menu = [this](int row, const QPoint &at) { showRowMenu(row, at); };
+    installRowKeys(m_list, keys);
 
     m_footer = new QWidget(m_content);
     auto *footerRow = new QHBoxLayout(m_footer);
@@ -534,14 +547,24 @@ void LedgerScreen::onRowActivated(int row, const QString &part)
         openForm(ledger);
     else if (part == u"delete")
         deleteLedger(ledger);
-    else if (part == u"menu") {
-        auto *menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->setAccessibleName(tr("Ledger actions"));
-        menu->addAction(tr("Edit"), this, [this, ledger] { openForm(ledger); });
-        menu->addAction(tr("Delete"), this, [this, ledger] { deleteLedger(ledger); });
-        menu->popup(m_list->viewport()->mapToGlobal(m_list->partRect(row, part).bottomLeft()));
-    }
+    else if (part == u"menu")
+        showRowMenu(row, m_list->viewport()->mapToGlobal(m_list->partRect(row, part).bottomLeft()));
+}
+
+void LedgerScreen::showRowMenu(int row, const QPoint &at)
+{
+    if (row < 0 || row >= m_state->items().size())
+        return;
+    const LedgerParty ledger = m_state->items().at(row);
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(tr("Ledger actions"));
+    // The table shows View beside Edit and Delete; the card opens the ledger with a tap.
+    if (m_delegate->isTable())
+        menu->addAction(tr("View"), this, [this, ledger] { openDetail(ledger); });
+    menu->addAction(tr("Edit"), this, [this, ledger] { openForm(ledger); });
+    menu->addAction(tr("Delete"), this, [this, ledger] { deleteLedger(ledger); });
+    menu->popup(at);
 }
 
 BottomSheet *LedgerScreen::presentSheet(QWidget *content, qreal heightFactor)

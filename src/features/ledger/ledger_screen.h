@@ -88,6 +88,7 @@ private:
     void placeNewButton();
     void toast(const QString &text);
     void onRowActivated(int row, const QString &part);
+    void showRowMenu(int row, const QPoint &at);
     BottomSheet *presentSheet(QWidget *content, qreal heightFactor);
 
     LedgerScreenState *m_state;

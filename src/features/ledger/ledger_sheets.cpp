@@ -531,11 +531,14 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
     auto *heading = new QLabel(tr("Ledger Statement"), this);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0B4F8A;"));
     bar->addWidget(heading, 1);
-    m_fullStatement = new QPushButton(Icons::icon(QStringLiteral("open_in_new"), kBlue, 18), tr("Full Statement"), this);
+    m_fullStatement = new QPushButton(Icons::icon(QStringLiteral("open_in_new"), kNavy, 18), tr("Full Statement"), this);
     m_fullStatement->setObjectName(QStringLiteral("Full Statement"));
     m_fullStatement->setAccessibleName(tr("Full Statement"));
     m_fullStatement->setCursor(Qt::PointingHandCursor);
-    m_fullStatement->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #19A7FF; font-weight: 600; padding: 4px 8px; }"));
+    // A text button on the white sheet: navy text (the theme's filled blue would sit under it).
+    m_fullStatement->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: #0B4F8A;"
+                                                  " font-weight: 600; padding: 4px 8px; }"
+                                                  "QPushButton:hover { background: #E8F4FF; }"));
     bar->addWidget(m_fullStatement);
     m_actions = new ExportMenuButton(QString(), kNavy, QColor(0x19, 0xA7, 0xFF, 36), this);
     m_actions->setObjectName(QStringLiteral("Statement actions"));

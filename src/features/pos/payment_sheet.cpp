@@ -7,6 +7,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -62,6 +63,25 @@ QLineEdit *inputField(const QString &name, const QString &hint, QWidget *parent)
                                     " padding: 0 10px; font-size: 14px; }"
                                     "QLineEdit:focus { border: 2px solid #0EA5E9; background: white; padding: 0 9px; }"));
     return e;
+}
+
+void keepPlaceWhenHidden(QWidget *w)
+{
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
+// A short list opens whole, a long one with at least six rows, wherever the box sits.
+void showWholeList(QComboBox *box)
+{
+    constexpr int kRows = 6;
+    box->setMaxVisibleItems(qMax(kRows, box->count()));
+    const int rows = qMin(kRows, box->count());
+    if (rows > 0) {
+        const int rowHeight = qMax(box->view()->sizeHintForRow(0), box->fontMetrics().height() + 8);
+        box->view()->setMinimumHeight(rows * rowHeight + 2 * box->view()->frameWidth());
+    }
 }
 
 QString chipStyle(bool selected)
@@ -249,6 +269,9 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     for (const LookupItem &bank : state->banks())
         m_bank->addItem(bank.name);
     m_bank->setCurrentIndex(state->selectedBank() ? int(state->banks().indexOf(*state->selectedBank())) : -1);
+    showWholeList(m_bank);
+    if (!state->banks().isEmpty())
+        keepPlaceWhenHidden(m_bank);
     col->addWidget(m_bank);
 
     // Change / due.
@@ -270,8 +293,22 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     };
     m_changeBox = makeBox(QStringLiteral("changeBox"), QStringLiteral("Change"), kSky, m_change);
     m_dueBox = makeBox(QStringLiteral("dueBox"), QStringLiteral("Due"), kRed, m_due);
-    col->addWidget(m_changeBox);
-    col->addWidget(m_dueBox);
+    // Change and due share one row that is there even when neither shows: the sheet grows from
+    // the bottom of the window, so a row appearing while the user types would move every field
+    // above it under the pointer.
+    auto *balanceSlot = new QWidget(this);
+    balanceSlot->setObjectName(QStringLiteral("balanceSlot"));
+    auto *slotLayout = new QVBoxLayout(balanceSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    slotLayout->setSpacing(0);
+    m_changeBox->setParent(balanceSlot);
+    m_dueBox->setParent(balanceSlot);
+    slotLayout->addWidget(m_changeBox);
+    slotLayout->addWidget(m_dueBox);
+    balanceSlot->setFixedHeight(qMax(m_changeBox->sizeHint().height(), m_dueBox->sizeHint().height()));
+    col->addWidget(balanceSlot);
+    keepPlaceWhenHidden(m_roundOffRow);
+    keepPlaceWhenHidden(m_discountNote);
 
     // Error.
     m_errorBox = new QFrame(this);

@@ -10,6 +10,7 @@
 #include "features/pos/payment_sheet.h"
 #include "features/pos/product_search_pane.h"
 #include "shared/widgets/accessibility.h"
+#include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
@@ -175,6 +176,7 @@ void PosScreen::buildUi()
     m_backButton->setObjectName(QStringLiteral("Dashboard"));
     m_backButton->setAccessibleName(QStringLiteral("Dashboard"));
     m_backButton->setToolTip(QStringLiteral("Dashboard"));
+    AppBar::markAsBack(m_backButton);
     m_backButton->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(0x0F, 0x17, 0x2A), 22));
     m_backButton->setIconSize(QSize(22, 22));
     m_backButton->setAutoRaise(true);

@@ -614,10 +614,12 @@ QCoro::Task<> SaleReportScreen::pdfOptions(QByteArray pdf, QString documentName,
                                                    {tr("Save PDF to Phone"), QStringLiteral("download"), {}}});
     if (!self || chosen < 0)
         co_return;
-    if (chosen == 2)
-        co_await m_exporter.sharePdf(ReportExporter::ready(pdf), fileName, nullptr, documentName);
-    else
+    // On the desktop opening, sharing and saving all keep the file through the save dialog;
+    // only "Print PDF" prints.
+    if (chosen == 1)
         co_await m_exporter.printPdf(ReportExporter::ready(pdf), documentName);
+    else
+        co_await m_exporter.sharePdf(ReportExporter::ready(pdf), fileName, nullptr, documentName);
 }
 
 QCoro::Task<> SaleReportScreen::showPdfOptions()

@@ -24,6 +24,7 @@
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -236,7 +237,10 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
                 sm.elidedText(StockItemCard::categoryText(item), Qt::ElideRight, categoryWidth));
     y += kBadgeHeight + 6;
 
-    const int statusWidth = qMin(bm.horizontalAdvance(item.stockStatus), inner.width() / 2);
+    // Whole pixels round the text's width down: with that width exactly, a status with room
+    // ("Negative Stock") was cut.
+    const int statusWidth = qMin(int(std::ceil(QFontMetricsF(m_smallBold).horizontalAdvance(item.stockStatus))) + 2,
+                                 inner.width() / 2);
     p->setFont(m_smallBold);
     p->setPen(stock::statusColor(item.stockStatus));
     p->drawText(QRect(inner.right() - statusWidth + 1, y, statusWidth, sm.height()), Qt::AlignRight | Qt::AlignVCenter,

@@ -161,6 +161,19 @@ bool isClick(QEvent *event, QPoint *pos)
     *pos = me->position().toPoint();
     return true;
 }
+
+// The copies steppers act on each press, as a spin box's arrows do: the second press of a quick
+// pair arrives as a double click, with no release of its own to wait for.
+bool isPress(QEvent *event, QPoint *pos)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    auto *me = static_cast<QMouseEvent *>(event);
+    if (me->button() != Qt::LeftButton)
+        return false;
+    *pos = me->position().toPoint();
+    return true;
+}
 } // namespace
 
 // ---- StockItemTableDelegate ----
@@ -228,10 +241,16 @@ bool StockItemTableDelegate::editorEvent(QEvent *event, QAbstractItemModel *mode
 {
     Q_UNUSED(model);
     QPoint pos;
+    if (index.column() == StockItemListModel::PrintQtyColumn) {
+        if (isPress(event, &pos))
+            return clickCopies(option.rect, pos, index.row());
+        // The release of a press that stepped is the press's own.
+        if (isClick(event, &pos))
+            return stockitempaint::copiesFrame(option.rect).contains(pos);
+        return false;
+    }
     if (!isClick(event, &pos))
         return false;
-    if (index.column() == StockItemListModel::PrintQtyColumn)
-        return clickCopies(option.rect, pos, index.row());
     if (index.column() == StockItemListModel::ActionColumn) {
         if (editRect(option.rect).contains(pos)) {
             emit editRequested(index.row());

@@ -14,6 +14,8 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/accessibility.h"
+#include "shared/widgets/row_keys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -249,6 +251,19 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     });
     connect(d, &StockItemDelegateBase::editRequested, this, [this](int row) { openForm(m_state->items().at(row)); });
     connect(d, &StockItemDelegateBase::deleteRequested, this, [this](int row) { confirmDelete(m_state->items().at(row)); });
+    // What the mouse reaches in a row, from the keyboard.
+    RowKeyActions keys;
+    keys.open = [this](int row) { openForm(m_state->items().at(row)); };
+    keys.remove = [this](int row) { confirmDelete(m_state->items().at(row)); };
+    keys.menu = [this](int row, const QPoint &at) { showMenu(row, at); };
+    keys.step = [this](int row, int step) {
+        const qint64 id = m_state->items().at(row).id;
+        const qint64 copies = m_state->printCopies().copies(id);
+        if (copies + step >= 0)
+            m_state->setPrintCopies(id, copies + step);
+    };
+    keys.stepName = QStringLiteral("the label copies");
+    installRowKeys(m_table, keys);
     connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, &StockItemScreen::checkNearEnd);
     connect(m_table->verticalScrollBar(), &QScrollBar::rangeChanged, this, &StockItemScreen::checkNearEnd);
     // A picture that arrives repaints the rows on screen (only those asked for it).
@@ -356,7 +371,7 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
     auto *chips = new FlowLayout(chipHost, 8, 8);
     chips->setContentsMargins(0, 0, 0, 0);
     for (const auto &option : StockItemScreenState::statusOptions()) {
-        auto *chip = new QPushButton(option.label, chipHost);
+        auto *chip = new QPushButton(Accessibility::literal(option.label), chipHost);
         chip->setObjectName(option.label);
         chip->setAccessibleName(option.label);
         chip->setCheckable(true);

@@ -1,5 +1,7 @@
 #include "shared/widgets/accessibility.h"
 
+#include "shared/widgets/focus_ring.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -235,6 +237,13 @@ protected:
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
                 scrollIntoView(static_cast<QWidget *>(watched));
+            if (reason != Qt::ActiveWindowFocusReason)
+                FocusRing::focusChanged(static_cast<QWidget *>(watched), reason);
+        } else if (event->type() == QEvent::FocusOut && watched == FocusRing::target()) {
+            // Focus gone nowhere (cleared); a new owner's FocusIn moves the ring by itself.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !QApplication::focusWidget())
+                FocusRing::focusChanged(nullptr, reason);
         }
         return false;
     }

@@ -38,6 +38,7 @@ AppBar::AppBar(const QString &title, bool showBack, QWidget *parent)
     m_row->setSpacing(4);
     m_row->addWidget(m_back);
     m_back->setVisible(showBack);
+    markAsBack(m_back);
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     m_title->setAccessibleDescription(QStringLiteral("title"));
     m_title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #0F172A;"));
@@ -50,6 +51,22 @@ AppBar::AppBar(const QString &title, bool showBack, QWidget *parent)
                 router->back();
         }
     });
+}
+
+void AppBar::markAsBack(QAbstractButton *button)
+{
+    button->setProperty("pageBack", true);
+}
+
+QAbstractButton *AppBar::backControlOf(const QWidget *page)
+{
+    if (!page)
+        return nullptr;
+    for (QAbstractButton *b : page->findChildren<QAbstractButton *>()) {
+        if (b->property("pageBack").toBool() && b->isVisible() && b->isEnabled())
+            return b;
+    }
+    return nullptr;
 }
 
 void AppBar::setTitle(const QString &title)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
@@ -25,6 +26,12 @@ public:
     void setColors(const QColor &background, const QColor &foreground);
     // With a handler connected to backRequested, the bar no longer pops by itself.
     void setHandlesBack(bool handles) { m_handlesBack = handles; }
+
+    // Marks the control that leaves its page (a back arrow, a close button): Escape on the page
+    // presses it, so that the page asks what its back arrow asks before leaving.
+    static void markAsBack(QAbstractButton *button);
+    // The visible control marked as the page's way back, or none.
+    static QAbstractButton *backControlOf(const QWidget *page);
 
 signals:
     void backRequested();

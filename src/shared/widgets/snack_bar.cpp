@@ -1,8 +1,14 @@
 #include "shared/widgets/snack_bar.h"
 
+#include "shared/widgets/window_overlay.h"
+
+#include <QApplication>
 #include <QEvent>
+#include <QStyle>
 #include <QHBoxLayout>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 SnackBar::SnackBar(QWidget *host, const QString &text, Style style, int durationMs)
@@ -83,5 +89,40 @@ void SnackBar::place()
         return;
     const int width = qMin(560, host->width() - 32);
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry((host->width() - width) / 2, host->height() - height - 16, width, height);
+    int top = host->height() - height - 16;
+    // Over an open sheet or dialog the bottom of the window is its action row: the message goes
+    // above the panel (or, with no room there, to the top of the window), never over a button
+    // the user is about to press.
+    const WindowOverlay *overlay = nullptr;
+    for (const WindowOverlay *o : host->findChildren<WindowOverlay *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (o->isOpen())
+            overlay = o;
+    }
+    if (overlay) {
+        const QRect panel = overlay->panel()->geometry().translated(overlay->pos());
+        top = panel.top() - height - 8 >= 8 ? panel.top() - height - 8 : 8;
+    }
+    setGeometry((host->width() - width) / 2, top, width, height);
+}
+
+void SnackBar::markField(QWidget *field)
+{
+    if (!field)
+        return;
+    // The theme draws a field with the "error" property in the error colour until it changes.
+    field->setProperty("error", true);
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+    field->setFocus(Qt::OtherFocusReason);
+    const auto clear = [field] {
+        if (!field->property("error").toBool())
+            return;
+        field->setProperty("error", false);
+        field->style()->unpolish(field);
+        field->style()->polish(field);
+    };
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        connect(edit, &QLineEdit::textChanged, field, clear, Qt::SingleShotConnection);
+    else if (auto *box = qobject_cast<QComboBox *>(field))
+        connect(box, &QComboBox::currentIndexChanged, field, clear, Qt::SingleShotConnection);
 }

@@ -5,7 +5,8 @@
 class QLabel;
 class QTimer;
 
-// A floating message at the bottom of the window, over every page, that goes away by itself.
+// A floating message at the bottom of the window, over every page, that goes away by itself;
+// above the panel of an open sheet or dialog instead, clear of its buttons.
 // One at a time: a new message replaces the one shown. Errors are red, confirmations of a
 // finished action (Info) sky blue, other messages dark.
 //
@@ -28,6 +29,10 @@ public:
 
     // Closes the message now.
     void dismiss();
+
+    // Marks the field a message is about (drawn in the error colour until it changes) and puts
+    // the focus there.
+    static void markField(QWidget *field);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

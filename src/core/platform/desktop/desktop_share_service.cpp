@@ -2,6 +2,7 @@
 
 #include "core/api/app_error.h"
 #include "core/platform/desktop/dialog_wait.h"
+#include "core/platform/preference_store.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -32,17 +33,26 @@ QString DesktopShareService::safeFileName(const QString &name)
     return out.isEmpty() ? QStringLiteral("file") : out;
 }
 
+QString DesktopShareService::startFolder()
+{
+    const std::optional<QString> last = PreferenceStore::instance().getString(lastFolderKey());
+    if (last && !last->isEmpty() && QDir(*last).exists())
+        return *last;
+    // Without the folder the dialog would open in the program's working folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(documents);
+    return documents;
+}
+
 QCoro::Task<bool> DesktopShareService::share(SharedFile file, QString subject)
 {
-    if (m_lastFolder.isEmpty() || !QDir(m_lastFolder).exists())
-        m_lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString name = safeFileName(file.fileName);
 
     DialogHolder<QFileDialog> dialog(new QFileDialog(QApplication::activeWindow()));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setWindowTitle(subject.isEmpty() ? QStringLiteral("Save %1").arg(name) : subject);
-    dialog->setDirectory(m_lastFolder);
+    dialog->setDirectory(startFolder());
     QStringList filters;
     const QMimeType mime = QMimeDatabase().mimeTypeForName(file.mimeType);
     if (mime.isValid() && !mime.globPatterns().isEmpty())
@@ -63,7 +73,8 @@ QCoro::Task<bool> DesktopShareService::share(SharedFile file, QString subject)
     if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit())
         throw AppError(QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
     const QString folder = QFileInfo(path).absolutePath();
-    m_lastFolder = folder;
+    PreferenceStore::instance().setString(lastFolderKey(), folder);
+    PreferenceStore::instance().sync();
 
     DialogHolder<QMessageBox> done(new QMessageBox(QMessageBox::Information, QStringLiteral("File saved"),
                                                    QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)),

@@ -3,7 +3,8 @@
 #include "core/platform/share_service.h"
 
 // On the desktop "sharing" is saving: a save dialog offers the file's name, the file is written
-// there, and the user may open the folder that holds it.
+// there, and the user may open the folder that holds it. The dialog opens where the last file
+// was saved (kept as a preference), the first time in the user's Documents folder.
 class DesktopShareService : public ShareService
 {
 public:
@@ -11,7 +12,8 @@ public:
 
     // The offered name made safe as a file name on every desktop ("SR/25/7.pdf" -> "SR-25-7.pdf").
     static QString safeFileName(const QString &name);
-
-private:
-    QString m_lastFolder;
+    // The folder the next save dialog opens in.
+    static QString startFolder();
+    // The preference that keeps the folder of the last saved file.
+    static QString lastFolderKey() { return QStringLiteral("lastSaveFolder"); }
 };

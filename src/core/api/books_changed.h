@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+// Told after the server has accepted a voucher (a sale, return, purchase, receipt, payment,
+// adjustment, expense, income or bank entry, saved, edited or deleted), so that screens which
+// show the day's figures know theirs are out of date. Raised by the server client itself, so no
+// form can forget it.
+class BooksChanged : public QObject
+{
+    Q_OBJECT
+public:
+    static BooksChanged *instance();
+    static void raise();
+
+signals:
+    void changed();
+
+private:
+    BooksChanged() = default;
+};

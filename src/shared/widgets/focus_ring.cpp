@@ -1,0 +1,134 @@
+#include "shared/widgets/focus_ring.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+QPointer<FocusRing> &ring()
+{
+    static QPointer<FocusRing> instance;
+    return instance;
+}
+
+} // namespace
+
+FocusRing::FocusRing() : QWidget(nullptr)
+{
+    setObjectName(QStringLiteral("focusRing"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    // A style sheet of the control it lies in ("QWidget { background: ... }") must not fill it.
+    setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    // A drawing, not a part of the window a screen reader should list.
+    setAccessibleName(QString());
+}
+
+QWidget *FocusRing::target()
+{
+    return ring() ? ring()->m_target.data() : nullptr;
+}
+
+void FocusRing::focusChanged(QWidget *focused, Qt::FocusReason reason)
+{
+    if (!focused || reason == Qt::MouseFocusReason || focused->inherits("QMenu") || focused->isWindow()) {
+        if (ring())
+            ring()->detach();
+        return;
+    }
+    if (!ring())
+        ring() = new FocusRing;
+    ring()->attach(focused);
+}
+
+void FocusRing::attach(QWidget *target)
+{
+    detach();
+    m_target = target;
+    m_view = qobject_cast<QAbstractItemView *>(target);
+    QWidget *host = m_view ? m_view->viewport() : target;
+    setParent(host);
+    host->installEventFilter(this);
+    if (host != target)
+        target->installEventFilter(this);
+    if (m_view) {
+        const auto replace = [this] { place(); };
+        if (QItemSelectionModel *selection = m_view->selectionModel())
+            m_connections << connect(selection, &QItemSelectionModel::currentChanged, this, replace);
+        m_connections << connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, replace);
+        m_connections << connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, replace);
+    }
+    place();
+    show();
+    raise();
+}
+
+void FocusRing::detach()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    if (m_target) {
+        m_target->removeEventFilter(this);
+        if (m_view)
+            m_view->viewport()->removeEventFilter(this);
+    }
+    m_target = nullptr;
+    m_view = nullptr;
+    hide();
+    // Off any widget, so that it never goes down with one.
+    setParent(nullptr);
+}
+
+void FocusRing::place()
+{
+    if (!m_target)
+        return;
+    QRect r = m_target->rect();
+    if (m_view) {
+        r = m_view->viewport()->rect();
+        const QModelIndex current = m_view->currentIndex();
+        if (current.isValid())
+            r = m_view->visualRect(current).intersected(r);
+    }
+    setGeometry(r);
+    raise();
+    update();
+}
+
+bool FocusRing::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+        place();
+        break;
+    case QEvent::ChildAdded:
+        // A child added later would be drawn over the ring.
+        if (watched == parentWidget())
+            QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FocusRing::paintEvent(QPaintEvent *)
+{
+    if (width() < 6 || height() < 6)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = qMin(8.0, qMin(width(), height()) / 2.0 - 2);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(outerColor(), 2));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), qMax(0.0, radius - 2), qMax(0.0, radius - 2));
+}
