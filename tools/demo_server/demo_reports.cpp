@@ -382,15 +382,16 @@ DemoRoutes reg([](DemoServer &s) {
         return demoJson(out);
     });
 
-    // Balances as at "to", from the start of the books; the profit and loss of the same span.
+    // Balances as at "to", from the start of the books; the profit and loss of the period (from
+    // the start of the books when "from" is not given), the profit before it brought forward.
     s.route("GET", "/api/pos/accounting/overview", [](DemoCall &c, DemoStore &st) {
         if (!demoAuthorized(c.request))
             return unauthorized();
         ensureFinanceSeeded(st);
         const QDate from = fromArg(c), to = toArg(c);
         const Books b = booksAt(st.data, to);
-        // The profit and loss is of the period: what each account moved from "from" on, with the
-        // stock on hand the day before as its opening stock. The balance sheet is as at "to".
+        // The profit and loss is what each account moved from "from" on, with the stock on hand
+        // the day before as its opening stock, so that it covers the span the bill-wise report does.
         const std::optional<Books> before =
             from.isValid() ? std::optional<Books>(booksAt(st.data, from.addDays(-1))) : std::nullopt;
         const auto moved = [&before](const Books::Account &a) { return a.net - (before ? before->net(a.name) : 0); };
