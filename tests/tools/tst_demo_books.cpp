@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 // The demo server program as scripts/run.sh starts it: after a day of every kind of entry, its
@@ -20,7 +21,160 @@ class TestDemoBooks : public QObject
 
     static qint64 paise(double rupees) { return std::llround(rupees * 100.0); }
     QString today() const { return QDate::currentDate().toString(Qt::ISODate); }
+    QString monthStart() const
+    {
+        const QDate d = QDate::currentDate();
+        return QDate(d.year(), d.month(), 1).toString(Qt::ISODate);
+    }
     PosApi api() const { return PosApi(m_baseUrl); }
+
+    // Every page of the sale report as the report screen asks for it; the totals are the first page's.
+    SaleReportResponse saleReport(const QString &txnType, const QString &from, const QString &to,
+                                  const QString &dueStatus = {}, const QString &search = {}) const
+    {
+        SaleReportResponse all;
+        for (qint64 page = 1; page <= 100; ++page) {
+            const SaleReportResponse r = syncWait(api().saleReport(m_session.companyId, m_session.branchId, from, to,
+                                                                   txnType, dueStatus, search, page));
+            if (page == 1)
+                all = r, all.items.clear();
+            all.items.append(r.items);
+            if (!r.hasMore || r.items.isEmpty())
+                break;
+        }
+        return all;
+    }
+
+    qint64 sumOf(const SaleReportResponse &r) const
+    {
+        qint64 sum = 0;
+        for (const SaleReportItem &v : r.items)
+            sum += paise(v.amount);
+        return sum;
+    }
+
+    // What home, the sale report, the GST report, dues, the party statements, the bill picker, the
+    // stock summary and the accounting reports show of the same books, checked against each other.
+    void checkScreensAgree()
+    {
+        const DashboardData home = syncWait(api().dashboard(m_session));
+
+        // A sale total is sales less sale returns; purchases are never in it.
+        const SaleReportResponse all = saleReport(QStringLiteral("all"), monthStart(), today());
+        const SaleReportResponse sales = saleReport(QStringLiteral("sale"), monthStart(), today());
+        const SaleReportResponse saleReturns = saleReport(QStringLiteral("salereturn"), monthStart(), today());
+        const SaleReportResponse purchases = saleReport(QStringLiteral("purchase"), monthStart(), today());
+        const SaleReportResponse purchaseReturns = saleReport(QStringLiteral("purchasereturn"), monthStart(), today());
+        const GstReportResponse gstSale =
+            syncWait(api().gstReport(m_session, monthStart(), today(), QStringLiteral("sale"), QString(), 1, 50));
+        const GstReportResponse gstPurchase =
+            syncWait(api().gstReport(m_session, monthStart(), today(), QStringLiteral("purchase"), QString(), 1, 50));
+        const GstReportResponse gstToday =
+            syncWait(api().gstReport(m_session, today(), today(), QStringLiteral("sale"), QString(), 1, 50));
+        QCOMPARE(paise(sales.totalSale), sumOf(sales));
+        QCOMPARE(paise(saleReturns.totalSale), -sumOf(saleReturns));
+        QCOMPARE(paise(all.totalSale), paise(sales.totalSale) + paise(saleReturns.totalSale));
+        QCOMPARE(paise(all.totalSale), paise(home.monthSaleTotal));
+        QCOMPARE(paise(all.totalSale), paise(gstSale.totalInvoiceAmount));
+        QCOMPARE(paise(all.totalTaxable), paise(gstSale.totalTaxable));
+        QCOMPARE(paise(all.totalGst), paise(gstSale.totalGst));
+        QCOMPARE(home.monthSaleCount, sales.totalCount + saleReturns.totalCount);
+        QCOMPARE(home.monthSaleCount, gstSale.totalCount);
+        QCOMPARE(paise(home.todayTotal), paise(gstToday.totalInvoiceAmount));
+        QCOMPARE(paise(purchases.totalSale), sumOf(purchases));
+        QCOMPARE(paise(purchaseReturns.totalSale), sumOf(purchaseReturns));
+        QCOMPARE(paise(home.monthPurchaseTotal), paise(purchases.totalSale) - paise(purchaseReturns.totalSale));
+        QCOMPARE(paise(home.monthPurchaseTotal), paise(gstPurchase.totalInvoiceAmount));
+
+        // A bill's due is the same wherever the server answers it, and the open bills add up.
+        QHash<qint64, qint64> openDue;   // bill id -> due in paise
+        const OverviewLines books = overviewLines(QString(), today());
+        for (const QString &type : {QStringLiteral("Customer"), QStringLiteral("Creditor")}) {
+            const DueSummaryResponse dues =
+                syncWait(api().dueSummary(m_session, type, QString(), today(), 0, QStringLiteral("all"), QString(), 1, 200));
+            qint64 openCount = 0, withDue = 0;
+            for (const DueSummaryItem &party : dues.items) {
+                const QList<OpenBillItem> bills = syncWait(api().openBills(m_session, party.partyId, type));
+                qint64 billsDue = 0;
+                for (const OpenBillItem &b : bills) {
+                    QVERIFY2(b.dueAmount > 0.005, qPrintable(b.billNo));
+                    billsDue += paise(b.dueAmount);
+                    openDue.insert(b.id, paise(b.dueAmount));
+                    QCOMPARE(paise(syncWait(api().getSaleDetail(b.id)).dueAmount), paise(b.dueAmount));
+                }
+                QCOMPARE(qint64(bills.size()), party.openVoucherCount);
+                QCOMPARE(billsDue, paise(party.openBillDue));
+                QVERIFY2(paise(party.openBillDue) <= std::max<qint64>(0, paise(party.totalDue)), qPrintable(party.partyName));
+                openCount += party.openVoucherCount;
+                withDue += party.totalDue > 0.005;
+                // The books hold each party at its due.
+                const qint64 trial = books.trialNet.value(party.partyName) * (type == u"Creditor" ? -1 : 1);
+                QVERIFY2(trial == paise(party.currentBalance), qPrintable(party.partyName));
+
+                const PartyStatementResponse statement = syncWait(
+                    api().partyStatement(m_session, party.partyId, QString(), today(), QStringLiteral("bills"), QString(), 1, 200));
+                for (const PartyStatementRow &row : statement.items)
+                    QVERIFY2(paise(row.dueAmount) == openDue.value(row.id), qPrintable(row.voucherNo));
+            }
+            QCOMPARE(openCount, dues.openVoucherCount);
+            if (type == u"Customer") {
+                QCOMPARE(home.pendingBillsCount, dues.openVoucherCount);
+                QCOMPARE(home.customerDueCount, withDue);
+                QCOMPARE(paise(home.customerDueTotal), paise(dues.totalDue));
+            }
+        }
+        const SaleReportResponse everyBill = saleReport(QStringLiteral("all"), QString(), today());
+        for (const SaleReportItem &v : everyBill.items)
+            QVERIFY2(paise(v.balance) == openDue.value(v.saleId), qPrintable(v.billNo));
+
+        // One rule for low, out and negative stock.
+        const StockSummaryResponse stock =
+            syncWait(api().stockSummary(m_session, today(), 0, QString(), QStringLiteral("all")));
+        qint64 low = 0, out = 0;
+        for (const StockSummaryItem &i : stock.items) {
+            low += i.currentStock > 0 && i.currentStock <= 5;
+            out += i.currentStock <= 0;
+        }
+        QCOMPARE(stock.lowStockItems, low);
+        QCOMPARE(stock.outOfStockItems, out);
+        QCOMPARE(home.lowStockCount, low);
+
+        // The month's profit and loss reconciles with the bill-wise and item-wise net profit.
+        const OverviewLines month = overviewLines(monthStart(), today());
+        const BillProfitLossResponse billWise = syncWait(
+            api().billProfitLossReport(m_session, monthStart(), today(), QStringLiteral("all"), std::nullopt));
+        const ItemProfitLossResponse itemWise = syncWait(api().itemProfitLossReport(
+            m_session, monthStart(), today(), QString(), QStringLiteral("all"), std::nullopt, std::nullopt));
+        QVERIFY(month.reconciliation.contains(QStringLiteral("Bill-wise Net Profit")));
+        QCOMPARE(month.reconciliation.value(QStringLiteral("Bill-wise Net Profit")),
+                 paise(billWise.totalProfit) - paise(billWise.totalLoss));
+        QVERIFY(std::abs(month.reconciliation.value(QStringLiteral("Bill-wise Net Profit")) - paise(itemWise.netProfitLoss)) <= 1);
+        qint64 reconciled = 0;
+        for (const qint64 amount : month.reconciliation)
+            reconciled += amount;
+        QCOMPARE(reconciled, paise(month.overview.netProfit));
+        QCOMPARE(paise(month.overview.assetTotal), paise(month.overview.liabilityTotal) + paise(month.overview.equityTotal));
+    }
+
+    struct OverviewLines
+    {
+        AccountingOverviewResponse overview;
+        QHash<QString, qint64> trialNet;         // debit less credit, in paise
+        QHash<QString, qint64> reconciliation;   // the lines after "Net Profit", in paise
+    };
+    OverviewLines overviewLines(const QString &from, const QString &to) const
+    {
+        OverviewLines o{syncWait(api().accountingOverview(m_session, from, to)), {}, {}};
+        for (const TrialBalanceItem &t : o.overview.trialBalance)
+            o.trialNet.insert(t.accountName, paise(t.debit) - paise(t.credit));
+        bool after = false;
+        for (const AccountingAmountLine &l : o.overview.profitLoss) {
+            if (after)
+                o.reconciliation.insert(l.label, paise(l.amount));
+            after = after || l.label == u"Net Profit";
+        }
+        return o;
+    }
 
 private slots:
     void initTestCase()
@@ -127,6 +281,96 @@ private slots:
         QVERIFY(returns.items.last().referenceId.value_or(0) > 0);
         QCOMPARE(paise(returns.items.last().amount), paise(returned.grandTotal));
         QVERIFY(returned.grandTotal > 0);
+    }
+
+    // A new user's day as the client writes it: a credit sale (of a product already out of stock),
+    // a receipt that pays that bill off, and an expense. After each, every screen agrees.
+    void screensAgreeAfterEachWrite()
+    {
+        checkScreensAgree();
+        if (QTest::currentTestFailed())
+            return;
+
+        PosProduct oil;
+        oil.id = 21;   // Coconut Oil, none left: the sale takes it below nothing
+        oil.gstRate = 5;
+        PosProduct mouse;
+        mouse.id = 9;
+        mouse.gstRate = 18;
+        SaleVoucherArgs sale;
+        sale.session = m_session;
+        sale.customerId = 2;
+        sale.billDate = DateTime::now();
+        sale.paidAmount = 100;
+        sale.cashAmount = 100;
+        sale.items = {CartItem(oil, 1, 200), CartItem(mouse, 1, 750)};
+        const SaleResponse bill = syncWait(api().createSale(sale));
+        checkScreensAgree();
+        if (QTest::currentTestFailed())
+            return;
+        const QList<OpenBillItem> open = syncWait(api().openBills(m_session, 2, QStringLiteral("Customer")));
+        const auto openBill =
+            std::find_if(open.cbegin(), open.cend(), [&bill](const OpenBillItem &b) { return b.billNo == bill.billNo; });
+        QVERIFY(openBill != open.cend());
+        const OpenBillItem due = *openBill;
+        QCOMPARE(paise(due.dueAmount), paise(bill.grandTotal) - paise(100));
+        const StockSummaryResponse outOfStock =
+            syncWait(api().stockSummary(m_session, today(), 0, QString(), QStringLiteral("out")));
+        QVERIFY(std::any_of(outOfStock.items.cbegin(), outOfStock.items.cend(),
+                            [](const StockSummaryItem &i) { return i.itemId == 21 && i.currentStock < 0; }));
+
+        syncWait(api().savePayment(m_session, 2, QStringLiteral("Customer"), QStringLiteral("receipt"), QStringLiteral("Cash"),
+                                   std::nullopt, due.dueAmount, DateTime::now(), QString(), due.id));
+        checkScreensAgree();
+        if (QTest::currentTestFailed())
+            return;
+        // Paid off: no longer open anywhere.
+        const QList<OpenBillItem> after = syncWait(api().openBills(m_session, 2, QStringLiteral("Customer")));
+        QVERIFY(std::none_of(after.cbegin(), after.cend(), [&due](const OpenBillItem &b) { return b.id == due.id; }));
+        QCOMPARE(syncWait(api().getSaleDetail(due.id)).dueAmount, 0.0);
+        // (the search also finds longer numbers that hold this one)
+        const auto listed = [&](const QString &dueStatus) {
+            const QList<SaleReportItem> rows =
+                saleReport(QStringLiteral("sale"), QString(), today(), dueStatus, bill.billNo).items;
+            return std::count_if(rows.cbegin(), rows.cend(), [&bill](const SaleReportItem &v) { return v.billNo == bill.billNo; });
+        };
+        QCOMPARE(listed(QStringLiteral("due")), 0);
+        QCOMPARE(listed(QStringLiteral("paid")), 1);
+
+        const qint64 expensesBefore = overviewLines(monthStart(), today()).reconciliation.value(QStringLiteral("Expenses"));
+        syncWait(api().saveExpenseIncome(m_session, QStringLiteral("Expense"), QStringLiteral("Cash"), std::nullopt, 125.5,
+                                         DateTime::now(), QStringLiteral("Courier"), QString()));
+        checkScreensAgree();
+        QCOMPARE(overviewLines(monthStart(), today()).reconciliation.value(QStringLiteral("Expenses")),
+                 expensesBefore - paise(125.5));
+    }
+
+    // "Deposite" is the book's own type word; the statement spells a deposit right, and an
+    // income's category is not offered for an expense.
+    void serverWordsAreSpelledRight()
+    {
+        const BankStatementResponse statement =
+            syncWait(api().bankStatement(m_session, QString(), today(), QString(), 1, 200, 1));
+        QStringList types;
+        for (const BankStatementRow &r : statement.items)
+            types << r.entryType;
+        QVERIFY2(types.contains(QStringLiteral("Deposit")) && !types.contains(QStringLiteral("Deposite")),
+                 qPrintable(types.join(u',')));
+        const CashBankBookResponse book =
+            syncWait(api().cashBankBook(m_session, QString(), today(), QStringLiteral("all"), 1, 200));
+        QVERIFY(std::any_of(book.items.cbegin(), book.items.cend(),
+                            [](const CashBankBookRow &r) { return r.transactionType == u"Deposite"; }));
+
+        const auto categories = [this](const QString &type) {
+            return syncWait(api().expenseIncomeReport(m_session, QString(), today(), type, QStringLiteral("all"), QString(), 1, 50))
+                .categories;
+        };
+        QVERIFY(categories(QStringLiteral("income")).contains(QStringLiteral("Commission")));
+        for (const QString &type : {QStringLiteral("expense"), QStringLiteral("all")}) {
+            const QStringList offered = categories(type);
+            QVERIFY2(offered.contains(QStringLiteral("Shop Rent")) && !offered.contains(QStringLiteral("Commission")),
+                     qPrintable(offered.join(u',')));
+        }
     }
 };
 

@@ -312,22 +312,26 @@ StubReply dashboard(DemoCall &c, DemoStore &st)
     }
     QList<const DemoJson *> sales, purchases;
     const DemoJson vouchers = d.value("bookVouchers", DemoJson::array());
+    // A sale figure is sales less sale returns, a purchase figure purchases less purchase returns,
+    // as the sale report and the GST report count them; each count is of the vouchers it adds up.
     for (const auto &v : vouchers) {
         const std::string type = v.value("type", std::string());
         const QDate day = dayOf(v);
         const double amount = total(v);
-        if (type == "sale") {
+        if (type == "sale")
             sales.append(&v);
-            if (day == today)
-                todaySale += amount, ++todaySaleCount;
-            if (sameMonth(day))
-                monthSale += amount, ++monthSaleCount;
-        } else if (type == "purchase") {
+        else if (type == "purchase")
             purchases.append(&v);
+        if (const double sign = saleSign(v); sign != 0.0) {
             if (day == today)
-                todayPurchase += amount, ++todayPurchaseCount;
-            if (sameMonth(day))
-                monthPurchase += amount, ++monthPurchaseCount;
+                todaySale += sign * amount, ++todaySaleCount;
+            if (sameMonth(day) && day <= today)
+                monthSale += sign * amount, ++monthSaleCount;
+        } else if (const double sign = purchaseSign(v); sign != 0.0) {
+            if (day == today)
+                todayPurchase += sign * amount, ++todayPurchaseCount;
+            if (sameMonth(day) && day <= today)
+                monthPurchase += sign * amount, ++monthPurchaseCount;
         } else if (type == "receipt") {
             cashBank += amount;
             if (day == today)
@@ -351,9 +355,10 @@ StubReply dashboard(DemoCall &c, DemoStore &st)
     for (qsizetype i = 0; i < purchases.size() && i < 5; ++i)
         recentPurchases.push_back(saleRow(d, *purchases[i]));
 
+    // The products the stock summary counts as low: active ones above nothing and up to the level.
     DemoJson lowStock = DemoJson::array();
     for (const auto &p : d.value("products", DemoJson::array())) {
-        if (p.value("stock", 0.0) <= 5.0)
+        if (p.value("isActive", true) && isLowStock(p.value("stock", 0.0)))
             lowStock.push_back({{"productId", p.value("id", qint64(0))},
                                 {"productName", p.value("name", std::string())},
                                 {"stock", p.value("stock", 0.0)}});
@@ -369,11 +374,9 @@ StubReply dashboard(DemoCall &c, DemoStore &st)
         if (balance > 0.005) {
             dueTotal += balance;
             ++dueCount;
-            for (const DemoJson *v : vouchersOf(d, party.value("id", qint64(0)))) {
-                if (v->value("type", std::string()) == "sale")
-                    ++pendingBills;
-            }
         }
+        // The bills still open after every receipt and return, as dues and the bill picker show them.
+        pendingBills += openBillsOf(d, party, QDate()).count;
     }
 
     DemoJson comparisons = DemoJson::array();

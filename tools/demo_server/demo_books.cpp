@@ -202,31 +202,105 @@ double balanceAt(const DemoJson &data, const DemoJson &party, const QDate &day)
     return round2(balance);
 }
 
+namespace {
+
+// The bill a voucher names as the one it settles, 0 when none.
+qint64 settledBillOf(const DemoJson &v)
+{
+    for (const char *key : {"forVoucherId", "referenceId", "referenceSaleId"}) {
+        const auto it = v.find(key);
+        if (it != v.end() && it->is_number() && it->get<double>() > 0)
+            return qint64(it->get<double>());
+    }
+    return 0;
+}
+
+} // namespace
+
 QHash<qint64, double> openDues(const DemoJson &data, const DemoJson &party, const QDate &day)
 {
-    QList<QPair<qint64, double>> bills;
-    double paid = 0;
     const double opening = party.value("openingBalance", 0.0);
-    if (opening > 0)
-        bills.append({0, opening});
-    else
-        paid -= opening;
-    for (const DemoJson *v : vouchersOf(data, party.value("id", qint64(0)))) {
-        if (day.isValid() && dayOf(*v) > day)
-            continue;
-        if (isBill(*v))
-            bills.append({v->value("id", qint64(0)), total(*v)});
-        else
-            paid -= dueEffect(*v);
+    QList<qint64> order{0};
+    QHash<qint64, double> out{{0, std::max(0.0, opening)}};
+    double pool = std::max(0.0, -opening);
+    const QList<const DemoJson *> vouchers = vouchersOf(data, party.value("id", qint64(0)));
+    const auto counted = [&day](const DemoJson *v) { return !day.isValid() || dayOf(*v) <= day; };
+    for (const DemoJson *v : vouchers) {
+        if (counted(v) && isBill(*v)) {
+            const qint64 id = v->value("id", qint64(0));
+            order.append(id);
+            out.insert(id, total(*v));
+        }
     }
-    QHash<qint64, double> out;
-    for (const auto &[id, amount] : bills) {
-        const double settled = std::min(amount, paid);
-        paid -= settled;
-        out.insert(id, round2(amount - settled));
+    for (const DemoJson *v : vouchers) {
+        if (!counted(v) || isBill(*v))
+            continue;
+        const double lowers = -dueEffect(*v);
+        const qint64 bill = settledBillOf(*v);
+        if (lowers > 0 && bill > 0 && out.contains(bill)) {
+            const double applied = std::min(lowers, out[bill]);
+            out[bill] -= applied;
+            pool += lowers - applied;
+        } else {
+            pool += lowers;
+        }
+    }
+    // A refund beyond what the party had paid ahead is owed again, on account.
+    if (pool < 0) {
+        out[0] -= pool;
+        pool = 0;
+    }
+    for (const qint64 id : order) {
+        const double settled = std::min(out[id], pool);
+        pool -= settled;
+        out[id] = round2(out[id] - settled);
     }
     return out;
 }
+
+OpenBills openBillsOf(const DemoJson &data, const DemoJson &party, const QDate &day)
+{
+    OpenBills open;
+    const QHash<qint64, double> dues = openDues(data, party, day);
+    for (auto it = dues.cbegin(); it != dues.cend(); ++it) {
+        if (it.key() != 0 && it.value() > 0.005) {
+            ++open.count;
+            open.due += it.value();
+        }
+    }
+    open.due = round2(open.due);
+    return open;
+}
+
+double billDue(const DemoJson &data, const DemoJson &bill)
+{
+    if (!isBill(bill))
+        return 0.0;
+    if (const DemoJson *party = ledger(data, bill.value("partyId", qint64(-1))))
+        return openDues(data, *party, QDate()).value(bill.value("id", qint64(0)));
+    double paid = 0;
+    for (const auto &p : listAt(bill, "payments"))
+        paid += p.value("amount", 0.0);
+    return std::max(0.0, round2(total(bill) - paid));
+}
+
+double saleSign(const DemoJson &v)
+{
+    const std::string t = v.value("type", std::string());
+    return t == "sale" ? 1.0 : t == "salereturn" ? -1.0 : 0.0;
+}
+
+double purchaseSign(const DemoJson &v)
+{
+    const std::string t = v.value("type", std::string());
+    return t == "purchase" ? 1.0 : t == "purchasereturn" ? -1.0 : 0.0;
+}
+
+bool isLowStock(double qty) { return qty > 0 && qty <= lowStockLevel; }
+
+bool isOutOfStock(double qty) { return qty <= 0; }
+
+bool isNegativeStock(double qty) { return qty < 0; }
 
 DemoJson page(const DemoJson &all, const DemoCall &c, qint64 defaultSize)
 {

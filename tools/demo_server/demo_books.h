@@ -13,7 +13,8 @@
 // data["bookVouchers"] every voucher the reports are built from, oldest first:
 //   sale / purchase: {id, type, no, date, partyId, mode, lines: [{productId, name, hsn, qty, rate, gstRate, cost}]}
 //                    (rate: taxable value of one unit; cost: purchase cost of one unit)
-//   receipt / payment: {id, type, no, date, partyId, amount, mode, bank}
+//   receipt / payment: {id, type, no, date, partyId, amount, mode, bank}, with the bill it settles
+//                      as referenceId (taken against a bill) or forVoucherId (paid with the bill)
 //   expense: {id, type, no, date, name, amount, mode, bank}
 // Another area that records a voucher in this shape makes it appear in every statement and report.
 namespace demobooks {
@@ -48,9 +49,35 @@ double dueEffect(const DemoJson &v);
 // Opening balance plus every voucher dated on or before the day (all of them when the day is null).
 double balanceAt(const DemoJson &data, const DemoJson &party, const QDate &day);
 
-// What is still unpaid of each bill on the day, money settling the oldest bills first; the key 0
-// stands for a positive opening balance.
+// What is still unpaid of each of the party's bills on the day. Money, a return or a bill's own
+// payment that names a bill (forVoucherId, referenceId, referenceSaleId) settles that bill first;
+// the rest, with any advance, settles the opening balance and then the oldest bills. The key 0
+// stands for what is due on account: a positive opening balance and refunds beyond the advance.
 QHash<qint64, double> openDues(const DemoJson &data, const DemoJson &party, const QDate &day);
+
+// The party's bills still open on the day (key 0, the due on account, is no bill) and their dues.
+struct OpenBills
+{
+    qint64 count = 0;
+    double due = 0;
+};
+OpenBills openBillsOf(const DemoJson &data, const DemoJson &party, const QDate &day);
+
+// What is still unpaid of one sale or purchase now, as every answer shows it: its party's open
+// due, or for a bill without a party what its own payments leave. 0 for any other voucher.
+double billDue(const DemoJson &data, const DemoJson &bill);
+
+// How a voucher enters a sale total: sales add, sale returns come off, and nothing else (a
+// purchase above all) is ever part of it. The purchase total mirrors it.
+double saleSign(const DemoJson &v);
+double purchaseSign(const DemoJson &v);
+
+// One rule for the stock screens and home: low is above nothing and up to the level, out of
+// stock is nothing or less (negative stock included), negative is below nothing.
+constexpr double lowStockLevel = 5.0;
+bool isLowStock(double qty);
+bool isOutOfStock(double qty);
+bool isNegativeStock(double qty);
 
 // One page of a list: the items, "totalCount" and "hasMore" from the request's page and pageSize.
 DemoJson page(const DemoJson &all, const DemoCall &c, qint64 defaultSize = 30);

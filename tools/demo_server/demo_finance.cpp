@@ -666,6 +666,13 @@ StubReply saveTransfer(DemoCall &c, DemoStore &st, qint64 id)
 
 // ---- bank statement ----
 
+// The book keeps "Deposite", the word its type filter and bank-entry editor match on; the
+// statement's entry types are the server's own words, so a deposit is spelled right there.
+QString statementEntryType(const QString &bookType)
+{
+    return bookType == u"Deposite" ? QStringLiteral("Deposit") : bookType;
+}
+
 StubReply bankStatement(DemoCall &c, DemoStore &st)
 {
     if (deny(c))
@@ -710,7 +717,7 @@ StubReply bankStatement(DemoCall &c, DemoStore &st)
         rows.push_back({{"rowId", leg.v->value("id", qint64(0))},
                         {"sourceType", str(sourceTypeOf(*leg.v))},
                         {"date", leg.v->value("date", std::string())},
-                        {"entryType", str(leg.type)},
+                        {"entryType", str(statementEntryType(leg.type))},
                         {"mode", leg.v->value("mode", std::string("Online"))},
                         {"partyId", leg.v->value("partyId", qint64(0))},
                         {"partyName", str(partyNameOf(d, *leg.v).isEmpty() ? leg.title : partyNameOf(d, *leg.v))},
@@ -760,12 +767,16 @@ StubReply expenseIncome(DemoCall &c, DemoStore &st)
     DemoJson rows = DemoJson::array();
     QStringList categories;
     double expenses = 0, incomes = 0;
+    // The editor offers the reply's categories as quick picks for the entry it opens, an expense
+    // unless the list is of incomes; so an income's category (Commission) is offered for incomes
+    // only, and an expense's for expenses.
+    const std::string offered = type == u"income" ? "income" : "expense";
     for (const auto &v : listAt(d, "bookVouchers")) {
         const std::string t = v.value("type", std::string());
         if (t != "expense" && t != "income")
             continue;
         const QString category = text(v, "name");
-        if (!category.isEmpty() && !categories.contains(category))
+        if (t == offered && !category.isEmpty() && !categories.contains(category))
             categories.append(category);
         if (!inPeriod(dayOf(v), from, to))
             continue;

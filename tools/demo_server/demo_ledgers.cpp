@@ -262,10 +262,7 @@ DemoRoutes reg([](DemoServer &s) {
         out["totalBills"] = round2(bills);
         out["totalPayments"] = round2(payments);
         out["closingBalance"] = balance;
-        double openBillDue = 0;
-        for (const double d : dues)
-            openBillDue += d;
-        out["openBillDue"] = round2(openBillDue);
+        out["openBillDue"] = openBillsOf(st.data, *p, to).due;
         out.update(page(rows, c));
         return demoJson(out);
     });
@@ -312,14 +309,9 @@ DemoRoutes reg([](DemoServer &s) {
                     ++payments;
                 }
             }
-            qint64 openCount = 0;
-            double openDue = 0;
-            for (const double d : openDues(st.data, p, to)) {
-                if (d > 0.005) {
-                    ++openCount;
-                    openDue += d;
-                }
-            }
+            const OpenBills open = openBillsOf(st.data, p, to);
+            const qint64 openCount = open.count;
+            const double openDue = open.due;
             DemoJson item = partyHeader(st.data, p);
             item["openingBalance"] = opening;
             item["periodBillAmount"] = round2(billed);
@@ -412,10 +404,7 @@ DemoRoutes reg([](DemoServer &s) {
         out["closingBalance"] = balance;
         out["grandBill"] = round2(billed);
         out["grandPaid"] = round2(paidSum);
-        double openBillDue = 0;
-        for (const double d : dues)
-            openBillDue += d;
-        out["openBillDue"] = round2(openBillDue);
+        out["openBillDue"] = openBillsOf(st.data, *p, to).due;
         out.update(page(rows, c, 200));
         return demoJson(out);
     });

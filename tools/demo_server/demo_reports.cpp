@@ -6,6 +6,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 using namespace demobooks;
@@ -248,6 +249,63 @@ DemoJson amountLine(const QString &label, double amount, const QString &note)
     return {{"label", label.toStdString()}, {"amount", round2(amount)}, {"note", note.toStdString()}};
 }
 
+// The profit of the books from their start to their day: the closing stock and every trading and
+// profit-and-loss account's credit balance.
+qint64 profitToDate(const Books &b)
+{
+    qint64 profit = b.closingStock;
+    for (const auto &a : b.accounts)
+        if (a.side != Side::balanceSheet)
+            profit -= a.net;
+    return profit;
+}
+
+// What a sale bill earns as the bill-wise and item-wise reports count it: its lines' value less
+// the bill discount and the purchase cost of its lines. A sale return gives its margin back.
+double billProfit(const DemoJson &v) { return round2(taxable(v) - v.value("discount", 0.0) - cost(v)); }
+
+// Lines that take the bill-wise net profit of the period to the net profit of the books, so that
+// an accountant can reconcile the two: sale returns, expenses, incomes and the accounts the bills
+// do not carry (round-off, discounts received, due adjustments). What is left is the stock being
+// valued at other rates than the cost the bills carry (a purchase at another rate, stock below
+// nothing, which is valued at nothing).
+QList<DemoJson> reconciliation(const DemoJson &data, const Books &b, const std::optional<Books> &before,
+                               const QDate &from, const QDate &to, qint64 netProfit)
+{
+    qint64 billWise = 0, returns = 0, expenses = 0, incomes = 0;
+    for (const DemoJson *v : vouchersIn(data, from, to)) {
+        const std::string type = v->value("type", std::string());
+        if (type == "sale")
+            billWise += paise(billProfit(*v));
+        else if (type == "salereturn")
+            returns -= paise(billProfit(*v));
+        else if (type == "expense")
+            expenses -= paise(v->value("amount", 0.0));
+        else if (type == "income")
+            incomes += paise(v->value("amount", 0.0));
+    }
+    const QString note = QStringLiteral("Reconciliation with the bill-wise profit");
+    QList<DemoJson> lines{amountLine(QStringLiteral("Bill-wise Net Profit"), rupees(billWise),
+                                     QStringLiteral("Reconciliation: the bill-wise and item-wise net profit of the "
+                                                    "period; the lines below bring it to the net profit"))};
+    qint64 explained = billWise;
+    const auto add = [&](const QString &label, qint64 toProfit) {
+        if (toProfit == 0)
+            return;
+        lines.append(amountLine(label, rupees(toProfit), note));
+        explained += toProfit;
+    };
+    add(QStringLiteral("Sale Returns Margin"), returns);
+    add(QStringLiteral("Expenses"), expenses);
+    add(QStringLiteral("Incomes"), incomes);
+    for (const char *account : {"Round Off", "Discount Received", "Due Adjustments"}) {
+        const QString name = QString::fromLatin1(account);
+        add(name, -(b.net(name) - (before ? before->net(name) : 0)));
+    }
+    add(QStringLiteral("Stock Valuation Difference"), netProfit - explained);
+    return lines;
+}
+
 DemoJson lookupOf(const DemoJson &p)
 {
     return {{"id", p.value("id", qint64(0))},           {"name", p.value("name", std::string())},
@@ -255,8 +313,11 @@ DemoJson lookupOf(const DemoJson &p)
             {"gst", p.value("gst", std::string())},       {"location", p.value("location", std::string())}};
 }
 
-// Adds one invoice or line's figures to a running group (bucket or HSN row).
-void addFigures(DemoJson &into, double qty, double taxableValue, double cgst, double sgst, double igst)
+// Adds one invoice or line's figures to a running group (bucket or HSN row). A line is worth its
+// taxable value and tax; an invoice is worth what its bill totals, after the bill discount and
+// round-off, as home and the sale report count it.
+void addFigures(DemoJson &into, double qty, double taxableValue, double cgst, double sgst, double igst,
+                std::optional<double> invoiceValue = std::nullopt)
 {
     into["quantity"] = into.value("quantity", 0.0) + qty;
     into["taxable"] = round2(into.value("taxable", 0.0) + taxableValue);
@@ -264,7 +325,8 @@ void addFigures(DemoJson &into, double qty, double taxableValue, double cgst, do
     into["sgstAmount"] = round2(into.value("sgstAmount", 0.0) + sgst);
     into["igstAmount"] = round2(into.value("igstAmount", 0.0) + igst);
     into["gstTotal"] = round2(into.value("gstTotal", 0.0) + cgst + sgst + igst);
-    into["invoiceAmount"] = round2(into.value("invoiceAmount", 0.0) + taxableValue + cgst + sgst + igst);
+    into["invoiceAmount"] =
+        round2(into.value("invoiceAmount", 0.0) + invoiceValue.value_or(taxableValue + cgst + sgst + igst));
 }
 
 DemoRoutes reg([](DemoServer &s) {
@@ -320,12 +382,19 @@ DemoRoutes reg([](DemoServer &s) {
         return demoJson(out);
     });
 
-    // Balances as at "to", from the start of the books; the profit and loss of the same span.
+    // Balances as at "to", from the start of the books; the profit and loss of the period (from
+    // the start of the books when "from" is not given), the profit before it brought forward.
     s.route("GET", "/api/pos/accounting/overview", [](DemoCall &c, DemoStore &st) {
         if (!demoAuthorized(c.request))
             return unauthorized();
         ensureFinanceSeeded(st);
-        const Books b = booksAt(st.data, toArg(c));
+        const QDate from = fromArg(c), to = toArg(c);
+        const Books b = booksAt(st.data, to);
+        // The profit and loss is what each account moved from "from" on, with the stock on hand
+        // the day before as its opening stock, so that it covers the span the bill-wise report does.
+        const std::optional<Books> before =
+            from.isValid() ? std::optional<Books>(booksAt(st.data, from.addDays(-1))) : std::nullopt;
+        const auto moved = [&before](const Books::Account &a) { return a.net - (before ? before->net(a.name) : 0); };
         DemoJson trial = DemoJson::array();
         qint64 totalDebit = 0, totalCredit = 0;
         DemoJson assets = DemoJson::array(), liabilities = DemoJson::array(), cashBanks = DemoJson::array();
@@ -379,24 +448,34 @@ DemoRoutes reg([](DemoServer &s) {
                                             toProfit >= 0 ? QStringLiteral("Income") : QStringLiteral("Expense")));
             (toProfit >= 0 ? income : expense) += std::abs(toProfit);
         };
+        if (before && before->closingStock != 0) {
+            addLine(QStringLiteral("Opening Stock"), -before->closingStock);
+            gross -= before->closingStock;
+        }
         for (const auto &a : b.accounts)
-            if (a.side == Side::trading && a.net != 0) {
+            if (a.side == Side::trading && moved(a) != 0) {
                 addLine(a.name == QLatin1String("Sales Account")      ? QStringLiteral("Sales")
                         : a.name == QLatin1String("Purchase Account") ? QStringLiteral("Purchases")
                                                                       : a.name,
-                        -a.net);
-                gross -= a.net;
+                        -moved(a));
+                gross -= moved(a);
             }
         profitLoss.push_back(amountLine(QStringLiteral("Closing Stock"), rupees(b.closingStock), QStringLiteral("Income")));
         for (const auto &a : b.accounts)
-            if (a.side == Side::profitAndLoss && a.net != 0)
-                addLine(a.name, -a.net);
+            if (a.side == Side::profitAndLoss && moved(a) != 0)
+                addLine(a.name, -moved(a));
         const qint64 netProfit = income - expense;
         profitLoss.push_back(amountLine(QStringLiteral("Gross Profit"), rupees(gross), {}));
         profitLoss.push_back(amountLine(QStringLiteral("Net Profit"), rupees(netProfit), {}));
+        for (const DemoJson &line : reconciliation(st.data, b, before, from, to, netProfit))
+            profitLoss.push_back(line);
         const qint64 capital = -b.net(QStringLiteral("Capital Account"));
-        const DemoJson equity = DemoJson::array({amountLine(QStringLiteral("Capital Account"), rupees(capital), {}),
-                                                 amountLine(QStringLiteral("Net Profit"), rupees(netProfit), {})});
+        DemoJson equity = DemoJson::array({amountLine(QStringLiteral("Capital Account"), rupees(capital), {})});
+        const qint64 broughtForward = before ? profitToDate(*before) : 0;
+        if (broughtForward != 0)
+            equity.push_back(amountLine(QStringLiteral("Profit Brought Forward"), rupees(broughtForward),
+                                        QStringLiteral("before the period")));
+        equity.push_back(amountLine(QStringLiteral("Net Profit"), rupees(netProfit), {}));
         return demoJson({{"from", c.arg(QStringLiteral("from")).toStdString()},
                          {"to", c.arg(QStringLiteral("to")).toStdString()},
                          {"trialBalance", trial},
@@ -412,7 +491,7 @@ DemoRoutes reg([](DemoServer &s) {
                          {"equityItems", equity},
                          {"assetTotal", rupees(assetTotal)},
                          {"liabilityTotal", rupees(liabilityTotal)},
-                         {"equityTotal", rupees(capital + netProfit)},
+                         {"equityTotal", rupees(capital + broughtForward + netProfit)},
                          {"cashBanks", cashBanks}});
     });
 
@@ -481,12 +560,15 @@ DemoRoutes reg([](DemoServer &s) {
                 codes.insert(key.first);
             }
             invoice["hsnCount"] = codes.size();
+            invoice["invoiceAmount"] = round2(sign * total(*v));
             DemoJson &b = buckets[code];
             b["code"] = code.toStdString();
             b["label"] = bucket.toStdString();
             b["invoiceCount"] = b.value("invoiceCount", 0) + 1;
-            addFigures(b, 0, invoice["taxable"], invoice["cgstAmount"], invoice["sgstAmount"], invoice["igstAmount"]);
-            addFigures(totals, 0, invoice["taxable"], invoice["cgstAmount"], invoice["sgstAmount"], invoice["igstAmount"]);
+            addFigures(b, 0, invoice["taxable"], invoice["cgstAmount"], invoice["sgstAmount"], invoice["igstAmount"],
+                       invoice["invoiceAmount"].get<double>());
+            addFigures(totals, 0, invoice["taxable"], invoice["cgstAmount"], invoice["sgstAmount"], invoice["igstAmount"],
+                       invoice["invoiceAmount"].get<double>());
             invoices.push_back(invoice);
         }
         DemoJson out = {{"from", c.arg(QStringLiteral("from")).toStdString()},

@@ -81,41 +81,6 @@ bool interState(const DemoJson &d, const DemoJson &v)
 
 double grandTotal(const DemoJson &v) { return round2(taxable(v) + gst(v) - num(v, "discount") + num(v, "roundOff")); }
 
-// What is still to be paid on a bill. A bill saved with its payments owes what they leave; the
-// other bills of a party are settled oldest first by the party's money that belongs to no bill.
-double balanceOf(const DemoJson &d, const DemoJson &v)
-{
-    const std::string t = v.value("type", std::string());
-    if (t != "sale" && t != "purchase")
-        return 0.0;
-    if (v.contains("payments")) {
-        double paid = 0;
-        for (const auto &p : v["payments"])
-            paid += num(p, "amount");
-        return std::max(0.0, round2(grandTotal(v) - paid));
-    }
-    const DemoJson *party = ledger(d, v.value("partyId", qint64(-1)));
-    if (!party)
-        return grandTotal(v);
-    double pool = -std::min(0.0, num(*party, "openingBalance"));
-    double owedBefore = std::max(0.0, num(*party, "openingBalance"));
-    for (const DemoJson *x : vouchersOf(d, party->value("id", qint64(0)))) {
-        if (isMoney(*x) && !x->contains("forVoucherId"))
-            pool += num(*x, "amount");
-    }
-    for (const DemoJson *x : vouchersOf(d, party->value("id", qint64(0)))) {
-        if (!isBill(*x) || x->contains("payments"))
-            continue;
-        const double owed = grandTotal(*x);
-        if (x->value("id", qint64(0)) == v.value("id", qint64(0))) {
-            const double left = std::max(0.0, pool - owedBefore);
-            return round2(std::max(0.0, owed - left));
-        }
-        owedBefore += owed;
-    }
-    return grandTotal(v);
-}
-
 // One line as the client reads it, with the GST split for the voucher's party.
 DemoJson lineJson(const DemoJson &d, const DemoJson &l, bool igst, bool forReport)
 {
@@ -200,7 +165,7 @@ DemoJson detailJson(const DemoJson &d, const DemoJson &v)
             {"discount", num(v, "discount")},
             {"roundOff", num(v, "roundOff")},
             {"grandTotal", grandTotal(v)},
-            {"dueAmount", balanceOf(d, v)},
+            {"dueAmount", billDue(d, v)},
             {"items", items},
             {"payments", v.value("payments", DemoJson::array())}};
 }
@@ -500,6 +465,17 @@ StubReply saleReport(DemoCall &c, DemoStore &st)
     const QString search = c.arg(QStringLiteral("search"));
     const qint64 partyId = c.argInt(QStringLiteral("partyId"), 0);
 
+    // Each party's dues are worked out once per request, not once per bill.
+    QHash<qint64, QHash<qint64, double>> partyDues;
+    const auto dueOf = [&d, &partyDues](const DemoJson &v) {
+        const qint64 partyId = v.value("partyId", qint64(-1));
+        const DemoJson *party = isBill(v) ? ledger(d, partyId) : nullptr;
+        if (!party)
+            return billDue(d, v);
+        if (!partyDues.contains(partyId))
+            partyDues.insert(partyId, openDues(d, *party, QDate()));
+        return partyDues[partyId].value(v.value("id", qint64(0)));
+    };
     QList<const DemoJson *> hits;
     for (const auto &v : d["bookVouchers"]) {
         if (!isTrade(v) || v.value("branchId", qint64(1)) != branchId || !inPeriod(dayOf(v), from, to))
@@ -509,7 +485,7 @@ StubReply saleReport(DemoCall &c, DemoStore &st)
             continue;
         if (partyId > 0 && v.value("partyId", qint64(-1)) != partyId)
             continue;
-        const double balance = balanceOf(d, v);
+        const double balance = dueOf(v);
         if ((dueStatus == u"due" && balance < 0.005) || (dueStatus == u"paid" && balance >= 0.005))
             continue;
         const DemoJson *party = ledger(d, v.value("partyId", qint64(-1)));
@@ -524,6 +500,10 @@ StubReply saleReport(DemoCall &c, DemoStore &st)
         return str(*a, "date") > str(*b, "date");
     });
 
+    // The totals follow the rules of home and the GST report: over the sale kinds (and "all") a
+    // sale total, sales less sale returns with purchases left out; over the purchase kinds a
+    // purchase total, whose caption names the kind.
+    const bool purchaseTotal = kind.startsWith(u"purchase");
     DemoJson rows = DemoJson::array();
     double totalSale = 0, totalTaxable = 0, totalGst = 0, totalDue = 0;
     for (const DemoJson *v : hits) {
@@ -534,7 +514,7 @@ StubReply saleReport(DemoCall &c, DemoStore &st)
             lines.push_back(lineJson(d, l, igst, true));
         const double tax = taxable(*v);
         const double g = gst(*v);
-        const double balance = balanceOf(d, *v);
+        const double balance = dueOf(*v);
         std::string name = party ? str(*party, "name") : std::string();
         if (!str(*v, "cashCustomerName").empty())
             name = str(*v, "cashCustomerName");
@@ -554,10 +534,11 @@ StubReply saleReport(DemoCall &c, DemoStore &st)
                         {"balance", balance},
                         {"voucherType", str(*v, "type")},
                         {"items", lines}});
-        totalSale += grandTotal(*v);
-        totalTaxable += tax;
-        totalGst += g;
-        totalDue += balance;
+        const double sign = purchaseTotal ? std::abs(purchaseSign(*v)) : saleSign(*v);
+        totalSale += sign * grandTotal(*v);
+        totalTaxable += sign * tax;
+        totalGst += sign * g;
+        totalDue += sign != 0.0 ? balance : 0.0;
     }
     DemoJson reply = page(rows, c, 20);
     reply["totalSale"] = round2(totalSale);

@@ -19,8 +19,6 @@ namespace {
 
 using namespace demobooks;
 
-constexpr double lowStockLevel = 5.0;
-
 DemoJson seededItem(qint64 id, const char *name, const char *barcode, double rate, double gstRate, const char *hsn,
                     double stock, const char *unit, qint64 unitId, qint64 groupId, double purchaseRate)
 {
@@ -129,11 +127,11 @@ bool statusMatches(const QString &filter, double qty)
     if (f == u"instock")
         return qty > lowStockLevel;
     if (f == u"low")
-        return qty > 0 && qty <= lowStockLevel;
+        return isLowStock(qty);
     if (f == u"out")
-        return qty == 0;
+        return isOutOfStock(qty);
     if (f == u"negative")
-        return qty < 0;
+        return isNegativeStock(qty);
     return true;
 }
 
@@ -420,9 +418,9 @@ StubReply summary(DemoCall &c, DemoStore &st)
         qty += current;
         purchaseValue += row["purchaseValue"].get<double>();
         saleValue += row["saleValue"].get<double>();
-        low += current > 0 && current <= lowStockLevel;
-        out += current == 0;
-        negative += current < 0;
+        low += isLowStock(current);
+        out += isOutOfStock(current);
+        negative += isNegativeStock(current);
         items.push_back(std::move(row));
     }
     DemoJson groups = DemoJson::array();
