@@ -150,9 +150,12 @@ private slots:
         QTest::newRow("further page of the old list is dropped")
             << QStringList{"reload A", "answer 0 3 more", "more", "reload B", "answer 2 2 more", "answer 1 3 more"}
             << "A1,A2,B1" << "B1" << "0001 p1";
-        QTest::newRow("further page asks with the shown rows' query")
+        QTest::newRow("kept rows of a failed reload page no further")
             << QStringList{"keep", "reload A", "answer 0 3 more", "more", "answer 1 3 more", "reload B", "fail 2", "more"}
-            << "A1,A2,B1,A3" << "A1,A2" << "0011 p2 error";
+            << "A1,A2,B1" << "A1,A2" << "0000 p2 error";
+        QTest::newRow("kept rows page on once a reload has come")
+            << QStringList{"keep", "reload A", "answer 0 3 more", "reload B", "fail 1", "reload B", "answer 2 2 more", "more"}
+            << "A1,B1,B1,B2" << "B1" << "0011 p1";
         QTest::newRow("a cleared list pages on from nothing")
             << QStringList{"reload A", "answer 0 3 more", "reload B", "fail 1", "more"} << "A1,B1" << "" << "0000 p0 error";
         QTest::newRow("failed further page keeps rows and asks the same page again")

@@ -38,6 +38,8 @@ void PagedReportBase::failReloadState(const QString &text)
     m_loading = false;
     m_refreshing = false;
     m_loadingMore = false;
+    // Rows kept on screen belong to a query the user has left: paging stops until a page 1 loads.
+    m_hasMore = false;
     m_error = text;
     emit reloadFailed(text);
     emit changed();
