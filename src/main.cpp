@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLocale>
 
 int main(int argc, char *argv[])
@@ -18,7 +19,7 @@ int main(int argc, char *argv[])
     AppTheme::light().install();
 
     BrookQValeApp window(PreferenceStore::instance(), Platform::desktop());
-    window.resize(1200, 800);
+    window.placeOn(QGuiApplication::primaryScreen()->availableGeometry());
     window.show();
     window.start();
     return app.exec();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class BrookQValeAppState;
+class QScreen;
 class PreferenceStore;
 class Router;
 struct Platform;
@@ -21,7 +23,20 @@ public:
     // Builds the route table, shows the initial location and starts the restore (not awaited).
     void start();
 
+    // Sizes the window as the user last left it (1200 x 800 the first time), within the area of
+    // the screen that windows may take, and centres it there.
+    void placeOn(const QRect &availableArea);
+
+    static inline const QString widthKey = QStringLiteral("windowWidth");
+    static inline const QString heightKey = QStringLiteral("windowHeight");
+    // The window's size for a saved one (none: the first run) and the area windows may take.
+    static QSize fittedSize(std::optional<QSize> saved, const QRect &availableArea);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    PreferenceStore &m_prefs;
     BrookQValeAppState *m_state;
     Router *m_router;
 };

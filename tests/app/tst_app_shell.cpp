@@ -1,4 +1,5 @@
 #include "app/app_routes.h"
+#include "app/brookqvale_app.h"
 #include "app/route_args.h"
 #include "app/router.h"
 #include "app_test_support.h"
@@ -91,6 +92,44 @@ class TestAppShell : public QObject
     Q_OBJECT
 
 private slots:
+    // The window opens inside the area of the screen windows may take, at the size it was left
+    // at, and remembers the size it is closed at.
+    void windowFitsTheScreenAndKeepsItsSize_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QSize>("saved");   // invalid: the first run
+        QTest::addColumn<QSize>("opened");
+        QTest::newRow("first run, large screen") << QRect(0, 0, 1920, 1040) << QSize() << QSize(1200, 800);
+        QTest::newRow("first run, 1366 x 768 laptop") << QRect(0, 0, 1366, 728) << QSize() << QSize(1200, 688);
+        QTest::newRow("saved size") << QRect(0, 0, 1920, 1040) << QSize(1000, 700) << QSize(1000, 700);
+        QTest::newRow("saved on a larger screen") << QRect(0, 0, 1366, 728) << QSize(1900, 1000) << QSize(1350, 688);
+        QTest::newRow("second screen") << QRect(1920, 0, 1280, 984) << QSize() << QSize(1200, 800);
+    }
+    void windowFitsTheScreenAndKeepsItsSize()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QSize, saved);
+        QFETCH(QSize, opened);
+        Root root;
+        if (saved.isValid()) {
+            root.prefs->setInt(BrookQValeApp::widthKey, saved.width());
+            root.prefs->setInt(BrookQValeApp::heightKey, saved.height());
+        }
+        {
+            BrookQValeApp window(*root.prefs, root.fakes.platform());
+            window.placeOn(area);
+            QCOMPARE(window.size(), opened);
+            QVERIFY(area.contains(window.geometry()));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.resize(900, 640);
+            window.close();
+        }
+        BrookQValeApp next(*root.prefs, root.fakes.platform());
+        next.placeOn(area);
+        QCOMPARE(next.size(), QSize(900, 640));
+    }
+
     // ---- locations and patterns ----
     void parsesLocations()
     {

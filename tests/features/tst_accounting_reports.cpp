@@ -11,6 +11,7 @@
 #include "pdf_text.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/reports/report_list_view.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
@@ -362,9 +363,9 @@ private slots:
         b.open();
         b.server.enqueueJson("GET", kOverview, overviewJson(111, 111), 200, 600);
         b.server.enqueueJson("GET", kOverview, overviewJson(222, 222), 200, 0);
-        b.state()->load(true, true);
+        b.state()->load(true);
         QVERIFY(b.server.waitForRequests(kOverview, 2));
-        b.state()->load(true, true);
+        b.state()->load(true);
         QVERIFY(b.server.waitForRequests(kOverview, 3));
         QVERIFY(waitForClientIdle());
         QCOMPARE(b.state()->overview()->totalDebit, 222.0);
@@ -376,7 +377,7 @@ private slots:
         Books b;
         b.open();
         b.server.enqueueJson("GET", kDayBook, Json{{"message", "Books are closed"}}, 500);
-        b.state()->load(false, true);
+        b.state()->load(false);
         QTRY_VERIFY(b.state()->error().has_value());
         auto *error = b.screen->findChild<ErrorView *>();
         QTRY_VERIFY(error->isVisible());
@@ -457,6 +458,54 @@ private slots:
         for (const StubRequest &r : b.server.requestsTo(kDayBook))
             pageTwo += r.query.endsWith(QStringLiteral("&page=2&pageSize=80"));
         QCOMPARE(pageTwo, 1);
+    }
+
+    // Scrolled to the end of two day-book pages, the user changes the type or presses F5: the list
+    // is back at its top before page 1 comes, and only page 1 is asked for.
+    void reloadFromTheEndStartsAtTheTop_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("type") << "type";
+        QTest::newRow("F5") << "F5";
+    }
+    void reloadFromTheEndStartsAtTheTop()
+    {
+        QFETCH(QString, how);
+        Books b(false);
+        b.server.onJson("GET", kOverview, overviewJson());
+        servePages(b.server, 160);
+        b.open();
+        ReportListView *list = b.screen->dayBookList();
+        QScrollBar *bar = list->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QVERIFY(b.server.waitForRequests(kDayBook, 2));
+        QTRY_COMPARE(b.state()->dayBookRows().size(), 160);
+        bar->setValue(bar->maximum());
+        QVERIFY(bar->value() > 0);
+
+        if (how == u"type") {
+            auto *type = b.screen->findChild<QComboBox *>(QStringLiteral("Type"));
+            const int expense = type->findData(QStringLiteral("expense"));
+            type->setCurrentIndex(expense);
+            emit type->activated(expense);
+        } else {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_F5);
+        }
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(b.server.waitForRequests(kDayBook, 3));
+        QCOMPARE(queryOf(b.server.lastTo(kDayBook)).queryItemValue(QStringLiteral("page")), QStringLiteral("1"));
+        b.settle();
+        QCOMPARE(b.state()->dayBookRows().size(), 80);
+        // The list's own check for its end runs on the turn after its layout; one more turn after it.
+        list->doItemsLayout();
+        bool turned = false;
+        QTimer::singleShot(0, b.screen.get(), [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(b.server.countTo(kDayBook), 3);
+        QVERIFY(!b.state()->isLoadingMore());
     }
 
     void typeChangeDropsAFurtherPageInFlight()

@@ -272,6 +272,61 @@ private slots:
         QCOMPARE(t.requests(), 1);
     }
 
+    // Scrolled to the end of two invoice pages, the user changes the scope or presses Retry after
+    // a failed reload: the list is back at its top before page 1 comes, and only page 1 is asked.
+    void reloadFromTheEndStartsAtTheTop_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("scope") << "scope";
+        QTest::newRow("retry") << "retry";
+    }
+    void reloadFromTheEndStartsAtTheTop()
+    {
+        QFETCH(QString, how);
+        Fixture t;
+        t.server.onJson("GET", kGst, reply(invoices(60), true, 120));
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        t.server.enqueueJson("GET", kGst, reply(invoices(60, 61), false, 120));
+        QScrollBar *bar = t.screen->invoiceList()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(t.server.waitForRequests(kGst, 2));
+        QTRY_COMPARE(t.state()->rows().size(), 120);
+        bar->setValue(bar->maximum());
+        QVERIFY(bar->value() > 0);
+
+        int asked = 3;
+        if (how == u"retry") {
+            t.server.enqueueJson("GET", kGst, Json{{"message", "Server busy"}}, 500);
+            t.screen->invoiceList()->setFocus();
+            QTest::keyClick(t.screen->invoiceList(), Qt::Key_F5);
+            QTRY_VERIFY(t.state()->error());
+            ++asked;
+        }
+        t.server.enqueueJson("GET", kGst, reply(invoices(60, 1000), true, 120), 200, 150);
+        if (how == u"scope") {
+            auto *scope = t.screen->findChild<QComboBox *>(QStringLiteral("Scope"));
+            scope->setCurrentIndex(1);
+            emit scope->activated(1);
+        } else {
+            auto *error = t.screen->findChild<GstStateView *>(QStringLiteral("errorView"));
+            QTRY_VERIFY(error->isVisible());
+            QTest::mouseClick(error->reloadButton(), Qt::LeftButton);
+        }
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(t.server.waitForRequests(kGst, asked));
+        QCOMPARE(queryValue(t.last(), QStringLiteral("page")), QStringLiteral("1"));
+        QTRY_COMPARE(t.state()->rows().first().billNo, QStringLiteral("S-1000"));
+        QCOMPARE(t.state()->rows().size(), 60);
+        // The list's own check for its end runs on the turn after its layout; one more turn after it.
+        t.screen->invoiceList()->doItemsLayout();
+        bool turned = false;
+        QTimer::singleShot(0, t.screen.get(), [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(t.requests(), asked);
+        QVERIFY(!t.state()->isLoadingMore());
+    }
+
     void aPageUnderWayWhenTheScopeChangesIsDropped()
     {
         Fixture t;

@@ -119,6 +119,15 @@ struct Fixture
         QScrollBar *bar = screen->list()->verticalScrollBar();
         bar->setValue(bar->maximum());
     }
+    // Runs the list's pending layout (after which it checks, on the next turn of the event loop,
+    // whether its end is in sight) and then a turn queued behind that check.
+    void settleList() const
+    {
+        screen->list()->doItemsLayout();
+        bool turned = false;
+        QTimer::singleShot(0, screen.get(), [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+    }
     // Opens a sheet of the header and returns its content.
     ReportSheet *openSheet(const QString &button) const
     {
@@ -215,6 +224,55 @@ private slots:
         QVERIFY(waitForClientIdle());
         QCOMPARE(t.reports(), 2);
         QCOMPARE(t.state()->rows().last().billNo, QStringLiteral("S-25"));
+    }
+
+    // Scrolled to the end of two pages, the user reloads: the list is back at its top before the
+    // new page 1 comes, and nothing but page 1 is asked for.
+    void reloadFromTheEndStartsAtTheTop_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("period") << "period";
+        QTest::newRow("filter") << "filter";
+        QTest::newRow("retry") << "retry";
+    }
+    void reloadFromTheEndStartsAtTheTop()
+    {
+        QFETCH(QString, how);
+        Fixture t;
+        t.server.enqueueJson("GET", kReport, page(vouchers(20), true, 40));
+        t.server.enqueueJson("GET", kReport, page(vouchers(20, QStringLiteral("S-"), 21), false, 40));
+        if (how == u"retry")
+            t.server.enqueueJson("GET", kReport, Json{{"message", "Busy"}}, 500);
+        t.server.enqueueJson("GET", kReport, page(vouchers(20, QStringLiteral("NEW-")), true, 60), 200, 150);
+        t.open();
+        t.scrollToEnd();
+        QVERIFY(t.server.waitForRequests(kReport, 2));
+        QTRY_COMPARE(t.state()->rows().size(), 40);
+        t.scrollToEnd();
+        QVERIFY(t.screen->list()->verticalScrollBar()->value() > 0);
+
+        if (how == u"period") {
+            t.clickIn(t.openSheet(QStringLiteral("Period")), QStringLiteral("Last Month"));
+        } else if (how == u"filter") {
+            ReportSheet *sheet = t.openSheet(QStringLiteral("Filters"));
+            t.clickIn(sheet, QStringLiteral("Sale"));
+            t.clickIn(sheet, QStringLiteral("Apply"));
+        } else {
+            QTest::keyClick(t.screen->list(), Qt::Key_F5);
+            QTRY_VERIFY(qobject_cast<ErrorView *>(t.body()));
+            QTest::mouseClick(qobject_cast<ErrorView *>(t.body())->retryButton(), Qt::LeftButton);
+        }
+        const int reloadRequest = how == u"retry" ? 4 : 3;
+        QTRY_VERIFY(t.state()->isLoading());   // the sheets hand their choice over on the next turn
+        QCOMPARE(t.screen->list()->verticalScrollBar()->value(), 0);
+        QVERIFY(t.server.waitForRequests(kReport, reloadRequest));
+        QCOMPARE(queryValue(t.lastReport(), QStringLiteral("page")), QStringLiteral("1"));
+        QTRY_COMPARE(t.state()->rows().size(), 20);
+        QCOMPARE(t.state()->rows().first().billNo, QStringLiteral("NEW-1"));
+        t.settleList();
+        QCOMPARE(t.screen->list()->verticalScrollBar()->value(), 0);
+        QCOMPARE(t.reports(), reloadRequest);
+        QVERIFY(!t.state()->isLoadingMore());
     }
 
     void noFurtherPageWithoutHasMore()

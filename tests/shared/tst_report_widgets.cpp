@@ -40,6 +40,35 @@ protected:
     }
 };
 
+// Rows that need two lines below a width and one line from it on: as a card whose text wraps
+// when the scroll bar takes its part of the width.
+class WrappingRows : public ReportRowDelegate<int>
+{
+public:
+    using ReportRowDelegate::ReportRowDelegate;
+    int oneLineFrom = 0;
+
+protected:
+    int rowHeight(const int &, int width) const override { return width >= oneLineFrom ? 30 : 60; }
+    void paintRow(QPainter *p, const QRect &rect, const int &row, const ReportRowState &) const override
+    {
+        p->drawText(rect, QString::number(row));
+    }
+};
+
+// Counts how often a widget is shown or hidden.
+class VisibilityCounter : public QObject
+{
+public:
+    int changes = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            ++changes;
+        return false;
+    }
+};
+
 QList<int> numbers(int first, int count)
 {
     QList<int> out;
@@ -132,6 +161,69 @@ private slots:
         QCOMPARE(nearEnd.size(), 1);
         l.bar()->setValue(l.bar()->maximum());
         QCOMPARE(nearEnd.size(), 2);
+    }
+
+    // Rows that wrap when the scroll bar narrows the view: at every height around the one where
+    // the rows stop needing the bar, the list settles (nothing more comes and goes) and the rows
+    // keep the width they had, so their heights cannot feed back into the bar.
+    void listSettlesAtTheScrollBarThreshold()
+    {
+        ReportListModel<int> model{[](const int &n) { return QString::number(n); }};
+        ReportListView view;
+        auto *rows = new WrappingRows(&view);
+        view.setRowModel(&model, rows);
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // One line at the full width, two once the bar takes its part.
+        const int barWidth = view.verticalScrollBar()->sizeHint().width();
+        rows->oneLineFrom = 400 - 24 - barWidth / 2;
+        model.append(numbers(0, 10));
+        const int shortContent = 10 * (30 + 12) + 24;
+        const int tallContent = 10 * (60 + 12) + 24;
+
+        VisibilityCounter counter;
+        view.verticalScrollBar()->parentWidget()->installEventFilter(&counter);
+        view.verticalScrollBar()->installEventFilter(&counter);
+        // Each round runs the layout the view would run after its resize timer, then what that
+        // layout set off (bounded: a list that never settles keeps posting work).
+        auto rounds = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                view.doItemsLayout();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+        };
+        const int width = view.viewport()->width();
+        int lastScrolling = -1;
+        for (int height = shortContent - 40; height <= tallContent + 40; height += 8) {
+            view.resize(400, height);
+            rounds(3);
+            counter.changes = 0;
+            rounds(6);
+            QVERIFY2(counter.changes == 0, qPrintable(QStringLiteral("the bar came and went %1 times at height %2")
+                                                          .arg(counter.changes)
+                                                          .arg(height)));
+            QCOMPARE(view.viewport()->width(), width);
+            if (view.verticalScrollBar()->maximum() > 0)
+                lastScrolling = height;
+        }
+        // The rows need scrolling up to the height that holds them all, and none from there on.
+        QVERIFY(lastScrolling >= tallContent - 8 && lastScrolling < tallContent);
+        QCOMPARE(view.verticalScrollBar()->maximum(), 0);
+    }
+
+    // A reload takes the list back to its top before its first page comes, so that page is not
+    // "near the end" by itself.
+    void reloadGoesBackToTheTop()
+    {
+        List l;
+        l.model.append(numbers(0, 40));
+        QTRY_VERIFY(l.bar()->maximum() > 0);
+        l.bar()->setValue(l.bar()->maximum());
+        QSignalSpy restarted(&l.view, &ReportListView::restarted);
+        l.model.announceReload();
+        QCOMPARE(restarted.size(), 1);
+        QCOMPARE(l.bar()->value(), 0);
     }
 
     void rowsThatDoNotFillTheViewSayTheEndIsNear()

@@ -8,6 +8,7 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/reports/report_state_stack.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
@@ -121,8 +122,13 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
 
     m_body = new ReportStateStack(new LoadingView, tr("Reload"), this);
     m_content = new QWidget(m_body);
-    auto *content = new QVBoxLayout(m_content);
-    content->setContentsMargins(12, 12, 12, 0);
+    auto *page = new QVBoxLayout(m_content);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    // Hero, filters and alerts scroll away; the tab bar then stays at the top over its tab.
+    auto *header = new QWidget(m_content);
+    auto *content = new QVBoxLayout(header);
+    content->setContentsMargins(12, 12, 12, 10);
     content->setSpacing(10);
     content->addWidget(buildHero());
     content->addWidget(buildFilters());
@@ -139,6 +145,10 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     m_alerts->setContentsMargins(0, 0, 0, 0);
     content->addWidget(m_alertBox);
 
+    auto *tabsHost = new QWidget(m_content);
+    auto *tabsColumn = new QVBoxLayout(tabsHost);
+    tabsColumn->setContentsMargins(12, 0, 12, 0);
+    tabsColumn->setSpacing(10);
     m_tabBar = new QTabBar(m_content);
     m_tabBar->setObjectName(QStringLiteral("Accounting tabs"));
     m_tabBar->setAccessibleName(tr("Accounting tabs"));
@@ -146,7 +156,7 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     m_tabBar->setDrawBase(false);
     for (const QString &title : AccountingReportsState::tabTitles())
         m_tabBar->addTab(Accessibility::literal(title));
-    content->addWidget(m_tabBar);
+    tabsColumn->addWidget(m_tabBar);
 
     m_tabs = new QStackedWidget(m_content);
     m_tabs->addWidget(buildDayBookTab());
@@ -160,18 +170,25 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
         m_overviewTabs << scroll;
         m_tabs->addWidget(scroll);
     }
-    content->addWidget(m_tabs, 1);
+    tabsColumn->addWidget(m_tabs, 1);
+    m_page = new ReportScrollPage(m_content);
+    m_page->setHeader(header);
+    m_page->setBody(tabsHost, m_dayBookList);
+    for (QScrollArea *tab : std::as_const(m_overviewTabs))
+        m_page->chain(tab);
+    page->addWidget(m_page, 1);
+    connect(m_dayBookList, &ReportListView::restarted, m_page, &ReportScrollPage::scrollToTop);
 
     m_body->setContent(m_content);
     col->addWidget(m_body, 1);
 
     connect(m_state, &AccountingReportsState::changed, this, &AccountingReportsScreen::refresh);
     connect(m_state, &AccountingReportsState::pageFailed, this, &AccountingReportsScreen::toast);
-    connect(m_body, &ReportStateStack::retry, this, [this] { m_state->load(true, true); });
+    connect(m_body, &ReportStateStack::retry, this, [this] { m_state->load(true); });
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) { m_state->setTab(index); });
     // The desktop's pull-to-refresh: the day book reloads alone, the other tabs reload everything.
     auto *refreshKey = new QShortcut(QKeySequence::Refresh, this);
-    connect(refreshKey, &QShortcut::activated, this, [this] { m_state->load(!m_state->isDayBook(), true); });
+    connect(refreshKey, &QShortcut::activated, this, [this] { m_state->load(!m_state->isDayBook()); });
 
     m_tabBar->setCurrentIndex(m_state->tabIndex());
     refresh();
@@ -210,7 +227,7 @@ void AccountingReportsScreen::buildAppBar()
     reload->setIcon(Icons::icon(QStringLiteral("refresh"), Qt::white, 22));
     reload->setIconSize(QSize(22, 22));
     reload->setStyleSheet(barButton);
-    connect(reload, &QPushButton::clicked, this, [this] { m_state->load(true, true); });
+    connect(reload, &QPushButton::clicked, this, [this] { m_state->load(true); });
     m_appBar->addWidget(gst);
     m_appBar->addWidget(m_exportMenu);
     m_appBar->addWidget(reload);
@@ -384,9 +401,9 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
 
     m_dayBookList->viewport()->installEventFilter(this);
     connect(m_dayBookList, &ReportListView::nearEnd, m_state, &AccountingReportsState::onDayBookNearEnd);
-    connect(m_dayBookList, &ReportListView::refreshRequested, this, [this] { m_state->load(false, true); });
+    connect(m_dayBookList, &ReportListView::refreshRequested, this, [this] { m_state->load(false); });
     connect(m_dayBookList, &ReportListView::rowActivated, this, [this](int row, const QString &) { showDayBookDetails(row); });
-    connect(m_dayBookEmpty, &ErrorView::retry, this, [this] { m_state->load(false, true); });
+    connect(m_dayBookEmpty, &ErrorView::retry, this, [this] { m_state->load(false); });
     return tab;
 }
 

@@ -24,6 +24,7 @@ class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
 class ReportListView;
+class ReportScrollPage;
 class ReportStateStack;
 
 // The screen at "/accounting-reports": the day book, trial balance, profit and loss and balance
@@ -40,6 +41,7 @@ public:
 
     AccountingReportsState *state() const { return m_state; }
     ReportListView *dayBookList() const { return m_dayBookList; }
+    ReportScrollPage *page() const { return m_page; }
     DayBookRowDelegate *dayBookDelegate() const { return m_delegate; }
     QTabBar *tabBar() const { return m_tabBar; }
 
@@ -99,6 +101,7 @@ private:
     QWidget *m_tableHeading = nullptr;
     QStackedLayout *m_dayBookStack = nullptr;
     ReportListView *m_dayBookList = nullptr;
+    ReportScrollPage *m_page = nullptr;
     DayBookRowDelegate *m_delegate = nullptr;
     ErrorView *m_dayBookEmpty = nullptr;
     QList<QScrollArea *> m_overviewTabs;

@@ -44,8 +44,15 @@ AccountingReportsState::AccountingReportsState(PosApi api, Session session, QStr
                                                PreferenceStore *store, QObject *parent)
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_requestedTab(std::move(tab)),
       m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); }), m_store(store),
-      m_rows(new DayBookListModel(rowText, this))
+      m_dayBook(new DayBookPaging(
+          [this](const AccountingFilterSnapshot &f, qint64 page) { return dayBookPage(f, page, kPageSize); },
+          [](const AccountingDayBookResponse &r) { return r.items; },
+          PagedRules::replyFlag<AccountingDayBookResponse>(), rowText, this))
 {
+    // The day book refreshes in place: its rows stay under the refresh bar until the new ones come.
+    m_dayBook->setReloadMode(PagedReportBase::Reload::KeepRows);
+    connect(m_dayBook, &PagedReportBase::changed, this, &AccountingReportsState::changed);
+    connect(m_dayBook, &PagedReportBase::moreFailed, this, &AccountingReportsState::pageFailed);
     const QDate now = today();
     m_from = QDate(now.year(), now.month(), 1);
     m_to = now;
@@ -57,7 +64,7 @@ AccountingReportsState::AccountingReportsState(PosApi api, Session session, QStr
     m_searchTimer.setInterval(kSearchPauseMs);
     connect(&m_searchTimer, &QTimer::timeout, this, [this] {
         persistWorkspace();
-        load(false, true);
+        load(false);
     });
 }
 
@@ -108,7 +115,7 @@ QCoro::Task<> AccountingReportsState::start()
 {
     if (m_requestedTab.trimmed().toLower() == u"daybook")
         restoreWorkspace();
-    co_await load(true, true);
+    co_await load(true);
 }
 
 void AccountingReportsState::restoreWorkspace()
@@ -150,45 +157,30 @@ QCoro::Task<AccountingDayBookResponse> AccountingReportsState::dayBookPage(const
                                    f.search, page, size);
 }
 
-QCoro::Task<> AccountingReportsState::load(bool withOverview, bool withDayBook)
+QCoro::Task<> AccountingReportsState::load(bool withOverview)
 {
-    const RequestGeneration::Ticket ticket = m_generation.next();
     // What the server holds may have changed: the next export fetches afresh.
     m_dayBookExportCache->clear();
-    const bool first = !m_overview || !m_dayBook;
-    m_loading = first;
-    m_refreshing = !first;
-    m_error.reset();
-    if (withDayBook) {
-        m_dayBookPage = 1;
-        m_loadingMore = false;
-    }
-    emit changed();
-
     const AccountingFilterSnapshot filters = currentFilters();
+    const DayBookPaging::Ticket ticket = m_dayBook->beginReload(filters);
+
     QPointer<AccountingReportsState> self(this);
     std::optional<QString> failure;
     std::optional<QCoro::Task<std::optional<AccountingOverviewResponse>>> overviewTask;
-    std::optional<QCoro::Task<std::optional<AccountingDayBookResponse>>> dayBookTask;
     if (withOverview)
         overviewTask.emplace(settle(m_api.accountingOverview(m_session, ReportText::isoDate(filters.from),
                                                              ReportText::isoDate(filters.to)),
                                     &failure));
-    if (withDayBook)
-        dayBookTask.emplace(settle(dayBookPage(filters, 1, kPageSize), &failure));
+    auto dayBookTask = settle(dayBookPage(filters, 1, kPageSize), &failure);
     std::optional<AccountingOverviewResponse> overview;
-    std::optional<AccountingDayBookResponse> dayBook;
     if (overviewTask)
         overview = co_await std::move(*overviewTask);
-    if (dayBookTask)
-        dayBook = co_await std::move(*dayBookTask);
-    if (!self || !m_generation.isCurrent(ticket))
+    std::optional<AccountingDayBookResponse> dayBook = co_await std::move(dayBookTask);
+    if (!self || !m_dayBook->isCurrent(ticket))
         co_return;
 
     if (failure) {
-        m_loading = m_refreshing = m_loadingMore = false;
-        m_error = *failure;
-        emit changed();
+        m_dayBook->failReload(ticket, *failure);
         co_return;
     }
     if (withOverview) {
@@ -196,50 +188,18 @@ QCoro::Task<> AccountingReportsState::load(bool withOverview, bool withDayBook)
         m_overviewFilters = filters;
         ++m_overviewVersion;
     }
-    if (withDayBook) {
-        m_rows->clear();
-        m_rows->append(dayBook->items);
-        m_dayBook = std::move(dayBook);
-        m_dayBookFilters = filters;
-        m_dayBookPage = 1;
-    }
-    m_loading = m_refreshing = false;
-    emit changed();
+    m_dayBook->applyFirstPage(ticket, std::move(*dayBook));
 }
 
 void AccountingReportsState::onDayBookNearEnd()
 {
-    if (!isDayBook() || m_loading || m_refreshing || m_loadingMore || !m_dayBook || !m_dayBook->hasMore)
-        return;
-    loadMoreDayBook();
+    if (isDayBook())
+        m_dayBook->onNearEnd();
 }
 
 QCoro::Task<> AccountingReportsState::loadMoreDayBook()
 {
-    if (!m_dayBook || !m_dayBook->hasMore || m_loadingMore)
-        co_return;
-    const RequestGeneration::Ticket ticket = m_generation.current();
-    const qint64 page = m_dayBookPage + 1;
-    // The further page continues the list on screen, so it asks with the filters that list was
-    // loaded with, not with a search still being typed.
-    const AccountingFilterSnapshot filters = m_dayBookFilters;
-    m_loadingMore = true;
-    emit changed();
-    QPointer<AccountingReportsState> self(this);
-    std::optional<QString> failure;
-    std::optional<AccountingDayBookResponse> reply = co_await settle(dayBookPage(filters, page, kPageSize), &failure);
-    if (!self || !m_generation.isCurrent(ticket))
-        co_return;
-    m_loadingMore = false;
-    if (failure) {
-        emit pageFailed(*failure);
-        emit changed();
-        co_return;
-    }
-    m_rows->append(reply->items);
-    m_dayBook = std::move(reply);
-    m_dayBookPage = page;
-    emit changed();
+    return m_dayBook->loadMore();
 }
 
 void AccountingReportsState::setTab(int index)
@@ -256,7 +216,7 @@ void AccountingReportsState::setDateRange(const QDate &from, const QDate &to)
     m_from = from;
     m_to = to;
     persistWorkspace();
-    load(true, true);
+    load(true);
 }
 
 std::pair<QDate, QDate> AccountingReportsState::quickDateRange(QuickDate quick, const QDate &today)
@@ -294,14 +254,14 @@ void AccountingReportsState::clearFilters()
     m_dayBookType = QStringLiteral("all");
     m_searchText.clear();
     persistWorkspace();
-    load(true, true);
+    load(true);
 }
 
 void AccountingReportsState::setDayBookType(const QString &type)
 {
     m_dayBookType = isDayBookType(type) ? type : QStringLiteral("all");
     persistWorkspace();
-    load(false, true);
+    load(false);
 }
 
 void AccountingReportsState::setSearchText(const QString &text)
@@ -316,24 +276,27 @@ QString AccountingReportsState::periodText() const
 }
 
 AccountingFilterSnapshot AccountingReportsState::overviewFilters() const { return m_overviewFilters; }
-AccountingFilterSnapshot AccountingReportsState::dayBookFilters() const { return m_dayBookFilters; }
+AccountingFilterSnapshot AccountingReportsState::dayBookFilters() const
+{
+    return m_dayBook->loadedQuery().value_or(m_dayBookFilters);
+}
 
 AccountingFilterSnapshot AccountingReportsState::exportFilters() const
 {
-    return isDayBook() ? m_dayBookFilters : m_overviewFilters;
+    return isDayBook() ? dayBookFilters() : m_overviewFilters;
 }
 
 QCoro::Task<QList<AccountingDayBookItem>> AccountingReportsState::dayBookRowsForExport() const
 {
-    if (!m_dayBook)
+    if (!m_dayBook->reply())
         co_return QList<AccountingDayBookItem>{};
-    const QList<AccountingDayBookItem> loaded = m_rows->rows();
-    if (loaded.size() >= m_dayBook->totalCount)
-        co_return loaded;
     // Copies only: the screen may reload or go while the pages come.
+    const DayBookPaging::Rows taken = m_dayBook->exportRows();
+    if (taken.rows.size() >= m_dayBook->reply()->totalCount)
+        co_return taken.rows;
     const PosApi api = m_api;
     const Session session = m_session;
-    const AccountingFilterSnapshot f = m_dayBookFilters;
+    const AccountingFilterSnapshot f = taken.query;
     const QString key = QStringList{ReportText::isoDate(f.from), ReportText::isoDate(f.to), f.type, f.search}.join(u'\n');
     co_return co_await ExportRowsCache<AccountingDayBookItem>::rows(m_dayBookExportCache, key, [api, session, f] {
         return fetchAllPages(
@@ -378,7 +341,7 @@ QList<AccountingAlert> AccountingReportsState::alerts() const
             break;
         }
     }
-    if (isDayBook() && (!m_dayBook || m_dayBook->totalCount == 0))
+    if (isDayBook() && (!dayBook() || dayBook()->totalCount == 0))
         out << AccountingAlert{QStringLiteral("info"), QStringLiteral("No day-book entries"),
                                QStringLiteral("Try a wider period or clear filters."), QColor(0x6B, 0x72, 0x80)};
     return out;

@@ -4,11 +4,11 @@
 #include "core/models/accounting_models.h"
 #include "core/models/session.h"
 #include "core/reports/export_rows_cache.h"
-#include "core/reports/request_generation.h"
-#include "shared/reports/report_list_view.h"
+#include "core/reports/paged_report.h"
 
 #include <QColor>
 #include <QCoroTask>
+#include <algorithm>
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
@@ -53,6 +53,8 @@ struct AccountingFilterSnapshot
     QString search;
 };
 
+using DayBookPaging = PagedReport<AccountingFilterSnapshot, AccountingDayBookResponse, AccountingDayBookItem>;
+
 // The data and requests of the accounting reports, without pixels: the overview (trial balance,
 // profit and loss, balance sheet) and the day book of one period, the saved workspace, the filters
 // and the alerts. The server computes every figure; nothing here adds amounts up.
@@ -74,7 +76,8 @@ public:
 
     // Restores the workspace when the route asked for the day book, then loads both parts.
     QCoro::Task<> start();
-    QCoro::Task<> load(bool withOverview = true, bool withDayBook = true);
+    // The day book's page 1 and, with it, the overview; both under the day book's newest load.
+    QCoro::Task<> load(bool withOverview = true);
     QCoro::Task<> loadMoreDayBook();
     // The day-book list came within reach of its end.
     void onDayBookNearEnd();
@@ -97,17 +100,18 @@ public:
     QString periodText() const;
     QString dayBookType() const { return m_dayBookType; }
     QString searchText() const { return m_searchText; }
-    bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_refreshing; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    std::optional<QString> error() const { return m_error; }
+    bool isLoading() const { return m_dayBook->isLoading() || (m_dayBook->isRefreshing() && !m_overview); }
+    bool isRefreshing() const { return m_dayBook->isRefreshing() && m_overview; }
+    bool isLoadingMore() const { return m_dayBook->isLoadingMore(); }
+    std::optional<QString> error() const { return m_dayBook->error(); }
     const std::optional<AccountingOverviewResponse> &overview() const { return m_overview; }
-    const std::optional<AccountingDayBookResponse> &dayBook() const { return m_dayBook; }
+    const std::optional<AccountingDayBookResponse> &dayBook() const { return m_dayBook->reply(); }
     // Raised each time a new overview is applied, so views rebuild only then.
     quint64 overviewVersion() const { return m_overviewVersion; }
-    const QList<AccountingDayBookItem> &dayBookRows() const { return m_rows->rows(); }
-    DayBookListModel *dayBookModel() const { return m_rows; }
-    qint64 dayBookPage() const { return m_dayBookPage; }
+    const QList<AccountingDayBookItem> &dayBookRows() const { return m_dayBook->rows(); }
+    DayBookListModel *dayBookModel() const { return m_dayBook->model(); }
+    DayBookPaging *dayBookPaging() const { return m_dayBook; }
+    qint64 dayBookPage() const { return std::max<qint64>(1, m_dayBook->page()); }
     const Session &session() const { return m_session; }
     QList<AccountingAlert> alerts() const;
 
@@ -153,7 +157,7 @@ private:
     QString m_requestedTab;
     Clock m_clock;
     PreferenceStore *m_store;
-    RequestGeneration m_generation;
+    DayBookPaging *m_dayBook;
     // The day book rows an export fetched, for the next export on the same filters until a reload.
     std::shared_ptr<ExportRowsCache<AccountingDayBookItem>> m_dayBookExportCache =
         std::make_shared<ExportRowsCache<AccountingDayBookItem>>();
@@ -164,15 +168,8 @@ private:
     QDate m_to;
     QString m_dayBookType = QStringLiteral("all");
     QString m_searchText;
-    qint64 m_dayBookPage = 1;
-    bool m_loading = true;
-    bool m_refreshing = false;
-    bool m_loadingMore = false;
-    std::optional<QString> m_error;
     std::optional<AccountingOverviewResponse> m_overview;
-    std::optional<AccountingDayBookResponse> m_dayBook;
     AccountingFilterSnapshot m_overviewFilters;
-    AccountingFilterSnapshot m_dayBookFilters;
-    DayBookListModel *m_rows;
+    AccountingFilterSnapshot m_dayBookFilters;   // until the day book has loaded
     quint64 m_overviewVersion = 0;
 };

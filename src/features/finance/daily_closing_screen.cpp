@@ -78,36 +78,25 @@ DailyClosingState::DailyClosingState(PosApi api, Session session, Clock clock, Q
     : QObject(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),
-      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
+      m_book(new PagedReport<QDate, CashBankBookResponse, CashBankBookRow>(
+          [this](const QDate &day, qint64) {
+              const QString dayText = ReportText::isoDate(day);
+              return m_api.cashBankBook(m_session, dayText, dayText, QStringLiteral("cash"), 1, 200, QString(),
+                                        std::nullopt);
+          },
+          [](const CashBankBookResponse &r) { return r.items; },
+          [](const CashBankBookResponse &, const PagedReportBase::PageFacts &) { return false; }, {}, this))
 {
     m_date = m_clock().date();
+    // The figures of the day shown stay until the next day's come.
+    m_book->setReloadMode(PagedReportBase::Reload::KeepRows);
+    connect(m_book, &PagedReportBase::changed, this, &DailyClosingState::changed);
 }
 
 QCoro::Task<> DailyClosingState::load()
 {
-    QPointer<DailyClosingState> self(this);
-    const quint64 id = ++m_requestId;
-    const QDate day = m_date;
-    m_loading = true;
-    m_error.reset();
-    emit changed();
-    const QString dayText = ReportText::isoDate(day);
-    try {
-        CashBankBookResponse reply =
-            co_await m_api.cashBankBook(m_session, dayText, dayText, QStringLiteral("cash"), 1, 200, QString(), std::nullopt);
-        if (!self || id != m_requestId)
-            co_return;
-        m_data = std::move(reply);
-        m_shownDay = day;
-        m_loading = false;
-        emit changed();
-    } catch (const AppError &e) {
-        if (!self || id != m_requestId)
-            co_return;
-        m_error = e.text();
-        m_loading = false;
-        emit changed();
-    }
+    return m_book->reload(m_date);
 }
 
 void DailyClosingState::setDate(const QDate &day)
@@ -151,11 +140,11 @@ ClosingStatus DailyClosingState::statusOf(const QString &countText, double expec
 
 std::optional<DailyClosingExport> DailyClosingState::beginExport()
 {
-    if (m_exporting || !m_data || !m_shownDay)
+    if (m_exporting || !data() || !shownDay())
         return std::nullopt;
     m_exporting = true;
     emit changed();
-    return DailyClosingExport{*m_shownDay, *m_data, m_countText, m_notes, m_session.companyName, m_session.userName};
+    return DailyClosingExport{*shownDay(), *data(), m_countText, m_notes, m_session.companyName, m_session.userName};
 }
 
 void DailyClosingState::endExport()

@@ -4,6 +4,7 @@
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
+#include "core/reports/paged_report.h"
 #include "shared/reports/report_exporter.h"
 
 #include <QByteArray>
@@ -60,11 +61,11 @@ public:
     void setDate(const QDate &day);   // then load
 
     QDate date() const { return m_date; }
-    std::optional<QDate> shownDay() const { return m_shownDay; }
-    bool isLoading() const { return m_loading; }
+    std::optional<QDate> shownDay() const { return m_book->loadedQuery(); }
+    bool isLoading() const { return m_book->isLoading() || m_book->isRefreshing(); }
     bool isExporting() const { return m_exporting; }
-    const std::optional<QString> &error() const { return m_error; }
-    const std::optional<CashBankBookResponse> &data() const { return m_data; }
+    const std::optional<QString> &error() const { return m_book->error(); }
+    const std::optional<CashBankBookResponse> &data() const { return m_book->reply(); }
     QDateTime now() const { return m_clock(); }
     const Session &session() const { return m_session; }
 
@@ -80,7 +81,7 @@ public:
     static double difference(const QString &countText, double expected);
     // Compared in whole millionths of a rupee, so a paisa over or under never reads as matched.
     static ClosingStatus statusOf(const QString &countText, double expected);
-    double expected() const { return m_data ? m_data->cashClosing : 0; }
+    double expected() const { return data() ? data()->cashClosing : 0; }
     ClosingStatus status() const { return statusOf(m_countText, expected()); }
 
     std::optional<DailyClosingExport> beginExport();
@@ -96,14 +97,11 @@ private:
     Session m_session;
     Clock m_clock;
     QDate m_date;
-    std::optional<QDate> m_shownDay;
-    std::optional<CashBankBookResponse> m_data;
+    // The cash book of one day, in one reply.
+    PagedReport<QDate, CashBankBookResponse, CashBankBookRow> *m_book;
     QString m_countText;
     QString m_notes;
-    quint64 m_requestId = 0;
-    bool m_loading = true;
     bool m_exporting = false;
-    std::optional<QString> m_error;
 };
 
 // The screen at "/daily-closing": one day's cash as the server reports it, the counted cash and

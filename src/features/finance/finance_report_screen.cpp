@@ -41,32 +41,29 @@ FinanceMovement financeReportMovement(const PaymentReportItem &item)
 
 FinanceReportState::FinanceReportState(PosApi api, Session session, QDateTime now, QObject *parent)
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session)),
-      m_from(QDate(now.date().year(), now.date().month(), 1)), m_to(now.date())
+      m_from(QDate(now.date().year(), now.date().month(), 1)), m_to(now.date()),
+      m_report(new PagedReport<PaymentReportQuery, PaymentReportResponse, PaymentReportItem>(
+          [this](const PaymentReportQuery &q, qint64) {
+              return m_api.paymentReport(m_session, q.from, q.to, kPageSize, q.partyType, q.txnType, q.search);
+          },
+          [](const PaymentReportResponse &r) { return r.items; },
+          [](const PaymentReportResponse &, const PagedReportBase::PageFacts &) { return false; },
+          [](const PaymentReportItem &item) {
+              const FinanceMovement m = financeReportMovement(item);
+              return QStringList{m.shownTitle(), m.subtitle(), m.dateText(), m.amountText(), m.balanceText()}.join(
+                  QStringLiteral(", "));
+          },
+          this))
 {
+    m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    connect(m_report, &PagedReportBase::changed, this, &FinanceReportState::changed);
 }
 
 QCoro::Task<> FinanceReportState::load()
 {
-    const quint64 generation = ++m_generation;
-    m_loading = true;
-    m_error.reset();
-    emit changed();
-    QPointer<FinanceReportState> self(this);
     const QString format = QStringLiteral("yyyy-MM-dd");
-    try {
-        PaymentReportResponse reply = co_await m_api.paymentReport(m_session, m_from.toString(format), m_to.toString(format),
-                                                                    kPageSize, m_partyType, m_txnType, m_search.trimmed());
-        if (!self || generation != m_generation)
-            co_return;
-        m_report = std::move(reply);
-    } catch (const std::exception &e) {
-        if (!self || generation != m_generation)
-            co_return;
-        const auto *app = dynamic_cast<const AppError *>(&e);
-        m_error = app ? app->text() : QString::fromUtf8(e.what());
-    }
-    m_loading = false;
-    emit changed();
+    return m_report->reload(
+        PaymentReportQuery{m_from.toString(format), m_to.toString(format), m_partyType, m_txnType, m_search.trimmed()});
 }
 
 // ---- rows ----
@@ -224,12 +221,7 @@ void FinanceReportScreen::buildBody()
     col->addWidget(chips);
 
     m_listStack = new QStackedWidget(content);
-    m_model = new ReportListModel<PaymentReportItem>(
-        [](const PaymentReportItem &item) {
-            const FinanceMovement m = financeReportMovement(item);
-            return QStringList{m.shownTitle(), m.subtitle(), m.dateText(), m.amountText(), m.balanceText()}.join(QStringLiteral(", "));
-        },
-        this);
+    m_model = m_state->model();
     m_delegate = new FinanceReportRowDelegate(this);
     m_delegate->setRowMargins(QMargins(0, 0, 0, 0));
     m_list = new ReportListView(m_listStack);
@@ -310,9 +302,6 @@ void FinanceReportScreen::refresh()
     m_receipt->setText(AppFormatters::currency(report.totalReceipt));
     m_payment->setText(AppFormatters::currency(report.totalPayment));
     m_refund->setText(AppFormatters::currency(report.totalRefund));
-    m_model->clear();
-    m_delegate->clearHeights();
-    m_model->append(report.items);
     m_listStack->setCurrentWidget(report.items.isEmpty() ? static_cast<QWidget *>(m_empty) : m_list);
     m_stack->setCurrentWidget(m_body);
 }

@@ -3,6 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
+#include "core/reports/paged_report.h"
 #include "features/finance/widgets/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
 
@@ -27,6 +28,16 @@ FinanceMovement financeReportMovement(const PaymentReportItem &item);
 
 // The payment report's filters and its last reply, apart from its pixels. Only the newest load's
 // outcome is applied.
+// What one load of the payment report asks for.
+struct PaymentReportQuery
+{
+    QString from;
+    QString to;
+    QString partyType;
+    QString txnType;
+    QString search;
+};
+
 class FinanceReportState : public QObject
 {
     Q_OBJECT
@@ -41,9 +52,11 @@ public:
     QDate toDate() const { return m_to; }
     const QString &txnType() const { return m_txnType; }
     const QString &partyType() const { return m_partyType; }
-    bool isLoading() const { return m_loading; }
-    const std::optional<QString> &error() const { return m_error; }
-    const std::optional<PaymentReportResponse> &report() const { return m_report; }
+    // A reload shows the loader again, the last reply staying behind it.
+    bool isLoading() const { return m_report->isLoading() || m_report->isRefreshing(); }
+    const std::optional<QString> &error() const { return m_report->error(); }
+    const std::optional<PaymentReportResponse> &report() const { return m_report->reply(); }
+    ReportListModel<PaymentReportItem> *model() const { return m_report->model(); }
 
     void setFrom(const QDate &day) { m_from = day; }
     void setTo(const QDate &day) { m_to = day; }
@@ -64,10 +77,8 @@ private:
     QString m_txnType = QStringLiteral("all");
     QString m_partyType = QStringLiteral("all");
     QString m_search;
-    bool m_loading = true;
-    std::optional<QString> m_error;
-    std::optional<PaymentReportResponse> m_report;
-    quint64 m_generation = 0;
+    // One page of up to kPageSize vouchers.
+    PagedReport<PaymentReportQuery, PaymentReportResponse, PaymentReportItem> *m_report;
 };
 
 // Paints the report's vouchers as movement cards, without a widget per row.

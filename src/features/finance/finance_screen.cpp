@@ -95,8 +95,29 @@ QFrame *financeCard(QWidget *content, const QMargins &padding, QWidget *parent)
 // The hub's state
 
 FinanceHomeState::FinanceHomeState(PosApi api, Session session, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session))
+    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)),
+      m_day(new PagedReport<QDate, Day, PaymentReportItem>(
+          [this](const QDate &today, qint64) -> QCoro::Task<Day> {
+              const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
+              // Both requests leave together and are applied together.
+              auto reportTask = m_api.paymentReport(m_session, day, day, 10);
+              std::optional<QCoro::Task<AccountingOverviewResponse>> overviewTask;
+              if (showAdvancedActions())
+                  overviewTask.emplace(m_api.accountingOverview(m_session, day, day));
+              Day result{co_await std::move(reportTask), std::nullopt};
+              if (overviewTask)
+                  result.overview = co_await std::move(*overviewTask);
+              co_return result;
+          },
+          [](const Day &d) { return d.report.items; },
+          [](const Day &, const PagedReportBase::PageFacts &) { return false; }, {}, this))
 {
+    m_day->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_day->onPageApplied([this](const Day &d, qint64) {
+        m_report = d.report;
+        m_overview = d.overview;
+    });
+    connect(m_day, &PagedReportBase::changed, this, &FinanceHomeState::changed);
 }
 
 bool FinanceHomeState::showAdvancedActions() const
@@ -163,35 +184,7 @@ QList<PaymentReportItem> FinanceHomeState::recent() const
 
 QCoro::Task<> FinanceHomeState::load(QDate today)
 {
-    const quint64 generation = ++m_generation;
-    m_loading = true;
-    m_error.reset();
-    emit changed();
-    QPointer<FinanceHomeState> self(this);
-    const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
-    const bool withOverview = showAdvancedActions();
-    try {
-        // Both requests leave together and are applied together.
-        auto reportTask = m_api.paymentReport(m_session, day, day, 10);
-        std::optional<QCoro::Task<AccountingOverviewResponse>> overviewTask;
-        if (withOverview)
-            overviewTask.emplace(m_api.accountingOverview(m_session, day, day));
-        PaymentReportResponse report = co_await std::move(reportTask);
-        std::optional<AccountingOverviewResponse> overview;
-        if (overviewTask)
-            overview = co_await std::move(*overviewTask);
-        if (!self || generation != m_generation)
-            co_return;
-        m_report = std::move(report);
-        m_overview = std::move(overview);
-    } catch (const std::exception &e) {
-        if (!self || generation != m_generation)
-            co_return;
-        const auto *app = dynamic_cast<const AppError *>(&e);
-        m_error = app ? app->text() : QString::fromUtf8(e.what());
-    }
-    m_loading = false;
-    emit changed();
+    return m_day->reload(today);
 }
 
 // ---------------------------------------------------------------------------------------------

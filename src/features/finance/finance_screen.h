@@ -4,6 +4,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
+#include "core/reports/paged_report.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -71,8 +72,8 @@ public:
 
     const PosApi &api() const { return m_api; }
     const Session &session() const { return m_session; }
-    bool isLoading() const { return m_loading; }
-    const std::optional<QString> &error() const { return m_error; }
+    bool isLoading() const { return m_day->isLoading() || m_day->isRefreshing(); }
+    const std::optional<QString> &error() const { return m_day->error(); }
     const std::optional<PaymentReportResponse> &report() const { return m_report; }
     const std::optional<AccountingOverviewResponse> &overview() const { return m_overview; }
 
@@ -95,11 +96,15 @@ signals:
 private:
     PosApi m_api;
     Session m_session;
-    bool m_loading = true;
-    std::optional<QString> m_error;
+    // Today's movements and (for those who see it) today's overview, asked and applied together.
+    struct Day
+    {
+        PaymentReportResponse report;
+        std::optional<AccountingOverviewResponse> overview;
+    };
+    PagedReport<QDate, Day, PaymentReportItem> *m_day;
     std::optional<PaymentReportResponse> m_report;
     std::optional<AccountingOverviewResponse> m_overview;
-    quint64 m_generation = 0;
 };
 
 // The finance hub on "/finance": the day's money at a glance, warnings, the places of every

@@ -6,6 +6,7 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
@@ -180,7 +181,12 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
     m_errorView = new GstStateView({}, false, bodyHost);
     m_errorView->setObjectName(QStringLiteral("errorView"));
     m_content = new QWidget(bodyHost);
-    auto *content = new QVBoxLayout(m_content);
+    auto *page = new QVBoxLayout(m_content);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    // Hero and filters scroll away; the tab bar then stays at the top over its tab.
+    auto *header = new QWidget(m_content);
+    auto *content = new QVBoxLayout(header);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
     content->addWidget(buildHero());
@@ -192,7 +198,13 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
     m_refreshBar->setFixedHeight(2);
     m_refreshBar->setTextVisible(false);
     content->addWidget(m_refreshBar);
-    content->addWidget(buildTabs(), 1);
+    m_page = new ReportScrollPage(m_content);
+    m_page->setHeader(header);
+    m_page->setBody(buildTabs(), m_list);
+    for (QScrollArea *tab : m_content->findChildren<QScrollArea *>())
+        m_page->chain(tab);
+    page->addWidget(m_page, 1);
+    connect(m_list, &ReportListView::restarted, m_page, &ReportScrollPage::scrollToTop);
     m_body->addWidget(m_loadingView);
     m_body->addWidget(m_errorView);
     m_body->addWidget(m_content);

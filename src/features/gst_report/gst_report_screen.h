@@ -20,6 +20,7 @@ class QStackedLayout;
 class QTabBar;
 class QVBoxLayout;
 class ReportListView;
+class ReportScrollPage;
 
 // The page a GST tab shows when it has nothing (and the full-screen error view): a receipt icon,
 // the message (failures come without their leading "Exception: ") and "Reload".
@@ -53,6 +54,7 @@ public:
 
     GstReportScreenState *state() const { return m_state; }
     ReportListView *invoiceList() const { return m_list; }
+    ReportScrollPage *page() const { return m_page; }
     QTabBar *tabBar() const { return m_tabs; }
     QLineEdit *searchField() const { return m_search; }
     ExportMenuButton *exportMenu() const { return m_export; }
@@ -94,6 +96,7 @@ private:
     QVBoxLayout *m_hsnColumn = nullptr;
     QStackedLayout *m_invoiceStack = nullptr;
     ReportListView *m_list = nullptr;
+    ReportScrollPage *m_page = nullptr;
     GstInvoiceRowDelegate *m_delegate = nullptr;
     GstStateView *m_noInvoices = nullptr;
     quint64 m_shownVersion = 0;

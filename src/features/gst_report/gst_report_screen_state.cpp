@@ -32,8 +32,16 @@ GstReportScreenState::GstReportScreenState(PosApi api, Session session, routearg
                                            PreferenceStore *store, QObject *parent)
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_opening(std::move(opening)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })), m_store(store),
-      m_searchPause(new QTimer(this)), m_rows(new GstInvoiceListModel(rowText, this))
+      m_searchPause(new QTimer(this)),
+      m_report(new GstReportPaging([this](const GstReportQuery &q, qint64 page) { return request(q, page); },
+                                   [](const GstReportResponse &r) { return r.items; },
+                                   PagedRules::replyFlag<GstReportResponse>(), rowText, this))
 {
+    // The figures stay on screen under the refresh bar while a reload runs.
+    m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->onPageApplied([this](const GstReportResponse &, qint64) { ++m_dataVersion; });
+    connect(m_report, &PagedReportBase::changed, this, &GstReportScreenState::changed);
+    connect(m_report, &PagedReportBase::moreFailed, this, [this](const QString &text) { emit toast(shown(text)); });
     m_scope = normalizeScope(m_opening.scope);
     const QDateTime now = m_clock();
     m_from = m_opening.from ? m_opening.from->value() : dayStart(QDate(now.date().year(), now.date().month(), 1));
@@ -108,86 +116,34 @@ QCoro::Task<> GstReportScreenState::restoreWorkspaceAndLoad()
     co_await load();
 }
 
-QCoro::Task<GstReportResponse> GstReportScreenState::request(qint64 page) const
+QCoro::Task<GstReportResponse> GstReportScreenState::request(const GstReportQuery &q, qint64 page) const
 {
-    return m_api.gstReport(m_session, ReportText::isoDate(m_from), ReportText::isoDate(m_to), m_scope,
-                           m_search.trimmed(), page, pageSize);
+    return m_api.gstReport(m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.scope, q.search, page,
+                           pageSize);
+}
+
+std::optional<QString> GstReportScreenState::error() const
+{
+    const std::optional<QString> &failure = m_report->error();
+    return failure ? std::optional<QString>(shown(*failure)) : std::nullopt;
 }
 
 QCoro::Task<> GstReportScreenState::load()
 {
-    const auto ticket = m_generation.next();
     // What the server holds may have changed: the next export fetches afresh.
     m_exportCache->clear();
-    m_loading = !m_data.has_value();
-    m_refreshing = m_data.has_value();
-    m_loadingMore = false;
-    m_error.reset();
-    m_page = 1;
-    const Loaded asked{m_from, m_to, m_scope, m_search.trimmed()};
-    emit changed();
-
-    QPointer<GstReportScreenState> self(this);
-    std::optional<GstReportResponse> reply;
-    QString failure;
-    try {
-        reply = co_await request(1);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self || !m_generation.isCurrent(ticket))
-        co_return;
-    if (reply) {
-        m_rows->clear();
-        m_rows->append(reply->items);
-        m_data = std::move(*reply);
-        ++m_dataVersion;
-        m_loaded = asked;
-    } else {
-        m_error = shown(failure);
-    }
-    m_loading = false;
-    m_refreshing = false;
-    m_loadingMore = false;
-    emit changed();
+    return m_report->reload(GstReportQuery{m_from, m_to, m_scope, m_search.trimmed()});
 }
 
 QCoro::Task<> GstReportScreenState::loadMore()
 {
-    if (!m_data || !m_data->hasMore || m_loadingMore)
-        co_return;
-    const auto ticket = m_generation.current();
-    const qint64 next = m_page + 1;
-    m_loadingMore = true;
-    emit changed();
-
-    QPointer<GstReportScreenState> self(this);
-    std::optional<GstReportResponse> reply;
-    QString failure;
-    try {
-        reply = co_await request(next);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self || !m_generation.isCurrent(ticket))
-        co_return;
-    m_loadingMore = false;
-    if (reply) {
-        m_rows->append(reply->items);
-        m_data = std::move(*reply);
-        ++m_dataVersion;
-        m_page = next;
-    } else {
-        emit toast(shown(failure));
-    }
-    emit changed();
+    return m_report->loadMore();
 }
 
 void GstReportScreenState::onNearEnd()
 {
-    if (m_tab != gstexport::invoices || m_loading || m_refreshing || m_loadingMore || !m_data || !m_data->hasMore)
-        return;
-    loadMore();
+    if (m_tab == gstexport::invoices)
+        m_report->onNearEnd();
 }
 
 void GstReportScreenState::onSearchChanged(const QString &text)
@@ -241,23 +197,25 @@ void GstReportScreenState::setExporting(bool exporting)
 
 GstReportScreenState::ExportJob GstReportScreenState::exportJob() const
 {
-    ExportJob job{m_api, m_session, {}, {}, m_data.has_value(), m_data ? m_data->totalCount : 0, m_exportCache};
+    const std::optional<GstReportResponse> &data = m_report->reply();
+    ExportJob job{m_api, m_session, {}, {}, data.has_value(), data ? data->totalCount : 0, m_exportCache};
     gstexport::Content &c = job.content;
     c.tab = m_tab;
     c.companyName = m_session.companyName;
     // The figures on screen name the export; before any reply, what the screen asks for.
-    const Loaded source = m_loaded.value_or(Loaded{m_from, m_to, m_scope, m_search.trimmed()});
+    const GstReportQuery source =
+        m_report->loadedQuery().value_or(GstReportQuery{m_from, m_to, m_scope, m_search.trimmed()});
     c.from = source.from;
     c.to = source.to;
     c.scope = source.scope;
     job.search = source.search;
-    if (m_data) {
+    if (data) {
         if (m_tab == gstexport::summary)
-            c.buckets = m_data->buckets;
+            c.buckets = data->buckets;
         else if (m_tab == gstexport::hsn)
-            c.hsnItems = m_data->hsnItems;
+            c.hsnItems = data->hsnItems;
         else
-            c.invoices = m_rows->rows();
+            c.invoices = m_report->exportRows().rows;
     }
     return job;
 }

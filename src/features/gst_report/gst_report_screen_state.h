@@ -4,11 +4,11 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/reports/export_rows_cache.h"
-#include "core/reports/request_generation.h"
+#include "core/reports/paged_report.h"
 #include "features/gst_report/gst_report_export.h"
-#include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>
+#include <algorithm>
 #include <QDateTime>
 #include <QObject>
 #include <functional>
@@ -19,6 +19,17 @@ class PreferenceStore;
 class QTimer;
 
 using GstInvoiceListModel = ReportListModel<GstInvoiceItem>;
+
+// What one load of the report asks for; the figures on screen keep the one they were loaded with.
+struct GstReportQuery
+{
+    QDateTime from;
+    QDateTime to;
+    QString scope;
+    QString search;
+};
+
+using GstReportPaging = PagedReport<GstReportQuery, GstReportResponse, GstInvoiceItem>;
 
 // The data and requests of the GST report, without pixels: the opening values (or the saved
 // workspace when the screen was opened with nothing but defaults), full loads of page 1 where
@@ -82,16 +93,17 @@ public:
     bool isExporting() const { return m_exporting; }
     void setExporting(bool exporting);
 
-    GstInvoiceListModel *model() const { return m_rows; }
-    const QList<GstInvoiceItem> &rows() const { return m_rows->rows(); }
-    const std::optional<GstReportResponse> &data() const { return m_data; }
+    GstReportPaging *paging() const { return m_report; }
+    GstInvoiceListModel *model() const { return m_report->model(); }
+    const QList<GstInvoiceItem> &rows() const { return m_report->rows(); }
+    const std::optional<GstReportResponse> &data() const { return m_report->reply(); }
     // Grows each time a reply replaces the figures.
     quint64 dataVersion() const { return m_dataVersion; }
-    bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_refreshing; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    std::optional<QString> error() const { return m_error; }
-    qint64 page() const { return m_page; }
+    bool isLoading() const { return m_report->isLoading(); }
+    bool isRefreshing() const { return m_report->isRefreshing(); }
+    bool isLoadingMore() const { return m_report->isLoadingMore(); }
+    std::optional<QString> error() const;
+    qint64 page() const { return std::max<qint64>(1, m_report->page()); }
     int tab() const { return m_tab; }
     QString scope() const { return m_scope; }
     QDateTime from() const { return m_from; }
@@ -108,37 +120,22 @@ signals:
     void toast(const QString &text);
 
 private:
-    struct Loaded
-    {
-        QDateTime from;
-        QDateTime to;
-        QString scope;
-        QString search;
-    };
-    QCoro::Task<GstReportResponse> request(qint64 page) const;
+    QCoro::Task<GstReportResponse> request(const GstReportQuery &query, qint64 page) const;
 
     PosApi m_api;
     Session m_session;
     routeargs::GstReportArgs m_opening;
     Clock m_clock;
     PreferenceStore *m_store;
-    RequestGeneration m_generation;
     QTimer *m_searchPause;
+    GstReportPaging *m_report;
 
     int m_tab = 0;
     QDateTime m_from;
     QDateTime m_to;
     QString m_scope = QStringLiteral("sale");
     QString m_search;
-    qint64 m_page = 1;
-    bool m_loading = true;
-    bool m_refreshing = false;
-    bool m_loadingMore = false;
     bool m_exporting = false;
-    std::optional<QString> m_error;
-    std::optional<GstReportResponse> m_data;
     quint64 m_dataVersion = 0;
-    std::optional<Loaded> m_loaded;
     std::shared_ptr<ExportRowsCache<GstInvoiceItem>> m_exportCache = std::make_shared<ExportRowsCache<GstInvoiceItem>>();
-    GstInvoiceListModel *m_rows;
 };

@@ -11,8 +11,23 @@
 DueScreenState::DueScreenState(PosApi api, Session session, const QString &type, Clock clock, QObject *parent)
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_type(partyTypeFor(type)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_debounce(new QTimer(this)), m_rows(new DueListModel(accessibleText, this))
+      m_debounce(new QTimer(this)),
+      m_report(new PagedReport<DueQuery, DueSummaryResponse, DueSummaryItem>(
+          [this](const DueQuery &q, qint64 page) { return request(q, page); },
+          [](const DueSummaryResponse &r) { return r.items; },
+          // A page with no rows ends the paging, whatever the count says.
+          [](const DueSummaryResponse &r, const PagedReportBase::PageFacts &f) {
+              return (f.page == 1 || f.pageRows > 0) && (r.hasMore || f.loadedRows < r.totalCount);
+          },
+          accessibleText, this))
 {
+    m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    connect(m_report, &PagedReportBase::changed, this, &DueScreenState::changed);
+    connect(m_report, &PagedReportBase::moreFailed, this, &DueScreenState::toast);
+    connect(m_report, &PagedReportBase::reloadFailed, this, [this](const QString &text) {
+        if (!m_report->rows().isEmpty())
+            emit toast(text);
+    });
     const QDateTime now = m_clock();
     m_from = QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0));
     m_to = now;
@@ -49,17 +64,8 @@ QCoro::Task<DueSummaryResponse> DueScreenState::request(const DueQuery &query, q
 
 QCoro::Task<> DueScreenState::load(bool includeGroups)
 {
-    const auto ticket = m_generation.next();
-    const bool first = !m_loadedOnce;
-    m_loading = first;
-    m_refreshing = !first;
-    m_loadingMore = false;
-    m_error.reset();
-    m_page = 1;
-    m_hasMore = false;
-    emit changed();
-
     const DueQuery query = currentQuery();
+    const auto ticket = m_report->beginReload(query);
     QPointer<DueScreenState> self(this);
     // Both requests go out before either reply is awaited.
     std::optional<QCoro::Task<QList<LedgerGroup>>> groupsTask;
@@ -77,73 +83,28 @@ QCoro::Task<> DueScreenState::load(bool includeGroups)
     } catch (...) {
         failure = errorText(std::current_exception());
     }
-    if (!self || !m_generation.isCurrent(ticket))
+    if (!self || !m_report->isCurrent(ticket))
         co_return;
-    m_loading = false;
-    m_refreshing = false;
-    m_loadingMore = false;
-    m_loadedOnce = true;
-    if (reply) {
-        if (groups)
-            m_groups = std::move(*groups);
-        m_rows->clear();
-        m_rows->append(reply->items);
-        m_hasMore = reply->hasMore || m_rows->rowCount() < reply->totalCount;
-        m_summary = std::move(*reply);
-        m_shownQuery = query;
-        m_failedQuery.reset();
-        emit changed();
+    if (!reply) {
+        // The rows, groups and figures held stay; paging stops until a page 1 loads again.
+        m_failedQuery = query;
+        m_report->failReload(ticket, failure);
         co_return;
     }
-    // The rows, groups and figures held stay; paging stops until a page 1 loads again.
-    m_failedQuery = query;
-    if (m_rows->rowCount() == 0) {
-        m_error = failure;
-        emit changed();
-    } else {
-        emit changed();
-        emit toast(failure);
-    }
+    if (groups)
+        m_groups = std::move(*groups);
+    m_failedQuery.reset();
+    m_report->applyFirstPage(ticket, std::move(*reply));
 }
 
 QCoro::Task<> DueScreenState::loadMore()
 {
-    if (m_loading || m_refreshing || m_loadingMore || !m_hasMore || !m_shownQuery)
-        co_return;
-    const auto ticket = m_generation.current();
-    const int next = m_page + 1;
-    m_loadingMore = true;
-    emit changed();
-
-    const DueQuery query = *m_shownQuery;
-    QPointer<DueScreenState> self(this);
-    std::optional<DueSummaryResponse> reply;
-    QString failure;
-    try {
-        reply = co_await request(query, next);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self || !m_generation.isCurrent(ticket))
-        co_return;
-    m_loadingMore = false;
-    if (reply) {
-        m_rows->append(reply->items);
-        m_page = next;
-        // A page with no rows ends the paging, whatever the count says.
-        m_hasMore = !reply->items.isEmpty() && (reply->hasMore || m_rows->rowCount() < reply->totalCount);
-        m_summary = std::move(*reply);
-        emit changed();
-    } else {
-        emit changed();
-        emit toast(failure);
-    }
+    return m_report->loadMore();
 }
 
 void DueScreenState::onNearEnd()
 {
-    if (!m_loading && !m_refreshing && !m_loadingMore && m_hasMore)
-        loadMore();
+    m_report->onNearEnd();
 }
 
 void DueScreenState::onSearch(const QString &text)
@@ -182,7 +143,8 @@ void DueScreenState::setPeriod(const QDate &from, const QDate &to)
 
 bool DueScreenState::canExport() const
 {
-    return !(m_failedQuery && m_shownQuery && *m_failedQuery != *m_shownQuery);
+    const std::optional<DueQuery> &shown = m_report->loadedQuery();
+    return !(m_failedQuery && shown && *m_failedQuery != *shown);
 }
 
 bool DueScreenState::beginExport()

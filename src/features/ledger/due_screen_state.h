@@ -4,10 +4,10 @@
 #include "core/models/due_models.h"
 #include "core/models/ledger_models.h"
 #include "core/models/session.h"
-#include "core/reports/request_generation.h"
-#include "shared/reports/report_list_view.h"
+#include "core/reports/paged_report.h"
 
 #include <QCoroTask>
+#include <algorithm>
 #include <QDateTime>
 #include <QObject>
 #include <functional>
@@ -71,9 +71,9 @@ public:
     void setPeriod(const QDate &from, const QDate &to);
 
     // ---- what the screen shows ----
-    DueListModel *model() const { return m_rows; }
-    const QList<DueSummaryItem> &rows() const { return m_rows->rows(); }
-    const std::optional<DueSummaryResponse> &summary() const { return m_summary; }
+    DueListModel *model() const { return m_report->model(); }
+    const QList<DueSummaryItem> &rows() const { return m_report->rows(); }
+    const std::optional<DueSummaryResponse> &summary() const { return m_report->reply(); }
     const QList<LedgerGroup> &groups() const { return m_groups; }
     const Session &session() const { return m_session; }
     const PosApi &api() const { return m_api; }
@@ -84,16 +84,17 @@ public:
     QDateTime from() const { return m_from; }
     QDateTime to() const { return m_to; }
     DueQuery currentQuery() const;
-    std::optional<DueQuery> shownQuery() const { return m_shownQuery; }
+    std::optional<DueQuery> shownQuery() const { return m_report->loadedQuery(); }
     QTimer *searchTimer() const { return m_debounce; }
 
-    bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_refreshing; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    bool hasMore() const { return m_hasMore; }
-    int page() const { return m_page; }
+    // Once any page 1 has come back, a reload refreshes what is shown (even an error or nothing).
+    bool isLoading() const { return m_report->isLoading() && !m_report->hasAnswered(); }
+    bool isRefreshing() const { return m_report->isRefreshing() || (m_report->isLoading() && m_report->hasAnswered()); }
+    bool isLoadingMore() const { return m_report->isLoadingMore(); }
+    bool hasMore() const { return m_report->hasMore() && !isRefreshing(); }
+    int page() const { return int(std::max<qint64>(1, m_report->page())); }
     // A failed load while no rows are held: its whole text.
-    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> error() const { return m_report->rows().isEmpty() ? m_report->error() : std::nullopt; }
 
     // ---- exports ----
     bool isExporting() const { return m_exporting; }
@@ -123,8 +124,8 @@ private:
     Session m_session;
     QString m_type;
     Clock m_clock;
-    RequestGeneration m_generation;
     QTimer *m_debounce;
+    PagedReport<DueQuery, DueSummaryResponse, DueSummaryItem> *m_report;
 
     QString m_searchText;
     QString m_status = QStringLiteral("due");
@@ -133,16 +134,6 @@ private:
     QDateTime m_to;
 
     QList<LedgerGroup> m_groups;
-    std::optional<DueSummaryResponse> m_summary;
-    DueListModel *m_rows;
-    std::optional<DueQuery> m_shownQuery;
     std::optional<DueQuery> m_failedQuery;
-    int m_page = 1;
-    bool m_loading = true;
-    bool m_refreshing = false;
-    bool m_loadingMore = false;
-    bool m_hasMore = false;
-    bool m_loadedOnce = false;
     bool m_exporting = false;
-    std::optional<QString> m_error;
 };

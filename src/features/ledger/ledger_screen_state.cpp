@@ -8,8 +8,27 @@
 
 LedgerScreenState::LedgerScreenState(PosApi api, Session session, const QString &type, QObject *parent)
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_type(ledgerTypeFor(type)),
-      m_debounce(new QTimer(this)), m_rows(new LedgerListModel(accessibleText, this))
+      m_debounce(new QTimer(this)),
+      m_report(new LedgerPaging(
+          [this](const LedgerQuery &q, qint64 page) {
+              return m_api.ledgers(m_session.companyId, m_type, q.search, q.groupId, page, pageSize);
+          },
+          [](const LedgerListResponse &r) { return r.items; },
+          // The server's flag, or rows still missing from its total while pages bring some.
+          [](const LedgerListResponse &r, const PagedReportBase::PageFacts &f) {
+              return r.hasMore || ((f.page == 1 || f.pageRows > 0) && f.loadedRows < r.totalCount);
+          },
+          accessibleText, this))
 {
+    m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->onPageApplied([this](const LedgerListResponse &r, qint64) { m_totalCount = r.totalCount; });
+    connect(m_report, &PagedReportBase::changed, this, &LedgerScreenState::changed);
+    connect(m_report, &PagedReportBase::moreFailed, this, &LedgerScreenState::toast);
+    // The ledgers held stay; paging stops until a page 1 loads again.
+    connect(m_report, &PagedReportBase::reloadFailed, this, [this](const QString &text) {
+        if (!m_report->rows().isEmpty())
+            emit toast(text);
+    });
     m_debounce->setSingleShot(true);
     m_debounce->setTimerType(Qt::PreciseTimer);
     m_debounce->setInterval(searchDelayMs);
@@ -25,17 +44,8 @@ QString LedgerScreenState::ledgerTypeFor(const QString &type)
 
 QCoro::Task<> LedgerScreenState::load(bool includeGroups)
 {
-    const auto ticket = m_generation.next();
-    const bool first = !m_loadedOnce;
-    m_loading = first;
-    m_refreshing = !first;
-    m_loadingMore = false;
-    m_hasMore = false;
-    m_page = 1;
-    m_error.reset();
-    emit changed();
-
     const LedgerQuery query = currentQuery();
+    const LedgerPaging::Ticket ticket = m_report->beginReload(query);
     QPointer<LedgerScreenState> self(this);
     // Both requests go out before either reply is awaited.
     std::optional<QCoro::Task<QList<LedgerGroup>>> groupsTask;
@@ -54,70 +64,25 @@ QCoro::Task<> LedgerScreenState::load(bool includeGroups)
     } catch (...) {
         failure = errorText(std::current_exception());
     }
-    if (!self || !m_generation.isCurrent(ticket))
+    if (!self || !m_report->isCurrent(ticket))
         co_return;
-    m_loading = false;
-    m_refreshing = false;
-    m_loadingMore = false;
-    m_loadedOnce = true;
-    if (reply) {
-        if (groups)
-            m_groups = std::move(*groups);
-        m_rows->clear();
-        m_rows->append(reply->items);
-        m_totalCount = reply->totalCount;
-        m_hasMore = reply->hasMore || m_rows->rowCount() < reply->totalCount;
-        m_shownQuery = query;
-        emit changed();
+    if (!reply) {
+        m_report->failReload(ticket, failure);
         co_return;
     }
-    // The ledgers held stay; paging stops until a page 1 loads again.
-    if (m_rows->rowCount() == 0) {
-        m_error = failure;
-        emit changed();
-    } else {
-        emit changed();
-        emit toast(failure);
-    }
+    if (groups)
+        m_groups = std::move(*groups);
+    m_report->applyFirstPage(ticket, std::move(*reply));
 }
 
 QCoro::Task<> LedgerScreenState::loadMore()
 {
-    if (m_loading || m_refreshing || m_loadingMore || !m_hasMore)
-        co_return;
-    const auto ticket = m_generation.current();
-    const int next = m_page + 1;
-    m_loadingMore = true;
-    emit changed();
-
-    const LedgerQuery query = m_shownQuery.value_or(currentQuery());
-    QPointer<LedgerScreenState> self(this);
-    std::optional<LedgerListResponse> reply;
-    QString failure;
-    try {
-        reply = co_await m_api.ledgers(m_session.companyId, m_type, query.search, query.groupId, next, pageSize);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self || !m_generation.isCurrent(ticket))
-        co_return;
-    m_loadingMore = false;
-    if (reply) {
-        m_rows->append(reply->items);
-        m_totalCount = reply->totalCount;
-        m_page = next;
-        m_hasMore = reply->hasMore || (!reply->items.isEmpty() && m_rows->rowCount() < m_totalCount);
-        emit changed();
-    } else {
-        emit changed();
-        emit toast(failure);
-    }
+    return m_report->loadMore();
 }
 
 void LedgerScreenState::onNearEnd()
 {
-    if (!m_loading && !m_refreshing && !m_loadingMore && m_hasMore)
-        loadMore();
+    m_report->onNearEnd();
 }
 
 void LedgerScreenState::onSearch(const QString &text)
@@ -163,8 +128,9 @@ void LedgerScreenState::endExport()
 
 LedgerExportJob LedgerScreenState::exportJob() const
 {
-    return LedgerExportJob{m_api, m_session, m_type, m_shownQuery.value_or(currentQuery()), m_groups, items(),
-                           m_totalCount};
+    const LedgerPaging::Rows shown = m_report->exportRows();
+    return LedgerExportJob{m_api, m_session, m_type, m_report->loadedQuery().value_or(currentQuery()), m_groups,
+                           shown.rows, m_totalCount};
 }
 
 QString LedgerScreenState::accessibleText(const LedgerParty &l)

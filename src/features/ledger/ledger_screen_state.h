@@ -3,17 +3,18 @@
 #include "core/api/pos_api.h"
 #include "core/models/ledger_models.h"
 #include "core/models/session.h"
-#include "core/reports/request_generation.h"
+#include "core/reports/paged_report.h"
 #include "features/ledger/ledger_export.h"
-#include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>
+#include <algorithm>
 #include <QObject>
 #include <optional>
 
 class QTimer;
 
 using LedgerListModel = ReportListModel<LedgerParty>;
+using LedgerPaging = PagedReport<LedgerQuery, LedgerListResponse, LedgerParty>;
 
 // The ledger master list of one party type, without pixels: the ledgers 50 at a time with a
 // search and a group filter, and the groups of the type. Page-1 loads count generations, so only
@@ -47,8 +48,8 @@ public:
     // Deletes one ledger and reloads page 1; a failure is raised to the caller and nothing reloads.
     QCoro::Task<> deleteLedger(qint64 id);
 
-    LedgerListModel *model() const { return m_rows; }
-    const QList<LedgerParty> &items() const { return m_rows->rows(); }
+    LedgerListModel *model() const { return m_report->model(); }
+    const QList<LedgerParty> &items() const { return m_report->rows(); }
     const QList<LedgerGroup> &groups() const { return m_groups; }
     const Session &session() const { return m_session; }
     const PosApi &api() const { return m_api; }
@@ -58,13 +59,15 @@ public:
     LedgerQuery currentQuery() const { return {m_groupId, m_searchText.trimmed()}; }
     QTimer *searchTimer() const { return m_debounce; }
 
-    bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_refreshing; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    bool hasMore() const { return m_hasMore; }
-    bool loadedOnce() const { return m_loadedOnce; }
-    int page() const { return m_page; }
-    std::optional<QString> error() const { return m_error; }
+    // Once any page 1 has come back, a reload refreshes what is shown (even an error or nothing).
+    bool isLoading() const { return m_report->isLoading() && !m_report->hasAnswered(); }
+    bool isRefreshing() const { return m_report->isRefreshing() || (m_report->isLoading() && m_report->hasAnswered()); }
+    bool isLoadingMore() const { return m_report->isLoadingMore(); }
+    bool hasMore() const { return m_report->hasMore() && !isRefreshing(); }
+    bool loadedOnce() const { return m_report->hasAnswered(); }
+    int page() const { return int(std::max<qint64>(1, m_report->page())); }
+    // A failed page 1 shows in place of the list only when there is no list to keep.
+    std::optional<QString> error() const { return m_report->rows().isEmpty() ? m_report->error() : std::nullopt; }
 
     bool isExporting() const { return m_exporting; }
     bool beginExport();
@@ -83,21 +86,12 @@ private:
     PosApi m_api;
     Session m_session;
     QString m_type;
-    RequestGeneration m_generation;
     QTimer *m_debounce;
+    LedgerPaging *m_report;
 
     QString m_searchText;
     qint64 m_groupId = 0;
     QList<LedgerGroup> m_groups;
-    LedgerListModel *m_rows;
-    std::optional<LedgerQuery> m_shownQuery;
     qint64 m_totalCount = 0;
-    int m_page = 1;
-    bool m_loading = true;
-    bool m_refreshing = false;
-    bool m_loadingMore = false;
-    bool m_hasMore = false;
-    bool m_loadedOnce = false;
     bool m_exporting = false;
-    std::optional<QString> m_error;
 };

@@ -17,7 +17,7 @@ PartyStatementScreenState::PartyStatementScreenState(PosApi api, Session session
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_partyId(partyId),
       m_type(std::move(type)), m_name(std::move(name)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_debounce(new QTimer(this)), m_rows(nullptr)
+      m_debounce(new QTimer(this))
 {
     const QDateTime now = m_clock();
     m_from = from ? *from : QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0));
@@ -25,8 +25,25 @@ PartyStatementScreenState::PartyStatementScreenState(PosApi api, Session session
     m_debounce->setSingleShot(true);
     m_debounce->setInterval(searchDelayMs);
     connect(m_debounce, &QTimer::timeout, this, [this] { load(); });
-    m_rows = new PartyStatementListModel(
+    m_report = new PagedReport<StatementQuery, PartyStatementResponse, PartyStatementRow>(
+        [this](const StatementQuery &q, qint64 page) { return request(q, page); },
+        [](const PartyStatementResponse &r) { return r.items; },
+        // A page with no rows ends the paging, whatever the count says: asking again would only
+        // bring more empty pages.
+        [](const PartyStatementResponse &r, const PagedReportBase::PageFacts &f) {
+            return (f.page == 1 || f.pageRows > 0) && (r.hasMore || f.loadedRows < r.totalCount);
+        },
         [this](const PartyStatementRow &row) { return accessibleText(row, partyName()); }, this);
+    m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    connect(m_report, &PagedReportBase::changed, this, &PartyStatementScreenState::changed);
+    connect(m_report, &PagedReportBase::moreFailed, this,
+            [this](const QString &text) { emit pageFailed(stripExceptionPrefix(text)); });
+}
+
+std::optional<QString> PartyStatementScreenState::error() const
+{
+    const std::optional<QString> &failure = m_report->error();
+    return failure ? std::optional<QString>(stripExceptionPrefix(*failure)) : std::nullopt;
 }
 
 StatementQuery PartyStatementScreenState::currentQuery() const
@@ -36,7 +53,7 @@ StatementQuery PartyStatementScreenState::currentQuery() const
 
 QString PartyStatementScreenState::title() const
 {
-    const QString name = m_statement ? m_statement->partyName : m_name;
+    const QString name = statement() ? statement()->partyName : m_name;
     return name.isEmpty() ? QStringLiteral("Party Statement") : name;
 }
 
@@ -48,17 +65,8 @@ QCoro::Task<PartyStatementResponse> PartyStatementScreenState::request(const Sta
 
 QCoro::Task<> PartyStatementScreenState::load()
 {
-    const auto ticket = m_generation.next();
-    const bool first = !m_loadedOnce;
-    m_loading = first;
-    m_refreshing = !first;
-    m_loadingMore = false;
-    m_error.reset();
-    m_page = 1;
-    m_hasMore = false;
-    emit changed();
-
     const StatementQuery query = currentQuery();
+    const auto ticket = m_report->beginReload(query);
     QPointer<PartyStatementScreenState> self(this);
     std::optional<PartyStatementResponse> reply;
     QString failure;
@@ -67,66 +75,26 @@ QCoro::Task<> PartyStatementScreenState::load()
     } catch (...) {
         failure = errorText(std::current_exception());
     }
-    if (!self || !m_generation.isCurrent(ticket))
+    if (!self || !m_report->isCurrent(ticket))
         co_return;
     if (reply) {
-        m_rows->clear();
-        m_rows->append(reply->items);
-        m_hasMore = reply->hasMore || m_rows->rowCount() < reply->totalCount;
-        m_statement = std::move(*reply);
-        m_shownQuery = query;
         m_failedQuery.reset();
+        m_report->applyFirstPage(ticket, std::move(*reply));
     } else {
         // The statement and rows shown stay; their query says what they are.
-        m_error = stripExceptionPrefix(failure);
         m_failedQuery = query;
+        m_report->failReload(ticket, failure);
     }
-    m_loading = false;
-    m_refreshing = false;
-    m_loadingMore = false;
-    m_loadedOnce = true;
-    emit changed();
 }
 
 QCoro::Task<> PartyStatementScreenState::loadMore()
 {
-    if (m_loading || m_refreshing || m_loadingMore || !m_hasMore || !m_shownQuery)
-        co_return;
-    const auto ticket = m_generation.current();
-    const int next = m_page + 1;
-    m_loadingMore = true;
-    emit changed();
-
-    const StatementQuery query = *m_shownQuery;
-    QPointer<PartyStatementScreenState> self(this);
-    std::optional<PartyStatementResponse> reply;
-    QString failure;
-    try {
-        reply = co_await request(query, next);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self || !m_generation.isCurrent(ticket))
-        co_return;
-    m_loadingMore = false;
-    if (reply) {
-        m_rows->append(reply->items);
-        m_page = next;
-        // A page with no rows ends the paging, whatever the count says: asking again would only
-        // bring more empty pages.
-        m_hasMore = !reply->items.isEmpty() && (reply->hasMore || m_rows->rowCount() < reply->totalCount);
-        m_statement = std::move(*reply);
-        emit changed();
-    } else {
-        emit changed();
-        emit pageFailed(stripExceptionPrefix(failure));
-    }
+    return m_report->loadMore();
 }
 
 void PartyStatementScreenState::onNearEnd()
 {
-    if (!m_loading && !m_refreshing && !m_loadingMore && m_hasMore)
-        loadMore();
+    m_report->onNearEnd();
 }
 
 void PartyStatementScreenState::onSearch(const QString &text)
@@ -159,12 +127,13 @@ void PartyStatementScreenState::setPeriod(const QDate &from, const QDate &to)
 
 bool PartyStatementScreenState::canExport() const
 {
-    return !(m_failedQuery && m_shownQuery && *m_failedQuery != *m_shownQuery);
+    const std::optional<StatementQuery> &shown = m_report->loadedQuery();
+    return !(m_failedQuery && shown && *m_failedQuery != *shown);
 }
 
 bool PartyStatementScreenState::beginExport()
 {
-    if (m_exporting || !m_statement)
+    if (m_exporting || !statement())
         return false;
     m_exporting = true;
     emit changed();

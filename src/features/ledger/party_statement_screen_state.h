@@ -3,11 +3,11 @@
 #include "core/api/pos_api.h"
 #include "core/models/ledger_models.h"
 #include "core/models/session.h"
-#include "core/reports/request_generation.h"
+#include "core/reports/paged_report.h"
 #include "features/finance/widgets/finance_movement_card.h"
-#include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>
+#include <algorithm>
 #include <QDateTime>
 #include <QObject>
 #include <functional>
@@ -65,14 +65,14 @@ public:
     void setPeriod(const QDate &from, const QDate &to);
 
     // ---- what the screen shows ----
-    PartyStatementListModel *model() const { return m_rows; }
-    const QList<PartyStatementRow> &rows() const { return m_rows->rows(); }
-    const std::optional<PartyStatementResponse> &statement() const { return m_statement; }
+    PartyStatementListModel *model() const { return m_report->model(); }
+    const QList<PartyStatementRow> &rows() const { return m_report->rows(); }
+    const std::optional<PartyStatementResponse> &statement() const { return m_report->reply(); }
     // The name in the title bar: the statement's party once one arrived, else the opener's name,
     // "Party Statement" when that is empty.
     QString title() const;
     // The name the cards and the voucher data use (may be empty).
-    QString partyName() const { return m_statement ? m_statement->partyName : m_name; }
+    QString partyName() const { return statement() ? statement()->partyName : m_name; }
     qint64 partyId() const { return m_partyId; }
     QString partyType() const { return m_type; }
     const Session &session() const { return m_session; }
@@ -84,19 +84,20 @@ public:
     QDateTime to() const { return m_to; }
     // The query the present filters make, and the one the rows shown were asked with.
     StatementQuery currentQuery() const;
-    std::optional<StatementQuery> shownQuery() const { return m_shownQuery; }
+    std::optional<StatementQuery> shownQuery() const { return m_report->loadedQuery(); }
     QTimer *searchTimer() const { return m_debounce; }
 
-    bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_refreshing; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    bool hasMore() const { return m_hasMore; }
-    bool loadedOnce() const { return m_loadedOnce; }
-    int page() const { return m_page; }
+    // Once any page 1 has come back, a reload refreshes what is shown (even an error or nothing).
+    bool isLoading() const { return m_report->isLoading() && !m_report->hasAnswered(); }
+    bool isRefreshing() const { return m_report->isRefreshing() || (m_report->isLoading() && m_report->hasAnswered()); }
+    bool isLoadingMore() const { return m_report->isLoadingMore(); }
+    bool hasMore() const { return m_report->hasMore() && !isRefreshing(); }
+    bool loadedOnce() const { return m_report->hasAnswered(); }
+    int page() const { return int(std::max<qint64>(1, m_report->page())); }
     // The last load's failure, less its "Exception: ".
-    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> error() const;
     // Nothing to show yet: the first load, or a reload before any statement has arrived.
-    bool showsLoader() const { return m_loading || (m_refreshing && !m_statement); }
+    bool showsLoader() const { return isLoading() || (isRefreshing() && !statement()); }
 
     // ---- exports ----
     bool isExporting() const { return m_exporting; }
@@ -129,24 +130,15 @@ private:
     QString m_type;
     QString m_name;
     Clock m_clock;
-    RequestGeneration m_generation;
     QTimer *m_debounce;
+    PagedReport<StatementQuery, PartyStatementResponse, PartyStatementRow> *m_report = nullptr;
 
     QString m_searchText;
     QString m_tab = QStringLiteral("timeline");
     QDateTime m_from;
     QDateTime m_to;
 
-    std::optional<PartyStatementResponse> m_statement;
-    PartyStatementListModel *m_rows;
-    std::optional<StatementQuery> m_shownQuery;
     std::optional<StatementQuery> m_failedQuery;
-    int m_page = 1;
-    bool m_loading = true;
-    bool m_refreshing = false;
-    bool m_loadingMore = false;
-    bool m_hasMore = false;
-    bool m_loadedOnce = false;
     bool m_exporting = false;
     std::optional<QString> m_error;
 };

@@ -39,8 +39,28 @@ ProfitLossReportScreenState::ProfitLossReportScreenState(PosApi api, Session ses
                                                          Clock clock, QObject *parent)
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_mode(mode),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_rows(new ProfitLossListModel(cardText, this))
+      m_report(new PagedReport<ProfitLossQuery, ProfitLossReply, ProfitLossRowCard>(
+          [this](const ProfitLossQuery &q, qint64) -> QCoro::Task<ProfitLossReply> {
+              ProfitLossReply reply;
+              if (isBill())
+                  reply.bill = co_await m_api.billProfitLossReport(m_session, q.from, q.to, q.status, q.partyId);
+              else
+                  reply.item = co_await m_api.itemProfitLossReport(m_session, q.from, q.to, q.billNo, q.status,
+                                                                   q.partyId, q.productId);
+              co_return reply;
+          },
+          [](const ProfitLossReply &r) { return r.bill ? cardsOf(r.bill->items) : cardsOf(r.item->items); },
+          // One reply holds every row.
+          [](const ProfitLossReply &, const PagedReportBase::PageFacts &) { return false; }, cardText, this))
 {
+    m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->onPageApplied([this](const ProfitLossReply &r, qint64) {
+        if (r.bill)
+            m_billData = *r.bill;
+        if (r.item)
+            m_itemData = *r.item;
+    });
+    connect(m_report, &PagedReportBase::changed, this, &ProfitLossReportScreenState::changed);
     const QDateTime now = m_clock();
     m_from = QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0));
     m_to = now;
@@ -48,44 +68,11 @@ ProfitLossReportScreenState::ProfitLossReportScreenState(PosApi api, Session ses
 
 QCoro::Task<> ProfitLossReportScreenState::load()
 {
-    const auto ticket = m_generation.next();
-    m_loading = true;
-    m_error.reset();
-    emit changed();
-
-    QPointer<ProfitLossReportScreenState> self(this);
-    const QString from = ReportText::isoDate(m_from);
-    const QString to = ReportText::isoDate(m_to);
-    const std::optional<qint64> partyId = m_party ? std::optional<qint64>(m_party->id) : std::nullopt;
-    std::optional<BillProfitLossResponse> bill;
-    std::optional<ItemProfitLossResponse> item;
-    QString failure;
-    try {
-        if (isBill()) {
-            bill = co_await m_api.billProfitLossReport(m_session, from, to, m_status, partyId);
-        } else {
-            const std::optional<qint64> productId = m_product ? std::optional<qint64>(m_product->id) : std::nullopt;
-            item = co_await m_api.itemProfitLossReport(m_session, from, to, m_billNo.trimmed(), m_status, partyId, productId);
-        }
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
     // Only the newest load's reply is shown: an older one arriving late would show other filters.
-    if (!self || !m_generation.isCurrent(ticket))
-        co_return;
-    if (bill) {
-        m_rows->clear();
-        m_rows->append(cardsOf(bill->items));
-        m_billData = std::move(*bill);
-    } else if (item) {
-        m_rows->clear();
-        m_rows->append(cardsOf(item->items));
-        m_itemData = std::move(*item);
-    } else {
-        m_error = failure;
-    }
-    m_loading = false;
-    emit changed();
+    ProfitLossQuery q{ReportText::isoDate(m_from), ReportText::isoDate(m_to), m_status,
+                      m_party ? std::optional<qint64>(m_party->id) : std::nullopt,
+                      m_product ? std::optional<qint64>(m_product->id) : std::nullopt, m_billNo.trimmed()};
+    return m_report->reload(std::move(q));
 }
 
 void ProfitLossReportScreenState::setStatus(const QString &status)

@@ -2,8 +2,7 @@
 
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
-#include "core/reports/request_generation.h"
-#include "shared/reports/report_list_view.h"
+#include "core/reports/paged_report.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -36,6 +35,22 @@ struct ProfitLossTile
 };
 
 using ProfitLossListModel = ReportListModel<ProfitLossRowCard>;
+
+// What one load asks for, and the reply of the screen's mode.
+struct ProfitLossQuery
+{
+    QString from;
+    QString to;
+    QString status;
+    std::optional<qint64> partyId;
+    std::optional<qint64> productId;
+    QString billNo;
+};
+struct ProfitLossReply
+{
+    std::optional<BillProfitLossResponse> bill;
+    std::optional<ItemProfitLossResponse> item;
+};
 
 // The data and request of the profit-and-loss report, without pixels: one request per load with
 // the period, status, party and (item mode) item and bill number; the rows and totals are the
@@ -78,9 +93,10 @@ public:
     static ProfitLossRowCard cardOf(const BillProfitLossItem &row);
     static ProfitLossRowCard cardOf(const ItemProfitLossItem &row);
 
-    ProfitLossListModel *model() const { return m_rows; }
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
+    ProfitLossListModel *model() const { return m_report->model(); }
+    // A reload shows the loading view again, the cards of the last reply staying behind it.
+    bool isLoading() const { return m_report->isLoading() || m_report->isRefreshing(); }
+    std::optional<QString> error() const { return m_report->error(); }
     const std::optional<BillProfitLossResponse> &billData() const { return m_billData; }
     const std::optional<ItemProfitLossResponse> &itemData() const { return m_itemData; }
     QDateTime from() const { return m_from; }
@@ -99,7 +115,7 @@ private:
     Session m_session;
     ProfitLossReportMode m_mode;
     Clock m_clock;
-    RequestGeneration m_generation;
+    PagedReport<ProfitLossQuery, ProfitLossReply, ProfitLossRowCard> *m_report;
 
     QString m_billNo;
     QDateTime m_from;
@@ -107,9 +123,6 @@ private:
     QString m_status = QStringLiteral("all");
     std::optional<LookupItem> m_party;
     std::optional<LookupItem> m_product;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     std::optional<BillProfitLossResponse> m_billData;
     std::optional<ItemProfitLossResponse> m_itemData;
-    ProfitLossListModel *m_rows;
 };

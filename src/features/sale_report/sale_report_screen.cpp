@@ -10,6 +10,7 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/reports/report_state_stack.h"
 #include "shared/reports/status_chip.h"
@@ -115,8 +116,13 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
-    content->addWidget(buildReportHeader());
-    content->addWidget(buildSummary());
+    // The header and the summary scroll away with the vouchers, which then have the whole page.
+    auto *header = new QWidget(m_content);
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(0);
+    headerColumn->addWidget(buildReportHeader());
+    headerColumn->addWidget(buildSummary());
 
     auto *listHost = new QWidget(m_content);
     m_listStack = new QStackedLayout(listHost);
@@ -132,7 +138,11 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     m_emptyView = new EmptyView(tr("No transactions found"), QStringLiteral("receipt_long"), QColor(0x94, 0xA3, 0xB8), listHost);
     m_listStack->addWidget(m_list);
     m_listStack->addWidget(m_emptyView);
-    content->addWidget(listHost, 1);
+    m_page = new ReportScrollPage(m_content);
+    m_page->setHeader(header);
+    m_page->setBody(listHost, m_list);
+    content->addWidget(m_page, 1);
+    connect(m_list, &ReportListView::restarted, m_page, &ReportScrollPage::scrollToTop);
 
     m_body->setContent(m_content);
     col->addWidget(m_body, 1);

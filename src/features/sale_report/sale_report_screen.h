@@ -16,6 +16,7 @@ class QPushButton;
 class QStackedLayout;
 class QWidget;
 class ReportListView;
+class ReportScrollPage;
 class ReportStateStack;
 class SaleReportRowDelegate;
 class FlowLayout;
@@ -35,6 +36,7 @@ public:
 
     SaleReportScreenState *state() const { return m_state; }
     ReportListView *list() const { return m_list; }
+    ReportScrollPage *page() const { return m_page; }
 
     // The period sheet (then, for "Custom", the date-range picker) and the filters sheet; each
     // reloads page 1 when a choice comes back and changes nothing when closed without one.
@@ -82,6 +84,7 @@ private:
     QLabel *m_totalIcon = nullptr;
     QStackedLayout *m_listStack = nullptr;
     ReportListView *m_list = nullptr;
+    ReportScrollPage *m_page = nullptr;
     SaleReportRowDelegate *m_delegate = nullptr;
     EmptyView *m_emptyView = nullptr;
 };

@@ -34,89 +34,48 @@ SaleReportScreenState::SaleReportScreenState(PosApi api, Session session, const 
                                              QObject *parent)
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_rows(new SaleReportListModel(rowText, this))
+      m_report(new SaleReportPaging([this](const SaleReportQuery &q, qint64 page) { return request(q, page); },
+                                    [](const SaleReportResponse &r) { return r.items; },
+                                    PagedRules::replyFlag<SaleReportResponse>(), rowText, this))
 {
     // This month up to the moment the report opens.
     const QDate today = m_clock().date();
     m_from = QDate(today.year(), today.month(), 1);
     m_to = today;
     m_filters.txnType = txnType;
+    m_report->onPageApplied([this](const SaleReportResponse &reply, qint64 page) {
+        if (page != 1)
+            return;
+        m_totalSale = reply.totalSale;
+        m_totalTaxable = reply.totalTaxable;
+        m_totalGst = reply.totalGst;
+        m_totalCount = reply.totalCount;
+        if (!reply.parties.isEmpty())
+            m_parties = reply.parties;
+    });
+    connect(m_report, &PagedReportBase::changed, this, &SaleReportScreenState::changed);
 }
 
-QCoro::Task<SaleReportResponse> SaleReportScreenState::request(qint64 page) const
+QCoro::Task<SaleReportResponse> SaleReportScreenState::request(const SaleReportQuery &q, qint64 page) const
 {
-    return m_api.saleReport(m_session.companyId, m_session.branchId, ReportText::isoDate(m_from),
-                            ReportText::isoDate(m_to), m_filters.txnType, m_filters.dueStatus, m_filters.searchText,
-                            page, m_filters.partyId);
+    return m_api.saleReport(m_session.companyId, m_session.branchId, ReportText::isoDate(q.from),
+                            ReportText::isoDate(q.to), q.filters.txnType, q.filters.dueStatus, q.filters.searchText,
+                            page, q.filters.partyId);
 }
 
 QCoro::Task<> SaleReportScreenState::load()
 {
-    const auto ticket = m_generation.next();
-    m_loading = true;
-    m_loadingMore = false;   // a further page still running belongs to the old list
-    m_error.reset();
-    m_page = 1;
-    m_rows->clear();
-    emit changed();
-
-    QPointer<SaleReportScreenState> self(this);
-    std::optional<SaleReportResponse> reply;
-    QString failure;
-    try {
-        reply = co_await request(1);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self || !m_generation.isCurrent(ticket))
-        co_return;
-    if (reply) {
-        m_totalSale = reply->totalSale;
-        m_totalTaxable = reply->totalTaxable;
-        m_totalGst = reply->totalGst;
-        m_totalCount = reply->totalCount;
-        m_hasMore = reply->hasMore;
-        m_rows->append(reply->items);
-        if (!reply->parties.isEmpty())
-            m_parties = reply->parties;
-        m_page = 2;
-    } else {
-        m_error = failure;
-    }
-    m_loading = false;
-    emit changed();
+    return m_report->reload(SaleReportQuery{m_from, m_to, m_filters});
 }
 
 QCoro::Task<> SaleReportScreenState::loadMore()
 {
-    if (m_loadingMore || !m_hasMore || m_loading)
-        co_return;
-    const auto ticket = m_generation.current();
-    m_loadingMore = true;
-    emit changed();
-
-    QPointer<SaleReportScreenState> self(this);
-    std::optional<SaleReportResponse> reply;
-    try {
-        reply = co_await request(m_page);
-    } catch (...) {
-        // Nothing is shown: the next scroll near the end asks for the same page again.
-    }
-    if (!self || !m_generation.isCurrent(ticket))
-        co_return;
-    if (reply) {
-        m_rows->append(reply->items);
-        m_hasMore = reply->hasMore;
-        ++m_page;
-    }
-    m_loadingMore = false;
-    emit changed();
+    return m_report->loadMore();
 }
 
 void SaleReportScreenState::onNearEnd()
 {
-    if (!m_loadingMore && m_hasMore && !m_loading)
-        loadMore();
+    m_report->onNearEnd();
 }
 
 void SaleReportScreenState::choosePeriod(ReportPeriod period)
@@ -168,15 +127,17 @@ QString SaleReportScreenState::txnTypeLabel(const QString &txnType)
 
 SaleReportSnapshot SaleReportScreenState::snapshot() const
 {
+    // The rows on screen with the period they were loaded with, not one picked since.
+    const SaleReportPaging::Rows taken = m_report->exportRows();
     SaleReportSnapshot s;
-    s.rows = rows();
-    s.from = m_from;
-    s.to = m_to;
+    s.rows = taken.rows;
+    s.from = m_report->loadedQuery() ? taken.query.from : m_from;
+    s.to = m_report->loadedQuery() ? taken.query.to : m_to;
     s.totalCount = m_totalCount;
     s.totalTaxable = m_totalTaxable;
     s.totalGst = m_totalGst;
     s.totalSale = m_totalSale;
-    s.hasMore = m_hasMore;
+    s.hasMore = !taken.complete;
     s.companyName = m_session.companyName;
     s.companyGst = m_session.companyGst;
     s.branchName = m_session.branchName;

@@ -4,10 +4,9 @@
 #include "core/api/pos_api.h"
 #include "core/models/sale_report_models.h"
 #include "core/models/session.h"
+#include "core/reports/paged_report.h"
 #include "core/reports/report_period.h"
-#include "core/reports/request_generation.h"
 #include "features/sale_report/sale_report_documents.h"
-#include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -28,6 +27,16 @@ struct SaleReportFilters
 
     bool operator==(const SaleReportFilters &) const = default;
 };
+
+// What one load of the report asks the server for: the period's days and the filters.
+struct SaleReportQuery
+{
+    QDate from;
+    QDate to;
+    SaleReportFilters filters;
+};
+
+using SaleReportPaging = PagedReport<SaleReportQuery, SaleReportResponse, SaleReportItem>;
 
 // The documents the report's export menus make of the loaded vouchers.
 enum class SaleReportDocument { GstPdf, SummaryPdf, GstCsv, SummaryCsv };
@@ -76,18 +85,20 @@ public:
     void setDocumentBuilder(DocumentBuilder builder) { m_builder = std::move(builder); }
     static QByteArray defaultBuild(SaleReportDocument which, const SaleReportSnapshot &snapshot);
 
-    SaleReportListModel *model() const { return m_rows; }
-    const QList<SaleReportItem> &rows() const { return m_rows->rows(); }
+    SaleReportPaging *paging() const { return m_report; }
+    SaleReportListModel *model() const { return m_report->model(); }
+    const QList<SaleReportItem> &rows() const { return m_report->rows(); }
     double totalSale() const { return m_totalSale; }
     double totalTaxable() const { return m_totalTaxable; }
     double totalGst() const { return m_totalGst; }
     qint64 totalCount() const { return m_totalCount; }
     const QList<LookupItem> &parties() const { return m_parties; }
-    bool isLoading() const { return m_loading; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    bool hasMore() const { return m_hasMore; }
-    qint64 page() const { return m_page; }
-    std::optional<QString> error() const { return m_error; }
+    bool isLoading() const { return m_report->isLoading(); }
+    bool isLoadingMore() const { return m_report->isLoadingMore(); }
+    bool hasMore() const { return m_report->hasMore(); }
+    // The page a further load asks for next.
+    qint64 page() const { return m_report->page() + 1; }
+    std::optional<QString> error() const { return m_report->error(); }
     ReportPeriod period() const { return m_period; }
     QDate from() const { return m_from; }
     QDate to() const { return m_to; }
@@ -101,25 +112,19 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<SaleReportResponse> request(qint64 page) const;
+    QCoro::Task<SaleReportResponse> request(const SaleReportQuery &query, qint64 page) const;
 
     PosApi m_api;
     Session m_session;
     Clock m_clock;
     DocumentBuilder m_builder;
-    RequestGeneration m_generation;
+    SaleReportPaging *m_report;
 
     double m_totalSale = 0;
     double m_totalTaxable = 0;
     double m_totalGst = 0;
     qint64 m_totalCount = 0;
-    SaleReportListModel *m_rows;
     QList<LookupItem> m_parties;
-    bool m_loading = true;
-    bool m_loadingMore = false;
-    bool m_hasMore = false;
-    qint64 m_page = 1;
-    std::optional<QString> m_error;
     ReportPeriod m_period = ReportPeriod::thisMonth;
     QDate m_from;
     QDate m_to;

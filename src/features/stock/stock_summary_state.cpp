@@ -4,10 +4,33 @@
 #include "core/reports/report_text.h"
 
 #include <QPointer>
+#include <utility>
 
 StockSummaryScreenState::StockSummaryScreenState(PosApi api, Session session, QDate closingDate, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_closingDate(closingDate)
+    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_closingDate(closingDate),
+      m_report(new PagedReport<StockSummaryQuery, StockSummaryResponse, StockSummaryItem>(
+          [this](const StockSummaryQuery &q, qint64) -> QCoro::Task<StockSummaryResponse> {
+              // The client and session live in this frame: the screen may close while the reply is
+              // awaited.
+              const PosApi api = m_api;
+              const Session session = m_session;
+              co_return co_await api.stockSummary(session, ReportText::isoDate(q.closingDate), q.groupId, q.search,
+                                                  q.status);
+          },
+          [](const StockSummaryResponse &) { return QList<StockSummaryItem>{}; },
+          [](const StockSummaryResponse &, const PagedReportBase::PageFacts &) { return false; }, {}, this))
 {
+    // The last reply stays through later failures, for the exports.
+    m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->onPageApplied([this](const StockSummaryResponse &reply, qint64) {
+        m_stored = StoredStockSummary{reply, m_report->query().closingDate};
+        m_newReply = true;
+    });
+    connect(m_report, &PagedReportBase::changed, this, [this] {
+        if (std::exchange(m_newReply, false))
+            emit summaryChanged();
+        emit stateChanged();
+    });
 }
 
 const QStringList &StockSummaryScreenState::statusValues()
@@ -39,33 +62,6 @@ QString StockSummaryScreenState::filterSummary() const
 
 QCoro::Task<> StockSummaryScreenState::load(QString search)
 {
-    QPointer<StockSummaryScreenState> self(this);
-    const RequestGeneration::Ticket ticket = m_generation.next();
-    const QDate closing = m_closingDate;
-    // The client and session live in this frame: the screen may close while the reply is awaited.
-    const PosApi api = m_api;
-    const Session session = m_session;
-    const qint64 groupId = m_category ? m_category->id : 0;
-    const QString status = m_status;
-    m_loading = true;
-    m_error.reset();
-    emit stateChanged();
-    std::optional<StockSummaryResponse> reply;
-    QString failure;
-    try {
-        reply = co_await api.stockSummary(session, ReportText::isoDate(closing), groupId, search.trimmed(), status);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self || !m_generation.isCurrent(ticket))
-        co_return;
-    m_loading = false;
-    if (reply) {
-        m_stored = StoredStockSummary{std::move(*reply), closing};
-        emit summaryChanged();
-    } else {
-        m_error = failure;
-    }
-    emit stateChanged();
+    return m_report->reload(
+        StockSummaryQuery{m_closingDate, m_category ? m_category->id : 0, search.trimmed(), m_status});
 }
-

@@ -3,7 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/models/stock_models.h"
-#include "core/reports/request_generation.h"
+#include "core/reports/paged_report.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -16,6 +16,15 @@ struct StoredStockSummary
 {
     StockSummaryResponse summary;
     QDate closingDate;
+};
+
+// What one load asks for.
+struct StockSummaryQuery
+{
+    QDate closingDate;
+    qint64 groupId = 0;
+    QString search;
+    QString status;
 };
 
 // The stock summary's filters, its last reply and its loads; nothing here draws.
@@ -48,8 +57,8 @@ public:
     // Asks for the summary with the filters and the search text (trimmed); ends when its reply
     // or failure has been applied, or when a newer load made it stale.
     QCoro::Task<> load(QString search);
-    bool isLoading() const { return m_loading; }
-    const std::optional<QString> &error() const { return m_error; }
+    bool isLoading() const { return m_report->isLoading() || m_report->isRefreshing(); }
+    const std::optional<QString> &error() const { return m_report->error(); }
     // The last reply that arrived without error; kept through later failures for the exports.
     const std::optional<StoredStockSummary> &stored() const { return m_stored; }
 
@@ -71,8 +80,8 @@ private:
     QDate m_closingDate;
     std::optional<LookupItem> m_category;
     QString m_status = QStringLiteral("all");
-    bool m_loading = true;
-    std::optional<QString> m_error;
     std::optional<StoredStockSummary> m_stored;
-    RequestGeneration m_generation;
+    bool m_newReply = false;
+    // One reply holds every item; the screen lists them from stored().
+    PagedReport<StockSummaryQuery, StockSummaryResponse, StockSummaryItem> *m_report;
 };

@@ -3,7 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "features/stock_item/stock_item_texts.h"
-#include "shared/reports/report_list_view.h"
+#include "core/reports/report_list_model.h"
 
 #include <QAbstractTableModel>
 #include <QCoroTask>

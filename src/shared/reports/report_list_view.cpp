@@ -19,18 +19,6 @@ constexpr int kRefreshOverscroll = 240;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// ReportListModelBase
-
-QVariant ReportListModelBase::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
-        return accessibleText(index.row());
-    return {};
-}
-
-// ---------------------------------------------------------------------------------------------
 // ReportRowDelegateBase
 
 namespace {
@@ -39,6 +27,22 @@ int viewWidth(const QStyleOptionViewItem &option)
     if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
         return view->viewport()->width();
     return option.rect.width();
+}
+
+// Rows are measured for the width the viewport has with its vertical scroll bar shown, whether
+// it is shown or not. Measured for the width of the moment, rows grow when the bar appears and
+// shrink when it goes, and at the height where that decides whether the bar is needed the view
+// shows and hides it for ever.
+int measureWidth(const QStyleOptionViewItem &option)
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (!view)
+        return option.rect.width();
+    int width = view->viewport()->width();
+    const QScrollBar *bar = view->verticalScrollBar();
+    if (view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar && !bar->isVisibleTo(view))
+        width -= bar->sizeHint().width();
+    return width;
 }
 } // namespace
 
@@ -56,7 +60,7 @@ void ReportRowDelegateBase::paint(QPainter *painter, const QStyleOptionViewItem 
 QSize ReportRowDelegateBase::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int width = viewWidth(option);
-    const int inner = qMax(1, width - m_margins.left() - m_margins.right());
+    const int inner = qMax(1, measureWidth(option) - m_margins.left() - m_margins.right());
     if (m_heights.size() > 3 && !m_heights.contains(inner))
         m_heights.clear();   // keep the widths of the last few layouts only
     QList<int> &heights = m_heights[inner];
@@ -97,6 +101,10 @@ ReportListView::ReportListView(QWidget *parent) : QListView(parent), m_footerWid
 {
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The bar keeps its place whether the rows need it or not. Shown only when needed, it takes
+    // width from the rows as it comes, which makes them taller, and near the height where that
+    // decides whether it is needed, the list shows and hides it for ever.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setResizeMode(Adjust);
     setLayoutMode(SinglePass);
     setSelectionMode(NoSelection);
@@ -136,6 +144,17 @@ void ReportListView::setRowModel(ReportListModelBase *model, ReportRowDelegateBa
     connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
     connect(model, &QAbstractItemModel::modelReset, this, forget);
     connect(model, &QAbstractItemModel::dataChanged, this, forget);
+    connect(model, &ReportListModelBase::reloadStarted, this, &ReportListView::restartAtTop);
+}
+
+void ReportListView::restartAtTop()
+{
+    // A reloaded list is read from its top: left at the old end, its first page would be "near
+    // the end" at once and fetch further pages nobody scrolled to.
+    m_overscroll = 0;
+    m_layoutKey = -1;
+    verticalScrollBar()->setValue(0);
+    emit restarted();
 }
 
 int ReportListView::footerHeight() const

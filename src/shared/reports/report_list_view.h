@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/reports/report_list_model.h"
+
 #include <QAbstractItemDelegate>
-#include <QAbstractListModel>
 #include <QHash>
 #include <QList>
 #include <QListView>
@@ -10,61 +11,6 @@
 
 class ProgressRing;
 class QLabel;
-
-// The rows of a report list. Pages are appended as they arrive (rows inserted, never a reset,
-// so the view keeps its scroll position and its cached row heights); a reload clears the rows.
-// Each row's accessible text is what screen readers and the list's Qt::DisplayRole give.
-class ReportListModelBase : public QAbstractListModel
-{
-    Q_OBJECT
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    QVariant data(const QModelIndex &index, int role) const override;
-
-protected:
-    virtual QString accessibleText(int row) const = 0;
-};
-
-template <typename T>
-class ReportListModel : public ReportListModelBase
-{
-public:
-    using TextOf = std::function<QString(const T &)>;
-
-    explicit ReportListModel(TextOf accessibleText, QObject *parent = nullptr)
-        : ReportListModelBase(parent), m_textOf(std::move(accessibleText))
-    {
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    const QList<T> &rows() const { return m_rows; }
-    const T &at(int row) const { return m_rows.at(row); }
-
-    void append(const QList<T> &rows)
-    {
-        if (rows.isEmpty())
-            return;
-        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size()) - 1);
-        m_rows.append(rows);
-        endInsertRows();
-    }
-    void clear()
-    {
-        if (m_rows.isEmpty())
-            return;
-        beginRemoveRows({}, 0, int(m_rows.size()) - 1);
-        m_rows.clear();
-        endRemoveRows();
-    }
-
-protected:
-    QString accessibleText(int row) const override { return m_textOf ? m_textOf(m_rows.at(row)) : QString(); }
-
-private:
-    QList<T> m_rows;
-    TextOf m_textOf;
-};
 
 // A tappable part of a row (a pill, a button drawn on the card) and where it is.
 struct ReportRowPart
@@ -178,7 +124,12 @@ public:
     // Where a row's tappable part is, in viewport coordinates (null when the row is not laid out).
     QRect partRect(int row, const QString &part) const;
 
+    // Back to the top, as a reload of the rows' report starts (the model says when).
+    void restartAtTop();
+
 signals:
+    // The list went back to its top for a reload (a page around it scrolls back too).
+    void restarted();
     void nearEnd();
     void refreshRequested();
     void rowActivated(int row, const QString &part);

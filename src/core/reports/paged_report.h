@@ -1,0 +1,290 @@
+#pragma once
+
+#include "core/reports/report_list_model.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <optional>
+
+// The text a failed page shows (the request layer's own text for its errors).
+QString pagedReportErrorText(std::exception_ptr error);
+
+// The paging of a report list that loads page 1 and then further pages as the user nears the
+// end, without pixels. Only the newest load counts: a reload takes a new ticket, and the reply of
+// every load started before it (a late further page included) is dropped whole, so old rows
+// never mix into the reloaded list or its exports. Further pages ask with the query the shown
+// rows were loaded with, never with a query a running reload has not answered yet.
+class PagedReportBase : public QObject
+{
+    Q_OBJECT
+public:
+    using Ticket = quint64;
+
+    // What a reload does with the rows on screen until its page 1 comes: a list that shows the
+    // loading view clears them; one that refreshes in place keeps them (and the reply) until then.
+    enum class Reload { ClearRows, KeepRows };
+
+    // What the has-more rule sees of a page just applied.
+    struct PageFacts
+    {
+        qint64 page = 1;
+        int pageRows = 0;     // rows this page brought
+        int loadedRows = 0;   // rows loaded with it
+    };
+
+    explicit PagedReportBase(QObject *parent = nullptr) : QObject(parent) {}
+
+    // A first page runs and the list has nothing to show meanwhile.
+    bool isLoading() const { return m_loading; }
+    // A first page runs while the rows of the previous load stay on screen.
+    bool isRefreshing() const { return m_refreshing; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    // Some page 1 has come back, with rows or with an error.
+    bool hasAnswered() const { return m_answered; }
+    bool hasMore() const { return m_hasMore; }
+    // The last page applied (0 before the first reply).
+    qint64 page() const { return m_page; }
+    // Why the newest first page failed; further pages that fail leave it alone.
+    const std::optional<QString> &error() const { return m_error; }
+    bool canLoadMore() const { return !m_loading && !m_refreshing && !m_loadingMore && m_hasMore && m_page > 0; }
+    bool isCurrent(Ticket ticket) const { return ticket == m_ticket; }
+    Ticket currentTicket() const { return m_ticket; }
+    Reload reloadMode() const { return m_mode; }
+    void setReloadMode(Reload mode) { m_mode = mode; }
+
+signals:
+    // After every change of rows, flags or error.
+    void changed();
+    // A further page failed; the rows stay and the next scroll near the end asks for it again.
+    void moreFailed(const QString &text);
+    // Page 1 of the newest load failed (also in error()); rows kept on screen stay.
+    void reloadFailed(const QString &text);
+
+protected:
+    // Starts a first-page load; keepShown: the rows on screen stay until its reply.
+    Ticket startReload(bool keepShown);
+    void finishReload(qint64 page, bool hasMore);
+    void failReloadState(const QString &text);
+    Ticket startMore();
+    void finishMore(qint64 page, bool hasMore);
+    void failMoreState(const QString &text);
+
+private:
+    Ticket m_ticket = 0;
+    Reload m_mode = Reload::ClearRows;
+    bool m_loading = true;
+    bool m_refreshing = false;
+    bool m_loadingMore = false;
+    bool m_hasMore = false;
+    bool m_answered = false;
+    qint64 m_page = 0;
+    std::optional<QString> m_error;
+};
+
+// The rows of a report as the user saw them when an export started, with the query they were
+// loaded with (not one a running reload asks for), and whether the server has more.
+template <typename Query, typename Row>
+struct PagedReportRows
+{
+    Query query;
+    QList<Row> rows;
+    bool complete = true;
+};
+
+// A paged report of Query -> Reply pages whose rows are Row. The screen's state holds one, gives
+// it how to fetch a page, which rows a reply holds and when more may follow, and keeps only what
+// is its own (filters, totals, texts).
+//
+//     m_report = new PagedReport<Query, Reply, Row>(fetch, &Reply::items, PagedRules::replyFlag<Reply>(),
+//                                                   rowText, this);
+//     m_report->reload(query);
+//     ... when the list nears its end: m_report->onNearEnd();
+template <typename Query, typename Reply, typename Row>
+class PagedReport : public PagedReportBase
+{
+public:
+    using Fetch = std::function<QCoro::Task<Reply>(const Query &, qint64 page)>;
+    using RowsOf = std::function<QList<Row>(const Reply &)>;
+    using HasMore = std::function<bool(const Reply &, const PageFacts &)>;
+    using PageApplied = std::function<void(const Reply &, qint64 page)>;
+    using Rows = PagedReportRows<Query, Row>;
+
+    PagedReport(Fetch fetch, RowsOf rowsOf, HasMore hasMore, typename ReportListModel<Row>::TextOf rowText,
+                QObject *parent = nullptr)
+        : PagedReportBase(parent), m_fetch(std::move(fetch)), m_rowsOf(std::move(rowsOf)),
+          m_hasMoreRule(std::move(hasMore)), m_model(new ReportListModel<Row>(std::move(rowText), this))
+    {
+    }
+
+    // Called with every reply applied, page 1 and further, before changed() (totals, lookups a
+    // reply carries beside its rows).
+    void onPageApplied(PageApplied hook) { m_onPage = std::move(hook); }
+
+    // Page 1 of query: start, F5, "Retry", a new period, filter or type.
+    QCoro::Task<> reload(Query query)
+    {
+        const Ticket ticket = beginReload(std::move(query));
+        const Query asked = m_query;
+        QPointer<PagedReportBase> self(this);
+        std::optional<Reply> reply;
+        QString failure;
+        try {
+            reply = co_await m_fetch(asked, 1);
+        } catch (...) {
+            failure = pagedReportErrorText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (reply)
+            applyFirstPage(ticket, std::move(*reply));
+        else
+            failReload(ticket, failure);
+    }
+    // Page 1 again with the query of the newest load.
+    QCoro::Task<> reload() { return reload(Query(m_query)); }
+
+    // The page after the last one, unless one runs, a reload runs or the server said there is none.
+    QCoro::Task<> loadMore()
+    {
+        if (!canLoadMore() || !m_loaded)
+            co_return;
+        const Ticket ticket = startMore();
+        const qint64 next = page() + 1;
+        const Query asked = *m_loaded;
+        QPointer<PagedReportBase> self(this);
+        std::optional<Reply> reply;
+        QString failure;
+        try {
+            reply = co_await m_fetch(asked, next);
+        } catch (...) {
+            failure = pagedReportErrorText(std::current_exception());
+        }
+        if (!self || !isCurrent(ticket))
+            co_return;
+        if (!reply) {
+            failMoreState(failure);
+            co_return;
+        }
+        const QList<Row> rows = m_rowsOf(*reply);
+        m_model->append(rows);
+        const bool more = m_hasMoreRule(*reply, PageFacts{next, int(rows.size()), m_model->rowCount()});
+        m_reply = std::move(reply);
+        if (m_onPage)
+            m_onPage(*m_reply, next);
+        finishMore(next, more);
+    }
+
+    // The list came within reach of its end.
+    void onNearEnd()
+    {
+        if (canLoadMore())
+            loadMore();
+    }
+
+    // For a state that fetches page 1 together with other requests under one ticket: begin, then
+    // apply or fail with that ticket. Both return false (and change nothing) for a stale ticket.
+    Ticket beginReload(Query query)
+    {
+        m_query = std::move(query);
+        const bool hadRows = m_model->rowCount() > 0 || m_first.has_value();
+        const Ticket ticket = startReload(hadRows && reloadMode() == Reload::KeepRows);
+        if (reloadMode() == Reload::ClearRows) {
+            m_model->clear();
+            m_loaded.reset();
+        }
+        m_model->announceReload();
+        emit changed();
+        return ticket;
+    }
+    bool applyFirstPage(Ticket ticket, Reply reply)
+    {
+        if (!isCurrent(ticket))
+            return false;
+        const QList<Row> rows = m_rowsOf(reply);
+        m_model->clear();
+        m_model->append(rows);
+        const bool more = m_hasMoreRule(reply, PageFacts{1, int(rows.size()), m_model->rowCount()});
+        m_loaded = m_query;
+        m_first = reply;
+        m_reply = std::move(reply);
+        if (m_onPage)
+            m_onPage(*m_reply, 1);
+        finishReload(1, more);
+        return true;
+    }
+    bool failReload(Ticket ticket, const QString &text)
+    {
+        if (!isCurrent(ticket))
+            return false;
+        failReloadState(text);
+        return true;
+    }
+
+    // The query of the newest load, answered or not.
+    const Query &query() const { return m_query; }
+    // The query the rows on screen were loaded with (none before the first reply).
+    const std::optional<Query> &loadedQuery() const { return m_loaded; }
+    // Page 1 of the rows on screen, and the newest reply applied (page 1 or further).
+    const std::optional<Reply> &firstReply() const { return m_first; }
+    const std::optional<Reply> &reply() const { return m_reply; }
+
+    ReportListModel<Row> *model() const { return m_model; }
+    const QList<Row> &rows() const { return m_model->rows(); }
+
+    // A copy of the rows on screen with their query, for an export that must not change while
+    // further pages or a reload arrive during it.
+    Rows exportRows() const { return Rows{m_loaded.value_or(m_query), m_model->rows(), !hasMore()}; }
+
+private:
+    Fetch m_fetch;
+    RowsOf m_rowsOf;
+    HasMore m_hasMoreRule;
+    PageApplied m_onPage;
+    ReportListModel<Row> *m_model;
+    Query m_query{};
+    std::optional<Query> m_loaded;
+    std::optional<Reply> m_first;
+    std::optional<Reply> m_reply;
+};
+
+// The has-more rules the server's replies call for.
+namespace PagedRules {
+
+// The reply says so itself.
+template <typename Reply>
+std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> replyFlag()
+{
+    return [](const Reply &reply, const PagedReportBase::PageFacts &) { return bool(reply.hasMore); };
+}
+
+// The reply's flag, but a further page without rows ends the paging: a server's total may count
+// rows it never lists.
+template <typename Reply>
+std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> replyFlagUntilEmptyPage()
+{
+    return [](const Reply &reply, const PagedReportBase::PageFacts &facts) {
+        return bool(reply.hasMore) && (facts.page == 1 || facts.pageRows > 0);
+    };
+}
+
+// A page as long as the page size may have a successor; a shorter one is the last.
+template <typename Reply>
+std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> fullPages(int pageSize)
+{
+    return [pageSize](const Reply &, const PagedReportBase::PageFacts &facts) { return facts.pageRows >= pageSize; };
+}
+
+// More while fewer rows are loaded than the reply's total counts (and the page brought some).
+template <typename Reply>
+std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> belowTotal(std::function<qint64(const Reply &)> totalOf)
+{
+    return [totalOf = std::move(totalOf)](const Reply &reply, const PagedReportBase::PageFacts &facts) {
+        return facts.pageRows > 0 && facts.loadedRows < totalOf(reply);
+    };
+}
+
+} // namespace PagedRules

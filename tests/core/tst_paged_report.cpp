@@ -1,0 +1,305 @@
+#include "core/api/app_error.h"
+#include "core/reports/paged_report.h"
+
+#include <QCoroSignal>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// A page the test answers by hand, in any order: rows are "<query><page>" so the list shows
+// which load and page each row came from.
+struct Reply
+{
+    QList<QString> items;
+    bool hasMore = false;
+    qint64 totalCount = 0;
+};
+
+class PendingPage : public QObject
+{
+    Q_OBJECT
+public:
+    QString query;
+    qint64 page = 0;
+    std::optional<Reply> reply;
+    QString failure;
+    void answer(Reply r)
+    {
+        reply = std::move(r);
+        emit answered();
+    }
+    void fail(const QString &text)
+    {
+        failure = text;
+        emit answered();
+    }
+signals:
+    void answered();
+};
+
+using Report = PagedReport<QString, Reply, QString>;
+
+struct Fixture
+{
+    QList<std::shared_ptr<PendingPage>> asked;
+    std::unique_ptr<Report> report;
+
+    explicit Fixture(Report::HasMore rule = PagedRules::replyFlag<Reply>())
+    {
+        auto fetch = [this](const QString &query, qint64 page) -> QCoro::Task<Reply> {
+            auto pending = std::make_shared<PendingPage>();
+            pending->query = query;
+            pending->page = page;
+            asked << pending;
+            co_await qCoro(pending.get(), &PendingPage::answered);
+            if (!pending->reply)
+                throw RequestError(pending->failure);
+            co_return *pending->reply;
+        };
+        report = std::make_unique<Report>(fetch, [](const Reply &r) { return r.items; }, std::move(rule),
+                                          [](const QString &row) { return row; });
+    }
+
+    // "A1" -> the reply of request 0 with n rows tagged by its query and page.
+    void answer(int request, int rows, bool more, qint64 total = 0)
+    {
+        PendingPage &p = *asked.at(request);
+        Reply r;
+        for (int i = 0; i < rows; ++i)
+            r.items << p.query + QString::number(p.page);
+        r.hasMore = more;
+        r.totalCount = total;
+        p.answer(r);
+        QCoreApplication::processEvents();
+    }
+
+    QString requests() const
+    {
+        QStringList out;
+        for (const auto &p : asked)
+            out << p->query + QString::number(p->page);
+        return out.join(u',');
+    }
+
+    // The pages the list shows, in order ("A1,A2").
+    QString shown() const
+    {
+        QStringList out;
+        for (const QString &row : report->rows()) {
+            if (out.isEmpty() || out.last() != row)
+                out << row;
+        }
+        return out.join(u',');
+    }
+};
+
+// Runs a script of steps: "keep" (rows stay during a reload), "reload X", "more", "answer i n more|last", "fail i".
+void run(Fixture &f, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        const QStringList w = step.split(u' ');
+        if (w[0] == u"keep")
+            f.report->setReloadMode(PagedReportBase::Reload::KeepRows);
+        else if (w[0] == u"reload")
+            f.report->reload(w[1]);
+        else if (w[0] == u"more")
+            f.report->onNearEnd();
+        else if (w[0] == u"answer")
+            f.answer(w[1].toInt(), w[2].toInt(), w[3] == u"more");
+        else if (w[0] == u"fail") {
+            f.asked.at(w[1].toInt())->fail(QStringLiteral("down"));
+            QCoreApplication::processEvents();
+        } else
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+    }
+}
+
+} // namespace
+
+class TestPagedReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Paging and stale replies: which requests go out, which pages the list shows, and the flags
+    // after each script.
+    void paging_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("requests");
+        QTest::addColumn<QString>("shown");
+        // loading, refreshing, loading more, has more as 0/1; the page; " error" when page 1 failed
+        QTest::addColumn<QString>("flags");
+
+        QTest::newRow("first page") << QStringList{"reload A", "answer 0 3 more"} << "A1" << "A1" << "0001 p1";
+        QTest::newRow("pages append in order")
+            << QStringList{"reload A", "answer 0 3 more", "more", "answer 1 3 more", "more", "answer 2 2 last"}
+            << "A1,A2,A3" << "A1,A2,A3" << "0000 p3";
+        QTest::newRow("no further page after the last")
+            << QStringList{"reload A", "answer 0 3 last", "more"} << "A1" << "A1" << "0000 p1";
+        QTest::newRow("one further page at a time")
+            << QStringList{"reload A", "answer 0 3 more", "more", "more"} << "A1,A2" << "A1" << "0011 p1";
+        QTest::newRow("no further page while page 1 runs")
+            << QStringList{"reload A", "more"} << "A1" << "" << "1000 p0";
+        QTest::newRow("older page 1 answering last is dropped")
+            << QStringList{"reload A", "reload B", "answer 1 2 more", "answer 0 5 more"} << "A1,B1" << "B1" << "0001 p1";
+        QTest::newRow("older page 1 failing last is dropped")
+            << QStringList{"reload A", "reload B", "answer 1 2 last", "fail 0"} << "A1,B1" << "B1" << "0000 p1";
+        QTest::newRow("further page of the old list is dropped")
+            << QStringList{"reload A", "answer 0 3 more", "more", "reload B", "answer 2 2 more", "answer 1 3 more"}
+            << "A1,A2,B1" << "B1" << "0001 p1";
+        QTest::newRow("kept rows of a failed reload page no further")
+            << QStringList{"keep", "reload A", "answer 0 3 more", "more", "answer 1 3 more", "reload B", "fail 2", "more"}
+            << "A1,A2,B1" << "A1,A2" << "0000 p2 error";
+        QTest::newRow("kept rows page on once a reload has come")
+            << QStringList{"keep", "reload A", "answer 0 3 more", "reload B", "fail 1", "reload B", "answer 2 2 more", "more"}
+            << "A1,B1,B1,B2" << "B1" << "0011 p1";
+        QTest::newRow("a cleared list pages on from nothing")
+            << QStringList{"reload A", "answer 0 3 more", "reload B", "fail 1", "more"} << "A1,B1" << "" << "0000 p0 error";
+        QTest::newRow("failed further page keeps rows and asks the same page again")
+            << QStringList{"reload A", "answer 0 3 more", "more", "fail 1", "more", "answer 2 1 last"}
+            << "A1,A2,A2" << "A1,A2" << "0000 p2";
+        QTest::newRow("failed page 1 ends loading") << QStringList{"reload A", "fail 0"} << "A1" << "" << "0000 p0 error";
+        QTest::newRow("reload after a failure") << QStringList{"reload A", "fail 0", "reload A", "answer 1 2 last"}
+                                                << "A1,A1" << "A1" << "0000 p1";
+    }
+    void paging()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, requests);
+        QFETCH(QString, shown);
+        QFETCH(QString, flags);
+        Fixture f;
+        run(f, steps);
+        QCOMPARE(f.requests(), requests);
+        QCOMPARE(f.shown(), shown);
+        const Report &r = *f.report;
+        const QString got = QStringLiteral("%1%2%3%4 p%5%6")
+                                .arg(int(r.isLoading()))
+                                .arg(int(r.isRefreshing()))
+                                .arg(int(r.isLoadingMore()))
+                                .arg(int(r.hasMore()))
+                                .arg(r.page())
+                                .arg(r.error() ? QStringLiteral(" error") : QString());
+        QCOMPARE(got, flags);
+    }
+
+    // A list that refreshes in place keeps the old rows until page 1 of the reload comes, and
+    // keeps them when it fails; one that clears shows the loading view at once.
+    void reloadModes_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QString>("whileLoading");
+        QTest::addColumn<QString>("afterFailure");
+        QTest::addColumn<bool>("refreshing");
+        QTest::newRow("clear rows") << false << "" << "" << false;
+        QTest::newRow("keep rows") << true << "A1" << "A1" << true;
+    }
+    void reloadModes()
+    {
+        QFETCH(bool, keep);
+        QFETCH(QString, whileLoading);
+        QFETCH(QString, afterFailure);
+        QFETCH(bool, refreshing);
+        Fixture f;
+        f.report->setReloadMode(keep ? PagedReportBase::Reload::KeepRows : PagedReportBase::Reload::ClearRows);
+        QSignalSpy toTop(f.report->model(), &ReportListModelBase::reloadStarted);
+        run(f, {"reload A", "answer 0 2 last"});
+        QCOMPARE(toTop.size(), 1);
+        run(f, {"reload B"});
+        QCOMPARE(toTop.size(), 2);   // the list goes to its top before the reply
+        QCOMPARE(f.shown(), whileLoading);
+        QCOMPARE(f.report->isRefreshing(), refreshing);
+        QCOMPARE(f.report->isLoading(), !refreshing);
+        run(f, {"fail 1"});
+        QCOMPARE(f.shown(), afterFailure);
+        QCOMPARE(f.report->error(), std::optional<QString>(QStringLiteral("Exception: down")));
+        QVERIFY(!f.report->isLoading() && !f.report->isRefreshing());
+    }
+
+    // An export takes a copy of the rows with the query they were loaded with: pages or a reload
+    // that come during the export change neither.
+    void exportRows()
+    {
+        Fixture f;
+        f.report->setReloadMode(PagedReportBase::Reload::KeepRows);
+        run(f, {"reload A", "answer 0 2 more"});
+        const Report::Rows taken = f.report->exportRows();
+        run(f, {"more", "answer 1 2 more", "reload B"});
+        QCOMPARE(taken.query, QStringLiteral("A"));
+        QCOMPARE(taken.rows, (QList<QString>{"A1", "A1"}));
+        QVERIFY(!taken.complete);
+
+        // Reload B runs: the rows on screen are still A's, and so is their query.
+        const Report::Rows during = f.report->exportRows();
+        QCOMPARE(during.query, QStringLiteral("A"));
+        QCOMPARE(during.rows.size(), 4);
+        run(f, {"answer 2 1 last"});
+        const Report::Rows after = f.report->exportRows();
+        QCOMPARE(after.query, QStringLiteral("B"));
+        QCOMPARE(after.rows, (QList<QString>{"B1"}));
+        QVERIFY(after.complete);
+    }
+
+    void failedMorePage()
+    {
+        Fixture f;
+        QSignalSpy failed(f.report.get(), &PagedReportBase::moreFailed);
+        run(f, {"reload A", "answer 0 2 more", "more", "fail 1"});
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Exception: down"));
+        QVERIFY(!f.report->error());
+    }
+
+    // The has-more rules over a run of pages: rows per page, the reply's flag and total; the
+    // pages asked for until the rule stops.
+    void hasMoreRules_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QList<bool>>("flags");
+        QTest::addColumn<int>("pagesAsked");
+
+        QTest::newRow("flag: stops at the last") << "flag" << QList<int>{5, 5, 0, 5} << QList<bool>{true, true, false, true} << 3;
+        QTest::newRow("flag: an empty page saying more goes on")
+            << "flag" << QList<int>{5, 0, 5, 1} << QList<bool>{true, true, true, false} << 4;
+        QTest::newRow("until empty: an empty page ends it")
+            << "untilEmpty" << QList<int>{5, 0, 5} << QList<bool>{true, true, true} << 2;
+        QTest::newRow("until empty: an empty first page with more still asks page 2")
+            << "untilEmpty" << QList<int>{0, 0} << QList<bool>{true, true} << 2;
+        QTest::newRow("full pages: a short page is the last")
+            << "full5" << QList<int>{5, 5, 3, 5} << QList<bool>{false, false, false, false} << 3;
+        QTest::newRow("below total: stops when the total is reached")
+            << "total12" << QList<int>{5, 5, 2, 5} << QList<bool>{true, true, true, true} << 3;
+        QTest::newRow("below total: an empty page ends it short of the total")
+            << "total12" << QList<int>{5, 0, 5} << QList<bool>{true, true, true} << 2;
+    }
+    void hasMoreRules()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QList<int>, rows);
+        QFETCH(QList<bool>, flags);
+        QFETCH(int, pagesAsked);
+        Report::HasMore r;
+        if (rule == u"flag")
+            r = PagedRules::replyFlag<Reply>();
+        else if (rule == u"untilEmpty")
+            r = PagedRules::replyFlagUntilEmptyPage<Reply>();
+        else if (rule == u"full5")
+            r = PagedRules::fullPages<Reply>(5);
+        else
+            r = PagedRules::belowTotal<Reply>([](const Reply &reply) { return reply.totalCount; });
+        Fixture f(r);
+        f.report->reload(QStringLiteral("A"));
+        for (int i = 0; i < f.asked.size() && i < rows.size(); ++i) {
+            f.answer(i, rows[i], flags[i], 12);
+            f.report->onNearEnd();
+        }
+        QCOMPARE(int(f.asked.size()), pagesAsked);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPagedReport)
+#include "tst_paged_report.moc"
