@@ -23,11 +23,22 @@ constexpr int kRefreshOverscroll = 240;
 
 QVariant ReportListModelBase::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
+    if (role == RowRole)
+        return QVariant::fromValue(ReportRowRef{rowAt(index.row())});
+    if (index.column() > 0)
+        return cellData(index.row(), index.column() - 1, role);
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
         return accessibleText(index.row());
     return {};
+}
+
+QVariant ReportListModelBase::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section > 0 && section < columnCount())
+        return columnHeader(section - 1, role);
+    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,7 +135,7 @@ ReportListView::ReportListView(QWidget *parent) : QListView(parent), m_footerWid
     m_footerWidget->hide();
 }
 
-void ReportListView::setRowModel(ReportListModelBase *model, ReportRowDelegateBase *delegate)
+void ReportListView::setRowModel(QAbstractItemModel *model, ReportRowDelegateBase *delegate)
 {
     m_delegate = delegate;
     setItemDelegate(delegate);
@@ -136,6 +147,12 @@ void ReportListView::setRowModel(ReportListModelBase *model, ReportRowDelegateBa
     connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
     connect(model, &QAbstractItemModel::modelReset, this, forget);
     connect(model, &QAbstractItemModel::dataChanged, this, forget);
+    connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+    // Heights are cached by row: rows a filter lets in between others move the ones after them.
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this, model, forget](const QModelIndex &, int first, int last) {
+        if (last + 1 < model->rowCount())
+            forget();
+    });
 }
 
 int ReportListView::footerHeight() const

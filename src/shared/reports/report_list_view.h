@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/reports/report_columns.h"
+
 #include <QAbstractItemDelegate>
-#include <QAbstractListModel>
+#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QListView>
@@ -11,19 +13,47 @@
 class ProgressRing;
 class QLabel;
 
+// Which row an index stands for, as the model's RowRole gives it: delegates read their row through
+// the index (and so through any proxy in between), never by casting the model.
+struct ReportRowRef
+{
+    const void *row = nullptr;
+};
+Q_DECLARE_METATYPE(ReportRowRef)
+
 // The rows of a report list. Pages are appended as they arrive (rows inserted, never a reset,
 // so the view keeps its scroll position and its cached row heights); a reload clears the rows.
-// Each row's accessible text is what screen readers and the list's Qt::DisplayRole give.
-class ReportListModelBase : public QAbstractListModel
+// Column 0 is the whole row, as the list shows it: its accessible text is what screen readers and
+// Qt::DisplayRole give. A report with a wide table declares its columns; they follow as columns
+// 1..n with their titles in headerData, so a QHeaderView shows them and a delegate paints the
+// cells from index.data(role).
+class ReportListModelBase : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    enum Role {
+        RowRole = Qt::UserRole + 1,   // ReportRowRef
+        EmphasisRole,                 // bool: the cell is set in bold
+    };
 
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Column 0 unless asked otherwise, as a list's index(row) always was.
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override
+    {
+        return QAbstractTableModel::index(row, column, parent);
+    }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 1 + tableColumnCount(); }
     QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
     virtual QString accessibleText(int row) const = 0;
+    virtual const void *rowAt(int row) const = 0;
+    virtual int tableColumnCount() const { return 0; }
+    // The cell of a declared column (0-based among the table's columns).
+    virtual QVariant cellData(int, int, int) const { return {}; }
+    virtual QVariant columnHeader(int, int) const { return {}; }
 };
 
 template <typename T>
@@ -38,6 +68,13 @@ public:
     }
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    // The wide table's columns (set once, before rows arrive).
+    void setColumns(const ReportColumns<T> &columns)
+    {
+        beginResetModel();
+        m_columns = columns.in(ReportTarget::Table);
+        endResetModel();
+    }
     const QList<T> &rows() const { return m_rows; }
     const T &at(int row) const { return m_rows.at(row); }
 
@@ -60,10 +97,39 @@ public:
 
 protected:
     QString accessibleText(int row) const override { return m_textOf ? m_textOf(m_rows.at(row)) : QString(); }
+    const void *rowAt(int row) const override { return &m_rows.at(row); }
+    int tableColumnCount() const override { return int(m_columns.size()); }
+    QVariant cellData(int row, int column, int role) const override
+    {
+        const auto &c = m_columns.at(column);
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return c.text(m_rows.at(row));
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(c.align | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            return c.color ? QVariant(c.color(m_rows.at(row))) : QVariant();
+        case EmphasisRole:
+            return c.emphasised;
+        default:
+            return {};
+        }
+    }
+    QVariant columnHeader(int column, int role) const override
+    {
+        const auto &c = m_columns.at(column);
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return c.title;
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(c.align | Qt::AlignVCenter);
+        return {};
+    }
 
 private:
     QList<T> m_rows;
     TextOf m_textOf;
+    QList<typename ReportColumns<T>::Column> m_columns;
 };
 
 // A tappable part of a row (a pill, a button drawn on the card) and where it is.
@@ -126,19 +192,22 @@ public:
 protected:
     // width: the inner width of the row (margins taken off); rect: the row's inner rectangle.
     virtual int rowHeight(const T &row, int width) const = 0;
-    virtual void paintRow(QPainter *painter, const QRect &rect, const T &row, const ReportRowState &state) const = 0;
+    // Delegates that paint from the index's roles override the index's paintRow instead.
+    virtual void paintRow(QPainter *, const QRect &, const T &, const ReportRowState &) const {}
     virtual QList<ReportRowPart> rowParts(const T &, const QRect &) const { return {}; }
 
-private:
     static const T &rowOf(const QModelIndex &index)
     {
-        return static_cast<const ReportListModel<T> *>(index.model())->at(index.row());
+        return *static_cast<const T *>(index.data(ReportListModelBase::RowRole).template value<ReportRowRef>().row);
     }
-    int measureRow(const QModelIndex &index, int width) const final { return rowHeight(rowOf(index), width); }
-    void paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index, const ReportRowState &state) const final
+    // A delegate that paints from the index's roles (the cells of a wide table) overrides this one.
+    void paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index, const ReportRowState &state) const override
     {
         paintRow(painter, rect, rowOf(index), state);
     }
+
+private:
+    int measureRow(const QModelIndex &index, int width) const final { return rowHeight(rowOf(index), width); }
     QList<ReportRowPart> rowParts(const QModelIndex &index, const QRect &rect) const final
     {
         return rowParts(rowOf(index), rect);
@@ -160,7 +229,7 @@ class ReportListView : public QListView
 public:
     explicit ReportListView(QWidget *parent = nullptr);
 
-    void setRowModel(ReportListModelBase *model, ReportRowDelegateBase *delegate);
+    void setRowModel(QAbstractItemModel *model, ReportRowDelegateBase *delegate);
     ReportRowDelegateBase *rowDelegate() const { return m_delegate; }
 
     void setNearEndDistance(int pixels) { m_nearEnd = pixels; }
