@@ -6,6 +6,7 @@
 #include "fake_pos_server.h"
 #include "features/sale_report/sale_report_screen.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_row_filter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -138,11 +139,57 @@ void BM_AppendPageTo10000(benchmark::State &state)
     state.counters["rows"] = model->rowCount();
 }
 
+// Narrowing 10,000 loaded vouchers to one kind and back, as a type filter does: through a proxy
+// over the loaded rows, against the former way of copying the kept rows into the list's model
+// again. The proxy's figure is per pick (narrow or widen); "vs_refill" is its time over the copy's
+// for the same picks in the same run.
+void BM_FilterByTypeThroughProxy(benchmark::State &state)
+{
+    ReportListModel<SaleReportItem> loaded([](const SaleReportItem &r) { return r.billNo; });
+    QList<SaleReportItem> rows;
+    for (int i = 0; i < kVouchers; ++i)
+        rows << voucher(i);
+    loaded.append(rows);
+    ReportRowFilter<SaleReportItem> shown(&loaded);
+    const auto sales = [](const SaleReportItem &r) { return r.voucherType == u"sale"; };
+
+    // The former way, timed over the same picks: keep the matching rows, clear, append them.
+    ReportListModel<SaleReportItem> refilled([](const SaleReportItem &r) { return r.billNo; });
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int kPicks = 20;
+    for (int pick = 0; pick < kPicks; ++pick) {
+        QList<SaleReportItem> kept;
+        for (const SaleReportItem &r : rows)
+            if (pick % 2 || sales(r))
+                kept << r;
+        refilled.clear();
+        refilled.append(kept);
+    }
+    const double refillNs = double(clock.nsecsElapsed()) / kPicks;
+
+    shown.setAccepts(sales);
+    if (shown.rowCount() != std::count_if(rows.begin(), rows.end(), sales) || shown.at(1).billNo != QStringLiteral("S-2501")) {
+        state.SkipWithError("the filter keeps the wrong rows");
+        return;
+    }
+    qint64 picks = 0;
+    clock.restart();
+    for (auto _ : state) {
+        using Accepts = ReportRowFilter<SaleReportItem>::Accepts;
+        shown.setAccepts(picks % 2 ? Accepts(sales) : Accepts());
+        benchmark::DoNotOptimize(shown.rowCount());
+        ++picks;
+    }
+    state.counters["vs_refill"] = double(clock.nsecsElapsed()) / double(qMax<qint64>(1, picks)) / refillNs;
+}
+
 } // namespace
 
 BENCHMARK(BM_SaleReportScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextListScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendPageTo10000)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_FilterByTypeThroughProxy)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,7 @@
 #include "core/api/pos_api.h"
 #include "core/reports/export_run.h"
 #include "core/reports/fetch_all_pages.h"
+#include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_period.h"
 #include "core/reports/report_text.h"
@@ -16,6 +17,7 @@
 
 Q_DECLARE_METATYPE(ReportPeriod)
 Q_DECLARE_METATYPE(PageStopRule)
+Q_DECLARE_METATYPE(TableWidth)
 
 namespace {
 
@@ -535,6 +537,74 @@ private slots:
         QVERIFY(all.contains(QStringLiteral("S-1 Party 1 10.50")));
         QVERIFY(all.contains(QStringLiteral("S-70 Party 70 735.00")));
         QCOMPARE(all.count(QRegularExpression(QStringLiteral("S-\\d+ Party \\d+ "))), 70);
+    }
+
+
+    // The on-screen table's widths: fixed columns first, shares split the rest, caps hold, and
+    // whatever is left over lands in the first shared column so the cells fill the row exactly.
+    void tableWidths_data()
+    {
+        QTest::addColumn<QList<TableWidth>>("columns");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("widths");
+        const TableWidth one = TableWidth::shared(1);
+        QTest::newRow("even shares") << QList<TableWidth>{one, one, one, one} << 400 << QList<int>{100, 100, 100, 100};
+        QTest::newRow("rounding to the first share")
+            << QList<TableWidth>{one, one, one} << 100 << QList<int>{34, 33, 33};
+        QTest::newRow("fixed first, shares split the rest")
+            << QList<TableWidth>{TableWidth::shared(1), TableWidth::fixed(220), TableWidth::shared(3)} << 620
+            << QList<int>{100, 220, 300};
+        QTest::newRow("a capped share gives its slack to the first share")
+            << QList<TableWidth>{TableWidth::shared(1), TableWidth::shared(2, 180), TableWidth::shared(1)} << 1000
+            << QList<int>{570, 180, 250};
+        QTest::newRow("narrower than the fixed columns")
+            << QList<TableWidth>{TableWidth::shared(1), TableWidth::fixed(120)} << 80 << QList<int>{0, 120};
+        QTest::newRow("fixed only") << QList<TableWidth>{TableWidth::fixed(50), TableWidth::fixed(60)} << 500
+                                    << QList<int>{50, 60};
+    }
+    void tableWidths()
+    {
+        QFETCH(QList<TableWidth>, columns);
+        QFETCH(int, width);
+        QFETCH(QList<int>, widths);
+        QCOMPARE(layoutTableWidths(columns, width), widths);
+    }
+
+    // One declaration, three readings: each target takes its own columns in declaration order,
+    // with its own title, text and form where the column gives one, the screen's otherwise.
+    void columnTargets()
+    {
+        struct Line
+        {
+            QString party;
+            QString reference;
+            double amount;
+        };
+        const ReportColumns<Line> columns{
+            {.title = QStringLiteral("Party / Ref"),
+             .text = [](const Line &l) { return l.party + QStringLiteral(" - ") + l.reference; },
+             .in = ReportTarget::Table | ReportTarget::Pdf,
+             .pdfText = [](const Line &l) { return l.party + QStringLiteral(" | ") + l.reference; }},
+            {.title = QStringLiteral("Party"), .text = [](const Line &l) { return l.party; }, .in = ReportTarget::Csv},
+            {.title = QStringLiteral("Amount"),
+             .text = [](const Line &l) { return QStringLiteral("Rs ") + ReportText::fixed2(l.amount); },
+             .align = Qt::AlignRight,
+             .pdfWidth = pdf::TableColumn::fixed(60),
+             .csv = [](const Line &l) { return ReportText::fixed2(l.amount); },
+             .csvForm = CsvWriter::Plain,
+             .csvTitle = QStringLiteral("Net, INR"),
+             .pdfAlign = Qt::AlignLeft},
+        };
+        QCOMPARE(columns.tableTitles(), QStringList({"Party / Ref", "Amount"}));
+        QCOMPARE(columns.csvTitles(), QStringList({"Party", "Net, INR"}));
+        const QList<Line> rows{{QStringLiteral("Om, Pune"), QStringLiteral("R-1"), 12.5}, {QString(), QString(), -3}};
+        QCOMPARE(columns.csv(rows), QStringLiteral("Party,\"Net, INR\"\n\"Om, Pune\",12.50\n\"\",-3.00\n"));
+        const QList<ReportColumn> pdfColumns = columns.pdfColumns();
+        QCOMPARE(pdfColumns.size(), 2);
+        QCOMPARE(pdfColumns[0].header, QStringLiteral("Party / Ref"));
+        QCOMPARE(pdfColumns[1].align, Qt::Alignment(Qt::AlignLeft));
+        QCOMPARE(pdfColumns[1].width.width, 60.0);
+        QCOMPARE(columns.pdfTexts(rows[0]), QStringList({"Om, Pune | R-1", "Rs 12.50"}));
     }
 
     void requestGeneration()

@@ -18,10 +18,13 @@
 #include "shared/widgets/snack_bar.h"
 
 #include "core/platform/preference_store.h"
+#include "core/utils/formatters.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -874,6 +877,39 @@ private slots:
         QVERIFY(!t.screen->showsTable());
         t.screen->resize(900, 900);
         QVERIFY(t.screen->showsTable());
+    }
+
+    // The wide table's titles are a header view over the rows' own model, and the cells under them
+    // are that model's columns: text, alignment and colour.
+    void statementTableHeaderAndCellsComeFromTheModel()
+    {
+        Statement t(statement(2, Json::array({statementRow("Deposit", 0, 1234.5), statementRow("Cheque", 200, 0)})));
+        t.open(1200);
+        auto *header = t.screen->findChild<QHeaderView *>();
+        QVERIFY(header);
+        QTRY_VERIFY(header->isVisible());
+        QAbstractItemModel *model = t.state()->visibleModel();
+        QCOMPARE(header->model(), model);
+        QStringList titles;
+        for (int i = 0; i < header->count(); ++i)
+            if (!header->isSectionHidden(i))
+                titles << model->headerData(i, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{"Date", "Type", "Mode", "Party / Ref", "Branch", "Debit", "Credit", "Balance"}));
+        QCOMPARE(header->parentWidget()->parentWidget()->accessibleName(), titles.join(QStringLiteral(", ")));
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("Deposit"));
+        QCOMPARE(model->index(0, 7).data().toString(), AppFormatters::currency(1234.5));
+        QCOMPARE(model->index(0, 7).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(model->index(0, 7).data(Qt::ForegroundRole).value<QColor>(), QColor(0x12, 0xB7, 0x6A));
+        QCOMPARE(model->index(1, 6).data(Qt::ForegroundRole).value<QColor>(), QColor(0xFF, 0x8A, 0x00));
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        // A type narrows the same model through its filter: the header stays, the cells follow.
+        const int i = t.screen->typeBox()->findData(QStringLiteral("Cheque"));
+        t.screen->typeBox()->setCurrentIndex(i);
+        emit t.screen->typeBox()->activated(i);
+        QTRY_COMPARE(model->rowCount(), 1);
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("Cheque"));
+        QCOMPARE(header->model(), model);
     }
 
     void statementCsvIsWrittenByteForByte()

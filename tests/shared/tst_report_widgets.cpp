@@ -3,6 +3,8 @@
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_row_filter.h"
+#include "shared/reports/report_table_header.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/reports/status_chip.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -10,7 +12,9 @@
 #include "shared/widgets/snack_bar.h"
 #include "sync_wait.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -100,6 +104,38 @@ QString snackText(QWidget *w)
     return bar ? bar->text() : QString();
 }
 
+// A report line with a wide table of three columns, one of them only in the files.
+struct Line
+{
+    QString party;
+    double amount = 0;
+};
+
+const ReportColumns<Line> &lineColumns()
+{
+    static const ReportColumns<Line> columns{
+        {.title = QStringLiteral("Party & Co"), .text = [](const Line &l) { return l.party; }, .width = TableWidth::shared(1)},
+        {.title = QStringLiteral("Note"), .text = [](const Line &) { return QStringLiteral("-"); }, .in = ReportTarget::Csv},
+        {.title = QStringLiteral("Amount"),
+         .text = [](const Line &l) { return QString::number(l.amount, 'f', 2); },
+         .align = Qt::AlignRight,
+         .width = TableWidth::fixed(120),
+         .color = [](const Line &l) { return l.amount < 0 ? QColor(Qt::red) : QColor(Qt::darkBlue); },
+         .emphasised = true},
+    };
+    return columns;
+}
+
+// Rows as tall as their number plus 40, so a row read from the wrong place shows in its height.
+class TallRows : public ReportRowDelegate<int>
+{
+public:
+    using ReportRowDelegate::ReportRowDelegate;
+
+protected:
+    int rowHeight(const int &row, int) const override { return 40 + row; }
+};
+
 } // namespace
 
 class TestReportWidgets : public QObject
@@ -131,6 +167,86 @@ private slots:
         l.model.clear();
         QCOMPARE(resets.size(), 0);
         QCOMPARE(l.model.rowCount(), 0);
+    }
+
+    // The wide table's model: column 0 is the row as the list reads it, the declared table columns
+    // follow with their titles in headerData; each cell gives its text, alignment, colour and
+    // weight, and RowRole the row itself.
+    void declaredColumnsModel()
+    {
+        ReportListModel<Line> model([](const Line &l) { return l.party + QStringLiteral(" row"); });
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setColumns(lineColumns());
+        model.append({{QStringLiteral("Om"), 12.5}, {QStringLiteral("Sai"), -3}});
+        model.append({{QStringLiteral("Ram"), 0}});
+        QCOMPARE(model.columnCount(), 3);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Party & Co"));
+        QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Amount"));
+        QCOMPARE(model.headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(model.index(1).data().toString(), QStringLiteral("Sai row"));
+        QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("-3.00"));
+        QCOMPARE(model.index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QCOMPARE(model.index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkBlue));
+        QVERIFY(model.index(0, 2).data(ReportListModelBase::EmphasisRole).toBool());
+        QVERIFY(!model.index(0, 1).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(model.index(2, 1).data(ReportListModelBase::RowRole).value<ReportRowRef>().row, &model.at(2));
+        model.clear();
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    // A filter over loaded rows is a proxy: the delegate reads each row through it (a row read
+    // from the source's position would have the wrong height), pages appended to the source show
+    // when they pass, and changing the filter neither resets nor copies the rows.
+    void filteredRowsThroughAProxy()
+    {
+        ReportListModel<int> model([](const int &n) { return QStringLiteral("Row %1").arg(n); });
+        ReportRowFilter<int> even(&model);
+        QAbstractItemModelTester tester(&even, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ReportListView view;
+        view.setRowModel(&even, new TallRows(&view));
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        model.append(numbers(0, 6));
+        even.setAccepts([](const int &n) { return n % 2 == 0; });
+        QCOMPARE(even.rowCount(), 3);
+        QCOMPARE(even.at(1), 2);
+        QTRY_COMPARE(view.partRect(1, {}).height(), 40 + 2);
+        QCOMPARE(view.partRect(2, {}).height(), 40 + 4);
+
+        model.append(numbers(6, 3));
+        QCOMPARE(even.rowCount(), 5);
+        QCOMPARE(even.at(4), 8);
+        QTRY_COMPARE(view.partRect(4, {}).height(), 40 + 8);
+
+        // Letting every row through again puts rows back between others: heights follow them.
+        even.setAccepts({});
+        QCOMPARE(even.rowCount(), 9);
+        QTRY_COMPARE(view.partRect(1, {}).height(), 40 + 1);
+        QCOMPARE(model.rowCount(), 9);
+    }
+
+    // The header above a wide table is a QHeaderView over the report's model: the declared titles,
+    // the row column hidden, sections as wide as the cells below them.
+    void tableHeaderShowsTheDeclaredColumns()
+    {
+        ReportListModel<Line> model([](const Line &l) { return l.party; });
+        model.setColumns(lineColumns());
+        ReportTableHeader header(&model, [](int width) { return lineColumns().tableWidths(width); },
+                                 {.fill = QColor(0xE8, 0xF4, 0xFF), .ink = QColor(0x0B, 0x4F, 0x8A), .margins = QMargins(12, 0, 12, 0)});
+        header.resize(524, 32);
+        header.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        QHeaderView *view = header.view();
+        QCOMPARE(view->count(), 3);
+        QVERIFY(view->isSectionHidden(0));
+        QCOMPARE(view->width(), 500);
+        QTRY_COMPARE(view->sectionSize(1), 380);
+        QCOMPARE(view->sectionSize(2), 120);
+        QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Party & Co"));
+        header.resize(724, 32);
+        QTRY_COMPARE(view->sectionSize(1), 580);
     }
 
     void nearEndOncePerScroll_data()

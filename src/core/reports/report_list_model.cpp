@@ -2,9 +2,20 @@
 
 QVariant ReportListModelBase::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
+    if (role == RowRole)
+        return QVariant::fromValue(ReportRowRef{rowAt(index.row())});
+    if (index.column() > 0)
+        return cellData(index.row(), index.column() - 1, role);
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
         return accessibleText(index.row());
     return {};
+}
+
+QVariant ReportListModelBase::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section > 0 && section < columnCount())
+        return columnHeader(section - 1, role);
+    return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -1,9 +1,9 @@
 #include "features/accounting/accounting_export.h"
 
 #include "core/pdf/pdf_layout.h"
+#include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
-#include "core/utils/csv_writer.h"
 
 namespace accountingexport {
 
@@ -11,15 +11,81 @@ namespace {
 
 QString amount(double value) { return ReportText::fixed2(value); }
 
+template <typename Row>
+typename ReportColumns<Row>::Column column(const QString &title, double pdfWidth, std::function<QString(const Row &)> text,
+                                           Qt::Alignment align = Qt::AlignLeft)
+{
+    return {.title = title, .text = std::move(text), .align = align, .pdfWidth = pdf::TableColumn::relative(pdfWidth)};
+}
+
+const ReportColumns<AccountingDayBookItem> &dayBookColumns()
+{
+    using Row = AccountingDayBookItem;
+    static const ReportColumns<Row> columns{
+        {.title = QStringLiteral("Date"),
+         .text = [](const Row &r) { return ReportText::displayDate(r.date); },
+         .pdfWidth = pdf::TableColumn::relative(1.1),
+         .csv = [](const Row &r) { return ReportText::stamp(r.date); }},
+        column<Row>(QStringLiteral("Type"), 1, [](const Row &r) { return r.voucherLabel; }),
+        column<Row>(QStringLiteral("Voucher No"), 1, [](const Row &r) { return r.voucherNo; }),
+        column<Row>(QStringLiteral("Name"), 1.8, [](const Row &r) { return r.name; }),
+        column<Row>(QStringLiteral("Narration"), 2.4, [](const Row &r) { return r.narration; }),
+        column<Row>(QStringLiteral("Amount"), 1, [](const Row &r) { return amount(r.amount); }, Qt::AlignRight),
+    };
+    return columns;
+}
+
+const ReportColumns<TrialBalanceItem> &trialColumns()
+{
+    using Row = TrialBalanceItem;
+    static const ReportColumns<Row> columns{
+        column<Row>(QStringLiteral("Group"), 1.4, [](const Row &r) { return r.groupName; }),
+        column<Row>(QStringLiteral("Account"), 2, [](const Row &r) { return r.accountName; }),
+        column<Row>(QStringLiteral("Note"), 2, [](const Row &r) { return r.note; }),
+        column<Row>(QStringLiteral("Debit"), 1, [](const Row &r) { return amount(r.debit); }, Qt::AlignRight),
+        column<Row>(QStringLiteral("Credit"), 1, [](const Row &r) { return amount(r.credit); }, Qt::AlignRight),
+    };
+    return columns;
+}
+
+// The lines of the profit and loss statement and of each balance sheet section.
+const ReportColumns<AccountingAmountLine> &lineColumns()
+{
+    using Row = AccountingAmountLine;
+    static const ReportColumns<Row> columns{
+        column<Row>(QStringLiteral("Label"), 2, [](const Row &l) { return l.label; }),
+        column<Row>(QStringLiteral("Amount"), 1, [](const Row &l) { return amount(l.amount); }, Qt::AlignRight),
+        column<Row>(QStringLiteral("Note"), 2, [](const Row &l) { return l.note; }),
+    };
+    return columns;
+}
+
+// A balance sheet line with its section, as the CSV lists them one after another.
+struct SectionLine
+{
+    QString section;
+    AccountingAmountLine line;
+};
+
+const ReportColumns<SectionLine> &sectionColumns()
+{
+    using Row = SectionLine;
+    static const ReportColumns<Row> columns(QList<ReportColumns<Row>::Column>{
+        {.title = QStringLiteral("Section"), .text = [](const Row &r) { return r.section; }}}
+        + [] {
+              // The line's own columns, read through the section line.
+              QList<ReportColumns<Row>::Column> out;
+              for (const ReportColumns<AccountingAmountLine>::Column &c : lineColumns().all())
+                  out << ReportColumns<Row>::Column{.title = c.title,
+                                                    .text = [text = c.text](const Row &r) { return text(r.line); }};
+              return out;
+          }());
+    return columns;
+}
+
 ReportTable lineTable(const QList<AccountingAmountLine> &lines)
 {
-    ReportTable table({{QStringLiteral("Label"), pdf::TableColumn::relative(2)},
-                       {QStringLiteral("Amount"), pdf::TableColumn::relative(1), Qt::AlignRight},
-                       {QStringLiteral("Note"), pdf::TableColumn::relative(2)}});
-    table.reserve(lines.size());
-    for (const AccountingAmountLine &l : lines)
-        table.addRow({l.label, amount(l.amount), l.note});
-    return table;
+    return lineColumns().pdfTable(lines);
 }
 
 } // namespace
@@ -44,51 +110,23 @@ QString fileName(const QString &tabKey, const QDate &from, const QDate &to, cons
 QString csv(const QString &tabKey, const std::optional<AccountingOverviewResponse> &overview,
             const QList<AccountingDayBookItem> &rows)
 {
-    CsvWriter out;
-    if (tabKey == u"daybook") {
-        out.reserve(64 + rows.size() * 120);
-        out.line({QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Voucher No"), QStringLiteral("Name"),
-                  QStringLiteral("Narration"), QStringLiteral("Amount")},
-                 CsvWriter::Plain);
-        for (const AccountingDayBookItem &r : rows)
-            out.quoted(ReportText::stamp(r.date))
-                .quoted(r.voucherLabel)
-                .quoted(r.voucherNo)
-                .quoted(r.name)
-                .quoted(r.narration)
-                .quoted(amount(r.amount))
-                .endLine();
-        return out.text();
-    }
-    if (tabKey == u"trial") {
-        out.line({QStringLiteral("Group"), QStringLiteral("Account"), QStringLiteral("Note"), QStringLiteral("Debit"),
-                  QStringLiteral("Credit")},
-                 CsvWriter::Plain);
-        if (overview)
-            for (const TrialBalanceItem &t : overview->trialBalance)
-                out.quoted(t.groupName).quoted(t.accountName).quoted(t.note).quoted(amount(t.debit))
-                    .quoted(amount(t.credit)).endLine();
-        return out.text();
-    }
-    if (tabKey == u"profit") {
-        out.line({QStringLiteral("Label"), QStringLiteral("Amount"), QStringLiteral("Note")}, CsvWriter::Plain);
-        if (overview)
-            for (const AccountingAmountLine &l : overview->profitLoss)
-                out.quoted(l.label).quoted(amount(l.amount)).quoted(l.note).endLine();
-        return out.text();
-    }
-    out.line({QStringLiteral("Section"), QStringLiteral("Label"), QStringLiteral("Amount"), QStringLiteral("Note")},
-             CsvWriter::Plain);
+    if (tabKey == u"daybook")
+        return dayBookColumns().csv(rows);
+    if (tabKey == u"trial")
+        return trialColumns().csv(overview ? overview->trialBalance : QList<TrialBalanceItem>{});
+    if (tabKey == u"profit")
+        return lineColumns().csv(overview ? overview->profitLoss : QList<AccountingAmountLine>{});
+    QList<SectionLine> lines;
     if (overview) {
-        const auto section = [&out](const QString &name, const QList<AccountingAmountLine> &lines) {
-            for (const AccountingAmountLine &l : lines)
-                out.quoted(name).quoted(l.label).quoted(amount(l.amount)).quoted(l.note).endLine();
+        const auto section = [&lines](const QString &name, const QList<AccountingAmountLine> &items) {
+            for (const AccountingAmountLine &l : items)
+                lines << SectionLine{name, l};
         };
         section(QStringLiteral("Asset"), overview->assetItems);
         section(QStringLiteral("Liability"), overview->liabilityItems);
         section(QStringLiteral("Equity"), overview->equityItems);
     }
-    return out.text();
+    return sectionColumns().csv(lines);
 }
 
 QByteArray pdf(const QString &tabKey, const std::optional<AccountingOverviewResponse> &overview,
@@ -110,28 +148,9 @@ QByteArray pdf(const QString &tabKey, const std::optional<AccountingOverviewResp
     doc.add(spacer(12));
 
     if (tabKey == u"daybook") {
-        ReportTable table({{QStringLiteral("Date"), TableColumn::relative(1.1)},
-                           {QStringLiteral("Type"), TableColumn::relative(1)},
-                           {QStringLiteral("Voucher No"), TableColumn::relative(1)},
-                           {QStringLiteral("Name"), TableColumn::relative(1.8)},
-                           {QStringLiteral("Narration"), TableColumn::relative(2.4)},
-                           {QStringLiteral("Amount"), TableColumn::relative(1), Qt::AlignRight}});
-        table.setRows(rows.size(), [rows](qsizetype i) {
-            const AccountingDayBookItem &r = rows[i];
-            return QStringList{ReportText::displayDate(r.date), r.voucherLabel, r.voucherNo, r.name, r.narration,
-                               amount(r.amount)};
-        });
-        doc.add(table.block());
+        doc.add(dayBookColumns().pdfTable(rows).block());
     } else if (tabKey == u"trial") {
-        ReportTable table({{QStringLiteral("Group"), TableColumn::relative(1.4)},
-                           {QStringLiteral("Account"), TableColumn::relative(2)},
-                           {QStringLiteral("Note"), TableColumn::relative(2)},
-                           {QStringLiteral("Debit"), TableColumn::relative(1), Qt::AlignRight},
-                           {QStringLiteral("Credit"), TableColumn::relative(1), Qt::AlignRight}});
-        if (overview)
-            for (const TrialBalanceItem &t : overview->trialBalance)
-                table.addRow({t.groupName, t.accountName, t.note, amount(t.debit), amount(t.credit)});
-        doc.add(table.block());
+        doc.add(trialColumns().pdfTable(overview ? overview->trialBalance : QList<TrialBalanceItem>{}).block());
     } else if (tabKey == u"profit") {
         doc.add(lineTable(overview ? overview->profitLoss : QList<AccountingAmountLine>{}).block());
     } else {

@@ -2,6 +2,7 @@
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
+#include "features/finance/bank_statement_columns.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/book_export_button.h"
 #include "features/finance/book_row_delegate.h"
@@ -41,24 +42,6 @@ QColor balanceColor(double balance)
     return balance < 0 ? kRed : kNavy;
 }
 
-QStringList columnTitles()
-{
-    return {QStringLiteral("Date"),   QStringLiteral("Type"),  QStringLiteral("Party / Ref"), QStringLiteral("Mode"),
-            QStringLiteral("Branch"), QStringLiteral("Debit"), QStringLiteral("Credit"),      QStringLiteral("Balance")};
-}
-
-QList<int> columnWidths(int width)
-{
-    // Party / Ref 220 and branch 140 as set; the rest share what is left.
-    QList<int> out{0, 0, 220, 0, 140, 0, 0, 0};
-    const int rest = qMax(0, width - 360);
-    const QList<int> shares{{14, 14, 0, 12, 0, 20, 20, 20}};
-    for (int i = 0; i < out.size(); ++i)
-        if (shares[i])
-            out[i] = rest * shares[i] / 100;
-    return out;
-}
-
 FinanceMovement movementOf(const BankStatementRow &r)
 {
     FinanceMovement m;
@@ -74,33 +57,6 @@ FinanceMovement movementOf(const BankStatementRow &r)
     m.showChevron = true;
     return m;
 }
-
-class TableHeader : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const QRect inner = rect().adjusted(12, 0, -12, 0);
-        p.fillRect(inner, QColor(0xE8, 0xF4, 0xFF));
-        QFont f = font();
-        f.setPixelSize(12);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(kNavy);
-        const QList<int> widths = columnWidths(inner.width());
-        const QStringList titles = columnTitles();
-        int x = inner.left();
-        for (int i = 0; i < titles.size(); ++i) {
-            p.drawText(QRect(x + 6, inner.top(), widths[i] - 12, inner.height()),
-                       (i >= 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, titles[i]);
-            x += widths[i];
-        }
-    }
-};
 
 QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, BankStatementExport what)
 {
@@ -119,33 +75,10 @@ QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, BankStatementExpor
 class BankStatementDelegate : public BookRowDelegate<BankStatementRow>
 {
 public:
-    using BookRowDelegate<BankStatementRow>::BookRowDelegate;
+    explicit BankStatementDelegate(QObject *parent) : BookRowDelegate(bankStatementColumns(), parent) {}
 
 protected:
     FinanceMovement movement(const BankStatementRow &row) const override { return movementOf(row); }
-    void paintCells(QPainter *p, const QRect &rect, const BankStatementRow &r) const override
-    {
-        p->setFont(font());
-        const QFontMetrics fm(font());
-        const QList<int> widths = columnWidths(rect.width());
-        const QStringList texts{ReportText::displayDate(r.date),
-                                r.entryType,
-                                ReportText::joinNonBlank({r.partyName, r.referenceNo}, QStringLiteral(" - ")),
-                                r.mode,
-                                r.branchName,
-                                AppFormatters::currency(r.debit),
-                                AppFormatters::currency(r.credit),
-                                AppFormatters::currency(r.balance)};
-        const QList<QColor> colors{kInk, kInk, kInk, kInk, kInk, kOrange, kGreen, balanceColor(r.balance)};
-        int x = rect.left();
-        for (int i = 0; i < texts.size(); ++i) {
-            const QRect cell(x + 6, rect.top(), widths[i] - 12, rect.height());
-            p->setPen(colors[i]);
-            p->drawText(cell, (i >= 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                        fm.elidedText(texts[i], Qt::ElideRight, cell.width()));
-            x += widths[i];
-        }
-    }
 };
 
 BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform platform,
@@ -241,10 +174,8 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     topScroll->setWidget(page);
     content->addWidget(topScroll, 3);
 
-    m_tableHeader = new TableHeader(m_content);
-    m_tableHeader->setObjectName(QStringLiteral("statementTableHeader"));
-    m_tableHeader->setAccessibleName(columnTitles().join(QStringLiteral(", ")));
-    m_tableHeader->setFixedHeight(32);
+    m_tableHeader = newBookTableHeader(m_state->visibleModel(), bankStatementColumns(),
+                                       QStringLiteral("statementTableHeader"), m_content);
     content->addWidget(m_tableHeader);
 
     m_rowsStack = new QStackedLayout;

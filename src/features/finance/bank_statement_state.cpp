@@ -7,6 +7,7 @@
 #include "core/reports/report_text.h"
 #include "core/utils/csv_writer.h"
 #include "core/utils/formatters.h"
+#include "features/finance/bank_statement_columns.h"
 
 #include <QPointer>
 #include <QSet>
@@ -51,8 +52,10 @@ BankStatementScreenState::BankStatementScreenState(PosApi api, Session session, 
       m_session(session),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
       m_saved(std::move(session), kReportName, store),
-      m_visible(new BankStatementModel(&BankStatementScreenState::accessibleText, this))
+      m_rows(new BankStatementModel(&BankStatementScreenState::accessibleText, this)),
+      m_visible(new BankStatementRows(m_rows, this))
 {
+    m_rows->setColumns(bankStatementColumns());
     const BookFilters start = BookFilters::startingAt(m_clock());
     m_from = start.from;
     m_to = start.to;
@@ -90,17 +93,15 @@ void BankStatementScreenState::saveFilters() const
 
 void BankStatementScreenState::recomputeHasMore()
 {
-    m_paging.hasMore = m_response && (m_response->hasMore || m_rows.size() < m_response->totalCount);
+    m_paging.hasMore = m_response && (m_response->hasMore || m_rows->rowCount() < m_response->totalCount);
 }
 
 void BankStatementScreenState::rebuildVisible()
 {
-    QList<BankStatementRow> kept;
-    for (const BankStatementRow &r : m_rows)
-        if (matchesEntryType(r, m_entryType))
-            kept << r;
-    m_visible->clear();
-    m_visible->append(kept);
+    if (m_entryType == u"all")
+        m_visible->setAccepts({});
+    else
+        m_visible->setAccepts([type = m_entryType](const BankStatementRow &r) { return matchesEntryType(r, type); });
 }
 
 QCoro::Task<> BankStatementScreenState::load()
@@ -115,7 +116,8 @@ QCoro::Task<> BankStatementScreenState::load()
             m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.search, 1, pageSize, q.bankId);
         if (!self || !m_paging.isCurrent(id))
             co_return;
-        m_rows = reply.items;
+        m_rows->clear();
+        m_rows->append(reply.items);
         m_bankId = reply.bankId;
         m_shownQuery = q;
         m_shownQuery.bankId = reply.bankId;
@@ -147,12 +149,7 @@ QCoro::Task<> BankStatementScreenState::loadMore()
         if (!self || !m_paging.isCurrent(id))
             co_return;
         const bool empty = reply.items.isEmpty();
-        QList<BankStatementRow> kept;
-        for (const BankStatementRow &r : reply.items)
-            if (matchesEntryType(r, m_entryType))
-                kept << r;
-        m_rows += reply.items;
-        m_visible->append(kept);
+        m_rows->append(reply.items);
         m_response = std::move(reply);
         recomputeHasMore();
         m_paging.moreLoaded(next, empty);
@@ -217,7 +214,7 @@ QStringList BankStatementScreenState::entryTypesOf(const QList<BankStatementRow>
 
 QStringList BankStatementScreenState::entryTypes() const
 {
-    return entryTypesOf(m_rows);
+    return entryTypesOf(m_rows->rows());
 }
 
 bool BankStatementScreenState::matchesEntryType(const BankStatementRow &row, const QString &type)
@@ -302,7 +299,7 @@ std::optional<BankStatementExport> BankStatementScreenState::beginExport()
         return std::nullopt;
     m_exporting = true;
     emit changed();
-    return BankStatementExport{m_shownQuery, m_entryType, *m_response, m_rows, m_session.companyName};
+    return BankStatementExport{m_shownQuery, m_entryType, *m_response, m_rows->rows(), m_session.companyName};
 }
 
 void BankStatementScreenState::endExport()
@@ -332,25 +329,7 @@ QCoro::Task<QList<BankStatementRow>> BankStatementScreenState::exportRows(PosApi
 
 QString BankStatementScreenState::csv(const QList<BankStatementRow> &rows)
 {
-    CsvWriter out;
-    out.reserve(120 * (rows.size() + 1));
-    out.line({QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Mode"), QStringLiteral("Party"),
-              QStringLiteral("Reference"), QStringLiteral("Narration"), QStringLiteral("Branch"), QStringLiteral("Debit"),
-              QStringLiteral("Credit"), QStringLiteral("Balance")},
-             CsvWriter::Plain);
-    for (const BankStatementRow &r : rows)
-        out.quoted(ReportText::stamp(r.date))
-            .quoted(r.entryType)
-            .quoted(r.mode)
-            .quoted(r.partyName)
-            .quoted(r.referenceNo)
-            .quoted(r.narration)
-            .quoted(r.branchName)
-            .quoted(ReportText::fixed2(r.debit))
-            .quoted(ReportText::fixed2(r.credit))
-            .quoted(ReportText::fixed2(r.balance))
-            .endLine();
-    return out.text();
+    return bankStatementColumns().csv(rows);
 }
 
 QByteArray BankStatementScreenState::pdf(const BankStatementExport &what, const QList<BankStatementRow> &rows,
@@ -368,22 +347,7 @@ QByteArray BankStatementScreenState::pdf(const BankStatementExport &what, const 
     doc.add(pdf::spacer(10));
     ReportTableLook look;
     look.table.headerFill = ReportPdf::rgb(0.07, 0.47, 0.78);
-    ReportTable table({{QStringLiteral("Date")},
-                       {QStringLiteral("Type")},
-                       {QStringLiteral("Mode")},
-                       {QStringLiteral("Party / Ref"), pdf::TableColumn::relative(1.8)},
-                       {QStringLiteral("Narration"), pdf::TableColumn::relative(1.8)},
-                       {QStringLiteral("Branch")},
-                       {QStringLiteral("Debit")},
-                       {QStringLiteral("Credit")},
-                       {QStringLiteral("Balance")}},
-                      look);
-    table.reserve(rows.size());
-    for (const BankStatementRow &r : rows)
-        table.addRow({ReportText::displayDate(r.date), r.entryType, r.mode,
-                      ReportText::joinNonBlank({r.partyName, r.referenceNo}, QStringLiteral(" | ")), r.narration,
-                      r.branchName, ReportText::fixed2(r.debit), ReportText::fixed2(r.credit),
-                      ReportText::fixed2(r.balance)});
+    const ReportTable table = bankStatementColumns().pdfTable(rows, look);
     doc.add(table.block());
     doc.add(pdf::spacer(10));
     doc.add(ReportPdf::generatedLine(generatedAt));

@@ -8,6 +8,7 @@
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/saved_book_filters.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_row_filter.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -19,6 +20,7 @@
 class PreferenceStore;
 
 using BankStatementModel = ReportListModel<BankStatementRow>;
+using BankStatementRows = ReportRowFilter<BankStatementRow>;
 
 // What a statement reply was asked for. Exports name and fetch by the query of the reply on
 // screen, so an export during a slow reload, or after a failed one, writes the figures shown.
@@ -83,8 +85,9 @@ public:
     qint64 page() const { return m_paging.page; }
     const std::optional<QString> &error() const { return m_paging.error; }
     const std::optional<BankStatementResponse> &response() const { return m_response; }
-    const QList<BankStatementRow> &rows() const { return m_rows; }
-    BankStatementModel *visibleModel() const { return m_visible; }
+    const QList<BankStatementRow> &rows() const { return m_rows->rows(); }
+    // The loaded rows of the picked entry type.
+    BankStatementRows *visibleModel() const { return m_visible; }
     QDateTime now() const { return m_clock(); }
     const Session &session() const { return m_session; }
     const PosApi &api() const { return m_api; }
@@ -131,8 +134,8 @@ private:
     QString m_search;
     std::optional<BankStatementResponse> m_response;
     BankStatementQuery m_shownQuery;
-    QList<BankStatementRow> m_rows;
-    BankStatementModel *m_visible;
+    BankStatementModel *m_rows;   // every loaded row
+    BankStatementRows *m_visible;
     BookPaging m_paging;
     bool m_restored = false;
     bool m_exporting = false;

@@ -1,21 +1,24 @@
 #pragma once
 
+#include "core/reports/report_columns.h"
 #include "features/finance/widgets/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_table_header.h"
 
 #include <QColor>
 #include <QFont>
 #include <QPainter>
 
 // Draws a book's row as a movement card (narrow layout) or as a table row of 38 px (wide layout).
-// A book says how its row reads as a movement and paints its own table cells.
+// A book says how its row reads as a movement; the table's cells are its declared columns, read
+// from the model's roles.
 template <typename Row>
 class BookRowDelegate : public ReportRowDelegate<Row>
 {
 public:
     static constexpr int kTableRowHeight = 38;
 
-    explicit BookRowDelegate(QObject *parent) : ReportRowDelegate<Row>(parent)
+    BookRowDelegate(const ReportColumns<Row> &columns, QObject *parent) : ReportRowDelegate<Row>(parent), m_columns(columns)
     {
         m_font.setPixelSize(13);
         this->setRowMargins(QMargins(12, 4, 12, 0));
@@ -31,9 +34,6 @@ public:
 
 protected:
     virtual FinanceMovement movement(const Row &row) const = 0;
-    // The cells of the table row, over its white (or hovered) fill and bottom rule; the painter is
-    // restored afterwards.
-    virtual void paintCells(QPainter *p, const QRect &rect, const Row &row) const = 0;
     const QFont &font() const { return m_font; }
 
     int rowHeight(const Row &row, int width) const override
@@ -42,20 +42,40 @@ protected:
     }
     void paintRow(QPainter *p, const QRect &rect, const Row &row, const ReportRowState &state) const override
     {
+        FinanceMovementCardPainter::paint(*p, rect, movement(row), m_font,
+                                          {.chevron = true, .hovered = state.hovered, .focused = state.selected});
+    }
+    void paintRow(QPainter *p, const QRect &rect, const QModelIndex &index, const ReportRowState &state) const override
+    {
         if (!m_table) {
-            FinanceMovementCardPainter::paint(*p, rect, movement(row), m_font,
-                                              {.chevron = true, .hovered = state.hovered, .focused = state.selected});
+            ReportRowDelegate<Row>::paintRow(p, rect, index, state);
             return;
         }
         p->save();
         p->fillRect(rect, state.hovered || state.selected ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
         p->setPen(QColor(0xE5, 0xE7, 0xEB));
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        paintCells(p, rect, row);
+        ReportTableCells::paint(p, rect, index, m_columns.tableWidths(rect.width()), m_font, QColor(0x0F, 0x17, 0x2A));
         p->restore();
     }
 
 private:
+    const ReportColumns<Row> &m_columns;
     bool m_table = false;
     QFont m_font;
 };
+
+// The header of a book's wide table: titles in navy bold on a light blue strip, over the rows'
+// 12 px margins, sized as the delegate sizes the cells.
+template <typename Row>
+ReportTableHeader *newBookTableHeader(QAbstractItemModel *model, const ReportColumns<Row> &columns, const QString &name,
+                                      QWidget *parent)
+{
+    auto *header = new ReportTableHeader(model, [&columns](int width) { return columns.tableWidths(width); },
+                                         {.fill = QColor(0xE8, 0xF4, 0xFF),
+                                          .ink = QColor(0x0B, 0x4F, 0x8A),
+                                          .margins = QMargins(12, 0, 12, 0)},
+                                         parent);
+    header->setObjectName(name);
+    return header;
+}

@@ -7,6 +7,7 @@
 #include "features/finance/bank_transfer_editor_sheet.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/books_filter_panel.h"
+#include "features/finance/cash_bank_book_columns.h"
 #include "features/finance/cash_bank_book_state.h"
 #include "features/finance/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
@@ -65,16 +66,6 @@ QWidget *detailAmount(const QString &label, double amount, const QColor &color, 
                             .arg(color.blue()));
     return tile;
 }
-
-// The column titles of the wide table, drawn with the delegate's widths so they line up.
-class LedgerTableHeader : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-};
 
 } // namespace
 
@@ -262,108 +253,15 @@ QString CashBankLedgerState::accessibleText(const CashBankBookRow &r)
 // ---------------------------------------------------------------------------------------------
 // CashBankLedgerDelegate
 
-CashBankLedgerDelegate::CashBankLedgerDelegate(QObject *parent) : ReportRowDelegate<CashBankBookRow>(parent)
-{
-    m_font.setPixelSize(13);
-}
+CashBankLedgerDelegate::CashBankLedgerDelegate(QObject *parent) : BookRowDelegate(cashBankBookColumns(), parent) {}
 
-void CashBankLedgerDelegate::setTable(bool table)
+FinanceMovement CashBankLedgerDelegate::movement(const CashBankBookRow &row) const
 {
-    if (table == m_table)
-        return;
-    m_table = table;
-    setRowMargins(table ? QMargins(12, 0, 12, 0) : QMargins(12, 4, 12, 0));
-}
-
-QStringList CashBankLedgerDelegate::columnTitles()
-{
-    return {QStringLiteral("Date"), QStringLiteral("Account"), QStringLiteral("Type"), QStringLiteral("Party / Ref"),
-            QStringLiteral("Mode"), QStringLiteral("In"),      QStringLiteral("Out"),  QStringLiteral("Balance")};
-}
-
-QList<int> CashBankLedgerDelegate::columnWidths(int width)
-{
-    // Account and party are capped (180 and 220); the rest share what is left.
-    const QList<double> shares{1.4, 1.6, 1.0, 2.0, 0.9, 1.1, 1.1, 1.2};
-    double total = 0;
-    for (double s : shares)
-        total += s;
-    QList<int> out;
-    for (double s : shares)
-        out << int(width * s / total);
-    out[1] = qMin(out[1], 180);
-    out[3] = qMin(out[3], 220);
-    int used = 0;
-    for (int w : out)
-        used += w;
-    out[0] += width - used;   // the slack goes to the date column's right padding
-    return out;
-}
-
-int CashBankLedgerDelegate::rowHeight(const CashBankBookRow &row, int width) const
-{
-    if (m_table)
-        return kTableRowHeight;
-    return FinanceMovementCardPainter::heightFor(CashBankLedgerState::movementOf(row), width, m_font);
-}
-
-void CashBankLedgerDelegate::paintRow(QPainter *p, const QRect &rect, const CashBankBookRow &r,
-                                      const ReportRowState &state) const
-{
-    if (!m_table) {
-        FinanceMovementCardPainter::paint(*p, rect, CashBankLedgerState::movementOf(r), m_font,
-                                          {.chevron = true, .hovered = state.hovered, .focused = state.selected});
-        return;
-    }
-    p->save();
-    p->fillRect(rect, state.hovered || state.selected ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
-    p->setPen(QColor(0xE5, 0xE7, 0xEB));
-    p->drawLine(rect.bottomLeft(), rect.bottomRight());
-    p->setFont(m_font);
-    const QFontMetrics fm(m_font);
-    const QList<int> widths = columnWidths(rect.width());
-    const QStringList texts{ReportText::displayDate(r.date),
-                            r.accountName,
-                            r.transactionType,
-                            partyRef(r),
-                            r.mode,
-                            AppFormatters::currency(r.amountIn),
-                            AppFormatters::currency(r.amountOut),
-                            AppFormatters::currency(r.runningBalance)};
-    const QList<QColor> colors{kInk, kInk, kInk, kInk, kInk, kGreen, kOrange, r.runningBalance < 0 ? kRed : kNavy};
-    int x = rect.left();
-    for (int i = 0; i < texts.size(); ++i) {
-        const QRect cell(x + 6, rect.top(), widths[i] - 12, rect.height());
-        p->setPen(colors[i]);
-        p->drawText(cell, (i >= 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                    fm.elidedText(texts[i], Qt::ElideRight, cell.width()));
-        x += widths[i];
-    }
-    p->restore();
+    return CashBankLedgerState::movementOf(row);
 }
 
 // ---------------------------------------------------------------------------------------------
 // CashBankLedgerScreen
-
-void LedgerTableHeader::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    const QRect inner = rect().adjusted(12, 0, -12, 0);
-    p.fillRect(inner, QColor(0xE8, 0xF4, 0xFF));
-    QFont f = font();
-    f.setPixelSize(12);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(kNavy);
-    const QList<int> widths = CashBankLedgerDelegate::columnWidths(inner.width());
-    const QStringList titles = CashBankLedgerDelegate::columnTitles();
-    int x = inner.left();
-    for (int i = 0; i < titles.size(); ++i) {
-        p.drawText(QRect(x + 6, 0, widths[i] - 12, height()), (i >= 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                   titles[i]);
-        x += widths[i];
-    }
-}
 
 CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBankLedgerArgs args, Platform platform,
                                            QWidget *parent)
@@ -434,10 +332,9 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     headerBox->addWidget(header);
     content->addLayout(headerBox);
 
-    m_tableHeader = new LedgerTableHeader(m_content);
-    m_tableHeader->setObjectName(QStringLiteral("ledgerTableHeader"));
-    m_tableHeader->setAccessibleName(CashBankLedgerDelegate::columnTitles().join(QStringLiteral(", ")));
-    m_tableHeader->setFixedHeight(32);
+    m_state->visibleModel()->setColumns(cashBankBookColumns());
+    m_tableHeader = newBookTableHeader(m_state->visibleModel(), cashBankBookColumns(),
+                                       QStringLiteral("ledgerTableHeader"), m_content);
     content->addWidget(m_tableHeader);
 
     m_rowsStack = new QStackedLayout;
@@ -494,8 +391,6 @@ void CashBankLedgerScreen::updateLayoutMode()
         m_list->doItemsLayout();
     }
     m_tableHeader->setVisible(table && !m_state->visibleModel()->rows().isEmpty());
-    // The header is drawn by hand so its columns line up with the painted rows.
-    m_tableHeader->update();
 }
 
 void CashBankLedgerScreen::showState()

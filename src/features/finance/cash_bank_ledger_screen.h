@@ -5,6 +5,7 @@
 #include "core/models/session.h"
 #include "core/platform/platform.h"
 #include "core/reports/request_generation.h"
+#include "features/finance/book_row_delegate.h"
 #include "features/finance/widgets/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
 
@@ -103,26 +104,13 @@ private:
 };
 
 // Draws a ledger row as a table row (wide layout) or as a movement card.
-class CashBankLedgerDelegate : public ReportRowDelegate<CashBankBookRow>
+class CashBankLedgerDelegate : public BookRowDelegate<CashBankBookRow>
 {
 public:
     explicit CashBankLedgerDelegate(QObject *parent = nullptr);
 
-    void setTable(bool table);
-    bool isTable() const { return m_table; }
-
-    // Column widths of the table for an inner width; the header uses the same.
-    static QList<int> columnWidths(int width);
-    static QStringList columnTitles();
-
 protected:
-    int rowHeight(const CashBankBookRow &row, int width) const override;
-    void paintRow(QPainter *painter, const QRect &rect, const CashBankBookRow &row,
-                  const ReportRowState &state) const override;
-
-private:
-    bool m_table = false;
-    QFont m_font;
+    FinanceMovement movement(const CashBankBookRow &row) const override;
 };
 
 // The ledger page the book opens: every movement of the book's selection, page by page, as a

@@ -7,6 +7,7 @@
 #include "features/finance/book_export_button.h"
 #include "features/finance/book_row_delegate.h"
 #include "features/finance/books_filter_panel.h"
+#include "features/finance/expense_income_columns.h"
 #include "features/finance/expense_income_editor_sheet.h"
 #include "features/finance/widgets/finance_movement_card.h"
 #include "core/reports/export_run.h"
@@ -55,27 +56,6 @@ QString rowTitle(const ExpenseIncomeItem &i)
     return i.category.isEmpty() ? i.type : i.category;
 }
 
-constexpr int kActionColumn = 7;
-
-QStringList columnTitles()
-{
-    return {QStringLiteral("Date"), QStringLiteral("Type"),      QStringLiteral("Category"), QStringLiteral("Mode"),
-            QStringLiteral("Bank"), QStringLiteral("Narration"), QStringLiteral("Amount"),   QStringLiteral("Action")};
-}
-
-QList<int> columnWidths(int width)
-{
-    // Category 170, bank 150, narration 240 and the action menu 64 as the widest they get; the
-    // rest share the remainder.
-    QList<int> out{0, 0, 170, 0, 150, 240, 0, 64};
-    const int rest = qMax(0, width - 624);
-    out[0] = rest * 3 / 10;
-    out[1] = rest * 2 / 10;
-    out[3] = rest * 2 / 10;
-    out[6] = rest - out[0] - out[1] - out[3];
-    return out;
-}
-
 FinanceMovement movementOf(const ExpenseIncomeItem &i)
 {
     FinanceMovement m;
@@ -89,33 +69,6 @@ FinanceMovement movementOf(const ExpenseIncomeItem &i)
     m.showChevron = true;
     return m;
 }
-
-class TableHeader : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const QRect inner = rect().adjusted(12, 0, -12, 0);
-        p.fillRect(inner, QColor(0xE8, 0xF4, 0xFF));
-        QFont f = font();
-        f.setPixelSize(12);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(kNavy);
-        const QList<int> widths = columnWidths(inner.width());
-        const QStringList titles = columnTitles();
-        int x = inner.left();
-        for (int i = 0; i < titles.size(); ++i) {
-            const Qt::Alignment align = i == kActionColumn ? Qt::AlignHCenter : i == 6 ? Qt::AlignRight : Qt::AlignLeft;
-            p.drawText(QRect(x + 6, inner.top(), widths[i] - 12, inner.height()), align | Qt::AlignVCenter, titles[i]);
-            x += widths[i];
-        }
-    }
-};
 
 // One breakdown group: label, net magnitude, a bar to the card's largest magnitude, the sums.
 class BreakdownRow : public QWidget
@@ -215,29 +168,16 @@ QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, ExpenseIncomeExpor
 class ExpenseIncomeDelegate : public BookRowDelegate<ExpenseIncomeItem>
 {
 public:
-    using BookRowDelegate<ExpenseIncomeItem>::BookRowDelegate;
+    explicit ExpenseIncomeDelegate(QObject *parent) : BookRowDelegate(expenseIncomeColumns(), parent) {}
 
 protected:
     FinanceMovement movement(const ExpenseIncomeItem &row) const override { return movementOf(row); }
-    void paintCells(QPainter *p, const QRect &rect, const ExpenseIncomeItem &r) const override
+    using BookRowDelegate<ExpenseIncomeItem>::paintRow;
+    void paintRow(QPainter *p, const QRect &rect, const QModelIndex &index, const ReportRowState &state) const override
     {
-        const QList<int> widths = columnWidths(rect.width());
-        const QStringList texts{ReportText::displayDate(r.date), r.type, r.category, r.mode, r.bankName,
-                                r.narration, AppFormatters::currency(r.amount)};
-        int x = rect.left();
-        for (int i = 0; i < texts.size(); ++i) {
-            QFont f = font();
-            f.setBold(i == 6);
-            p->setFont(f);
-            const QFontMetrics fm(f);
-            const QRect cell(x + 6, rect.top(), widths[i] - 12, rect.height());
-            p->setPen(i == 6 ? typeColor(r) : kInk);
-            p->drawText(cell, (i == 6 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                        fm.elidedText(texts[i], Qt::ElideRight, cell.width()));
-            x += widths[i];
-        }
-        const QRect action = actionRect(rect);
-        p->drawPixmap(action.adjusted(6, 6, -6, -6), Icons::pixmap(QStringLiteral("more_vert"), 20, kInk, 2.0));
+        BookRowDelegate<ExpenseIncomeItem>::paintRow(p, rect, index, state);
+        if (isTable())
+            p->drawPixmap(actionRect(rect).adjusted(6, 6, -6, -6), Icons::pixmap(QStringLiteral("more_vert"), 20, kInk, 2.0));
     }
     QList<ReportRowPart> rowParts(const ExpenseIncomeItem &, const QRect &rect) const override
     {
@@ -250,9 +190,8 @@ private:
     // The "Action" cell's menu button: 32 px square in the middle of the last column.
     static QRect actionRect(const QRect &rect)
     {
-        const QList<int> widths = columnWidths(rect.width());
-        const int left = rect.right() - widths[kActionColumn];
-        return QRect(left + (widths[kActionColumn] - 32) / 2, rect.center().y() - 16, 32, 32);
+        const int width = kActionColumnWidth;
+        return QRect(rect.right() - width + (width - 32) / 2, rect.center().y() - 16, 32, 32);
     }
 };
 
@@ -375,10 +314,9 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     topScroll->setWidget(page);
     content->addWidget(topScroll, 3);
 
-    m_tableHeader = new TableHeader(m_content);
-    m_tableHeader->setObjectName(QStringLiteral("expenseTableHeader"));
-    m_tableHeader->setAccessibleName(columnTitles().join(QStringLiteral(", ")));
-    m_tableHeader->setFixedHeight(32);
+    m_state->model()->setColumns(expenseIncomeColumns());
+    m_tableHeader = newBookTableHeader(m_state->model(), expenseIncomeColumns(),
+                                       QStringLiteral("expenseTableHeader"), m_content);
     content->addWidget(m_tableHeader);
 
     m_rowsStack = new QStackedLayout;

@@ -7,6 +7,7 @@
 #include "core/reports/report_text.h"
 #include "core/utils/csv_writer.h"
 #include "core/utils/formatters.h"
+#include "features/finance/expense_income_columns.h"
 
 #include <QHash>
 #include <QPointer>
@@ -308,24 +309,7 @@ QCoro::Task<QList<ExpenseIncomeItem>> ExpenseIncomeScreenState::exportRows(PosAp
 
 QString ExpenseIncomeScreenState::csv(const QList<ExpenseIncomeItem> &rows)
 {
-    CsvWriter out;
-    out.reserve(96 * (rows.size() + 1));
-    out.line({QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Mode"), QStringLiteral("Bank"),
-              QStringLiteral("Category"), QStringLiteral("Narration"), QStringLiteral("User"), QStringLiteral("Amount")},
-             CsvWriter::Plain);
-    // Plain cells are quoted when they hold a comma, a quote, an LF or a CR: a bare CR would split
-    // the row in spreadsheet readers.
-    for (const ExpenseIncomeItem &r : rows)
-        out.plain(ReportText::displayDate(r.date))
-            .plain(r.type)
-            .plain(r.mode)
-            .plain(r.bankName)
-            .plain(r.category)
-            .plain(r.narration)
-            .plain(r.userName)
-            .plain(ReportText::fixed2(r.amount))
-            .endLine();
-    return out.text();
+    return expenseIncomeColumns().csv(rows, 96);
 }
 
 QByteArray ExpenseIncomeScreenState::pdf(const ExpenseIncomeExport &what, const QList<ExpenseIncomeItem> &rows,
@@ -343,19 +327,7 @@ QByteArray ExpenseIncomeScreenState::pdf(const ExpenseIncomeExport &what, const 
     doc.add(pdf::spacer(10));
     ReportTableLook look;
     look.table.headerFill = ReportPdf::rgb(0.07, 0.47, 0.78);
-    ReportTable table({{QStringLiteral("Date")},
-                       {QStringLiteral("Type")},
-                       {QStringLiteral("Mode")},
-                       {QStringLiteral("Bank"), pdf::TableColumn::relative(1.3)},
-                       {QStringLiteral("Category"), pdf::TableColumn::relative(1.4)},
-                       {QStringLiteral("Narration"), pdf::TableColumn::relative(2)},
-                       {QStringLiteral("User")},
-                       {QStringLiteral("Amount"), pdf::TableColumn::relative(1), Qt::AlignRight}},
-                      look);
-    table.reserve(rows.size());
-    for (const ExpenseIncomeItem &i : rows)
-        table.addRow({ReportText::displayDate(i.date), i.type, i.mode, i.bankName, i.category, i.narration, i.userName,
-                      ReportText::fixed2(i.amount)});
+    const ReportTable table = expenseIncomeColumns().pdfTable(rows, look);
     doc.add(table.block());
     doc.add(pdf::spacer(10));
     doc.add(ReportPdf::generatedLine(generatedAt));

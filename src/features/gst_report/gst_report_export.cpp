@@ -1,9 +1,9 @@
 #include "features/gst_report/gst_report_export.h"
 
 #include "core/pdf/pdf_layout.h"
+#include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
-#include "core/utils/csv_writer.h"
 
 namespace gstexport {
 
@@ -11,6 +11,87 @@ namespace {
 
 QString count(qint64 value) { return QString::number(value); }
 QString fixed(double value) { return ReportText::fixed2(value); }
+
+// Every GST table's column: its title centred over it in the PDF, party and bucket twice as wide.
+template <typename Row>
+typename ReportColumns<Row>::Column column(const QString &title, std::function<QString(const Row &)> text,
+                                           const QString &csvTitle = {})
+{
+    return {.title = title,
+            .text = std::move(text),
+            .pdfWidth = pdf::TableColumn::relative(title == u"Party" || title == u"Bucket" ? 2 : 1),
+            .csvTitle = csvTitle,
+            .pdfHeaderAlign = Qt::AlignCenter};
+}
+
+template <typename Row>
+typename ReportColumns<Row>::Column amount(const QString &title, double Row::*member, const QString &csvTitle = {})
+{
+    return column<Row>(title, [member](const Row &r) { return fixed(r.*member); }, csvTitle);
+}
+
+template <typename Row>
+typename ReportColumns<Row>::Column text(const QString &title, QString Row::*member)
+{
+    return column<Row>(title, [member](const Row &r) { return r.*member; });
+}
+
+// Taxable, CGST, SGST, IGST and GST: the same five figures in every table.
+template <typename Row>
+QList<typename ReportColumns<Row>::Column> taxes()
+{
+    return {amount(QStringLiteral("Taxable"), &Row::taxable), amount(QStringLiteral("CGST"), &Row::cgstAmount),
+            amount(QStringLiteral("SGST"), &Row::sgstAmount), amount(QStringLiteral("IGST"), &Row::igstAmount),
+            amount(QStringLiteral("GST"), &Row::gstTotal)};
+}
+
+const ReportColumns<GstHsnSummaryItem> &hsnColumns()
+{
+    using Row = GstHsnSummaryItem;
+    static const ReportColumns<Row> columns(
+        QList<ReportColumns<Row>::Column>{
+            {.title = QStringLiteral("HSN"),
+             .text = [](const Row &r) { return r.hsn; },
+             .pdfText = [](const Row &r) { return r.hsn.isEmpty() ? QStringLiteral("-") : r.hsn; },
+             .pdfHeaderAlign = Qt::AlignCenter},
+            amount(QStringLiteral("GST Rate"), &Row::gstRate),
+            column<Row>(QStringLiteral("Invoices"), [](const Row &r) { return count(r.invoiceCount); }),
+            amount(QStringLiteral("Qty"), &Row::quantity)}
+        + taxes<Row>() + QList<ReportColumns<Row>::Column>{amount(QStringLiteral("Total"), &Row::invoiceAmount)});
+    return columns;
+}
+
+const ReportColumns<GstInvoiceItem> &invoiceColumns()
+{
+    using Row = GstInvoiceItem;
+    static const ReportColumns<Row> columns(
+        QList<ReportColumns<Row>::Column>{
+            column<Row>(QStringLiteral("Bill"), [](const Row &r) { return r.billNo; }, QStringLiteral("Bill No")),
+            {.title = QStringLiteral("Date"),
+             .text = [](const Row &r) { return ReportText::displayDate(r.date); },
+             .csv = [](const Row &r) { return ReportText::stamp(r.date); },
+             .pdfHeaderAlign = Qt::AlignCenter},
+            text(QStringLiteral("Party"), &Row::partyName),
+            text(QStringLiteral("GSTIN"), &Row::partyGst),
+            text(QStringLiteral("Type"), &Row::voucherLabel),
+            text(QStringLiteral("Bucket"), &Row::bucketLabel),
+            amount(QStringLiteral("Qty"), &Row::quantity)}
+        + taxes<Row>() + QList<ReportColumns<Row>::Column>{amount(QStringLiteral("Total"), &Row::invoiceAmount)});
+    return columns;
+}
+
+const ReportColumns<GstBucketSummary> &bucketColumns()
+{
+    using Row = GstBucketSummary;
+    static const ReportColumns<Row> columns(
+        QList<ReportColumns<Row>::Column>{
+            text(QStringLiteral("Bucket"), &Row::label),
+            column<Row>(QStringLiteral("Invoices"), [](const Row &r) { return count(r.invoiceCount); })}
+        + taxes<Row>()
+        + QList<ReportColumns<Row>::Column>{
+            amount(QStringLiteral("Invoice"), &Row::invoiceAmount, QStringLiteral("Invoice Amount"))});
+    return columns;
+}
 
 } // namespace
 
@@ -34,35 +115,11 @@ QString title(int tab)
 
 QString csv(const Content &c)
 {
-    CsvWriter out;
-    if (c.tab == hsn) {
-        out.line(QStringLiteral("HSN,GST Rate,Invoices,Qty,Taxable,CGST,SGST,IGST,GST,Total").split(u','), CsvWriter::Plain);
-        for (const GstHsnSummaryItem &r : c.hsnItems) {
-            out.quoted(r.hsn).quoted(fixed(r.gstRate)).quoted(count(r.invoiceCount)).quoted(fixed(r.quantity));
-            for (double v : {r.taxable, r.cgstAmount, r.sgstAmount, r.igstAmount, r.gstTotal, r.invoiceAmount})
-                out.quoted(fixed(v));
-            out.endLine();
-        }
-    } else if (c.tab == invoices) {
-        out.reserve(128 + c.invoices.size() * 200);
-        out.line(QStringLiteral("Bill No,Date,Party,GSTIN,Type,Bucket,Qty,Taxable,CGST,SGST,IGST,GST,Total").split(u','), CsvWriter::Plain);
-        for (const GstInvoiceItem &r : c.invoices) {
-            out.quoted(r.billNo).quoted(ReportText::stamp(r.date)).quoted(r.partyName).quoted(r.partyGst)
-                .quoted(r.voucherLabel).quoted(r.bucketLabel);
-            for (double v : {r.quantity, r.taxable, r.cgstAmount, r.sgstAmount, r.igstAmount, r.gstTotal, r.invoiceAmount})
-                out.quoted(fixed(v));
-            out.endLine();
-        }
-    } else {
-        out.line(QStringLiteral("Bucket,Invoices,Taxable,CGST,SGST,IGST,GST,Invoice Amount").split(u','), CsvWriter::Plain);
-        for (const GstBucketSummary &r : c.buckets) {
-            out.quoted(r.label).quoted(count(r.invoiceCount));
-            for (double v : {r.taxable, r.cgstAmount, r.sgstAmount, r.igstAmount, r.gstTotal, r.invoiceAmount})
-                out.quoted(fixed(v));
-            out.endLine();
-        }
-    }
-    return out.text();
+    if (c.tab == hsn)
+        return hsnColumns().csv(c.hsnItems);
+    if (c.tab == invoices)
+        return invoiceColumns().csv(c.invoices, 200);
+    return bucketColumns().csv(c.buckets);
 }
 
 QByteArray pdf(const Content &c)
@@ -82,53 +139,12 @@ QByteArray pdf(const Content &c)
 
     ReportTableLook look;
     look.table.headerFill = ReportPdf::rgb(0.07, 0.47, 0.78);
-    const auto columns = [](const QStringList &headers) {
-        QList<ReportColumn> out;
-        for (const QString &h : headers) {
-            ReportColumn col{h, TableColumn::relative(h == u"Party" || h == u"Bucket" ? 2 : 1)};
-            col.headerAlign = Qt::AlignCenter;
-            out << col;
-        }
-        return out;
-    };
-
-    if (c.tab == hsn) {
-        ReportTable table(columns({QStringLiteral("HSN"), QStringLiteral("GST Rate"), QStringLiteral("Invoices"),
-                                   QStringLiteral("Qty"), QStringLiteral("Taxable"), QStringLiteral("CGST"),
-                                   QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("GST"),
-                                   QStringLiteral("Total")}),
-                          look);
-        for (const GstHsnSummaryItem &r : c.hsnItems) {
-            table.addRow({r.hsn.isEmpty() ? QStringLiteral("-") : r.hsn, fixed(r.gstRate), count(r.invoiceCount),
-                          fixed(r.quantity), fixed(r.taxable), fixed(r.cgstAmount), fixed(r.sgstAmount),
-                          fixed(r.igstAmount), fixed(r.gstTotal), fixed(r.invoiceAmount)});
-        }
-        doc.add(table.block());
-    } else if (c.tab == invoices) {
-        ReportTable table(columns({QStringLiteral("Bill"), QStringLiteral("Date"), QStringLiteral("Party"),
-                                   QStringLiteral("GSTIN"), QStringLiteral("Type"), QStringLiteral("Bucket"),
-                                   QStringLiteral("Qty"), QStringLiteral("Taxable"), QStringLiteral("CGST"),
-                                   QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("GST"),
-                                   QStringLiteral("Total")}),
-                          look);
-        table.setRows(c.invoices.size(), [rows = c.invoices](qsizetype i) {
-            const GstInvoiceItem &r = rows[i];
-            return QStringList{r.billNo, ReportText::displayDate(r.date), r.partyName, r.partyGst, r.voucherLabel,
-                               r.bucketLabel, fixed(r.quantity), fixed(r.taxable), fixed(r.cgstAmount),
-                               fixed(r.sgstAmount), fixed(r.igstAmount), fixed(r.gstTotal), fixed(r.invoiceAmount)};
-        });
-        doc.add(table.block());
-    } else {
-        ReportTable table(columns({QStringLiteral("Bucket"), QStringLiteral("Invoices"), QStringLiteral("Taxable"),
-                                   QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"),
-                                   QStringLiteral("GST"), QStringLiteral("Invoice")}),
-                          look);
-        for (const GstBucketSummary &r : c.buckets) {
-            table.addRow({r.label, count(r.invoiceCount), fixed(r.taxable), fixed(r.cgstAmount), fixed(r.sgstAmount),
-                          fixed(r.igstAmount), fixed(r.gstTotal), fixed(r.invoiceAmount)});
-        }
-        doc.add(table.block());
-    }
+    if (c.tab == hsn)
+        doc.add(hsnColumns().pdfTable(c.hsnItems, look).block());
+    else if (c.tab == invoices)
+        doc.add(invoiceColumns().pdfTable(c.invoices, look).block());
+    else
+        doc.add(bucketColumns().pdfTable(c.buckets, look).block());
     return doc.toPdf();
 }
 

@@ -2,9 +2,9 @@
 
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/fetch_all_pages.h"
+#include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
-#include "core/utils/csv_writer.h"
 
 #include <cmath>
 
@@ -15,6 +15,123 @@ constexpr qint64 kExportPageSize = 500;
 QString dateOrBlank(const std::optional<DateTime> &date)
 {
     return date ? ReportText::displayDate(*date) : QString();
+}
+
+using Row = DueSummaryItem;
+using Columns = ReportColumns<Row>;
+constexpr ReportTargets kCsv = ReportTarget::Csv;
+constexpr ReportTargets kPdf = ReportTarget::Pdf;
+constexpr ReportTargets kFiles = kCsv | kPdf;
+
+Columns::Column csvText(const QString &title, std::function<QString(const Row &)> text)
+{
+    return {.title = title, .text = std::move(text), .in = kCsv};
+}
+
+Columns::Column csvField(const QString &title, QString Row::*member)
+{
+    return csvText(title, [member](const Row &r) { return r.*member; });
+}
+
+Columns::Column csvAmount(const QString &title, double Row::*member)
+{
+    return csvText(title, [member](const Row &r) { return ReportText::fixed2(r.*member); });
+}
+
+// Money in both files: two decimals in the CSV, grouped rupees in the PDF.
+Columns::Column amount(const QString &title, const QString &csvTitle, double Row::*member, double pdfWidth)
+{
+    return {.title = title,
+            .text = [member](const Row &r) { return ReportText::money(r.*member); },
+            .align = Qt::AlignRight,
+            .in = kFiles,
+            .pdfWidth = pdf::TableColumn::relative(pdfWidth),
+            .csv = [member](const Row &r) { return ReportText::fixed2(r.*member); },
+            .csvTitle = csvTitle};
+}
+
+// The dues report's columns: the CSV and the PDF table.
+const Columns &dueColumns()
+{
+    static const Columns columns{
+        {.title = QStringLiteral("#"),
+         .align = Qt::AlignHCenter,
+         .in = kPdf,
+         .pdfWidth = pdf::TableColumn::relative(0.45),
+         .rowNumber = true},
+        csvText(QStringLiteral("Party ID"), [](const Row &r) { return QString::number(r.partyId); }),
+        csvField(QStringLiteral("Name"), &Row::partyName),
+        {.title = QStringLiteral("Party / Contact"),
+         .text =
+             [](const Row &r) {
+                 QStringList contact{r.partyName};
+                 for (const QString &part : {r.mobile, r.gst, r.address}) {
+                     if (!part.isEmpty())
+                         contact << part;
+                 }
+                 return contact.join(QLatin1Char('\n'));
+             },
+         .in = kPdf,
+         .pdfWidth = pdf::TableColumn::relative(2.5)},
+        csvField(QStringLiteral("Type"), &Row::partyType),
+        {.title = QStringLiteral("Group"),
+         .text = [](const Row &r) { return r.groupName; },
+         .in = kFiles,
+         .pdfWidth = pdf::TableColumn::relative(1.15),
+         .pdfText =
+             [](const Row &r) {
+                 return r.groupName.trimmed().isEmpty() ? QStringLiteral("-") : r.groupName.trimmed();
+             }},
+        csvField(QStringLiteral("Mobile"), &Row::mobile),
+        csvField(QStringLiteral("GST"), &Row::gst),
+        csvField(QStringLiteral("Address"), &Row::address),
+        amount(QStringLiteral("Opening"), QStringLiteral("Opening Balance"), &Row::openingBalance, 1.35),
+        amount(QStringLiteral("Period Bill"), {}, &Row::periodBillAmount, 1.05),
+        amount(QStringLiteral("Paid"), QStringLiteral("Period Paid"), &Row::periodPaidAmount, 1.05),
+        csvAmount(QStringLiteral("Current Balance"), &Row::currentBalance),
+        {.title = QStringLiteral("Net Due"),
+         .text = [](const Row &r) { return ReportText::money(std::abs(r.totalDue)); },
+         .align = Qt::AlignRight,
+         .in = kFiles,
+         .pdfWidth = pdf::TableColumn::relative(1.05),
+         .csv = [](const Row &r) { return ReportText::fixed2(r.totalDue); },
+         // Orange for what is due, blue for an advance.
+         .pdfStyle =
+             [](const Row &r, const pdf::TextStyle &style) {
+                 return style.colored(r.totalDue >= -0.005 ? ReportPdf::rgb(0.96, 0.44, 0.08)
+                                                           : ReportPdf::rgb(0.07, 0.47, 0.78));
+             }},
+        csvAmount(QStringLiteral("Advance"), &Row::advanceAmount),
+        {.title = QStringLiteral("Bills"),
+         .text = [](const Row &r) { return QString::number(r.openVoucherCount); },
+         .align = Qt::AlignHCenter,
+         .in = kFiles,
+         .pdfWidth = pdf::TableColumn::relative(0.75),
+         .csvTitle = QStringLiteral("Open Bills")},
+        csvAmount(QStringLiteral("Open Bill Due"), &Row::openBillDue),
+        csvText(QStringLiteral("Voucher Count"), [](const Row &r) { return QString::number(r.voucherCount); }),
+        csvText(QStringLiteral("Payment Count"), [](const Row &r) { return QString::number(r.paymentCount); }),
+        csvText(QStringLiteral("Last Voucher Date"), [](const Row &r) { return dateOrBlank(r.lastVoucherDate); }),
+        csvText(QStringLiteral("Last Payment Date"), [](const Row &r) { return dateOrBlank(r.lastPaymentDate); }),
+        {.title = QStringLiteral("Last Pay"),
+         .text =
+             [](const Row &r) {
+                 return r.lastPaymentDate ? ReportText::displayDate(*r.lastPaymentDate) + QLatin1Char('\n')
+                                                + ReportText::money(r.lastPaymentAmount.value_or(0))
+                                          : QStringLiteral("-");
+             },
+         .in = kPdf,
+         .pdfWidth = pdf::TableColumn::relative(1.05)},
+        csvText(QStringLiteral("Last Payment Amount"),
+                [](const Row &r) { return r.lastPaymentAmount ? ReportText::fixed2(*r.lastPaymentAmount) : QString(); }),
+        csvText(QStringLiteral("Reminder Date"), [](const Row &r) { return dateOrBlank(r.reminderDate); }),
+        {.title = QStringLiteral("Status"),
+         .text = [](const Row &r) { return r.statusLabel(); },
+         .align = Qt::AlignHCenter,
+         .in = kFiles,
+         .pdfWidth = pdf::TableColumn::relative(0.8)},
+    };
+    return columns;
 }
 
 } // namespace
@@ -62,42 +179,7 @@ QString dueGroupLabel(const QList<LedgerGroup> &groups, qint64 groupId)
 
 QString dueCsv(const QList<DueSummaryItem> &rows)
 {
-    CsvWriter csv;
-    csv.reserve(260 * (rows.size() + 1));
-    csv.line({QStringLiteral("Party ID"), QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Group"),
-              QStringLiteral("Mobile"), QStringLiteral("GST"), QStringLiteral("Address"), QStringLiteral("Opening Balance"),
-              QStringLiteral("Period Bill"), QStringLiteral("Period Paid"), QStringLiteral("Current Balance"),
-              QStringLiteral("Net Due"), QStringLiteral("Advance"), QStringLiteral("Open Bills"),
-              QStringLiteral("Open Bill Due"), QStringLiteral("Voucher Count"), QStringLiteral("Payment Count"),
-              QStringLiteral("Last Voucher Date"), QStringLiteral("Last Payment Date"),
-              QStringLiteral("Last Payment Amount"), QStringLiteral("Reminder Date"), QStringLiteral("Status")},
-             CsvWriter::Plain);
-    for (const DueSummaryItem &r : rows) {
-        csv.quoted(QString::number(r.partyId))
-            .quoted(r.partyName)
-            .quoted(r.partyType)
-            .quoted(r.groupName)
-            .quoted(r.mobile)
-            .quoted(r.gst)
-            .quoted(r.address)
-            .quoted(ReportText::fixed2(r.openingBalance))
-            .quoted(ReportText::fixed2(r.periodBillAmount))
-            .quoted(ReportText::fixed2(r.periodPaidAmount))
-            .quoted(ReportText::fixed2(r.currentBalance))
-            .quoted(ReportText::fixed2(r.totalDue))
-            .quoted(ReportText::fixed2(r.advanceAmount))
-            .quoted(QString::number(r.openVoucherCount))
-            .quoted(ReportText::fixed2(r.openBillDue))
-            .quoted(QString::number(r.voucherCount))
-            .quoted(QString::number(r.paymentCount))
-            .quoted(dateOrBlank(r.lastVoucherDate))
-            .quoted(dateOrBlank(r.lastPaymentDate))
-            .quoted(r.lastPaymentAmount ? ReportText::fixed2(*r.lastPaymentAmount) : QString())
-            .quoted(dateOrBlank(r.reminderDate))
-            .quoted(r.statusLabel())
-            .endLine();
-    }
-    return csv.text();
+    return dueColumns().csv(rows, 260);
 }
 
 QByteArray duePdf(const DueExportJob &job, const QList<DueSummaryItem> &rows, const QDateTime &now)
@@ -168,42 +250,7 @@ QByteArray duePdf(const DueExportJob &job, const QList<DueSummaryItem> &rows, co
     look.table.headerFill = darkBlue;
     look.table.stripeFill = tint;
     look.table.repeatHeader = false;
-    ReportTable table({{QStringLiteral("#"), TableColumn::relative(0.45), Qt::AlignHCenter},
-                       {QStringLiteral("Party / Contact"), TableColumn::relative(2.5)},
-                       {QStringLiteral("Group"), TableColumn::relative(1.15)},
-                       {QStringLiteral("Opening"), TableColumn::relative(1.35), Qt::AlignRight},
-                       {QStringLiteral("Period Bill"), TableColumn::relative(1.05), Qt::AlignRight},
-                       {QStringLiteral("Paid"), TableColumn::relative(1.05), Qt::AlignRight},
-                       {QStringLiteral("Net Due"), TableColumn::relative(1.05), Qt::AlignRight},
-                       {QStringLiteral("Bills"), TableColumn::relative(0.75), Qt::AlignHCenter},
-                       {QStringLiteral("Last Pay"), TableColumn::relative(1.05)},
-                       {QStringLiteral("Status"), TableColumn::relative(0.8), Qt::AlignHCenter}},
-                      look);
-    table.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const DueSummaryItem &r = rows[i];
-        QStringList contact{r.partyName};
-        for (const QString &part : {r.mobile, r.gst, r.address}) {
-            if (!part.isEmpty())
-                contact << part;
-        }
-        const QString group = r.groupName.trimmed().isEmpty() ? QStringLiteral("-") : r.groupName.trimmed();
-        const QString lastPay = r.lastPaymentDate ? ReportText::displayDate(*r.lastPaymentDate) + QLatin1Char('\n')
-                                                        + ReportText::money(r.lastPaymentAmount.value_or(0))
-                                                  : QStringLiteral("-");
-        QList<Cell> cells{table.cell(0, QString::number(i + 1)),
-                          table.cell(1, contact.join(QLatin1Char('\n'))),
-                          table.cell(2, group),
-                          table.cell(3, ReportText::money(r.openingBalance)),
-                          table.cell(4, ReportText::money(r.periodBillAmount)),
-                          table.cell(5, ReportText::money(r.periodPaidAmount)),
-                          table.cell(6, ReportText::money(std::abs(r.totalDue))),
-                          table.cell(7, QString::number(r.openVoucherCount)),
-                          table.cell(8, lastPay),
-                          table.cell(9, r.statusLabel())};
-        cells[6].style = cells[6].style.colored(r.totalDue >= -0.005 ? orange : blue);
-        table.addRow(std::move(cells));
-    }
+    const ReportTable table = dueColumns().pdfTable(rows, look);
     doc.add(table.block());
     return doc.toPdf();
 }

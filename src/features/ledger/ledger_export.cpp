@@ -6,37 +6,13 @@
 #include "core/reports/report_text.h"
 #include "core/utils/csv_writer.h"
 #include "features/ledger/party_statement_export.h"
+#include "features/ledger/ledger_columns.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr qint64 kExportPageSize = 500;
-
-// The magnitude with Indian grouping; negative values in parentheses.
-QString signedAmt(double value)
-{
-    const QString text = ReportText::money(std::abs(value));
-    return value < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
-}
-
-QString dash(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("-") : trimmed;
-}
-
-// "Label: value" lines, leaving out those without a value; "-" when none is left.
-QString block(const QList<std::pair<QString, QString>> &pairs)
-{
-    QStringList lines;
-    for (const auto &[label, value] : pairs) {
-        const QString line = label + QStringLiteral(": ") + dash(value);
-        if (!line.endsWith(QStringLiteral(": -")))
-            lines << line;
-    }
-    return lines.isEmpty() ? QStringLiteral("-") : lines.join(QLatin1Char('\n'));
-}
 
 } // namespace
 
@@ -76,35 +52,7 @@ QString ledgerGroupLabel(const QList<LedgerGroup> &groups, qint64 groupId)
 
 QString ledgerCsv(const QList<LedgerParty> &rows)
 {
-    CsvWriter csv;
-    csv.reserve(200 * (rows.size() + 1));
-    csv.line({QStringLiteral("Ledger ID"), QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Group ID"),
-              QStringLiteral("Group"), QStringLiteral("Mobile"), QStringLiteral("GSTIN"), QStringLiteral("PAN"),
-              QStringLiteral("Address"), QStringLiteral("Location"), QStringLiteral("Pincode"), QStringLiteral("State ID"),
-              QStringLiteral("Bill By Bill"), QStringLiteral("Linked Reference Party ID"),
-              QStringLiteral("Opening Balance"), QStringLiteral("Current Balance"), QStringLiteral("Status")},
-             CsvWriter::Plain);
-    for (const LedgerParty &r : rows) {
-        csv.plain(QString::number(r.id))
-            .quoted(r.name)
-            .quoted(r.type)
-            .plain(QString::number(r.groupId))
-            .quoted(r.groupName)
-            .quoted(r.mobile)
-            .quoted(r.gst)
-            .quoted(r.pan)
-            .quoted(r.address)
-            .quoted(r.location)
-            .quoted(r.pincode)
-            .plain(QString::number(r.stateId))
-            .plain(r.billByBill ? QStringLiteral("Yes") : QStringLiteral("No"))
-            .plain(r.linkedReferencePartyId ? QString::number(*r.linkedReferencePartyId) : QString())
-            .plain(ReportText::fixed2(r.openingBalance))
-            .plain(ReportText::fixed2(r.currentBalance))
-            .quoted(ledgerStatus(r))
-            .endLine();
-    }
-    return csv.text();
+    return ledgerColumns().csv(rows, 200);
 }
 
 QByteArray ledgerPdf(const LedgerExportJob &job, const QList<LedgerParty> &rows, const QDateTime &now)
@@ -113,7 +61,6 @@ QByteArray ledgerPdf(const LedgerExportJob &job, const QList<LedgerParty> &rows,
     const QColor navy = ReportPdf::rgb(0.02, 0.16, 0.32);
     const QColor grey = ReportPdf::rgb(0.42, 0.45, 0.5);
     const QColor orange = ReportPdf::rgb(0.96, 0.44, 0.08);
-    const QColor blue = ReportPdf::rgb(0.07, 0.47, 0.78);
     const QColor tint = ReportPdf::rgb(0.94, 0.97, 1.0);
     const QColor line = ReportPdf::rgb(0.82, 0.88, 0.94);
     const QColor lightBlue = ReportPdf::rgb(0.8, 0.89, 0.98);
@@ -159,8 +106,8 @@ QByteArray ledgerPdf(const LedgerExportJob &job, const QList<LedgerParty> &rows,
     summary.labelStyle = TextStyle().sized(7).bolded().colored(grey);
     summary.valueStyle = TextStyle().sized(11).bolded();
     doc.add(ReportPdf::metricRow({{QStringLiteral("Total Ledgers"), QString::number(rows.size()), navy},
-                                  {QStringLiteral("Opening Total"), signedAmt(openingTotal), grey},
-                                  {QStringLiteral("Net Balance"), signedAmt(netTotal), orange}},
+                                  {QStringLiteral("Opening Total"), ledgerSignedAmount(openingTotal), grey},
+                                  {QStringLiteral("Net Balance"), ledgerSignedAmount(netTotal), orange}},
                                  summary));
     doc.add(spacer(8));
 
@@ -190,48 +137,7 @@ QByteArray ledgerPdf(const LedgerExportJob &job, const QList<LedgerParty> &rows,
     look.table.headerFill = navy;
     look.table.stripeFill = tint;
     look.table.repeatHeader = false;
-    ReportTable table({{QStringLiteral("#"), TableColumn::fixed(28), Qt::AlignHCenter},
-                       {QStringLiteral("Ledger / Group"), TableColumn::relative(2.45)},
-                       {QStringLiteral("Contact / Tax"), TableColumn::relative(1.7)},
-                       {QStringLiteral("Address / Location"), TableColumn::relative(2.15)},
-                       {QStringLiteral("Settings / Ref."), TableColumn::relative(1.15)},
-                       {QStringLiteral("Opening"), TableColumn::fixed(78), Qt::AlignRight},
-                       {QStringLiteral("Balance"), TableColumn::fixed(84), Qt::AlignRight},
-                       {QStringLiteral("Status"), TableColumn::fixed(58), Qt::AlignHCenter}},
-                      look);
-    table.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const LedgerParty &r = rows[i];
-        const double b = r.currentBalance;
-        const QColor status = b > 0.005 ? orange : b < -0.005 ? blue : grey;
-        const QString ledgerCell = r.name + QStringLiteral("\nGroup: ") + dash(r.groupName) + QStringLiteral("\nType: ")
-                                   + dash(r.type) + QStringLiteral("\nLedger ID: ") + QString::number(r.id)
-                                   + QStringLiteral("\nGroup ID: ") + QString::number(r.groupId);
-        const QString settings = QStringLiteral("Bill-by-bill: ") + (r.billByBill ? QStringLiteral("Yes") : QStringLiteral("No"))
-                                 + QStringLiteral("\nLinked Ref: ")
-                                 + (r.linkedReferencePartyId ? QString::number(*r.linkedReferencePartyId) : QStringLiteral("-"));
-        QList<Cell> cells{table.cell(0, QString::number(i + 1)),
-                          table.cell(1, ledgerCell),
-                          table.cell(2, block({{QStringLiteral("Mobile"), r.mobile},
-                                               {QStringLiteral("GSTIN"), r.gst},
-                                               {QStringLiteral("PAN"), r.pan}})),
-                          table.cell(3, block({{QStringLiteral("Address"), r.address},
-                                               {QStringLiteral("Location"), r.location},
-                                               {QStringLiteral("Pincode"), r.pincode},
-                                               {QStringLiteral("State ID"), QString::number(r.stateId)}})),
-                          table.cell(4, settings),
-                          table.cell(5, signedAmt(r.openingBalance)),
-                          table.cell(6, signedAmt(r.currentBalance)),
-                          table.cell(7, ledgerStatus(r))};
-        cells[0].style = cells[0].style.sized(8).colored(grey);
-        cells[2].style = cells[2].style.sized(7.4).colored(grey);
-        cells[3].style = cells[3].style.sized(7.25).colored(grey);
-        cells[4].style = cells[4].style.sized(7.25).colored(grey);
-        cells[5].style = cells[5].style.sized(8);
-        cells[6].style = cells[6].style.sized(8).colored(status);
-        cells[7].style = cells[7].style.sized(7.6).colored(status);
-        table.addRow(std::move(cells));
-    }
+    const ReportTable table = ledgerColumns().pdfTable(rows, look);
     doc.add(table.block());
     return doc.toPdf();
 }

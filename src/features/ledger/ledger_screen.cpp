@@ -2,6 +2,7 @@
 
 #include "core/api/app_error.h"
 #include "core/utils/formatters.h"
+#include "features/ledger/ledger_columns.h"
 #include "features/ledger/ledger_export.h"
 #include "features/ledger/ledger_sheets.h"
 #include "core/reports/export_run.h"
@@ -9,6 +10,7 @@
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_table_header.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/row_keys.h"
@@ -49,26 +51,11 @@ constexpr int kActionWidth = 120;
 constexpr int kIcon = 32;
 constexpr int kTableRow = 48;
 
-// The table's columns: Name, Group, Mobile, GST, Opening, Balance, Action.
-QList<QRect> tableColumns(const QRect &rect)
+// The table's cells start this far inside the row (and the header strip).
+QList<int> tableWidths(int rowWidth)
 {
-    static const double weights[] = {2.2, 1.4, 1.2, 1.6, 1.2, 1.2};
-    const int flexible = qMax(0, rect.width() - 2 * kPad - kActionWidth);
-    QList<QRect> columns;
-    double x = rect.x() + kPad;
-    const double total = 8.8;
-    for (double w : weights) {
-        const double width = flexible * w / total;
-        columns << QRect(int(x), rect.y(), int(width) - 8, rect.height());
-        x += width;
-    }
-    columns << QRect(int(x), rect.y(), kActionWidth, rect.height());
-    return columns;
+    return ledgerColumns().tableWidths(qMax(0, rowWidth - 2 * kPad));
 }
-
-const QStringList kHeadings{QStringLiteral("Name"),    QStringLiteral("Group"),   QStringLiteral("Mobile"),
-                            QStringLiteral("GST"),     QStringLiteral("Opening"), QStringLiteral("Balance"),
-                            QStringLiteral("Action")};
 
 QString contactLine(const LedgerParty &l)
 {
@@ -81,41 +68,6 @@ QString contactLine(const LedgerParty &l)
 }
 
 QColor balanceColor(const LedgerParty &l) { return l.currentBalance > 0 ? kOrange : kBlue; }
-
-// The column headings above the table, laid out as the rows are.
-class TableHeader : public QWidget
-{
-public:
-    TableHeader(QMargins margins, QWidget *parent) : QWidget(parent), m_margins(margins)
-    {
-        setFixedHeight(40);
-        setAccessibleName(kHeadings.join(QStringLiteral(", ")));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRect inner = rect().marginsRemoved(QMargins(m_margins.left(), 0, m_margins.right(), 0));
-        p.setPen(QPen(kBorder, 1));
-        p.setBrush(QColor::fromRgba(0xFFF0F9FF));
-        p.drawRoundedRect(QRectF(inner).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        QFont f = font();
-        f.setPixelSize(13);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(kNavy);
-        const QList<QRect> columns = tableColumns(inner);
-        for (int i = 0; i < columns.size(); ++i) {
-            const Qt::Alignment align = (i == 4 || i == 5) ? Qt::AlignRight : Qt::AlignLeft;
-            p.drawText(columns[i], align | Qt::AlignVCenter, kHeadings[i]);
-        }
-    }
-
-private:
-    QMargins m_margins;
-};
 
 void drawIcon(QPainter *p, const QRect &rect, const QString &name, const QColor &color, qreal dpr)
 {
@@ -162,16 +114,17 @@ protected:
     QList<ReportRowPart> rowParts(const LedgerParty &, const QRect &rect) const override
     {
         if (m_table) {
-            const QRect action = tableColumns(rect).last();
+            const QList<int> widths = tableWidths(rect.width());
+            const int x = rect.right() + 1 - kPad - widths.last();
             const int y = rect.y() + (rect.height() - kIcon) / 2;
-            return {{QStringLiteral("view"), QRect(action.x(), y, kIcon, kIcon)},
-                    {QStringLiteral("edit"), QRect(action.x() + kIcon + 6, y, kIcon, kIcon)},
-                    {QStringLiteral("delete"), QRect(action.x() + 2 * (kIcon + 6), y, kIcon, kIcon)}};
+            return {{QStringLiteral("view"), QRect(x, y, kIcon, kIcon)},
+                    {QStringLiteral("edit"), QRect(x + kIcon + 6, y, kIcon, kIcon)},
+                    {QStringLiteral("delete"), QRect(x + 2 * (kIcon + 6), y, kIcon, kIcon)}};
         }
         return {{QStringLiteral("menu"), QRect(rect.right() - kPad - kIcon + 1, rect.y() + kPad - 4, kIcon, kIcon)}};
     }
 
-    void paintRow(QPainter *p, const QRect &rect, const LedgerParty &l, const ReportRowState &state) const override
+    void paintRow(QPainter *p, const QRect &rect, const QModelIndex &index, const ReportRowState &state) const override
     {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -180,27 +133,19 @@ protected:
         p->setBrush(state.hovered ? QColor::fromRgba(0xFFF8FAFC) : QColor(Qt::white));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), m_table ? 10 : 16, m_table ? 10 : 16);
         if (m_table)
-            paintTableRow(p, rect, l, dpr);
+            paintTableRow(p, rect, index, dpr);
         else
-            paintCard(p, rect, l, dpr);
+            paintCard(p, rect, rowOf(index), dpr);
         p->restore();
     }
 
 private:
-    void paintTableRow(QPainter *p, const QRect &rect, const LedgerParty &l, qreal dpr) const
+    void paintTableRow(QPainter *p, const QRect &rect, const QModelIndex &index, qreal dpr) const
     {
         QFont f = m_font;
         f.setPixelSize(13);
-        p->setFont(f);
-        const QList<QRect> c = tableColumns(rect);
-        const QStringList texts{l.name, l.groupName, l.mobile, l.gst, AppFormatters::currency(l.openingBalance),
-                                AppFormatters::currency(l.currentBalance)};
-        for (int i = 0; i < texts.size(); ++i) {
-            p->setPen(i == 0 ? kInk : kGrey);
-            const Qt::Alignment align = (i == 4 || i == 5) ? Qt::AlignRight : Qt::AlignLeft;
-            p->drawText(c[i], align | Qt::AlignVCenter, p->fontMetrics().elidedText(texts[i], Qt::ElideRight, c[i].width()));
-        }
-        const QList<ReportRowPart> parts = rowParts(l, rect);
+        ReportTableCells::paint(p, rect.adjusted(kPad, 0, -kPad, 0), index, tableWidths(rect.width()), f, kGrey);
+        const QList<ReportRowPart> parts = rowParts(rowOf(index), rect);
         drawIcon(p, parts[0].rect, QStringLiteral("visibility"), kBlue, dpr);
         drawIcon(p, parts[1].rect, QStringLiteral("edit"), kNavy, dpr);
         drawIcon(p, parts[2].rect, QStringLiteral("delete"), kRed, dpr);
@@ -332,7 +277,18 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     content->addWidget(m_empty);
 
     const QMargins rowMargins(0, 4, 0, 4);
-    m_tableHeader = new TableHeader(rowMargins, m_content);
+    m_state->model()->setColumns(ledgerColumns());
+    m_tableHeader = new ReportTableHeader(m_state->model(),
+                                          [](int width) { return ledgerColumns().tableWidths(width); },
+                                          {.fill = QColor::fromRgba(0xFFF0F9FF),
+                                           .ink = kNavy,
+                                           .border = kBorder,
+                                           .radius = 12,
+                                           .fontPixels = 13,
+                                           .height = 40,
+                                           .margins = QMargins(rowMargins.left(), 0, rowMargins.right(), 0),
+                                           .inset = kPad},
+                                          m_content);
     content->addWidget(m_tableHeader);
     m_list = new ReportListView(m_content);
     m_list->setObjectName(QStringLiteral("Ledgers"));

@@ -2,14 +2,69 @@
 
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/fetch_all_pages.h"
+#include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
-#include "core/utils/csv_writer.h"
 
 #include <algorithm>
 
 namespace {
+
 constexpr qint64 kExportPageSize = 200;
+
+using Row = PartyStatementRow;
+using Columns = ReportColumns<Row>;
+constexpr ReportTargets kFiles = ReportTarget::Csv | ReportTarget::Pdf;
+
+Columns::Column field(const QString &title, QString Row::*member, ReportTargets in, double pdfWidth = 1)
+{
+    return {.title = title,
+            .text = [member](const Row &r) { return r.*member; },
+            .in = in,
+            .pdfWidth = pdf::TableColumn::relative(pdfWidth)};
+}
+
+Columns::Column amount(const QString &title, double Row::*member, ReportTargets in, double pdfWidth = 1)
+{
+    return {.title = title,
+            .text = [member](const Row &r) { return ReportText::fixed2(r.*member); },
+            .align = Qt::AlignRight,
+            .in = in,
+            .pdfWidth = pdf::TableColumn::relative(pdfWidth)};
+}
+
+// The statement's columns: the CSV and the PDF table.
+const Columns &statementColumns()
+{
+    static const Columns columns{
+        {.title = QStringLiteral("Date"),
+         .text = [](const Row &r) { return ReportText::displayDate(r.date); },
+         .in = kFiles,
+         .pdfWidth = pdf::TableColumn::relative(1.1)},
+        field(QStringLiteral("Row Type"), &Row::rowType, ReportTarget::Csv),
+        {.title = QStringLiteral("Title"),
+         .text = [](const Row &r) { return r.title; },
+         .in = kFiles,
+         .pdfWidth = pdf::TableColumn::relative(1.2),
+         .pdfTitle = QStringLiteral("Type")},
+        {.title = QStringLiteral("Voucher"),
+         .text = [](const Row &r) { return r.voucherNo; },
+         .in = kFiles,
+         .pdfWidth = pdf::TableColumn::relative(1.1),
+         .csvTitle = QStringLiteral("Voucher No")},
+        field(QStringLiteral("Subtitle"), &Row::subtitle, kFiles, 1.3),
+        field(QStringLiteral("Narration"), &Row::narration, kFiles, 1.8),
+        amount(QStringLiteral("Debit"), &Row::debit, kFiles),
+        amount(QStringLiteral("Credit"), &Row::credit, kFiles),
+        amount(QStringLiteral("Amount"), &Row::amount, ReportTarget::Csv),
+        amount(QStringLiteral("Balance"), &Row::balance, kFiles, 1.1),
+        amount(QStringLiteral("Due Amount"), &Row::dueAmount, ReportTarget::Csv),
+        field(QStringLiteral("Mode"), &Row::mode, ReportTarget::Csv),
+        field(QStringLiteral("Bank Name"), &Row::bankName, ReportTarget::Csv),
+    };
+    return columns;
+}
+
 } // namespace
 
 StatementExportJob StatementExportJob::from(const PartyStatementScreenState &state)
@@ -49,30 +104,7 @@ QString partyFileStem(const QString &name, std::optional<qint64> id)
 
 QString partyStatementCsv(const QList<PartyStatementRow> &rows)
 {
-    CsvWriter csv;
-    csv.reserve(160 * (rows.size() + 1));
-    csv.line({QStringLiteral("Date"), QStringLiteral("Row Type"), QStringLiteral("Title"), QStringLiteral("Voucher No"),
-              QStringLiteral("Subtitle"), QStringLiteral("Narration"), QStringLiteral("Debit"), QStringLiteral("Credit"),
-              QStringLiteral("Amount"), QStringLiteral("Balance"), QStringLiteral("Due Amount"), QStringLiteral("Mode"),
-              QStringLiteral("Bank Name")},
-             CsvWriter::Plain);
-    for (const PartyStatementRow &r : rows) {
-        csv.quoted(ReportText::displayDate(r.date))
-            .quoted(r.rowType)
-            .quoted(r.title)
-            .quoted(r.voucherNo)
-            .quoted(r.subtitle)
-            .quoted(r.narration)
-            .quoted(ReportText::fixed2(r.debit))
-            .quoted(ReportText::fixed2(r.credit))
-            .quoted(ReportText::fixed2(r.amount))
-            .quoted(ReportText::fixed2(r.balance))
-            .quoted(ReportText::fixed2(r.dueAmount))
-            .quoted(r.mode)
-            .quoted(r.bankName)
-            .endLine();
-    }
-    return csv.text();
+    return statementColumns().csv(rows, 160);
 }
 
 QByteArray partyStatementPdf(const Session &session, const PartyStatementResponse &statement,
@@ -111,19 +143,7 @@ QByteArray partyStatementPdf(const Session &session, const PartyStatementRespons
     }));
     doc.add(spacer(10));
 
-    ReportTable table({{QStringLiteral("Date"), TableColumn::relative(1.1)},
-                       {QStringLiteral("Type"), TableColumn::relative(1.2)},
-                       {QStringLiteral("Voucher"), TableColumn::relative(1.1)},
-                       {QStringLiteral("Subtitle"), TableColumn::relative(1.3)},
-                       {QStringLiteral("Narration"), TableColumn::relative(1.8)},
-                       {QStringLiteral("Debit"), TableColumn::relative(1), Qt::AlignRight},
-                       {QStringLiteral("Credit"), TableColumn::relative(1), Qt::AlignRight},
-                       {QStringLiteral("Balance"), TableColumn::relative(1.1), Qt::AlignRight}});
-    table.reserve(rows.size());
-    for (const PartyStatementRow &r : rows) {
-        table.addRow({ReportText::displayDate(r.date), r.title, r.voucherNo, r.subtitle, r.narration,
-                      ReportText::fixed2(r.debit), ReportText::fixed2(r.credit), ReportText::fixed2(r.balance)});
-    }
+    const ReportTable table = statementColumns().pdfTable(rows);
     doc.add(table.block());
     doc.add(spacer(10));
     doc.add(ReportPdf::generatedLine(now));

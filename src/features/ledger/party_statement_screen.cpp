@@ -118,12 +118,12 @@ private:
     QPushButton *m_retry;
 };
 
-// Paints the rows as movement cards; heights are cached by the list's delegate.
+// Paints the rows as movement cards; heights are cached by the list's delegate. The cards are
+// titled with the party's name, which the screen hands over as the statement names it.
 class StatementRowDelegate : public ReportRowDelegate<PartyStatementRow>
 {
 public:
-    StatementRowDelegate(const PartyStatementScreenState *state, QObject *parent)
-        : ReportRowDelegate<PartyStatementRow>(parent), m_state(state)
+    explicit StatementRowDelegate(QObject *parent) : ReportRowDelegate<PartyStatementRow>(parent)
     {
         // The card leaves its own gap below it.
         setRowMargins(QMargins(12, 0, 12, 0));
@@ -132,6 +132,15 @@ public:
     {
         m_font = font;
         clearHeights();
+    }
+    // True when the name changed, so that the rows must be laid out again.
+    bool setPartyName(const QString &name)
+    {
+        if (name == m_partyName)
+            return false;
+        m_partyName = name;
+        clearHeights();
+        return true;
     }
 
 protected:
@@ -151,10 +160,10 @@ protected:
 private:
     FinanceMovement movement(const PartyStatementRow &row) const
     {
-        return PartyStatementScreenState::movementFor(row, m_state->partyName());
+        return PartyStatementScreenState::movementFor(row, m_partyName);
     }
 
-    const PartyStatementScreenState *m_state;
+    QString m_partyName;
     QFont m_font;
 };
 
@@ -215,7 +224,8 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     m_list->setAccessibleName(tr("Statement rows"));
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
-    m_delegate = new StatementRowDelegate(m_state, m_list);
+    m_delegate = new StatementRowDelegate(m_list);
+    m_delegate->setPartyName(m_state->partyName());
     m_delegate->setFont(m_list->font());
     m_list->setRowModel(m_state->model(), m_delegate);
     // The next page is asked for while less than 420 pixels remain below the visible rows.
@@ -416,6 +426,8 @@ void PartyStatementScreen::refresh()
     m_listStack->setCurrentWidget(s.rows().isEmpty() ? static_cast<QWidget *>(m_emptyView) : m_list);
     m_list->setLoadingMore(s.isLoadingMore());
     // A new party name changes every card's title.
+    if (m_delegate->setPartyName(s.partyName()))
+        m_list->doItemsLayout();
     m_list->viewport()->update();
 }
 

@@ -1,9 +1,9 @@
 #include "features/profit_loss/profit_loss_export.h"
 
 #include "core/pdf/pdf_layout.h"
+#include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
-#include "core/utils/csv_writer.h"
 #include "core/utils/formatters.h"
 
 namespace profitlossexport {
@@ -13,9 +13,9 @@ namespace {
 QString num(double v) { return ReportText::number(v); }
 QString money(double v) { return AppFormatters::currency(v); }
 
-// rowCount rows, each made by texts(i) as the table is laid out.
-QByteArray document(const QString &heading, const QDate &from, const QDate &to, const QStringList &headers,
-                    qsizetype rowCount, std::function<QStringList(qsizetype)> texts, double headerSize, double cellSize)
+template <typename Row>
+QByteArray document(const QString &heading, const QDate &from, const QDate &to, const ReportColumns<Row> &columns,
+                    const QList<Row> &rows, double headerSize, double cellSize)
 {
     using namespace pdf;
     PdfDocument doc(PageFormat::a4().landscape().withMargins(22));
@@ -33,15 +33,83 @@ QByteArray document(const QString &heading, const QDate &from, const QDate &to, 
     look.cellStyle = TextStyle().sized(cellSize);
     look.table.headerFill = QColor(0xE3, 0xF2, 0xFD);
     look.table.cellVerticalAlign = Qt::AlignVCenter;
-    QList<ReportColumn> columns;
-    for (const QString &h : headers) {
-        const bool wide = h == u"Party" || h == u"Item";
-        columns << ReportColumn{h, TableColumn::relative(wide ? 2 : 1)};
-    }
-    ReportTable table(columns, look);
-    table.setRows(rowCount, std::move(texts));
-    doc.add(table.block());
+    doc.add(columns.pdfTable(rows, look).block());
     return doc.toPdf();
+}
+
+// A column of either report: the party and item twice as wide in the PDF.
+template <typename Row>
+typename ReportColumns<Row>::Column column(const QString &title, const QString &csvTitle,
+                                           std::function<QString(const Row &)> text,
+                                           std::function<QString(const Row &)> csv = {})
+{
+    return {.title = title,
+            .text = std::move(text),
+            .pdfWidth = pdf::TableColumn::relative(title == u"Party" || title == u"Item" ? 2 : 1),
+            .csv = std::move(csv),
+            .csvTitle = csvTitle};
+}
+
+// Rupees in the PDF, the plain number in the CSV.
+template <typename Row>
+typename ReportColumns<Row>::Column amount(const QString &title, const QString &csvTitle, double Row::*member)
+{
+    return column<Row>(title, csvTitle, [member](const Row &r) { return money(r.*member); },
+                       [member](const Row &r) { return num(r.*member); });
+}
+
+template <typename Row>
+typename ReportColumns<Row>::Column percent(double Row::*member)
+{
+    return column<Row>(QStringLiteral("P/L %"), QStringLiteral("Profit Percent"),
+                       [member](const Row &r) { return percentText(r.*member); },
+                       [member](const Row &r) { return num(r.*member); });
+}
+
+template <typename Row>
+typename ReportColumns<Row>::Column date()
+{
+    return column<Row>(QStringLiteral("Date"), {}, [](const Row &r) { return ReportText::displayDate(r.date); });
+}
+
+const ReportColumns<BillProfitLossItem> &billColumns()
+{
+    using Row = BillProfitLossItem;
+    static const ReportColumns<Row> columns{
+        date<Row>(),
+        column<Row>(QStringLiteral("Bill No"), {}, [](const Row &r) { return r.billNo; }),
+        column<Row>(QStringLiteral("Party"), QStringLiteral("Party Name"), [](const Row &r) { return r.partyName; }),
+        amount(QStringLiteral("Sale"), QStringLiteral("Total Sale"), &Row::totalSale),
+        amount(QStringLiteral("Cost"), QStringLiteral("Total Cost"), &Row::totalCost),
+        amount(QStringLiteral("Item Disc"), QStringLiteral("Item Discount"), &Row::itemDiscount),
+        amount(QStringLiteral("Bill Disc"), QStringLiteral("Bill Discount"), &Row::billDiscount),
+        amount(QStringLiteral("Less"), QStringLiteral("Less Amount"), &Row::lessAmount),
+        amount(QStringLiteral("P/L"), QStringLiteral("Profit Loss"), &Row::profitLoss),
+        percent(&Row::profitPercent),
+    };
+    return columns;
+}
+
+const ReportColumns<ItemProfitLossItem> &itemColumns()
+{
+    using Row = ItemProfitLossItem;
+    static const ReportColumns<Row> columns{
+        date<Row>(),
+        column<Row>(QStringLiteral("Bill"), QStringLiteral("Bill No"), [](const Row &r) { return r.billNo; }),
+        column<Row>(QStringLiteral("Item"), QStringLiteral("Item Name"), [](const Row &r) { return r.itemName; }),
+        column<Row>(QStringLiteral("Qty"), {}, [](const Row &r) { return QString::number(r.qty, 'f', 2); },
+                    [](const Row &r) { return num(r.qty); }),
+        amount(QStringLiteral("Sale Rate"), {}, &Row::saleRate),
+        amount(QStringLiteral("Cost Rate"), {}, &Row::costRate),
+        amount(QStringLiteral("Item Disc"), QStringLiteral("Item Discount"), &Row::itemDiscount),
+        amount(QStringLiteral("Bill Share"), QStringLiteral("Bill Discount Share"), &Row::billDiscountShare),
+        amount(QStringLiteral("Less Share"), {}, &Row::lessShare),
+        amount(QStringLiteral("Final Sale"), {}, &Row::finalSale),
+        amount(QStringLiteral("Final Cost"), {}, &Row::finalCost),
+        amount(QStringLiteral("P/L"), QStringLiteral("Profit Loss"), &Row::profitLoss),
+        percent(&Row::profitPercent),
+    };
+    return columns;
 }
 
 } // namespace
@@ -64,65 +132,22 @@ QString percentText(double value)
 
 QString billCsv(const QList<BillProfitLossItem> &rows)
 {
-    CsvWriter out;
-    out.reserve(128 + rows.size() * 120);
-    out.line(QStringLiteral("Date,Bill No,Party Name,Total Sale,Total Cost,Item Discount,Bill Discount,Less Amount,"
-                             "Profit Loss,Profit Percent").split(u','), CsvWriter::Plain);
-    for (const BillProfitLossItem &r : rows) {
-        out.quoted(ReportText::displayDate(r.date)).quoted(r.billNo).quoted(r.partyName);
-        for (double v : {r.totalSale, r.totalCost, r.itemDiscount, r.billDiscount, r.lessAmount, r.profitLoss, r.profitPercent})
-            out.quoted(num(v));
-        out.endLine();
-    }
-    return out.text();
+    return billColumns().csv(rows);
 }
 
 QString itemCsv(const QList<ItemProfitLossItem> &rows)
 {
-    CsvWriter out;
-    out.reserve(160 + rows.size() * 150);
-    out.line(QStringLiteral("Date,Bill No,Item Name,Qty,Sale Rate,Cost Rate,Item Discount,Bill Discount Share,"
-                             "Less Share,Final Sale,Final Cost,Profit Loss,Profit Percent").split(u','), CsvWriter::Plain);
-    for (const ItemProfitLossItem &r : rows) {
-        out.quoted(ReportText::displayDate(r.date)).quoted(r.billNo).quoted(r.itemName);
-        for (double v : {r.qty, r.saleRate, r.costRate, r.itemDiscount, r.billDiscountShare, r.lessShare, r.finalSale,
-                         r.finalCost, r.profitLoss, r.profitPercent})
-            out.quoted(num(v));
-        out.endLine();
-    }
-    return out.text();
+    return itemColumns().csv(rows, 150);
 }
 
 QByteArray billPdf(const QList<BillProfitLossItem> &rows, const QDate &from, const QDate &to)
 {
-    const auto cells = [rows](qsizetype i) {
-        const BillProfitLossItem &r = rows[i];
-        return QStringList{ReportText::displayDate(r.date), r.billNo, r.partyName, money(r.totalSale),
-                           money(r.totalCost), money(r.itemDiscount), money(r.billDiscount), money(r.lessAmount),
-                           money(r.profitLoss), percentText(r.profitPercent)};
-    };
-    return document(title(true), from, to,
-                    {QStringLiteral("Date"), QStringLiteral("Bill No"), QStringLiteral("Party"), QStringLiteral("Sale"),
-                     QStringLiteral("Cost"), QStringLiteral("Item Disc"), QStringLiteral("Bill Disc"),
-                     QStringLiteral("Less"), QStringLiteral("P/L"), QStringLiteral("P/L %")},
-                    rows.size(), cells, 8, 7);
+    return document(title(true), from, to, billColumns(), rows, 8, 7);
 }
 
 QByteArray itemPdf(const QList<ItemProfitLossItem> &rows, const QDate &from, const QDate &to)
 {
-    const auto cells = [rows](qsizetype i) {
-        const ItemProfitLossItem &r = rows[i];
-        return QStringList{ReportText::displayDate(r.date), r.billNo, r.itemName, QString::number(r.qty, 'f', 2),
-                           money(r.saleRate), money(r.costRate), money(r.itemDiscount), money(r.billDiscountShare),
-                           money(r.lessShare), money(r.finalSale), money(r.finalCost), money(r.profitLoss),
-                           percentText(r.profitPercent)};
-    };
-    return document(title(false), from, to,
-                    {QStringLiteral("Date"), QStringLiteral("Bill"), QStringLiteral("Item"), QStringLiteral("Qty"),
-                     QStringLiteral("Sale Rate"), QStringLiteral("Cost Rate"), QStringLiteral("Item Disc"),
-                     QStringLiteral("Bill Share"), QStringLiteral("Less Share"), QStringLiteral("Final Sale"),
-                     QStringLiteral("Final Cost"), QStringLiteral("P/L"), QStringLiteral("P/L %")},
-                    rows.size(), cells, 7, 6);
+    return document(title(false), from, to, itemColumns(), rows, 7, 6);
 }
 
 } // namespace profitlossexport

@@ -1,6 +1,7 @@
 #include "features/sale_report/sale_report_documents.h"
 
 #include "core/pdf/pdf_layout.h"
+#include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
 #include "core/utils/csv_writer.h"
@@ -269,6 +270,78 @@ QString periodLine(const QDate &from, const QDate &to)
     return ReportText::slashDate(from) + QStringLiteral(" to ") + ReportText::slashDate(to);
 }
 
+double paidOf(const SaleReportItem &r) { return r.amount - r.balance; }
+
+using SummaryColumns = ReportColumns<SaleReportItem>;
+
+SummaryColumns::Column summaryField(const char *title, double pdfWidth, QString SaleReportItem::*member,
+                                    CsvWriter::Form form, Qt::Alignment headerAlign = Qt::AlignLeft)
+{
+    return {.title = QString::fromLatin1(title),
+            .text = [member](const SaleReportItem &r) { return r.*member; },
+            .pdfWidth = TableColumn::relative(pdfWidth),
+            .csvForm = form,
+            .pdfHeaderAlign = headerAlign};
+}
+
+SummaryColumns::Column summaryAmount(const char *title, double pdfWidth, std::function<double(const SaleReportItem &)> value)
+{
+    return {.title = QString::fromLatin1(title),
+            .text = [value](const SaleReportItem &r) { return f2(value(r)); },
+            .align = Qt::AlignRight,
+            .pdfWidth = TableColumn::relative(pdfWidth),
+            .csvForm = CsvWriter::Plain,
+            .pdfHeaderAlign = Qt::AlignHCenter};
+}
+
+// The sale summary's columns: its CSV and its PDF table.
+const SummaryColumns &summaryColumns()
+{
+    using Row = SaleReportItem;
+    static const SummaryColumns columns{
+        {.title = QStringLiteral("#"),
+         .align = Qt::AlignRight,
+         .pdfWidth = TableColumn::relative(0.5),
+         .csvForm = CsvWriter::Plain,
+         .pdfHeaderAlign = Qt::AlignHCenter,
+         .rowNumber = true},
+        summaryField("Bill No", 1.4, &Row::billNo, CsvWriter::Plain, Qt::AlignHCenter),
+        {.title = QStringLiteral("Date"),
+         .text = [](const Row &r) { return ReportText::shortDate(r.date); },
+         .pdfWidth = TableColumn::relative(1.1),
+         .csv = [](const Row &r) { return slashDate(r.date); },
+         .csvForm = CsvWriter::Plain,
+         .pdfHeaderAlign = Qt::AlignHCenter},
+        summaryField("Party", 2.4, &Row::customerName, CsvWriter::Quoted),
+        summaryField("Phone", 1.4, &Row::customerPhone, CsvWriter::Plain),
+        summaryField("Address", 2.0, &Row::customerAddress, CsvWriter::Quoted),
+        {.title = QStringLiteral("GSTIN"),
+         .text = [](const Row &r) { return r.customerGst; },
+         .pdfWidth = TableColumn::relative(1.6),
+         .csvForm = CsvWriter::Plain,
+         // A GSTIN is one word of fifteen letters: set smaller rather than broken over two lines.
+         .pdfStyle = [](const Row &, const TextStyle &style) { return style.shrinking(); }},
+        {.title = QStringLiteral("Type"),
+         .text = [](const Row &r) { return SaleReportDocuments::summaryPdfKindLabel(r.voucherType); },
+         .pdfWidth = TableColumn::relative(0.9),
+         .csv = [](const Row &r) { return SaleReportDocuments::kindLabel(r.voucherType); },
+         .csvForm = CsvWriter::Plain,
+         .pdfHeaderAlign = Qt::AlignHCenter},
+        summaryAmount("Amount", 1.1, [](const Row &r) { return r.amount; }),
+        summaryAmount("GST", 1.0, [](const Row &r) { return r.gstTotal; }),
+        summaryAmount("Paid", 1.0, paidOf),
+        [] {
+            SummaryColumns::Column balance = summaryAmount("Balance", 1.0, [](const Row &r) { return r.balance; });
+            balance.pdfStyle = [](const Row &r, const TextStyle &style) {
+                const bool due = r.balance > 0;
+                return style.colored(due ? kDue : kInk).bolded(due);
+            };
+            return balance;
+        }(),
+    };
+    return columns;
+}
+
 } // namespace
 
 SaleReportDocuments::SaleReportDocuments(SaleReportSnapshot snapshot) : m_s(std::move(snapshot)) {}
@@ -427,30 +500,14 @@ QString SaleReportDocuments::summaryCsv() const
         csv.quoted(QStringLiteral("GSTIN")).quoted(m_s.companyGst).endLine();
     csv.quoted(QStringLiteral("Period")).quoted(periodLine(m_s.from, m_s.to)).endLine();
     csv.endLine();
-    csv.line({QStringLiteral("#"), QStringLiteral("Bill No"), QStringLiteral("Date"), QStringLiteral("Party"),
-              QStringLiteral("Phone"), QStringLiteral("Address"), QStringLiteral("GSTIN"), QStringLiteral("Type"),
-              QStringLiteral("Amount"), QStringLiteral("GST"), QStringLiteral("Paid"), QStringLiteral("Balance")},
-             CsvWriter::Plain);
+    summaryColumns().writeCsvHeader(csv);
     double amount = 0, gst = 0, paid = 0, balance = 0;
-    int number = 0;
-    for (const SaleReportItem &r : m_s.rows) {
-        const double paidHere = r.amount - r.balance;
-        csv.plain(QString::number(++number))
-            .plain(r.billNo)
-            .plain(slashDate(r.date))
-            .quoted(r.customerName)
-            .plain(r.customerPhone)
-            .quoted(r.customerAddress)
-            .plain(r.customerGst)
-            .plain(kindLabel(r.voucherType))
-            .plain(f2(r.amount))
-            .plain(f2(r.gstTotal))
-            .plain(f2(paidHere))
-            .plain(f2(r.balance))
-            .endLine();
+    for (qsizetype i = 0; i < m_s.rows.size(); ++i) {
+        const SaleReportItem &r = m_s.rows[i];
+        summaryColumns().writeCsvRow(csv, r, i);
         amount += r.amount;
         gst += r.gstTotal;
-        paid += paidHere;
+        paid += paidOf(r);
         balance += r.balance;
     }
     csv.endLine();

@@ -1,40 +1,80 @@
 #include "features/stock/stock_summary_export.h"
 
 #include "core/pdf/pdf_layout.h"
+#include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
-#include "core/utils/csv_writer.h"
 #include "features/stock/stock_views.h"
 
 namespace stockexport {
 
+namespace {
+
+using Row = StockSummaryItem;
+using Columns = ReportColumns<Row>;
+
+// A figure: the plain number in the CSV, formatted (quantity, money or percent) in the PDF.
+Columns::Column figure(const char *title, const char *csvTitle, double Row::*member, double pdfWidth,
+                       QString (*format)(double), ReportTargets in = kAllReportTargets)
+{
+    return {.title = QString::fromLatin1(title),
+            .text = [member, format](const Row &r) { return format(r.*member); },
+            .in = in,
+            .pdfWidth = pdf::TableColumn::relative(pdfWidth),
+            .csv = [member](const Row &r) { return ReportText::number(r.*member); },
+            .csvTitle = QString::fromLatin1(csvTitle)};
+}
+
+Columns::Column field(const char *title, const char *csvTitle, QString Row::*member, double pdfWidth,
+                      ReportTargets in = kAllReportTargets)
+{
+    return {.title = QString::fromLatin1(title),
+            .text = [member](const Row &r) { return r.*member; },
+            .in = in,
+            .pdfWidth = pdf::TableColumn::relative(pdfWidth),
+            .csvTitle = QString::fromLatin1(csvTitle)};
+}
+
+QString qty(double v) { return stock::qty(v); }
+QString money(double v) { return stock::money(v); }
+QString pct(double v) { return stock::pct(v); }
+
+// The stock summary's columns: the CSV and the PDF table (its widths keep every heading on one
+// line at 7 points).
+const Columns &stockColumns()
+{
+    static const Columns columns{
+        field("Item", "Item Name", &Row::itemName, 2.0),
+        field("SKU", "", &Row::sku, 1, ReportTarget::Csv),
+        field("Barcode", "", &Row::barcode, 1, ReportTarget::Csv),
+        {.title = QStringLiteral("SKU/Barcode"),
+         .text = [](const Row &r) { return r.sku.isEmpty() ? r.barcode : r.sku; },
+         .in = ReportTarget::Pdf,
+         .pdfWidth = pdf::TableColumn::relative(1.5)},
+        field("Category", "", &Row::category, 1.3),
+        figure("Opening", "Opening Stock", &Row::openingStock, 0.95, qty),
+        figure("Purchase", "Purchase Qty", &Row::purchaseQty, 1, qty),
+        figure("Sales", "Sales Qty", &Row::salesQty, 0.8, qty),
+        figure("Pur Return", "Purchase Return Qty", &Row::purchaseReturnQty, 1.15, qty),
+        figure("Sale Return", "Sales Return Qty", &Row::salesReturnQty, 1.3, qty),
+        figure("Adjustment Qty", "", &Row::adjustmentQty, 1, qty, ReportTarget::Csv),
+        figure("Current", "Current Stock", &Row::currentStock, 0.95, qty),
+        figure("Purchase Cost", "", &Row::purchaseCost, 1.55, money),
+        figure("Sale Rate", "", &Row::saleRate, 1.25, money),
+        figure("Pur Value", "Stock Purchase Value", &Row::purchaseValue, 1.35, money),
+        figure("Sale Value", "Stock Sale Value", &Row::saleValue, 1.35, money),
+        figure("Margin", "Profit Margin", &Row::profitMargin, 0.85, pct),
+        field("Status", "Stock Status", &Row::stockStatus, 1.1),
+    };
+    return columns;
+}
+
+} // namespace
+
 QString csv(const QList<StockSummaryItem> &items)
 {
-    static const QStringList header{
-        QStringLiteral("Item Name"),         QStringLiteral("SKU"),
-        QStringLiteral("Barcode"),           QStringLiteral("Category"),
-        QStringLiteral("Opening Stock"),     QStringLiteral("Purchase Qty"),
-        QStringLiteral("Sales Qty"),         QStringLiteral("Purchase Return Qty"),
-        QStringLiteral("Sales Return Qty"),  QStringLiteral("Adjustment Qty"),
-        QStringLiteral("Current Stock"),     QStringLiteral("Purchase Cost"),
-        QStringLiteral("Sale Rate"),         QStringLiteral("Stock Purchase Value"),
-        QStringLiteral("Stock Sale Value"),  QStringLiteral("Profit Margin"),
-        QStringLiteral("Stock Status")};
-    CsvWriter out;
-    out.reserve(256 + items.size() * 220);
     // The heading is written as it stands: none of its names needs quotes.
-    for (const QString &h : header)
-        out.cell(h, CsvWriter::Plain);
-    out.endLine();
-    for (const StockSummaryItem &i : items) {
-        out.quoted(i.itemName).quoted(i.sku).quoted(i.barcode).quoted(i.category);
-        for (double v : {i.openingStock, i.purchaseQty, i.salesQty, i.purchaseReturnQty, i.salesReturnQty,
-                         i.adjustmentQty, i.currentStock, i.purchaseCost, i.saleRate, i.purchaseValue, i.saleValue,
-                         i.profitMargin})
-            out.quoted(ReportText::number(v));
-        out.quoted(i.stockStatus).endLine();
-    }
-    return out.text();
+    return stockColumns().csv(items, 220);
 }
 
 QByteArray pdf(const QList<StockSummaryItem> &items, const QDate &closingDate)
@@ -59,23 +99,7 @@ QByteArray pdf(const QList<StockSummaryItem> &items, const QDate &closingDate)
     look.table.cellPadding = Insets::all(3);
     look.table.headerFill = QColor(227, 242, 253);
     look.table.cellVerticalAlign = Qt::AlignVCenter;
-    const auto col = [](const char *header, double flex = 1) {
-        return ReportColumn{QString::fromLatin1(header), TableColumn::relative(flex)};
-    };
-    // Widths that keep every heading on one line at 7 points.
-    ReportTable table({col("Item", 2.0), col("SKU/Barcode", 1.5), col("Category", 1.3), col("Opening", 0.95),
-                       col("Purchase", 1), col("Sales", 0.8), col("Pur Return", 1.15), col("Sale Return", 1.3),
-                       col("Current", 0.95), col("Purchase Cost", 1.55), col("Sale Rate", 1.25), col("Pur Value", 1.35),
-                       col("Sale Value", 1.35), col("Margin", 0.85), col("Status", 1.1)},
-                      look);
-    table.setRows(items.size(), [items](qsizetype n) {
-        const StockSummaryItem &i = items[n];
-        return QStringList{i.itemName, i.sku.isEmpty() ? i.barcode : i.sku, i.category, stock::qty(i.openingStock),
-                           stock::qty(i.purchaseQty), stock::qty(i.salesQty), stock::qty(i.purchaseReturnQty),
-                           stock::qty(i.salesReturnQty), stock::qty(i.currentStock), stock::money(i.purchaseCost),
-                           stock::money(i.saleRate), stock::money(i.purchaseValue), stock::money(i.saleValue),
-                           stock::pct(i.profitMargin), i.stockStatus};
-    });
+    const ReportTable table = stockColumns().pdfTable(items, look);
     doc.add(table.block());
     return doc.toPdf();
 }

@@ -1,5 +1,7 @@
 #include "shared/reports/report_list_view.h"
 
+#include <QAbstractProxyModel>
+
 #include "shared/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
@@ -132,7 +134,7 @@ ReportListView::ReportListView(QWidget *parent) : QListView(parent), m_footerWid
     m_footerWidget->hide();
 }
 
-void ReportListView::setRowModel(ReportListModelBase *model, ReportRowDelegateBase *delegate)
+void ReportListView::setRowModel(QAbstractItemModel *model, ReportRowDelegateBase *delegate)
 {
     m_delegate = delegate;
     setItemDelegate(delegate);
@@ -144,7 +146,18 @@ void ReportListView::setRowModel(ReportListModelBase *model, ReportRowDelegateBa
     connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
     connect(model, &QAbstractItemModel::modelReset, this, forget);
     connect(model, &QAbstractItemModel::dataChanged, this, forget);
-    connect(model, &ReportListModelBase::reloadStarted, this, &ReportListView::restartAtTop);
+    connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+    // Heights are cached by row: rows a filter lets in between others move the ones after them.
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this, model, forget](const QModelIndex &, int first, int last) {
+        if (last + 1 < model->rowCount())
+            forget();
+    });
+    // Through any filter in between, the rows' own model says when a reload starts.
+    QAbstractItemModel *source = model;
+    while (auto *proxy = qobject_cast<QAbstractProxyModel *>(source))
+        source = proxy->sourceModel();
+    if (auto *reports = qobject_cast<ReportListModelBase *>(source))
+        connect(reports, &ReportListModelBase::reloadStarted, this, &ReportListView::restartAtTop);
 }
 
 void ReportListView::restartAtTop()

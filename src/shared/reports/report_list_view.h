@@ -72,19 +72,22 @@ public:
 protected:
     // width: the inner width of the row (margins taken off); rect: the row's inner rectangle.
     virtual int rowHeight(const T &row, int width) const = 0;
-    virtual void paintRow(QPainter *painter, const QRect &rect, const T &row, const ReportRowState &state) const = 0;
+    // Delegates that paint from the index's roles override the index's paintRow instead.
+    virtual void paintRow(QPainter *, const QRect &, const T &, const ReportRowState &) const {}
     virtual QList<ReportRowPart> rowParts(const T &, const QRect &) const { return {}; }
 
-private:
     static const T &rowOf(const QModelIndex &index)
     {
-        return static_cast<const ReportListModel<T> *>(index.model())->at(index.row());
+        return *static_cast<const T *>(index.data(ReportListModelBase::RowRole).template value<ReportRowRef>().row);
     }
-    int measureRow(const QModelIndex &index, int width) const final { return rowHeight(rowOf(index), width); }
-    void paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index, const ReportRowState &state) const final
+    // A delegate that paints from the index's roles (the cells of a wide table) overrides this one.
+    void paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index, const ReportRowState &state) const override
     {
         paintRow(painter, rect, rowOf(index), state);
     }
+
+private:
+    int measureRow(const QModelIndex &index, int width) const final { return rowHeight(rowOf(index), width); }
     QList<ReportRowPart> rowParts(const QModelIndex &index, const QRect &rect) const final
     {
         return rowParts(rowOf(index), rect);
@@ -106,7 +109,7 @@ class ReportListView : public QListView
 public:
     explicit ReportListView(QWidget *parent = nullptr);
 
-    void setRowModel(ReportListModelBase *model, ReportRowDelegateBase *delegate);
+    void setRowModel(QAbstractItemModel *model, ReportRowDelegateBase *delegate);
     ReportRowDelegateBase *rowDelegate() const { return m_delegate; }
 
     void setNearEndDistance(int pixels) { m_nearEnd = pixels; }
