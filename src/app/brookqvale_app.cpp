@@ -2,7 +2,7 @@
 
 #include "app/app_routes.h"
 #include "app/app_state.h"
-#include "app/router.h"
+#include "nav/router.h"
 #include "shared/widgets/icons.h"
 
 #include <QLocale>

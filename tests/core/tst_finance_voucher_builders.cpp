@@ -1,4 +1,4 @@
-#include "features/finance/finance_voucher_data.h"
+#include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_pdf_builder.h"
 #include "features/finance/finance_voucher_thermal_builder.h"
 #include "finance_voucher_fixtures.h"

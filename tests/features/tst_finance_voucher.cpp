@@ -4,7 +4,7 @@
 #include "features/finance/finance_voucher_pdf_builder.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "features/finance/finance_voucher_thermal_builder.h"
-#include "features/finance/widgets/finance_movement_card.h"
+#include "shared/widgets/finance_movement_card.h"
 #include "finance_voucher_fixtures.h"
 #include "pdf_text.h"
 #include "print_screens_support.h"

@@ -1,5 +1,5 @@
 #include <QPushButton>
-#include "app/router.h"
+#include "nav/router.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/stock/stock_item_details_screen.h"

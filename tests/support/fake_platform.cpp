@@ -1,6 +1,6 @@
 #include "fake_platform.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 
 bool FakeUrlLauncher::open(const QUrl &url)
 {

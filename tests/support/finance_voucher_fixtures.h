@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/finance/finance_voucher_data.h"
+#include "core/models/finance_voucher_data.h"
 
 #include <QDate>
 #include <QDateTime>

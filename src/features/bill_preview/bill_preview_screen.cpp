@@ -1,6 +1,6 @@
 #include "features/bill_preview/bill_preview_screen.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/api/pdf_receipt_builder.h"
 #include "core/utils/formatters.h"
 #include "shared/widgets/accessibility.h"

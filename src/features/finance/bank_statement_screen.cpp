@@ -6,7 +6,7 @@
 #include "features/finance/book_export_button.h"
 #include "features/finance/book_row_delegate.h"
 #include "features/finance/books_filter_panel.h"
-#include "features/finance/widgets/finance_movement_card.h"
+#include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"

@@ -1,6 +1,6 @@
 #include "features/finance/bank_transfer_editor_sheet.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"

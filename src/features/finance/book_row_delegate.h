@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/finance/widgets/finance_movement_card.h"
+#include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
 
 #include <QColor>

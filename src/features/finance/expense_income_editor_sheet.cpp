@@ -1,6 +1,6 @@
 #include "features/finance/expense_income_editor_sheet.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/number_input.h"
 #include "features/finance/book_alert_card.h"

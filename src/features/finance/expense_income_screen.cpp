@@ -1,6 +1,6 @@
 #include "features/finance/expense_income_screen.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/finance/book_alert_card.h"
@@ -8,7 +8,7 @@
 #include "features/finance/book_row_delegate.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/expense_income_editor_sheet.h"
-#include "features/finance/widgets/finance_movement_card.h"
+#include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"

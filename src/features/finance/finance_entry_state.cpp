@@ -1,6 +1,6 @@
 #include "features/finance/finance_entry_state.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
 

@@ -3,7 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
-#include "features/finance/widgets/finance_movement_card.h"
+#include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>

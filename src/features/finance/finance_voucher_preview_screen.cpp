@@ -1,7 +1,7 @@
 #include "features/finance/finance_voucher_preview_screen.h"
 
-#include "app/router.h"
-#include "core/api/app_error.h"
+#include "nav/router.h"
+#include "core/base/app_error.h"
 #include "core/api/printer_prefs.h"
 #include "core/api/thermal_network_io.h"
 #include "core/reports/report_text.h"

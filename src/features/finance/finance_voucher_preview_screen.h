@@ -3,7 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/api/receipt_printer.h"
 #include "core/platform/platform.h"
-#include "features/finance/finance_voucher_data.h"
+#include "core/models/finance_voucher_data.h"
 
 #include <QByteArray>
 #include <QCoroTask>

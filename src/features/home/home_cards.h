@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/home/home_menu_item.h"
+#include "shared/widgets/home_menu_item.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/tap_frame.h"
 

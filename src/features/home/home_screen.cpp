@@ -1,8 +1,8 @@
 #include "features/home/home_screen.h"
 
 #include "app/placeholder_page.h"
-#include "app/router.h"
-#include "core/api/app_error.h"
+#include "nav/router.h"
+#include "core/base/app_error.h"
 #include "core/platform/preference_store.h"
 #include "core/services/app_update_service.h"
 #include "core/services/workspace_prefs.h"

@@ -1,7 +1,7 @@
 #include "features/pos/branch_settings_screen.h"
 
-#include "app/router.h"
-#include "core/api/app_error.h"
+#include "nav/router.h"
+#include "core/base/app_error.h"
 #include "features/home/home_cards.h"
 #include "features/pos/settings_card.h"
 #include "shared/widgets/app_bar.h"

@@ -1,6 +1,6 @@
 #include "features/pos/payment_sheet.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
 #include "features/pos/pos_screen_state.h"

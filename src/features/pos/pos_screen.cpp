@@ -1,7 +1,7 @@
 #include "features/pos/pos_screen.h"
 
-#include "app/router.h"
-#include "core/api/app_error.h"
+#include "nav/router.h"
+#include "core/base/app_error.h"
 #include "core/api/printer_prefs.h"
 #include "core/api/receipt_printer.h"
 #include "core/utils/formatters.h"

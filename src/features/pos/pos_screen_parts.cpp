@@ -2,7 +2,7 @@
 // print preview and settings actions of the app bar, and the quick-add forms.
 #include "features/pos/pos_screen.h"
 
-#include "app/router.h"
+#include "nav/router.h"
 #include "core/api/sale_voucher_prefs.h"
 #include "features/bill_preview/bill_preview_screen.h"
 #include "features/pos/customer_typeahead.h"

@@ -1,7 +1,7 @@
 #include "features/pos/pos_screen_state.h"
 
 #include "core/utils/number_input.h"
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/services/role_permissions.h"
 #include "core/utils/session_guard.h"
 

@@ -1,6 +1,6 @@
 #include "features/pos/pos_settings_screen.h"
 
-#include "app/router.h"
+#include "nav/router.h"
 #include "features/home/home_cards.h"
 #include "features/pos/branch_settings_screen.h"
 #include "features/pos/printer_setup_screen.h"

@@ -1,6 +1,6 @@
 #include "features/pos/printer_choice_dialog.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/flow_layout.h"

@@ -1,7 +1,7 @@
 #include "features/pos/printer_setup_screen.h"
 
-#include "app/router.h"
-#include "core/api/app_error.h"
+#include "nav/router.h"
+#include "core/base/app_error.h"
 #include "core/api/printer_prefs.h"
 #include "features/home/home_cards.h"
 #include "features/pos/settings_card.h"

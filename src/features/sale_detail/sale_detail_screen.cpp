@@ -1,6 +1,6 @@
 #include "features/sale_detail/sale_detail_screen.h"
 
-#include "app/router.h"
+#include "nav/router.h"
 #include "features/bill_preview/bill_preview_screen.h"
 #include "features/pos/pos_settings_screen.h"
 #include "features/sale_detail/sale_detail_body.h"

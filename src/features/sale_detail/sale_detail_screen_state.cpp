@@ -1,7 +1,7 @@
 #include "features/sale_detail/sale_detail_screen_state.h"
 
-#include "app/app_config.h"
-#include "core/api/app_error.h"
+#include "nav/app_config.h"
+#include "core/base/app_error.h"
 #include "core/api/receipt_builder.h"
 #include "core/utils/chat_number.h"
 #include "features/pos/printer_choice_dialog.h"

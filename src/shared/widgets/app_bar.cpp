@@ -1,6 +1,6 @@
 #include "shared/widgets/app_bar.h"
 
-#include "app/router.h"
+#include "nav/router.h"
 #include "shared/widgets/icons.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "features/finance/finance_voucher_data.h"
+#include "core/models/finance_voucher_data.h"
 
 #include <QDate>
 #include <QLocale>

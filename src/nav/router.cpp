@@ -1,4 +1,4 @@
-#include "app/router.h"
+#include "nav/router.h"
 
 #include <QLabel>
 #include <QStackedLayout>
