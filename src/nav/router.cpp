@@ -1,5 +1,7 @@
 #include "nav/router.h"
 
+#include "shared/widgets/back_navigation.h"
+
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -119,6 +121,13 @@ Router::Router(QWidget *parent) : QWidget(parent), m_layout(new QStackedLayout(t
 {
     setObjectName(QStringLiteral("router"));
     m_layout->setContentsMargins(0, 0, 0, 0);
+    // The app bar's back arrow, in shared, goes back through the router that shows it.
+    BackNavigation::setHandler([](QWidget *from) {
+        Router *router = Router::of(from);
+        if (router)
+            router->back();
+        return router != nullptr;
+    });
 }
 
 Router::~Router()

@@ -1,4 +1,3 @@
-#include "app/placeholder_page.h"
 #include "core/platform/preference_store.h"
 #include "core/services/workspace_prefs.h"
 #include "fake_platform.h"

@@ -3,7 +3,7 @@
 #include "nav/router.h"
 #include "core/base/app_error.h"
 #include "core/api/printer_prefs.h"
-#include "core/api/thermal_network_io.h"
+#include "core/api/saved_printer_print.h"
 #include "core/reports/report_text.h"
 #include "core/services/role_permissions.h"
 #include "core/utils/formatters.h"
@@ -165,37 +165,20 @@ QCoro::Task<> FinanceVoucherPreviewScreenState::print()
         const std::optional<SavedPrinter> printer = co_await PrinterPrefs::load();
         if (!self)
             co_return;
-        if (printer && printer->mode == PrintMode::bluetooth) {
-            const PrinterConfig config{thermalPaper(printer->paperSize)};
-            const ThermalBytes bytes =
-                FinanceVoucherThermalBuilder(m_data, config, printer->footerText, printer->showShopDetails).build();
-            if (printer->connection == ThermalConnection::network) {
-                const QString host = printer->networkIp;
-                const int port = int(printer->networkPort);
-                co_await sendThermalBytes(bytes, host, port);
-            } else {
-                auto link = m_platform.bluetoothPrinter;
-                const ReceiptPrinter dispatcher = m_printer;
-                BluetoothPrinterLink &bt = required(link, "Bluetooth connection");
-                const QList<BluetoothPrinterDevice> devices = co_await bt.pairedDevices();
-                std::optional<BluetoothPrinterDevice> target;
-                for (const BluetoothPrinterDevice &d : devices) {
-                    if (!printer->mac.isEmpty() && d.address.compare(printer->mac, Qt::CaseInsensitive) == 0) {
-                        target = d;
-                        break;
-                    }
-                }
-                if (target) {
-                    const BluetoothPrinterDevice device = *target;
-                    co_await dispatcher.printThermalBytes(bytes, device);
-                } else if (self) {
-                    // A printer that is not paired here is no failure: the voucher goes to the dialog.
-                    co_await printPdf();
-                }
-            }
-        } else {
-            co_await printPdf();
-        }
+        const FinanceVoucherData data = m_data;
+        QPointer<FinanceVoucherPreviewScreenState> guard = self;
+        SavedPrinterJob job;
+        job.thermal = [data](const SavedPrinter &saved) {
+            const PrinterConfig config{thermalPaper(saved.paperSize)};
+            return FinanceVoucherThermalBuilder(data, config, saved.footerText, saved.showShopDetails).build();
+        };
+        // A printer that is not paired here is no failure: the voucher goes to the dialog.
+        job.pdf = [guard]() -> QCoro::Task<bool> {
+            if (guard)
+                co_await guard->printPdf();
+            co_return true;
+        };
+        co_await printToSavedPrinter(printer, m_platform.bluetoothPrinter, std::move(job));
     } catch (...) {
         failure = std::current_exception();
     }

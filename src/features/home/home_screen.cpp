@@ -1,7 +1,7 @@
 #include "features/home/home_screen.h"
 
-#include "app/placeholder_page.h"
 #include "nav/router.h"
+#include "nav/screen_factories.h"
 #include "core/base/app_error.h"
 #include "core/platform/preference_store.h"
 #include "core/services/app_update_service.h"
@@ -16,7 +16,6 @@
 #include "features/home/report_dashboard.h"
 #include "features/home/shortcut_manager_sheet.h"
 #include "features/home/voice_search_sheet.h"
-#include "features/pos/pos_settings_screen.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/error_view.h"
@@ -737,8 +736,8 @@ void HomeScreen::showMoreSheet()
 void HomeScreen::openPosSettings()
 {
     const Session &session = m_state->session();
-    pushPage(new PosSettingsScreen(m_state->api(), session.companyId, session, m_state->callbacks().onBranchSettingsSaved,
-                                   m_platform));
+    pushPage(ScreenFactories::current().posSettings(m_state->api(), session.companyId, session,
+                                                    m_state->callbacks().onBranchSettingsSaved, m_platform));
 }
 
 void HomeScreen::openBranchSwitcher()

@@ -76,11 +76,6 @@ QString shownName(const BluetoothPrinterDevice &device)
 
 } // namespace
 
-bool isSavedPrinterDevice(const BluetoothPrinterDevice &device, const SavedPrinter &saved)
-{
-    return device.address == saved.mac;
-}
-
 QCoro::Task<std::optional<PrinterChoice>> restoreSavedPrinterChoice(PosApi api, qint64 companyId,
                                                                     std::shared_ptr<BluetoothPrinterLink> link,
                                                                     QPointer<QObject> alive)
