@@ -439,6 +439,7 @@ private slots:
         QFETCH(bool, modifiable);
         FinanceVoucherData d = financeVoucher();
         d.title = title;
+        d.kind = title.toLower();
         d.mode = mode;
         d.session.role = role;
         d.partyType = partyType;
@@ -550,12 +551,15 @@ private slots:
 
     void editKinds_data()
     {
+        // The kind the voucher carries goes out, whatever its title says.
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("kind");
         QTest::newRow("payment") << "PAYMENT" << "payment";
         QTest::newRow("refund") << "REFUND" << "refund";
         QTest::newRow("cash collection") << "CASH COLLECT" << "receipt";
         QTest::newRow("receipt") << "RECEIPT" << "receipt";
+        QTest::newRow("a receipt whose title names a payment") << "PAYMENT RECEIVED" << "receipt";
+        QTest::newRow("a payment whose title names a refund") << "REFUND PAYOUT" << "payment";
     }
 
     void editKinds()
@@ -565,6 +569,7 @@ private slots:
         m_server->onJson("PUT", "/api/pos/payments/77", Json{{"id", 77}});
         FinanceVoucherData d = upiVoucher();
         d.title = title;
+        d.kind = kind;
         PageHost host;
         FinanceVoucherPreviewScreen *screen = open(host, d);
         QVERIFY(editAndSave(screen, QStringLiteral("10"), QStringLiteral("x")));

@@ -493,6 +493,7 @@ FinanceVoucherData FinanceEntryState::voucherData(qint64 id, double amount) cons
     d.voucherNo = financeVoucherNumber(m_mode.voucherPrefix(), id, d.date);
     d.reference = QStringLiteral("PAY-") + QString::number(id);
     d.title = m_mode.voucherTitle();
+    d.kind = m_mode.transactionKind();
     d.createdAt = DateTime::now();
     if (m_party) {
         d.partyName = m_party->name;

@@ -73,22 +73,12 @@ bool FinanceVoucherPreviewScreenState::canModify(const FinanceVoucherData &d)
         return false;
     // A payment may be changed only by those who may make one (the payment entry's guard);
     // the server still checks every write.
-    if (d.title.toLower().contains(u"payment"))
+    if (d.kind == u"payment")
         return RolePermissions::fromSession(d.session).hasAnyAdminFlag();
     return true;
 }
 
 bool FinanceVoucherPreviewScreenState::canModify() const { return canModify(m_data); }
-
-QString FinanceVoucherPreviewScreenState::transactionKind(const QString &title)
-{
-    const QString t = title.toLower();
-    if (t.contains(u"payment"))
-        return QStringLiteral("payment");
-    if (t.contains(u"refund"))
-        return QStringLiteral("refund");
-    return QStringLiteral("receipt");
-}
 
 FinanceVoucherData FinanceVoucherPreviewScreenState::editedCopy(const FinanceVoucherData &data, const DateTime &date,
                                                                 const QString &mode, double amount, const QString &narration)
@@ -259,7 +249,7 @@ QCoro::Task<bool> FinanceVoucherPreviewScreenState::update(FinanceVoucherData ed
     std::exception_ptr failure;
     try {
         const PosApi api = m_api;
-        const QString kind = transactionKind(edited.title);
+        const QString kind = edited.kind;
         const std::optional<qint64> bankId = edited.mode == u"Cash" ? std::nullopt : edited.bankId;
         co_await api.updatePayment(edited.id, edited.session, *edited.partyId, edited.partyType, kind, edited.mode,
                                    bankId, edited.amount, edited.date, edited.narration);
