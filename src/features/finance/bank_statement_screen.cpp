@@ -1,5 +1,6 @@
 #include "features/finance/bank_statement_screen.h"
 
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/finance/book_alert_card.h"
@@ -271,7 +272,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     connect(m_state, &BankStatementScreenState::changed, this, &BankStatementScreen::showState);
     connect(m_state, &BankStatementScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
     connect(m_state, &BankStatementScreenState::pageFailed, this, [this](const QString &text) {
-        SnackBar::show(this, BookStateView::withoutException(text), SnackBar::Error);
+        SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
     });
     updateLayoutMode();
     showState();

@@ -415,7 +415,7 @@ QCoro::Task<> BankTransferEditorSheet::pickDate()
 
 void BankTransferEditorSheet::toast(const QString &text)
 {
-    SnackBar::show(this, BookStateView::withoutException(text), SnackBar::Error);
+    SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
 }
 
 QCoro::Task<> BankTransferEditorSheet::save()

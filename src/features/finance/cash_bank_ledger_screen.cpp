@@ -150,7 +150,7 @@ QCoro::Task<> CashBankLedgerState::loadMore()
             co_return;
         m_loadingMore = false;
         emit changed();
-        emit pageFailed(BookStateView::withoutException(e.text()));
+        emit pageFailed(stripExceptionPrefix(e.text()));
     }
 }
 
@@ -636,7 +636,7 @@ QCoro::Task<> CashBankLedgerScreen::deleteBankTransfer(CashBankBookRow row)
         co_await m_state->deleteBankTransfer(row);
     } catch (const AppError &e) {
         if (self)
-            SnackBar::show(this, BookStateView::withoutException(e.text()), SnackBar::Error);
+            SnackBar::show(this, stripExceptionPrefix(e.text()), SnackBar::Error);
         co_return;
     }
     if (!self)

@@ -220,7 +220,7 @@ QCoro::Task<> ExpenseIncomeEditorSheet::pickDate()
 
 void ExpenseIncomeEditorSheet::toast(const QString &text)
 {
-    SnackBar::show(this, BookStateView::withoutException(text), SnackBar::Normal);
+    SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Normal);
 }
 
 QCoro::Task<> ExpenseIncomeEditorSheet::save()

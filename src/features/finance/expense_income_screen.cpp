@@ -406,7 +406,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     connect(m_state, &ExpenseIncomeScreenState::changed, this, &ExpenseIncomeScreen::showState);
     connect(m_state, &ExpenseIncomeScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
     connect(m_state, &ExpenseIncomeScreenState::pageFailed, this, [this](const QString &text) {
-        SnackBar::show(this, BookStateView::withoutException(text), SnackBar::Error);
+        SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
     });
     updateLayoutMode();
     showState();
@@ -718,7 +718,7 @@ QCoro::Task<> ExpenseIncomeScreen::deleteEntry(ExpenseIncomeItem item)
         co_await m_state->deleteEntry(item);
     } catch (const AppError &e) {
         if (self)
-            SnackBar::show(this, BookStateView::withoutException(e.text()), SnackBar::Error);
+            SnackBar::show(this, stripExceptionPrefix(e.text()), SnackBar::Error);
         co_return;
     }
     if (!self)

@@ -374,10 +374,7 @@ QString PaymentSheet::flatDiscountText(double amount)
 
 QString PaymentSheet::readableError(const QString &text)
 {
-    static const QRegularExpression prefix(QStringLiteral("^Exception:\\s*"));
-    QString t = text;
-    t.remove(prefix);
-    t = t.trimmed();
+    const QString t = stripExceptionPrefix(text).trimmed();
     return t.isEmpty() ? QStringLiteral("Something went wrong. Please try again.") : t;
 }
 
