@@ -1,6 +1,6 @@
 #include "app/app_routes.h"
 
-#include "app/placeholder_page.h"
+#include "app/app_screens.h"
 #include "features/accounting/accounting_reports_screen.h"
 #include "features/auth/change_password_screen.h"
 #include "features/finance/bank_statement_screen.h"
@@ -231,12 +231,7 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
     router.setRedirectLimit(5);
     router.setFallbackLocation(QStringLiteral("/home"));
 
-    // Placeholder actions for the places a screen not built yet can open.
-    using A = PlaceholderPage::Action;
-    auto page = [](const RouteMatch &m, const QString &title, const QStringList &values = {},
-                   const QList<A> &actions = {}) -> QWidget * {
-        return new PlaceholderPage(title, m.location.text, values, actions);
-    };
+    installAppScreens();
 
     // 1
     router.addRoute(QStringLiteral("/splash"), [](const RouteMatch &) -> QWidget * { return new SplashScreen; });

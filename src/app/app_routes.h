@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/app_state.h"
-#include "app/route_args.h"
-#include "app/router.h"
+#include "nav/route_args.h"
+#include "nav/router.h"
 #include "core/api/pos_api.h"
 #include "features/home/home_callbacks.h"
 

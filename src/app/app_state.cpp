@@ -1,7 +1,7 @@
 #include "app/app_state.h"
 
-#include "app/app_config.h"
-#include "core/api/app_error.h"
+#include "nav/app_config.h"
+#include "core/base/app_error.h"
 #include "core/api/pos_api.h"
 #include "core/models/json_parse.h"
 #include "core/platform/preference_store.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/router.h"
+#include "nav/router.h"
 #include "core/models/session.h"
 #include "core/models/settings_models.h"
 #include "core/platform/platform.h"

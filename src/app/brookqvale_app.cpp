@@ -2,8 +2,8 @@
 
 #include "app/app_routes.h"
 #include "app/app_state.h"
-#include "app/router.h"
 #include "core/platform/preference_store.h"
+#include "nav/router.h"
 #include "shared/widgets/icons.h"
 
 #include <QCloseEvent>

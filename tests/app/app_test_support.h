@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_config.h"
+#include "nav/app_config.h"
 #include "app/app_state.h"
 #include "closed_port.h"
 #include "core/models/session.h"

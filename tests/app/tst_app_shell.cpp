@@ -1,7 +1,7 @@
 #include "app/app_routes.h"
 #include "app/brookqvale_app.h"
-#include "app/route_args.h"
-#include "app/router.h"
+#include "nav/route_args.h"
+#include "nav/router.h"
 #include "app_test_support.h"
 #include "shared/widgets/bottom_sheet.h"
 

@@ -1,3 +1,4 @@
+#include "core/base/money.h"
 #include "core/models/cart_models.h"
 
 #include <QtTest>
@@ -140,6 +141,8 @@ private slots:
         QTest::newRow("150 percent") << true << 150.0 << 200.0 << 36.0 << 354.0 << 0.0 << 0.0;
         QTest::newRow("net 10.5 rounds up") << false << 0.0 << 10.5 << 0.0 << 0.0 << 0.5 << 11.0;
         QTest::newRow("net 10.49 rounds down") << false << 0.0 << 10.49 << 0.0 << 0.0 << -0.49 << 10.0;
+        QTest::newRow("net -10.5 rounds away from zero") << false << 0.0 << -10.5 << 0.0 << 0.0 << -0.5 << 0.0;
+        QTest::newRow("net 99.995 reads as 100.00") << false << 0.0 << 99.995 << 0.0 << 0.0 << 0.0 << 100.0;
         // A flat discount cannot turn a bill whose gross is below 0 into anything else.
         QTest::newRow("flat on a negative gross") << false << 0.0 << -20.0 << 0.0 << 0.0 << 0.0 << 0.0;
     }
@@ -225,6 +228,63 @@ private slots:
             QCOMPARE(empty.roundOff, 0.0);
             QCOMPARE(empty.grandTotal, 0.0);
         }
+    }
+
+    // ---- the money the client adds up and compares ----
+
+    void moneyFromRupees_data()
+    {
+        QTest::addColumn<double>("rupees");
+        QTest::addColumn<qint64>("paise");
+        QTest::newRow("whole") << 12.0 << qint64(1200);
+        QTest::newRow("to the paisa") << 1234.56 << qint64(123456);
+        QTest::newRow("half a paisa up") << 0.125 << qint64(13);
+        QTest::newRow("half a paisa, negative, away from zero") << -0.125 << qint64(-13);
+        QTest::newRow("below half a paisa") << 0.1249 << qint64(12);
+        QTest::newRow("below half, negative") << -0.1249 << qint64(-12);
+        // Binary holds 1.00499999999999989...; the amount reads 1.005.
+        QTest::newRow("reads as a half") << 1.005 << qint64(101);
+        QTest::newRow("a sum a hair below a half") << 1244.4999999999998 << qint64(124450);
+        QTest::newRow("99.995") << 99.995 << qint64(10000);
+        QTest::newRow("-99.995") << -99.995 << qint64(-10000);
+        QTest::newRow("negative zero") << -0.0 << qint64(0);
+        QTest::newRow("tiny") << 1e-300 << qint64(0);
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+        QTest::newRow("crores") << 12345678.91 << qint64(1234567891);
+    }
+    void moneyFromRupees()
+    {
+        QFETCH(double, rupees);
+        QFETCH(qint64, paise);
+        QCOMPARE(Money::fromRupees(rupees).paise(), paise);
+        QCOMPARE(Money::fromRupees(rupees).rupees(), double(paise) / 100.0);
+    }
+
+    void moneyToTheRupee_data()
+    {
+        QTest::addColumn<qint64>("paise");
+        QTest::addColumn<qint64>("rounded");
+        QTest::newRow("half up") << qint64(1050) << qint64(1100);
+        QTest::newRow("below half") << qint64(1049) << qint64(1000);
+        QTest::newRow("negative half away from zero") << qint64(-1050) << qint64(-1100);
+        QTest::newRow("negative below half") << qint64(-1049) << qint64(-1000);
+        QTest::newRow("whole") << qint64(-700) << qint64(-700);
+    }
+    void moneyToTheRupee()
+    {
+        QFETCH(qint64, paise);
+        QFETCH(qint64, rounded);
+        QCOMPARE(Money::fromPaise(paise).roundedToRupee(), Money::fromPaise(rounded));
+    }
+
+    // Sums that are a hair apart in binary are equal in paise; a paisa apart never is.
+    void moneyCompares()
+    {
+        QCOMPARE(Money::fromRupees(0.1) + Money::fromRupees(0.2), Money::fromRupees(0.3));
+        QVERIFY(Money::fromRupees(1234.57) - Money::fromRupees(1234.56) == Money::fromPaise(1));
+        QVERIFY(Money::fromRupees(-5) < Money());
+        QCOMPARE((Money::fromRupees(10) - Money::fromRupees(10.25)).abs(), Money::fromPaise(25));
+        QVERIFY((Money::fromRupees(100.004) - Money::fromRupees(100)).isZero());
     }
 };
 

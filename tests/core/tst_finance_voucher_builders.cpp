@@ -1,4 +1,4 @@
-#include "features/finance/finance_voucher_data.h"
+#include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_pdf_builder.h"
 #include "features/finance/finance_voucher_thermal_builder.h"
 #include "finance_voucher_fixtures.h"
@@ -76,10 +76,12 @@ private slots:
         QTest::addColumn<PaymentReportItem>("item");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("title");
-        QTest::newRow("refund") << reportItem(7, "Receipt", -250) << "RFV/2026/000007" << "REFUND";
-        QTest::newRow("receipt") << reportItem(7, "Receipt", 250) << "RV/2026/000007" << "RECEIPT";
-        QTest::newRow("payment") << reportItem(1234567, "Payment", -250) << "PV/2026/1234567" << "PAYMENT";
-        QTest::newRow("kind in another case is a receipt") << reportItem(8, "payment", 250) << "RV/2026/000008" << "RECEIPT";
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("refund") << reportItem(7, "Receipt", -250) << "RFV/2026/000007" << "REFUND" << "refund";
+        QTest::newRow("receipt") << reportItem(7, "Receipt", 250) << "RV/2026/000007" << "RECEIPT" << "receipt";
+        QTest::newRow("payment") << reportItem(1234567, "Payment", -250) << "PV/2026/1234567" << "PAYMENT" << "payment";
+        QTest::newRow("kind in another case is a receipt") << reportItem(8, "payment", 250) << "RV/2026/000008" << "RECEIPT"
+                                                            << "receipt";
     }
 
     void fromPaymentReport()
@@ -87,9 +89,11 @@ private slots:
         QFETCH(PaymentReportItem, item);
         QFETCH(QString, number);
         QFETCH(QString, title);
+        QFETCH(QString, kind);
         const FinanceVoucherData d = financeVoucherDataFromPaymentReportItem(financeSession(), item);
         QCOMPARE(d.voucherNo, number);
         QCOMPARE(d.title, title);
+        QCOMPARE(d.kind, kind);
         QCOMPARE(d.reference, QStringLiteral("PAY-") + QString::number(item.id));
         QCOMPARE(d.amount, 250.0);
         QCOMPARE(d.balanceBefore, std::optional<double>(250.0));
@@ -107,10 +111,12 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("partyType");
-        QTest::newRow("empty type") << "" << "VOUCHER" << "FV" << "customer";
-        QTest::newRow("padded Payment") << " Payment " << "PAYMENT" << "PV" << "creditor";
-        QTest::newRow("receipt") << "receipt" << "RECEIPT" << "RV" << "customer";
-        QTest::newRow("contra") << "Contra" << "CONTRA" << "FV" << "customer";
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("empty type") << "" << "VOUCHER" << "FV" << "customer" << "receipt";
+        QTest::newRow("padded Payment") << " Payment " << "PAYMENT" << "PV" << "creditor" << "payment";
+        QTest::newRow("receipt") << "receipt" << "RECEIPT" << "RV" << "customer" << "receipt";
+        QTest::newRow("contra") << "Contra" << "CONTRA" << "FV" << "customer" << "receipt";
+        QTest::newRow("refund") << "Refund" << "REFUND" << "FV" << "customer" << "refund";
     }
 
     void fromCashBankRow()
@@ -119,6 +125,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, prefix);
         QFETCH(QString, partyType);
+        QFETCH(QString, kind);
         CashBankBookRow row;
         row.rowId = 31;
         row.date = on(2026, 3, 17);
@@ -129,6 +136,7 @@ private slots:
         row.runningBalance = 1000;
         const FinanceVoucherData d = financeVoucherDataFromCashBankRow(financeSession(), row);
         QCOMPARE(d.title, title);
+        QCOMPARE(d.kind, kind);
         QCOMPARE(d.voucherNo, prefix + QStringLiteral("/2026/000031"));
         QCOMPARE(d.partyType, partyType);
         QCOMPARE(d.amount, 250.0);
@@ -169,6 +177,7 @@ private slots:
         QCOMPARE(d.voucherNo, QStringLiteral("PV/2026/000031"));
         QCOMPARE(d.reference, QStringLiteral("PAY-31"));
         QCOMPARE(d.title, QStringLiteral("PAYMENT"));
+        QCOMPARE(d.kind, QStringLiteral("payment"));
         QCOMPARE(d.amount, 80.0);
         QCOMPARE(d.balanceBefore, std::optional<double>(500.0));   // balance less the row's signed amount (0)
         QCOMPARE(d.balanceAfter, std::optional<double>(500.0));
@@ -187,6 +196,7 @@ private slots:
         QCOMPARE(d.voucherNo, QStringLiteral("R-9"));
         QCOMPARE(d.reference, QStringLiteral("UTR55"));
         QCOMPARE(d.title, QStringLiteral("RECEIPT"));
+        QCOMPARE(d.kind, QStringLiteral("receipt"));
         QCOMPARE(d.amount, 300.0);
         QCOMPARE(d.balanceBefore, std::optional<double>(800.0));
     }

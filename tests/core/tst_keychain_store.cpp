@@ -1,4 +1,4 @@
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/platform/keychain_secret_store.h"
 #include "sync_wait.h"
 

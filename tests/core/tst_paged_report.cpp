@@ -1,4 +1,4 @@
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/reports/paged_report.h"
 
 #include <QCoroSignal>

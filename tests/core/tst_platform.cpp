@@ -1,4 +1,4 @@
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/platform/desktop/desktop_pdf_print_service.h"
 #include "core/platform/desktop/desktop_share_service.h"
 #include "core/platform/desktop/desktop_url_launcher.h"

@@ -1,4 +1,5 @@
 #include "core/api/receipt_printer.h"
+#include "core/api/saved_printer_print.h"
 #include "core/api/thermal_network_io.h"
 #include "core/platform/rfcomm_bluetooth_printer_link.h"
 #include "fake_bluetooth_printer_link.h"
@@ -197,6 +198,120 @@ private slots:
         QCOMPARE(image.pixelColor(1, 1), QColor(Qt::white));
         QCOMPARE(image.pixelColor(image.width() - 2, image.height() - 2), QColor(Qt::white));
         QVERIFY(!image.hasAlphaChannel());
+    }
+
+    // ---- the saved printer ----
+
+    void savedPrinterDevice_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("same address") << "AA:BB:CC:DD:EE:01" << "AA:BB:CC:DD:EE:01" << true;
+        QTest::newRow("saved in lower case") << "aa:bb:cc:dd:ee:01" << "AA:BB:CC:DD:EE:01" << true;
+        QTest::newRow("listed in lower case") << "AA:BB:CC:DD:EE:01" << "aa:bb:cc:dd:ee:01" << true;
+        QTest::newRow("another printer") << "AA:BB:CC:DD:EE:02" << "AA:BB:CC:DD:EE:01" << false;
+        QTest::newRow("a prefix of the address") << "AA:BB:CC:DD:EE:0" << "AA:BB:CC:DD:EE:01" << false;
+        QTest::newRow("nothing saved") << "" << "AA:BB:CC:DD:EE:01" << false;
+        QTest::newRow("nothing saved, a device without address") << "" << "" << false;
+    }
+    void savedPrinterDevice()
+    {
+        QFETCH(QString, saved);
+        QFETCH(QString, device);
+        QFETCH(bool, matches);
+        SavedPrinter printer;
+        printer.mac = saved;
+        QCOMPARE(isSavedPrinterDevice(BluetoothPrinterDevice{QStringLiteral("P"), device}, printer), matches);
+    }
+
+    // Where one print goes for each saved printer: "pdf" (the print dialog), "bluetooth" or "network".
+    void savedPrinterRoutes_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("nothing saved") << "none" << "pdf";
+        QTest::newRow("PDF printer") << "pdf" << "pdf";
+        QTest::newRow("paired") << "paired" << "bluetooth";
+        QTest::newRow("paired, saved in lower case") << "paired lower" << "bluetooth";
+        QTest::newRow("not paired here") << "unpaired" << "pdf";
+        QTest::newRow("no Bluetooth adapter") << "no adapter" << "pdf";
+        QTest::newRow("devices cannot be listed") << "list fails" << "pdf";
+        QTest::newRow("network printer") << "network" << "network";
+    }
+    void savedPrinterRoutes()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, route);
+        FakePrinter network;
+        std::optional<SavedPrinter> saved;
+        if (setup != u"none") {
+            saved = SavedPrinter{};
+            saved->paperSize = PaperSize::mm58;
+            saved->mode = setup == u"pdf" ? PrintMode::pdf : PrintMode::bluetooth;
+            saved->mac = setup == u"paired lower" ? kPairedPrinter.address.toLower()
+                         : setup == u"unpaired"   ? QStringLiteral("AA:BB:CC:DD:EE:99")
+                                                  : kPairedPrinter.address;
+            if (setup == u"network") {
+                saved->connection = ThermalConnection::network;
+                saved->networkIp = QStringLiteral("127.0.0.1");
+                saved->networkPort = network.port();
+            }
+        }
+        m_bt->devices = {{QStringLiteral("Other"), QStringLiteral("11:22:33:44:55:66")}, kPairedPrinter};
+        if (setup == u"list fails")
+            m_bt->failWith = QStringLiteral("Bluetooth is off");
+        std::shared_ptr<BluetoothPrinterLink> link = m_bt;
+        if (setup == u"no adapter")
+            link.reset();
+
+        int dialogs = 0;
+        QList<PaperSize> rolls;
+        SavedPrinterJob job;
+        job.thermal = [&rolls](const SavedPrinter &printer) {
+            rolls << printer.paperSize;
+            return ThermalBytes{0x1B, 0x40, 'O', 'K'};
+        };
+        job.pdf = [&dialogs]() -> QCoro::Task<bool> {
+            ++dialogs;
+            co_return true;
+        };
+        QVERIFY(syncWait(printToSavedPrinter(saved, link, std::move(job))));
+
+        QCOMPARE(dialogs, route == u"pdf" ? 1 : 0);
+        QCOMPARE(rolls, route == u"pdf" ? QList<PaperSize>{} : QList<PaperSize>{PaperSize::mm58});
+        if (route == u"bluetooth") {
+            QCOMPARE(m_bt->connectRequests, QStringList{kPairedPrinter.address});
+            QCOMPARE(m_bt->writes, QList<QByteArray>{QByteArray("\x1B@OK")});
+        } else {
+            QVERIFY(m_bt->writes.isEmpty());
+        }
+        if (route == u"network") {
+            QVERIFY(network.waitForClosed(1));
+            QCOMPARE(network.received(), QByteArray("\x1B@OK"));
+        }
+    }
+
+    // A closed dialog is no print; a printer that refuses the bytes is a failure, not a dialog.
+    void savedPrinterFailures()
+    {
+        SavedPrinterJob job;
+        job.thermal = [](const SavedPrinter &) { return ThermalBytes{0x1B, 0x40}; };
+        job.pdf = []() -> QCoro::Task<bool> { co_return false; };
+        QVERIFY(!syncWait(printToSavedPrinter(std::nullopt, m_bt, job)));
+
+        SavedPrinter refused;
+        refused.connection = ThermalConnection::network;
+        refused.networkIp = QStringLiteral("127.0.0.1");
+        refused.networkPort = closedPort();
+        QVERIFY(errorTextOf(printToSavedPrinter(refused, m_bt, job)).contains(QStringLiteral("refused"), Qt::CaseInsensitive));
+
+        SavedPrinter paired;
+        paired.mac = kPairedPrinter.address;
+        m_bt->devices = {kPairedPrinter};
+        m_bt->writeResult = false;
+        QCOMPARE(errorTextOf(printToSavedPrinter(paired, m_bt, job)),
+                 QStringLiteral("The printer did not take the receipt. Check that it is on and has paper."));
     }
 };
 

@@ -273,6 +273,32 @@ private slots:
         }
     }
 
+    // What a screen shows for an error's text: a leading "Exception:" goes, nothing else is cut.
+    void userErrorText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("request error") << RequestError(QStringLiteral("Party not found")).text() << "Party not found";
+        QTest::newRow("format error keeps its first word")
+            << FormatError(QStringLiteral("The server's reply is cut short.")).text()
+            << "FormatException: The server's reply is cut short.";
+        QTest::newRow("type error") << TypeError(QStringLiteral("amount is not a number")).text()
+                                    << "TypeError: amount is not a number";
+        QTest::newRow("transport text") << "Connection refused" << "Connection refused";
+        QTest::newRow("only the first") << "Exception: Exception: twice" << "Exception: twice";
+        QTest::newRow("not at the start") << "Save failed: Exception: no stock" << "Save failed: Exception: no stock";
+        QTest::newRow("no blank after the colon") << "Exception:Party not found" << "Party not found";
+        QTest::newRow("nothing after it") << "Exception:" << "";
+        QTest::newRow("a longer word") << "Exceptions: 3" << "Exceptions: 3";
+        QTest::newRow("empty") << "" << "";
+    }
+    void userErrorText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(stripExceptionPrefix(text), shown);
+    }
+
     void charsets_data()
     {
         QTest::addColumn<QByteArray>("contentType");

@@ -1,4 +1,4 @@
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/models/session.h"
 #include "core/services/role_permissions.h"
 #include "core/utils/session_guard.h"

@@ -3,7 +3,7 @@
 // A billing screen on a router window with the fake server, fake printers and an in-memory
 // preference store, plus the products and lookups the billing tests share.
 
-#include "app/router.h"
+#include "nav/router.h"
 #include "core/platform/preference_store.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/router.h"
+#include "nav/router.h"
 #include "closed_port.h"
 #include "core/api/printer_prefs.h"
 #include "core/platform/preference_store.h"

@@ -1,7 +1,7 @@
 #include "../app/app_test_support.h"
 #include "accessibility_check.h"
 #include "app/app_routes.h"
-#include "app/router.h"
+#include "nav/router.h"
 #include "fake_bluetooth_printer_link.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"

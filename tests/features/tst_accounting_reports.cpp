@@ -397,6 +397,8 @@ private slots:
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("half a paisa") << 100.0 << 99.995 << 1.0 << "" << QStringList{};
+        QTest::newRow("sums a hair apart in binary") << 0.1 + 0.2 << 0.3 << 1.0 << "" << QStringList{};
+        QTest::newRow("a paisa, credit above") << 99.99 << 100.0 << 1.0 << "" << QStringList{"Debit and credit differ by ₹0.01."};
         QTest::newRow("one paisa") << 100.0 << 99.99 << 1.0 << "" << QStringList{"Debit and credit differ by ₹0.01."};
         QTest::newRow("binary fractions") << 1234.57 << 1234.56 << 1.0 << ""
                                           << QStringList{"Debit and credit differ by ₹0.01."};

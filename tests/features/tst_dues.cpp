@@ -1,7 +1,7 @@
 #include "client_idle.h"
 #include "app/app_routes.h"
 #include "app/app_test_support.h"
-#include "app/router.h"
+#include "nav/router.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/ledger/choice_chip.h"

@@ -5,7 +5,7 @@
 #include "features/finance/finance_voucher_pdf_builder.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "features/finance/finance_voucher_thermal_builder.h"
-#include "features/finance/widgets/finance_movement_card.h"
+#include "shared/widgets/finance_movement_card.h"
 #include "finance_voucher_fixtures.h"
 #include "pdf_text.h"
 #include "print_screens_support.h"
@@ -440,6 +440,7 @@ private slots:
         QFETCH(bool, modifiable);
         FinanceVoucherData d = financeVoucher();
         d.title = title;
+        d.kind = title.toLower();
         d.mode = mode;
         d.session.role = role;
         d.partyType = partyType;
@@ -551,12 +552,15 @@ private slots:
 
     void editKinds_data()
     {
+        // The kind the voucher carries goes out, whatever its title says.
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("kind");
         QTest::newRow("payment") << "PAYMENT" << "payment";
         QTest::newRow("refund") << "REFUND" << "refund";
         QTest::newRow("cash collection") << "CASH COLLECT" << "receipt";
         QTest::newRow("receipt") << "RECEIPT" << "receipt";
+        QTest::newRow("a receipt whose title names a payment") << "PAYMENT RECEIVED" << "receipt";
+        QTest::newRow("a payment whose title names a refund") << "REFUND PAYOUT" << "payment";
     }
 
     void editKinds()
@@ -566,6 +570,7 @@ private slots:
         m_server->onJson("PUT", "/api/pos/payments/77", Json{{"id", 77}});
         FinanceVoucherData d = upiVoucher();
         d.title = title;
+        d.kind = kind;
         PageHost host;
         FinanceVoucherPreviewScreen *screen = open(host, d);
         QVERIFY(editAndSave(screen, QStringLiteral("10"), QStringLiteral("x")));

@@ -1,5 +1,5 @@
-#include "client_idle.h"
 #include "app/placeholder_page.h"
+#include "client_idle.h"
 #include "core/platform/preference_store.h"
 #include "core/api/pos_api.h"
 #include "core/services/workspace_prefs.h"

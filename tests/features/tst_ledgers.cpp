@@ -1,6 +1,6 @@
 #include "client_idle.h"
 #include "accessibility_check.h"
-#include "app/router.h"
+#include "nav/router.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/ledger/ledger_export.h"

@@ -1028,8 +1028,11 @@ private slots:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("status");
         QTest::newRow("empty") << 100.0 << "" << "Enter physical cash count";
-        QTest::newRow("half a paisa over") << 100.0 << "100.005" << "Cash matched";
-        QTest::newRow("half a paisa under") << 100.0 << "99.995" << "Cash matched";
+        // Each amount is taken to the paisa as it reads, half a paisa away from zero.
+        QTest::newRow("less than half a paisa over") << 100.0 << "100.004" << "Cash matched";
+        QTest::newRow("half a paisa over reads as a paisa") << 100.0 << "100.005" << "Excess cash";
+        QTest::newRow("half a paisa under reads as 100.00") << 100.0 << "99.995" << "Cash matched";
+        QTest::newRow("an expected sum a hair off in binary") << 0.1 + 0.2 << "0.3" << "Cash matched";
         QTest::newRow("over") << 100.0 << "100.5" << "Excess cash";
         QTest::newRow("under") << 100.0 << "99.5" << "Cash short";
         QTest::newRow("not a number") << 100.0 << "abc" << "Cash short";

@@ -1,6 +1,6 @@
 #include "client_idle.h"
 #include "../app/app_test_support.h"
-#include "app/app_config.h"
+#include "nav/app_config.h"
 #include "fake_pos_server.h"
 #include "features/password_reset/reset_request_list_screen.h"
 #include "shared/widgets/busy_button.h"

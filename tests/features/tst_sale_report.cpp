@@ -1,5 +1,5 @@
 #include "client_idle.h"
-#include "app/route_args.h"
+#include "nav/route_args.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/sale_report/sale_report_row.h"

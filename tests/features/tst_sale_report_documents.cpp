@@ -1,6 +1,6 @@
 #include "client_idle.h"
 #include "accessibility_check.h"
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/sale_report/sale_report_documents.h"

@@ -1,6 +1,6 @@
 #include <QPushButton>
 #include "client_idle.h"
-#include "app/router.h"
+#include "nav/router.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/stock/stock_item_details_screen.h"

@@ -1,4 +1,4 @@
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "fake_platform.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_exporter.h"

@@ -1,6 +1,6 @@
 #include "fake_bluetooth_printer_link.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 
 QCoro::Task<QList<BluetoothPrinterDevice>> FakeBluetoothPrinterLink::pairedDevices()
 {

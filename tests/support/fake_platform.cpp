@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 
-#include "core/api/app_error.h"
+#include "app/app_screens.h"
+#include "core/base/app_error.h"
 
 bool FakeUrlLauncher::open(const QUrl &url)
 {
@@ -28,4 +29,10 @@ QCoro::Task<bool> FakePdfPrintService::printPdf(QByteArray pdf, QString jobName)
         co_return false;
     jobs.append({std::move(jobName), std::move(pdf)});
     co_return true;
+}
+
+Platform FakePlatform::platform() const
+{
+    installAppScreens();
+    return Platform{secrets, urlLauncher, share, pdfPrint, speech, scanners.make(), bluetooth};
 }

@@ -68,5 +68,7 @@ struct FakePlatform
     FakeBarcodeScanner::Factory scanners;
     std::shared_ptr<FakeBluetoothPrinterLink> bluetooth = std::make_shared<FakeBluetoothPrinterLink>();
 
-    Platform platform() const { return Platform{secrets, urlLauncher, share, pdfPrint, speech, scanners.make(), bluetooth}; }
+    // Also installs the app's page builders, so that a screen built alone opens the pages of other
+    // areas as it does in the app.
+    Platform platform() const;
 };

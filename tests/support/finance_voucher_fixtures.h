@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/finance/finance_voucher_data.h"
+#include "core/models/finance_voucher_data.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -32,6 +32,7 @@ inline FinanceVoucherData financeVoucher()
     d.voucherNo = QStringLiteral("RV/2026/000123");
     d.reference = QStringLiteral("PAY-123");
     d.title = QStringLiteral("RECEIPT");
+    d.kind = QStringLiteral("receipt");
     d.date = financeDate();
     d.createdAt = financeDate();
     d.partyName = QStringLiteral("Ravi Kumar");

@@ -55,7 +55,7 @@ T syncWait(QCoro::Task<T> task, int timeoutMs = 20000)
 }
 
 // The text of the AppError a task raises, or "" when it succeeds.
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 template <typename T>
 QString errorTextOf(QCoro::Task<T> task)
 {

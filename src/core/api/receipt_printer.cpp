@@ -1,6 +1,6 @@
 #include "core/api/receipt_printer.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/api/pdf_receipt_builder.h"
 #include "core/api/thermal_network_io.h"
 

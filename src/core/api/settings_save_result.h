@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 
 #include <QString>
 

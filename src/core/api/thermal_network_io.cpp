@@ -1,6 +1,6 @@
 #include "core/api/thermal_network_io.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/platform/signal_relay.h"
 
 #include <QCoroSignal>

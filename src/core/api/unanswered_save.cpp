@@ -1,5 +1,5 @@
 #include "core/api/unanswered_save.h"
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 
 QString unansweredSaveText(const QString &record, const QString &whereToCheck)
 {

@@ -1,9 +1,9 @@
 #include "core/models/cart_models.h"
 
-#include <charconv>
+#include "core/base/money.h"
+
 #include <cmath>
 #include <cstdlib>
-#include <string_view>
 
 namespace {
 
@@ -11,35 +11,6 @@ namespace {
 double withoutGst(double amount, double gstRate)
 {
     return gstRate > 0.0 ? amount / (gstRate / 100.0 + 1.0) : amount;
-}
-
-// The amount to the paisa as its decimal reads, half a paisa away from zero. The gross is a sum of
-// back-calculated taxable values and GST, so a net that reads 1244.50 may hold 1244.4999999999998;
-// its shortest decimal form still reads 1244.5, and that is the amount the bill shows.
-double toPaise(double amount)
-{
-    if (!std::isfinite(amount))
-        return amount;
-    char text[400];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, std::fabs(amount), std::chars_format::fixed);
-    if (ec != std::errc())
-        return std::round(amount * 100.0) / 100.0;
-    const std::string_view digits(text, std::size_t(end - text));
-    const auto point = digits.find('.');
-    const std::string_view whole = digits.substr(0, point);
-    const std::string_view frac = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
-    const auto digitAt = [&](std::size_t i) { return i < frac.size() ? frac[i] - '0' : 0; };
-    // Whole rupees beyond 2^53 paise have no fraction left to round.
-    if (whole.size() > 15)
-        return amount;
-    long long paise = 0;
-    for (const char c : whole)
-        paise = paise * 10 + (c - '0');
-    paise = paise * 100 + digitAt(0) * 10 + digitAt(1);
-    if (digitAt(2) >= 5)
-        ++paise;
-    const double out = double(paise) / 100.0;
-    return amount < 0.0 ? -out : out;
 }
 
 } // namespace
@@ -114,12 +85,11 @@ SaleTotals SaleTotals::fromValues(bool discountIsPercent, double discountValue, 
     }
     // The net is taken to the paisa first, so that a net that reads .50 rounds up every time and the
     // round-off shown, sent and printed is exactly the gap to the whole rupee.
-    const double net = toPaise(gross - discount);
-    const double whole = std::round(net);   // halves away from zero
+    const Money net = Money::fromRupees(gross - discount);
+    const Money whole = net.roundedToRupee();
     SaleTotals t;
     t.discountAmount = discount;
-    t.roundOff = whole - net;
-    const double total = net + t.roundOff;
-    t.grandTotal = total < 0.0 ? 0.0 : total;
+    t.roundOff = (whole - net).rupees();
+    t.grandTotal = whole < Money() ? 0.0 : whole.rupees();
     return t;
 }

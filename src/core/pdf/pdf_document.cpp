@@ -1,6 +1,6 @@
 #include "core/pdf/pdf_document.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/pdf_fonts.h"
 

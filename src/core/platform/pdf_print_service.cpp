@@ -1,6 +1,6 @@
 #include "core/platform/pdf_print_service.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "core/platform/rfcomm_bluetooth_printer_link.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/platform/signal_relay.h"
 
 #include <QBluetoothAddress>

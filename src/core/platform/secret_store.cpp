@@ -1,6 +1,6 @@
 #include "core/platform/secret_store.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 
 #include <QCoroTimer>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "core/reports/paged_report.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 
 QString pagedReportErrorText(std::exception_ptr error)
 {

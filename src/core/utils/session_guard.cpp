@@ -1,6 +1,6 @@
 #include "core/utils/session_guard.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 
 bool isSessionExpired(const QString &errorText)
 {

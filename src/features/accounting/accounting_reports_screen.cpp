@@ -1,5 +1,6 @@
 #include "features/accounting/accounting_reports_screen.h"
 
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/accounting/accounting_export.h"
@@ -44,14 +45,6 @@ const QColor kNavy(0x0B, 0x4F, 0x8A);
 const QColor kRed(0xF0, 0x44, 0x38);
 const QColor kDark(0x11, 0x18, 0x27);
 const QColor kMuted(0x6B, 0x72, 0x80);
-
-QString withoutException(QString text)
-{
-    const int at = text.indexOf(QStringLiteral("Exception: "));
-    if (at >= 0)
-        text.remove(at, 11);
-    return text;
-}
 
 QString rgba(const QColor &c, double a)
 {
@@ -464,7 +457,7 @@ void AccountingReportsScreen::refresh()
     if (s->isLoading())
         m_body->showLoading();
     else if (s->error())
-        m_body->showError(withoutException(*s->error()));
+        m_body->showError(stripExceptionPrefix(*s->error()));
     else
         m_body->showContent();
     m_refreshBar->setVisible(s->isRefreshing());
@@ -715,7 +708,7 @@ void AccountingReportsScreen::rebuildOverviewTabs()
 
 void AccountingReportsScreen::toast(const QString &message)
 {
-    SnackBar::show(this, withoutException(message), SnackBar::Error);
+    SnackBar::show(this, stripExceptionPrefix(message), SnackBar::Error);
 }
 
 QCoro::Task<> AccountingReportsScreen::pickDateRange()

@@ -1,6 +1,7 @@
 #include "features/accounting/accounting_reports_state.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_text.h"
 #include "core/services/workspace_prefs.h"
@@ -36,7 +37,11 @@ QString rowText(const AccountingDayBookItem &r)
                                     QStringLiteral(", "));
 }
 
-qint64 millionths(double rupees) { return std::llround(rupees * 1e6); }
+// Debit against credit, each as it reads to the paisa.
+Money trialGap(const AccountingOverviewResponse &overview)
+{
+    return (Money::fromRupees(overview.totalDebit) - Money::fromRupees(overview.totalCredit)).abs();
+}
 
 } // namespace
 
@@ -310,12 +315,12 @@ QCoro::Task<QList<AccountingDayBookItem>> AccountingReportsState::dayBookRowsFor
 
 double AccountingReportsState::trialDifference(const AccountingOverviewResponse &overview)
 {
-    return double(std::llabs(millionths(overview.totalDebit) - millionths(overview.totalCredit))) / 1e6;
+    return trialGap(overview).rupees();
 }
 
 bool AccountingReportsState::trialOutOfBalance(const AccountingOverviewResponse &overview)
 {
-    return std::llabs(millionths(overview.totalDebit) - millionths(overview.totalCredit)) >= 10000;
+    return !trialGap(overview).isZero();
 }
 
 QList<AccountingAlert> AccountingReportsState::alerts() const

@@ -125,8 +125,8 @@ public:
     QCoro::Task<QList<AccountingDayBookItem>> dayBookRowsForExport() const;
 
     // --- rules ---
-    // Total debit and credit differ by a paisa or more; compared in whole millionths of a rupee so
-    // that binary fractions (1234.57 against 1234.56) cannot hide a paisa.
+    // Total debit and credit differ by a paisa or more; compared in whole paise, each as it reads,
+    // so that binary fractions (1234.57 against 1234.56) cannot hide a paisa.
     static bool trialOutOfBalance(const AccountingOverviewResponse &overview);
     static double trialDifference(const AccountingOverviewResponse &overview);
     static QColor lineColor(const QString &label, double amount);

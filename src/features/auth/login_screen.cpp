@@ -1,6 +1,6 @@
 #include "features/auth/login_screen.h"
 
-#include "app/app_config.h"
+#include "nav/app_config.h"
 #include "core/api/pos_api.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/bottom_sheet.h"

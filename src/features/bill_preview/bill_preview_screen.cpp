@@ -1,7 +1,8 @@
 #include "features/bill_preview/bill_preview_screen.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/api/pdf_receipt_builder.h"
+#include "core/api/saved_printer_print.h"
 #include "core/utils/formatters.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
@@ -19,17 +20,6 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-
-namespace {
-
-
-// A Bluetooth printer among the paired devices is the one with the saved hardware address.
-bool isPrintTargetDevice(const BluetoothPrinterDevice &device, const QString &mac)
-{
-    return !mac.isEmpty() && device.address.compare(mac, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 // ---- state ----
 
@@ -266,36 +256,11 @@ QCoro::Task<> BillPreviewScreenState::print()
             co_return;
         const ReceiptBill bill = receiptBill(printer);
         const ReceiptPrinter dispatcher = m_printer;
-        // Every argument of an awaited call is a named local: GCC 12 mishandles temporaries there.
-        PaperSize paper = PaperSize::a5;
-        if (printer)
-            paper = printer->paperSize;
-        const PrinterConfig config{paper};
-        if (!printer || printer->mode != PrintMode::bluetooth) {
-            co_await dispatcher.printPdf(bill, paper);
-        } else if (printer->connection == ThermalConnection::network) {
-            const QString host = printer->networkIp;
-            const int port = int(printer->networkPort);
-            co_await dispatcher.printNetworkReceipt(bill, config, host, port);
-        } else {
-            auto link = m_platform.bluetoothPrinter;
-            if (!link)
-                throw AppError(QStringLiteral("Bluetooth is not available on this computer."));
-            const QList<BluetoothPrinterDevice> devices = co_await link->pairedDevices();
-            std::optional<BluetoothPrinterDevice> target;
-            for (const BluetoothPrinterDevice &d : devices) {
-                if (isPrintTargetDevice(d, printer->mac)) {
-                    target = d;
-                    break;
-                }
-            }
-            if (target) {
-                const BluetoothPrinterDevice device = *target;
-                co_await dispatcher.printReceipt(bill, config, device);
-            } else {
-                co_await dispatcher.printPdf(bill, paper);
-            }
-        }
+        const PaperSize paper = printer ? printer->paperSize : PaperSize::a5;
+        SavedPrinterJob job;
+        job.thermal = [bill, paper](const SavedPrinter &) { return ReceiptBuilder(PrinterConfig{paper}, bill).build(); };
+        job.pdf = [dispatcher, bill, paper] { return dispatcher.printPdf(bill, paper); };
+        co_await printToSavedPrinter(printer, m_platform.bluetoothPrinter, std::move(job));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,6 +1,6 @@
 #include "features/bill_preview/thermal_text_preview.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "shared/widgets/icons.h"
 
 #include <QAccessibleWidget>

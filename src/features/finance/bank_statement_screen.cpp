@@ -1,5 +1,6 @@
 #include "features/finance/bank_statement_screen.h"
 
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/finance/bank_statement_columns.h"
@@ -7,8 +8,8 @@
 #include "features/finance/book_export_button.h"
 #include "features/finance/book_row_delegate.h"
 #include "features/finance/books_filter_panel.h"
-#include "features/finance/widgets/finance_movement_card.h"
 #include "core/reports/export_run.h"
+#include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
@@ -203,7 +204,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     connect(m_state, &BankStatementScreenState::changed, this, &BankStatementScreen::showState);
     connect(m_state, &BankStatementScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
     connect(m_state, &BankStatementScreenState::pageFailed, this, [this](const QString &text) {
-        SnackBar::show(this, BookStateView::withoutException(text), SnackBar::Error);
+        SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
     });
     updateLayoutMode();
     showState();

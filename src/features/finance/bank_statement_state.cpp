@@ -1,6 +1,6 @@
 #include "features/finance/bank_statement_state.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_pdf.h"

@@ -1,7 +1,7 @@
 #include "features/finance/bank_transfer_editor_sheet.h"
 
-#include "core/api/app_error.h"
 #include "core/api/unanswered_save.h"
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
@@ -418,7 +418,7 @@ QCoro::Task<> BankTransferEditorSheet::pickDate()
 
 void BankTransferEditorSheet::toast(const QString &text)
 {
-    SnackBar::show(this, BookStateView::withoutException(text), SnackBar::Error);
+    SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
 }
 
 QCoro::Task<> BankTransferEditorSheet::save()

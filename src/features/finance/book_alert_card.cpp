@@ -1,5 +1,6 @@
 #include "features/finance/book_alert_card.h"
 
+#include "core/base/app_error.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
@@ -109,17 +110,9 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
     setMessage(message);
 }
 
-QString BookStateView::withoutException(QString text)
-{
-    const qsizetype at = text.indexOf(QStringLiteral("Exception: "));
-    if (at >= 0)
-        text.remove(at, 11);
-    return text;
-}
-
 void BookStateView::setMessage(const QString &message)
 {
-    m_text->setText(withoutException(message));
+    m_text->setText(stripExceptionPrefix(message));
 }
 
 QString BookStateView::text() const

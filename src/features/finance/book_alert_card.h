@@ -56,11 +56,9 @@ public:
     explicit BookStateView(const QString &message = {}, bool compact = false, QWidget *parent = nullptr);
 
     void setMessage(const QString &message);
-    // The text shown: the message less its first "Exception: ".
+    // The text shown: the message less a leading "Exception: ".
     QString text() const;
     QWidget *reloadButton() const { return m_reload; }
-
-    static QString withoutException(QString text);
 
 signals:
     void reload();

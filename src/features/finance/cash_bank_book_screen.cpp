@@ -1,6 +1,6 @@
 #include "features/finance/cash_bank_book_screen.h"
 
-#include "app/router.h"
+#include "nav/router.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/finance/bank_transfer_editor_sheet.h"

@@ -1,6 +1,6 @@
 #include "features/finance/cash_bank_book_state.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"

@@ -1,7 +1,7 @@
 #include "features/finance/cash_bank_ledger_screen.h"
 
-#include "app/router.h"
-#include "core/api/app_error.h"
+#include "nav/router.h"
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/finance/bank_transfer_editor_sheet.h"
@@ -9,7 +9,7 @@
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/cash_bank_book_columns.h"
 #include "features/finance/cash_bank_book_state.h"
-#include "features/finance/finance_voucher_data.h"
+#include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
@@ -141,7 +141,7 @@ QCoro::Task<> CashBankLedgerState::loadMore()
             co_return;
         m_loadingMore = false;
         emit changed();
-        emit pageFailed(BookStateView::withoutException(e.text()));
+        emit pageFailed(stripExceptionPrefix(e.text()));
     }
 }
 
@@ -531,7 +531,7 @@ QCoro::Task<> CashBankLedgerScreen::deleteBankTransfer(CashBankBookRow row)
         co_await m_state->deleteBankTransfer(row);
     } catch (const AppError &e) {
         if (self)
-            SnackBar::show(this, BookStateView::withoutException(e.text()), SnackBar::Error);
+            SnackBar::show(this, stripExceptionPrefix(e.text()), SnackBar::Error);
         co_return;
     }
     if (!self)

@@ -6,7 +6,7 @@
 #include "core/platform/platform.h"
 #include "core/reports/request_generation.h"
 #include "features/finance/book_row_delegate.h"
-#include "features/finance/widgets/finance_movement_card.h"
+#include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>

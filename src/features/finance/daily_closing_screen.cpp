@@ -1,6 +1,7 @@
 #include "features/finance/daily_closing_screen.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
@@ -35,14 +36,6 @@ const QColor kBlue(0x19, 0xA7, 0xFF);
 const QColor kOrange(0xFF, 0x8A, 0x00);
 const QColor kGreen(0x12, 0xB7, 0x6A);
 const QColor kRed(0xF0, 0x44, 0x38);
-
-constexpr qint64 kMicros = 1'000'000;
-constexpr qint64 kPaisaMicros = 10'000;   // 0.01 of a rupee
-
-qint64 toMicros(double rupees)
-{
-    return std::llround(rupees * double(kMicros));
-}
 
 QFrame *panel(const QString &name, QWidget *parent)
 {
@@ -123,17 +116,17 @@ double DailyClosingState::countedCash(const QString &countText)
 
 double DailyClosingState::difference(const QString &countText, double expected)
 {
-    return double(toMicros(countedCash(countText)) - toMicros(expected)) / double(kMicros);
+    return (Money::fromRupees(countedCash(countText)) - Money::fromRupees(expected)).rupees();
 }
 
 ClosingStatus DailyClosingState::statusOf(const QString &countText, double expected)
 {
     if (!hasCounted(countText))
         return {tr("Enter physical cash count"), kNavy};
-    const qint64 diff = toMicros(countedCash(countText)) - toMicros(expected);
-    if (std::llabs(diff) < kPaisaMicros)
+    const Money diff = Money::fromRupees(countedCash(countText)) - Money::fromRupees(expected);
+    if (diff.isZero())
         return {tr("Cash matched"), kGreen};
-    if (diff > 0)
+    if (diff > Money())
         return {tr("Excess cash"), kOrange};
     return {tr("Cash short"), kRed};
 }

@@ -79,7 +79,8 @@ public:
     // The count read as a decimal number; 0 for blank or unreadable text.
     static double countedCash(const QString &countText);
     static double difference(const QString &countText, double expected);
-    // Compared in whole millionths of a rupee, so a paisa over or under never reads as matched.
+    // Compared in whole paise, each amount as it reads to the paisa: a paisa over or under never
+    // reads as matched.
     static ClosingStatus statusOf(const QString &countText, double expected);
     double expected() const { return data() ? data()->cashClosing : 0; }
     ClosingStatus status() const { return statusOf(m_countText, expected()); }

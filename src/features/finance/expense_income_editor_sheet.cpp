@@ -1,7 +1,7 @@
 #include "features/finance/expense_income_editor_sheet.h"
 
-#include "core/api/app_error.h"
 #include "core/api/unanswered_save.h"
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/number_input.h"
 #include "features/finance/book_alert_card.h"
@@ -222,7 +222,7 @@ QCoro::Task<> ExpenseIncomeEditorSheet::pickDate()
 
 void ExpenseIncomeEditorSheet::toast(const QString &text)
 {
-    SnackBar::show(this, BookStateView::withoutException(text), SnackBar::Normal);
+    SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Normal);
 }
 
 QCoro::Task<> ExpenseIncomeEditorSheet::save()

@@ -1,6 +1,6 @@
 #include "features/finance/expense_income_screen.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/finance/book_alert_card.h"
@@ -9,8 +9,8 @@
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/expense_income_columns.h"
 #include "features/finance/expense_income_editor_sheet.h"
-#include "features/finance/widgets/finance_movement_card.h"
 #include "core/reports/export_run.h"
+#include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
@@ -376,7 +376,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     connect(m_state, &ExpenseIncomeScreenState::changed, this, &ExpenseIncomeScreen::showState);
     connect(m_state, &ExpenseIncomeScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
     connect(m_state, &ExpenseIncomeScreenState::pageFailed, this, [this](const QString &text) {
-        SnackBar::show(this, BookStateView::withoutException(text), SnackBar::Error);
+        SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
     });
     updateLayoutMode();
     showState();
@@ -690,7 +690,7 @@ QCoro::Task<> ExpenseIncomeScreen::deleteEntry(ExpenseIncomeItem item)
         co_await m_state->deleteEntry(item);
     } catch (const AppError &e) {
         if (self)
-            SnackBar::show(this, BookStateView::withoutException(e.text()), SnackBar::Error);
+            SnackBar::show(this, stripExceptionPrefix(e.text()), SnackBar::Error);
         co_return;
     }
     if (!self)

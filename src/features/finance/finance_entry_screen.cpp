@@ -1,6 +1,6 @@
 #include "features/finance/finance_entry_screen.h"
 
-#include "app/router.h"
+#include "nav/router.h"
 #include "core/utils/formatters.h"
 #include "features/finance/finance_screen.h"
 #include "features/finance/finance_voucher_preview_screen.h"

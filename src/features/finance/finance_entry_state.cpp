@@ -1,7 +1,7 @@
 #include "features/finance/finance_entry_state.h"
 
-#include "core/api/app_error.h"
 #include "core/api/unanswered_save.h"
+#include "core/base/app_error.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
 
@@ -509,6 +509,7 @@ FinanceVoucherData FinanceEntryState::voucherData(qint64 id, double amount) cons
     d.voucherNo = financeVoucherNumber(m_mode.voucherPrefix(), id, d.date);
     d.reference = QStringLiteral("PAY-") + QString::number(id);
     d.title = m_mode.voucherTitle();
+    d.kind = m_mode.transactionKind();
     d.createdAt = DateTime::now();
     if (m_party) {
         d.partyName = m_party->name;

@@ -2,7 +2,7 @@
 
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
-#include "features/finance/finance_voucher_data.h"
+#include "core/models/finance_voucher_data.h"
 
 #include <QCoroTask>
 #include <QDateTime>

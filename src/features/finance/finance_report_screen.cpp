@@ -1,10 +1,10 @@
 #include "features/finance/finance_report_screen.h"
 
-#include "app/router.h"
-#include "core/api/app_error.h"
+#include "nav/router.h"
+#include "core/base/app_error.h"
 #include "core/utils/formatters.h"
 #include "features/finance/finance_screen.h"
-#include "features/finance/finance_voucher_data.h"
+#include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/widgets/app_bar.h"

@@ -2,7 +2,7 @@
 
 #include "core/api/printer_config.h"
 #include "core/pdf/pdf_blocks.h"
-#include "features/finance/finance_voucher_data.h"
+#include "core/models/finance_voucher_data.h"
 
 #include <QByteArray>
 #include <QCoroTask>

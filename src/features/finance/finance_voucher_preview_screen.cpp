@@ -1,8 +1,9 @@
 #include "features/finance/finance_voucher_preview_screen.h"
 
-#include "app/router.h"
-#include "core/api/app_error.h"
+#include "nav/router.h"
+#include "core/base/app_error.h"
 #include "core/api/printer_prefs.h"
+#include "core/api/saved_printer_print.h"
 #include "core/api/thermal_network_io.h"
 #include "core/api/unanswered_save.h"
 #include "core/reports/report_text.h"
@@ -74,22 +75,12 @@ bool FinanceVoucherPreviewScreenState::canModify(const FinanceVoucherData &d)
         return false;
     // A payment may be changed only by those who may make one (the payment entry's guard);
     // the server still checks every write.
-    if (d.title.toLower().contains(u"payment"))
+    if (d.kind == u"payment")
         return RolePermissions::fromSession(d.session).hasAnyAdminFlag();
     return true;
 }
 
 bool FinanceVoucherPreviewScreenState::canModify() const { return canModify(m_data); }
-
-QString FinanceVoucherPreviewScreenState::transactionKind(const QString &title)
-{
-    const QString t = title.toLower();
-    if (t.contains(u"payment"))
-        return QStringLiteral("payment");
-    if (t.contains(u"refund"))
-        return QStringLiteral("refund");
-    return QStringLiteral("receipt");
-}
 
 FinanceVoucherData FinanceVoucherPreviewScreenState::editedCopy(const FinanceVoucherData &data, const DateTime &date,
                                                                 const QString &mode, double amount, const QString &narration)
@@ -166,37 +157,20 @@ QCoro::Task<> FinanceVoucherPreviewScreenState::print()
         const std::optional<SavedPrinter> printer = co_await PrinterPrefs::load();
         if (!self)
             co_return;
-        if (printer && printer->mode == PrintMode::bluetooth) {
-            const PrinterConfig config{thermalPaper(printer->paperSize)};
-            const ThermalBytes bytes =
-                FinanceVoucherThermalBuilder(m_data, config, printer->footerText, printer->showShopDetails).build();
-            if (printer->connection == ThermalConnection::network) {
-                const QString host = printer->networkIp;
-                const int port = int(printer->networkPort);
-                co_await sendThermalBytes(bytes, host, port);
-            } else {
-                auto link = m_platform.bluetoothPrinter;
-                const ReceiptPrinter dispatcher = m_printer;
-                BluetoothPrinterLink &bt = required(link, "Bluetooth connection");
-                const QList<BluetoothPrinterDevice> devices = co_await bt.pairedDevices();
-                std::optional<BluetoothPrinterDevice> target;
-                for (const BluetoothPrinterDevice &d : devices) {
-                    if (!printer->mac.isEmpty() && d.address.compare(printer->mac, Qt::CaseInsensitive) == 0) {
-                        target = d;
-                        break;
-                    }
-                }
-                if (target) {
-                    const BluetoothPrinterDevice device = *target;
-                    co_await dispatcher.printThermalBytes(bytes, device);
-                } else if (self) {
-                    // A printer that is not paired here is no failure: the voucher goes to the dialog.
-                    co_await printPdf();
-                }
-            }
-        } else {
-            co_await printPdf();
-        }
+        const FinanceVoucherData data = m_data;
+        QPointer<FinanceVoucherPreviewScreenState> guard = self;
+        SavedPrinterJob job;
+        job.thermal = [data](const SavedPrinter &saved) {
+            const PrinterConfig config{thermalPaper(saved.paperSize)};
+            return FinanceVoucherThermalBuilder(data, config, saved.footerText, saved.showShopDetails).build();
+        };
+        // A printer that is not paired here is no failure: the voucher goes to the dialog.
+        job.pdf = [guard]() -> QCoro::Task<bool> {
+            if (guard)
+                co_await guard->printPdf();
+            co_return true;
+        };
+        co_await printToSavedPrinter(printer, m_platform.bluetoothPrinter, std::move(job));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -277,7 +251,7 @@ QCoro::Task<bool> FinanceVoucherPreviewScreenState::update(FinanceVoucherData ed
     std::exception_ptr failure;
     try {
         const PosApi api = m_api;
-        const QString kind = transactionKind(edited.title);
+        const QString kind = edited.kind;
         const std::optional<qint64> bankId = edited.mode == u"Cash" ? std::nullopt : edited.bankId;
         co_await api.updatePayment(edited.id, edited.session, *edited.partyId, edited.partyType, kind, edited.mode,
                                    bankId, edited.amount, edited.date, edited.narration);

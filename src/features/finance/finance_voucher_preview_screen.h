@@ -3,7 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/api/receipt_printer.h"
 #include "core/platform/platform.h"
-#include "features/finance/finance_voucher_data.h"
+#include "core/models/finance_voucher_data.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -52,8 +52,6 @@ public:
     // Deletes the voucher on the server; true when deleted.
     QCoro::Task<bool> remove();
 
-    // "payment", "refund" or "receipt" by the words in the title.
-    static QString transactionKind(const QString &title);
     // The voucher after the edit sheet: "Cash" drops the bank and its account name.
     static FinanceVoucherData editedCopy(const FinanceVoucherData &data, const DateTime &date, const QString &mode,
                                          double amount, const QString &narration);

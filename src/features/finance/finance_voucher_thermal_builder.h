@@ -2,7 +2,7 @@
 
 #include "core/api/printer_config.h"
 #include "core/api/receipt_builder.h"
-#include "features/finance/finance_voucher_data.h"
+#include "core/models/finance_voucher_data.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "features/gst_report/gst_report_screen_state.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_text.h"
 #include "core/services/workspace_prefs.h"

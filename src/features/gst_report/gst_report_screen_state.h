@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/route_args.h"
+#include "nav/route_args.h"
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/reports/export_rows_cache.h"

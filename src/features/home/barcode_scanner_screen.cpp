@@ -1,6 +1,6 @@
 #include "features/home/barcode_scanner_screen.h"
 
-#include "app/router.h"
+#include "nav/router.h"
 #include "features/home/home_cards.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/busy_button.h"

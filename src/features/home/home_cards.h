@@ -1,7 +1,9 @@
 #pragma once
 
-#include "features/home/home_menu_item.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/home_menu_item.h"
+#include "shared/widgets/home_style.h"
+#include "shared/widgets/module_section_card.h"
 #include "shared/widgets/tap_frame.h"
 
 #include <QFrame>
@@ -11,21 +13,6 @@
 
 class QHBoxLayout;
 class QToolButton;
-
-// Small drawing helpers the home cards share.
-namespace HomeStyle {
-// The colour at the given opacity laid on white, as an opaque colour.
-QColor tint(const QColor &color, double opacity);
-// "rgba(r, g, b, a)" for style sheets.
-QString rgba(const QColor &color, double opacity = 1.0);
-// A rounded square tinted with the colour, holding the icon in that colour.
-QLabel *iconTile(const QString &icon, const QColor &color, int size, int iconSize, double opacity, QWidget *parent);
-QFrame *divider(QWidget *parent);
-// A label with the given style sheet declarations.
-QLabel *label(const QString &text, const QString &css, QWidget *parent);
-// Styles this widget alone (not its children) with the declarations, through a role property.
-void box(QWidget *widget, const QString &role, const QString &declarations);
-} // namespace HomeStyle
 
 // A one-line label that cuts its text with an ellipsis when it is short of room.
 class ElidedLabel : public QLabel
@@ -47,45 +34,6 @@ protected:
 
 private:
     void updateToolTip();
-};
-
-// One tile of a module section: the icon over the title, with the badge as an orange pill over
-// the tile's top right corner.
-class ModuleChip : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit ModuleChip(const HomeMenuItem &item, QWidget *parent = nullptr);
-    bool showsBadge() const { return m_badge != nullptr; }
-    TapFrame *tile() const { return m_tile; }
-
-private:
-    TapFrame *m_tile = nullptr;
-    QLabel *m_badge = nullptr;
-};
-
-// A titled group of tiles in one row; more than five collapse behind a "More"/"Less" pill.
-class ModuleSectionCard : public QFrame
-{
-    Q_OBJECT
-public:
-    explicit ModuleSectionCard(const ModuleSection &section, QWidget *parent = nullptr);
-
-    bool isExpanded() const { return m_expanded; }
-    int visibleTileCount() const;
-    // The "More"/"Less" pill, or null when the section has five items or fewer.
-    TapFrame *toggle() const { return m_toggle; }
-
-private:
-    void rebuildTiles();
-
-    ModuleSection m_section;
-    bool m_expanded = false;
-    TapFrame *m_toggle = nullptr;
-    QLabel *m_toggleText = nullptr;
-    QLabel *m_toggleIcon = nullptr;
-    QWidget *m_row = nullptr;
-    QHBoxLayout *m_rowLayout = nullptr;
 };
 
 // The blue header of the home page: greeting, company, branch and role pills, last sync and the

@@ -1,9 +1,9 @@
 #include "features/home/home_screen.h"
 
-#include "app/placeholder_page.h"
-#include "app/router.h"
-#include "core/api/app_error.h"
 #include "core/api/books_changed.h"
+#include "core/base/app_error.h"
+#include "nav/router.h"
+#include "nav/screen_factories.h"
 #include "core/platform/preference_store.h"
 #include "core/services/app_update_service.h"
 #include "core/services/workspace_prefs.h"
@@ -17,7 +17,6 @@
 #include "features/home/report_dashboard.h"
 #include "features/home/shortcut_manager_sheet.h"
 #include "features/home/voice_search_sheet.h"
-#include "features/pos/pos_settings_screen.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/error_view.h"
@@ -777,8 +776,8 @@ void HomeScreen::showMoreSheet()
 void HomeScreen::openPosSettings()
 {
     const Session &session = m_state->session();
-    pushPage(new PosSettingsScreen(m_state->api(), session.companyId, session, m_state->callbacks().onBranchSettingsSaved,
-                                   m_platform));
+    pushPage(ScreenFactories::current().posSettings(m_state->api(), session.companyId, session,
+                                                    m_state->callbacks().onBranchSettingsSaved, m_platform));
 }
 
 void HomeScreen::openBranchSwitcher()

@@ -1,7 +1,7 @@
 #include "features/ledger/due_detail_sheet.h"
 
-#include "app/router.h"
-#include "core/api/app_error.h"
+#include "nav/router.h"
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/ledger/due_widgets.h"

@@ -1,6 +1,6 @@
 #include "features/ledger/ledger_screen.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/utils/formatters.h"
 #include "features/ledger/ledger_columns.h"
 #include "features/ledger/ledger_export.h"

@@ -1,8 +1,8 @@
 #include "features/ledger/ledger_sheets.h"
 
-#include "app/router.h"
-#include "core/api/app_error.h"
 #include "core/api/unanswered_save.h"
+#include "core/base/app_error.h"
+#include "nav/router.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"

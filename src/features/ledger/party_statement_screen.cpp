@@ -1,11 +1,11 @@
 #include "features/ledger/party_statement_screen.h"
 
-#include "app/router.h"
-#include "core/api/app_error.h"
+#include "nav/router.h"
+#include "nav/screen_factories.h"
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
-#include "features/finance/finance_voucher_data.h"
-#include "features/finance/finance_voucher_preview_screen.h"
+#include "core/models/finance_voucher_data.h"
 #include "features/ledger/choice_chip.h"
 #include "features/ledger/party_statement_export.h"
 #include "features/ledger/search_box.h"
@@ -490,7 +490,7 @@ void PartyStatementScreen::openRow(int row)
         return;
     const PartyStatementScreenState &s = *m_state;
     FinanceVoucherData data = financeVoucherDataFromStatementRow(s.session(), r, s.partyId(), s.partyName(), s.partyType());
-    Router::pushPageFrom(this, new FinanceVoucherPreviewScreen(std::move(data), s.api(), m_platform));
+    Router::pushPageFrom(this, ScreenFactories::current().financeVoucherPreview(std::move(data), s.api(), m_platform));
 }
 
 QCoro::Task<> PartyStatementScreen::pickDateRange()

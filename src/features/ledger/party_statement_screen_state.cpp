@@ -1,6 +1,6 @@
 #include "features/ledger/party_statement_screen_state.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 
 #include <QPointer>

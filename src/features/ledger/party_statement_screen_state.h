@@ -4,7 +4,9 @@
 #include "core/models/ledger_models.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
-#include "features/finance/widgets/finance_movement_card.h"
+#include "core/reports/request_generation.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/widgets/finance_movement_card.h"
 
 #include <QCoroTask>
 #include <algorithm>

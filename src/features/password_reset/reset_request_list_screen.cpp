@@ -1,6 +1,6 @@
 #include "features/password_reset/reset_request_list_screen.h"
 
-#include "app/app_config.h"
+#include "nav/app_config.h"
 #include "core/utils/chat_number.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"

@@ -1,8 +1,8 @@
 #include "features/pos/branch_settings_screen.h"
 
-#include "app/router.h"
-#include "core/api/app_error.h"
-#include "features/home/home_cards.h"
+#include "nav/router.h"
+#include "core/base/app_error.h"
+#include "shared/widgets/home_style.h"
 #include "features/pos/settings_card.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/empty_view.h"
@@ -10,6 +10,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/tap_frame.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

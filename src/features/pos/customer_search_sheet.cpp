@@ -1,6 +1,6 @@
 #include "features/pos/customer_search_sheet.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_ring.h"

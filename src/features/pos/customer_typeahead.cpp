@@ -1,6 +1,6 @@
 #include "features/pos/customer_typeahead.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/utils/formatters.h"
 #include "features/pos/customer_search_sheet.h"
 #include "shared/widgets/accessibility.h"

@@ -1,6 +1,6 @@
 #include "features/pos/payment_sheet.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
 #include "features/pos/pos_screen_state.h"
@@ -411,10 +411,7 @@ QString PaymentSheet::flatDiscountText(double amount)
 
 QString PaymentSheet::readableError(const QString &text)
 {
-    static const QRegularExpression prefix(QStringLiteral("^Exception:\\s*"));
-    QString t = text;
-    t.remove(prefix);
-    t = t.trimmed();
+    const QString t = stripExceptionPrefix(text).trimmed();
     return t.isEmpty() ? QStringLiteral("Something went wrong. Please try again.") : t;
 }
 

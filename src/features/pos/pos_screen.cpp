@@ -1,11 +1,11 @@
 #include "features/pos/pos_screen.h"
 
-#include "app/router.h"
-#include "core/api/app_error.h"
+#include "nav/router.h"
+#include "nav/screen_factories.h"
+#include "core/base/app_error.h"
 #include "core/api/printer_prefs.h"
 #include "core/api/receipt_printer.h"
 #include "core/utils/formatters.h"
-#include "features/bill_preview/bill_preview_screen.h"
 #include "features/pos/cart_pane.h"
 #include "features/pos/payment_sheet.h"
 #include "features/pos/product_search_pane.h"
@@ -661,7 +661,7 @@ void PosScreen::openBillPreview(const SavedBill &saved)
     bill.fallbackCustomerName = saved.cashCustomerName;
     bill.fallbackCustomerPhone = saved.cashCustomerPhone;
     bill.fallbackCustomerAddress = saved.cashCustomerAddress;
-    auto *page = new BillPreviewScreen(bill, m_services.platform);
+    QWidget *page = ScreenFactories::current().billPreview(bill, m_services.platform);
     emit previewOpened(page);
     if (Router *router = Router::of(this))
         router->pushPage(page);

@@ -2,9 +2,9 @@
 // print preview and settings actions of the app bar, and the quick-add forms.
 #include "features/pos/pos_screen.h"
 
-#include "app/router.h"
+#include "nav/router.h"
+#include "nav/screen_factories.h"
 #include "core/api/sale_voucher_prefs.h"
-#include "features/bill_preview/bill_preview_screen.h"
 #include "features/pos/customer_typeahead.h"
 #include "features/pos/pos_settings_screen.h"
 #include "features/pos/printer_choice_dialog.h"
@@ -71,7 +71,7 @@ QCoro::Task<> openPrintPreview(QPointer<PosScreen> screen)
     bill.onlineBankName = s->selectedBank() ? s->selectedBank()->name : QString();
     bill.isReturn = s->isReturnMode();
     bill.documentType = s->voucherType().toLower();
-    auto *page = new BillPreviewScreen(bill, screen->services().platform);
+    QWidget *page = ScreenFactories::current().billPreview(bill, screen->services().platform);
     auto shown = pushAndWait(screen, page);
     co_await std::move(shown);   // nothing follows the preview, whether it was closed or dropped
 }

@@ -2,7 +2,7 @@
 
 #include "core/api/unanswered_save.h"
 #include "core/utils/number_input.h"
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/services/role_permissions.h"
 #include "core/utils/session_guard.h"
 

@@ -1,7 +1,8 @@
 #include "features/pos/pos_settings_screen.h"
 
-#include "app/router.h"
-#include "features/home/home_cards.h"
+#include "nav/router.h"
+#include "shared/widgets/home_style.h"
+#include "shared/widgets/module_section_card.h"
 #include "features/pos/branch_settings_screen.h"
 #include "features/pos/printer_setup_screen.h"
 #include "features/pos/sale_settings_screens.h"

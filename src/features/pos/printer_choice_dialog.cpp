@@ -1,6 +1,6 @@
 #include "features/pos/printer_choice_dialog.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/flow_layout.h"
@@ -75,11 +75,6 @@ QString shownName(const BluetoothPrinterDevice &device)
 }
 
 } // namespace
-
-bool isSavedPrinterDevice(const BluetoothPrinterDevice &device, const SavedPrinter &saved)
-{
-    return device.address == saved.mac;
-}
 
 QCoro::Task<std::optional<PrinterChoice>> restoreSavedPrinterChoice(PosApi api, qint64 companyId,
                                                                     std::shared_ptr<BluetoothPrinterLink> link,

@@ -3,6 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/api/printer_config.h"
 #include "core/api/printer_prefs.h"
+#include "core/api/saved_printer_print.h"
 #include "core/platform/bluetooth_printer_link.h"
 #include "shared/widgets/overlay_dialog.h"
 
@@ -26,9 +27,6 @@ struct PrinterChoice
 
     bool operator==(const PrinterChoice &) const = default;
 };
-
-// The paired device is the saved printer when their hardware addresses are equal.
-bool isSavedPrinterDevice(const BluetoothPrinterDevice &device, const SavedPrinter &saved);
 
 // The choice brought back from the company's saved printer, or none when it leaves `current` as it
 // is (nothing saved, or the saved Bluetooth printer is not paired here). A PDF printer keeps its

@@ -1,9 +1,10 @@
 #include "features/pos/printer_setup_screen.h"
 
-#include "app/router.h"
-#include "core/api/app_error.h"
+#include "nav/router.h"
+#include "nav/screen_factories.h"
+#include "core/base/app_error.h"
 #include "core/api/printer_prefs.h"
-#include "features/home/home_cards.h"
+#include "shared/widgets/home_style.h"
 #include "features/pos/settings_card.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
@@ -307,19 +308,7 @@ QCoro::Task<> PrinterSettingsScreenState::loadSaved()
     std::optional<BluetoothPrinterDevice> match;
     if (saved->mode == PrintMode::bluetooth) {
         // A Bluetooth failure only leaves the printer unselected; a save then keeps the stored one.
-        try {
-            auto link = m_platform.bluetoothPrinter;
-            if (link) {
-                const QList<BluetoothPrinterDevice> devices = co_await link->pairedDevices();
-                for (const BluetoothPrinterDevice &d : devices) {
-                    if (!saved->mac.isEmpty() && d.address.compare(saved->mac, Qt::CaseInsensitive) == 0) {
-                        match = d;
-                        break;
-                    }
-                }
-            }
-        } catch (...) {
-        }
+        match = co_await findSavedPrinterDevice(m_platform.bluetoothPrinter, *saved);
         if (!self)
             co_return;
         m_selectedDevice = match;
@@ -983,7 +972,7 @@ QCoro::Task<> PrinterSettingsScreen::previewSample()
 {
     if (m_state->isBusy())
         co_return;
-    auto *page = new BillPreviewScreen(m_state->sampleArgs(), m_state->platform());
+    QWidget *page = ScreenFactories::current().billPreview(m_state->sampleArgs(), m_state->platform());
     Router *router = Router::of(this);
     if (!router) {
         page->setParent(window());

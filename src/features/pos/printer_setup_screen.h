@@ -6,7 +6,8 @@
 #include "core/api/receipt_printer.h"
 #include "core/models/date_time.h"
 #include "core/platform/platform.h"
-#include "features/bill_preview/bill_preview_screen.h"
+#include "core/api/bill_preview_args.h"
+#include "core/api/saved_printer_print.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "features/pos/quick_add_sheets.h"
 
 #include "core/utils/number_input.h"
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/api/customer_field_prefs.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"

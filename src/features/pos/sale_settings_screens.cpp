@@ -1,8 +1,8 @@
 #include "features/pos/sale_settings_screens.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/api/customer_field_prefs.h"
-#include "features/home/home_cards.h"
+#include "shared/widgets/home_style.h"
 #include "features/pos/settings_card.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"

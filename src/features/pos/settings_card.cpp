@@ -1,6 +1,6 @@
 #include "features/pos/settings_card.h"
 
-#include "features/home/home_cards.h"
+#include "shared/widgets/home_style.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/icons.h"
 

@@ -1,6 +1,6 @@
 #include "features/profit_loss/profit_loss_report_state.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/profit_loss/profit_loss_export.h"

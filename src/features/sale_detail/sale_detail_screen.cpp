@@ -1,8 +1,7 @@
 #include "features/sale_detail/sale_detail_screen.h"
 
-#include "app/router.h"
-#include "features/bill_preview/bill_preview_screen.h"
-#include "features/pos/pos_settings_screen.h"
+#include "nav/router.h"
+#include "nav/screen_factories.h"
 #include "features/sale_detail/sale_detail_body.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -339,7 +338,7 @@ QCoro::Task<> SaleDetailScreen::openBillPreview()
 {
     if (!m_state->detail())
         co_return;
-    auto *page = new BillPreviewScreen(m_state->previewArgs(), m_state->platform());
+    QWidget *page = ScreenFactories::current().billPreview(m_state->previewArgs(), m_state->platform());
     co_await pushAndWait(page);
 }
 
@@ -360,8 +359,8 @@ QCoro::Task<> SaleDetailScreen::openFullPrinterSettings()
         co_return;
     QPointer<SaleDetailScreen> self(this);
     const Session session = m_state->session();
-    auto *page = new PosSettingsScreen(m_state->api(), session.companyId, session, m_onBranchSettingsSaved,
-                                       m_state->platform());
+    QWidget *page = ScreenFactories::current().posSettings(m_state->api(), session.companyId, session,
+                                                           m_onBranchSettingsSaved, m_state->platform());
     co_await pushAndWait(page);
     if (!self)
         co_return;

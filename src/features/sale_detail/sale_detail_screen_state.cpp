@@ -1,10 +1,10 @@
 #include "features/sale_detail/sale_detail_screen_state.h"
 
-#include "app/app_config.h"
-#include "core/api/app_error.h"
+#include "nav/app_config.h"
+#include "core/base/app_error.h"
 #include "core/api/receipt_builder.h"
+#include "core/api/saved_printer_print.h"
 #include "core/utils/chat_number.h"
-#include "features/pos/printer_choice_dialog.h"
 
 #include <QHash>
 #include <QLocale>
@@ -403,25 +403,6 @@ QCoro::Task<> SaleDetailScreenState::loadDetail()
     emit detailChanged();
 }
 
-QCoro::Task<std::optional<BluetoothPrinterDevice>> SaleDetailScreenState::findSavedDevice(
-    std::shared_ptr<BluetoothPrinterLink> link, SavedPrinter saved)
-{
-    if (!link)
-        co_return std::nullopt;
-    QList<BluetoothPrinterDevice> devices;
-    try {
-        devices = co_await link->pairedDevices();
-    } catch (...) {
-        // An adapter that cannot list its devices has no saved printer paired.
-        co_return std::nullopt;
-    }
-    for (const BluetoothPrinterDevice &device : std::as_const(devices)) {
-        if (isSavedPrinterDevice(device, saved))
-            co_return device;
-    }
-    co_return std::nullopt;
-}
-
 void SaleDetailScreenState::takeSavedPrinter(const SavedPrinter &printer)
 {
     m_savedPrinter = printer;
@@ -451,7 +432,7 @@ QCoro::Task<> SaleDetailScreenState::loadSavedPrinter()
         co_return;
     }
     emit printerChanged();
-    const std::optional<BluetoothPrinterDevice> device = co_await findSavedDevice(m_platform.bluetoothPrinter, *saved);
+    const std::optional<BluetoothPrinterDevice> device = co_await findSavedPrinterDevice(m_platform.bluetoothPrinter, *saved);
     if (!self || !device)
         co_return;
     m_device = device;
@@ -504,28 +485,10 @@ QCoro::Task<> SaleDetailScreenState::print()
         const ReceiptBill bill = receiptBill();
         const std::optional<SavedPrinter> current = m_savedPrinter;
         const PaperSize paper = m_paperSize;
-        const PrinterConfig roll{rollOrMm80(paper)};
-        if (m_printMode == PrintMode::bluetooth && current && current->connection == ThermalConnection::network) {
-            co_await printer.printNetworkReceipt(bill, roll, current->networkIp, int(current->networkPort));
-            done = true;
-        } else if (m_printMode == PrintMode::bluetooth) {
-            std::optional<BluetoothPrinterDevice> device = m_device;
-            // Without a saved printer there is no address to look for.
-            if (!device && current) {
-                device = co_await findSavedDevice(link, *current);
-                if (!self)
-                    co_return;
-                m_device = device;
-            }
-            if (device) {
-                co_await printer.printReceipt(bill, roll, *device);
-                done = true;
-            } else {
-                done = co_await printer.printPdf(bill, paper);
-            }
-        } else {
-            done = co_await printer.printPdf(bill, paper);
-        }
+        SavedPrinterJob job;
+        job.thermal = [bill, paper](const SavedPrinter &) { return ReceiptBuilder(PrinterConfig{rollOrMm80(paper)}, bill).build(); };
+        job.pdf = [printer, bill, paper] { return printer.printPdf(bill, paper); };
+        done = co_await printToSavedPrinter(current, link, std::move(job));
     } catch (...) {
         failure = errorText(std::current_exception());
     }

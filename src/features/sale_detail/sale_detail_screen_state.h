@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/route_args.h"
+#include "nav/route_args.h"
+#include "core/api/bill_preview_args.h"
 #include "core/api/pos_api.h"
 #include "core/api/printer_config.h"
 #include "core/api/printer_prefs.h"
@@ -9,7 +10,6 @@
 #include "core/models/sale_models.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
-#include "features/bill_preview/bill_preview_screen.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -129,9 +129,6 @@ private:
     void setPrinting(bool printing);
     void setSharing(bool sharing);
     void takeSavedPrinter(const SavedPrinter &printer);
-    // The first paired device with the saved printer's address; none when the list cannot be read.
-    static QCoro::Task<std::optional<BluetoothPrinterDevice>> findSavedDevice(std::shared_ptr<BluetoothPrinterLink> link,
-                                                                              SavedPrinter saved);
 
     PosApi m_api;
     Session m_session;

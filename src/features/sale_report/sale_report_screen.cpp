@@ -2,7 +2,7 @@
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "features/sale_report/sale_report_row.h"
 #include "features/sale_report/sale_report_sheets.h"
 #include "core/reports/export_run.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/route_args.h"
+#include "nav/route_args.h"
 #include "core/platform/platform.h"
 #include "features/sale_report/sale_report_screen_state.h"
 #include "shared/reports/report_exporter.h"

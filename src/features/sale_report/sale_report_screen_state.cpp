@@ -1,6 +1,6 @@
 #include "features/sale_report/sale_report_screen_state.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 

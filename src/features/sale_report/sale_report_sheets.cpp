@@ -1,6 +1,6 @@
 #include "features/sale_report/sale_report_sheets.h"
 
-#include "app/app_config.h"
+#include "nav/app_config.h"
 #include "core/api/pos_api.h"
 #include "core/reports/report_text.h"
 #include "core/utils/chat_number.h"

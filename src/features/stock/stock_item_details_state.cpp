@@ -1,6 +1,6 @@
 #include "features/stock/stock_item_details_state.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"

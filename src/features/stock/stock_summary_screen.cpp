@@ -1,6 +1,6 @@
 #include "features/stock/stock_summary_screen.h"
 
-#include "app/router.h"
+#include "nav/router.h"
 #include "core/reports/report_text.h"
 #include "features/stock/stock_summary_export.h"
 #include "shared/reports/date_pickers.h"

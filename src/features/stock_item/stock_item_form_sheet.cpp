@@ -1,7 +1,7 @@
 #include "features/stock_item/stock_item_form_sheet.h"
 
-#include "core/api/app_error.h"
 #include "core/api/unanswered_save.h"
+#include "core/base/app_error.h"
 #include "core/api/web_file_picker_stub.h"
 #include "features/stock_item/product_image_cache.h"
 #include "features/stock_item/stock_item_texts.h"

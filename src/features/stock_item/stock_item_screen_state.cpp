@@ -1,6 +1,6 @@
 #include "features/stock_item/stock_item_screen_state.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/utils/formatters.h"
 
 #include <QPointer>

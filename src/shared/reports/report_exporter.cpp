@@ -1,6 +1,6 @@
 #include "shared/reports/report_exporter.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/reports/export_run.h"
 #include "core/reports/report_text.h"
 #include "shared/reports/export_progress.h"

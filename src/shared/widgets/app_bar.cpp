@@ -1,6 +1,6 @@
 #include "shared/widgets/app_bar.h"
 
-#include "app/router.h"
+#include "shared/widgets/back_navigation.h"
 #include "shared/widgets/icons.h"
 
 #include <QHBoxLayout>
@@ -46,10 +46,8 @@ AppBar::AppBar(const QString &title, bool showBack, QWidget *parent)
     m_row->addWidget(m_title, 1);
     connect(m_back, &QToolButton::clicked, this, [this] {
         emit backRequested();
-        if (!m_handlesBack) {
-            if (Router *router = Router::of(this))
-                router->back();
-        }
+        if (!m_handlesBack)
+            BackNavigation::goBack(this);
     });
 }
 

@@ -1,6 +1,6 @@
 #include "core/platform/desktop/desktop_pdf_print_service.h"
 
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 #include "core/platform/desktop/dialog_wait.h"
 
 #include <QApplication>

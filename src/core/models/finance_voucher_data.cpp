@@ -1,4 +1,4 @@
-#include "features/finance/finance_voucher_data.h"
+#include "core/models/finance_voucher_data.h"
 
 #include <QDate>
 #include <QLocale>
@@ -10,6 +10,17 @@ namespace {
 double absolute(double v) { return v < 0 ? -v : (v == 0 ? 0.0 : v); }
 
 QString payReference(qint64 id) { return QStringLiteral("PAY-") + QString::number(id); }
+
+// The kind of a payment write for a source's own type text ("Payment", "Refund", "Receipt" ...).
+QString paymentKindOf(const QString &typeText)
+{
+    const QString t = typeText.toLower();
+    if (t.contains(u"payment"))
+        return QStringLiteral("payment");
+    if (t.contains(u"refund"))
+        return QStringLiteral("refund");
+    return QStringLiteral("receipt");
+}
 
 } // namespace
 
@@ -35,6 +46,7 @@ FinanceVoucherData financeVoucherDataFromPaymentReportItem(const Session &sessio
     d.voucherNo = financeVoucherNumber(prefix, item.id, item.date);
     d.reference = payReference(item.id);
     d.title = item.kindLabel().toUpper();
+    d.kind = item.isRefund() ? QStringLiteral("refund") : item.isPayment() ? QStringLiteral("payment") : QStringLiteral("receipt");
     d.date = item.date;
     d.createdAt = item.createdAt;
     d.partyName = item.partyName;
@@ -67,6 +79,7 @@ FinanceVoucherData financeVoucherDataFromCashBankRow(const Session &session, con
     d.voucherNo = financeVoucherNumber(prefix, row.rowId, row.date);
     d.reference = row.referenceNo.isEmpty() ? payReference(row.rowId) : row.referenceNo;
     d.title = kind.isEmpty() ? QStringLiteral("VOUCHER") : kind.toUpper();
+    d.kind = paymentKindOf(kind);
     d.date = row.date;
     d.createdAt = row.date;
     d.partyName = row.partyName.isEmpty() ? row.title : row.partyName;
@@ -103,6 +116,7 @@ FinanceVoucherData financeVoucherDataFromStatementRow(const Session &session, co
                       : row.voucherNo;
     d.reference = row.referenceNo.isEmpty() ? payReference(id) : row.referenceNo;
     d.title = kindTitle.toUpper();
+    d.kind = paymentKindOf(kindTitle);
     d.date = row.date;
     d.createdAt = row.date;
     d.partyName = partyName;

@@ -1,4 +1,6 @@
-#include "app/router.h"
+#include "nav/router.h"
+
+#include "shared/widgets/back_navigation.h"
 
 #include "shared/widgets/app_bar.h"
 
@@ -123,6 +125,13 @@ Router::Router(QWidget *parent) : QWidget(parent), m_layout(new QStackedLayout(t
 {
     setObjectName(QStringLiteral("router"));
     m_layout->setContentsMargins(0, 0, 0, 0);
+    // The app bar's back arrow, in shared, goes back through the router that shows it.
+    BackNavigation::setHandler([](QWidget *from) {
+        Router *router = Router::of(from);
+        if (router)
+            router->back();
+        return router != nullptr;
+    });
 }
 
 Router::~Router()

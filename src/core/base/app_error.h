@@ -61,7 +61,9 @@ public:
     explicit TypeError(const QString &detail) : AppError(QStringLiteral("TypeError: ") + detail) {}
 };
 
-// Removes one leading "Exception: ", for screens that show the message alone.
+// The text a user reads for an error's text: one leading "Exception:" and the blanks after it
+// removed, nothing else (an "Exception" inside a word, "FormatException: ...", stays whole). Every
+// screen that shows the message alone goes through this.
 QString stripExceptionPrefix(const QString &text);
 
 // The text to show for a failure caught as std::current_exception(): an AppError's own text,

@@ -1,9 +1,15 @@
-#include "core/api/app_error.h"
+#include "core/base/app_error.h"
 
 QString stripExceptionPrefix(const QString &text)
 {
-    static const QString prefix = QStringLiteral("Exception: ");
-    return text.startsWith(prefix) ? text.mid(prefix.size()) : text;
+    // Only at the very start: "FormatException: ..." keeps its whole first word.
+    static const QString prefix = QStringLiteral("Exception:");
+    if (!text.startsWith(prefix))
+        return text;
+    qsizetype at = prefix.size();
+    while (at < text.size() && text.at(at).isSpace())
+        ++at;
+    return text.mid(at);
 }
 
 QString errorText(std::exception_ptr error)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/router.h"
+#include "nav/router.h"
 #include "core/models/date_time.h"
 
 #include <QDate>

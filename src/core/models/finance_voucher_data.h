@@ -19,6 +19,9 @@ struct FinanceVoucherData
     QString voucherNo;
     QString reference;
     QString title;     // the kind in upper case: "RECEIPT", "PAYMENT", "REFUND" ...
+    // The kind an edit sends back ("receipt", "payment", "refund"), set by the producer from its
+    // source's own type; never read back from the title, which is only shown.
+    QString kind;
     DateTime date;
     DateTime createdAt;   // its time of day is printed as the voucher's time
     QString partyName;

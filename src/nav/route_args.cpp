@@ -1,4 +1,4 @@
-#include "app/route_args.h"
+#include "nav/route_args.h"
 
 #include "core/api/pos_api.h"
 

@@ -1,4 +1,4 @@
-#include "features/finance/widgets/finance_movement_card.h"
+#include "shared/widgets/finance_movement_card.h"
 
 #include "core/utils/formatters.h"
 #include "shared/widgets/icons.h"

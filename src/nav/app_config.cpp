@@ -1,4 +1,4 @@
-#include "app/app_config.h"
+#include "nav/app_config.h"
 
 #include "core/api/pos_api.h"
 

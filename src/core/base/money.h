@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtGlobal>
+#include <compare>
+
+// An amount of rupees in whole paise, for what the client itself adds up or compares: the cart's
+// round-off, the daily closing's difference, debit against credit. Two amounts that read the same
+// to the paisa are equal, with no tolerance to choose. Amounts read from and sent to the server
+// keep their own form; only the sums made here go through this.
+class Money
+{
+public:
+    constexpr Money() = default;
+    static constexpr Money fromPaise(qint64 paise) { return Money(paise); }
+    // The amount to the paisa as its shortest decimal reads, half a paisa away from zero: 0.125
+    // is 13 paise, -0.125 is -13, and 1244.4999999999998 (a sum that reads 1244.5) is 124450.
+    // Not a number is 0; an amount beyond what paise can count stops at the largest.
+    static Money fromRupees(double rupees);
+
+    constexpr qint64 paise() const { return m_paise; }
+    double rupees() const { return double(m_paise) / 100.0; }
+
+    // To the whole rupee, half a rupee away from zero.
+    Money roundedToRupee() const;
+    constexpr Money abs() const { return Money(m_paise < 0 ? -m_paise : m_paise); }
+    constexpr bool isZero() const { return m_paise == 0; }
+
+    constexpr Money operator-() const { return Money(-m_paise); }
+    constexpr Money operator+(Money other) const { return Money(m_paise + other.m_paise); }
+    constexpr Money operator-(Money other) const { return Money(m_paise - other.m_paise); }
+    constexpr auto operator<=>(const Money &) const = default;
+
+private:
+    constexpr explicit Money(qint64 paise) : m_paise(paise) {}
+
+    qint64 m_paise = 0;
+};

@@ -1,0 +1,140 @@
+#include "shared/widgets/module_section_card.h"
+
+#include "shared/widgets/home_style.h"
+#include "shared/widgets/icons.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace HomeStyle;
+
+// ---- ModuleChip ----
+
+ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(item.title);
+    setFixedWidth(64 + 8);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 8, 8, 0);   // room for the badge over the corner
+    col->setSpacing(6);
+
+    m_tile = new TapFrame(this);
+    m_tile->setObjectName(item.title);
+    m_tile->setAccessibleName(item.title);
+    m_tile->setFixedSize(54, 54);
+    m_tile->setOnTap(item.onTap);
+    const bool badged = item.badge.has_value();
+    box(m_tile, QStringLiteral("chip"),
+        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 14px;")
+            .arg(tint(item.color, badged ? 0.16 : 0.10).name(), tint(item.color, badged ? 0.42 : 0.20).name()));
+    auto *tl = new QVBoxLayout(m_tile);
+    tl->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new QLabel(m_tile);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(Icons::pixmap(item.icon, 24, item.color, devicePixelRatioF()));
+    tl->addWidget(icon);
+    col->addWidget(m_tile, 0, Qt::AlignHCenter);
+
+    auto *title = label(item.title, QStringLiteral("font-size: 11px; font-weight: 500; color: #0F172A;"), this);
+    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    title->setWordWrap(true);
+    title->setFixedWidth(64);
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    col->addWidget(title, 0, Qt::AlignHCenter);
+
+    if (badged) {
+        m_badge = label(*item.badge,
+                        QStringLiteral("background: #FF8A00; color: white; font-size: 8pt; font-weight: 900;"
+                                       " border: 1px solid white; border-radius: 7px; padding: 0px 4px;"),
+                        this);
+        m_badge->setObjectName(QStringLiteral("chipBadge"));
+        m_badge->adjustSize();
+        // Its top edge 7 px above the tile, its right edge 7 px beyond the tile's right side.
+        const int tileLeft = (64 + 8 - 8 - 54) / 2;
+        m_badge->move(tileLeft + 54 + 7 - m_badge->width(), 8 - 7);
+        m_badge->raise();
+    }
+}
+
+// ---- ModuleSectionCard ----
+
+ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *parent)
+    : QFrame(parent), m_section(section)
+{
+    box(this, QStringLiteral("moduleSection"), QStringLiteral("background: white; border-radius: 16px;"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(14, 14, 14, 12);
+    col->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(iconTile(section.icon, section.color, 44, 22, 0.12, this));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(label(section.title, QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(section.color.name()), this));
+    texts->addWidget(label(section.subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), this));
+    header->addLayout(texts, 1);
+    if (section.items.size() > 5) {
+        m_toggle = new TapFrame(this);
+        m_toggle->setObjectName(QStringLiteral("moreLessToggle"));
+        box(m_toggle, QStringLiteral("togglePill"),
+            QStringLiteral("background: %1; border-radius: 12px;").arg(tint(section.color, 0.12).name()));
+        auto *tl = new QHBoxLayout(m_toggle);
+        tl->setContentsMargins(10, 4, 8, 4);
+        tl->setSpacing(2);
+        m_toggleText = label(QString(), QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(section.color.name()), m_toggle);
+        m_toggleIcon = new QLabel(m_toggle);
+        tl->addWidget(m_toggleText);
+        tl->addWidget(m_toggleIcon);
+        m_toggle->setOnTap([this] {
+            m_expanded = !m_expanded;
+            rebuildTiles();
+        });
+        header->addWidget(m_toggle, 0, Qt::AlignVCenter);
+    }
+    col->addLayout(header);
+    col->addWidget(divider(this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_row = new QWidget;
+    m_row->setAutoFillBackground(false);
+    m_rowLayout = new QHBoxLayout(m_row);
+    m_rowLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowLayout->setSpacing(8);
+    scroll->setWidget(m_row);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFixedHeight(112);
+    col->addWidget(scroll);
+    rebuildTiles();
+}
+
+int ModuleSectionCard::visibleTileCount() const
+{
+    return int(m_row->findChildren<ModuleChip *>(QString(), Qt::FindDirectChildrenOnly).size());
+}
+
+void ModuleSectionCard::rebuildTiles()
+{
+    while (QLayoutItem *item = m_rowLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const qsizetype count = m_expanded ? m_section.items.size() : qMin<qsizetype>(5, m_section.items.size());
+    for (qsizetype i = 0; i < count; ++i)
+        m_rowLayout->addWidget(new ModuleChip(m_section.items.at(i), m_row));
+    m_rowLayout->addStretch(1);
+    if (m_toggle) {
+        m_toggleText->setText(m_expanded ? QStringLiteral("Less") : QStringLiteral("More"));
+        m_toggle->setAccessibleName(m_toggleText->text());
+        m_toggleIcon->setPixmap(Icons::pixmap(m_expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 16,
+                                              m_section.color, devicePixelRatioF()));
+    }
+}
