@@ -9,6 +9,7 @@
 #include "fake_pos_server.h"
 #include "features/accounting/accounting_export.h"
 #include "features/accounting/accounting_reports_screen.h"
+#include "shared/reports/report_list_view.h"
 #include "sync_wait.h"
 
 #include <QApplication>

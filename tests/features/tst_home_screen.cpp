@@ -1,4 +1,3 @@
-#include "app/placeholder_page.h"
 #include "client_idle.h"
 #include "core/platform/preference_store.h"
 #include "core/api/pos_api.h"

@@ -157,8 +157,8 @@ struct Fixture
         [&] {
             QTRY_VERIFY(page->state()->detail().has_value());
             QTRY_VERIFY(server.countTo(kPrinterPath, "GET") >= 1);
+            QVERIFY(waitForClientIdle());
         }();
-        QVERIFY(waitForClientIdle());
         return page;
     }
     QString snack() { return snackText(&host.window); }
