@@ -46,6 +46,12 @@ public:
     // Some page 1 has come back, with rows or with an error.
     bool hasAnswered() const { return m_answered; }
     bool hasMore() const { return m_hasMore; }
+    // For screens that, once any page 1 has come back, refresh what they show on a reload (even an
+    // error or nothing) instead of blanking it: the first load, a refresh of what is shown, and
+    // whether more may be asked while nothing runs over it.
+    bool isFirstLoad() const { return m_loading && !m_answered; }
+    bool isRefreshingShown() const { return m_refreshing || (m_loading && m_answered); }
+    bool hasMoreToShow() const { return m_hasMore && !isRefreshingShown(); }
     // The last page applied (0 before the first reply).
     qint64 page() const { return m_page; }
     // Why the newest first page failed; further pages that fail leave it alone.

@@ -90,10 +90,10 @@ public:
     QTimer *searchTimer() const { return m_debounce; }
 
     // Once any page 1 has come back, a reload refreshes what is shown (even an error or nothing).
-    bool isLoading() const { return m_report->isLoading() && !m_report->hasAnswered(); }
-    bool isRefreshing() const { return m_report->isRefreshing() || (m_report->isLoading() && m_report->hasAnswered()); }
+    bool isLoading() const { return m_report->isFirstLoad(); }
+    bool isRefreshing() const { return m_report->isRefreshingShown(); }
     bool isLoadingMore() const { return m_report->isLoadingMore(); }
-    bool hasMore() const { return m_report->hasMore() && !isRefreshing(); }
+    bool hasMore() const { return m_report->hasMoreToShow(); }
     bool loadedOnce() const { return m_report->hasAnswered(); }
     int page() const { return int(std::max<qint64>(1, m_report->page())); }
     // The last load's failure, less its "Exception: ".
