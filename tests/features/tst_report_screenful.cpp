@@ -132,7 +132,7 @@ private slots:
             auto *screen = new GstReportScreen(PosApi(server.baseUrl()), books(), {}, args, fakes.platform(),
                                                [] { return kNow; }, &store);
             return Opened{std::unique_ptr<QWidget>(screen), screen->invoiceList(), screen->page()};
-        }) << 12;
+        }) << 6;
     }
     void screenfulAt1366x768()
     {
@@ -161,10 +161,6 @@ private slots:
         QCOMPARE(o.list->verticalScrollBar()->value(), 0);   // the list itself has not moved yet
         o.list->doItemsLayout();
         const int rows = wholeRowsInSight(o.list);
-        // The voucher and invoice cards are still drawn 116 and 138 pixels tall: the whole page
-        // under the app bar (and tab bar) holds five and four of them.
-        QEXPECT_FAIL("sale report", "cards too tall for six in 632 pixels", Continue);
-        QEXPECT_FAIL("GST invoices", "cards too tall for six in 603 pixels", Continue);
         QVERIFY2(rows >= atLeast, qPrintable(QStringLiteral("%1 rows in sight").arg(rows)));
 
         // And back: the header returns once the list is at its top again.

@@ -9,8 +9,7 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
-#include "shared/reports/report_scroll_page.h"
-#include "shared/reports/report_state_stack.h"
+#include "shared/reports/report_scaffold.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -30,7 +29,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -110,22 +108,18 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    m_scaffold = new ReportScaffold(new LoadingView, tr("Reload"), this);
+    col->addWidget(m_scaffold);
     buildAppBar();
-    col->addWidget(m_appBar);
 
-    m_body = new ReportStateStack(new LoadingView, tr("Reload"), this);
-    m_content = new QWidget(m_body);
-    auto *page = new QVBoxLayout(m_content);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
     // Hero, filters and alerts scroll away; the tab bar then stays at the top over its tab.
-    auto *header = new QWidget(m_content);
+    auto *header = new QWidget(this);
     auto *content = new QVBoxLayout(header);
     content->setContentsMargins(12, 12, 12, 10);
     content->setSpacing(10);
     content->addWidget(buildHero());
     content->addWidget(buildFilters());
-    m_refreshBar = new QProgressBar(m_content);
+    m_refreshBar = new QProgressBar(header);
     m_refreshBar->setObjectName(QStringLiteral("refreshing"));
     m_refreshBar->setAccessibleName(tr("Refreshing"));
     m_refreshBar->setRange(0, 0);
@@ -133,25 +127,23 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     m_refreshBar->setFixedHeight(2);
     m_refreshBar->hide();
     content->addWidget(m_refreshBar);
-    m_alertBox = new QWidget(m_content);
+    m_alertBox = new QWidget(header);
     m_alerts = new FlowLayout(m_alertBox, 10, 10);
     m_alerts->setContentsMargins(0, 0, 0, 0);
     content->addWidget(m_alertBox);
+    m_scaffold->setHeader(header);
 
-    auto *tabsHost = new QWidget(m_content);
-    auto *tabsColumn = new QVBoxLayout(tabsHost);
-    tabsColumn->setContentsMargins(12, 0, 12, 0);
-    tabsColumn->setSpacing(10);
-    m_tabBar = new QTabBar(m_content);
+    m_tabBar = new QTabBar(this);
     m_tabBar->setObjectName(QStringLiteral("Accounting tabs"));
     m_tabBar->setAccessibleName(tr("Accounting tabs"));
     m_tabBar->setExpanding(false);
     m_tabBar->setDrawBase(false);
     for (const QString &title : AccountingReportsState::tabTitles())
         m_tabBar->addTab(Accessibility::literal(title));
-    tabsColumn->addWidget(m_tabBar);
+    m_scaffold->setTabBar(m_tabBar);
+    m_scaffold->setBodyMargins(QMargins(12, 0, 12, 0), 10);
 
-    m_tabs = new QStackedWidget(m_content);
+    m_tabs = new QStackedWidget(this);
     m_tabs->addWidget(buildDayBookTab());
     for (const QString &name : {tr("Trial Balance"), tr("Profit & Loss"), tr("Balance Sheet")}) {
         auto *scroll = new QScrollArea(m_tabs);
@@ -163,25 +155,17 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
         m_overviewTabs << scroll;
         m_tabs->addWidget(scroll);
     }
-    tabsColumn->addWidget(m_tabs, 1);
-    m_page = new ReportScrollPage(m_content);
-    m_page->setHeader(header);
-    m_page->setBody(tabsHost, m_dayBookList);
+    m_scaffold->setBody(m_tabs, m_dayBookList);
     for (QScrollArea *tab : std::as_const(m_overviewTabs))
-        m_page->chain(tab);
-    page->addWidget(m_page, 1);
-    connect(m_dayBookList, &ReportListView::restarted, m_page, &ReportScrollPage::scrollToTop);
-
-    m_body->setContent(m_content);
-    col->addWidget(m_body, 1);
+        m_scaffold->chain(tab);
 
     connect(m_state, &AccountingReportsState::changed, this, &AccountingReportsScreen::refresh);
     connect(m_state, &AccountingReportsState::pageFailed, this, &AccountingReportsScreen::toast);
-    connect(m_body, &ReportStateStack::retry, this, [this] { m_state->load(true); });
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) { m_state->setTab(index); });
-    // The desktop's pull-to-refresh: the day book reloads alone, the other tabs reload everything.
-    auto *refreshKey = new QShortcut(QKeySequence::Refresh, this);
-    connect(refreshKey, &QShortcut::activated, this, [this] { m_state->load(!m_state->isDayBook()); });
+    // The desktop's pull-to-refresh: the day book reloads alone, the other tabs (and a failed
+    // load's Retry) reload everything.
+    connect(m_scaffold, &ReportScaffold::reloadRequested, this,
+            [this] { m_state->load(m_state->error().has_value() || !m_state->isDayBook()); });
 
     m_tabBar->setCurrentIndex(m_state->tabIndex());
     refresh();
@@ -190,9 +174,15 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
 
 AccountingReportsScreen::~AccountingReportsScreen() = default;
 
+ReportScrollPage *AccountingReportsScreen::page() const
+{
+    return m_scaffold->page();
+}
+
 void AccountingReportsScreen::buildAppBar()
 {
     m_appBar = new AppBar(tr("Accounting Reports"), true, this);
+    m_scaffold->setAppBar(m_appBar);
     m_appBar->setColors(kNavy, Qt::white);
     // Round icon buttons on the bar itself: the theme's filled button would draw a light block
     // that the white icon hardly stands out from.
@@ -222,13 +212,13 @@ void AccountingReportsScreen::buildAppBar()
     reload->setStyleSheet(barButton);
     connect(reload, &QPushButton::clicked, this, [this] { m_state->load(true); });
     m_appBar->addWidget(gst);
-    m_appBar->addWidget(m_exportMenu);
+    m_scaffold->setExportMenu(m_exportMenu);
     m_appBar->addWidget(reload);
 }
 
 QWidget *AccountingReportsScreen::buildHero()
 {
-    auto *hero = new QFrame(m_content);
+    auto *hero = new QFrame(this);
     hero->setObjectName(QStringLiteral("accountingHero"));
     hero->setStyleSheet(QStringLiteral("QFrame#accountingHero { background: #0B4F8A; border-radius: 20px; }"));
     auto *col = new QVBoxLayout(hero);
@@ -268,7 +258,7 @@ QWidget *AccountingReportsScreen::buildHero()
 
 QWidget *AccountingReportsScreen::buildFilters()
 {
-    auto *card = new QFrame(m_content);
+    auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("accountingFilters"));
     card->setStyleSheet(QStringLiteral("QFrame#accountingFilters { background: white; border: 1px solid #BFDBFE;"
                                        " border-radius: 18px; }"));
@@ -394,7 +384,6 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
 
     m_dayBookList->viewport()->installEventFilter(this);
     connect(m_dayBookList, &ReportListView::nearEnd, m_state, &AccountingReportsState::onDayBookNearEnd);
-    connect(m_dayBookList, &ReportListView::refreshRequested, this, [this] { m_state->load(false); });
     connect(m_dayBookList, &ReportListView::rowActivated, this, [this](int row, const QString &) { showDayBookDetails(row); });
     connect(m_dayBookEmpty, &ErrorView::retry, this, [this] { m_state->load(false); });
     return tab;
@@ -454,12 +443,7 @@ void AccountingReportsScreen::refresh()
         m_tabBar->setCurrentIndex(s->tabIndex());
     }
     m_tabs->setCurrentIndex(s->tabIndex());
-    if (s->isLoading())
-        m_body->showLoading();
-    else if (s->error())
-        m_body->showError(stripExceptionPrefix(*s->error()));
-    else
-        m_body->showContent();
+    m_scaffold->showState(s->isLoading(), s->error() ? std::optional(stripExceptionPrefix(*s->error())) : std::nullopt);
     m_refreshBar->setVisible(s->isRefreshing());
 
     m_periodButton->setText(s->periodText());

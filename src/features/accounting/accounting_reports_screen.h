@@ -25,7 +25,7 @@ class QTabBar;
 class QVBoxLayout;
 class ReportListView;
 class ReportScrollPage;
-class ReportStateStack;
+class ReportScaffold;
 
 // The screen at "/accounting-reports": the day book, trial balance, profit and loss and balance
 // sheet of one period, as the server computes them, with a hero of the totals, alerts, drill-down
@@ -41,7 +41,7 @@ public:
 
     AccountingReportsState *state() const { return m_state; }
     ReportListView *dayBookList() const { return m_dayBookList; }
-    ReportScrollPage *page() const { return m_page; }
+    ReportScrollPage *page() const;
     DayBookRowDelegate *dayBookDelegate() const { return m_delegate; }
     QTabBar *tabBar() const { return m_tabBar; }
 
@@ -82,8 +82,7 @@ private:
 
     AppBar *m_appBar = nullptr;
     ExportMenuButton *m_exportMenu = nullptr;
-    ReportStateStack *m_body = nullptr;
-    QWidget *m_content = nullptr;
+    ReportScaffold *m_scaffold = nullptr;
     QLabel *m_heroPeriod = nullptr;
     QList<QLabel *> m_heroLabels;
     QList<QLabel *> m_heroValues;
@@ -101,7 +100,6 @@ private:
     QWidget *m_tableHeading = nullptr;
     QStackedLayout *m_dayBookStack = nullptr;
     ReportListView *m_dayBookList = nullptr;
-    ReportScrollPage *m_page = nullptr;
     DayBookRowDelegate *m_delegate = nullptr;
     ErrorView *m_dayBookEmpty = nullptr;
     QList<QScrollArea *> m_overviewTabs;

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -76,6 +77,37 @@ Geometry layout(const GstInvoiceItem &r, const QRect &rect)
     g.right = QRect(right - rightWidth + 1, y, rightWidth, 38);
     const int mx = g.badge.right() + 11;
     const int mw = qMax(40, g.right.left() - 8 - mx);
+    const auto pillWidth = [&f](const Pill &p) {
+        return 16 + qMax(f.labelM.horizontalAdvance(p.label), f.valueM.horizontalAdvance(p.value));
+    };
+
+    // A wide card keeps the texts and the pills in one band, so that a screenful holds six cards.
+    const QString party = GstInvoiceRowDelegate::partyLine(r);
+    const int textWidth = std::max({f.titleM.horizontalAdvance(r.billNo), f.bodyM.horizontalAdvance(GstInvoiceRowDelegate::subtitle(r)),
+                                    party.isEmpty() ? 0 : f.bodyM.horizontalAdvance(party)}) + 4;
+    const QList<Pill> pills = pillsOf(r);
+    int pillsWidth = -kGap;
+    for (const Pill &p : pills)
+        pillsWidth += pillWidth(p) + kGap;
+    if (textWidth + 16 + pillsWidth <= mw) {
+        g.title = QRect(mx, y, textWidth, 20);
+        g.subtitle = QRect(mx, y + 20, textWidth, 18);
+        int band = kBadge;
+        if (!party.isEmpty()) {
+            g.partyLine = QRect(mx, y + 38, textWidth, 18);
+            band = 56;
+        }
+        int x = mx + textWidth + 16;
+        const int pillTop = y + (band - kPillHeight) / 2;
+        for (Pill p : pills) {
+            p.rect = QRect(x, pillTop, pillWidth(p), kPillHeight);
+            g.pills << p;
+            x += p.rect.width() + kGap;
+        }
+        g.bottom = y + band + kPad;
+        return g;
+    }
+
     g.title = QRect(mx, y, mw, 20);
     g.subtitle = QRect(mx, y + 20, mw, 18);
     y += 42;
@@ -84,8 +116,8 @@ Geometry layout(const GstInvoiceItem &r, const QRect &rect)
         y += 22;
     }
     int x = left;
-    for (Pill p : pillsOf(r)) {
-        const int w = 16 + qMax(f.labelM.horizontalAdvance(p.label), f.valueM.horizontalAdvance(p.value));
+    for (Pill p : pills) {
+        const int w = pillWidth(p);
         if (x > left && x + w > right) {
             x = left;
             y += kPillHeight + kGap;

@@ -6,7 +6,8 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
-#include "shared/reports/report_scroll_page.h"
+#include "shared/reports/report_scaffold.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
@@ -21,7 +22,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QTabBar>
 #include <QToolButton>
@@ -156,68 +156,53 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
+    auto *loadingView = new QWidget;
+    {
+        auto *l = new QVBoxLayout(loadingView);
+        l->addStretch(1);
+        auto *ring = new ProgressRing(36, kBlue, loadingView);
+        l->addWidget(ring, 0, Qt::AlignCenter);
+        l->addStretch(1);
+    }
+    m_scaffold = new ReportScaffold(loadingView, tr("Reload"), this);
+    col->addWidget(m_scaffold);
     auto *appBar = new AppBar(tr("GST / Tax Report"), true, this);
+    m_scaffold->setAppBar(appBar);
     m_export = new ExportMenuButton(tr("Export"), Qt::white, QColor(255, 255, 255, 56), appBar);
     m_export->setToolTip(tr("Export"));
     m_export->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
     m_export->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
     m_export->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
-    appBar->addWidget(m_export);
+    m_scaffold->setExportMenu(m_export);
     QToolButton *refreshButton = appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     appBar->setColors(kDarkBlue, Qt::white);
-    col->addWidget(appBar);
 
-    auto *bodyHost = new QWidget(this);
-    bodyHost->setObjectName(QStringLiteral("reportBody"));
-    m_body = new QStackedLayout(bodyHost);
-    m_loadingView = new QWidget(bodyHost);
-    {
-        auto *l = new QVBoxLayout(m_loadingView);
-        l->addStretch(1);
-        auto *ring = new ProgressRing(36, kBlue, m_loadingView);
-        l->addWidget(ring, 0, Qt::AlignCenter);
-        l->addStretch(1);
-    }
-    m_errorView = new GstStateView({}, false, bodyHost);
+    m_errorView = new GstStateView({}, false);
     m_errorView->setObjectName(QStringLiteral("errorView"));
-    m_content = new QWidget(bodyHost);
-    auto *page = new QVBoxLayout(m_content);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    m_scaffold->stateStack()->addView(m_errorView);
     // Hero and filters scroll away; the tab bar then stays at the top over its tab.
-    auto *header = new QWidget(m_content);
+    auto *header = new QWidget(this);
     auto *content = new QVBoxLayout(header);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
     content->addWidget(buildHero());
     content->addWidget(buildFilters());
-    m_refreshBar = new QProgressBar(m_content);
+    m_refreshBar = new QProgressBar(header);
     m_refreshBar->setObjectName(QStringLiteral("refreshBar"));
     m_refreshBar->setAccessibleName(tr("Refreshing"));
     m_refreshBar->setRange(0, 0);
     m_refreshBar->setFixedHeight(2);
     m_refreshBar->setTextVisible(false);
     content->addWidget(m_refreshBar);
-    m_page = new ReportScrollPage(m_content);
-    m_page->setHeader(header);
-    m_page->setBody(buildTabs(), m_list);
-    for (QScrollArea *tab : m_content->findChildren<QScrollArea *>())
-        m_page->chain(tab);
-    page->addWidget(m_page, 1);
-    connect(m_list, &ReportListView::restarted, m_page, &ReportScrollPage::scrollToTop);
-    m_body->addWidget(m_loadingView);
-    m_body->addWidget(m_errorView);
-    m_body->addWidget(m_content);
-    col->addWidget(bodyHost, 1);
+    m_scaffold->setHeader(header);
+    buildTabs();
 
     connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &value) { exportAs(value); });
     connect(refreshButton, &QToolButton::clicked, this, [this] { m_state->load(); });
     connect(m_errorView, &GstStateView::reload, this, [this] { m_state->load(); });
     connect(m_state, &GstReportScreenState::changed, this, &GstReportScreen::refresh);
     // F5 reloads on every tab (the desktop's pull-to-refresh).
-    auto *reload = new QShortcut(QKeySequence::Refresh, this);
-    reload->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(reload, &QShortcut::activated, this, [this] { m_state->load(); });
+    connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
     connect(m_state, &GstReportScreenState::restored, this, [this] {
         m_search->setText(m_state->searchText());
         const QSignalBlocker block(m_tabs);
@@ -235,12 +220,17 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
 
 GstReportScreen::~GstReportScreen() = default;
 
+ReportScrollPage *GstReportScreen::page() const
+{
+    return m_scaffold->page();
+}
+
 QWidget *GstReportScreen::buildHero()
 {
-    auto *hero = new QFrame(m_content);
+    auto *hero = new QFrame(this);
     hero->setObjectName(QStringLiteral("gstHero"));
     hero->setStyleSheet(QStringLiteral("QFrame#gstHero { background: #0B4F8A; border-radius: 16px; }"));
-    auto *outer = new QWidget(m_content);
+    auto *outer = new QWidget(this);
     auto *wrap = new QVBoxLayout(outer);
     wrap->setContentsMargins(12, 12, 12, 4);
     wrap->addWidget(hero);
@@ -281,7 +271,7 @@ QWidget *GstReportScreen::buildHero()
 
 QWidget *GstReportScreen::buildFilters()
 {
-    auto *outer = new QWidget(m_content);
+    auto *outer = new QWidget(this);
     auto *wrap = new QVBoxLayout(outer);
     wrap->setContentsMargins(12, 6, 12, 6);
     QFrame *box = card(outer);
@@ -322,13 +312,9 @@ QWidget *GstReportScreen::buildFilters()
     return outer;
 }
 
-QWidget *GstReportScreen::buildTabs()
+void GstReportScreen::buildTabs()
 {
-    auto *host = new QWidget(m_content);
-    auto *col = new QVBoxLayout(host);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    m_tabs = new QTabBar(host);
+    m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("gstTabs"));
     m_tabs->setAccessibleName(tr("GST report tabs"));
     m_tabs->setExpanding(true);
@@ -336,13 +322,14 @@ QWidget *GstReportScreen::buildTabs()
     for (const QString &t : {tr("Summary"), tr("HSN"), tr("Invoices")})
         m_tabs->addTab(t);
     m_tabs->setCurrentIndex(m_state->tab());
-    col->addWidget(m_tabs);
+    m_scaffold->setTabBar(m_tabs);
 
-    auto *pagesHost = new QWidget(host);
+    auto *pagesHost = new QWidget(this);
     m_pages = new QStackedLayout(pagesHost);
-    m_pages->addWidget(scrollPage(&m_summaryBody, &m_summaryColumn, pagesHost));
-    m_pages->addWidget(scrollPage(&m_hsnBody, &m_hsnColumn, pagesHost));
-
+    QScrollArea *summary = scrollPage(&m_summaryBody, &m_summaryColumn, pagesHost);
+    QScrollArea *hsn = scrollPage(&m_hsnBody, &m_hsnColumn, pagesHost);
+    m_pages->addWidget(summary);
+    m_pages->addWidget(hsn);
     auto *invoiceHost = new QWidget(pagesHost);
     m_invoiceStack = new QStackedLayout(invoiceHost);
     m_list = new ReportListView(invoiceHost);
@@ -359,17 +346,17 @@ QWidget *GstReportScreen::buildTabs()
     m_invoiceStack->addWidget(m_noInvoices);
     m_pages->addWidget(invoiceHost);
     m_pages->setCurrentIndex(m_state->tab());
-    col->addWidget(pagesHost, 1);
+    m_scaffold->setBody(pagesHost, m_list);
+    m_scaffold->chain(summary);
+    m_scaffold->chain(hsn);
 
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         m_pages->setCurrentIndex(index);
         m_state->setTab(index);
     });
     connect(m_list, &ReportListView::nearEnd, m_state, &GstReportScreenState::onNearEnd);
-    connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { onRowActivated(row); });
     connect(m_noInvoices, &GstStateView::reload, this, [this] { m_state->load(); });
-    return host;
 }
 
 void GstReportScreen::refresh()
@@ -378,17 +365,17 @@ void GstReportScreen::refresh()
     m_export->setBusy(s.isExporting());
     m_export->setEnabled(true);
     if (s.isLoading()) {
-        m_body->setCurrentWidget(m_loadingView);
+        m_scaffold->showState(true, std::nullopt);
         return;
     }
     if (s.error()) {
         m_errorView->setMessage(*s.error());
-        m_body->setCurrentWidget(m_errorView);
+        m_scaffold->stateStack()->showView(m_errorView);
         return;
     }
     if (!s.data())
         return;
-    m_body->setCurrentWidget(m_content);
+    m_scaffold->showState(false, std::nullopt);
     const GstReportResponse &d = *s.data();
 
     const QString period = ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to());

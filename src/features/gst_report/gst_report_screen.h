@@ -20,6 +20,7 @@ class QStackedLayout;
 class QTabBar;
 class QVBoxLayout;
 class ReportListView;
+class ReportScaffold;
 class ReportScrollPage;
 
 // The page a GST tab shows when it has nothing (and the full-screen error view): a receipt icon,
@@ -54,7 +55,7 @@ public:
 
     GstReportScreenState *state() const { return m_state; }
     ReportListView *invoiceList() const { return m_list; }
-    ReportScrollPage *page() const { return m_page; }
+    ReportScrollPage *page() const;
     QTabBar *tabBar() const { return m_tabs; }
     QLineEdit *searchField() const { return m_search; }
     ExportMenuButton *exportMenu() const { return m_export; }
@@ -67,7 +68,7 @@ public:
 private:
     QWidget *buildHero();
     QWidget *buildFilters();
-    QWidget *buildTabs();
+    void buildTabs();
     void refresh();
     void rebuildSummary();
     void rebuildHsn();
@@ -78,10 +79,8 @@ private:
     ReportExporter m_exporter;
 
     ExportMenuButton *m_export = nullptr;
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_loadingView = nullptr;
+    ReportScaffold *m_scaffold = nullptr;
     GstStateView *m_errorView = nullptr;
-    QWidget *m_content = nullptr;
     QLabel *m_periodLine = nullptr;
     QList<QLabel *> m_heroValues;
     QComboBox *m_scope = nullptr;
@@ -96,7 +95,6 @@ private:
     QVBoxLayout *m_hsnColumn = nullptr;
     QStackedLayout *m_invoiceStack = nullptr;
     ReportListView *m_list = nullptr;
-    ReportScrollPage *m_page = nullptr;
     GstInvoiceRowDelegate *m_delegate = nullptr;
     GstStateView *m_noInvoices = nullptr;
     quint64 m_shownVersion = 0;

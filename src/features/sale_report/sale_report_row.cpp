@@ -18,7 +18,8 @@ const QColor kDark(0x0F, 0x17, 0x2A);
 const QColor kMuted(0x47, 0x55, 0x69);
 const QColor kHint(0x94, 0xA3, 0xB8);
 
-constexpr int kPad = 14;
+// Tight enough for six cards under the app bar of a 768-pixel screen once the header is gone.
+constexpr int kPad = 10;
 constexpr int kIcon = 40;
 constexpr int kPillHeight = 24;
 constexpr int kGap = 6;
@@ -88,9 +89,9 @@ Geometry layout(const SaleReportItem &r, const QRect &rect)
     g.name = QRect(mx, y, nameRoom, 20);
     if (badgeWidth)
         g.badge = QRect(mx + nameWidth + 6, y + 1, badgeWidth, 18);
-    y += 20 + 6;
+    y += 20 + 4;
     g.amount = QRect(mx, y, mw, 18);
-    y += 18 + 8;
+    y += 18 + 6;
 
     const QList<Pill> pills{
         {{}, QStringLiteral("Taxable "), AppFormatters::currency(r.taxable), kBlue, false},
@@ -111,7 +112,7 @@ Geometry layout(const SaleReportItem &r, const QRect &rect)
     }
     y += kPillHeight;
     if (r.balance > 0) {
-        y += 8;
+        y += 6;
         g.due = QRect(mx, y, mw, 18);
         y += 18;
     }

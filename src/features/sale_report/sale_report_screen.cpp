@@ -10,9 +10,8 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
-#include "shared/reports/report_scroll_page.h"
+#include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_sheet.h"
-#include "shared/reports/report_state_stack.h"
 #include "shared/reports/status_chip.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/empty_view.h"
@@ -107,50 +106,35 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    m_scaffold = new ReportScaffold(new BrandedLoader(tr("Loading report…"), QStringLiteral("receipt_long"), kBlue), tr("Retry"), this);
+    col->addWidget(m_scaffold);
     buildAppBar(title);
-    col->addWidget(m_appBar);
 
-    m_body = new ReportStateStack(new BrandedLoader(tr("Loading report…"), QStringLiteral("receipt_long"), kBlue), tr("Retry"), this);
-    m_body->setObjectName(QStringLiteral("reportBody"));
-    m_content = new QWidget(m_body);
-    auto *content = new QVBoxLayout(m_content);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(0);
     // The header and the summary scroll away with the vouchers, which then have the whole page.
-    auto *header = new QWidget(m_content);
+    auto *header = new QWidget(this);
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(0, 0, 0, 0);
     headerColumn->setSpacing(0);
     headerColumn->addWidget(buildReportHeader());
     headerColumn->addWidget(buildSummary());
+    m_scaffold->setHeader(header);
 
-    auto *listHost = new QWidget(m_content);
-    m_listStack = new QStackedLayout(listHost);
-    m_list = new ReportListView(listHost);
+    m_list = new ReportListView(this);
     m_list->setObjectName(QStringLiteral("Vouchers"));
     m_list->setAccessibleName(tr("Vouchers"));
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     m_delegate = new SaleReportRowDelegate(m_list);
+    m_delegate->setRowMargins(QMargins(12, 4, 12, 4));
     m_list->setRowModel(m_state->model(), m_delegate);
     m_list->setNearEndDistance(200);
     m_list->setBottomSpace(24);
-    m_emptyView = new EmptyView(tr("No transactions found"), QStringLiteral("receipt_long"), QColor(0x94, 0xA3, 0xB8), listHost);
-    m_listStack->addWidget(m_list);
-    m_listStack->addWidget(m_emptyView);
-    m_page = new ReportScrollPage(m_content);
-    m_page->setHeader(header);
-    m_page->setBody(listHost, m_list);
-    content->addWidget(m_page, 1);
-    connect(m_list, &ReportListView::restarted, m_page, &ReportScrollPage::scrollToTop);
-
-    m_body->setContent(m_content);
-    col->addWidget(m_body, 1);
+    m_scaffold->setList(m_list);
+    m_scaffold->setEmptyView(new EmptyView(tr("No transactions found"), QStringLiteral("receipt_long"), QColor(0x94, 0xA3, 0xB8)));
 
     connect(m_state, &SaleReportScreenState::changed, this, &SaleReportScreen::refresh);
-    connect(m_body, &ReportStateStack::retry, this, [this] { m_state->load(); });
+    connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::nearEnd, m_state, &SaleReportScreenState::onNearEnd);
-    connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::rowActivated, this, &SaleReportScreen::onRowActivated);
 
     refresh();
@@ -159,9 +143,15 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
 
 SaleReportScreen::~SaleReportScreen() = default;
 
+ReportScrollPage *SaleReportScreen::page() const
+{
+    return m_scaffold->page();
+}
+
 void SaleReportScreen::buildAppBar(const QString &title)
 {
     m_appBar = new AppBar(title, true, this);
+    m_scaffold->setAppBar(m_appBar);
     m_reportMenu = new ExportMenuButton(tr("Report"), Qt::white, QColor(255, 255, 255, 56), m_appBar);
     m_reportMenu->setToolTip(tr("Report"));
     m_reportMenu->addEntry(tr("PDF Report"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
@@ -189,13 +179,13 @@ void SaleReportScreen::buildAppBar(const QString &title)
         else if (value == u"csv")
             showXlsOptions();
     });
-    m_appBar->addWidget(m_reportMenu);
+    m_scaffold->setExportMenu(m_reportMenu);
     m_appBar->addWidget(m_gstMenu);
 }
 
 QWidget *SaleReportScreen::buildReportHeader()
 {
-    auto *header = new QFrame(m_content);
+    auto *header = new QFrame(this);
     header->setObjectName(QStringLiteral("reportHeader"));
     header->setStyleSheet(QStringLiteral(
         "QFrame#reportHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0EA5E9, stop:1 #0284C7);"
@@ -262,7 +252,7 @@ QWidget *SaleReportScreen::buildReportHeader()
 
 QWidget *SaleReportScreen::buildSummary()
 {
-    auto *band = new QWidget(m_content);
+    auto *band = new QWidget(this);
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(12, 12, 12, 4);
     row->setSpacing(12);
@@ -316,7 +306,7 @@ void SaleReportScreen::refresh()
     m_reportMenu->setEnabled(!s.isLoading());
     m_gstMenu->setEnabled(!s.isLoading());
 
-    if (!m_body->showState(s.isLoading(), s.error()))
+    if (!m_scaffold->showState(s.isLoading(), s.error()))
         return;
 
     m_periodLabel->setText(reportPeriodLabel(s.period()));
@@ -357,7 +347,7 @@ void SaleReportScreen::refresh()
     m_totalIcon->setPixmap(Icons::pixmap(QStringLiteral("currency_rupee"), 22, Qt::white, devicePixelRatioF()));
     m_totalIcon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(totalColor.name()));
 
-    m_listStack->setCurrentWidget(s.rows().isEmpty() ? static_cast<QWidget *>(m_emptyView) : m_list);
+    m_scaffold->setEmpty(s.rows().isEmpty());
     m_list->setLoadingMore(s.isLoadingMore());
 }
 

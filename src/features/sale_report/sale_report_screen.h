@@ -9,15 +9,13 @@
 #include <QWidget>
 
 class AppBar;
-class EmptyView;
 class ExportMenuButton;
 class QLabel;
 class QPushButton;
-class QStackedLayout;
 class QWidget;
 class ReportListView;
+class ReportScaffold;
 class ReportScrollPage;
-class ReportStateStack;
 class SaleReportRowDelegate;
 class FlowLayout;
 
@@ -36,7 +34,7 @@ public:
 
     SaleReportScreenState *state() const { return m_state; }
     ReportListView *list() const { return m_list; }
-    ReportScrollPage *page() const { return m_page; }
+    ReportScrollPage *page() const;
 
     // The period sheet (then, for "Custom", the date-range picker) and the filters sheet; each
     // reloads page 1 when a choice comes back and changes nothing when closed without one.
@@ -72,8 +70,7 @@ private:
     AppBar *m_appBar = nullptr;
     ExportMenuButton *m_reportMenu = nullptr;
     ExportMenuButton *m_gstMenu = nullptr;
-    ReportStateStack *m_body = nullptr;
-    QWidget *m_content = nullptr;
+    ReportScaffold *m_scaffold = nullptr;
     QLabel *m_periodLabel = nullptr;
     QLabel *m_periodDates = nullptr;
     FlowLayout *m_chips = nullptr;
@@ -82,9 +79,6 @@ private:
     QLabel *m_totalCaption = nullptr;
     QLabel *m_totalValue = nullptr;
     QLabel *m_totalIcon = nullptr;
-    QStackedLayout *m_listStack = nullptr;
     ReportListView *m_list = nullptr;
-    ReportScrollPage *m_page = nullptr;
     SaleReportRowDelegate *m_delegate = nullptr;
-    EmptyView *m_emptyView = nullptr;
 };

@@ -19,7 +19,12 @@ ReportScaffold::ReportScaffold(QWidget *loadingView, const QString &actionText, 
 
     m_states = new ReportStateStack(loadingView, actionText.isEmpty() ? tr("Retry") : actionText, this);
     m_states->setObjectName(QStringLiteral("reportBody"));
-    m_page = new ReportScrollPage(m_states);
+    // The state stack's page for the report is a plain holder, as on every screen before.
+    auto *content = new QWidget(m_states);
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    m_page = new ReportScrollPage(content);
+    contentColumn->addWidget(m_page);
     m_bodyHost = new QWidget(m_page);
     m_bodyColumn = new QVBoxLayout(m_bodyHost);
     m_bodyColumn->setContentsMargins(0, 0, 0, 0);
@@ -27,7 +32,7 @@ ReportScaffold::ReportScaffold(QWidget *loadingView, const QString &actionText, 
     m_bodyStack = new QStackedLayout;
     m_bodyColumn->addLayout(m_bodyStack, 1);
     m_page->setBody(m_bodyHost);
-    m_states->setContent(m_page);
+    m_states->setContent(content);
     m_column->addWidget(m_states, 1);
 
     connect(m_states, &ReportStateStack::retry, this, &ReportScaffold::reloadRequested);

@@ -24,6 +24,16 @@ QWidget *ReportStateStack::current() const
     return m_stack->currentWidget();
 }
 
+void ReportStateStack::addView(QWidget *view)
+{
+    m_stack->addWidget(view);
+}
+
+void ReportStateStack::showView(QWidget *view)
+{
+    m_stack->setCurrentWidget(view);
+}
+
 void ReportStateStack::showLoading()
 {
     m_stack->setCurrentWidget(m_loadingView);

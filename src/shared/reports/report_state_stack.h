@@ -28,6 +28,10 @@ public:
     QWidget *content() const { return m_content; }
     QWidget *current() const;
 
+    // A view of the screen's own (an error view drawn in the screen's style), shown by showView.
+    void addView(QWidget *view);
+    void showView(QWidget *view);
+
     void showLoading();
     void showError(const QString &text);
     void showContent();
