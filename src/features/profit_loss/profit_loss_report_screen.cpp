@@ -7,7 +7,7 @@
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_paint.h"
 #include "shared/reports/report_sheet.h"
-#include "shared/reports/report_state_stack.h"
+#include "shared/reports/report_scaffold.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
@@ -186,16 +186,17 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    m_scaffold = new ReportScaffold(new BrandedLoader(tr("Loading profit report..."), QStringLiteral("receipt_long"), kBlue),
+                                    tr("Retry"), this);
+    col->addWidget(m_scaffold);
     auto *appBar = new AppBar(m_state->title(), true, this);
+    m_scaffold->setAppBar(appBar);
     QToolButton *refreshButton = appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
-    col->addWidget(appBar);
 
-    m_body = new ReportStateStack(new BrandedLoader(tr("Loading profit report..."), QStringLiteral("receipt_long"), kBlue),
-                                  tr("Retry"), this);
-    m_body->setObjectName(QStringLiteral("reportBody"));
-    m_content = new QWidget(m_body);
+    // Hero, figures, filters and actions scroll away; the rows then have the whole page.
+    m_content = new QWidget(this);
     auto *content = new QVBoxLayout(m_content);
-    content->setContentsMargins(12, 12, 12, 0);
+    content->setContentsMargins(12, 12, 12, 10);
     content->setSpacing(10);
     content->addWidget(buildHeader());
     auto *tiles = new QWidget(m_content);
@@ -225,9 +226,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     content->addWidget(buildFilters());
     content->addWidget(buildActions());
 
-    auto *listHost = new QWidget(m_content);
-    m_listStack = new QStackedLayout(listHost);
-    m_list = new ReportListView(listHost);
+    m_list = new ReportListView(this);
     m_list->setObjectName(QStringLiteral("Rows"));
     m_list->setAccessibleName(m_state->isBill() ? tr("Bills") : tr("Items"));
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
@@ -235,7 +234,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     auto *delegate = new RowDelegate(m_list);
     delegate->setRowMargins(QMargins(0, 5, 0, 5));
     m_list->setRowModel(m_state->model(), delegate);
-    m_empty = card(listHost);
+    m_empty = card(this);
     {
         auto *l = new QVBoxLayout(m_empty);
         l->setContentsMargins(16, 20, 16, 20);
@@ -249,27 +248,29 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
         l->addWidget(t);
         l->addWidget(s);
     }
-    auto *emptyHost = new QWidget(listHost);
+    auto *emptyHost = new QWidget(this);
     auto *emptyCol = new QVBoxLayout(emptyHost);
     emptyCol->setContentsMargins(0, 0, 0, 0);
     emptyCol->addWidget(m_empty);
     emptyCol->addStretch(1);
-    m_listStack->addWidget(m_list);
-    m_listStack->addWidget(emptyHost);
-    content->addWidget(listHost, 1);
-
-    m_body->setContent(m_content);
-    col->addWidget(m_body, 1);
+    m_scaffold->setHeader(m_content);
+    m_scaffold->setList(m_list);
+    m_scaffold->setEmptyView(emptyHost);
+    m_scaffold->setBodyMargins(QMargins(12, 0, 12, 0));
 
     connect(refreshButton, &QToolButton::clicked, this, [this] { m_state->load(); });
-    connect(m_body, &ReportStateStack::retry, this, [this] { m_state->load(); });
-    connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
+    connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
     connect(m_state, &ProfitLossReportScreenState::changed, this, &ProfitLossReportScreen::refresh);
     refresh();
     m_state->load();
 }
 
 ProfitLossReportScreen::~ProfitLossReportScreen() = default;
+
+ReportScrollPage *ProfitLossReportScreen::page() const
+{
+    return m_scaffold->page();
+}
 
 QWidget *ProfitLossReportScreen::buildHeader()
 {
@@ -391,7 +392,7 @@ QWidget *ProfitLossReportScreen::buildActions()
 void ProfitLossReportScreen::refresh()
 {
     const ProfitLossReportScreenState &s = *m_state;
-    if (!m_body->showState(s.isLoading(), s.error()))
+    if (!m_scaffold->showState(s.isLoading(), s.error()))
         return;
     const QList<ProfitLossTile> tiles = s.tiles();
     for (int i = 0; i < tiles.size() && i < m_tileWidgets.size(); ++i) {
@@ -410,7 +411,7 @@ void ProfitLossReportScreen::refresh()
         setTileValue(m_itemTile, s.product() ? s.product()->name : tr("All items"));
     for (const auto &[value, chip] : m_chips)
         chip->setChecked(value == s.status());
-    m_listStack->setCurrentIndex(s.model()->rowCount() == 0 ? 1 : 0);
+    m_scaffold->setEmpty(s.model()->rowCount() == 0);
 }
 
 QCoro::Task<> ProfitLossReportScreen::pickRange()

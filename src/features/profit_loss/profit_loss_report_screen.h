@@ -11,9 +11,9 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedLayout;
 class ReportListView;
-class ReportStateStack;
+class ReportScaffold;
+class ReportScrollPage;
 class StatusChip;
 
 // The screen at "/profit-loss/bill" and "/profit-loss/item": the profit or loss the server worked
@@ -28,6 +28,7 @@ public:
 
     ProfitLossReportScreenState *state() const { return m_state; }
     ReportListView *list() const { return m_list; }
+    ReportScrollPage *page() const;
 
     QCoro::Task<> pickRange();
     // The picker sheet over the parties (or the items); its close, with or without a pick, loads.
@@ -52,7 +53,7 @@ private:
     ProfitLossReportScreenState *m_state;
     ReportExporter m_exporter;
 
-    ReportStateStack *m_body = nullptr;
+    ReportScaffold *m_scaffold = nullptr;
     QWidget *m_content = nullptr;
     QGridLayout *m_tiles = nullptr;
     QList<std::tuple<QLabel *, QLabel *, QLabel *>> m_tileWidgets;   // icon, label, value
@@ -61,7 +62,6 @@ private:
     QPushButton *m_itemTile = nullptr;
     QLineEdit *m_billNo = nullptr;
     QList<std::pair<QString, QPushButton *>> m_chips;
-    QStackedLayout *m_listStack = nullptr;
     ReportListView *m_list = nullptr;
     QWidget *m_empty = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_sheet.h"
+#include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/button_style.h"
@@ -267,7 +268,10 @@ StockSummaryScreen::StockSummaryScreen(PosApi api, Session session, Platform pla
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
+    m_scaffold = new ReportScaffold(new stock::StockLoader, tr("Retry"), this);
+    col->addWidget(m_scaffold, 1);
     auto *bar = new AppBar(tr("Stock Summary"), true, this);
+    m_scaffold->setAppBar(bar);
     m_share = new ExportMenuButton(tr("Share"), kInk, QColor(0xF1, 0xF5, 0xF9));
     m_share->setIconName(QStringLiteral("share"), kInk);
     m_share->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
@@ -275,16 +279,11 @@ StockSummaryScreen::StockSummaryScreen(PosApi api, Session session, Platform pla
     m_share->addEntry(tr("Excel"), QStringLiteral("excel"), QStringLiteral("table_chart"));
     m_share->addEntry(tr("Share"), QStringLiteral("share"), QStringLiteral("share"));
     connect(m_share, &ExportMenuButton::triggered, this, &StockSummaryScreen::runExport);
-    bar->addWidget(m_share);
+    m_scaffold->setExportMenu(m_share);
     QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { reload(); });
-    col->addWidget(bar);
-
-    m_body = new ReportStateStack(new stock::StockLoader, tr("Retry"), this);
-    connect(m_body, &ReportStateStack::retry, this, [this] { reload(); });
-    m_summaryPage = buildSummary();
-    m_body->setContent(m_summaryPage);
-    col->addWidget(m_body, 1);
+    connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { reload(); });
+    buildSummary();
 
     connect(m_state, &StockSummaryScreenState::stateChanged, this, &StockSummaryScreen::showState);
     connect(m_state, &StockSummaryScreenState::summaryChanged, this, &StockSummaryScreen::showSummary);
@@ -292,11 +291,12 @@ StockSummaryScreen::StockSummaryScreen(PosApi api, Session session, Platform pla
     reload();
 }
 
-QWidget *StockSummaryScreen::buildSummary()
+void StockSummaryScreen::buildSummary()
 {
-    auto *page = new QWidget;
+    // The tiles and the filters scroll away; the items then have the whole page.
+    auto *page = new QWidget(this);
     auto *col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 12, 0, 0);
+    col->setContentsMargins(0, 12, 0, 10);
     col->setSpacing(10);
 
     // The tiles scroll sideways in one row.
@@ -325,20 +325,17 @@ QWidget *StockSummaryScreen::buildSummary()
     filterRow->addWidget(buildFilterCard());
     col->addLayout(filterRow);
 
-    m_rowsStack = new QStackedLayout;
     m_model = new ReportListModel<StockSummaryItem>(&StockItemCard::accessibleText, this);
-    m_list = new ReportListView(page);
+    m_list = new ReportListView(this);
     m_list->setObjectName(QStringLiteral("stockItems"));
     m_list->setAccessibleName(tr("Stock items"));
     m_list->setRowModel(m_model, new StockItemDelegate(m_list));
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { openItem(row); });
-    connect(m_list, &ReportListView::refreshRequested, this, [this] { reload(); });
-    m_empty = stock::emptyStock(tr("No stock item found"), page);
-    m_rowsStack->addWidget(m_list);
-    m_rowsStack->addWidget(m_empty);
-    col->addLayout(m_rowsStack, 1);
-    return page;
+    m_empty = stock::emptyStock(tr("No stock item found"), this);
+    m_scaffold->setHeader(page);
+    m_scaffold->setList(m_list);
+    m_scaffold->setEmptyView(m_empty);
 }
 
 QWidget *StockSummaryScreen::buildFilterCard()
@@ -414,15 +411,20 @@ QList<stock::SummaryData> StockSummaryScreen::summaryTiles(const StockSummaryRes
     };
 }
 
+ReportScrollPage *StockSummaryScreen::page() const
+{
+    return m_scaffold->page();
+}
+
 QWidget *StockSummaryScreen::shownBody() const
 {
-    return m_body->current();
+    return m_scaffold->stateStack()->current();
 }
 
 void StockSummaryScreen::showState()
 {
     static_cast<FilterSummaryRow *>(m_filterRow)->setSummary(m_state->filterSummary());
-    m_body->showState(m_state->isLoading(), m_state->error());
+    m_scaffold->showState(m_state->isLoading(), m_state->error());
 }
 
 void StockSummaryScreen::showSummary()
@@ -435,7 +437,7 @@ void StockSummaryScreen::showSummary()
     if (stored)
         m_model->append(stored->summary.items);
     m_list->scrollToTop();
-    m_rowsStack->setCurrentWidget(m_model->rowCount() > 0 ? static_cast<QWidget *>(m_list) : m_empty);
+    m_scaffold->setEmpty(m_model->rowCount() == 0);
 }
 
 QCoro::Task<> StockSummaryScreen::reload()

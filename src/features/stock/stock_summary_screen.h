@@ -16,7 +16,8 @@ class ExportMenuButton;
 class QAbstractButton;
 class QLineEdit;
 class QStackedLayout;
-class ReportStateStack;
+class ReportScaffold;
+class ReportScrollPage;
 
 // What one item card of the stock summary shows, line by line.
 struct StockItemCard
@@ -62,6 +63,7 @@ public:
 
     StockSummaryScreenState *state() const { return m_state; }
     ReportListView *list() const { return m_list; }
+    ReportScrollPage *page() const;
     const ReportListModel<StockSummaryItem> *model() const { return m_model; }
     QLineEdit *searchField() const { return m_search; }
     ExportMenuButton *shareMenu() const { return m_share; }
@@ -85,7 +87,7 @@ public:
     static QList<stock::SummaryData> summaryTiles(const StockSummaryResponse *summary);
 
 private:
-    QWidget *buildSummary();
+    void buildSummary();
     QWidget *buildFilterCard();
     void showState();
     void showSummary();
@@ -94,9 +96,7 @@ private:
     StockSummaryScreenState *m_state;
     ReportExporter m_exporter;
 
-    ReportStateStack *m_body = nullptr;
-    QWidget *m_summaryPage = nullptr;
-    QStackedLayout *m_rowsStack = nullptr;
+    ReportScaffold *m_scaffold = nullptr;
     ReportListView *m_list = nullptr;
     ReportListModel<StockSummaryItem> *m_model = nullptr;
     EmptyView *m_empty = nullptr;
