@@ -5,6 +5,8 @@
 #include "features/stock_item/stock_item_form_sheet.h"
 #include "features/stock_item/stock_item_screen_state.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_scaffold.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
@@ -30,7 +32,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTableView>
@@ -116,19 +117,9 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     connect(m_labels, &QToolButton::clicked, this, [this] { printLabels(); });
     m_refresh = m_bar->addAction(QStringLiteral("refresh"), QStringLiteral("Refresh"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { m_state->load(true); });
-    auto *f5 = new QShortcut(QKeySequence::Refresh, this);
-    // Only the screen on top answers F5, not one kept under a page pushed over it.
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { m_state->load(true); });
-    col->addWidget(m_bar);
-
-    auto *bodyHost = new QWidget(this);
-    bodyHost->setObjectName(QStringLiteral("stockItemBody"));
-    bodyHost->setStyleSheet(QStringLiteral("QWidget#stockItemBody { background: #F5F7FB; }"));
-    m_body = new QStackedLayout(bodyHost);
 
     // Loader
-    m_loader = new QWidget(bodyHost);
+    m_loader = new QWidget(this);
     {
         auto *c = new QVBoxLayout(m_loader);
         c->addStretch(1);
@@ -140,14 +131,19 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         c->addWidget(text, 0, Qt::AlignHCenter);
         c->addStretch(1);
     }
-    m_errorView = new ErrorView(QString(), bodyHost);
-    connect(m_errorView, &ErrorView::retry, this, [this] { m_state->load(true); });
+    m_scaffold = new ReportScaffold(m_loader, QString(), this);
+    m_scaffold->setObjectName(QStringLiteral("stockItemBody"));
+    m_scaffold->setAttribute(Qt::WA_StyledBackground);
+    m_scaffold->setStyleSheet(QStringLiteral("QWidget#stockItemBody { background: #F5F7FB; }"));
+    m_scaffold->setAppBar(m_bar);
+    col->addWidget(m_scaffold, 1);
+    m_errorView = m_scaffold->stateStack()->errorView();
+    connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(true); });
 
-    // Page
-    m_page = new QWidget(bodyHost);
+    // The title, filters and status scroll away; the items then have the whole page.
+    m_page = new QWidget(this);
     auto *page = new QVBoxLayout(m_page);
-    // The bottom margin keeps the last row and the footer clear of the floating "New Item".
-    page->setContentsMargins(16, 12, 16, 76);
+    page->setContentsMargins(16, 12, 16, 10);
     page->setSpacing(10);
     {
         auto *header = new QWidget(m_page);
@@ -170,7 +166,12 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_inlineStatus->setObjectName(QStringLiteral("inlineStatus"));
     page->addWidget(m_inlineStatus);
 
-    m_empty = new QWidget(m_page);
+    auto *body = new QWidget(this);
+    auto *bodyColumn = new QVBoxLayout(body);
+    // The bottom margin keeps the last row and the footer clear of the floating "New Item".
+    bodyColumn->setContentsMargins(16, 0, 16, 76);
+    bodyColumn->setSpacing(10);
+    m_empty = new QWidget(body);
     m_empty->setObjectName(QStringLiteral("emptyCard"));
     {
         m_empty->setAttribute(Qt::WA_StyledBackground);
@@ -187,9 +188,9 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         c->addWidget(t1, 0, Qt::AlignHCenter);
         c->addWidget(t2, 0, Qt::AlignHCenter);
     }
-    page->addWidget(m_empty);
+    bodyColumn->addWidget(m_empty);
 
-    m_lists = new QStackedWidget(m_page);
+    m_lists = new QStackedWidget(body);
     StockItemListModel *model = m_state->model();
     m_table = new QTableView(m_lists);
     m_table->setObjectName(QStringLiteral("Stock items table"));
@@ -228,7 +229,6 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_cards->setBottomSpace(8);
     m_cards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_cards, &ReportListView::nearEnd, this, &StockItemScreen::checkNearEnd);
-    connect(m_cards, &ReportListView::refreshRequested, this, [this] { m_state->load(true); });
     connect(m_cards, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
         if (row < 0 || row >= m_state->items().size())
             return;
@@ -243,7 +243,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     });
     m_lists->addWidget(m_table);
     m_lists->addWidget(m_cards);
-    page->addWidget(m_lists, 1);
+    bodyColumn->addWidget(m_lists, 1);
 
     StockItemDelegateBase *d = m_tableDelegate;
     connect(d, &StockItemDelegateBase::copiesRequested, this, [this](int row, qint64 copies) {
@@ -270,7 +270,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     connect(m_images, &ProductImageCache::imageChanged, this, [this] { activeList()->viewport()->update(); });
 
     // Footer
-    m_footer = new QWidget(m_page);
+    m_footer = new QWidget(body);
     {
         auto *row = new QHBoxLayout(m_footer);
         row->setContentsMargins(4, 0, 4, 0);
@@ -290,12 +290,10 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         row->addWidget(m_loadMore);
         row->addStretch(1);
     }
-    page->addWidget(m_footer);
-
-    m_body->addWidget(m_loader);
-    m_body->addWidget(m_errorView);
-    m_body->addWidget(m_page);
-    col->addWidget(bodyHost, 1);
+    bodyColumn->addWidget(m_footer);
+    m_scaffold->setHeader(m_page);
+    m_scaffold->setBody(body, m_cards);
+    m_scaffold->chain(m_table);
 
     m_newItem = new QPushButton(QStringLiteral("New Item"), this);
     m_newItem->setObjectName(QStringLiteral("New Item"));
@@ -408,9 +406,14 @@ QAbstractItemView *StockItemScreen::activeList() const
     return showsTable() ? static_cast<QAbstractItemView *>(m_table) : static_cast<QAbstractItemView *>(m_cards);
 }
 
+ReportScrollPage *StockItemScreen::page() const
+{
+    return m_scaffold->page();
+}
+
 QWidget *StockItemScreen::currentBody() const
 {
-    return m_body->currentWidget();
+    return m_scaffold->stateStack()->current();
 }
 
 void StockItemScreen::applyLookups()
@@ -425,13 +428,7 @@ void StockItemScreen::applyLookups()
 void StockItemScreen::applyState()
 {
     const StockItemScreenState *s = m_state;
-    if (s->isLoading())
-        m_body->setCurrentWidget(m_loader);
-    else if (s->error()) {
-        m_errorView->setText(*s->error());
-        m_body->setCurrentWidget(m_errorView);
-    } else
-        m_body->setCurrentWidget(m_page);
+    m_scaffold->showState(s->isLoading(), s->error());
 
     m_newItem->setEnabled(s->lookups().has_value());
     m_count->setText(QStringLiteral("%1 %2items").arg(s->totalCount()).arg(s->activeOnly() ? QStringLiteral("active ") : QString()));

@@ -21,6 +21,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class ReportListView;
+class ReportScaffold;
+class ReportScrollPage;
 class QPushButton;
 class QStackedLayout;
 class QStackedWidget;
@@ -76,6 +78,7 @@ public:
     ErrorView *errorView() const { return m_errorView; }
     QWidget *emptyCard() const { return m_empty; }
     QWidget *currentBody() const;
+    ReportScrollPage *page() const;
     ProductImageCache *images() const { return m_images; }
 
 protected:
@@ -101,7 +104,7 @@ private:
     QToolButton *m_labels;
     QLabel *m_badge;
     QToolButton *m_refresh;
-    QStackedLayout *m_body;
+    ReportScaffold *m_scaffold;
     QWidget *m_loader;
     ErrorView *m_errorView;
     QWidget *m_page;
