@@ -7,6 +7,8 @@
 #include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/reports/report_scaffold.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
@@ -132,17 +134,15 @@ FinanceReportScreen::FinanceReportScreen(PosApi api, Session session, Platform p
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    m_loader = new FinanceBrandLoader(QStringLiteral("Loading report..."));
+    m_scaffold = new ReportScaffold(m_loader, QString(), this);
+    col->addWidget(m_scaffold, 1);
     m_appBar = new AppBar(QStringLiteral("Finance Report"), true, this);
-    col->addWidget(m_appBar);
-    m_stack = new QStackedWidget(this);
-    m_loader = new FinanceBrandLoader(QStringLiteral("Loading report..."), m_stack);
-    m_error = new ErrorView(QString(), m_stack);
-    m_stack->addWidget(m_loader);
-    m_stack->addWidget(m_error);
+    m_scaffold->setAppBar(m_appBar);
+    m_scaffold->stateStack()->content()->setObjectName(QStringLiteral("financeReportBody"));
     buildBody();
-    col->addWidget(m_stack, 1);
 
-    connect(m_error, &ErrorView::retry, this, [this] { reload(); });
+    connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { reload(); });
     connect(m_state, &FinanceReportState::changed, this, &FinanceReportScreen::refresh);
     refresh();
     QTimer::singleShot(0, this, [this] { reload(); });
@@ -150,10 +150,11 @@ FinanceReportScreen::FinanceReportScreen(PosApi api, Session session, Platform p
 
 void FinanceReportScreen::buildBody()
 {
-    m_body = new QWidget(m_stack);
-    m_body->setObjectName(QStringLiteral("financeReportBody"));
-    auto *outer = new QVBoxLayout(m_body);
-    outer->setContentsMargins(16, 16, 16, 16);
+    // The totals, dates, search and chips scroll away in their card; the vouchers' card then has
+    // the whole page.
+    auto *header = new QWidget(this);
+    auto *outer = new QVBoxLayout(header);
+    outer->setContentsMargins(16, 16, 16, 12);
 
     auto *content = new QWidget;
     auto *col = new QVBoxLayout(content);
@@ -220,7 +221,13 @@ void FinanceReportScreen::buildBody()
     }
     col->addWidget(chips);
 
-    m_listStack = new QStackedWidget(content);
+    outer->addWidget(financeCard(content, QMargins(16, 16, 16, 16), header));
+    m_scaffold->setHeader(header);
+
+    auto *rows = new QWidget;
+    auto *rowsColumn = new QVBoxLayout(rows);
+    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    m_listStack = new QStackedWidget(rows);
     m_model = m_state->model();
     m_delegate = new FinanceReportRowDelegate(this);
     m_delegate->setRowMargins(QMargins(0, 0, 0, 0));
@@ -235,10 +242,9 @@ void FinanceReportScreen::buildBody()
     m_empty->setStyleSheet(QStringLiteral("color: #64748B; padding: 24px;"));
     m_listStack->addWidget(m_list);
     m_listStack->addWidget(m_empty);
-    col->addWidget(m_listStack, 1);
-
-    outer->addWidget(financeCard(content, QMargins(16, 16, 16, 16), m_body), 1);
-    m_stack->addWidget(m_body);
+    rowsColumn->addWidget(m_listStack, 1);
+    m_scaffold->setBody(financeCard(rows, QMargins(16, 16, 16, 16)), m_list);
+    m_scaffold->setBodyMargins(QMargins(16, 0, 16, 16));
 
     connect(m_search, &QLineEdit::returnPressed, this, [this] { reload(); });
     connect(m_fromButton, &QPushButton::clicked, this, [this] { pickDate(true); });
@@ -246,9 +252,14 @@ void FinanceReportScreen::buildBody()
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { openVoucher(row); });
 }
 
+ReportScrollPage *FinanceReportScreen::page() const
+{
+    return m_scaffold->page();
+}
+
 QWidget *FinanceReportScreen::currentView() const
 {
-    return m_stack->currentWidget();
+    return m_scaffold->stateStack()->current();
 }
 
 QPushButton *FinanceReportScreen::chip(const QString &label) const
@@ -288,22 +299,14 @@ void FinanceReportScreen::refresh()
     m_toButton->setAccessibleName(QStringLiteral("To date ") + toText);
     for (QPushButton *c : m_chips)
         c->setChecked(c->property("value").toString() == (c->property("party").toBool() ? s.partyType() : s.txnType()));
-    if (s.isLoading()) {
-        // The loader hides the filters too, so no second load can start from them meanwhile.
-        m_stack->setCurrentWidget(m_loader);
+    // The loader hides the filters too, so no second load can start from them meanwhile.
+    if (!m_scaffold->showState(s.isLoading(), s.error()))
         return;
-    }
-    if (s.error()) {
-        m_error->setText(*s.error());
-        m_stack->setCurrentWidget(m_error);
-        return;
-    }
     const PaymentReportResponse report = s.report().value_or(PaymentReportResponse{});
     m_receipt->setText(AppFormatters::currency(report.totalReceipt));
     m_payment->setText(AppFormatters::currency(report.totalPayment));
     m_refund->setText(AppFormatters::currency(report.totalRefund));
     m_listStack->setCurrentWidget(report.items.isEmpty() ? static_cast<QWidget *>(m_empty) : m_list);
-    m_stack->setCurrentWidget(m_body);
 }
 
 void FinanceReportScreen::openVoucher(int row)

@@ -22,6 +22,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class ReportScaffold;
+class ReportScrollPage;
 
 // A voucher of the payment report as its card shows it.
 FinanceMovement financeReportMovement(const PaymentReportItem &item);
@@ -103,6 +105,7 @@ public:
 
     FinanceReportState *state() const { return m_state; }
     QWidget *currentView() const;
+    ReportScrollPage *page() const;
     ReportListView *list() const { return m_list; }
     ReportListModel<PaymentReportItem> *model() const { return m_model; }
     QLineEdit *searchField() const { return m_search; }
@@ -122,10 +125,8 @@ private:
     FinanceReportState *m_state;
     Platform m_platform;
     AppBar *m_appBar = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    ReportScaffold *m_scaffold = nullptr;
     FinanceBrandLoader *m_loader = nullptr;
-    ErrorView *m_error = nullptr;
-    QWidget *m_body = nullptr;
     QLabel *m_receipt = nullptr;
     QLabel *m_payment = nullptr;
     QLabel *m_refund = nullptr;
