@@ -15,6 +15,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
+#include "report_fixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +29,9 @@
 #include <QtTest>
 
 namespace {
+
+using reportfixtures::daybook::entries;
+using reportfixtures::daybook::entry;
 
 const QString kOverview = QStringLiteral("/api/pos/accounting/overview");
 const QString kDayBook = QStringLiteral("/api/pos/accounting/day-book");
@@ -67,36 +71,10 @@ Json overviewJson(double debit = 11300.5, double credit = 11300.5, double net = 
                 {"cashBanks", cashBanks}};
 }
 
-Json entry(int n, const std::string &sourceType = "voucher", std::optional<qint64> referenceId = std::nullopt,
-           const std::string &label = "Sale", const std::string &voucherNo = "")
-{
-    Json j{{"id", n},
-           {"sourceType", sourceType},
-           {"voucherType", "sale"},
-           {"voucherLabel", label},
-           {"voucherNo", voucherNo.empty() ? "S-" + std::to_string(n) : voucherNo},
-           {"name", "Party " + std::to_string(n)},
-           {"narration", ""},
-           {"date", "2025-04-05T14:30:00"},
-           {"amount", 100.0 + n}};
-    if (referenceId)
-        j["referenceId"] = *referenceId;
-    return j;
-}
-
 Json dayBookJson(const Json &items, qint64 totalCount, bool hasMore, Json summaries = Json::array())
 {
     return Json{{"totalCount", totalCount}, {"hasMore", hasMore}, {"totalAmount", 9999.5},
                 {"summaries", summaries},  {"items", items}};
-}
-
-// Entries first..last (numbered from 1) of a day book of `total` entries.
-Json entries(int first, int last)
-{
-    Json items = Json::array();
-    for (int n = first; n <= last; ++n)
-        items.push_back(entry(n));
-    return items;
 }
 
 QUrlQuery queryOf(const StubRequest &r) { return QUrlQuery(r.query); }

@@ -13,6 +13,7 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/widgets/error_view.h"
 #include "core/utils/formatters.h"
+#include "report_fixtures.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -26,6 +27,8 @@
 using namespace printtest;
 
 namespace {
+
+using reportfixtures::payments::reportItem;
 
 const QString kLookups = QStringLiteral("/api/pos/lookups");
 const QString kBook = QStringLiteral("/api/pos/cash-bank/book");
@@ -73,13 +76,6 @@ Json bills(std::initializer_list<std::pair<qint64, double>> list)
     for (const auto &[id, due] : list)
         out.push_back({{"id", id}, {"billNo", "S-" + std::to_string(id)}, {"dueAmount", due}});
     return out;
-}
-
-Json reportItem(qint64 id, const char *party, const char *kind, double amount, double signedAmount)
-{
-    return {{"id", id},       {"date", "2026-03-17T10:15:00"}, {"partyId", 14},     {"partyName", party},
-            {"partyType", "customer"}, {"transactionType", kind}, {"mode", "Cash"}, {"referenceNo", "R-1"},
-            {"narration", ""}, {"amount", amount},          {"signedAmount", signedAmount}};
 }
 
 Json report(double receipts, double payments, qint64 count, Json items = Json::array(), double refunds = 0)

@@ -15,6 +15,7 @@
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/widgets/snack_bar.h"
+#include "report_fixtures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,38 +33,12 @@
 
 namespace {
 
+using reportfixtures::gst::invoice;
+using reportfixtures::gst::invoices;
+
 const QString kGst = QStringLiteral("/api/pos/accounting/gst-report");
 // 13 December 2026, mid-morning: the default period is 1 to 13 December.
 const QDateTime kNow(QDate(2026, 12, 13), QTime(10, 30));
-
-Session gstSession()
-{
-    Session s;
-    s.companyId = 1;
-    s.branchId = 1;
-    s.userId = QStringLiteral("7");
-    s.companyName = QStringLiteral("Vale Traders");
-    s.accessToken = QStringLiteral("token");
-    return s;
-}
-
-Json invoice(qint64 saleId, const QString &billNo, double amount = 1180.0, const QString &type = QStringLiteral("sale"))
-{
-    return Json{{"saleId", saleId},          {"billNo", billNo.toStdString()}, {"date", "2025-04-05T14:07:09"},
-                {"partyName", "Ravi Traders"}, {"partyGst", "29AAACA1111A1Z5"},   {"partyAddress", "MG Road"},
-                {"voucherType", type.toStdString()}, {"voucherLabel", "Sale"},   {"bucketLabel", "B2B"},
-                {"quantity", 2.0},           {"taxable", 1000.0},              {"cgstAmount", 90.0},
-                {"sgstAmount", 90.0},        {"igstAmount", 0.0},              {"gstTotal", 180.0},
-                {"invoiceAmount", amount}};
-}
-
-Json invoices(int count, int first = 1)
-{
-    Json items = Json::array();
-    for (int i = first; i < first + count; ++i)
-        items.push_back(invoice(100 + i, QStringLiteral("S-%1").arg(i)));
-    return items;
-}
 
 Json reply(const Json &items, bool hasMore, qint64 totalCount)
 {
@@ -102,7 +77,7 @@ struct Fixture
 
     void open(routeargs::GstReportArgs args = {}, bool wait = true)
     {
-        screen = std::make_unique<GstReportScreen>(PosApi(server.baseUrl()), gstSession(),
+        screen = std::make_unique<GstReportScreen>(PosApi(server.baseUrl()), reportfixtures::books(),
                                                    [this](qint64 id) { opened << id; }, args, fakes.platform(),
                                                    [] { return kNow; }, &prefs);
         screen->resize(900, 900);
@@ -121,9 +96,9 @@ struct Fixture
         w.from = DateTime(QDateTime(QDate(2025, 4, 1), QTime(9, 15)));
         w.to = DateTime(QDateTime(QDate(2025, 4, 30), QTime(18, 0)));
         w.search = QStringLiteral("S-1");
-        WorkspacePrefs::saveGstWorkspace(gstSession(), w, &prefs);
+        WorkspacePrefs::saveGstWorkspace(reportfixtures::books(), w, &prefs);
     }
-    std::optional<GstWorkspaceState> saved() const { return WorkspacePrefs::loadGstWorkspace(gstSession(), const_cast<MemoryPreferenceStore *>(&prefs)); }
+    std::optional<GstWorkspaceState> saved() const { return WorkspacePrefs::loadGstWorkspace(reportfixtures::books(), const_cast<MemoryPreferenceStore *>(&prefs)); }
     QStringList labelTexts() const
     {
         QStringList out;

@@ -12,6 +12,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/snack_bar.h"
+#include "report_fixtures.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,8 @@
 #include <QtTest>
 
 namespace {
+
+using reportfixtures::profit::billRow;
 
 const QString kBill = QStringLiteral("/api/pos/profit-loss/bill-wise");
 const QString kItem = QStringLiteral("/api/pos/profit-loss/item-wise");
@@ -36,14 +39,6 @@ Session plSession()
     s.companyName = QStringLiteral("Vale Traders");
     s.accessToken = QStringLiteral("token");
     return s;
-}
-
-Json billRow(double profit = 289.5, const QString &party = QStringLiteral("Ravi \"RK\" Sons, Pune"))
-{
-    return Json{{"date", "2025-03-05T10:00:00"}, {"billNo", "S-1"},   {"partyName", party.toStdString()},
-                {"totalSale", 1500.0},         {"totalCost", 1200.0}, {"itemDiscount", 0.0},
-                {"billDiscount", 10.0},        {"lessAmount", 0.5},   {"profitLoss", profit},
-                {"profitPercent", 19.3}};
 }
 
 Json billReply(const Json &items = Json::array({billRow()}))

@@ -3,8 +3,13 @@
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/accounting/accounting_reports_screen.h"
+#include "features/finance/finance_report_screen.h"
 #include "features/gst_report/gst_report_screen.h"
+#include "features/profit_loss/profit_loss_report_screen.h"
 #include "features/sale_report/sale_report_screen.h"
+#include "features/stock/stock_summary_screen.h"
+#include "features/stock_item/stock_item_screen.h"
+#include "report_fixtures.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scroll_page.h"
 
@@ -18,39 +23,23 @@
 namespace {
 
 const QDateTime kNow(QDate(2025, 4, 30), QTime(11, 0));
+constexpr int kRows = 40;
+// A 1366 x 768 screen less a 40-pixel task bar.
+const QRect kLaptop(0, 0, 1366, 728);
 
-Session books()
-{
-    Session s;
-    s.companyId = 1;
-    s.branchId = 1;
-    s.userId = QStringLiteral("7");
-    s.companyName = QStringLiteral("Vale Traders");
-    s.accessToken = QStringLiteral("token");
-    return s;
-}
+using reportfixtures::books;
 
 Json saleReport()
 {
-    Json items = Json::array();
-    for (int i = 1; i <= 40; ++i)
-        items.push_back(Json{{"saleId", 100 + i}, {"billNo", "S-" + std::to_string(i)}, {"date", "2025-04-16T14:07:09"},
-                             {"customerName", "Ravi Traders"}, {"taxable", 1000.0}, {"gstTotal", 180.0},
-                             {"amount", 1180.0}, {"balance", 0.0}, {"voucherType", "sale"}});
-    return Json{{"items", items}, {"totalSale", 47200.0}, {"totalTaxable", 40000.0}, {"totalGst", 7200.0},
-                {"totalCount", 40}, {"hasMore", false}, {"parties", Json::array()}};
+    return Json{{"items", reportfixtures::sale::vouchers(kRows)}, {"totalSale", 47200.0}, {"totalTaxable", 40000.0},
+                {"totalGst", 7200.0}, {"totalCount", kRows}, {"hasMore", false}, {"parties", Json::array()}};
 }
 
 Json dayBook()
 {
-    Json items = Json::array();
-    for (int n = 1; n <= 40; ++n)
-        items.push_back(Json{{"id", n}, {"sourceType", "voucher"}, {"voucherType", "sale"}, {"voucherLabel", "Sale"},
-                             {"voucherNo", "S-" + std::to_string(n)}, {"name", "Party " + std::to_string(n)},
-                             {"narration", ""}, {"date", "2025-04-05T14:30:00"}, {"amount", 100.0 + n}});
-    return Json{{"totalCount", 40}, {"hasMore", false}, {"totalAmount", 4820.0},
-                {"summaries", Json::array({Json{{"voucherType", "sale"}, {"label", "Sale"}, {"count", 40}, {"amount", 4820.0}}})},
-                {"items", items}};
+    return Json{{"totalCount", kRows}, {"hasMore", false}, {"totalAmount", 4820.0},
+                {"summaries", Json::array({Json{{"voucherType", "sale"}, {"label", "Sale"}, {"count", kRows}, {"amount", 4820.0}}})},
+                {"items", reportfixtures::daybook::entries(1, kRows)}};
 }
 
 Json overview()
@@ -63,30 +52,56 @@ Json overview()
 
 Json gstInvoices()
 {
-    Json items = Json::array();
-    for (int i = 1; i <= 40; ++i)
-        items.push_back(Json{{"saleId", 100 + i}, {"billNo", "S-" + std::to_string(i)}, {"date", "2025-04-05T14:07:09"},
-                             {"partyName", "Ravi Traders"}, {"partyGst", "29AAACA1111A1Z5"}, {"partyAddress", "MG Road"},
-                             {"voucherType", "sale"}, {"voucherLabel", "Sale"}, {"bucketLabel", "B2B"}, {"quantity", 2.0},
-                             {"taxable", 1000.0}, {"cgstAmount", 90.0}, {"sgstAmount", 90.0}, {"igstAmount", 0.0},
-                             {"gstTotal", 180.0}, {"invoiceAmount", 1180.0}});
-    return Json{{"totalCount", 40}, {"hasMore", false}, {"totalTaxable", 40000.0}, {"totalCgst", 3600.0},
+    return Json{{"totalCount", kRows}, {"hasMore", false}, {"totalTaxable", 40000.0}, {"totalCgst", 3600.0},
                 {"totalSgst", 3600.0}, {"totalIgst", 0.0}, {"totalGst", 7200.0}, {"totalInvoiceAmount", 47200.0},
-                {"buckets", Json::array()}, {"hsnItems", Json::array()}, {"items", items}};
+                {"buckets", Json::array()}, {"hsnItems", Json::array()}, {"items", reportfixtures::gst::invoices(kRows)}};
+}
+
+Json profitBills()
+{
+    Json items = Json::array();
+    for (int i = 0; i < kRows; ++i)
+        items.push_back(reportfixtures::profit::billRow());
+    return Json{{"items", items}, {"totalSales", 60000.0}, {"totalCost", 48000.0}, {"totalProfit", 11580.0},
+                {"totalLoss", 0.0}, {"parties", Json::array()}};
+}
+
+Json stockSummary()
+{
+    Json items = Json::array();
+    for (int i = 1; i <= kRows; ++i)
+        items.push_back(reportfixtures::stock::item(i, "Item " + std::to_string(i)));
+    return Json{{"items", items}, {"totalItems", kRows}, {"totalStockQty", 400.0}, {"totalPurchaseValue", 16000.0},
+                {"totalSaleValue", 20000.0}, {"lowStockItems", 0}, {"outOfStockItems", 0}, {"groups", Json::array()}};
+}
+
+Json productLookups()
+{
+    return Json{{"units", Json::array()}, {"subUnits", Json::array()}, {"groups", Json::array()},
+                {"branches", Json::array()}, {"stockTrackingTypes", Json::array()}};
+}
+
+Json paymentReport()
+{
+    Json items = Json::array();
+    for (int i = 1; i <= kRows; ++i)
+        items.push_back(reportfixtures::payments::reportItem(i, "Ravi Traders", "receipt", 500.0, 500.0));
+    return Json{{"items", items}, {"totalReceipt", 20000.0}, {"totalRefund", 0.0}, {"totalPayment", 0.0},
+                {"totalCount", kRows}, {"hasMore", false}};
 }
 
 // A screen under test: the widget, its list and its scrolling page, once its rows are in.
 struct Opened
 {
     std::unique_ptr<QWidget> screen;
-    ReportListView *list = nullptr;
+    QAbstractItemView *list = nullptr;
     ReportScrollPage *page = nullptr;
 };
 
 using Opener = std::function<Opened(FakePosServer &, FakePlatform &, MemoryPreferenceStore &)>;
 
 // Rows whose whole height is inside the list's viewport.
-int wholeRowsInSight(const ReportListView *list)
+int wholeRowsInSight(const QAbstractItemView *list)
 {
     const QRect viewport = list->viewport()->rect();
     int count = 0;
@@ -106,6 +121,7 @@ class TestReportScreenful : public QObject
     Q_OBJECT
 
 private slots:
+    // One row per screen: how to open it with 40 rows, and how many must be in sight.
     void screenfulAt1366x768_data()
     {
         QTest::addColumn<Opener>("open");
@@ -133,6 +149,30 @@ private slots:
                                                [] { return kNow; }, &store);
             return Opened{std::unique_ptr<QWidget>(screen), screen->invoiceList(), screen->page()};
         }) << 6;
+        QTest::newRow("bill-wise profit and loss") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+            server.onJson("GET", QStringLiteral("/api/pos/profit-loss/bill-wise"), profitBills());
+            auto *screen = new ProfitLossReportScreen(PosApi(server.baseUrl()), books(), ProfitLossReportMode::bill,
+                                                      fakes.platform(), [] { return kNow; });
+            return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
+        }) << 6;
+        QTest::newRow("stock summary") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+            server.onJson("GET", QStringLiteral("/api/pos/stock/summary"), stockSummary());
+            auto *screen = new StockSummaryScreen(PosApi(server.baseUrl()), books(), fakes.platform());
+            return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
+        }) << 6;
+        QTest::newRow("products") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+            server.onJson("GET", QStringLiteral("/api/pos/stock-items/lookups"), productLookups());
+            server.onJson("GET", QStringLiteral("/api/pos/stock-items"), reportfixtures::products::page(1, kRows, kRows, false));
+            auto *screen = new StockItemScreen(PosApi(server.baseUrl()), books(), fakes.urlLauncher);
+            // The width picks the table or the cards.
+            screen->resize(BrookQValeApp::fittedSize(std::nullopt, kLaptop));
+            return Opened{std::unique_ptr<QWidget>(screen), screen->activeList(), screen->page()};
+        }) << 12;
+        QTest::newRow("payment report") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+            server.onJson("GET", QStringLiteral("/api/pos/payments/report"), paymentReport());
+            auto *screen = new FinanceReportScreen(PosApi(server.baseUrl()), books(), fakes.platform(), kNow);
+            return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
+        }) << 6;
     }
     void screenfulAt1366x768()
     {
@@ -143,10 +183,10 @@ private slots:
         MemoryPreferenceStore store;
         Opened o = open(server, fakes, store);
         // The window as it opens on a 1366 x 768 screen with a 40-pixel task bar.
-        o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, QRect(0, 0, 1366, 728)));
+        o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, kLaptop));
         o.screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
-        QTRY_COMPARE(o.list->model()->rowCount(), 40);
+        QTRY_COMPARE(o.list->model()->rowCount(), kRows);
         QTRY_VERIFY(o.list->isVisible());
 
         // The wheel over the list first scrolls the header away.

@@ -14,6 +14,7 @@
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/text_field.h"
+#include "report_fixtures.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -28,31 +29,12 @@
 
 namespace {
 
+using reportfixtures::sale::voucher;
+using reportfixtures::sale::vouchers;
+
 const QString kReport = QStringLiteral("/api/pos/sales/report");
 // 17 April 2025, mid-morning: "This Month" runs from 1 April to 17 April.
 const QDateTime kNow(QDate(2025, 4, 17), QTime(10, 30));
-
-Json voucher(qint64 id, const QString &billNo, const QString &kind = QStringLiteral("sale"), double balance = 0,
-             const QString &party = QStringLiteral("Ravi Traders"))
-{
-    return Json{{"saleId", id},
-                {"billNo", billNo.toStdString()},
-                {"date", "2025-04-16T14:07:09"},
-                {"customerName", party.toStdString()},
-                {"taxable", 1000.0},
-                {"gstTotal", 180.0},
-                {"amount", 1180.0},
-                {"balance", balance},
-                {"voucherType", kind.toStdString()}};
-}
-
-Json vouchers(int count, const QString &prefix = QStringLiteral("S-"), int first = 1)
-{
-    Json items = Json::array();
-    for (int i = first; i < first + count; ++i)
-        items.push_back(voucher(100 + i, prefix + QString::number(i)));
-    return items;
-}
 
 Json page(const Json &items, bool hasMore, qint64 totalCount, const Json &parties = Json::array(),
           double totalSale = 59000.0)

@@ -13,6 +13,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
+#include "report_fixtures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -34,6 +35,9 @@
 // The product list, the product form and label printing: what each sends to the server, what the
 // screen shows for each reply, and the address the label page opens at.
 namespace {
+
+using reportfixtures::products::item;
+using reportfixtures::products::page;
 
 const QString lookupsPath = QStringLiteral("/api/pos/stock-items/lookups");
 const QString itemsPath = QStringLiteral("/api/pos/stock-items");
@@ -57,24 +61,6 @@ Json lookups(bool withGroups = true)
                                       : Json::array()},
                 {"branches", Json::array({Json{{"id", 1}, {"name", "Head Office"}}, Json{{"id", 2}, {"name", "Main Road"}}})},
                 {"stockTrackingTypes", Json::array({"None", "Batch"})}};
-}
-
-Json item(qint64 id, const std::string &name, const std::string &status = "In Stock", double stock = 12)
-{
-    return Json{{"id", id},         {"name", name},       {"barcode", "89012345" + std::to_string(id)},
-                {"unitId", 1},      {"unit", "Nos"},      {"groupId", 2},
-                {"group", "Grocery"}, {"hsn", "0902"},    {"gstRate", 5.0},
-                {"saleRate", 120.5}, {"purchaseRate", 90.0}, {"openingStock", 0.0},
-                {"currentStock", stock}, {"stockStatus", status}, {"isActive", true}};
-}
-
-// Rows first..first+count-1, named "Item <id>".
-Json page(qint64 first, int count, qint64 total, bool hasMore)
-{
-    Json rows = Json::array();
-    for (int i = 0; i < count; ++i)
-        rows.push_back(item(first + i, "Item " + std::to_string(first + i)));
-    return Json{{"items", rows}, {"totalCount", total}, {"hasMore", hasMore}};
 }
 
 QString queryValue(const StubRequest &r, const QString &key)

@@ -14,6 +14,7 @@
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/snack_bar.h"
+#include "report_fixtures.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -26,18 +27,10 @@
 
 namespace {
 
+using reportfixtures::stock::item;
+
 const QString kSummary = QStringLiteral("/api/pos/stock/summary");
 const QString kItem = QStringLiteral("/api/pos/stock/items/42");
-
-Json item(qint64 id, const std::string &name, const std::string &category = "Grocery",
-          const std::string &status = "In Stock", double current = 10)
-{
-    return Json{{"itemId", id},          {"itemName", name},     {"sku", "SKU-" + std::to_string(id)},
-                {"barcode", "890100"},   {"category", category}, {"unit", "Pcs"},
-                {"openingStock", 5.0},   {"purchaseQty", 5.0},   {"currentStock", current},
-                {"purchaseCost", 40.0},  {"saleRate", 50.0},     {"purchaseValue", current * 40},
-                {"saleValue", current * 50}, {"profitMargin", 20.0}, {"stockStatus", status}};
-}
 
 Json groups()
 {

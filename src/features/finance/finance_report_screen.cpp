@@ -243,8 +243,9 @@ void FinanceReportScreen::buildBody()
     m_listStack->addWidget(m_list);
     m_listStack->addWidget(m_empty);
     rowsColumn->addWidget(m_listStack, 1);
-    m_scaffold->setBody(financeCard(rows, QMargins(16, 16, 16, 16)), m_list);
-    m_scaffold->setBodyMargins(QMargins(16, 0, 16, 16));
+    // Thin top and bottom edges: with the header gone, six vouchers fit a 768-pixel screen.
+    m_scaffold->setBody(financeCard(rows, QMargins(16, 4, 16, 4)), m_list);
+    m_scaffold->setBodyMargins(QMargins(16, 0, 16, 8));
 
     connect(m_search, &QLineEdit::returnPressed, this, [this] { reload(); });
     connect(m_fromButton, &QPushButton::clicked, this, [this] { pickDate(true); });

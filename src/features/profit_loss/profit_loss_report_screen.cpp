@@ -73,6 +73,29 @@ protected:
         const int mx = g.icon.right() + 11;
         g.title = QRect(mx, y, qMax(40, g.amount.left() - 8 - mx), 20);
         g.subtitle = QRect(mx, y + 20, qMax(40, g.pill.left() - 8 - mx), 32);
+
+        // A wide card keeps the detail boxes in the band beside the title, so that a screenful
+        // holds six cards.
+        static const QFontMetrics titleM(ReportPaint::font(14, true)), bodyM(ReportPaint::font(12, false));
+        int textWidth = titleM.horizontalAdvance(r.title);
+        for (const QString &line : r.subtitle.split(QLatin1Char('\n')))
+            textWidth = qMax(textWidth, bodyM.horizontalAdvance(line));
+        textWidth += 4;
+        int boxesWidth = -6;
+        for (const auto &[label, value] : r.details)
+            boxesWidth += 16 + qMax(labelM.horizontalAdvance(label), valueM.horizontalAdvance(value)) + 6;
+        if (mx + textWidth + 16 + boxesWidth <= qMin(g.amount.left(), g.pill.left()) - 12) {
+            g.title.setWidth(textWidth);
+            g.subtitle.setWidth(textWidth);
+            int x = mx + textWidth + 16;
+            for (const auto &[label, value] : r.details) {
+                const int w = 16 + qMax(labelM.horizontalAdvance(label), valueM.horizontalAdvance(value));
+                g.boxes << QRect(x, y + 8, w, 36);
+                x += w + 6;
+            }
+            g.bottom = y + 52 + 12;
+            return g;
+        }
         y += 56;
         int x = left;
         for (const auto &[label, value] : r.details) {

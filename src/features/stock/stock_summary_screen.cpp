@@ -29,7 +29,10 @@
 
 namespace {
 
-constexpr int kPad = 14;
+// Tight enough for six cards under the app bar of a 768-pixel screen once the header is gone.
+constexpr int kPad = 10;
+constexpr int kNameGap = 6;
+constexpr int kBadgeGap = 4;
 constexpr int kBadgeHeight = 24;
 const QColor kInk(0x0F, 0x17, 0x2A);
 const QColor kMuted(0x6B, 0x72, 0x80);
@@ -201,7 +204,7 @@ int StockItemDelegate::rowHeight(const StockSummaryItem &item, int width) const
 {
     const QFontMetrics nm(m_name);
     const int lines = stock::linesNeeded(nm, item.itemName, width - 2 * kPad - 28, 2);
-    return kPad + (lines - 1) * nm.lineSpacing() + nm.height() + 8 + kBadgeHeight + 6 + QFontMetrics(m_small).height()
+    return kPad + (lines - 1) * nm.lineSpacing() + nm.height() + kNameGap + kBadgeHeight + kBadgeGap + QFontMetrics(m_small).height()
         + kPad;
 }
 
@@ -216,7 +219,7 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
     p->setPen(kInk);
     const int nameHeight = stock::paintLines(p, QRect(inner.left(), y, inner.width() - 28, 1000), item.itemName, 2);
     p->drawPixmap(inner.right() - 20, y, Icons::pixmap(QStringLiteral("chevron_right"), 20, kMuted));
-    y += nameHeight + 8;
+    y += nameHeight + kNameGap;
 
     const QString badge = StockItemCard::stockBadge(item);
     const QFontMetrics bm(m_smallBold);
@@ -236,7 +239,7 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
     p->setPen(kMuted);
     p->drawText(QRect(inner.left(), y, categoryWidth, kBadgeHeight), Qt::AlignLeft | Qt::AlignVCenter,
                 sm.elidedText(StockItemCard::categoryText(item), Qt::ElideRight, categoryWidth));
-    y += kBadgeHeight + 6;
+    y += kBadgeHeight + kBadgeGap;
 
     // Whole pixels round the text's width down: with that width exactly, a status with room
     // ("Negative Stock") was cut.

@@ -64,7 +64,9 @@ public:
 
     static QRect editRect(const QRect &cell);
     static QRect deleteRect(const QRect &cell);
-    static constexpr int rowHeight = 54;
+    // The tallest cell (the copies stepper, the icon buttons) is 32 pixels: twelve rows fit under
+    // the app bar and the column heads of a 768-pixel screen once the header has scrolled away.
+    static constexpr int rowHeight = 40;
 };
 
 // One card per product for narrow windows, drawn in the report kit's list: thumbnail, name, the
