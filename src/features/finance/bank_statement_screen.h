@@ -6,6 +6,7 @@
 #include "features/finance/bank_statement_state.h"
 #include "features/finance/book_alert_card.h"
 #include "shared/reports/report_exporter.h"
+#include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/finance/book_data.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -8,18 +10,6 @@
 
 class FlowLayout;
 class QLabel;
-
-// One smart alert of a finance book: an icon name of the app's icon font, a title, a message and
-// the colour that carries its meaning.
-struct BookAlert
-{
-    QString icon;
-    QString title;
-    QString message;
-    QColor color;
-
-    bool operator==(const BookAlert &) const = default;
-};
 
 // Shows one BookAlert: icon and heavy title in the alert's colour, the message in grey below, on
 // a panel tinted with the colour (8 % fill, 24 % border), 240 to 360 logical pixels wide. Its

@@ -5,6 +5,7 @@
 #include "core/platform/platform.h"
 #include "features/finance/expense_income_state.h"
 #include "shared/reports/report_exporter.h"
+#include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>
 #include <QWidget>

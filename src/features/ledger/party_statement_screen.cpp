@@ -16,6 +16,7 @@
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/finance_movement_card.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
