@@ -89,6 +89,8 @@ void ReportScrollPage::place()
     if (m_header) {
         const int forWidth = m_header->hasHeightForWidth() ? m_header->heightForWidth(w) : -1;
         headerHeight = forWidth > 0 ? forWidth : m_header->sizeHint().height();
+        // The height the header will really get, also for one with a fixed height and no layout.
+        headerHeight = qBound(m_header->minimumHeight(), headerHeight, m_header->maximumHeight());
         m_header->setGeometry(0, -m_offset, w, headerHeight);
     }
     m_offset = qBound(0, m_offset, headerHeight);

@@ -1,0 +1,173 @@
+#include "core/reports/report_list_model.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/reports/report_scaffold.h"
+#include "shared/reports/report_scroll_page.h"
+#include "shared/reports/report_state_stack.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/error_view.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+class FiftyPixelRows : public ReportRowDelegate<int>
+{
+public:
+    using ReportRowDelegate::ReportRowDelegate;
+
+protected:
+    int rowHeight(const int &, int) const override { return 50; }
+    void paintRow(QPainter *p, const QRect &rect, const int &row, const ReportRowState &) const override
+    {
+        p->drawText(rect, QString::number(row));
+    }
+};
+
+// A report screen of 40 rows under a 200-pixel header with a button in it, and a tab bar.
+struct Screen
+{
+    ReportListModel<int> model{[](const int &n) { return QStringLiteral("Row %1").arg(n); }};
+    ReportScaffold scaffold{new QLabel(QStringLiteral("Loading"))};
+    QWidget *header = new QWidget;
+    QPushButton *headerButton = new QPushButton(QStringLiteral("Period"), header);
+    QTabBar *tabs = new QTabBar;
+    ReportListView *list = new ReportListView;
+    QLabel *empty = new QLabel(QStringLiteral("Nothing here"));
+
+    Screen()
+    {
+        scaffold.setAppBar(new AppBar(QStringLiteral("Report")));
+        header->setFixedHeight(200);
+        scaffold.setHeader(header);
+        tabs->addTab(QStringLiteral("One"));
+        tabs->addTab(QStringLiteral("Two"));
+        scaffold.setTabBar(tabs);
+        list->setRowModel(&model, new FiftyPixelRows(list));
+        scaffold.setList(list);
+        scaffold.setEmptyView(empty);
+        QList<int> rows;
+        for (int i = 0; i < 40; ++i)
+            rows << i;
+        model.append(rows);
+        scaffold.showState(false, std::nullopt);
+        scaffold.resize(400, 600);
+        scaffold.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scaffold));
+    }
+    ReportScrollPage *page() const { return scaffold.page(); }
+    QScrollBar *bar() const { return list->verticalScrollBar(); }
+    int topInPage(const QWidget *w) const { return w->mapTo(page(), QPoint(0, 0)).y(); }
+
+    void wheel(int notches)
+    {
+        const QPoint at = list->viewport()->rect().center();
+        QWheelEvent e(at, list->viewport()->mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list->viewport(), &e);
+    }
+    void scrollHeaderAway()
+    {
+        for (int i = 0; i < 20 && page()->headerOffset() < page()->maxHeaderOffset(); ++i)
+            wheel(-1);
+    }
+};
+
+} // namespace
+
+class TestReportScaffold : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The wheel over the list takes the header away first; the tab bar then stays at the top of
+    // the page above the list, and the list has the rest of the page.
+    void headerScrollsAwayTabBarStays()
+    {
+        Screen s;
+        QCOMPARE(s.page()->maxHeaderOffset(), 200);
+        QCOMPARE(s.topInPage(s.tabs), 200);
+        QCOMPARE(s.topInPage(s.list), 200 + s.tabs->height());
+
+        s.scrollHeaderAway();
+        QCOMPARE(s.page()->headerOffset(), 200);
+        QVERIFY(s.header->geometry().bottom() < 0);
+        QCOMPARE(s.topInPage(s.tabs), 0);
+        QVERIFY(s.tabs->isVisible());
+        QCOMPARE(s.bar()->value(), 0);   // the list itself has not moved yet
+        QCOMPARE(s.list->height(), s.page()->height() - s.tabs->height());
+
+        // Further notches scroll the list; the tab bar does not move.
+        s.wheel(-2);
+        QVERIFY(s.bar()->value() > 0);
+        QCOMPARE(s.topInPage(s.tabs), 0);
+
+        // No rows: the empty view takes the list's place under the pinned tab bar.
+        s.scaffold.setEmpty(true);
+        QVERIFY(s.empty->isVisible());
+        QVERIFY(!s.list->isVisible());
+        QCOMPARE(s.topInPage(s.tabs), 0);
+        s.scaffold.setEmpty(false);
+        QVERIFY(s.list->isVisible());
+    }
+
+    void everyWayToReload_data()
+    {
+        QTest::addColumn<std::function<void(Screen &)>>("ask");
+        QTest::newRow("F5 with a header control focused") << std::function<void(Screen &)>([](Screen &s) {
+            s.headerButton->setFocus();
+            QTest::keyClick(s.headerButton, Qt::Key_F5);
+        });
+        QTest::newRow("F5 on the list") << std::function<void(Screen &)>([](Screen &s) {
+            s.list->setFocus();
+            QTest::keyClick(s.list, Qt::Key_F5);
+        });
+        QTest::newRow("Retry after a failed load") << std::function<void(Screen &)>([](Screen &s) {
+            QVERIFY(!s.scaffold.showState(false, QStringLiteral("The server did not answer")));
+            ErrorView *error = s.scaffold.stateStack()->errorView();
+            QTRY_VERIFY(error->isVisible());
+            QCOMPARE(error->text(), QStringLiteral("The server did not answer"));
+            QCOMPARE(error->retryButton()->text(), QStringLiteral("Retry"));
+            QTest::mouseClick(error->retryButton(), Qt::LeftButton);
+        });
+        QTest::newRow("list pulled past its top") << std::function<void(Screen &)>([](Screen &s) {
+            s.wheel(1);
+            s.wheel(1);
+        });
+    }
+    void everyWayToReload()
+    {
+        QFETCH(std::function<void(Screen &)>, ask);
+        Screen s;
+        QApplication::setActiveWindow(&s.scaffold);
+        QVERIFY(QTest::qWaitForWindowActive(&s.scaffold));
+        QSignalSpy reload(&s.scaffold, &ReportScaffold::reloadRequested);
+        ask(s);
+        QCOMPARE(reload.size(), 1);
+    }
+
+    // A reload the rows' model announces shows the header again with the list at its top, before
+    // its first page arrives.
+    void reloadStartsAtTheTop()
+    {
+        Screen s;
+        s.scrollHeaderAway();
+        s.bar()->setValue(s.bar()->maximum());
+        QCOMPARE(s.page()->headerOffset(), 200);
+
+        s.model.announceReload();
+        QCOMPARE(s.page()->headerOffset(), 0);
+        QCOMPARE(s.bar()->value(), 0);
+        QCOMPARE(s.topInPage(s.tabs), 200);
+    }
+};
+
+QTEST_MAIN(TestReportScaffold)
+#include "tst_report_scaffold.moc"
