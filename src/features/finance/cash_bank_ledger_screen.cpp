@@ -11,6 +11,7 @@
 #include "features/finance/cash_bank_book_state.h"
 #include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/button_style.h"
@@ -267,17 +268,22 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
-    auto *headerBox = new QHBoxLayout;
-    headerBox->setContentsMargins(12, 0, 12, 0);
+    // The title card scrolls away over the rows, which stay one list.
+    auto *headerHost = new QWidget(m_content);
+    auto *headerBox = new QHBoxLayout(headerHost);
+    headerBox->setContentsMargins(12, 0, 12, 8);
     headerBox->addWidget(header);
-    content->addLayout(headerBox);
 
+    auto *rowsHost = new QWidget(m_content);
+    auto *rowsCol = new QVBoxLayout(rowsHost);
+    rowsCol->setContentsMargins(0, 0, 0, 0);
+    rowsCol->setSpacing(0);
     m_tableHeader = newBookTableHeader(m_state->visibleModel(), cashBankBookColumns(),
-                                       QStringLiteral("ledgerTableHeader"), m_content);
-    content->addWidget(m_tableHeader);
+                                       QStringLiteral("ledgerTableHeader"), rowsHost);
+    rowsCol->addWidget(m_tableHeader);
 
     m_rowsStack = new QStackedLayout;
-    m_list = new ReportListView(m_content);
+    m_list = new ReportListView(rowsHost);
     m_list->setObjectName(QStringLiteral("ledgerRows"));
     m_list->setAccessibleName(tr("Ledger rows"));
     m_delegate = new CashBankLedgerDelegate(m_list);
@@ -287,11 +293,16 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
-    m_empty = new BookStateView(tr("No ledger rows found"), true, m_content);
+    m_empty = new BookStateView(tr("No ledger rows found"), true, rowsHost);
     connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
     m_rowsStack->addWidget(m_list);
     m_rowsStack->addWidget(m_empty);
-    content->addLayout(m_rowsStack, 1);
+    rowsCol->addLayout(m_rowsStack, 1);
+    m_page = new ReportScrollPage(m_content);
+    m_page->setHeader(headerHost);
+    m_page->setBody(rowsHost, m_list);
+    content->addWidget(m_page, 1);
+    connect(m_list, &ReportListView::restarted, m_page, &ReportScrollPage::scrollToTop);
 
     m_body->addWidget(m_loading);
     m_body->addWidget(m_error);

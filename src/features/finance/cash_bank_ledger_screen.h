@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class QStackedLayout;
 class QToolButton;
+class ReportScrollPage;
 
 using CashBankLedgerModel = ReportRowFilter<CashBankBookRow>;
 
@@ -120,6 +121,7 @@ public:
 
     CashBankLedgerState *state() const { return m_state; }
     ReportListView *list() const { return m_list; }
+    ReportScrollPage *page() const { return m_page; }
     bool showsTable() const;
     QWidget *shownBody() const;
     QLabel *subtitleLabel() const { return m_subtitle; }
@@ -152,6 +154,7 @@ private:
     QWidget *m_tableHeader = nullptr;
     QStackedLayout *m_rowsStack = nullptr;
     ReportListView *m_list = nullptr;
+    ReportScrollPage *m_page = nullptr;
     CashBankLedgerDelegate *m_delegate = nullptr;
     BookStateView *m_empty = nullptr;
 };
