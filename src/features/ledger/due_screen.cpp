@@ -14,6 +14,7 @@
 #include "shared/reports/refresh_bar.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_paint.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
@@ -104,7 +105,7 @@ RowGeometry measureDue(const DueSummaryItem &r, int width, const QFont &base)
     g.wide = width >= kWideRow;
     g.textX = kPad + kBadge + 12;
     g.leftWidth = qMax(60, g.wide ? width - g.textX - kPad - kRightColumn - 12 : width - g.textX - kPad);
-    g.name = wrapLines(r.partyName.isEmpty() ? QStringLiteral("-") : r.partyName, f.name, g.leftWidth, 2);
+    g.name = ReportPaint::wrapLines(r.partyName.isEmpty() ? QStringLiteral("-") : r.partyName, f.name, g.leftWidth, 2);
     g.pillsHeight = PillLayout::height(pillsOf(r), base, g.leftWidth);
     const int nameH = QFontMetrics(f.name).height();
     const int tinyH = QFontMetrics(f.tiny).height();
