@@ -192,11 +192,8 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_rowsStack->addWidget(m_list);
     m_rowsStack->addWidget(m_empty);
     rowsCol->addLayout(m_rowsStack, 1);
-    m_page = new ReportScrollPage(m_content);
-    m_page->setHeader(page);
-    m_page->setBody(rowsHost, m_list);
+    m_page = newBookScrollPage(page, rowsHost, m_list, m_content);
     content->addWidget(m_page, 1);
-    connect(m_list, &ReportListView::restarted, m_page, &ReportScrollPage::scrollToTop);
 
     m_body->addWidget(m_loading);
     m_body->addWidget(m_error);
