@@ -5,7 +5,7 @@
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_period.h"
 #include "core/reports/report_text.h"
-#include "core/reports/request_generation.h"
+#include "core/reports/paged_report.h"
 #include "core/utils/csv_writer.h"
 
 #include "fake_pos_server.h"
@@ -609,15 +609,23 @@ private slots:
 
     void requestGeneration()
     {
-        RequestGeneration generation;
-        const auto first = generation.next();
-        const auto furtherPage = generation.current();
-        QVERIFY(generation.isCurrent(first));
-        QVERIFY(generation.isCurrent(furtherPage));
-        const auto reload = generation.next();
-        QVERIFY(!generation.isCurrent(first));
-        QVERIFY(!generation.isCurrent(furtherPage));   // a page of the old load is dropped
-        QVERIFY(generation.isCurrent(reload));
+        struct Reply
+        {
+            QList<int> items;
+            bool hasMore = false;
+        };
+        PagedReport<int, Reply, int> report([](const int &, qint64) -> QCoro::Task<Reply> { co_return Reply{}; },
+                                            &Reply::items, PagedRules::replyFlag<Reply>(), {});
+        const auto first = report.beginReload(1);
+        const auto furtherPage = report.currentTicket();
+        QVERIFY(report.isCurrent(first));
+        QVERIFY(report.isCurrent(furtherPage));
+        const auto reload = report.beginReload(2);
+        QVERIFY(!report.isCurrent(first));
+        QVERIFY(!report.isCurrent(furtherPage));   // a page of the old load is dropped
+        QVERIFY(report.isCurrent(reload));
+        QVERIFY(!report.applyFirstPage(first, Reply{{7}, true}));
+        QCOMPARE(report.rows().size(), 0);
     }
 };
 

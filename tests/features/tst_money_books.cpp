@@ -844,6 +844,25 @@ private slots:
         QCOMPARE(e.server.countTo(kStatement), asked);
     }
 
+    void statementFurtherPagesStayOnTheAccountThePageOneReplyChose()
+    {
+        // No bank picked: the server answers page 1 for its default account (2); page 2 and the
+        // export must list that account, not whichever the server would default to next.
+        Statement t(statement(120, statementRows(50), true));
+        t.open(700);
+        QVERIFY(!t.server.requestsTo(kStatement)[0].query.contains(QStringLiteral("bankId=")));
+        QCOMPARE(t.state()->bankId(), std::optional<qint64>(2));
+        t.state()->loadMore();
+        t.settle();
+        QCOMPARE(param(t.server.requestsTo(kStatement)[1], QStringLiteral("page")), QStringLiteral("2"));
+        QCOMPARE(param(t.server.requestsTo(kStatement)[1], QStringLiteral("bankId")), QStringLiteral("2"));
+        const std::optional<BankStatementExport> what = t.state()->beginExport();
+        QVERIFY(what);
+        QCOMPARE(what->query.bankId, std::optional<qint64>(2));
+        QCOMPARE(what->loaded.size(), 100);
+        t.state()->endExport();
+    }
+
     void statementAlerts_data()
     {
         QTest::addColumn<double>("closing");

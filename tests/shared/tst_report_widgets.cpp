@@ -3,6 +3,7 @@
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_paint.h"
 #include "shared/reports/report_row_filter.h"
 #include "shared/reports/report_table_header.h"
 #include "shared/reports/report_sheet.h"
@@ -537,6 +538,43 @@ private slots:
         QCOMPARE(chip.accessibleName(), QStringLiteral("Paid Bills"));
         QCOMPARE(chip.accessibleDescription(), QStringLiteral("filter"));
         QVERIFY(chip.sizeHint().width() > QFontMetrics(chip.font()).horizontalAdvance(QStringLiteral("Paid")));
+    }
+    void wrapLinesKeepsToItsLinesAndCutsTheLast_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("cut");   // the last line ends with an ellipsis
+
+        const QString longText = QStringLiteral("Paid in cash at the counter for the March bills of the north branch");
+        QTest::newRow("empty") << QString() << 200 << 2 << 0 << false;
+        QTest::newRow("no width") << longText << 0 << 2 << 0 << false;
+        QTest::newRow("fits") << QStringLiteral("Rent") << 200 << 2 << 1 << false;
+        QTest::newRow("two of many") << longText << 120 << 2 << 2 << true;
+        QTest::newRow("one of many") << longText << 120 << 1 << 1 << true;
+        QTest::newRow("all it needs") << longText << 120 << 20 << -1 << false;
+    }
+    void wrapLinesKeepsToItsLinesAndCutsTheLast()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(int, maxLines);
+        QFETCH(int, lines);
+        QFETCH(bool, cut);
+        QFont font;
+        font.setPixelSize(12);
+        const QStringList wrapped = ReportPaint::wrapLines(text, font, width, maxLines);
+        if (lines >= 0)
+            QCOMPARE(wrapped.size(), lines);
+        else
+            QVERIFY(wrapped.size() > 2 && wrapped.size() < maxLines);
+        for (const QString &line : wrapped)
+            QVERIFY(QFontMetrics(font).horizontalAdvance(line) <= width);
+        if (!wrapped.isEmpty())
+            QCOMPARE(wrapped.last().endsWith(QChar(0x2026)), cut);
+        if (!cut && !wrapped.isEmpty())
+            QCOMPARE(wrapped.join(QLatin1Char(' ')), text);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "core/reports/export_run.h"
 #include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
@@ -116,12 +117,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(6);
-    // The header, filters and alerts scroll on their own above the painted, paged rows.
-    auto *topScroll = new QScrollArea(m_content);
-    topScroll->setObjectName(QStringLiteral("statementTop"));
-    topScroll->setFrameShape(QFrame::NoFrame);
-    topScroll->setWidgetResizable(true);
-    topScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The header, filters and alerts scroll away over the painted, paged rows.
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("statementPage"));
     page->setStyleSheet(QStringLiteral("QWidget#statementPage { background: #F4F7FB; }"));
@@ -171,16 +167,17 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_alerts = new FlowLayout(m_alertsHost, 10, 10);
     m_alerts->setContentsMargins(0, 0, 0, 0);
     pcol->addWidget(m_alertsHost);
-    pcol->addStretch(1);
-    topScroll->setWidget(page);
-    content->addWidget(topScroll, 3);
 
+    auto *rowsHost = new QWidget(m_content);
+    auto *rowsCol = new QVBoxLayout(rowsHost);
+    rowsCol->setContentsMargins(0, 0, 0, 0);
+    rowsCol->setSpacing(0);
     m_tableHeader = newBookTableHeader(m_state->visibleModel(), bankStatementColumns(),
-                                       QStringLiteral("statementTableHeader"), m_content);
-    content->addWidget(m_tableHeader);
+                                       QStringLiteral("statementTableHeader"), rowsHost);
+    rowsCol->addWidget(m_tableHeader);
 
     m_rowsStack = new QStackedLayout;
-    m_list = new ReportListView(m_content);
+    m_list = new ReportListView(rowsHost);
     m_list->setObjectName(QStringLiteral("statementRows"));
     m_list->setAccessibleName(tr("Statement rows"));
     m_delegate = new BankStatementDelegate(m_list);
@@ -190,11 +187,13 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
-    m_empty = new BookStateView(tr("No bank rows found"), true, m_content);
+    m_empty = new BookStateView(tr("No bank rows found"), true, rowsHost);
     connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
     m_rowsStack->addWidget(m_list);
     m_rowsStack->addWidget(m_empty);
-    content->addLayout(m_rowsStack, 4);
+    rowsCol->addLayout(m_rowsStack, 1);
+    m_page = newBookScrollPage(page, rowsHost, m_list, m_content);
+    content->addWidget(m_page, 1);
 
     m_body->addWidget(m_loading);
     m_body->addWidget(m_error);

@@ -6,6 +6,7 @@
 #include "features/finance/bank_statement_state.h"
 #include "features/finance/book_alert_card.h"
 #include "shared/reports/report_exporter.h"
+#include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -21,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QStackedLayout;
+class ReportScrollPage;
 
 // The screen at "/bank-statement": one bank account's movements over a period as the server
 // computes them (running balance, totals, the accounts to switch to), paged near the end of the
@@ -43,6 +45,7 @@ public:
     QComboBox *bankBox() const { return m_bankBox; }
     QComboBox *typeBox() const { return m_typeBox; }
     ReportListView *list() const { return m_list; }
+    ReportScrollPage *page() const { return m_page; }
     BookStateView *emptyView() const { return m_empty; }
     BookStateView *errorView() const { return m_error; }
     QWidget *shownBody() const;
@@ -87,6 +90,7 @@ private:
     QWidget *m_tableHeader = nullptr;
     QStackedLayout *m_rowsStack = nullptr;
     ReportListView *m_list = nullptr;
+    ReportScrollPage *m_page = nullptr;
     BankStatementDelegate *m_delegate = nullptr;
     BookStateView *m_empty = nullptr;
 };

@@ -52,10 +52,32 @@ BankStatementScreenState::BankStatementScreenState(PosApi api, Session session, 
       m_session(session),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
       m_saved(std::move(session), kReportName, store),
-      m_rows(new BankStatementModel(&BankStatementScreenState::accessibleText, this)),
-      m_visible(new BankStatementRows(m_rows, this))
+      m_report(new BankStatementReport(
+          [this](const BankStatementQuery &q, qint64 page) {
+              // Further pages stay on the account the server chose for page 1.
+              const std::optional<qint64> bank = page > 1 && m_report->firstReply() ? m_report->firstReply()->bankId
+                                                                                  : q.bankId;
+              return m_api.bankStatement(m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.search,
+                                         page, pageSize, bank);
+          },
+          &BankStatementResponse::items,
+          [](const BankStatementResponse &reply, const PagedReportBase::PageFacts &facts) {
+              // A further page without rows ends the paging: the total may count rows never listed.
+              return (reply.hasMore || facts.loadedRows < reply.totalCount) && (facts.page == 1 || facts.pageRows > 0);
+          },
+          &BankStatementScreenState::accessibleText, this)),
+      m_visible(new BankStatementRows(m_report->model(), this))
 {
-    m_rows->setColumns(bankStatementColumns());
+    m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->model()->setColumns(bankStatementColumns());
+    m_report->onPageApplied([this](const BankStatementResponse &reply, qint64 page) {
+        if (page == 1) {
+            m_bankId = reply.bankId;
+            rebuildVisible();
+        }
+    });
+    connect(m_report, &PagedReportBase::changed, this, &BankStatementScreenState::changed);
+    connect(m_report, &PagedReportBase::moreFailed, this, &BankStatementScreenState::pageFailed);
     const BookFilters start = BookFilters::startingAt(m_clock());
     m_from = start.from;
     m_to = start.to;
@@ -91,9 +113,12 @@ void BankStatementScreenState::saveFilters() const
     m_saved.save(f);
 }
 
-void BankStatementScreenState::recomputeHasMore()
+BankStatementQuery BankStatementScreenState::shownQuery() const
 {
-    m_paging.hasMore = m_response && (m_response->hasMore || m_rows->rowCount() < m_response->totalCount);
+    BankStatementQuery q = m_report->loadedQuery().value_or(currentQuery());
+    if (m_report->firstReply())
+        q.bankId = m_report->firstReply()->bankId;
+    return q;
 }
 
 void BankStatementScreenState::rebuildVisible()
@@ -106,61 +131,13 @@ void BankStatementScreenState::rebuildVisible()
 
 QCoro::Task<> BankStatementScreenState::load()
 {
-    QPointer<BankStatementScreenState> self(this);
-    const quint64 id = m_paging.beginLoad(m_response.has_value());
     saveFilters();
-    emit changed();
-    const BankStatementQuery q = currentQuery();
-    try {
-        BankStatementResponse reply = co_await m_api.bankStatement(
-            m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.search, 1, pageSize, q.bankId);
-        if (!self || !m_paging.isCurrent(id))
-            co_return;
-        m_rows->clear();
-        m_rows->append(reply.items);
-        m_bankId = reply.bankId;
-        m_shownQuery = q;
-        m_shownQuery.bankId = reply.bankId;
-        m_response = std::move(reply);
-        recomputeHasMore();
-        rebuildVisible();
-        m_paging.loaded();
-        emit changed();
-    } catch (const AppError &e) {
-        if (!self || !m_paging.isCurrent(id))
-            co_return;
-        m_paging.loadFailed(e.text());
-        emit changed();
-    }
+    co_await m_report->reload(currentQuery());
 }
 
 QCoro::Task<> BankStatementScreenState::loadMore()
 {
-    if (!canLoadMore())
-        co_return;
-    QPointer<BankStatementScreenState> self(this);
-    const quint64 id = m_paging.requestId;
-    const qint64 next = m_paging.beginMore();
-    emit changed();
-    const BankStatementQuery q = m_shownQuery;
-    try {
-        BankStatementResponse reply = co_await m_api.bankStatement(
-            m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.search, next, pageSize, q.bankId);
-        if (!self || !m_paging.isCurrent(id))
-            co_return;
-        const bool empty = reply.items.isEmpty();
-        m_rows->append(reply.items);
-        m_response = std::move(reply);
-        recomputeHasMore();
-        m_paging.moreLoaded(next, empty);
-        emit changed();
-    } catch (const AppError &e) {
-        if (!self || !m_paging.isCurrent(id))
-            co_return;
-        m_paging.moreFailed();
-        emit changed();
-        emit pageFailed(e.text());
-    }
+    co_await m_report->loadMore();
 }
 
 void BankStatementScreenState::setDateRange(const QDateTime &from, const QDateTime &to)
@@ -214,7 +191,7 @@ QStringList BankStatementScreenState::entryTypesOf(const QList<BankStatementRow>
 
 QStringList BankStatementScreenState::entryTypes() const
 {
-    return entryTypesOf(m_rows->rows());
+    return entryTypesOf(rows());
 }
 
 bool BankStatementScreenState::matchesEntryType(const BankStatementRow &row, const QString &type)
@@ -224,8 +201,8 @@ bool BankStatementScreenState::matchesEntryType(const BankStatementRow &row, con
 
 QString BankStatementScreenState::title() const
 {
-    if (m_response) {
-        const QString t = titleOf(*m_response);
+    if (response()) {
+        const QString t = titleOf(*response());
         if (!t.isEmpty())
             return t;
     }
@@ -234,14 +211,15 @@ QString BankStatementScreenState::title() const
 
 QString BankStatementScreenState::heroLine() const
 {
-    if (!m_response)
+    if (!response())
         return {};
+    const BankStatementResponse &shown = *response();
     QStringList parts;
-    if (!m_response->accountNo.isEmpty())
-        parts << m_response->accountNo;
-    if (!m_response->branch.isEmpty())
-        parts << m_response->branch;
-    parts << QString::number(m_response->totalCount) + QStringLiteral(" rows");
+    if (!shown.accountNo.isEmpty())
+        parts << shown.accountNo;
+    if (!shown.branch.isEmpty())
+        parts << shown.branch;
+    parts << QString::number(shown.totalCount) + QStringLiteral(" rows");
     if (m_entryType != u"all")
         parts << m_entryType;
     return parts.join(QStringLiteral(" - "));
@@ -281,7 +259,7 @@ QList<BookAlert> BankStatementScreenState::alertsFor(const BankStatementResponse
 
 QList<BookAlert> BankStatementScreenState::alerts() const
 {
-    return m_response ? alertsFor(*m_response) : QList<BookAlert>{};
+    return response() ? alertsFor(*response()) : QList<BookAlert>{};
 }
 
 QString BankStatementScreenState::accessibleText(const BankStatementRow &r)
@@ -295,11 +273,12 @@ QString BankStatementScreenState::accessibleText(const BankStatementRow &r)
 
 std::optional<BankStatementExport> BankStatementScreenState::beginExport()
 {
-    if (m_exporting || !m_response)
+    if (m_exporting || !response())
         return std::nullopt;
     m_exporting = true;
     emit changed();
-    return BankStatementExport{m_shownQuery, m_entryType, *m_response, m_rows->rows(), m_session.companyName};
+    const BankStatementReport::Rows shown = m_report->exportRows();
+    return BankStatementExport{shownQuery(), m_entryType, *response(), shown.rows, m_session.companyName};
 }
 
 void BankStatementScreenState::endExport()

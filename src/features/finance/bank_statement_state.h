@@ -3,17 +3,16 @@
 #include "core/api/pos_api.h"
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
-#include "features/finance/book_alert_card.h"
-#include "features/finance/book_paging.h"
-#include "features/finance/books_filter_panel.h"
+#include "core/reports/paged_report.h"
+#include "features/finance/book_data.h"
 #include "features/finance/saved_book_filters.h"
-#include "shared/reports/report_list_view.h"
 #include "shared/reports/report_row_filter.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -31,6 +30,8 @@ struct BankStatementQuery
     std::optional<qint64> bankId;
     QString search;   // trimmed
 };
+
+using BankStatementReport = PagedReport<BankStatementQuery, BankStatementResponse, BankStatementRow>;
 
 // What one export writes: the shown reply, its query, the entry type narrowing the rows.
 struct BankStatementExport
@@ -62,7 +63,7 @@ public:
     QCoro::Task<> restoreFiltersAndLoad();
     QCoro::Task<> load();
     QCoro::Task<> loadMore();
-    bool canLoadMore() const { return m_paging.canLoadMore(); }
+    bool canLoadMore() const { return m_report->canLoadMore(); }
 
     void setDateRange(const QDateTime &from, const QDateTime &to);   // then load
     void setBankId(std::optional<qint64> bankId);                    // then load
@@ -76,16 +77,17 @@ public:
     QString entryType() const { return m_entryType; }
     QString searchText() const { return m_search.trimmed(); }
     QString periodText() const { return bookPeriodText(m_from.date(), m_to.date()); }
-    bool isLoading() const { return m_paging.loading; }
-    bool isRefreshing() const { return m_paging.refreshing; }
-    bool isLoadingMore() const { return m_paging.loadingMore; }
-    bool hasMore() const { return m_paging.hasMore; }
+    bool isLoading() const { return m_report->isLoading(); }
+    bool isRefreshing() const { return m_report->isRefreshing(); }
+    bool isLoadingMore() const { return m_report->isLoadingMore(); }
+    // A refresh answers for the rows it keeps on screen: nothing is paged on until it does.
+    bool hasMore() const { return m_report->hasMore() && !m_report->isRefreshing(); }
     bool isRestored() const { return m_restored; }
     bool isExporting() const { return m_exporting; }
-    qint64 page() const { return m_paging.page; }
-    const std::optional<QString> &error() const { return m_paging.error; }
-    const std::optional<BankStatementResponse> &response() const { return m_response; }
-    const QList<BankStatementRow> &rows() const { return m_rows->rows(); }
+    qint64 page() const { return std::max<qint64>(1, m_report->page()); }
+    const std::optional<QString> &error() const { return m_report->error(); }
+    const std::optional<BankStatementResponse> &response() const { return m_report->reply(); }
+    const QList<BankStatementRow> &rows() const { return m_report->rows(); }
     // The loaded rows of the picked entry type.
     BankStatementRows *visibleModel() const { return m_visible; }
     QDateTime now() const { return m_clock(); }
@@ -118,8 +120,9 @@ signals:
 
 private:
     BankStatementQuery currentQuery() const;
+    // The query of the rows on screen, with the account the server chose for it.
+    BankStatementQuery shownQuery() const;
     void saveFilters() const;
-    void recomputeHasMore();
     void rebuildVisible();
 
     PosApi m_api;
@@ -132,11 +135,8 @@ private:
     std::optional<qint64> m_bankId;
     QString m_entryType = QStringLiteral("all");
     QString m_search;
-    std::optional<BankStatementResponse> m_response;
-    BankStatementQuery m_shownQuery;
-    BankStatementModel *m_rows;   // every loaded row
+    BankStatementReport *m_report;   // every loaded row
     BankStatementRows *m_visible;
-    BookPaging m_paging;
     bool m_restored = false;
     bool m_exporting = false;
 };

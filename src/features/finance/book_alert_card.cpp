@@ -1,6 +1,8 @@
 #include "features/finance/book_alert_card.h"
 
 #include "core/base/app_error.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
@@ -39,6 +41,15 @@ QWidget *newBookLoadingView(const QString &objectName, QWidget *parent)
     auto *ringBox = new QVBoxLayout(view);
     ringBox->addWidget(new ProgressRing(36, QColor(0x19, 0xA7, 0xFF), view), 0, Qt::AlignCenter);
     return view;
+}
+
+ReportScrollPage *newBookScrollPage(QWidget *header, QWidget *rows, ReportListView *list, QWidget *parent)
+{
+    auto *page = new ReportScrollPage(parent);
+    page->setHeader(header);
+    page->setBody(rows, list);
+    QObject::connect(list, &ReportListView::restarted, page, &ReportScrollPage::scrollToTop);
+    return page;
 }
 
 QStringList bookAlertTitles(const QWidget *host)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/finance/book_data.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -8,18 +10,8 @@
 
 class FlowLayout;
 class QLabel;
-
-// One smart alert of a finance book: an icon name of the app's icon font, a title, a message and
-// the colour that carries its meaning.
-struct BookAlert
-{
-    QString icon;
-    QString title;
-    QString message;
-    QColor color;
-
-    bool operator==(const BookAlert &) const = default;
-};
+class ReportListView;
+class ReportScrollPage;
 
 // Shows one BookAlert: icon and heavy title in the alert's colour, the message in grey below, on
 // a panel tinted with the colour (8 % fill, 24 % border), 240 to 360 logical pixels wide. Its
@@ -45,6 +37,10 @@ QStringList bookAlertTitles(const QWidget *host);
 // The first-load view of the book screens: a blue 36-pixel progress ring centred on an empty
 // widget with the given object name.
 QWidget *newBookLoadingView(const QString &objectName, QWidget *parent);
+
+// The scrolling page of a book screen: header (hero, filters, alerts) scrolls away over rows,
+// the host of the book's list, which a reload puts back at the top with the header shown.
+ReportScrollPage *newBookScrollPage(QWidget *header, QWidget *rows, ReportListView *list, QWidget *parent);
 
 // The message view of the book screens (a failed load, an empty ledger): a grey book icon, the
 // message without its first "Exception: ", and a filled "Reload" button that emits reload().

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/finance/book_data.h"
+
 #include <QColor>
 #include <QCoroTask>
 #include <QDateTime>
@@ -17,28 +19,6 @@ class QPushButton;
 class QTimer;
 class StatusChip;
 
-// A chip of a book's filter bar or workspace status row.
-struct BookChip
-{
-    QString text;
-    QColor color = QColor(0x0B, 0x4F, 0x8A);
-    QString icon;
-
-    bool operator==(const BookChip &) const = default;
-};
-
-// The quick periods of the books' filter panels, in the order shown.
-enum class BookQuickDate { today, yesterday, thisMonth, lastMonth, last30Days };
-
-// The chip's label ("Today" ... "Last 30 days").
-QString bookQuickDateLabel(BookQuickDate quick);
-// The two moments a quick period stands for at `now` (the caller keeps their dates):
-// Today: now, now; Yesterday: now - 24 h twice; This month: the 1st, now; Last month: the first
-// and last day of the month before (December of last year in January); Last 30 days: now - 29
-// days, now.
-std::pair<QDateTime, QDateTime> bookQuickDateRange(BookQuickDate quick, const QDateTime &now);
-// "01 Dec 2026 - 13 Dec 2026"
-QString bookPeriodText(const QDate &from, const QDate &to);
 // The custom period picker of the book screens: any days from 1 Jan 2020 to a year after today,
 // starting at from..to, in the books' colours. The chosen first and last day at 00:00, or nothing
 // when cancelled. Nothing of the anchor is touched after the dialog closes.

@@ -4,7 +4,6 @@
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
-#include "features/finance/books_filter_panel.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -59,8 +58,22 @@ CashBankBookScreenState::CashBankBookScreenState(PosApi api, Session session, st
       m_session(session),
       m_entry(std::move(entry)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_saved(std::move(session), kReportName, store)
+      m_saved(std::move(session), kReportName, store),
+      m_report(new CashBankBookReport(
+          [this](const CashBankBookQuery &q, qint64 page) {
+              return m_api.cashBankBook(m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.scope, page,
+                                        kBookPageSize, q.search, q.bankId);
+          },
+          &CashBankBookResponse::items,
+          [](const CashBankBookResponse &, const PagedReportBase::PageFacts &) { return false; },
+          {}, this))
 {
+    m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->onPageApplied([this](const CashBankBookResponse &reply, qint64) {
+        m_bankId = reply.bankId;
+        openInitialEntryIfNeeded();
+    });
+    connect(m_report, &PagedReportBase::changed, this, &CashBankBookScreenState::changed);
     const BookFilters start = BookFilters::startingAt(m_clock());
     m_from = start.from;
     m_to = start.to;
@@ -104,40 +117,20 @@ void CashBankBookScreenState::saveFilters() const
     m_saved.save(currentFilters());
 }
 
+CashBankBookQuery CashBankBookScreenState::shownQuery() const
+{
+    CashBankBookQuery q = m_report->loadedQuery().value_or(currentQuery());
+    if (m_report->firstReply())
+        q.bankId = m_report->firstReply()->bankId;
+    return q;
+}
+
 QCoro::Task<> CashBankBookScreenState::load()
 {
-    QPointer<CashBankBookScreenState> self(this);
-    const quint64 id = ++m_requestId;
     // What the server holds may have changed: the next export fetches afresh.
     m_exportCache->clear();
     saveFilters();
-    m_error.reset();
-    m_loading = !m_shown.has_value();
-    m_refreshing = m_shown.has_value();
-    emit changed();
-    const CashBankBookQuery query = currentQuery();
-    try {
-        CashBankBookResponse reply =
-            co_await m_api.cashBankBook(m_session, ReportText::isoDate(query.from), ReportText::isoDate(query.to),
-                                        query.scope, 1, kBookPageSize, query.search, query.bankId);
-        if (!self || id != m_requestId)
-            co_return;
-        m_bankId = reply.bankId;
-        CashBankBookQuery asked = query;
-        asked.bankId = reply.bankId;
-        m_shown = ShownCashBankBook{std::move(reply), asked};
-        m_loading = false;
-        m_refreshing = false;
-        emit changed();
-        openInitialEntryIfNeeded();
-    } catch (const AppError &e) {
-        if (!self || id != m_requestId)
-            co_return;
-        m_loading = false;
-        m_refreshing = false;
-        m_error = e.text();
-        emit changed();
-    }
+    co_await m_report->reload(currentQuery());
 }
 
 void CashBankBookScreenState::openInitialEntryIfNeeded()
@@ -327,11 +320,11 @@ QString CashBankBookScreenState::accountTitle(const CashBankAccountSummary &acco
 
 std::optional<CashBankBookExport> CashBankBookScreenState::beginExport()
 {
-    if (m_exporting || !m_shown)
+    if (m_exporting || !book())
         return std::nullopt;
     m_exporting = true;
     emit changed();
-    return CashBankBookExport{m_shown->query, m_typeFilter, m_shown->book, m_session.companyName, m_exportCache};
+    return CashBankBookExport{shownQuery(), m_typeFilter, *book(), m_session.companyName, m_exportCache};
 }
 
 void CashBankBookScreenState::endExport()

@@ -4,8 +4,8 @@
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
 #include "core/reports/export_rows_cache.h"
-#include "features/finance/book_alert_card.h"
-#include "features/finance/books_filter_panel.h"
+#include "core/reports/paged_report.h"
+#include "features/finance/book_data.h"
 #include "features/finance/saved_book_filters.h"
 
 #include <QCoroTask>
@@ -28,12 +28,8 @@ struct CashBankBookQuery
     QString search;
 };
 
-// The book reply shown and what it was asked for.
-struct ShownCashBankBook
-{
-    CashBankBookResponse book;
-    CashBankBookQuery query;
-};
+// The book is its page 1 (totals, accounts and the first rows); its ledger pages the rows.
+using CashBankBookReport = PagedReport<CashBankBookQuery, CashBankBookResponse, CashBankBookRow>;
 
 // What one export writes: the query and type it took at its start, the book's totals and names.
 struct CashBankBookExport
@@ -53,8 +49,8 @@ struct CashBankBookExport
 
 // The cash and bank book's filters, its last reply and its loads; nothing here draws.
 //
-// Loads may overlap (a quick date tapped while a search still loads): each takes a number, and
-// only the newest load's reply or failure is applied, so the book always shows the filters set.
+// Loads may overlap (a quick date tapped while a search still loads): only the newest load's reply
+// or failure is applied, so the book always shows the filters set.
 class CashBankBookScreenState : public QObject
 {
     Q_OBJECT
@@ -88,13 +84,12 @@ public:
     QString typeFilter() const { return m_typeFilter; }
     std::optional<qint64> bankId() const { return m_bankId; }
     QString searchText() const { return m_search.trimmed(); }
-    bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_refreshing; }
+    bool isLoading() const { return m_report->isLoading(); }
+    bool isRefreshing() const { return m_report->isRefreshing(); }
     bool isRestored() const { return m_restored; }
     bool isExporting() const { return m_exporting; }
-    const std::optional<QString> &error() const { return m_error; }
-    const std::optional<ShownCashBankBook> &shown() const { return m_shown; }
-    const CashBankBookResponse *book() const { return m_shown ? &m_shown->book : nullptr; }
+    const std::optional<QString> &error() const { return m_report->error(); }
+    const CashBankBookResponse *book() const { return m_report->firstReply() ? &*m_report->firstReply() : nullptr; }
     const std::optional<QString> &entry() const { return m_entry; }
     QDateTime now() const { return m_clock(); }
     const Session &session() const { return m_session; }
@@ -137,6 +132,8 @@ signals:
 
 private:
     CashBankBookQuery currentQuery() const;
+    // The query of the book on screen, with the account the server chose for it.
+    CashBankBookQuery shownQuery() const;
     BookFilters currentFilters() const;
     void openInitialEntryIfNeeded();
 
@@ -152,13 +149,9 @@ private:
     QString m_typeFilter = QStringLiteral("all");
     std::optional<qint64> m_bankId;
     QString m_search;
-    std::optional<ShownCashBankBook> m_shown;
-    quint64 m_requestId = 0;
+    CashBankBookReport *m_report;
     std::shared_ptr<ExportRowsCache<CashBankBookRow>> m_exportCache = std::make_shared<ExportRowsCache<CashBankBookRow>>();
-    bool m_loading = true;
-    bool m_refreshing = false;
     bool m_restored = false;
     bool m_exporting = false;
     bool m_entryOpened = false;
-    std::optional<QString> m_error;
 };

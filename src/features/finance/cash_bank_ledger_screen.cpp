@@ -11,6 +11,7 @@
 #include "features/finance/cash_bank_book_state.h"
 #include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/button_style.h"
@@ -77,96 +78,36 @@ CashBankLedgerState::CashBankLedgerState(PosApi api, Session session, CashBankLe
       m_api(std::move(api)),
       m_session(std::move(session)),
       m_args(std::move(args)),
-      m_visible(new CashBankLedgerModel(&CashBankLedgerState::accessibleText, this))
+      m_report(new CashBankLedgerReport(
+          [this](const CashBankLedgerArgs &a, qint64 page) {
+              return m_api.cashBankBook(m_session, ReportText::isoDate(a.from), ReportText::isoDate(a.to), a.scope, page,
+                                        pageSize, a.search, a.bankId);
+          },
+          &CashBankBookResponse::items,
+          [](const CashBankBookResponse &reply, const PagedReportBase::PageFacts &facts) {
+              // A page without rows ends the paging whatever the total says.
+              return facts.pageRows > 0 && (reply.hasMore || facts.loadedRows < reply.totalCount);
+          },
+          &CashBankLedgerState::accessibleText, this)),
+      m_visible(new CashBankLedgerModel(m_report->model(), this))
 {
-}
-
-void CashBankLedgerState::appendVisible(const QList<CashBankBookRow> &rows)
-{
-    if (m_args.type == u"all") {
-        m_visible->append(rows);
-        return;
-    }
-    QList<CashBankBookRow> kept;
-    for (const CashBankBookRow &r : rows)
-        if (CashBankBookScreenState::matchesType(r, m_args.type))
-            kept << r;
-    m_visible->append(kept);
+    m_report->model()->setColumns(cashBankBookColumns());
+    if (m_args.type != u"all")
+        m_visible->setAccepts(
+            [type = m_args.type](const CashBankBookRow &r) { return CashBankBookScreenState::matchesType(r, type); });
+    connect(m_report, &PagedReportBase::changed, this, &CashBankLedgerState::changed);
+    connect(m_report, &PagedReportBase::moreFailed, this,
+            [this](const QString &text) { emit pageFailed(stripExceptionPrefix(text)); });
 }
 
 QCoro::Task<> CashBankLedgerState::load()
 {
-    QPointer<CashBankLedgerState> self(this);
-    const auto ticket = m_generation.next();
-    m_loading = true;
-    m_loadingMore = false;
-    m_error.reset();
-    m_page = 1;
-    m_hasMore = false;
-    emit changed();
-    try {
-        CashBankBookResponse reply = co_await m_api.cashBankBook(
-            m_session, ReportText::isoDate(m_args.from), ReportText::isoDate(m_args.to), m_args.scope, 1, pageSize,
-            m_args.search, m_args.bankId);
-        if (!self || !m_generation.isCurrent(ticket))
-            co_return;
-        applyFirstPage(std::move(reply));
-    } catch (const AppError &e) {
-        if (!self || !m_generation.isCurrent(ticket))
-            co_return;
-        m_loading = false;
-        m_error = e.text();
-        emit changed();
-    }
+    co_await m_report->reload(m_args);
 }
 
 QCoro::Task<> CashBankLedgerState::loadMore()
 {
-    if (!canLoadMore())
-        co_return;
-    QPointer<CashBankLedgerState> self(this);
-    const auto ticket = m_generation.current();
-    const qint64 next = m_page + 1;
-    m_loadingMore = true;
-    emit changed();
-    try {
-        CashBankBookResponse reply = co_await m_api.cashBankBook(
-            m_session, ReportText::isoDate(m_args.from), ReportText::isoDate(m_args.to), m_args.scope, next, pageSize,
-            m_args.search, m_args.bankId);
-        if (!self || !m_generation.isCurrent(ticket))
-            co_return;
-        appendPage(std::move(reply), next);
-    } catch (const AppError &e) {
-        if (!self || !m_generation.isCurrent(ticket))
-            co_return;
-        m_loadingMore = false;
-        emit changed();
-        emit pageFailed(stripExceptionPrefix(e.text()));
-    }
-}
-
-void CashBankLedgerState::applyFirstPage(CashBankBookResponse reply)
-{
-    m_rows = reply.items;
-    m_page = 1;
-    // A page without rows ends the paging whatever the total says.
-    m_hasMore = !reply.items.isEmpty() && (reply.hasMore || reply.items.size() < reply.totalCount);
-    m_visible->clear();
-    appendVisible(reply.items);
-    m_response = std::move(reply);
-    m_loading = false;
-    emit changed();
-}
-
-void CashBankLedgerState::appendPage(CashBankBookResponse reply, qint64 page)
-{
-    m_rows.append(reply.items);
-    appendVisible(reply.items);
-    m_page = page;
-    m_hasMore = !reply.items.isEmpty() && (reply.hasMore || m_rows.size() < reply.totalCount);
-    m_response = std::move(reply);
-    m_loadingMore = false;
-    emit changed();
+    co_await m_report->loadMore();
 }
 
 QCoro::Task<> CashBankLedgerState::deleteBankTransfer(CashBankBookRow row)
@@ -185,7 +126,7 @@ QString CashBankLedgerState::title() const
 
 QString CashBankLedgerState::subtitle() const
 {
-    const qint64 count = m_response ? m_response->totalCount : m_rows.size();
+    const qint64 count = response() ? response()->totalCount : rows().size();
     QStringList parts{QString::number(count) + QStringLiteral(" rows"), bookPeriodText(m_args.from, m_args.to)};
     if (m_args.type != u"all")
         parts << m_args.type;
@@ -196,7 +137,7 @@ QString CashBankLedgerState::subtitle() const
 
 std::optional<CashBankBookRow> CashBankLedgerState::otherRowOf(const CashBankBookRow &row) const
 {
-    for (const CashBankBookRow &r : m_rows) {
+    for (const CashBankBookRow &r : rows()) {
         if (r.rowId != row.rowId || r.sourceType != u"bank")
             continue;
         const bool same = r.bankId == row.bankId && r.accountScope == row.accountScope && r.amountIn == row.amountIn
@@ -327,18 +268,22 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
-    auto *headerBox = new QHBoxLayout;
-    headerBox->setContentsMargins(12, 0, 12, 0);
+    // The title card scrolls away over the rows, which stay one list.
+    auto *headerHost = new QWidget(m_content);
+    auto *headerBox = new QHBoxLayout(headerHost);
+    headerBox->setContentsMargins(12, 0, 12, 8);
     headerBox->addWidget(header);
-    content->addLayout(headerBox);
 
-    m_state->visibleModel()->setColumns(cashBankBookColumns());
+    auto *rowsHost = new QWidget(m_content);
+    auto *rowsCol = new QVBoxLayout(rowsHost);
+    rowsCol->setContentsMargins(0, 0, 0, 0);
+    rowsCol->setSpacing(0);
     m_tableHeader = newBookTableHeader(m_state->visibleModel(), cashBankBookColumns(),
-                                       QStringLiteral("ledgerTableHeader"), m_content);
-    content->addWidget(m_tableHeader);
+                                       QStringLiteral("ledgerTableHeader"), rowsHost);
+    rowsCol->addWidget(m_tableHeader);
 
     m_rowsStack = new QStackedLayout;
-    m_list = new ReportListView(m_content);
+    m_list = new ReportListView(rowsHost);
     m_list->setObjectName(QStringLiteral("ledgerRows"));
     m_list->setAccessibleName(tr("Ledger rows"));
     m_delegate = new CashBankLedgerDelegate(m_list);
@@ -348,11 +293,13 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
-    m_empty = new BookStateView(tr("No ledger rows found"), true, m_content);
+    m_empty = new BookStateView(tr("No ledger rows found"), true, rowsHost);
     connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
     m_rowsStack->addWidget(m_list);
     m_rowsStack->addWidget(m_empty);
-    content->addLayout(m_rowsStack, 1);
+    rowsCol->addLayout(m_rowsStack, 1);
+    m_page = newBookScrollPage(headerHost, rowsHost, m_list, m_content);
+    content->addWidget(m_page, 1);
 
     m_body->addWidget(m_loading);
     m_body->addWidget(m_error);

@@ -4,15 +4,17 @@
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
-#include "core/reports/request_generation.h"
+#include "core/reports/paged_report.h"
 #include "features/finance/book_row_delegate.h"
 #include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_row_filter.h"
 
 #include <QCoroTask>
 #include <QDate>
 #include <QObject>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 class BookStateView;
@@ -20,8 +22,9 @@ class QLabel;
 class QMenu;
 class QStackedLayout;
 class QToolButton;
+class ReportScrollPage;
 
-using CashBankLedgerModel = ReportListModel<CashBankBookRow>;
+using CashBankLedgerModel = ReportRowFilter<CashBankBookRow>;
 
 // The book's selection the ledger lists; it never changes while the ledger is shown.
 struct CashBankLedgerArgs
@@ -33,6 +36,8 @@ struct CashBankLedgerArgs
     QString search;                         // trimmed
     std::optional<qint64> bankId;
 };
+
+using CashBankLedgerReport = PagedReport<CashBankLedgerArgs, CashBankBookResponse, CashBankBookRow>;
 
 // The ledger's rows and paging, without pixels. Pages of 50 are appended as the list nears its
 // end; the type filter runs on the loaded rows. A reload drops the replies of every load started
@@ -49,23 +54,20 @@ public:
     QCoro::Task<> load();
     QCoro::Task<> loadMore();
     // Whether a next page is due now (the list is near its end).
-    bool canLoadMore() const { return !m_loading && !m_loadingMore && m_hasMore; }
-    // A reply of page 1 replaces the rows; a reply of a later page is appended (what load and
-    // loadMore do with their replies).
-    void applyFirstPage(CashBankBookResponse reply);
-    void appendPage(CashBankBookResponse reply, qint64 page);
+    bool canLoadMore() const { return m_report->canLoadMore(); }
     // Deletes the bank entry behind the row; raises the request's error.
     QCoro::Task<> deleteBankTransfer(CashBankBookRow row);
 
     const CashBankLedgerArgs &args() const { return m_args; }
-    const QList<CashBankBookRow> &rows() const { return m_rows; }
+    const QList<CashBankBookRow> &rows() const { return m_report->rows(); }
+    // The loaded rows of the args' type.
     CashBankLedgerModel *visibleModel() const { return m_visible; }
-    const std::optional<CashBankBookResponse> &response() const { return m_response; }
-    qint64 page() const { return m_page; }
-    bool isLoading() const { return m_loading; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    bool hasMore() const { return m_hasMore; }
-    const std::optional<QString> &error() const { return m_error; }
+    const std::optional<CashBankBookResponse> &response() const { return m_report->reply(); }
+    qint64 page() const { return std::max<qint64>(1, m_report->page()); }
+    bool isLoading() const { return m_report->isLoading(); }
+    bool isLoadingMore() const { return m_report->isLoadingMore(); }
+    bool hasMore() const { return m_report->hasMore(); }
+    const std::optional<QString> &error() const { return m_report->error(); }
     const PosApi &api() const { return m_api; }
     const Session &session() const { return m_session; }
 
@@ -87,20 +89,11 @@ signals:
     void pageFailed(const QString &text);
 
 private:
-    void appendVisible(const QList<CashBankBookRow> &rows);
-
     PosApi m_api;
     Session m_session;
     CashBankLedgerArgs m_args;
-    RequestGeneration m_generation;
-    std::optional<CashBankBookResponse> m_response;
-    QList<CashBankBookRow> m_rows;
+    CashBankLedgerReport *m_report;
     CashBankLedgerModel *m_visible;
-    qint64 m_page = 1;
-    bool m_loading = true;
-    bool m_loadingMore = false;
-    bool m_hasMore = false;
-    std::optional<QString> m_error;
 };
 
 // Draws a ledger row as a table row (wide layout) or as a movement card.
@@ -128,6 +121,7 @@ public:
 
     CashBankLedgerState *state() const { return m_state; }
     ReportListView *list() const { return m_list; }
+    ReportScrollPage *page() const { return m_page; }
     bool showsTable() const;
     QWidget *shownBody() const;
     QLabel *subtitleLabel() const { return m_subtitle; }
@@ -160,6 +154,7 @@ private:
     QWidget *m_tableHeader = nullptr;
     QStackedLayout *m_rowsStack = nullptr;
     ReportListView *m_list = nullptr;
+    ReportScrollPage *m_page = nullptr;
     CashBankLedgerDelegate *m_delegate = nullptr;
     BookStateView *m_empty = nullptr;
 };

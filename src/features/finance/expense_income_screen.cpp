@@ -12,6 +12,7 @@
 #include "core/reports/export_run.h"
 #include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/button_style.h"
@@ -246,14 +247,8 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(6);
-    // The summary, filters, alerts and breakdowns scroll on their own above the rows, so the rows
-    // keep a list of their own (painted, paged near its end).
-    auto *topScroll = new QScrollArea(m_content);
-    topScroll->setObjectName(QStringLiteral("expenseTop"));
-    topScroll->setFrameShape(QFrame::NoFrame);
-    topScroll->setWidgetResizable(true);
-    topScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_top = topScroll;
+    // The summary, filters, alerts and breakdowns scroll away over the rows, which stay one list
+    // (painted, paged near its end).
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("expensePage"));
     page->setStyleSheet(QStringLiteral("QWidget#expensePage { background: #F4F7FB; }"));
@@ -310,17 +305,18 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     new QBoxLayout(QBoxLayout::TopToBottom, m_breakdownHost);
     m_breakdownHost->layout()->setContentsMargins(0, 0, 0, 0);
     pcol->addWidget(m_breakdownHost);
-    pcol->addStretch(1);
-    topScroll->setWidget(page);
-    content->addWidget(topScroll, 3);
 
+    auto *rowsHost = new QWidget(m_content);
+    auto *rowsCol = new QVBoxLayout(rowsHost);
+    rowsCol->setContentsMargins(0, 0, 0, 0);
+    rowsCol->setSpacing(0);
     m_state->model()->setColumns(expenseIncomeColumns());
     m_tableHeader = newBookTableHeader(m_state->model(), expenseIncomeColumns(),
-                                       QStringLiteral("expenseTableHeader"), m_content);
-    content->addWidget(m_tableHeader);
+                                       QStringLiteral("expenseTableHeader"), rowsHost);
+    rowsCol->addWidget(m_tableHeader);
 
     m_rowsStack = new QStackedLayout;
-    m_list = new ReportListView(m_content);
+    m_list = new ReportListView(rowsHost);
     m_list->setObjectName(QStringLiteral("expenseRows"));
     m_list->setAccessibleName(tr("Entries"));
     m_delegate = new ExpenseIncomeDelegate(m_list);
@@ -349,11 +345,13 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     RowKeyActions keys;
     keys.menu = [this](int row, const QPoint &at) { showRowMenu(row, at); };
     installRowKeys(m_list, keys);
-    m_empty = new BookStateView(tr("No entry found"), true, m_content);
+    m_empty = new BookStateView(tr("No entry found"), true, rowsHost);
     connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
     m_rowsStack->addWidget(m_list);
     m_rowsStack->addWidget(m_empty);
-    content->addLayout(m_rowsStack, 4);
+    rowsCol->addLayout(m_rowsStack, 1);
+    m_page = newBookScrollPage(page, rowsHost, m_list, m_content);
+    content->addWidget(m_page, 1);
 
     m_newEntry = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("New Entry"), m_content);
     m_newEntry->setObjectName(QStringLiteral("New Entry"));

@@ -5,6 +5,7 @@
 #include "core/platform/platform.h"
 #include "features/finance/expense_income_state.h"
 #include "shared/reports/report_exporter.h"
+#include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -22,6 +23,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStackedLayout;
+class ReportScrollPage;
 class QToolButton;
 
 // The screen at "/expense-income": the branch's expenses and incomes of a period, page by page,
@@ -47,6 +49,7 @@ public:
     BookSegments *typeSegments() const { return m_typeSegments; }
     QComboBox *modeBox() const { return m_modeBox; }
     ReportListView *list() const { return m_list; }
+    ReportScrollPage *page() const { return m_page; }
     BookStateView *emptyView() const { return m_empty; }
     BookStateView *errorView() const { return m_error; }
     QWidget *shownBody() const;
@@ -86,7 +89,7 @@ private:
     QWidget *m_loading = nullptr;
     BookStateView *m_error = nullptr;
     QWidget *m_content = nullptr;
-    QWidget *m_top = nullptr;
+    ReportScrollPage *m_page = nullptr;
     QLabel *m_heroLine = nullptr;
     QList<QLabel *> m_heroValues;
     BooksFilterPanel *m_panel = nullptr;

@@ -52,8 +52,25 @@ ExpenseIncomeScreenState::ExpenseIncomeScreenState(PosApi api, Session session, 
       m_session(session),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
       m_saved(std::move(session), kReportName, store),
-      m_model(new ExpenseIncomeModel(&ExpenseIncomeScreenState::accessibleText, this))
+      m_report(new ExpenseIncomeReport(
+          [this](const ExpenseIncomeQuery &q, qint64 page) {
+              return m_api.expenseIncomeReport(m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.type,
+                                               q.mode, q.search, page, pageSize);
+          },
+          &ExpenseIncomeResponse::items,
+          [](const ExpenseIncomeResponse &reply, const PagedReportBase::PageFacts &facts) {
+              // A further page without rows ends the paging: the total may count rows never listed.
+              return (reply.hasMore || facts.loadedRows < reply.totalCount) && (facts.page == 1 || facts.pageRows > 0);
+          },
+          &ExpenseIncomeScreenState::accessibleText, this))
 {
+    m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->onPageApplied([this](const ExpenseIncomeResponse &reply, qint64 page) {
+        if (page == 1)
+            m_categories = reply.categories;
+    });
+    connect(m_report, &PagedReportBase::changed, this, &ExpenseIncomeScreenState::changed);
+    connect(m_report, &PagedReportBase::moreFailed, this, &ExpenseIncomeScreenState::pageFailed);
     const BookFilters start = BookFilters::startingAt(m_clock());
     m_from = start.from;
     m_to = start.to;
@@ -89,19 +106,16 @@ void ExpenseIncomeScreenState::saveFilters() const
     m_saved.save(f);
 }
 
-void ExpenseIncomeScreenState::recomputeHasMore()
-{
-    m_paging.hasMore = m_response && (m_response->hasMore || m_model->rowCount() < m_response->totalCount);
-}
-
 QCoro::Task<> ExpenseIncomeScreenState::load(bool includeBanks)
 {
     QPointer<ExpenseIncomeScreenState> self(this);
-    const quint64 id = m_paging.beginLoad(m_response.has_value());
     saveFilters();
-    emit changed();
     const ExpenseIncomeQuery q = currentQuery();
+    const ExpenseIncomeReport::Ticket ticket = m_report->beginReload(q);
     const bool withBanks = includeBanks || m_banks.isEmpty();
+    std::optional<ExpenseIncomeResponse> reply;
+    std::optional<LookupBundle> bundle;
+    QString failure;
     try {
         // Both requests are under way before either is awaited.
         std::optional<QCoro::Task<LookupBundle>> lookups;
@@ -109,57 +123,27 @@ QCoro::Task<> ExpenseIncomeScreenState::load(bool includeBanks)
             lookups.emplace(m_api.lookups(m_session.companyId, m_session.branchId, QStringLiteral("sale")));
         QCoro::Task<ExpenseIncomeResponse> report = m_api.expenseIncomeReport(
             m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.type, q.mode, q.search, 1, pageSize);
-        ExpenseIncomeResponse reply = co_await std::move(report);
-        std::optional<LookupBundle> bundle;
+        reply = co_await std::move(report);
         if (lookups)
             bundle = co_await std::move(*lookups);
-        if (!self || !m_paging.isCurrent(id))
-            co_return;
-        m_model->clear();
-        m_model->append(reply.items);
-        m_categories = reply.categories;
-        if (bundle)
-            m_banks = bundle->banks;
-        m_response = std::move(reply);
-        m_shownQuery = q;
-        recomputeHasMore();
-        m_paging.loaded();
-        emit changed();
-    } catch (const AppError &e) {
-        if (!self || !m_paging.isCurrent(id))
-            co_return;
-        m_paging.loadFailed(e.text());
-        emit changed();
+    } catch (...) {
+        failure = pagedReportErrorText(std::current_exception());
+        reply.reset();
     }
+    if (!self || !m_report->isCurrent(ticket))
+        co_return;
+    if (!reply) {
+        m_report->failReload(ticket, failure);
+        co_return;
+    }
+    if (bundle)
+        m_banks = bundle->banks;
+    m_report->applyFirstPage(ticket, std::move(*reply));
 }
 
 QCoro::Task<> ExpenseIncomeScreenState::loadMore()
 {
-    if (!canLoadMore())
-        co_return;
-    QPointer<ExpenseIncomeScreenState> self(this);
-    const quint64 id = m_paging.requestId;
-    const qint64 next = m_paging.beginMore();
-    emit changed();
-    const ExpenseIncomeQuery q = m_shownQuery;
-    try {
-        ExpenseIncomeResponse reply = co_await m_api.expenseIncomeReport(
-            m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.type, q.mode, q.search, next, pageSize);
-        if (!self || !m_paging.isCurrent(id))
-            co_return;
-        const bool empty = reply.items.isEmpty();
-        m_model->append(reply.items);
-        m_response = std::move(reply);
-        recomputeHasMore();
-        m_paging.moreLoaded(next, empty);
-        emit changed();
-    } catch (const AppError &e) {
-        if (!self || !m_paging.isCurrent(id))
-            co_return;
-        m_paging.moreFailed();
-        emit changed();
-        emit pageFailed(e.text());
-    }
+    co_await m_report->loadMore();
 }
 
 QCoro::Task<> ExpenseIncomeScreenState::deleteEntry(ExpenseIncomeItem item)
@@ -238,7 +222,7 @@ QList<BookAlert> ExpenseIncomeScreenState::alertsFor(const ExpenseIncomeResponse
 
 QList<BookAlert> ExpenseIncomeScreenState::alerts() const
 {
-    return m_response ? alertsFor(*m_response, items()) : QList<BookAlert>{};
+    return response() ? alertsFor(*response(), items()) : QList<BookAlert>{};
 }
 
 QList<ExpenseBreakdown> ExpenseIncomeScreenState::breakdowns(const QList<ExpenseIncomeItem> &items,
@@ -281,11 +265,12 @@ QString ExpenseIncomeScreenState::accessibleText(const ExpenseIncomeItem &item)
 
 std::optional<ExpenseIncomeExport> ExpenseIncomeScreenState::beginExport()
 {
-    if (m_exporting || !m_response)
+    if (m_exporting || !response())
         return std::nullopt;
     m_exporting = true;
     emit changed();
-    return ExpenseIncomeExport{m_shownQuery, *m_response, items(), m_session.companyName};
+    const ExpenseIncomeReport::Rows shown = m_report->exportRows();
+    return ExpenseIncomeExport{shown.query, *response(), shown.rows, m_session.companyName};
 }
 
 void ExpenseIncomeScreenState::endExport()

@@ -4,16 +4,15 @@
 #include "core/models/cash_bank_models.h"
 #include "core/models/lookup_models.h"
 #include "core/models/session.h"
-#include "features/finance/book_alert_card.h"
-#include "features/finance/book_paging.h"
-#include "features/finance/books_filter_panel.h"
+#include "core/reports/paged_report.h"
+#include "features/finance/book_data.h"
 #include "features/finance/saved_book_filters.h"
-#include "shared/reports/report_list_view.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -35,6 +34,8 @@ struct ExpenseIncomeQuery
     QString fileName() const;
     QString periodText() const { return bookPeriodText(from, to); }
 };
+
+using ExpenseIncomeReport = PagedReport<ExpenseIncomeQuery, ExpenseIncomeResponse, ExpenseIncomeItem>;
 
 // One group of a breakdown (by category or by payment mode).
 struct ExpenseBreakdown
@@ -73,7 +74,7 @@ public:
     QCoro::Task<> restoreFiltersAndLoad();
     QCoro::Task<> load(bool includeBanks = false);
     QCoro::Task<> loadMore();
-    bool canLoadMore() const { return m_paging.canLoadMore(); }
+    bool canLoadMore() const { return m_report->canLoadMore(); }
     QCoro::Task<> deleteEntry(ExpenseIncomeItem item);   // raises the request's error
 
     // ---- filter changes (each loads) ----
@@ -90,17 +91,18 @@ public:
     QString mode() const { return m_mode; }
     QString searchText() const { return m_search.trimmed(); }
     QString periodText() const { return bookPeriodText(m_from.date(), m_to.date()); }
-    bool isLoading() const { return m_paging.loading; }
-    bool isRefreshing() const { return m_paging.refreshing; }
-    bool isLoadingMore() const { return m_paging.loadingMore; }
-    bool hasMore() const { return m_paging.hasMore; }
+    bool isLoading() const { return m_report->isLoading(); }
+    bool isRefreshing() const { return m_report->isRefreshing(); }
+    bool isLoadingMore() const { return m_report->isLoadingMore(); }
+    // A refresh answers for the rows it keeps on screen: nothing is paged on until it does.
+    bool hasMore() const { return m_report->hasMore() && !m_report->isRefreshing(); }
     bool isRestored() const { return m_restored; }
     bool isExporting() const { return m_exporting; }
-    qint64 page() const { return m_paging.page; }
-    const std::optional<QString> &error() const { return m_paging.error; }
-    const std::optional<ExpenseIncomeResponse> &response() const { return m_response; }
-    const QList<ExpenseIncomeItem> &items() const { return m_model->rows(); }
-    ExpenseIncomeModel *model() const { return m_model; }
+    qint64 page() const { return std::max<qint64>(1, m_report->page()); }
+    const std::optional<QString> &error() const { return m_report->error(); }
+    const std::optional<ExpenseIncomeResponse> &response() const { return m_report->reply(); }
+    const QList<ExpenseIncomeItem> &items() const { return m_report->rows(); }
+    ExpenseIncomeModel *model() const { return m_report->model(); }
     const QList<LookupItem> &banks() const { return m_banks; }
     const QStringList &categories() const { return m_categories; }
     QDateTime now() const { return m_clock(); }
@@ -133,7 +135,6 @@ signals:
 private:
     ExpenseIncomeQuery currentQuery() const;
     void saveFilters() const;
-    void recomputeHasMore();
 
     PosApi m_api;
     Session m_session;
@@ -145,12 +146,9 @@ private:
     QString m_type = QStringLiteral("all");
     QString m_mode = QStringLiteral("all");
     QString m_search;
-    std::optional<ExpenseIncomeResponse> m_response;
-    ExpenseIncomeQuery m_shownQuery;
-    ExpenseIncomeModel *m_model;
+    ExpenseIncomeReport *m_report;
     QList<LookupItem> m_banks;
     QStringList m_categories;
-    BookPaging m_paging;
     bool m_restored = false;
     bool m_exporting = false;
 };

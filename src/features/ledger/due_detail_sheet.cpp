@@ -6,6 +6,7 @@
 #include "core/utils/formatters.h"
 #include "features/ledger/due_widgets.h"
 #include "features/ledger/party_statement_screen.h"
+#include "shared/reports/report_paint.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
@@ -86,14 +87,14 @@ VoucherGeometry measureVoucher(const DueVoucherItem &item, int width, const QFon
     const int smallH = QFontMetrics(smallFont(base)).height();
     if (g.wide) {
         g.textWidth = qMax(40, width - g.textX - kPad - kPillArea - 10);
-        g.subtitle = wrapLines(subtitleOf(item), smallFont(base), g.textWidth, 2);
+        g.subtitle = ReportPaint::wrapLines(subtitleOf(item), smallFont(base), g.textWidth, 2);
         g.pillsHeight = PillLayout::height(pillsOf(item), base, kPillArea);
         const int text = titleH + 2 + int(g.subtitle.size()) * smallH;
         g.height = kPad + std::max({kCircle, text, g.pillsHeight}) + kPad;
     } else {
         g.textWidth = qMax(40, width - g.textX - kPad);
-        g.subtitle = wrapLines(subtitleOf(item), smallFont(base), g.textWidth, 2);
-        g.narration = wrapLines(item.narration.trimmed(), smallFont(base), g.textWidth, 2);
+        g.subtitle = ReportPaint::wrapLines(subtitleOf(item), smallFont(base), g.textWidth, 2);
+        g.narration = ReportPaint::wrapLines(item.narration.trimmed(), smallFont(base), g.textWidth, 2);
         g.pillsHeight = PillLayout::height(pillsOf(item), base, g.textWidth);
         const int text = titleH + 2 + int(g.subtitle.size()) * smallH;
         g.height = kPad + qMax(kCircle, text) + 8 + g.pillsHeight;

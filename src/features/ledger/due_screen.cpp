@@ -14,6 +14,9 @@
 #include "shared/reports/refresh_bar.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_paint.h"
+#include "shared/reports/report_scaffold.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/empty_view.h"
@@ -102,7 +105,7 @@ RowGeometry measureDue(const DueSummaryItem &r, int width, const QFont &base)
     g.wide = width >= kWideRow;
     g.textX = kPad + kBadge + 12;
     g.leftWidth = qMax(60, g.wide ? width - g.textX - kPad - kRightColumn - 12 : width - g.textX - kPad);
-    g.name = wrapLines(r.partyName.isEmpty() ? QStringLiteral("-") : r.partyName, f.name, g.leftWidth, 2);
+    g.name = ReportPaint::wrapLines(r.partyName.isEmpty() ? QStringLiteral("-") : r.partyName, f.name, g.leftWidth, 2);
     g.pillsHeight = PillLayout::height(pillsOf(r), base, g.leftWidth);
     const int nameH = QFontMetrics(f.name).height();
     const int tinyH = QFontMetrics(f.tiny).height();
@@ -224,7 +227,10 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
+    m_scaffold = new ReportScaffold(
+        new BrandedLoader(tr("Loading due report..."), QStringLiteral("account_balance_wallet"), kBlue), tr("Retry"), this);
     m_appBar = new AppBar(m_state->title(), true, this);
+    m_scaffold->setAppBar(m_appBar);
     m_exportMenu = new ExportMenuButton(tr("Export"), kNavy, QColor(0x19, 0xA7, 0xFF, 36), m_appBar);
     m_exportMenu->setToolTip(tr("Export"));
     m_exportMenu->setIconName(QStringLiteral("ios_share"), kNavy);
@@ -232,18 +238,15 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     m_exportMenu->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
     m_exportMenu->addEntry(tr("PDF"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
     m_exportMenu->addEntry(tr("Excel"), QStringLiteral("csv"), QStringLiteral("table_chart"));
-    m_appBar->addWidget(m_exportMenu);
+    m_scaffold->setExportMenu(m_exportMenu);
     m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
-    col->addWidget(m_appBar);
+    col->addWidget(m_scaffold, 1);
+    m_errorView = m_scaffold->stateStack()->errorView();
 
-    auto *bodyHost = new QWidget(this);
-    m_body = new QStackedLayout(bodyHost);
-    m_loadingView = new BrandedLoader(tr("Loading due report..."), QStringLiteral("account_balance_wallet"), kBlue, bodyHost);
-    m_errorView = new ErrorView({}, bodyHost);
-    m_errorView->setActionText(tr("Retry"));
-    m_content = new QWidget(bodyHost);
+    // The figures, filters and refresh bar scroll away over the parties, which stay one list.
+    m_content = new QWidget(m_scaffold);
     auto *content = new QVBoxLayout(m_content);
-    content->setContentsMargins(12, 12, 12, 0);
+    content->setContentsMargins(12, 12, 12, 10);
     content->setSpacing(10);
 
     const bool creditor = m_state->isCreditor();
@@ -258,9 +261,11 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
 
     m_refreshBar = makeRefreshBar(m_content);
     content->addWidget(m_refreshBar);
+    m_scaffold->setHeader(m_content);
 
-    auto *listHost = new QWidget(m_content);
-    m_listStack = new QStackedLayout(listHost);
+    auto *listHost = new QWidget(m_scaffold);
+    auto *listCol = new QVBoxLayout(listHost);
+    listCol->setContentsMargins(12, 0, 12, 0);
     m_list = new ReportListView(listHost);
     m_list->setObjectName(QStringLiteral("Parties"));
     m_list->setAccessibleName(tr("Parties"));
@@ -272,25 +277,20 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     m_list->setRowModel(m_state->model(), m_delegate);
     // The next page is asked for while less than 520 pixels remain below the visible rows.
     m_list->setNearEndDistance(519);
+    listCol->addWidget(m_list);
+    m_scaffold->setBody(listHost, m_list);
     m_emptyView = new EmptyView(tr("No %1 found").arg(m_state->partyLabel()), QStringLiteral("groups"),
-                                QColor(0x94, 0xA3, 0xB8), listHost);
-    m_listStack->addWidget(m_list);
-    m_listStack->addWidget(m_emptyView);
-    content->addWidget(listHost, 1);
-
-    m_body->addWidget(m_loadingView);
-    m_body->addWidget(m_errorView);
-    m_body->addWidget(m_content);
-    col->addWidget(bodyHost, 1);
+                                QColor(0x94, 0xA3, 0xB8));
+    m_scaffold->setEmptyView(m_emptyView);
 
     connect(m_state, &DueScreenState::changed, this, &DueScreen::refresh);
     connect(m_state, &DueScreenState::toast, this,
             [this](const QString &message) { SnackBar::show(this, message, SnackBar::Error); });
     connect(m_refresh, &QToolButton::clicked, m_state, [this] { m_state->load(true); });
-    connect(m_errorView, &ErrorView::retry, m_state, [this] { m_state->load(true); });
+    // F5, "Retry" and a pull past the list's top.
+    connect(m_scaffold, &ReportScaffold::reloadRequested, m_state, [this] { m_state->load(true); });
     connect(m_exportMenu, &ExportMenuButton::triggered, this, [this](const QString &value) { exportAs(value); });
     connect(m_list, &ReportListView::nearEnd, m_state, &DueScreenState::onNearEnd);
-    connect(m_list, &ReportListView::refreshRequested, m_state, [this] { m_state->load(true); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { openDetail(row); });
 
     refresh();
@@ -440,16 +440,8 @@ void DueScreen::refresh()
         chip->setSelected(chip->value() == s.status());
     fillGroups();
 
-    if (s.isLoading()) {
-        m_body->setCurrentWidget(m_loadingView);
+    if (!m_scaffold->showState(s.isLoading(), s.error()))
         return;
-    }
-    if (s.error()) {
-        m_errorView->setText(*s.error());
-        m_body->setCurrentWidget(m_errorView);
-        return;
-    }
-    m_body->setCurrentWidget(m_content);
 
     const std::optional<DueSummaryResponse> &sum = s.summary();
     m_metrics[0]->setValue(AppFormatters::currency(sum ? sum->totalDue : 0));
@@ -459,7 +451,7 @@ void DueScreen::refresh()
     m_metrics[3]->setSecondLine(QString::number(sum ? sum->openVoucherCount : 0) + tr(" open bills"));
 
     m_refreshBar->setVisible(s.isRefreshing());
-    m_listStack->setCurrentWidget(s.rows().isEmpty() ? static_cast<QWidget *>(m_emptyView) : m_list);
+    m_scaffold->setEmpty(s.rows().isEmpty());
     m_list->setLoadingMore(s.isLoadingMore());
 }
 
@@ -472,10 +464,15 @@ ChoiceChip *DueScreen::statusChip(const QString &status) const
     return nullptr;
 }
 
+ReportScrollPage *DueScreen::page() const
+{
+    return m_scaffold->page();
+}
+
 QString DueScreen::bodyView() const
 {
-    QWidget *current = m_body->currentWidget();
-    if (current == m_loadingView)
+    const QWidget *current = m_scaffold->stateStack()->current();
+    if (current == m_scaffold->stateStack()->loadingView())
         return QStringLiteral("loading");
     if (current == m_errorView)
         return QStringLiteral("error");

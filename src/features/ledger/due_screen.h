@@ -22,6 +22,8 @@ class QPushButton;
 class QStackedLayout;
 class QToolButton;
 class ReportListView;
+class ReportScaffold;
+class ReportScrollPage;
 
 
 namespace dues {
@@ -48,6 +50,7 @@ public:
     ExportMenuButton *exportMenu() const { return m_exportMenu; }
     QToolButton *refreshButton() const { return m_refresh; }
     ReportListView *list() const { return m_list; }
+    ReportScrollPage *page() const;
     QLineEdit *searchField() const { return m_search; }
     QPushButton *clearButton() const { return m_clear; }
     QComboBox *groupBox() const { return m_group; }
@@ -82,8 +85,7 @@ private:
     AppBar *m_appBar = nullptr;
     ExportMenuButton *m_exportMenu = nullptr;
     QToolButton *m_refresh = nullptr;
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_loadingView = nullptr;
+    ReportScaffold *m_scaffold = nullptr;
     ErrorView *m_errorView = nullptr;
     QWidget *m_content = nullptr;
     QList<dues::MetricCard *> m_metrics;
@@ -95,7 +97,6 @@ private:
     QPushButton *m_period = nullptr;
     QList<ChoiceChip *> m_chips;
     QProgressBar *m_refreshBar = nullptr;
-    QStackedLayout *m_listStack = nullptr;
     ReportListView *m_list = nullptr;
     dues::DueRowDelegate *m_delegate = nullptr;
     EmptyView *m_emptyView = nullptr;

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QTextLayout>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -172,32 +171,6 @@ int PillLayout::paint(QPainter &painter, const QRect &rect, const QStringList &p
     }
     painter.restore();
     return rects.isEmpty() ? 0 : rects.last().bottom() + 1;
-}
-
-QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines)
-{
-    if (text.isEmpty() || width <= 0 || maxLines <= 0)
-        return {};
-    const QFontMetrics fm(font);
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            lines << fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
-            break;
-        }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
 }
 
 } // namespace dues

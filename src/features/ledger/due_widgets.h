@@ -80,7 +80,5 @@ struct PillLayout
     static int paint(QPainter &painter, const QRect &rect, const QStringList &pills, const QFont &base);
 };
 
-// The text broken into at most maxLines lines of width, the last cut with an ellipsis.
-QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines);
 
 } // namespace dues

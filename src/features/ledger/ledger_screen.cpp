@@ -10,6 +10,8 @@
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_scaffold.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/reports/report_table_header.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -211,7 +213,10 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
+    m_scaffold = new ReportScaffold(
+        new BrandedLoader(tr("Loading ledger data..."), QStringLiteral("account_balance"), kBlue), tr("Retry"), this);
     m_appBar = new AppBar(ledgerType + tr(" Ledgers"), true, this);
+    m_scaffold->setAppBar(m_appBar);
     m_exportMenu = new ExportMenuButton(tr("Export"), kNavy, QColor(0x19, 0xA7, 0xFF, 36), m_appBar);
     m_exportMenu->setToolTip(tr("Export"));
     m_exportMenu->setIconName(QStringLiteral("ios_share"), kNavy);
@@ -219,19 +224,16 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_exportMenu->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
     m_exportMenu->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
     m_exportMenu->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
-    m_appBar->addWidget(m_exportMenu);
+    m_scaffold->setExportMenu(m_exportMenu);
     m_groupsAction = m_appBar->addAction(QStringLiteral("folder"), tr("Manage groups"));
     m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
-    col->addWidget(m_appBar);
+    col->addWidget(m_scaffold, 1);
+    m_errorView = m_scaffold->stateStack()->errorView();
 
-    auto *bodyHost = new QWidget(this);
-    m_body = new QStackedLayout(bodyHost);
-    m_loadingView = new BrandedLoader(tr("Loading ledger data..."), QStringLiteral("account_balance"), kBlue, bodyHost);
-    m_errorView = new ErrorView({}, bodyHost);
-    m_errorView->setActionText(tr("Retry"));
-    m_content = new QWidget(bodyHost);
+    // The header band, filters and status scroll away over the rows, which stay one list.
+    m_content = new QWidget(m_scaffold);
     auto *content = new QVBoxLayout(m_content);
-    content->setContentsMargins(12, 12, 12, 0);
+    content->setContentsMargins(12, 12, 12, 10);
     content->setSpacing(10);
 
     auto *header = new QFrame(m_content);
@@ -259,8 +261,9 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_statusText->setStyleSheet(QStringLiteral("color: #0B4F8A; font-weight: 600;"));
     statusRow->addWidget(m_statusText, 1);
     content->addWidget(m_status);
+    m_scaffold->setHeader(m_content);
 
-    m_empty = new QFrame(m_content);
+    m_empty = new QFrame(m_scaffold);
     m_empty->setObjectName(QStringLiteral("ledgerEmpty"));
     m_empty->setStyleSheet(cardStyle(QStringLiteral("ledgerEmpty")));
     auto *emptyCol = new QVBoxLayout(m_empty);
@@ -274,8 +277,12 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     auto *emptyText = new QLabel(tr("Tap Add to create your first ledger."), m_empty);
     emptyText->setStyleSheet(QStringLiteral("color: #64748B;"));
     emptyCol->addWidget(emptyText, 0, Qt::AlignHCenter);
-    content->addWidget(m_empty);
+    m_scaffold->setEmptyView(m_empty);
 
+    auto *rowsHost = new QWidget(m_scaffold);
+    auto *rows = new QVBoxLayout(rowsHost);
+    rows->setContentsMargins(12, 0, 12, 0);
+    rows->setSpacing(10);
     const QMargins rowMargins(0, 4, 0, 4);
     m_state->model()->setColumns(ledgerColumns());
     m_tableHeader = new ReportTableHeader(m_state->model(),
@@ -288,9 +295,9 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
                                            .height = 40,
                                            .margins = QMargins(rowMargins.left(), 0, rowMargins.right(), 0),
                                            .inset = kPad},
-                                          m_content);
-    content->addWidget(m_tableHeader);
-    m_list = new ReportListView(m_content);
+                                          rowsHost);
+    rows->addWidget(m_tableHeader);
+    m_list = new ReportListView(rowsHost);
     m_list->setObjectName(QStringLiteral("Ledgers"));
     m_list->setAccessibleName(tr("Ledgers"));
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
@@ -302,7 +309,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     // The next page is asked for while less than 520 pixels remain below the visible rows.
     m_list->setNearEndDistance(519);
     m_list->setBottomSpace(8);
-    content->addWidget(m_list, 1);
+    rows->addWidget(m_list, 1);
     // The table's painted View / Edit / Delete, and the card's menu, from the keyboard.
     RowKeyActions keys;
     keys.open = [this](int row) {
@@ -316,7 +323,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     keys.menu = [this](int row, const QPoint &at) { showRowMenu(row, at); };
     installRowKeys(m_list, keys);
 
-    m_footer = new QWidget(m_content);
+    m_footer = new QWidget(rowsHost);
     auto *footerRow = new QHBoxLayout(m_footer);
     footerRow->setContentsMargins(4, 4, 4, 76);
     m_footerText = new QLabel(m_footer);
@@ -329,12 +336,8 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_loadMore->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #19A7FF; border-radius: 12px; color: #19A7FF;"
                                              " font-weight: 600; padding: 6px 14px; background: white; }"));
     footerRow->addWidget(m_loadMore);
-    content->addWidget(m_footer);
-
-    m_body->addWidget(m_loadingView);
-    m_body->addWidget(m_errorView);
-    m_body->addWidget(m_content);
-    col->addWidget(bodyHost, 1);
+    rows->addWidget(m_footer);
+    m_scaffold->setBody(rowsHost, m_list);
 
     m_new = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("New ") + ledgerType, this);
     m_new->setObjectName(m_new->text());
@@ -350,10 +353,10 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     connect(m_state, &LedgerScreenState::toast, this, &LedgerScreen::toast);
     connect(m_refresh, &QToolButton::clicked, m_state, [this] { m_state->load(true); });
     connect(m_groupsAction, &QToolButton::clicked, this, &LedgerScreen::manageGroups);
-    connect(m_errorView, &ErrorView::retry, m_state, [this] { m_state->load(true); });
+    // F5, "Retry" and a pull past the list's top.
+    connect(m_scaffold, &ReportScaffold::reloadRequested, m_state, [this] { m_state->load(true); });
     connect(m_exportMenu, &ExportMenuButton::triggered, this, [this](const QString &value) { exportAs(value); });
     connect(m_list, &ReportListView::nearEnd, m_state, &LedgerScreenState::onNearEnd);
-    connect(m_list, &ReportListView::refreshRequested, m_state, [this] { m_state->load(true); });
     connect(m_list, &ReportListView::rowActivated, this, &LedgerScreen::onRowActivated);
     connect(m_loadMore, &QPushButton::clicked, m_state, [this] { m_state->loadMore(); });
     connect(m_new, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
@@ -451,22 +454,14 @@ void LedgerScreen::refresh()
     fillGroups();
     m_headerCount->setText(QString::number(s.totalCount()) + tr(" ledgers \u2022 group wise master account"));
 
-    if (s.isLoading()) {
-        m_body->setCurrentWidget(m_loadingView);
+    if (!m_scaffold->showState(s.isLoading(), s.error()))
         return;
-    }
-    if (s.error()) {
-        m_errorView->setText(*s.error());
-        m_body->setCurrentWidget(m_errorView);
-        return;
-    }
-    m_body->setCurrentWidget(m_content);
 
     const bool empty = s.items().isEmpty();
     const bool table = showsTable();
     m_status->setVisible(s.isRefreshing());
     m_statusText->setText(empty ? tr("Searching ledgers...") : tr("Updating list..."));
-    m_empty->setVisible(empty && !s.isRefreshing());
+    m_scaffold->setEmpty(empty && !s.isRefreshing());
     m_tableHeader->setVisible(table && !(empty && !s.isRefreshing()));
     if (m_delegate->setTable(table))
         m_list->doItemsLayout();
@@ -477,10 +472,15 @@ void LedgerScreen::refresh()
     m_loadMore->setVisible(!s.isLoadingMore() && s.hasMore());
 }
 
+ReportScrollPage *LedgerScreen::page() const
+{
+    return m_scaffold->page();
+}
+
 QString LedgerScreen::bodyView() const
 {
-    QWidget *current = m_body->currentWidget();
-    if (current == m_loadingView)
+    const QWidget *current = m_scaffold->stateStack()->current();
+    if (current == m_scaffold->stateStack()->loadingView())
         return QStringLiteral("loading");
     if (current == m_errorView)
         return QStringLiteral("error");

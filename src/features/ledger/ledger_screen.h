@@ -20,6 +20,8 @@ class QPushButton;
 class QStackedLayout;
 class QToolButton;
 class ReportListView;
+class ReportScaffold;
+class ReportScrollPage;
 
 namespace ledgers {
 class LedgerRowDelegate;
@@ -52,6 +54,7 @@ public:
     QComboBox *groupBox() const { return m_group; }
     QPushButton *addButton() const { return m_add; }
     ReportListView *list() const { return m_list; }
+    ReportScrollPage *page() const;
     ErrorView *errorView() const { return m_errorView; }
     QLabel *headerTitle() const { return m_headerTitle; }
     QLabel *headerCount() const { return m_headerCount; }
@@ -100,8 +103,7 @@ private:
     QToolButton *m_groupsAction = nullptr;
     QToolButton *m_refresh = nullptr;
     QPushButton *m_new = nullptr;
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_loadingView = nullptr;
+    ReportScaffold *m_scaffold = nullptr;
     ErrorView *m_errorView = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_headerTitle = nullptr;

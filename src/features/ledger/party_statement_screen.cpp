@@ -15,7 +15,9 @@
 #include "shared/reports/refresh_bar.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/finance_movement_card.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
@@ -211,8 +213,13 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
-    content->addWidget(buildHero());
-    content->addWidget(buildFilters());
+    // The hero and filters scroll away over the rows, which stay one list.
+    auto *header = new QWidget(m_content);
+    auto *headerCol = new QVBoxLayout(header);
+    headerCol->setContentsMargins(0, 0, 0, 0);
+    headerCol->setSpacing(0);
+    headerCol->addWidget(buildHero());
+    headerCol->addWidget(buildFilters());
 
     m_refreshBar = makeRefreshBar(m_content);
     content->addWidget(m_refreshBar);
@@ -235,7 +242,11 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     m_emptyView->setMessage(tr("No statement rows found"));
     m_listStack->addWidget(m_list);
     m_listStack->addWidget(m_emptyView);
-    content->addWidget(listHost, 1);
+    m_page = new ReportScrollPage(m_content);
+    m_page->setHeader(header);
+    m_page->setBody(listHost, m_list);
+    content->addWidget(m_page, 1);
+    connect(m_list, &ReportListView::restarted, m_page, &ReportScrollPage::scrollToTop);
 
     m_body->addWidget(m_loadingView);
     m_body->addWidget(m_errorView);

@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedLayout;
 class QToolButton;
+class ReportScrollPage;
 class ReportListView;
 
 namespace partystatement {
@@ -58,6 +59,7 @@ public:
     ExportMenuButton *exportMenu() const { return m_exportMenu; }
     QToolButton *refreshButton() const { return m_refresh; }
     ReportListView *list() const { return m_list; }
+    ReportScrollPage *page() const { return m_page; }
     QLineEdit *searchField() const { return m_search; }
     QToolButton *clearButton() const { return m_clear; }
     QPushButton *periodButton() const { return m_period; }
@@ -109,6 +111,7 @@ private:
     QProgressBar *m_refreshBar = nullptr;
     QStackedLayout *m_listStack = nullptr;
     ReportListView *m_list = nullptr;
+    ReportScrollPage *m_page = nullptr;
     partystatement::StatementRowDelegate *m_delegate = nullptr;
     partystatement::StatementState *m_emptyView = nullptr;
 };

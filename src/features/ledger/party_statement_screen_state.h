@@ -4,9 +4,7 @@
 #include "core/models/ledger_models.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
-#include "core/reports/request_generation.h"
-#include "shared/reports/report_list_view.h"
-#include "shared/widgets/finance_movement_card.h"
+#include "core/reports/report_list_model.h"
 
 #include <QCoroTask>
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include <optional>
 
 class QTimer;
+struct FinanceMovement;
 
 using PartyStatementListModel = ReportListModel<PartyStatementRow>;
 
@@ -31,8 +30,8 @@ struct StatementQuery
 };
 
 // The data and requests of a party's statement, without pixels. Page 1 comes with the party's
-// figures; further pages of 30 are appended as the list nears its end. Every page-1 load takes a
-// new generation, so a late reply of an older load (or of a further page it started) is dropped.
+// figures; further pages of 30 are appended as the list nears its end. Only the newest page-1 load
+// counts: a late reply of an older load (or of a further page it started) is dropped.
 //
 // The list keeps the query its rows were asked with: a further page and every export use that
 // query, not filters changed since (a search still being typed, a reload that failed).

@@ -271,6 +271,10 @@ void ReportListView::placeFooter()
 void ReportListView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
+    // Row heights follow the width, but a top-to-bottom list lays its rows out again only when its
+    // height changes: under a scrolling header the height can stay while the width changes.
+    if (event->size().width() != event->oldSize().width())
+        scheduleDelayedItemsLayout();
     placeFooter();
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace ReportPaint {
 
@@ -38,6 +39,32 @@ void drawCard(QPainter *painter, const QRect &rect, const ReportRowState &state,
     painter->setPen(QPen(state.hovered || state.selected ? QColor(0xCB, 0xD5, 0xE1) : border, 1));
     painter->setBrush(Qt::white);
     painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+}
+
+QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    if (text.isEmpty() || width <= 0 || maxLines <= 0)
+        return {};
+    const QFontMetrics fm(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            lines << fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
 }
 
 } // namespace ReportPaint

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 class QRect;
@@ -25,5 +26,8 @@ QColor tinted(QColor color, qreal alpha);
 // The white card a row is drawn on: 14 px corners, a 1 px border, darker while the row is
 // hovered or current.
 void drawCard(QPainter *painter, const QRect &rect, const ReportRowState &state, const QColor &border);
+
+// The text broken into at most maxLines lines of width, the last cut with an ellipsis.
+QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines);
 
 } // namespace ReportPaint

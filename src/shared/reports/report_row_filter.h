@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/reports/report_list_view.h"
+#include "core/reports/report_list_model.h"
 
 #include <QSortFilterProxyModel>
 #include <functional>

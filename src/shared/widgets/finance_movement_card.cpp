@@ -1,6 +1,7 @@
 #include "shared/widgets/finance_movement_card.h"
 
 #include "core/utils/formatters.h"
+#include "shared/reports/report_paint.h"
 #include "shared/widgets/icons.h"
 
 #include <QAbstractItemView>
@@ -79,34 +80,6 @@ struct Fonts
     }
 };
 
-// The narration's lines in the width: at most two, the second cut with an ellipsis.
-QStringList narrationLines(const QString &text, const QFont &font, int width)
-{
-    if (text.isEmpty() || width <= 0)
-        return {};
-    const QFontMetrics fm(font);
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() == 1) {
-            // The second line takes the rest of the text, cut where it does not fit.
-            lines.append(fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
-}
-
 struct Geometry
 {
     int titleHeight;
@@ -122,7 +95,8 @@ Geometry measure(const FinanceMovement &m, int width, const Fonts &f)
     g.titleHeight = QFontMetrics(f.title).height();
     g.smallHeight = QFontMetrics(f.small).height();
     g.amountHeight = QFontMetrics(f.amount).height();
-    g.narration = narrationLines(m.shownNarration(), f.small, width - 2 * kPadding);
+    // At most two lines of narration, the second cut where it does not fit.
+    g.narration = ReportPaint::wrapLines(m.shownNarration(), f.small, width - 2 * kPadding, 2);
     g.height = kPadding + g.titleHeight + kLineGap + g.smallHeight;
     if (!g.narration.isEmpty())
         g.height += kLineGap + int(g.narration.size()) * g.smallHeight;

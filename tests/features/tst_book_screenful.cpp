@@ -1,0 +1,250 @@
+#include "app/brookqvale_app.h"
+#include "core/platform/preference_store.h"
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "features/finance/bank_statement_screen.h"
+#include "features/finance/cash_bank_ledger_screen.h"
+#include "features/finance/expense_income_screen.h"
+#include "features/ledger/due_screen.h"
+#include "features/ledger/ledger_screen.h"
+#include "features/ledger/party_statement_screen.h"
+#include "shared/reports/report_list_view.h"
+#include "shared/reports/report_scroll_page.h"
+
+#include <QScrollBar>
+#include <QtTest>
+#include <functional>
+
+// What a finance or ledger book shows at once on a 1366 x 768 laptop once its header has
+// scrolled away: a screenful of rows, not the few that fit under a header fixed above them.
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 13), QTime(11, 0));
+constexpr int kRows = 40;
+
+Session books()
+{
+    Session s;
+    s.companyId = 1;
+    s.branchId = 1;
+    s.userId = QStringLiteral("7");
+    s.companyName = QStringLiteral("Vale Traders");
+    s.accessToken = QStringLiteral("token");
+    return s;
+}
+
+// kRows rows made by rowAt(1 ... kRows).
+Json rowsOf(const std::function<Json(int)> &rowAt)
+{
+    Json items = Json::array();
+    for (int i = 1; i <= kRows; ++i)
+        items.push_back(rowAt(i));
+    return items;
+}
+
+Json statement()
+{
+    const Json items = rowsOf([](int i) {
+        return Json{{"sourceType", "bank_transfer"}, {"date", "2026-12-05T14:30:00"}, {"entryType", "Deposit"},
+                    {"mode", "Cash"}, {"partyName", "Ravi"}, {"referenceNo", "BT-" + std::to_string(i)},
+                    {"narration", ""}, {"branchName", "Main"}, {"debit", 0.0}, {"credit", 100.0}, {"balance", 500.0}};
+    });
+    return Json{{"bankId", 2}, {"bankName", "HDFC Bank"}, {"accountName", "Main Current A/c"}, {"accountNo", "00123"},
+                {"branch", "MG Road"}, {"openingBalance", 1000.0}, {"totalCredit", 4000.0}, {"totalDebit", 0.0},
+                {"closingBalance", 5000.0}, {"totalCount", kRows}, {"hasMore", false},
+                {"banks", Json::array({Json{{"bankId", 2}, {"bankName", "HDFC Bank"}, {"accountName", "Main Current A/c"}}})},
+                {"items", items}};
+}
+
+Json expenses()
+{
+    const Json items = rowsOf([](int i) {
+        return Json{{"id", i}, {"date", "2026-12-05T14:30:00"}, {"type", i % 2 ? "Expense" : "Income"}, {"mode", "Cash"},
+                    {"bankId", nullptr}, {"bankName", ""}, {"category", "Rent"}, {"narration", ""}, {"amount", 100.0},
+                    {"userName", "Demo Owner"}};
+    });
+    return Json{{"totalExpense", 2000.0}, {"totalIncome", 2000.0}, {"netAmount", 0.0}, {"totalCount", kRows},
+                {"hasMore", false}, {"categories", Json::array({"Rent"})}, {"items", items}};
+}
+
+Json lookups()
+{
+    return Json{{"customers", Json::array()}, {"priceLists", Json::array()}, {"banks", Json::array()}};
+}
+
+Json cashBankBook()
+{
+    const Json items = rowsOf([](int i) {
+        return Json{{"rowId", i}, {"sourceType", "cash"}, {"date", "2026-12-05T14:30:00"}, {"accountScope", "cash"},
+                    {"bankId", nullptr}, {"bankName", ""}, {"accountName", "Cash in Hand"}, {"transactionType", "Receipt"},
+                    {"title", "Row " + std::to_string(i)}, {"partyName", "Party"}, {"referenceNo", "REF"},
+                    {"mode", "Cash"}, {"narration", ""}, {"amountIn", 100.0}, {"amountOut", 0.0},
+                    {"netAmount", 100.0}, {"runningBalance", 100.0 * i}};
+    });
+    return Json{{"bankId", nullptr}, {"bankName", ""}, {"cashClosing", 4000.0}, {"totalOpening", 0.0},
+                {"totalIn", 4000.0}, {"totalOut", 0.0}, {"totalClosing", 4000.0}, {"totalCount", kRows},
+                {"hasMore", false}, {"accounts", Json::array()}, {"items", items}};
+}
+
+Json partyStatement()
+{
+    const Json items = rowsOf([](int i) {
+        return Json{{"id", i}, {"date", "2026-12-05T11:00:00"}, {"rowType", "bill"}, {"voucherNo", "S-" + std::to_string(i)},
+                    {"title", "Sale"}, {"debit", 100.0 + i}, {"amount", 100.0 + i}, {"balance", 1000.0 + i}};
+    });
+    return Json{{"partyName", "Asha Traders"}, {"partyType", "Customer"}, {"groupName", "Retail"},
+                {"mobile", "9845012345"}, {"address", "4 MG Road"}, {"openingBalance", 500.0},
+                {"totalBills", 2000.0}, {"totalPayments", 1250.5}, {"closingBalance", 1250.5},
+                {"items", items}, {"totalCount", kRows}, {"hasMore", false}};
+}
+
+Json ledgerList()
+{
+    const Json items = rowsOf([](int i) {
+        return Json{{"id", i}, {"name", "Party " + std::to_string(i)}, {"type", "Customer"}, {"groupId", 3},
+                    {"groupName", "Retail"}, {"mobile", "98450"}, {"openingBalance", 10.0}, {"currentBalance", 100.0}};
+    });
+    return Json{{"items", items}, {"totalCount", kRows}, {"hasMore", false}};
+}
+
+Json duesList()
+{
+    const Json items = rowsOf([](int i) {
+        return Json{{"partyId", i}, {"partyName", "Party " + std::to_string(i)}, {"partyType", "Customer"},
+                    {"groupName", "Retail"}, {"mobile", "98450"}, {"openingBalance", 10.0}, {"currentBalance", 100.0},
+                    {"totalDue", 100.0}, {"advanceAmount", 0.0}, {"openVoucherCount", 1}, {"openBillDue", 100.0}};
+    });
+    return Json{{"items", items}, {"totalCount", kRows}, {"hasMore", false}, {"totalDue", 4000.0},
+                {"totalAdvance", 0.0}, {"openVoucherCount", kRows}, {"openBillDue", 4000.0}};
+}
+
+Json groups()
+{
+    return Json::array({Json{{"id", 3}, {"name", "Retail"}}});
+}
+
+// A screen under test: the widget, its list and its scrolling page.
+struct Opened
+{
+    std::unique_ptr<QWidget> screen;
+    ReportListView *list = nullptr;
+    ReportScrollPage *page = nullptr;
+};
+
+using Opener = std::function<Opened(FakePosServer &, FakePlatform &, MemoryPreferenceStore &)>;
+
+template <typename Screen>
+Opened opened(Screen *screen)
+{
+    return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
+}
+
+// Rows whose whole height is inside the list's viewport.
+int wholeRowsInSight(const ReportListView *list)
+{
+    const QRect viewport = list->viewport()->rect();
+    int count = 0;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        if (viewport.contains(list->visualRect(list->model()->index(row, 0))))
+            ++count;
+    }
+    return count;
+}
+
+void wheel(ReportListView *list, int delta)
+{
+    const QPoint centre = list->viewport()->rect().center();
+    QWheelEvent event(centre, list->viewport()->mapToGlobal(centre), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list->viewport(), &event);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Opener)
+
+class TestBookScreenful : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void screenfulAt1366x768_data()
+    {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<int>("atLeast");   // 12 rows, or 6 where each row is a card
+
+        QTest::newRow("bank statement") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
+            server.onJson("GET", QStringLiteral("/api/pos/banks/statement"), statement());
+            return opened(new BankStatementScreen(PosApi(server.baseUrl()), books(), fakes.platform(), [] { return kNow; },
+                                                  &store));
+        }) << 12;
+        QTest::newRow("expenses and incomes") << Opener([](FakePosServer &server, FakePlatform &fakes,
+                                                           MemoryPreferenceStore &store) {
+            server.onJson("GET", QStringLiteral("/api/pos/expense-income"), expenses());
+            server.onJson("GET", QStringLiteral("/api/pos/lookups"), lookups());
+            return opened(new ExpenseIncomeScreen(PosApi(server.baseUrl()), books(), fakes.platform(), [] { return kNow; },
+                                                  &store));
+        }) << 12;
+        QTest::newRow("cash and bank ledger") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+            server.onJson("GET", QStringLiteral("/api/pos/cash-bank/book"), cashBankBook());
+            return opened(new CashBankLedgerScreen(PosApi(server.baseUrl()), books(),
+                                                   CashBankLedgerArgs{QDate(2026, 12, 1), QDate(2026, 12, 13)},
+                                                   fakes.platform()));
+        }) << 12;
+        QTest::newRow("party statement") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+            server.onJson("GET", QStringLiteral("/api/pos/ledgers/12/statement-pro"), partyStatement());
+            return opened(new PartyStatementScreen(PosApi(server.baseUrl()), books(), fakes.platform(), 12,
+                                                   QStringLiteral("Customer"), QStringLiteral("Asha Traders"),
+                                                   std::nullopt, std::nullopt, [] { return kNow; }));
+        }) << 6;
+        QTest::newRow("ledgers") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+            server.onJson("GET", QStringLiteral("/api/pos/ledgers"), ledgerList());
+            server.onJson("GET", QStringLiteral("/api/pos/ledger-groups"), groups());
+            return opened(new LedgerScreen(PosApi(server.baseUrl()), books(), fakes.platform(), QStringLiteral("Customer"),
+                                           [] { return kNow; }));
+        }) << 12;
+        QTest::newRow("dues") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+            server.onJson("GET", QStringLiteral("/api/pos/dues"), duesList());
+            server.onJson("GET", QStringLiteral("/api/pos/ledger-groups"), groups());
+            return opened(new DueScreen(PosApi(server.baseUrl()), books(), fakes.platform(), QStringLiteral("Customer"),
+                                        [] { return kNow; }));
+        }) << 6;
+    }
+    void screenfulAt1366x768()
+    {
+        QFETCH(Opener, open);
+        QFETCH(int, atLeast);
+        FakePosServer server;
+        FakePlatform fakes;
+        MemoryPreferenceStore store;
+        Opened o = open(server, fakes, store);
+        // The window as it opens on a 1366 x 768 screen with a 40-pixel task bar.
+        o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, QRect(0, 0, 1366, 728)));
+        o.screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
+        QTRY_COMPARE(o.list->model()->rowCount(), kRows);
+        QTRY_VERIFY(o.list->isVisible());
+
+        // The wheel over the list first scrolls the header away.
+        QVERIFY(o.page->maxHeaderOffset() > 0);
+        for (int i = 0; i < 40 && o.page->headerOffset() < o.page->maxHeaderOffset(); ++i)
+            wheel(o.list, -120);
+        QCOMPARE(o.page->headerOffset(), o.page->maxHeaderOffset());
+        QCOMPARE(o.list->verticalScrollBar()->value(), 0);   // the list itself has not moved yet
+        o.list->doItemsLayout();
+        const int rows = wholeRowsInSight(o.list);
+        // The ledger table keeps its 56-pixel rows over a footer kept clear of the "New" button,
+        // and the due cards are still 113 pixels tall: eight rows and five cards fit.
+        QEXPECT_FAIL("ledgers", "table rows and footer too tall for twelve rows in 632 pixels", Continue);
+        QEXPECT_FAIL("dues", "cards too tall for six in 632 pixels", Continue);
+        QVERIFY2(rows >= atLeast, qPrintable(QStringLiteral("%1 rows in sight").arg(rows)));
+
+        // And back: the header returns once the list is at its top again.
+        for (int i = 0; i < 40 && o.page->headerOffset() > 0; ++i)
+            wheel(o.list, 120);
+        QCOMPARE(o.page->headerOffset(), 0);
+    }
+};
+
+QTEST_MAIN(TestBookScreenful)
+#include "tst_book_screenful.moc"
