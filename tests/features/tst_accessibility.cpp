@@ -1,6 +1,7 @@
 #include "../app/app_test_support.h"
 #include "accessibility_check.h"
 #include "app/app_routes.h"
+#include "core/theme/app_theme.h"
 #include "nav/router.h"
 #include "fake_bluetooth_printer_link.h"
 #include "fake_platform.h"
@@ -100,8 +101,13 @@ class TestAccessibility : public QObject
     FakePlatform m_platform;
 
 private slots:
-    // Every screen here is also checked for a visible mark of the keyboard focus on each control.
-    void initTestCase() { focusMarksChecked() = true; }
+    // Every screen here is also checked for a visible mark of the keyboard focus on each control,
+    // drawn in the application's theme as a user sees it.
+    void initTestCase()
+    {
+        focusMarksChecked() = true;
+        AppTheme::light().install();
+    }
     void init() { printtest::freshPrefs(); }
 
     // The checker finds each kind of problem, so that a screen passing it means something.
@@ -168,6 +174,7 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QVERIFY_ACCESSIBLE(&screen);
+        QVERIFY_READABLE(&screen);
     }
 
     void home_data()
@@ -192,6 +199,7 @@ private slots:
         QTRY_COMPARE(screen.state()->pendingResetCount(), 2);
         QTRY_VERIFY(shown(screen.findChild<TapFrame *>(QStringLiteral("New Sale"))));
         QVERIFY_ACCESSIBLE(&screen);
+        QVERIFY_READABLE(&screen);
 
         // The places of the rail or bar are page tabs; the current one says so.
         for (const char *place : {"Home", "Sale", "Stock", "Report", "More"}) {
@@ -226,6 +234,7 @@ private slots:
             };
             QCOMPARE(openOverlays().size(), 1);
             QVERIFY_ACCESSIBLE(&screen);   // the whole window, the overlay with it
+            QVERIFY_READABLE(&screen);
             openOverlays().first()->done();
             QTRY_VERIFY(openOverlays().isEmpty());
         }
@@ -234,6 +243,7 @@ private slots:
         screen.onNavTap(3);
         QTRY_VERIFY(a11y(screen.findChild<QToolButton *>(QStringLiteral("Report")))->state().selected);
         QVERIFY_ACCESSIBLE(&screen);
+        QVERIFY_READABLE(&screen);
     }
 
     // A tile below the fold comes into view when it takes the focus from the keyboard.
@@ -275,9 +285,11 @@ private slots:
         f.tapProduct(11);
         QTRY_COMPARE(f.state()->cart().size(), 1);
         QVERIFY_ACCESSIBLE(f.screen);
+        QVERIFY_READABLE(f.screen);
         f.tapProduct(12);
         QTRY_COMPARE(f.state()->cart().size(), 2);
         QVERIFY_ACCESSIBLE(f.screen);
+        QVERIFY_READABLE(f.screen);
         // The texts of a line are told apart from the other lines'.
         CartLineCard *second = f.cart()->cardAt(1);
         QVERIFY(second);
@@ -289,17 +301,20 @@ private slots:
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->isVisible());
         QVERIFY_ACCESSIBLE(f.screen);
+        QVERIFY_READABLE(f.screen);
         postest::PosFixture::type(sheet->cashField(), QStringLiteral("500"));
         auto *change = sheet->findChild<QLabel *>(QStringLiteral("changeBoxAmount"));
         QVERIFY(change);
         QTRY_VERIFY(change->isVisible());
         QCOMPARE(a11y(change)->text(QAccessible::Description), QStringLiteral("change amount"));
         QVERIFY_ACCESSIBLE(f.screen);
+        QVERIFY_READABLE(f.screen);
         postest::PosFixture::type(sheet->cashField(), QStringLiteral("10"));
         auto *due = sheet->findChild<QLabel *>(QStringLiteral("dueBoxAmount"));
         QTRY_VERIFY(due->isVisible());
         QCOMPARE(a11y(due)->text(QAccessible::Description), QStringLiteral("due amount"));
         QVERIFY_ACCESSIBLE(f.screen);
+        QVERIFY_READABLE(f.screen);
     }
 
     // The sheets the billing screen opens over itself: the customer search and the quick add of
@@ -321,6 +336,7 @@ private slots:
         a11y(w)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(BottomSheet::current(f.screen));
         QVERIFY_ACCESSIBLE(BottomSheet::current(f.screen));
+        QVERIFY_READABLE(BottomSheet::current(f.screen));
         BottomSheet::current(f.screen)->done();
     }
 
@@ -427,6 +443,7 @@ private slots:
         auto *screen = host.push(new BillPreviewScreen(billArgs(), m_platform.platform()));
         QTRY_VERIFY(screen->thermalPreview() || screen->pdfView());
         QVERIFY_ACCESSIBLE(screen);
+        QVERIFY_READABLE(screen);
         if (ThermalTextPreview *thermal = screen->thermalPreview()) {
             // The receipt is read as text, line by line.
             QAccessibleInterface *iface = a11y(thermal);
@@ -465,6 +482,7 @@ private slots:
         QCOMPARE(editor->categoryChips().size(), 3);
         QCOMPARE(a11y(editor->categoryChips().first())->text(QAccessible::Name), QStringLiteral("Tea & Snacks"));
         QVERIFY_ACCESSIBLE(editor);
+        QVERIFY_READABLE(editor);
         editor->categoryChips().first()->click();
         QCOMPARE(editor->categoryField()->text(), QStringLiteral("Tea & Snacks"));
         BottomSheet::current(&window)->done();
@@ -512,6 +530,7 @@ private slots:
         d->present();
         QTRY_COMPARE(d->deviceRows().size(), 1);
         QVERIFY_ACCESSIBLE(d);
+        QVERIFY_READABLE(d);
 
         const auto checked = [](QWidget *w) { return a11y(w)->state().checked; };
         const auto press = [](QWidget *w) {
@@ -572,6 +591,7 @@ private slots:
             return true;
         }());
         QVERIFY_ACCESSIBLE(page);
+        QVERIFY_READABLE(page);
     }
 
     // The settings hub, and each settings page its tiles open (pressed as assistive technology
@@ -610,6 +630,7 @@ private slots:
             }());
         }
         QVERIFY_ACCESSIBLE(host.top());
+        QVERIFY_READABLE(host.top());
     }
 
     void printerSetup()
@@ -620,6 +641,7 @@ private slots:
         auto *screen = host.push(new PrinterSettingsScreen(PosApi(server.baseUrl()), 1, m_platform.platform()));
         QTRY_VERIFY(screen->state()->isLoaded());
         QVERIFY_ACCESSIBLE(screen);
+        QVERIFY_READABLE(screen);
     }
 
     void branchSettings()
@@ -632,12 +654,14 @@ private slots:
         QTRY_VERIFY(!screen->state()->isLoading());
         QTRY_VERIFY(shown(screen->findChild<QWidget *>(QStringLiteral("branch-1"))));
         QVERIFY_ACCESSIBLE(screen);
+        QVERIFY_READABLE(screen);
         // The editor of a branch.
         auto *edit = screen->findChild<QPushButton *>(QStringLiteral("Edit"));
         QVERIFY(edit);
         edit->click();
         QTRY_VERIFY(qobject_cast<BranchEditScreen *>(host.top()));
         QVERIFY_ACCESSIBLE(host.top());
+        QVERIFY_READABLE(host.top());
     }
 };
 

@@ -8,11 +8,15 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QGraphicsEffect>
 #include <QHash>
 #include <QImage>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <cmath>
 
@@ -182,8 +186,24 @@ double contrastRatio(QRgb a, QRgb b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
+namespace {
+
+// Scrolls every scroll area around the widget so that it shows: a button scrolled out of view
+// (by an earlier check moving the focus, say) would be measured on whatever lies there.
+void bringIntoView(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(p); area && area->widget() && area->widget()->isAncestorOf(w))
+            area->ensureWidgetVisible(w, 0, 0);
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
 double buttonContrast(QAbstractButton *button)
 {
+    bringIntoView(button);
     QWidget *window = button->window();
     const QRect area(button->mapTo(window, QPoint(0, 0)), button->size());
     const QImage image = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
@@ -213,7 +233,12 @@ namespace {
 // Text and icons of every button in the layer stand out from the button's own background.
 void checkContrast(QWidget *root, QStringList &problems)
 {
-    QWidget *layer = root->isWindow() ? activeLayer(root) : root;
+    // A sheet or dialog over the widget is what the user reads; the page under its scrim is dimmed
+    // on purpose.
+    QWidget *active = activeLayer(root->window());
+    QWidget *layer = root->isWindow() || (active != root->window() && active != root && !active->isAncestorOf(root))
+                         ? active
+                         : root;
     // The focus mark is not the button's ink.
     QWidget *ringTarget = FocusRing::target();
     if (ringTarget)
@@ -223,6 +248,10 @@ void checkContrast(QWidget *root, QStringList &problems)
         if (!b->isVisible() || !b->isEnabled() || b->width() < 4 || b->height() < 4)
             continue;
         if (b->text().trimmed().isEmpty() && b->icon().isNull())
+            continue;
+        // An icon drawn through a button inside a field says nothing a user acts on (the walk
+        // does not count it as a control either).
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(b); iface && iface->role() == QAccessible::Graphic)
             continue;
         const double ratio = buttonContrast(b);
         if (ratio < 4.5)
@@ -294,6 +323,16 @@ QStringList contrastProblems(QWidget *widget)
     if (!widget || !widget->isVisible())
         return {QStringLiteral("not shown")};
     QCoreApplication::processEvents();
+    // A sheet still fading in is drawn paler than it will stand: measure it once it has arrived.
+    const auto fading = [widget] {
+        for (QWidget *w = activeLayer(widget->window()); w; w = w->parentWidget())
+            if (qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect()))
+                return true;
+        return false;
+    };
+    QDeadlineTimer arrived(5000);
+    while (fading() && !arrived.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QStringList problems;
     checkContrast(widget, problems);
     return problems;

@@ -71,15 +71,17 @@ QToolButton *navButton(QWidget *parent, int index, bool selected, bool rail)
     tab.checked = [b] { return std::optional<bool>(b->isChecked()); };
     Accessibility::makeControl(b, std::move(tab));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setIcon(Icons::icon(QString::fromLatin1(place.icon), selected ? kAccent : QColor(0x64, 0x74, 0x8B), 24));
+    const QColor fill = tint(kAccent, 0.12);
+    const QColor ink = AppColors::readableOn(kAccent, fill);
+    b->setIcon(Icons::icon(QString::fromLatin1(place.icon), selected ? ink : QColor(0x64, 0x74, 0x8B), 24));
     b->setIconSize(QSize(24, 24));
     b->setCursor(Qt::PointingHandCursor);
     b->setSizePolicy(rail ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 12px; padding: 6px 4px; font-size: 11px;"
                                     " color: %1; font-weight: %2; background: %3; }")
-                         .arg(selected ? kAccent.name() : QStringLiteral("#64748B"),
+                         .arg(selected ? ink.name() : QStringLiteral("#64748B"),
                               selected ? QStringLiteral("700") : QStringLiteral("500"),
-                              selected ? tint(kAccent, 0.12).name() : QStringLiteral("transparent")));
+                              selected ? fill.name() : QStringLiteral("transparent")));
     return b;
 }
 
