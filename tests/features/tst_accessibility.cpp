@@ -23,9 +23,12 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/accessibility.h"
+#include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/window_overlay.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -163,6 +166,44 @@ private slots:
         statement->setStyleSheet(QStringLiteral("QPushButton { border: none; background: white; color: #0B4F8A; }"));
         QVERIFY_READABLE(statement);
         QCOMPARE(contrastRatio(qRgb(255, 255, 255), qRgb(0, 0, 0)), 21.0);
+    }
+
+    // Contrast is measured as the user sees the window: a button scrolled out of view is measured
+    // once it shows, an inactive button is exempt, an icon inside a field is no button.
+    void contrastMeasuresWhatIsSeen()
+    {
+        Accessibility::install();
+        QWidget window;
+        window.resize(400, 300);
+        auto *col = new QVBoxLayout(&window);
+        auto *area = new QScrollArea(&window);
+        auto *content = new QWidget;
+        auto *inner = new QVBoxLayout(content);
+        auto *above = new QWidget(content);
+        above->setFixedHeight(900);
+        inner->addWidget(above);
+        auto *below = new QPushButton(QStringLiteral("Save"), content);
+        below->setStyleSheet(QStringLiteral("QPushButton { border: none; background: white; color: #0F172A; }"));
+        inner->addWidget(below);
+        area->setWidget(content);
+        area->setWidgetResizable(true);
+        col->addWidget(area);
+        auto *inactive = new QPushButton(QStringLiteral("Scan"), &window);
+        inactive->setStyleSheet(QStringLiteral("QPushButton { border: none; background: white; color: #94A3B8; }"));
+        inactive->setEnabled(false);
+        col->addWidget(inactive);
+        auto *field = new QLineEdit(&window);
+        field->addAction(Icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 20), QLineEdit::LeadingPosition);
+        col->addWidget(field);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY_READABLE(&window);
+
+        // The same pale ink on a button a user can press is found.
+        inactive->setEnabled(true);
+        const QStringList problems = contrastProblems(&window);
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems.first().contains(QStringLiteral("\"Scan\"")));
     }
 
     void signIn()
@@ -560,16 +601,34 @@ private slots:
     void appPages_data()
     {
         QTest::addColumn<QString>("location");
-        QTest::newRow("change password") << QStringLiteral("/change-password");
-        QTest::newRow("reset requests") << QStringLiteral("/reset-requests");
+        QTest::addColumn<bool>("listed");   // shows its rows in a list (whose current row shows the focus)
+        QTest::newRow("change password") << QStringLiteral("/change-password") << false;
+        QTest::newRow("reset requests") << QStringLiteral("/reset-requests") << false;
+        QTest::newRow("stock summary") << QStringLiteral("/stock-summary") << true;
+        QTest::newRow("ledgers") << QStringLiteral("/ledgers") << true;
     }
     void appPages()
     {
         QFETCH(QString, location);
+        QFETCH(bool, listed);
         FakePosServer server;
         server.onJson("GET", "/api/pos/password-reset-requests",
                       Json::array({Json{{"id", 1}, {"requesterName", "Ravi & Sons"}, {"requesterEmail", "ravi@vale.example"},
                                         {"requesterPhone", "98765 43210"}, {"targetRole", "User"}}}));
+        const auto stockItem = [](qint64 id, const char *name) {
+            return Json{{"itemId", id}, {"itemName", name}, {"category", "Grocery"}, {"unit", "Pcs"}, {"currentStock", 10.0},
+                        {"purchaseValue", 400.0}, {"saleValue", 500.0}, {"stockStatus", "In Stock"}};
+        };
+        server.onJson("GET", "/api/pos/stock/summary",
+                      Json{{"items", Json::array({stockItem(41, "Atta & Rice"), stockItem(42, "Marie Biscuits")})},
+                           {"totalItems", 2}, {"totalSaleValue", 1000.0}, {"totalPurchaseValue", 800.0}});
+        const auto party = [](qint64 id, const char *name) {
+            return Json{{"id", id}, {"name", name}, {"type", "Customer"}, {"groupId", 3}, {"groupName", "Retail"},
+                        {"currentBalance", 250.0}};
+        };
+        server.onJson("GET", "/api/pos/ledgers",
+                      Json{{"items", Json::array({party(11, "Asha & Co"), party(12, "Ravi Traders")})}, {"totalCount", 2}, {"hasMore", false}});
+        server.onJson("GET", "/api/pos/ledger-groups", Json::array({Json{{"id", 3}, {"name", "Retail"}}}));
         apptest::Root root;
         QWidget window;
         auto *router = new Router(&window);
@@ -590,6 +649,14 @@ private slots:
                     return false;
             return true;
         }());
+        if (listed) {
+            QTRY_VERIFY([page] {
+                for (QAbstractItemView *v : page->findChildren<QAbstractItemView *>())
+                    if (v->isVisible() && v->model() && v->model()->rowCount() > 0)
+                        return true;
+                return false;
+            }());
+        }
         QVERIFY_ACCESSIBLE(page);
         QVERIFY_READABLE(page);
     }

@@ -12,6 +12,7 @@
 #include <QGraphicsEffect>
 #include <QHash>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
@@ -132,10 +133,26 @@ bool takesTabFocus(QWidget *w, QWidget *layer)
 {
     return w->isVisibleTo(layer) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
            && !w->focusProxy() && !qobject_cast<QMenu *>(w) && w->width() > 4 && w->height() > 4
-           && w->objectName() != u"focusRing"
-           // Focusing a list makes its first row current and scrolls to it, which sets some paged
-           // lists laying out their rows again without end; lists are left to their own tests.
-           && !qobject_cast<QAbstractItemView *>(w);
+           && w->objectName() != u"focusRing";
+}
+
+// Where a focused list shows its focus: the current row, or the whole list when it has none. A
+// list without a current row is given the topmost row in view, as Tab would give it the first
+// one: the row is already shown, so nothing scrolls (scrolling a paged list to its first row can
+// set it laying out its rows again without end).
+QRect focusArea(QAbstractItemView *view)
+{
+    QModelIndex current = view->currentIndex();
+    if (!current.isValid() && view->selectionModel()) {
+        const QModelIndex top = view->indexAt(QPoint(view->viewport()->width() / 2, 1));
+        if (top.isValid())
+            view->selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+        current = view->currentIndex();
+    }
+    const QRect row = current.isValid() ? view->visualRect(current).intersected(view->viewport()->rect()) : QRect();
+    if (row.width() < 4 || row.height() < 4)
+        return view->rect();
+    return QRect(view->viewport()->mapTo(view, row.topLeft()), row.size());
 }
 
 // Focus visible: each control that Tab reaches looks different with the focus than without.
@@ -156,13 +173,17 @@ void checkFocusMarks(QWidget *window, QStringList &problems)
         if (QWidget *focus = QApplication::focusWidget())
             focus->clearFocus();
         QCoreApplication::processEvents();
-        const QImage plain = w->grab().toImage();
+        // A list shows the focus on its current row: that row must look different.
+        auto *view = qobject_cast<QAbstractItemView *>(w.data());
+        const QRect area = view ? focusArea(view) : w->rect();
+        QCoreApplication::processEvents();
+        const QImage plain = w->grab(area).toImage();
         w->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         if (!w || !w->hasFocus())
             continue;
-        if (w->grab().toImage() == plain)
-            problems << QStringLiteral("focus not visible: ") + describeWidget(w);
+        if (w->grab(area).toImage() == plain)
+            problems << QStringLiteral("focus not visible: ") + describeWidget(w) + (view ? QStringLiteral(" (its current row)") : QString());
     }
     if (before)
         before->setFocus(Qt::OtherFocusReason);

@@ -16,7 +16,7 @@ class QWidget;
 // - two visible texts with the same description;
 // - where focus marks are checked, in the part of the window the user works in (the topmost open
 //   sheet or dialog, else the window): a control whose look does not change when it takes the
-//   focus from the keyboard;
+//   focus from the keyboard (for a list: its current row);
 // - an open menu that is not shown as a menu under what opened it, or one of its entries without
 //   a name or with "&" drawn as a shortcut marker.
 // A widget that is not shown, or a window without one visible control, is a problem too, so that

@@ -1,6 +1,7 @@
 #include "core/theme/app_theme.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/readable_colours.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -8,6 +8,7 @@
 #include "core/services/app_update_service.h"
 #include "core/services/workspace_prefs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "core/utils/session_guard.h"
 #include "features/home/barcode_scanner_screen.h"
 #include "features/home/dashboard_blocks.h"

@@ -471,7 +471,7 @@ void CartPane::refreshDateChip()
     const std::optional<DateTime> &d = m_state->billDate();
     if (!d) {
         m_dateChip->setText(QStringLiteral("Today"));
-        m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: #94A3B8; background: white; border: 1px solid #E2E8F0;"
+        m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: #475569; background: white; border: 1px solid #E2E8F0;"
                                                  " border-radius: 8px; padding: 0 8px; }"));
     } else {
         const QDate day = d->value().date();

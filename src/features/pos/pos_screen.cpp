@@ -1,6 +1,6 @@
 #include "features/pos/pos_screen.h"
 
-#include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "nav/router.h"
 #include "nav/screen_factories.h"
 #include "core/base/app_error.h"

@@ -2,7 +2,7 @@
 // print preview and settings actions of the app bar, and the quick-add forms.
 #include "features/pos/pos_screen.h"
 
-#include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "nav/router.h"
 #include "nav/screen_factories.h"
 #include "core/api/sale_voucher_prefs.h"

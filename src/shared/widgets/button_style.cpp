@@ -1,6 +1,6 @@
 #include "shared/widgets/button_style.h"
 
-#include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 
 namespace {
 // Each style puts its colour against white (as the text on a fill, or as ink on a white button):
