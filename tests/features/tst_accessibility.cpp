@@ -189,7 +189,9 @@ private slots:
         area->setWidgetResizable(true);
         col->addWidget(area);
         auto *inactive = new QPushButton(QStringLiteral("Scan"), &window);
-        inactive->setStyleSheet(QStringLiteral("QPushButton { border: none; background: white; color: #94A3B8; }"));
+        // Its dark outline is no ink: the pale text is what is read.
+        inactive->setStyleSheet(
+            QStringLiteral("QPushButton { border: 2px solid #0F172A; border-radius: 0; background: white; color: #94A3B8; }"));
         inactive->setEnabled(false);
         col->addWidget(inactive);
         auto *field = new QLineEdit(&window);

@@ -228,11 +228,19 @@ double buttonContrast(QAbstractButton *button)
     QWidget *window = button->window();
     const QRect area(button->mapTo(window, QPoint(0, 0)), button->size());
     const QImage image = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-    QHash<QRgb, int> counts;
+    // The outline along the edge is the button's frame, not its ink: a dark border must not
+    // pass pale text.
+    constexpr int frame = 2;
+    QHash<QRgb, int> counts, inner;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[line[x] | 0xFF000000u];
+        const bool innerRow = y >= frame && y < image.height() - frame;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = line[x] | 0xFF000000u;
+            ++counts[c];
+            if (innerRow && x >= frame && x < image.width() - frame)
+                ++inner[c];
+        }
     }
     QRgb background = 0;
     int most = -1;
@@ -242,10 +250,14 @@ double buttonContrast(QAbstractButton *button)
             background = it.key();
         }
     }
-    // The ink is what stands out most from the background: the core of a glyph or an icon.
+    // The ink is what stands out most from the background: the core of a glyph or an icon, a few
+    // pixels at least, not one stray pixel.
+    constexpr int core = 3;
     double best = 1.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = qMax(best, contrastRatio(it.key(), background));
+    for (auto it = inner.cbegin(); it != inner.cend(); ++it) {
+        if (it.value() >= core)
+            best = qMax(best, contrastRatio(it.key(), background));
+    }
     return best;
 }
 

@@ -41,8 +41,8 @@ QStringList contrastProblems(QWidget *widget);
 
 // WCAG's contrast ratio of two colours (1 to 21).
 double contrastRatio(QRgb a, QRgb b);
-// The contrast of a button's most distinct ink (text or icon) with its most common colour, as
-// drawn in its window.
+// The contrast of a button's most distinct ink (text or icon, inside its outline) with its most
+// common colour, as drawn in its window.
 double buttonContrast(QAbstractButton *button);
 
 // One line in a test: QVERIFY_ACCESSIBLE(screen);

@@ -418,7 +418,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     logout->setObjectName(QStringLiteral("Logout"));
     logout->setAccessibleName(QStringLiteral("Logout"));
     logout->setToolTip(QStringLiteral("Logout"));
-    logout->setIcon(Icons::icon(QStringLiteral("logout"), QColor(0xDC, 0x26, 0x26), 22));
+    logout->setIcon(Icons::icon(QStringLiteral("logout"), QColor(0xB9, 0x1C, 0x1C), 22));
     logout->setAutoRaise(true);
     logout->setCursor(Qt::PointingHandCursor);
     connect(logout, &QToolButton::clicked, this, [this] {

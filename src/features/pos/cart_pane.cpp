@@ -31,7 +31,7 @@ QString rateText(double rate) { return rate == 0.0 ? QString() : QString::number
 
 QToolButton *stepperButton(const QString &icon, const QString &name, bool primary, QWidget *parent)
 {
-    const QColor color = primary ? QColor(0x03, 0x69, 0xA1) : QColor(0x47, 0x55, 0x69);
+    const QColor color = primary ? QColor(0x07, 0x59, 0x85) : QColor(0x47, 0x55, 0x69);
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
     b->setAccessibleName(name);
