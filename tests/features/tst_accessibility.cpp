@@ -608,6 +608,9 @@ private slots:
         QTest::newRow("reset requests") << QStringLiteral("/reset-requests") << false;
         QTest::newRow("stock summary") << QStringLiteral("/stock-summary") << true;
         QTest::newRow("ledgers") << QStringLiteral("/ledgers") << true;
+        for (const char *route : {"/gst-report", "/accounting-reports", "/finance", "/dues",
+                                  "/cash-bank", "/expense-income", "/daily-closing", "/stock-items", "/bank-statement"})
+            QTest::newRow(route) << QString::fromLatin1(route) << false;
     }
     void appPages()
     {
