@@ -1,5 +1,6 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "core/utils/chat_number.h"
 #include "core/utils/formatters.h"
 #include "shared/widgets/responsive_shell.h"
@@ -129,6 +130,38 @@ private slots:
         button.ensurePolished();
         QVERIFY(button.minimumSizeHint().height() >= 48);
         qApp->setStyleSheet(QString());
+    }
+
+    // A colour given for a button's text or fill is kept when it reads 4.5:1 on its background,
+    // else moved along its own hue just far enough to read.
+    void readableShades_data()
+    {
+        QTest::addColumn<QColor>("ink");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("sky on white") << QColor(0x0E, 0xA5, 0xE9) << QColor(Qt::white) << false;
+        QTest::newRow("light sky on white") << QColor(0x19, 0xA7, 0xFF) << QColor(Qt::white) << false;
+        QTest::newRow("hint grey on white") << QColor(0x94, 0xA3, 0xB8) << QColor(Qt::white) << false;
+        QTest::newRow("orange on white") << QColor(0xF9, 0x73, 0x16) << QColor(Qt::white) << false;
+        QTest::newRow("sky on navy") << QColor(0x0E, 0xA5, 0xE9) << QColor(0x0F, 0x17, 0x2A) << true;
+        QTest::newRow("deep sky on white") << QColor(0x03, 0x69, 0xA1) << QColor(Qt::white) << true;
+        QTest::newRow("slate on navy") << QColor(0x47, 0x55, 0x69) << QColor(0x0F, 0x17, 0x2A) << false;
+    }
+    void readableShades()
+    {
+        QFETCH(QColor, ink);
+        QFETCH(QColor, background);
+        QFETCH(bool, kept);
+        const QColor shade = AppColors::readableOn(ink, background);
+        QVERIFY(AppColors::contrast(shade, background) >= 4.5);
+        QCOMPARE(shade == ink, kept);
+        if (kept)
+            return;
+        QVERIFY(qAbs(shade.hslHueF() - ink.hslHueF()) < 0.01);
+        // The nearest such shade: a step back towards the given colour no longer reads.
+        const double step = background.lightnessF() >= 0.5 ? 0.01 : -0.01;
+        const QColor nearer = QColor::fromHslF(shade.hslHueF(), shade.hslSaturationF(), shade.lightnessF() + step);
+        QVERIFY(AppColors::contrast(nearer, background) < 4.5);
     }
 
     void responsiveCenter_data()

@@ -1,6 +1,7 @@
 #include "../app/app_test_support.h"
 #include "accessibility_check.h"
 #include "app/app_routes.h"
+#include "core/theme/app_theme.h"
 #include "nav/router.h"
 #include "fake_bluetooth_printer_link.h"
 #include "fake_platform.h"
@@ -22,9 +23,12 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/accessibility.h"
+#include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/window_overlay.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -100,8 +104,13 @@ class TestAccessibility : public QObject
     FakePlatform m_platform;
 
 private slots:
-    // Every screen here is also checked for a visible mark of the keyboard focus on each control.
-    void initTestCase() { focusMarksChecked() = true; }
+    // Every screen here is also checked for a visible mark of the keyboard focus on each control,
+    // drawn in the application's theme as a user sees it.
+    void initTestCase()
+    {
+        focusMarksChecked() = true;
+        AppTheme::light().install();
+    }
     void init() { printtest::freshPrefs(); }
 
     // The checker finds each kind of problem, so that a screen passing it means something.
@@ -159,6 +168,46 @@ private slots:
         QCOMPARE(contrastRatio(qRgb(255, 255, 255), qRgb(0, 0, 0)), 21.0);
     }
 
+    // Contrast is measured as the user sees the window: a button scrolled out of view is measured
+    // once it shows, an inactive button is exempt, an icon inside a field is no button.
+    void contrastMeasuresWhatIsSeen()
+    {
+        Accessibility::install();
+        QWidget window;
+        window.resize(400, 300);
+        auto *col = new QVBoxLayout(&window);
+        auto *area = new QScrollArea(&window);
+        auto *content = new QWidget;
+        auto *inner = new QVBoxLayout(content);
+        auto *above = new QWidget(content);
+        above->setFixedHeight(900);
+        inner->addWidget(above);
+        auto *below = new QPushButton(QStringLiteral("Save"), content);
+        below->setStyleSheet(QStringLiteral("QPushButton { border: none; background: white; color: #0F172A; }"));
+        inner->addWidget(below);
+        area->setWidget(content);
+        area->setWidgetResizable(true);
+        col->addWidget(area);
+        auto *inactive = new QPushButton(QStringLiteral("Scan"), &window);
+        // Its dark outline is no ink: the pale text is what is read.
+        inactive->setStyleSheet(
+            QStringLiteral("QPushButton { border: 2px solid #0F172A; border-radius: 0; background: white; color: #94A3B8; }"));
+        inactive->setEnabled(false);
+        col->addWidget(inactive);
+        auto *field = new QLineEdit(&window);
+        field->addAction(Icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 20), QLineEdit::LeadingPosition);
+        col->addWidget(field);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY_READABLE(&window);
+
+        // The same pale ink on a button a user can press is found.
+        inactive->setEnabled(true);
+        const QStringList problems = contrastProblems(&window);
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems.first().contains(QStringLiteral("\"Scan\"")));
+    }
+
     void signIn()
     {
         FakePosServer server;
@@ -168,6 +217,7 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QVERIFY_ACCESSIBLE(&screen);
+        QVERIFY_READABLE(&screen);
     }
 
     void home_data()
@@ -192,6 +242,7 @@ private slots:
         QTRY_COMPARE(screen.state()->pendingResetCount(), 2);
         QTRY_VERIFY(shown(screen.findChild<TapFrame *>(QStringLiteral("New Sale"))));
         QVERIFY_ACCESSIBLE(&screen);
+        QVERIFY_READABLE(&screen);
 
         // The places of the rail or bar are page tabs; the current one says so.
         for (const char *place : {"Home", "Sale", "Stock", "Report", "More"}) {
@@ -226,6 +277,7 @@ private slots:
             };
             QCOMPARE(openOverlays().size(), 1);
             QVERIFY_ACCESSIBLE(&screen);   // the whole window, the overlay with it
+            QVERIFY_READABLE(&screen);
             openOverlays().first()->done();
             QTRY_VERIFY(openOverlays().isEmpty());
         }
@@ -234,6 +286,7 @@ private slots:
         screen.onNavTap(3);
         QTRY_VERIFY(a11y(screen.findChild<QToolButton *>(QStringLiteral("Report")))->state().selected);
         QVERIFY_ACCESSIBLE(&screen);
+        QVERIFY_READABLE(&screen);
     }
 
     // A tile below the fold comes into view when it takes the focus from the keyboard.
@@ -275,9 +328,11 @@ private slots:
         f.tapProduct(11);
         QTRY_COMPARE(f.state()->cart().size(), 1);
         QVERIFY_ACCESSIBLE(f.screen);
+        QVERIFY_READABLE(f.screen);
         f.tapProduct(12);
         QTRY_COMPARE(f.state()->cart().size(), 2);
         QVERIFY_ACCESSIBLE(f.screen);
+        QVERIFY_READABLE(f.screen);
         // The texts of a line are told apart from the other lines'.
         CartLineCard *second = f.cart()->cardAt(1);
         QVERIFY(second);
@@ -289,17 +344,20 @@ private slots:
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->isVisible());
         QVERIFY_ACCESSIBLE(f.screen);
+        QVERIFY_READABLE(f.screen);
         postest::PosFixture::type(sheet->cashField(), QStringLiteral("500"));
         auto *change = sheet->findChild<QLabel *>(QStringLiteral("changeBoxAmount"));
         QVERIFY(change);
         QTRY_VERIFY(change->isVisible());
         QCOMPARE(a11y(change)->text(QAccessible::Description), QStringLiteral("change amount"));
         QVERIFY_ACCESSIBLE(f.screen);
+        QVERIFY_READABLE(f.screen);
         postest::PosFixture::type(sheet->cashField(), QStringLiteral("10"));
         auto *due = sheet->findChild<QLabel *>(QStringLiteral("dueBoxAmount"));
         QTRY_VERIFY(due->isVisible());
         QCOMPARE(a11y(due)->text(QAccessible::Description), QStringLiteral("due amount"));
         QVERIFY_ACCESSIBLE(f.screen);
+        QVERIFY_READABLE(f.screen);
     }
 
     // The sheets the billing screen opens over itself: the customer search and the quick add of
@@ -321,6 +379,7 @@ private slots:
         a11y(w)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(BottomSheet::current(f.screen));
         QVERIFY_ACCESSIBLE(BottomSheet::current(f.screen));
+        QVERIFY_READABLE(BottomSheet::current(f.screen));
         BottomSheet::current(f.screen)->done();
     }
 
@@ -427,6 +486,7 @@ private slots:
         auto *screen = host.push(new BillPreviewScreen(billArgs(), m_platform.platform()));
         QTRY_VERIFY(screen->thermalPreview() || screen->pdfView());
         QVERIFY_ACCESSIBLE(screen);
+        QVERIFY_READABLE(screen);
         if (ThermalTextPreview *thermal = screen->thermalPreview()) {
             // The receipt is read as text, line by line.
             QAccessibleInterface *iface = a11y(thermal);
@@ -465,6 +525,7 @@ private slots:
         QCOMPARE(editor->categoryChips().size(), 3);
         QCOMPARE(a11y(editor->categoryChips().first())->text(QAccessible::Name), QStringLiteral("Tea & Snacks"));
         QVERIFY_ACCESSIBLE(editor);
+        QVERIFY_READABLE(editor);
         editor->categoryChips().first()->click();
         QCOMPARE(editor->categoryField()->text(), QStringLiteral("Tea & Snacks"));
         BottomSheet::current(&window)->done();
@@ -512,6 +573,7 @@ private slots:
         d->present();
         QTRY_COMPARE(d->deviceRows().size(), 1);
         QVERIFY_ACCESSIBLE(d);
+        QVERIFY_READABLE(d);
 
         const auto checked = [](QWidget *w) { return a11y(w)->state().checked; };
         const auto press = [](QWidget *w) {
@@ -541,16 +603,37 @@ private slots:
     void appPages_data()
     {
         QTest::addColumn<QString>("location");
-        QTest::newRow("change password") << QStringLiteral("/change-password");
-        QTest::newRow("reset requests") << QStringLiteral("/reset-requests");
+        QTest::addColumn<bool>("listed");   // shows its rows in a list (whose current row shows the focus)
+        QTest::newRow("change password") << QStringLiteral("/change-password") << false;
+        QTest::newRow("reset requests") << QStringLiteral("/reset-requests") << false;
+        QTest::newRow("stock summary") << QStringLiteral("/stock-summary") << true;
+        QTest::newRow("ledgers") << QStringLiteral("/ledgers") << true;
+        for (const char *route : {"/gst-report", "/accounting-reports", "/finance", "/dues",
+                                  "/cash-bank", "/expense-income", "/daily-closing", "/stock-items", "/bank-statement"})
+            QTest::newRow(route) << QString::fromLatin1(route) << false;
     }
     void appPages()
     {
         QFETCH(QString, location);
+        QFETCH(bool, listed);
         FakePosServer server;
         server.onJson("GET", "/api/pos/password-reset-requests",
                       Json::array({Json{{"id", 1}, {"requesterName", "Ravi & Sons"}, {"requesterEmail", "ravi@vale.example"},
                                         {"requesterPhone", "98765 43210"}, {"targetRole", "User"}}}));
+        const auto stockItem = [](qint64 id, const char *name) {
+            return Json{{"itemId", id}, {"itemName", name}, {"category", "Grocery"}, {"unit", "Pcs"}, {"currentStock", 10.0},
+                        {"purchaseValue", 400.0}, {"saleValue", 500.0}, {"stockStatus", "In Stock"}};
+        };
+        server.onJson("GET", "/api/pos/stock/summary",
+                      Json{{"items", Json::array({stockItem(41, "Atta & Rice"), stockItem(42, "Marie Biscuits")})},
+                           {"totalItems", 2}, {"totalSaleValue", 1000.0}, {"totalPurchaseValue", 800.0}});
+        const auto party = [](qint64 id, const char *name) {
+            return Json{{"id", id}, {"name", name}, {"type", "Customer"}, {"groupId", 3}, {"groupName", "Retail"},
+                        {"currentBalance", 250.0}};
+        };
+        server.onJson("GET", "/api/pos/ledgers",
+                      Json{{"items", Json::array({party(11, "Asha & Co"), party(12, "Ravi Traders")})}, {"totalCount", 2}, {"hasMore", false}});
+        server.onJson("GET", "/api/pos/ledger-groups", Json::array({Json{{"id", 3}, {"name", "Retail"}}}));
         apptest::Root root;
         QWidget window;
         auto *router = new Router(&window);
@@ -571,7 +654,16 @@ private slots:
                     return false;
             return true;
         }());
+        if (listed) {
+            QTRY_VERIFY([page] {
+                for (QAbstractItemView *v : page->findChildren<QAbstractItemView *>())
+                    if (v->isVisible() && v->model() && v->model()->rowCount() > 0)
+                        return true;
+                return false;
+            }());
+        }
         QVERIFY_ACCESSIBLE(page);
+        QVERIFY_READABLE(page);
     }
 
     // The settings hub, and each settings page its tiles open (pressed as assistive technology
@@ -610,6 +702,7 @@ private slots:
             }());
         }
         QVERIFY_ACCESSIBLE(host.top());
+        QVERIFY_READABLE(host.top());
     }
 
     void printerSetup()
@@ -620,6 +713,7 @@ private slots:
         auto *screen = host.push(new PrinterSettingsScreen(PosApi(server.baseUrl()), 1, m_platform.platform()));
         QTRY_VERIFY(screen->state()->isLoaded());
         QVERIFY_ACCESSIBLE(screen);
+        QVERIFY_READABLE(screen);
     }
 
     void branchSettings()
@@ -632,12 +726,14 @@ private slots:
         QTRY_VERIFY(!screen->state()->isLoading());
         QTRY_VERIFY(shown(screen->findChild<QWidget *>(QStringLiteral("branch-1"))));
         QVERIFY_ACCESSIBLE(screen);
+        QVERIFY_READABLE(screen);
         // The editor of a branch.
         auto *edit = screen->findChild<QPushButton *>(QStringLiteral("Edit"));
         QVERIFY(edit);
         edit->click();
         QTRY_VERIFY(qobject_cast<BranchEditScreen *>(host.top()));
         QVERIFY_ACCESSIBLE(host.top());
+        QVERIFY_READABLE(host.top());
     }
 };
 

@@ -98,9 +98,9 @@ private slots:
         QTest::addColumn<bool>("returnMode");
         QTest::addColumn<bool>("settingsShown");
         QTest::addColumn<QString>("previewColor");
-        QTest::newRow("sale") << "sale" << false << true << "#94a3b8";
-        QTest::newRow("sale return") << "sale" << true << false << "#f97316";
-        QTest::newRow("purchase") << "purchase" << false << true << "#16a34a";
+        QTest::newRow("sale") << "sale" << false << true << "#637895";
+        QTest::newRow("sale return") << "sale" << true << false << "#c55405";
+        QTest::newRow("purchase") << "purchase" << false << true << "#12883e";
         QTest::newRow("purchase return") << "purchasereturn" << false << false << "#dc2626";
     }
     void settingsActionOnlyOutsideReturns()
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(f.state()->device().has_value(), found);
         QCOMPARE(f.state()->paperSize(), found ? PaperSize::mm58 : PaperSize::mm80);
         QCOMPARE(f.state()->printMode(), PrintMode::bluetooth);
-        QCOMPARE(previewIconColor(screen), found ? QStringLiteral("#0ea5e9") : QStringLiteral("#94a3b8"));
+        QCOMPARE(previewIconColor(screen), found ? QStringLiteral("#0b7eb2") : QStringLiteral("#637895"));
 
         // The dialog opens on the screen's choice: with the unpaired printer, no device and no Save.
         auto task = screen->selectPrinter();
@@ -200,7 +200,7 @@ private slots:
         syncWait(std::move(task));
         QCOMPARE(f.state()->device(), std::optional<BluetoothPrinterDevice>(kCounter));
         QCOMPARE(f.state()->paperSize(), PaperSize::mm112);
-        QCOMPARE(previewIconColor(screen), QStringLiteral("#0ea5e9"));
+        QCOMPARE(previewIconColor(screen), QStringLiteral("#0b7eb2"));
 
         auto second = screen->selectPrinter();
         dialog = nullptr;
@@ -212,7 +212,7 @@ private slots:
         QVERIFY(!f.state()->device());
         QCOMPARE(f.state()->printMode(), PrintMode::pdf);
         QCOMPARE(f.state()->paperSize(), PaperSize::mm112);
-        QCOMPARE(previewIconColor(screen), QStringLiteral("#94a3b8"));
+        QCOMPARE(previewIconColor(screen), QStringLiteral("#637895"));
         QCOMPARE(FakePosServer::bodyJson(f.server.lastTo(printerPath, "POST"))["printMode"], Json("pdf"));
     }
 };

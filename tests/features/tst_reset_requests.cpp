@@ -113,8 +113,8 @@ private slots:
         Screen t(Json::array({request(1, "ravi", "Admin"), request(2, "Meena", "admin"), noName}));
         const QList<QPushButton *> buttons = t.approveButtons();
         QCOMPARE(buttons.size(), 3);
-        QVERIFY(buttons[0]->styleSheet().contains(QStringLiteral("#f97316")));
-        QVERIFY(buttons[1]->styleSheet().contains(QStringLiteral("#0ea5e9")));
+        QVERIFY(buttons[0]->styleSheet().contains(QStringLiteral("#c55405")));
+        QVERIFY(buttons[1]->styleSheet().contains(QStringLiteral("#0b7eb2")));
         const QList<QLabel *> badges = t.screen->findChildren<QLabel *>(QStringLiteral("badge"));
         QCOMPARE(badges[0]->text(), QStringLiteral("R"));
         QCOMPARE(badges[2]->text(), QStringLiteral("?"));

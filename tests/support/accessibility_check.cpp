@@ -8,11 +8,16 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QGraphicsEffect>
 #include <QHash>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <cmath>
 
@@ -128,10 +133,26 @@ bool takesTabFocus(QWidget *w, QWidget *layer)
 {
     return w->isVisibleTo(layer) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
            && !w->focusProxy() && !qobject_cast<QMenu *>(w) && w->width() > 4 && w->height() > 4
-           && w->objectName() != u"focusRing"
-           // Focusing a list makes its first row current and scrolls to it, which sets some paged
-           // lists laying out their rows again without end; lists are left to their own tests.
-           && !qobject_cast<QAbstractItemView *>(w);
+           && w->objectName() != u"focusRing";
+}
+
+// Where a focused list shows its focus: the current row, or the whole list when it has none. A
+// list without a current row is given the topmost row in view, as Tab would give it the first
+// one: the row is already shown, so nothing scrolls (scrolling a paged list to its first row can
+// set it laying out its rows again without end).
+QRect focusArea(QAbstractItemView *view)
+{
+    QModelIndex current = view->currentIndex();
+    if (!current.isValid() && view->selectionModel()) {
+        const QModelIndex top = view->indexAt(QPoint(view->viewport()->width() / 2, 1));
+        if (top.isValid())
+            view->selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+        current = view->currentIndex();
+    }
+    const QRect row = current.isValid() ? view->visualRect(current).intersected(view->viewport()->rect()) : QRect();
+    if (row.width() < 4 || row.height() < 4)
+        return view->rect();
+    return QRect(view->viewport()->mapTo(view, row.topLeft()), row.size());
 }
 
 // Focus visible: each control that Tab reaches looks different with the focus than without.
@@ -152,13 +173,17 @@ void checkFocusMarks(QWidget *window, QStringList &problems)
         if (QWidget *focus = QApplication::focusWidget())
             focus->clearFocus();
         QCoreApplication::processEvents();
-        const QImage plain = w->grab().toImage();
+        // A list shows the focus on its current row: that row must look different.
+        auto *view = qobject_cast<QAbstractItemView *>(w.data());
+        const QRect area = view ? focusArea(view) : w->rect();
+        QCoreApplication::processEvents();
+        const QImage plain = w->grab(area).toImage();
         w->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         if (!w || !w->hasFocus())
             continue;
-        if (w->grab().toImage() == plain)
-            problems << QStringLiteral("focus not visible: ") + describeWidget(w);
+        if (w->grab(area).toImage() == plain)
+            problems << QStringLiteral("focus not visible: ") + describeWidget(w) + (view ? QStringLiteral(" (its current row)") : QString());
     }
     if (before)
         before->setFocus(Qt::OtherFocusReason);
@@ -182,16 +207,40 @@ double contrastRatio(QRgb a, QRgb b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
+namespace {
+
+// Scrolls every scroll area around the widget so that it shows: a button scrolled out of view
+// (by an earlier check moving the focus, say) would be measured on whatever lies there.
+void bringIntoView(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(p); area && area->widget() && area->widget()->isAncestorOf(w))
+            area->ensureWidgetVisible(w, 0, 0);
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
 double buttonContrast(QAbstractButton *button)
 {
+    bringIntoView(button);
     QWidget *window = button->window();
     const QRect area(button->mapTo(window, QPoint(0, 0)), button->size());
     const QImage image = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-    QHash<QRgb, int> counts;
+    // The outline along the edge is the button's frame, not its ink: a dark border must not
+    // pass pale text.
+    constexpr int frame = 2;
+    QHash<QRgb, int> counts, inner;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[line[x] | 0xFF000000u];
+        const bool innerRow = y >= frame && y < image.height() - frame;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = line[x] | 0xFF000000u;
+            ++counts[c];
+            if (innerRow && x >= frame && x < image.width() - frame)
+                ++inner[c];
+        }
     }
     QRgb background = 0;
     int most = -1;
@@ -201,10 +250,14 @@ double buttonContrast(QAbstractButton *button)
             background = it.key();
         }
     }
-    // The ink is what stands out most from the background: the core of a glyph or an icon.
+    // The ink is what stands out most from the background: the core of a glyph or an icon, a few
+    // pixels at least, not one stray pixel.
+    constexpr int core = 3;
     double best = 1.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = qMax(best, contrastRatio(it.key(), background));
+    for (auto it = inner.cbegin(); it != inner.cend(); ++it) {
+        if (it.value() >= core)
+            best = qMax(best, contrastRatio(it.key(), background));
+    }
     return best;
 }
 
@@ -213,7 +266,12 @@ namespace {
 // Text and icons of every button in the layer stand out from the button's own background.
 void checkContrast(QWidget *root, QStringList &problems)
 {
-    QWidget *layer = root->isWindow() ? activeLayer(root) : root;
+    // A sheet or dialog over the widget is what the user reads; the page under its scrim is dimmed
+    // on purpose.
+    QWidget *active = activeLayer(root->window());
+    QWidget *layer = root->isWindow() || (active != root->window() && active != root && !active->isAncestorOf(root))
+                         ? active
+                         : root;
     // The focus mark is not the button's ink.
     QWidget *ringTarget = FocusRing::target();
     if (ringTarget)
@@ -223,6 +281,10 @@ void checkContrast(QWidget *root, QStringList &problems)
         if (!b->isVisible() || !b->isEnabled() || b->width() < 4 || b->height() < 4)
             continue;
         if (b->text().trimmed().isEmpty() && b->icon().isNull())
+            continue;
+        // An icon drawn through a button inside a field says nothing a user acts on (the walk
+        // does not count it as a control either).
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(b); iface && iface->role() == QAccessible::Graphic)
             continue;
         const double ratio = buttonContrast(b);
         if (ratio < 4.5)
@@ -294,6 +356,16 @@ QStringList contrastProblems(QWidget *widget)
     if (!widget || !widget->isVisible())
         return {QStringLiteral("not shown")};
     QCoreApplication::processEvents();
+    // A sheet still fading in is drawn paler than it will stand: measure it once it has arrived.
+    const auto fading = [widget] {
+        for (QWidget *w = activeLayer(widget->window()); w; w = w->parentWidget())
+            if (qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect()))
+                return true;
+        return false;
+    };
+    QDeadlineTimer arrived(5000);
+    while (fading() && !arrived.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QStringList problems;
     checkContrast(widget, problems);
     return problems;

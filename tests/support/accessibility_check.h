@@ -16,7 +16,7 @@ class QWidget;
 // - two visible texts with the same description;
 // - where focus marks are checked, in the part of the window the user works in (the topmost open
 //   sheet or dialog, else the window): a control whose look does not change when it takes the
-//   focus from the keyboard;
+//   focus from the keyboard (for a list: its current row);
 // - an open menu that is not shown as a menu under what opened it, or one of its entries without
 //   a name or with "&" drawn as a shortcut marker.
 // A widget that is not shown, or a window without one visible control, is a problem too, so that
@@ -41,8 +41,8 @@ QStringList contrastProblems(QWidget *widget);
 
 // WCAG's contrast ratio of two colours (1 to 21).
 double contrastRatio(QRgb a, QRgb b);
-// The contrast of a button's most distinct ink (text or icon) with its most common colour, as
-// drawn in its window.
+// The contrast of a button's most distinct ink (text or icon, inside its outline) with its most
+// common colour, as drawn in its window.
 double buttonContrast(QAbstractButton *button);
 
 // One line in a test: QVERIFY_ACCESSIBLE(screen);

@@ -1,9 +1,13 @@
 #include "core/theme/app_theme.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/readable_colours.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -133,6 +137,38 @@ QPalette buildPalette()
 }
 
 } // namespace
+
+namespace AppColors {
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double s) { return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor &ink, const QColor &background)
+{
+    constexpr double enough = 4.5;
+    if (contrast(ink, background) >= enough)
+        return ink;
+    const bool darken = background.lightnessF() >= 0.5;
+    float h = 0, s = 0, l = 0, a = 0;
+    ink.getHslF(&h, &s, &l, &a);
+    // Small steps keep the shade as close to the given one as the ratio allows.
+    for (int step = 0; step < 200; ++step) {
+        l = darken ? std::max(0.0f, l - 0.005f) : std::min(1.0f, l + 0.005f);
+        const QColor shade = QColor::fromHslF(h, s, l, a);
+        if (contrast(shade, background) >= enough || l <= 0.0f || l >= 1.0f)
+            return shade;
+    }
+    return QColor::fromHslF(h, s, l, a);
+}
+
+} // namespace AppColors
 
 AppTheme AppTheme::light()
 {

@@ -771,7 +771,7 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     if (const std::optional<qint64> id = AccountingReportsState::openVoucherId(row)) {
         auto *open = named(new QPushButton(tr("Open Voucher"), content), tr("Open Voucher"));
         open->setIcon(Icons::icon(QStringLiteral("open_in_new"), Qt::white, 18));
-        open->setStyleSheet(QStringLiteral("QPushButton { background: #19A7FF; color: white; border: none; border-radius: 12px;"
+        open->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 12px;"
                                            " padding: 10px; font-weight: 800; }"));
         const QPointer<BottomSheet> guard(sheet);
         connect(open, &QPushButton::clicked, this, [this, guard, id = *id] {

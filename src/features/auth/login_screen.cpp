@@ -160,8 +160,7 @@ void LoginScreen::applyLayout(bool wide)
         "QPushButton { border: none; border-radius: 10px; min-height: 48px; color: white; font-size: 15px; font-weight: 700;"
         " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }"
         "QPushButton:disabled { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); color: white; }")
-                                .arg(wide ? QStringLiteral("#0EA5E9") : QStringLiteral("#0369A1"),
-                                     wide ? QStringLiteral("#0284C7") : QStringLiteral("#075985")));
+                                .arg(QStringLiteral("#0369A1"), QStringLiteral("#075985")));
     m_pages->setCurrentWidget(wide ? m_widePage : m_phonePage);
     if (hadFocus)
         focused->setFocus();

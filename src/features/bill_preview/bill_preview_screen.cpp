@@ -376,11 +376,11 @@ void BillPreviewScreen::buildPage()
     row->setContentsMargins(12, 10, 12, 12);
     row->setSpacing(10);
     auto button = [bar, row](const QString &label, const QString &icon) {
-        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0EA5E9), 20), Accessibility::literal(label), bar);
+        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0369A1), 20), Accessibility::literal(label), bar);
         b->setObjectName(label);
         b->setAccessibleName(label);
         b->setProperty("themeRole", QStringLiteral("outlined"));
-        b->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#0EA5E9")));
+        b->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#0369A1")));
         b->setMinimumHeight(44);
         b->setCursor(Qt::PointingHandCursor);
         row->addWidget(b, 1);

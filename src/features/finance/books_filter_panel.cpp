@@ -20,7 +20,7 @@ namespace {
 
 const QString kSegmentStyle = QStringLiteral(
     "QPushButton { background: white; color: #0B4F8A; border: 1px solid #CBD5E1; padding: 6px 14px; font-weight: 600; }"
-    "QPushButton:checked { background: #19A7FF; color: white; border-color: #19A7FF; }"
+    "QPushButton:checked { background: #0369A1; color: white; border-color: #0369A1; }"
     "QPushButton:focus { border-color: #0B4F8A; }");
 
 void clearFlow(FlowLayout *flow)

@@ -114,7 +114,7 @@ QLabel *summaryBox(const QString &label, QRgb rgb, QWidget *parent, QLayout *int
 
 QPushButton *dateButton(const QString &icon, const QString &name, QWidget *parent)
 {
-    auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0EA5E9), 18), QString(), parent);
+    auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0369A1), 18), QString(), parent);
     b->setObjectName(name);
     b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #BAE6FD; border-radius: 12px; padding: 6px 12px; background: white;"
                                     " color: #0F172A; font-weight: 600; }"));

@@ -405,7 +405,7 @@ FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data
     m_cardHolder = new QVBoxLayout;
     m_cardHolder->setContentsMargins(0, 0, 0, 0);
     bodyCol->addLayout(m_cardHolder);
-    m_previewPdf = new QPushButton(Icons::icon(QStringLiteral("preview"), QColor::fromRgba(0xFF0EA5E9), 20),
+    m_previewPdf = new QPushButton(Icons::icon(QStringLiteral("preview"), QColor::fromRgba(0xFF0369A1), 20),
                                    QStringLiteral("Preview PDF"), body);
     m_previewPdf->setObjectName(QStringLiteral("Preview PDF"));
     m_previewPdf->setAccessibleName(QStringLiteral("Preview PDF"));
@@ -643,7 +643,7 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     heading->setObjectName(QStringLiteral("editVoucherHeading"));
     col->addWidget(heading);
 
-    auto *dateButton = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), QColor::fromRgba(0xFF0EA5E9), 20),
+    auto *dateButton = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), QColor::fromRgba(0xFF0369A1), 20),
                                        AppFormatters::date(data.date), content);
     dateButton->setObjectName(QStringLiteral("Voucher Date"));
     dateButton->setAccessibleName(QStringLiteral("Voucher Date"));

@@ -120,7 +120,7 @@ GstStateView::GstStateView(const QString &message, bool compact, QWidget *parent
     m_reload->setObjectName(QStringLiteral("Reload"));
     m_reload->setAccessibleName(tr("Reload"));
     m_reload->setCursor(Qt::PointingHandCursor);
-    m_reload->setStyleSheet(QStringLiteral("QPushButton { background: #19A7FF; color: white; border: none; border-radius: 10px;"
+    m_reload->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 10px;"
                                            " padding: 8px 16px; font-weight: bold; }"));
     auto *row = new QHBoxLayout;
     row->addStretch(1);

@@ -73,11 +73,11 @@ QToolButton *textButton(QWidget *parent, const QString &text, const QString &ico
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoRaise(true);
     if (!icon.isEmpty()) {
-        b->setIcon(Icons::icon(icon, QColor::fromRgba(AppColors::primary), 16));
+        b->setIcon(Icons::icon(icon, QColor::fromRgba(AppColors::primaryStrong), 16));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setLayoutDirection(Qt::RightToLeft);   // the icon after the text
     }
-    b->setStyleSheet(QStringLiteral("QToolButton { color: #0EA5E9; font-weight: 600; font-size: 12px; border: none;"
+    b->setStyleSheet(QStringLiteral("QToolButton { color: #0369A1; font-weight: 600; font-size: 12px; border: none;"
                                     " padding: 4px 6px; }"));
     QObject::connect(b, &QToolButton::clicked, b, [onTap] {
         if (onTap)

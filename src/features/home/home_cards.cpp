@@ -292,7 +292,7 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     m_scan->setObjectName(QStringLiteral("Scan barcode"));
     m_scan->setAccessibleName(QStringLiteral("Scan barcode"));
     m_scan->setToolTip(QStringLiteral("Scan barcode"));
-    m_scan->setIcon(Icons::icon(QStringLiteral("qr_code_scanner"), QColor::fromRgba(AppColors::primary), 22));
+    m_scan->setIcon(Icons::icon(QStringLiteral("qr_code_scanner"), QColor::fromRgba(AppColors::primaryStrong), 22));
     m_scan->setIconSize(QSize(22, 22));
     m_scan->setAutoRaise(true);
     m_scan->setCursor(Qt::PointingHandCursor);
@@ -311,8 +311,8 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     m_voice->setIcon(Icons::icon(QStringLiteral("mic"), Qt::white, 22));
     m_voice->setIconSize(QSize(22, 22));
     m_voice->setCursor(Qt::PointingHandCursor);
-    m_voice->setStyleSheet(QStringLiteral("QToolButton { background: #0EA5E9; border: none; border-radius: 23px; }"
-                                          "QToolButton:hover { background: #0284C7; }"));
+    m_voice->setStyleSheet(QStringLiteral("QToolButton { background: #0369A1; border: none; border-radius: 23px; }"
+                                          "QToolButton:hover { background: #075985; }"));
     connect(m_voice, &QToolButton::clicked, this, [onVoice] {
         if (onVoice)
             onVoice();
@@ -478,7 +478,7 @@ SectionTitle::SectionTitle(const QString &title, const QString &actionLabel, std
     m_action->setOnTap(std::move(onAction));
     auto *al = new QHBoxLayout(m_action);
     al->setContentsMargins(4, 2, 4, 2);
-    al->addWidget(label(actionLabel, QStringLiteral("font-size: 12px; font-weight: 600; color: #0EA5E9;"), m_action));
+    al->addWidget(label(actionLabel, QStringLiteral("font-size: 12px; font-weight: 600; color: #0369A1;"), m_action));
     row->addWidget(m_action);
 }
 

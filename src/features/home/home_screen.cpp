@@ -8,6 +8,7 @@
 #include "core/services/app_update_service.h"
 #include "core/services/workspace_prefs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "core/utils/session_guard.h"
 #include "features/home/barcode_scanner_screen.h"
 #include "features/home/dashboard_blocks.h"
@@ -71,15 +72,17 @@ QToolButton *navButton(QWidget *parent, int index, bool selected, bool rail)
     tab.checked = [b] { return std::optional<bool>(b->isChecked()); };
     Accessibility::makeControl(b, std::move(tab));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setIcon(Icons::icon(QString::fromLatin1(place.icon), selected ? kAccent : QColor(0x64, 0x74, 0x8B), 24));
+    const QColor fill = tint(kAccent, 0.12);
+    const QColor ink = AppColors::readableOn(kAccent, fill);
+    b->setIcon(Icons::icon(QString::fromLatin1(place.icon), selected ? ink : QColor(0x64, 0x74, 0x8B), 24));
     b->setIconSize(QSize(24, 24));
     b->setCursor(Qt::PointingHandCursor);
     b->setSizePolicy(rail ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 12px; padding: 6px 4px; font-size: 11px;"
                                     " color: %1; font-weight: %2; background: %3; }")
-                         .arg(selected ? kAccent.name() : QStringLiteral("#64748B"),
+                         .arg(selected ? ink.name() : QStringLiteral("#64748B"),
                               selected ? QStringLiteral("700") : QStringLiteral("500"),
-                              selected ? tint(kAccent, 0.12).name() : QStringLiteral("transparent")));
+                              selected ? fill.name() : QStringLiteral("transparent")));
     return b;
 }
 
@@ -415,7 +418,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     logout->setObjectName(QStringLiteral("Logout"));
     logout->setAccessibleName(QStringLiteral("Logout"));
     logout->setToolTip(QStringLiteral("Logout"));
-    logout->setIcon(Icons::icon(QStringLiteral("logout"), QColor(0xDC, 0x26, 0x26), 22));
+    logout->setIcon(Icons::icon(QStringLiteral("logout"), QColor(0xB9, 0x1C, 0x1C), 22));
     logout->setAutoRaise(true);
     logout->setCursor(Qt::PointingHandCursor);
     connect(logout, &QToolButton::clicked, this, [this] {

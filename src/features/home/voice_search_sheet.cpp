@@ -114,7 +114,7 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
     m_retry->setText(QStringLiteral("Tap mic or tap here to retry"));
     m_retry->setAutoRaise(true);
     m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setStyleSheet(QStringLiteral("QToolButton { color: #0EA5E9; font-weight: 600; border: none; padding: 6px; }"));
+    m_retry->setStyleSheet(QStringLiteral("QToolButton { color: #0369A1; font-weight: 600; border: none; padding: 6px; }"));
     col->addWidget(m_retry, 0, Qt::AlignHCenter);
 
     // The pulse runs 900 ms out and 900 ms back while listening.

@@ -322,7 +322,7 @@ QWidget *DueScreen::buildFilters()
     m_clear->setObjectName(QStringLiteral("Clear"));
     m_clear->setAccessibleName(tr("Clear"));
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #19A7FF; font-weight: 600; padding: 4px 10px; }"));
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #0369A1; font-weight: 600; padding: 4px 10px; }"));
     QSizePolicy keep = m_clear->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     m_clear->setSizePolicy(keep);

@@ -333,7 +333,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_loadMore->setObjectName(QStringLiteral("Load more"));
     m_loadMore->setAccessibleName(tr("Load more"));
     m_loadMore->setCursor(Qt::PointingHandCursor);
-    m_loadMore->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #19A7FF; border-radius: 12px; color: #19A7FF;"
+    m_loadMore->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #19A7FF; border-radius: 12px; color: #0369A1;"
                                              " font-weight: 600; padding: 6px 14px; background: white; }"));
     footerRow->addWidget(m_loadMore);
     rows->addWidget(m_footer);
@@ -343,9 +343,9 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_new->setObjectName(m_new->text());
     m_new->setAccessibleName(m_new->text());
     m_new->setCursor(Qt::PointingHandCursor);
-    m_new->setStyleSheet(QStringLiteral("QPushButton { background: #19A7FF; color: white; border: none; border-radius: 24px;"
+    m_new->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 24px;"
                                         " padding: 0 20px; font-weight: 700; font-size: 14px; }"
-                                        "QPushButton:hover { background: #0E8FE0; }"));
+                                        "QPushButton:hover { background: #075985; }"));
     m_new->setFixedHeight(48);
     m_new->raise();
 

@@ -91,10 +91,10 @@ void styleInlineFilledButton(QPushButton *button, int minHeight)
 {
     button->setMinimumSize(84, minHeight);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: #19A7FF; color: white; border: none; border-radius: 12px;"
+    button->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 12px;"
                                          " padding: 0 14px; font-weight: 700; }"
                                          "QPushButton:disabled { background: #B6DDF7; }"
-                                         "QPushButton:hover { background: #0E8FE0; }"));
+                                         "QPushButton:hover { background: #075985; }"));
 }
 
 QString currency(double value) { return AppFormatters::currency(value); }
@@ -160,7 +160,7 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
 
     m_more = new QPushButton(this);
     m_more->setCursor(Qt::PointingHandCursor);
-    m_more->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #19A7FF; font-weight: 600; text-align: left; padding: 4px 0; }"));
+    m_more->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #0369A1; font-weight: 600; text-align: left; padding: 4px 0; }"));
     col->addWidget(m_more, 0, Qt::AlignLeft);
 
     m_optional = new QWidget(this);

@@ -104,7 +104,7 @@ public:
         m_retry->setAccessibleName(QObject::tr("Retry"));
         m_retry->setIcon(Icons::icon(QStringLiteral("refresh"), Qt::white, 20));
         m_retry->setCursor(Qt::PointingHandCursor);
-        m_retry->setStyleSheet(QStringLiteral("QPushButton { background: #19A7FF; color: white; border: none; border-radius: 10px;"
+        m_retry->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 10px;"
                                               " padding: 8px 18px; font-weight: 600; }"));
         m_retry->setVisible(!isEmpty);
         col->addWidget(m_retry, 0, Qt::AlignHCenter);

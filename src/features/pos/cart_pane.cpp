@@ -31,7 +31,7 @@ QString rateText(double rate) { return rate == 0.0 ? QString() : QString::number
 
 QToolButton *stepperButton(const QString &icon, const QString &name, bool primary, QWidget *parent)
 {
-    const QColor color = primary ? QColor(0x0E, 0xA5, 0xE9) : QColor(0x47, 0x55, 0x69);
+    const QColor color = primary ? QColor(0x07, 0x59, 0x85) : QColor(0x47, 0x55, 0x69);
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
     b->setAccessibleName(name);
@@ -89,7 +89,7 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_delete->setObjectName(QStringLiteral("Remove line"));
     m_delete->setAccessibleName(QStringLiteral("Remove line"));
     m_delete->setToolTip(QStringLiteral("Remove line"));
-    m_delete->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x94, 0xA3, 0xB8), 16));
+    m_delete->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 16));
     m_delete->setAutoRaise(true);
     m_delete->setFocusPolicy(Qt::TabFocus);
     m_delete->setCursor(Qt::PointingHandCursor);
@@ -391,9 +391,10 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent) : QWidget(parent), m_
     m_clear = new QPushButton(QStringLiteral("Clear"), m_listHeader);
     m_clear->setObjectName(QStringLiteral("Clear"));
     m_clear->setAccessibleName(QStringLiteral("Clear"));
-    m_clear->setIcon(Icons::icon(QStringLiteral("delete_outline"), QColor(0xDC, 0x26, 0x26), 16));
+    // A deeper red than the theme's error colour: it sits on the header's grey.
+    m_clear->setIcon(Icons::icon(QStringLiteral("delete_outline"), QColor(0xB9, 0x1C, 0x1C), 16));
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setStyleSheet(QStringLiteral("QPushButton { color: #DC2626; background: transparent; border: none; font-weight: 600; }"));
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { color: #B91C1C; background: transparent; border: none; font-weight: 600; }"));
     lh->addWidget(m_clear);
     col->addWidget(m_listHeader);
 
@@ -470,7 +471,7 @@ void CartPane::refreshDateChip()
     const std::optional<DateTime> &d = m_state->billDate();
     if (!d) {
         m_dateChip->setText(QStringLiteral("Today"));
-        m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: #94A3B8; background: white; border: 1px solid #E2E8F0;"
+        m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: #475569; background: white; border: 1px solid #E2E8F0;"
                                                  " border-radius: 8px; padding: 0 8px; }"));
     } else {
         const QDate day = d->value().date();

@@ -80,7 +80,7 @@ CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *pare
     m_clear->setObjectName(QStringLiteral("Clear customer"));
     m_clear->setAccessibleName(QStringLiteral("Clear customer"));
     m_clear->setToolTip(QStringLiteral("Clear customer"));
-    m_clear->setIcon(Icons::icon(QStringLiteral("close"), kGrey, 16));
+    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 16));
     m_clear->setAutoRaise(true);
     m_clear->setCursor(Qt::PointingHandCursor);
     connect(m_clear, &QToolButton::clicked, this, [this] { emit customerSelected(std::nullopt); });

@@ -86,7 +86,7 @@ void showWholeList(QComboBox *box)
 
 QString chipStyle(bool selected)
 {
-    return selected ? QStringLiteral("QPushButton { background: #0EA5E9; color: white; border: none; border-radius: 14px;"
+    return selected ? QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 14px;"
                                      " padding: 0 14px; min-height: 28px; max-height: 28px; min-width: 0; font-weight: 600; }")
                     : QStringLiteral("QPushButton { background: #F1F5F9; color: #475569; border: 1px solid #E2E8F0;"
                                      " border-radius: 14px; padding: 0 14px; min-height: 28px; max-height: 28px; min-width: 0; }");
@@ -440,13 +440,13 @@ void PaymentSheet::refreshPrinter()
         const QString name = device->name.isEmpty() ? device->address : device->name;
         m_printer->setText(name);
         m_printer->setAccessibleName(name);
-        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), QColor(0x0E, 0xA5, 0xE9), 18));
-        m_printer->setStyleSheet(QStringLiteral("QPushButton { color: #0EA5E9; }"));
+        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), QColor(0x03, 0x69, 0xA1), 18));
+        m_printer->setStyleSheet(QStringLiteral("QPushButton { color: #0369A1; }"));
     } else {
         m_printer->setText(QStringLiteral("Connect Printer"));
         m_printer->setAccessibleName(QStringLiteral("Connect Printer"));
-        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), QColor(0x94, 0xA3, 0xB8), 18));
-        m_printer->setStyleSheet(QStringLiteral("QPushButton { color: #94A3B8; }"));
+        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), QColor(0x47, 0x55, 0x69), 18));
+        m_printer->setStyleSheet(QStringLiteral("QPushButton { color: #475569; }"));
     }
 }
 

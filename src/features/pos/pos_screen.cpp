@@ -1,5 +1,6 @@
 #include "features/pos/pos_screen.h"
 
+#include "core/theme/readable_colours.h"
 #include "nav/router.h"
 #include "nav/screen_factories.h"
 #include "core/base/app_error.h"
@@ -375,12 +376,14 @@ void PosScreen::refreshBottomBar()
     m_processButton->setText(m_state->processLabel());
     m_processButton->setAccessibleName(m_state->processLabel());
     m_processButton->setIcon(Icons::icon(QStringLiteral("arrow_forward"), Qt::white, 18));
+    // The mode's colour, deep enough for the white label on it.
+    const QColor fill = AppColors::readableOn(color);
     m_processButton->setStyleSheet(QStringLiteral(
         "QPushButton { background: %1; color: white; border: none; border-radius: 12px; padding: 0 18px;"
         " font-size: 15px; font-weight: 700; }"
         "QPushButton:hover { background: %2; }"
         "QPushButton:disabled { background: #CBD5E1; color: white; }")
-                                       .arg(color.name(), color.darker(112).name()));
+                                       .arg(fill.name(), fill.darker(112).name()));
 }
 
 void PosScreen::refreshTabs()

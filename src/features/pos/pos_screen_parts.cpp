@@ -2,6 +2,7 @@
 // print preview and settings actions of the app bar, and the quick-add forms.
 #include "features/pos/pos_screen.h"
 
+#include "core/theme/readable_colours.h"
 #include "nav/router.h"
 #include "nav/screen_factories.h"
 #include "core/api/sale_voucher_prefs.h"
@@ -159,8 +160,9 @@ void PosScreen::buildAroundTheCart()
     const auto syncActions = [s, settings, preview] {
         settings->setVisible(!s->isReturnMode());
         const bool coloured = s->device().has_value() || s->isReturnMode() || s->isPurchaseMode();
-        preview->setIcon(Icons::icon(QStringLiteral("print"), coloured ? s->voucherColor() : kGrey, 22));
-        preview->setProperty("iconColor", (coloured ? s->voucherColor() : kGrey).name());
+        const QColor ink = AppColors::readableOn(coloured ? s->voucherColor() : kGrey);
+        preview->setIcon(Icons::icon(QStringLiteral("print"), ink, 22));
+        preview->setProperty("iconColor", ink.name());
     };
     connect(s, &PosScreenState::modeChanged, preview, syncActions);
     connect(s, &PosScreenState::printerChoiceChanged, preview, syncActions);

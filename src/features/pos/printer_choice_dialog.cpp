@@ -414,7 +414,7 @@ void PrinterChoiceDialog::refresh()
         if (chip->property("chosen").toBool() != chosen)
             Accessibility::notifyStateChanged(chip);
         chip->setProperty("chosen", chosen);
-        chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: #0EA5E9; color: white; border: 1px solid #0EA5E9;"
+        chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: #0369A1; color: white; border: 1px solid #0369A1;"
                                                     " border-radius: 14px; padding: 4px 12px; font-weight: 600; }")
                                    : QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #E2E8F0;"
                                                     " border-radius: 14px; padding: 4px 12px; }"));

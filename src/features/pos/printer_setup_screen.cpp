@@ -29,6 +29,8 @@ namespace {
 
 const QColor kBlue = QColor::fromRgba(0xFF2563EB);
 const QColor kSky = QColor::fromRgba(0xFF0EA5E9);
+// The sky of a button's own text and icons: deep enough to read on white.
+const QColor kSkyInk = QColor::fromRgba(0xFF0369A1);
 
 QString modeLabel(PrintMode m) { return m == PrintMode::bluetooth ? QStringLiteral("Thermal Receipt") : QStringLiteral("Regular / PDF"); }
 
@@ -544,7 +546,7 @@ QPushButton *PrinterSettingsScreen::choicePill(const QString &label, const QStri
     b->setCheckable(true);
     b->setChecked(selected);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(selected ? QStringLiteral("QPushButton { background: #0EA5E9; color: white; border: none; border-radius: 16px;"
+    b->setStyleSheet(selected ? QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 16px;"
                                                " padding: 7px 14px; min-height: 0; min-width: 0; font-weight: 600; }")
                               : QStringLiteral("QPushButton { background: #F1F5F9; color: #334155; border: 1px solid #E2E8F0;"
                                                " border-radius: 16px; padding: 7px 14px; min-height: 0; min-width: 0; font-weight: 500; }"));
@@ -714,7 +716,7 @@ void PrinterSettingsScreen::rebuild()
         h->setContentsMargins(12, 10, 12, 10);
         h->setSpacing(10);
         auto *i = new QLabel(row);
-        i->setPixmap(Icons::pixmap(icon, 22, selected ? kSky : QColor(0x64, 0x74, 0x8B), row->devicePixelRatioF()));
+        i->setPixmap(Icons::pixmap(icon, 22, selected ? kSkyInk : QColor(0x64, 0x74, 0x8B), row->devicePixelRatioF()));
         h->addWidget(i);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -723,7 +725,7 @@ void PrinterSettingsScreen::rebuild()
         h->addLayout(texts, 1);
         if (selected) {
             auto *check = new QLabel(row);
-            check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), 20, kSky, row->devicePixelRatioF()));
+            check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), 20, kSkyInk, row->devicePixelRatioF()));
             h->addWidget(check);
         }
         row->setMinimumHeight(58);
@@ -754,7 +756,7 @@ void PrinterSettingsScreen::rebuild()
             scan->setAccessibleName(QStringLiteral("Scan"));
             scan->setFlat(true);
             scan->setCursor(Qt::PointingHandCursor);
-            scan->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #0EA5E9; font-weight: 600; border: none; padding: 4px 8px;"
+            scan->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #0369A1; font-weight: 600; border: none; padding: 4px 8px;"
                                               " min-height: 0; min-width: 0; }"
                                               "QPushButton:hover { background: #E0F2FE; }"
                                               "QPushButton:disabled { background: transparent; color: #7DD3FC; }"));
@@ -765,7 +767,7 @@ void PrinterSettingsScreen::rebuild()
                 ring->setObjectName(QStringLiteral("scanProgress"));
                 ring->move(0, 6);
             } else {
-                scan->setIcon(Icons::icon(QStringLiteral("refresh"), kSky, 18));
+                scan->setIcon(Icons::icon(QStringLiteral("refresh"), kSkyInk, 18));
                 scan->setText(QStringLiteral("Scan"));
             }
             connect(scan, &QPushButton::clicked, this, [st] { st->scan(); });
@@ -795,19 +797,19 @@ void PrinterSettingsScreen::rebuild()
                     auto *h = new QHBoxLayout(row);
                     h->setContentsMargins(8, 6, 8, 6);
                     auto *bt = new QLabel(row);
-                    bt->setPixmap(Icons::pixmap(QStringLiteral("bluetooth"), 20, chosen ? kSky : QColor(0x64, 0x74, 0x8B), row->devicePixelRatioF()));
+                    bt->setPixmap(Icons::pixmap(QStringLiteral("bluetooth"), 20, chosen ? kSkyInk : QColor(0x64, 0x74, 0x8B), row->devicePixelRatioF()));
                     h->addWidget(bt);
                     auto *texts = new QVBoxLayout;
                     texts->setSpacing(0);
                     texts->addWidget(label(shown, QStringLiteral("font-size: 14px; font-weight: %1; color: %2;")
                                                       .arg(chosen ? QStringLiteral("600") : QStringLiteral("400"),
-                                                           chosen ? QStringLiteral("#0EA5E9") : QStringLiteral("#0F172A")),
+                                                           chosen ? QStringLiteral("#0369A1") : QStringLiteral("#0F172A")),
                                            row));
                     texts->addWidget(label(d.address, QStringLiteral("font-size: 11px; color: #64748B;"), row));
                     h->addLayout(texts, 1);
                     if (chosen) {
                         auto *check = new QLabel(row);
-                        check->setPixmap(Icons::pixmap(QStringLiteral("check"), 18, kSky, row->devicePixelRatioF()));
+                        check->setPixmap(Icons::pixmap(QStringLiteral("check"), 18, kSkyInk, row->devicePixelRatioF()));
                         h->addWidget(check);
                     }
                     row->setMinimumHeight(48);
@@ -886,7 +888,7 @@ void PrinterSettingsScreen::rebuild()
         texts->addWidget(label(QStringLiteral("Number of copies per print"), QStringLiteral("font-size: 12px; color: #64748B;"), stepper));
         row->addLayout(texts, 1);
         auto stepButton = [stepper](const QString &icon, const QString &name, bool enabled) {
-            auto *b = new QPushButton(Icons::icon(icon, kSky, 18), QString(), stepper);
+            auto *b = new QPushButton(Icons::icon(icon, kSkyInk, 18), QString(), stepper);
             b->setObjectName(name);
             b->setAccessibleName(name);
             b->setToolTip(name);
@@ -920,12 +922,12 @@ void PrinterSettingsScreen::rebuild()
     auto *samples = new QHBoxLayout;
     samples->setSpacing(10);
     auto outlined = [host](const QString &text, const QString &icon) {
-        auto *b = new QPushButton(Icons::icon(icon, kSky, 18), Accessibility::literal(text), host);
+        auto *b = new QPushButton(Icons::icon(icon, kSkyInk, 18), Accessibility::literal(text), host);
         b->setObjectName(text);
         b->setAccessibleName(text);
         b->setMinimumHeight(44);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { border: 1.5px solid #0EA5E9; border-radius: 12px; color: #0284C7; background: white;"
+        b->setStyleSheet(QStringLiteral("QPushButton { border: 1.5px solid #0EA5E9; border-radius: 12px; color: #0369A1; background: white;"
                                         " font-weight: 600; min-height: 0; }"
                                         "QPushButton:hover { background: #F0F9FF; }"
                                         "QPushButton:disabled { border-color: #BAE6FD; color: #7DD3FC; }"));
@@ -945,7 +947,7 @@ void PrinterSettingsScreen::rebuild()
     m_save->setMinimumHeight(52);
     m_save->setCursor(Qt::PointingHandCursor);
     m_save->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 700; font-size: 15px; border: none; border-radius: 14px;"
-                                         " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #0EA5E9, stop:1 #0284C7); }"
+                                         " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #0369A1, stop:1 #075985); }"
                                          "QPushButton:disabled { background: #BAE6FD; }"));
     connect(m_save, &QPushButton::clicked, this, [st] { st->save(); });
     col->addWidget(m_save);

@@ -407,8 +407,8 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_searchButton->setIcon(Icons::icon(QStringLiteral("search"), Qt::white, 20));
     m_searchButton->setFixedSize(40, 40);
     m_searchButton->setCursor(Qt::PointingHandCursor);
-    m_searchButton->setStyleSheet(QStringLiteral("QToolButton { background: #0EA5E9; border: none; border-radius: 10px; }"
-                                                 "QToolButton:hover { background: #0284C7; }"));
+    m_searchButton->setStyleSheet(QStringLiteral("QToolButton { background: #0369A1; border: none; border-radius: 10px; }"
+                                                 "QToolButton:hover { background: #075985; }"));
     row->addWidget(m_searchButton);
     col->addLayout(row);
 

@@ -37,7 +37,7 @@ const QString kFormStyle = QStringLiteral(
     "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid #DC2626; }");
 
 const QString kGradientButton = QStringLiteral(
-    "QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0EA5E9, stop:1 #0284C7);"
+    "QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0369A1, stop:1 #075985);"
     " color: white; border: none; border-radius: 10px; padding: 12px; font-weight: 600; font-size: 14px; }"
     "QPushButton:disabled { color: white; }");
 
@@ -176,6 +176,9 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
     close->setIcon(Icons::icon(QStringLiteral("close"), Qt::white, 20));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
+    // A deep disc of its own under the white cross: the header's light blue is too pale for it.
+    close->setStyleSheet(QStringLiteral("QToolButton { background: #0369A1; border: none; border-radius: 14px; padding: 4px; }"
+                                        "QToolButton:hover { background: #075985; }"));
     connect(close, &QToolButton::clicked, this, &QuickAddHeader::closeRequested);
     row->addWidget(close, 0, Qt::AlignTop);
 }
@@ -390,10 +393,10 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     m_newGroup->setObjectName(QStringLiteral("New"));
     m_newGroup->setAccessibleName(QStringLiteral("New group"));
     m_newGroup->setText(QStringLiteral("New"));
-    m_newGroup->setIcon(Icons::icon(QStringLiteral("add"), QColor(0x0E, 0xA5, 0xE9), 14));
+    m_newGroup->setIcon(Icons::icon(QStringLiteral("add"), QColor(0x03, 0x69, 0xA1), 14));
     m_newGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_newGroup->setCursor(Qt::PointingHandCursor);
-    m_newGroup->setStyleSheet(QStringLiteral("QToolButton { background: #E0F2FE; color: #0284C7; border: none;"
+    m_newGroup->setStyleSheet(QStringLiteral("QToolButton { background: #E0F2FE; color: #0369A1; border: none;"
                                              " border-radius: 9px; padding: 1px 8px; font-size: 11px; font-weight: 600; }"));
     groupHead->addWidget(m_newGroup);
     groupHead->addStretch(1);

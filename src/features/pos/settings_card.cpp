@@ -16,7 +16,7 @@ using namespace HomeStyle;
 AppBar *settingsAppBar(const QString &title, const QString &icon, const QColor &color, QWidget *parent)
 {
     auto *bar = new AppBar(title, true, parent);
-    bar->backButton()->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(0x64, 0x74, 0x8B), 24));
+    bar->backButton()->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(0x47, 0x55, 0x69), 24));
     if (auto *label = bar->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
         // The icon goes in front of the title, in the page's colour.
         label->setTextFormat(Qt::RichText);

@@ -368,7 +368,7 @@ QWidget *ProfitLossReportScreen::buildFilters()
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #334155; border: none; border-radius: 14px; padding: 6px 14px; }"
-                                           "QPushButton:checked { background: #19A7FF; color: white; font-weight: bold; }"));
+                                           "QPushButton:checked { background: #0369A1; color: white; font-weight: bold; }"));
         const QString v = value;
         connect(chip, &QPushButton::clicked, this, [this, v] { m_state->setStatus(v); });
         chips->addWidget(chip);
@@ -392,9 +392,9 @@ QWidget *ProfitLossReportScreen::buildActions()
         b->setObjectName(text);
         b->setAccessibleName(text);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(filled ? QStringLiteral("QPushButton { background: #19A7FF; color: white; border: none; border-radius: 10px;"
+        b->setStyleSheet(filled ? QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 10px;"
                                                  " padding: 8px 14px; font-weight: bold; }")
-                                : QStringLiteral("QPushButton { background: white; color: #19A7FF; border: 1px solid #19A7FF;"
+                                : QStringLiteral("QPushButton { background: white; color: #0369A1; border: 1px solid #19A7FF;"
                                                  " border-radius: 10px; padding: 8px 14px; font-weight: bold; }"));
         flow->addWidget(b);
         const QString name = text;

@@ -154,7 +154,7 @@ QPushButton *statusChip(const QString &label, bool selected, QWidget *parent)
     chip->setCursor(Qt::PointingHandCursor);
     chip->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #CBD5E1;"
                                        " border-radius: 15px; padding: 5px 14px; min-height: 18px; font-weight: 600; }"
-                                       "QPushButton:checked { background: #19A7FF; color: white; border-color: #19A7FF; }"
+                                       "QPushButton:checked { background: #0369A1; color: white; border-color: #0369A1; }"
                                        "QPushButton:focus { border-color: #0B4F8A; }"));
     return chip;
 }
@@ -376,8 +376,8 @@ QWidget *StockSummaryScreen::buildFilterCard()
     go->setIcon(Icons::icon(QStringLiteral("arrow_forward"), Qt::white, 20));
     go->setFixedSize(40, 40);
     go->setCursor(Qt::PointingHandCursor);
-    go->setStyleSheet(QStringLiteral("QToolButton { background: #19A7FF; border: none; border-radius: 10px; }"
-                                     "QToolButton:hover { background: #0B8DE0; }"));
+    go->setStyleSheet(QStringLiteral("QToolButton { background: #0369A1; border: none; border-radius: 10px; }"
+                                     "QToolButton:hover { background: #075985; }"));
     connect(go, &QToolButton::clicked, this, [this] { reload(); });
     searchRow->addWidget(go);
     col->addLayout(searchRow);

@@ -16,6 +16,7 @@ QToolButton *iconButton(QWidget *parent, const QString &iconName, const QString 
     b->setAccessibleName(purpose);
     b->setToolTip(purpose);
     b->setIcon(Icons::icon(iconName, QColor(0x47, 0x55, 0x69), 24));
+    b->setProperty("appBarIcon", iconName);
     b->setIconSize(QSize(24, 24));
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
@@ -80,6 +81,8 @@ QString AppBar::title() const
 QToolButton *AppBar::addAction(const QString &iconName, const QString &purpose)
 {
     QToolButton *b = iconButton(this, iconName, purpose);
+    if (const QColor foreground = property("foreground").value<QColor>(); foreground.isValid())
+        b->setIcon(Icons::icon(iconName, foreground, 24));
     m_row->addWidget(b);
     return b;
 }
@@ -94,6 +97,12 @@ void AppBar::setColors(const QColor &background, const QColor &foreground)
     setStyleSheet(QStringLiteral("QWidget#appBar { background: %1; border: none; }").arg(background.name()));
     m_title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: %1;").arg(foreground.name()));
     m_back->setIcon(Icons::icon(QStringLiteral("arrow_back"), foreground, 24));
+    // The bar's own icon buttons take the bar's ink too: slate on a dark bar cannot be seen.
+    setProperty("foreground", foreground);
+    for (QToolButton *b : findChildren<QToolButton *>()) {
+        if (b != m_back && b->property("appBarIcon").isValid())
+            b->setIcon(Icons::icon(b->property("appBarIcon").toString(), foreground, 24));
+    }
     m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
                                          "QToolButton:hover { background: rgba(255, 255, 255, 40); }"));
 }

@@ -1,5 +1,6 @@
 #include "shared/widgets/text_field.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/icons.h"
 
@@ -11,6 +12,8 @@
 
 namespace {
 const QColor kIconColor(0x94, 0xA3, 0xB8);
+// The eye is pressed, so it is drawn as readable as text on the field.
+const QColor kEyeColor = QColor::fromRgba(AppColors::textMuted);
 
 // The theme draws the error outline from this property.
 void markError(QLineEdit *input, bool error)
@@ -97,7 +100,7 @@ void TextField::setObscured(bool obscured)
 {
     m_input->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
     if (m_eye) {
-        m_eye->setIcon(Icons::icon(obscured ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), kIconColor, 20));
+        m_eye->setIcon(Icons::icon(obscured ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), kEyeColor, 20));
         m_eye->setText(obscured ? tr("Show password") : tr("Hide password"));
         m_eye->setToolTip(m_eye->text());
     }
