@@ -6,7 +6,7 @@
 // baseline run in its own process of the same run: the same rows in a table drawn straight with
 // QPdfWriter and QPainter (one line a row, the header on every page, "Page n of m"), over the same
 // number of pages, as a competent engineer would write it without a layout kit; for the CSVs the
-// same cells appended raw. Targets at 50,000 rows: sale GST PDF under 300 MB, every other export
+// same cells appended raw. The ratio is given on the clock and on the CPU time of the process. Targets at 50,000 rows: sale GST PDF under 300 MB, every other export
 // under 200 MB, memory within 1.3x of 10,000 rows, stall under 50 ms, ratio at most 1.5x; the CSVs
 // at 100,000 rows within 11x of 10,000. Each document is checked (pages, text) before it counts.
 //
@@ -36,52 +36,6 @@
 namespace {
 
 // --- rows ---------------------------------------------------------------------------------------
-
-SaleReportSnapshot saleSnapshot(int vouchers)
-{
-    SaleReportSnapshot s;
-    s.from = QDate(2025, 4, 1);
-    s.to = QDate(2026, 3, 31);
-    s.totalCount = vouchers;
-    s.companyName = QStringLiteral("Shree Balaji Stores");
-    s.companyGst = QStringLiteral("29ABCDE1234F1Z5");
-    s.branchName = QStringLiteral("Main Branch");
-    s.now = QDateTime(QDate(2026, 4, 1), QTime(18, 30));
-    s.rows.reserve(vouchers);
-    for (int v = 0; v < vouchers; ++v) {
-        SaleReportItem r;
-        r.saleId = v;
-        r.billNo = QStringLiteral("S-%1").arg(1000 + v);
-        r.date = DateTime(QDateTime(QDate(2025, 4, 1).addDays(v % 365), QTime(10, v % 60)));
-        r.customerName = QStringLiteral("Rao & Sons %1").arg(v % 97);
-        r.customerPhone = QStringLiteral("98450%1").arg(10000 + v % 90000);
-        r.customerAddress = QStringLiteral("12 MG Road, Bengaluru");
-        r.customerGst = QStringLiteral("29AAACR5055K1Z5");
-        r.voucherType = QStringLiteral("sale");
-        SaleReportLineItem i;
-        i.productName = QStringLiteral("Tea 250g pack");
-        i.hsn = QStringLiteral("0902");
-        i.unit = QStringLiteral("PCS");
-        i.quantity = 2;
-        i.rate = 50;
-        i.taxable = 100;
-        i.gstRate = 18;
-        i.cgstRate = i.sgstRate = 9;
-        i.cgstAmount = i.sgstAmount = 9;
-        i.total = 118;
-        r.items << i;
-        r.taxable = 100;
-        r.cgstAmount = r.sgstAmount = 9;
-        r.gstTotal = 18;
-        r.amount = 118;
-        r.balance = v % 3 == 0 ? 18 : 0;
-        s.rows << r;
-    }
-    s.totalTaxable = 100.0 * vouchers;
-    s.totalGst = 18.0 * vouchers;
-    s.totalSale = 118.0 * vouchers;
-    return s;
-}
 
 QList<StockSummaryItem> stockItems(int n)
 {
@@ -190,7 +144,8 @@ Job job(const QString &name, int n)
 {
     using RT = ReportText;
     if (name == u"gst_pdf" || name == u"summary_pdf" || name == u"gst_csv" || name == u"summary_csv") {
-        auto s = std::make_shared<SaleReportSnapshot>(saleSnapshot(n));
+        auto s = std::make_shared<SaleReportSnapshot>(
+            benchsupport::saleSnapshot(n, 1, QDate(2025, 4, 1), QDate(2026, 3, 31)));
         Job j;
         j.pdf = name.endsWith(u"pdf");
         j.probe = QStringLiteral("S-%1").arg(1000 + n - 1);
@@ -203,6 +158,8 @@ Job job(const QString &name, int n)
         else
             j.make = [s] { return SaleReportDocuments(*s).summaryCsv().toUtf8(); };
         j.cells = [s, name] {
+            if (name.endsWith(u"pdf"))
+                return benchsupport::saleCells(*s, name == u"gst_pdf");
             QList<QStringList> out;
             out.reserve(s->rows.size());
             for (const SaleReportItem &r : s->rows) {
@@ -293,16 +250,6 @@ QByteArray plainCsv(const QList<QStringList> &rows)
     return out.toUtf8();
 }
 
-int pageCount(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument doc;
-    doc.load(&buffer);
-    return doc.pageCount();
-}
-
 double rssMb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -313,6 +260,16 @@ double rssMb()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
+}
+
+// The CPU time of every thread of the process so far: steadier than the clock on a machine that
+// other work shares, so the ratio to the baseline is given on both.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 // In a process of its own: one export of n rows, as the app makes it ("kit") or the baseline
@@ -328,6 +285,7 @@ int child(const QString &name, int n, bool plain, int pages)
 
     QByteArray bytes;
     double stallMs = 0;
+    const double cpuBefore = cpuMs();
     QElapsedTimer clock;
     clock.start();
     if (plain) {
@@ -350,16 +308,18 @@ int child(const QString &name, int n, bool plain, int pages)
         stallMs = std::max(stallMs, double(tick.nsecsElapsed()) / 1e6);
     }
     const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const double cpu = cpuMs() - cpuBefore;
     const double peak = benchsupport::peakMemoryMb();
 
     int made = 0;
     if (j.pdf) {
-        made = pageCount(bytes);
+        made = benchsupport::pdfPages(bytes);
         benchsupport::check(made > 0 && (!plain || made == pages), "the PDF has the pages it should");
     } else {
         benchsupport::check(bytes.count('\n') >= n && (plain || bytes.contains(j.probe.toUtf8())), "the CSV is whole");
     }
-    std::printf("%.1f %.1f %.1f %.1f %d\n", ms, peak, rowsMb, stallMs, made);
+    std::printf("%.1f %.1f %.1f %.1f %d %.1f %.1f\n", ms, peak, rowsMb, stallMs, made, double(bytes.size()) / (1024.0 * 1024.0),
+                cpu);
     return 0;
 }
 
@@ -367,6 +327,8 @@ struct Figures
 {
     double ms = 0, peakMb = 0, rowsMb = 0, stallMs = 0;
     int pages = 0;
+    double fileMb = 0;   // the finished file, held in memory until it is handed on
+    double cpuMs = 0;
 };
 
 Figures runChild(const QString &name, int n, bool plain, int pages)
@@ -378,9 +340,10 @@ Figures runChild(const QString &name, int n, bool plain, int pages)
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         benchsupport::fail("the export of " + name.toStdString() + " failed");
     const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-    if (f.size() != 5)
+    if (f.size() != 7)
         benchsupport::fail("no figures from " + name.toStdString());
-    return {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toInt()};
+    return {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toInt(), f[5].toDouble(),
+            f[6].toDouble()};
 }
 
 std::map<std::string, std::map<int, std::pair<Figures, Figures>>> g_results;
@@ -398,21 +361,24 @@ void BM_Export(benchmark::State &state, QString name)
     state.counters["rows_MB"] = kit.rowsMb;
     state.counters["stall_ms"] = kit.stallMs;
     state.counters["pages"] = kit.pages;
+    state.counters["file_MB"] = kit.fileMb;
     state.counters["plain_ms"] = plain.ms;
     state.counters["plain_MB"] = plain.peakMb;
     state.counters["x_plain"] = kit.ms / std::max(0.1, plain.ms);
+    state.counters["x_plain_cpu"] = kit.cpuMs / std::max(0.1, plain.cpuMs);
     g_results[name.toStdString()][n] = {kit, plain};
 }
 
 // The ratios that the table cannot show: to the baseline, and of one size to another.
 void printSummary()
 {
-    std::printf("\n%-16s %7s %10s %9s %9s %9s %9s %8s\n", "export", "rows", "time_ms", "peak_MB", "rows_MB",
-                "stall_ms", "plain_ms", "x_plain");
+    std::printf("\n%-16s %7s %10s %9s %9s %9s %9s %9s %8s %8s\n", "export", "rows", "time_ms", "peak_MB", "rows_MB",
+                "file_MB", "stall_ms", "plain_ms", "x_plain", "x_cpu");
     for (const auto &[name, sizes] : g_results) {
         for (const auto &[n, f] : sizes) {
-            std::printf("%-16s %7d %10.1f %9.1f %9.1f %9.1f %9.1f %7.2fx\n", name.c_str(), n, f.first.ms, f.first.peakMb,
-                        f.first.rowsMb, f.first.stallMs, f.second.ms, f.first.ms / std::max(0.1, f.second.ms));
+            std::printf("%-16s %7d %10.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2fx %7.2fx\n", name.c_str(), n, f.first.ms,
+                        f.first.peakMb, f.first.rowsMb, f.first.fileMb, f.first.stallMs, f.second.ms,
+                        f.first.ms / std::max(0.1, f.second.ms), f.first.cpuMs / std::max(0.1, f.second.cpuMs));
         }
         const bool csv = name.find("csv") != std::string::npos;
         const int big = csv ? 100000 : 50000;

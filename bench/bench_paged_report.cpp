@@ -26,21 +26,7 @@ struct Page
 
 using Paging = PagedReport<int, Page, SaleReportItem>;
 
-SaleReportItem voucher(int i)
-{
-    SaleReportItem r;
-    r.saleId = 100000 + i;
-    r.billNo = QStringLiteral("S-%1").arg(2500 + i);
-    r.date = DateTime(QDateTime(QDate(2025, 4, 1 + i % 17), QTime(9 + i % 10, i % 60)));
-    r.customerName = QStringLiteral("Customer %1 Traders").arg(i % 300);
-    r.taxable = 1000.0 + i % 97;
-    r.gstTotal = r.taxable * 0.18;
-    r.amount = r.taxable + r.gstTotal;
-    r.balance = i % 4 ? 0.0 : 250.5;
-    static const char *const kinds[] = {"sale", "sale", "purchase", "salereturn", "purchasereturn", "creditnote"};
-    r.voucherType = QString::fromLatin1(kinds[i % 6]);
-    return r;
-}
+SaleReportItem voucher(int i) { return benchsupport::listVoucher(i); }
 
 const QList<Page> &pages(int count)
 {

@@ -15,64 +15,16 @@
 
 namespace {
 
+// Vouchers of April 2025; the list holds half of those the period has.
 SaleReportSnapshot snapshot(int vouchers, int lines)
 {
-    SaleReportSnapshot s;
-    s.from = QDate(2025, 4, 1);
-    s.to = QDate(2025, 4, 30);
+    SaleReportSnapshot s = benchsupport::saleSnapshot(vouchers, lines, QDate(2025, 4, 1), QDate(2025, 4, 30));
     s.totalCount = vouchers * 2;
     s.totalTaxable = 1e6;
     s.totalGst = 1.8e5;
     s.totalSale = 1.18e6;
     s.hasMore = true;
-    s.companyName = QStringLiteral("Shree Balaji Stores");
-    s.companyGst = QStringLiteral("29ABCDE1234F1Z5");
-    s.branchName = QStringLiteral("Main Branch");
-    s.branchPhone = QStringLiteral("080 2345 6789");
-    s.now = QDateTime(QDate(2025, 4, 30), QTime(18, 30));
-    s.rows.reserve(vouchers);
-    for (int v = 0; v < vouchers; ++v) {
-        SaleReportItem r;
-        r.saleId = v;
-        r.billNo = QStringLiteral("S-%1").arg(1000 + v);
-        r.date = DateTime(QDateTime(QDate(2025, 4, 1 + v % 30), QTime(10, v % 60)));
-        r.customerName = QStringLiteral("Rao, \"Anand\" & Sons %1").arg(v % 97);
-        r.customerPhone = QStringLiteral("98450%1").arg(10000 + v % 90000);
-        r.customerAddress = QStringLiteral("12 MG Road, Bengaluru");
-        r.customerGst = QStringLiteral("29AAACR5055K1Z5");
-        r.voucherType = v % 10 == 0 ? QStringLiteral("creditnote") : QStringLiteral("sale");
-        for (int l = 0; l < lines; ++l) {
-            SaleReportLineItem i;
-            i.productName = QStringLiteral("Tea 250g, pack %1").arg(l);
-            i.hsn = QStringLiteral("0902");
-            i.unit = QStringLiteral("PCS");
-            i.quantity = 2;
-            i.rate = 50;
-            i.taxable = 100;
-            i.gstRate = 18;
-            i.cgstRate = i.sgstRate = 9;
-            i.cgstAmount = i.sgstAmount = 9;
-            i.total = 118;
-            r.items << i;
-        }
-        r.taxable = 100.0 * lines;
-        r.cgstAmount = r.sgstAmount = 9.0 * lines;
-        r.gstTotal = 18.0 * lines;
-        r.amount = 118.0 * lines;
-        r.balance = v % 3 == 0 ? 18 : 0;
-        s.rows << r;
-    }
     return s;
-}
-
-int pageCount(const QByteArray &pdf)
-{
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument doc;
-    doc.load(&buffer);
-    return doc.pageCount();
 }
 
 // The same rows in the kit's plain table: one row per item line of 13 cells, or per voucher of 12.
@@ -139,7 +91,7 @@ void BM_GstPdf2000(benchmark::State &state)
 {
     const SaleReportDocuments d(gstPdfInput());
     const QByteArray pdf = d.gstPdf();
-    benchsupport::check(pdf.startsWith("%PDF") && pageCount(pdf) > 100, "the GST PDF has too few pages");
+    benchsupport::check(pdf.startsWith("%PDF") && benchsupport::pdfPages(pdf) > 100, "the GST PDF has too few pages");
     for (auto _ : state)
         benchmark::DoNotOptimize(d.gstPdf());
 }
@@ -147,7 +99,7 @@ BENCHMARK(BM_GstPdf2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PlainTablePdf6000Lines(benchmark::State &state)
 {
-    benchsupport::check(pageCount(plainTablePdf(gstPdfInput(), true)) > 50, "the baseline PDF is too short");
+    benchsupport::check(benchsupport::pdfPages(plainTablePdf(gstPdfInput(), true)) > 50, "the baseline PDF is too short");
     for (auto _ : state)
         benchmark::DoNotOptimize(plainTablePdf(gstPdfInput(), true));
 }
@@ -157,7 +109,7 @@ void BM_SummaryPdf10000(benchmark::State &state)
 {
     const SaleReportDocuments d(tenThousand());
     const QByteArray pdf = d.summaryPdf();
-    benchsupport::check(pdf.startsWith("%PDF") && pageCount(pdf) > 200, "the summary PDF has too few pages");
+    benchsupport::check(pdf.startsWith("%PDF") && benchsupport::pdfPages(pdf) > 200, "the summary PDF has too few pages");
     for (auto _ : state)
         benchmark::DoNotOptimize(d.summaryPdf());
 }
@@ -170,47 +122,26 @@ void BM_PlainTablePdf10000(benchmark::State &state)
 }
 BENCHMARK(BM_PlainTablePdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The fair baselines: the same rows over the same pages drawn straight with QPdfWriter and
-// QPainter, one table row per item line (GST) or per voucher (summary).
-QList<QStringList> plainCells(const SaleReportSnapshot &s, bool perLine)
-{
-    QList<QStringList> out;
-    for (const SaleReportItem &r : s.rows) {
-        if (!perLine) {
-            out << QStringList{QString::number(r.saleId), r.billNo, ReportText::shortDate(r.date), r.customerName,
-                               r.customerPhone, r.customerAddress, r.customerGst, r.voucherType,
-                               ReportText::fixed2(r.amount), ReportText::fixed2(r.gstTotal),
-                               ReportText::fixed2(r.amount - r.balance), ReportText::fixed2(r.balance)};
-            continue;
-        }
-        for (const SaleReportLineItem &l : r.items)
-            out << QStringList{r.billNo, l.productName, l.hsn, l.unit, ReportText::fixed2(l.quantity),
-                               ReportText::fixed2(l.rate), ReportText::percent(l.discountPercent),
-                               ReportText::fixed2(l.taxable), ReportText::percent(l.gstRate),
-                               ReportText::fixed2(l.cgstAmount), ReportText::fixed2(l.sgstAmount),
-                               ReportText::fixed2(l.igstAmount), ReportText::fixed2(l.total)};
-    }
-    return out;
-}
-
+// The fair baselines: the same texts over the same pages drawn straight with QPdfWriter and
+// QPainter (benchsupport::saleCells).
 void plainPainter(benchmark::State &state, const SaleReportSnapshot &s, bool perLine, int pages)
 {
-    benchsupport::check(pageCount(benchsupport::plainTablePdf(plainCells(s, perLine), pages)) == pages,
+    benchsupport::check(benchsupport::pdfPages(benchsupport::plainTablePdf(benchsupport::saleCells(s, perLine), pages)) == pages,
                         "the baseline has the export's pages");
     for (auto _ : state)
-        benchmark::DoNotOptimize(benchsupport::plainTablePdf(plainCells(s, perLine), pages));
+        benchmark::DoNotOptimize(benchsupport::plainTablePdf(benchsupport::saleCells(s, perLine), pages));
     state.counters["pages"] = pages;
 }
 
 void BM_GstPdfPlainPainter2000(benchmark::State &state)
 {
-    plainPainter(state, gstPdfInput(), true, pageCount(SaleReportDocuments(gstPdfInput()).gstPdf()));
+    plainPainter(state, gstPdfInput(), true, benchsupport::pdfPages(SaleReportDocuments(gstPdfInput()).gstPdf()));
 }
 BENCHMARK(BM_GstPdfPlainPainter2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SummaryPdfPlainPainter10000(benchmark::State &state)
 {
-    plainPainter(state, tenThousand(), false, pageCount(SaleReportDocuments(tenThousand()).summaryPdf()));
+    plainPainter(state, tenThousand(), false, benchsupport::pdfPages(SaleReportDocuments(tenThousand()).summaryPdf()));
 }
 BENCHMARK(BM_SummaryPdfPlainPainter10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

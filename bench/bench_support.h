@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/pdf/pdf_fonts.h"
+#include "core/reports/report_text.h"
+#include "features/sale_report/sale_report_documents.h"
 
 #include <QAbstractItemView>
 #include <QBuffer>
@@ -14,6 +16,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QScrollBar>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -126,7 +129,9 @@ inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages)
     headFont.setPointSizeF(8);
     headFont.setBold(true);
     pages = std::max(1, pages);
-    const int columns = rows.isEmpty() ? 1 : int(rows.first().size());
+    int columns = 1;
+    for (const QStringList &r : rows)
+        columns = std::max(columns, int(r.size()));
     const double left = 18, top = 18, width = 842 - 36, rowHeight = 18;
     const double colWidth = width / columns;
     const qsizetype perPage = std::max<qsizetype>(1, (rows.size() + pages - 1) / pages);
@@ -163,6 +168,115 @@ inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages)
     }
     p.end();
     return buffer.data();
+}
+
+// ---- rows the benches share ----
+
+// A sale-report voucher as the list holds it (no lines): every sixth from the third on is a
+// purchase, the others sales, returns and credit notes in turn.
+inline SaleReportItem listVoucher(int i)
+{
+    SaleReportItem r;
+    r.saleId = 100000 + i;
+    r.billNo = QStringLiteral("S-%1").arg(2500 + i);
+    r.date = DateTime(QDateTime(QDate(2025, 4, 1 + i % 17), QTime(9 + i % 10, i % 60)));
+    r.customerName = QStringLiteral("Customer %1 Traders").arg(i % 300);
+    r.taxable = 1000.0 + i % 97;
+    r.gstTotal = r.taxable * 0.18;
+    r.amount = r.taxable + r.gstTotal;
+    r.balance = i % 4 ? 0.0 : 250.5;
+    static const char *const kinds[] = {"sale", "sale", "purchase", "salereturn", "purchasereturn", "creditnote"};
+    r.voucherType = QString::fromLatin1(kinds[i % 6]);
+    return r;
+}
+
+// The sale report's export input: vouchers of the given number of item lines spread over the
+// days of from..to, with a quote, a comma and an ampersand in every party's name (the CSV must
+// quote them) and every tenth voucher a credit note.
+inline SaleReportSnapshot saleSnapshot(int vouchers, int lines, const QDate &from, const QDate &to)
+{
+    SaleReportSnapshot s;
+    s.from = from;
+    s.to = to;
+    s.totalCount = vouchers;
+    s.companyName = QStringLiteral("Shree Balaji Stores");
+    s.companyGst = QStringLiteral("29ABCDE1234F1Z5");
+    s.branchName = QStringLiteral("Main Branch");
+    s.branchPhone = QStringLiteral("080 2345 6789");
+    s.now = QDateTime(to, QTime(18, 30));
+    const qint64 days = std::max<qint64>(1, from.daysTo(to) + 1);
+    s.rows.reserve(vouchers);
+    for (int v = 0; v < vouchers; ++v) {
+        SaleReportItem r;
+        r.saleId = v;
+        r.billNo = QStringLiteral("S-%1").arg(1000 + v);
+        r.date = DateTime(QDateTime(from.addDays(v % days), QTime(10, v % 60)));
+        r.customerName = QStringLiteral("Rao, \"Anand\" & Sons %1").arg(v % 97);
+        r.customerPhone = QStringLiteral("98450%1").arg(10000 + v % 90000);
+        r.customerAddress = QStringLiteral("12 MG Road, Bengaluru");
+        r.customerGst = QStringLiteral("29AAACR5055K1Z5");
+        r.voucherType = v % 10 == 0 ? QStringLiteral("creditnote") : QStringLiteral("sale");
+        for (int l = 0; l < lines; ++l) {
+            SaleReportLineItem i;
+            i.productName = QStringLiteral("Tea 250g, pack %1").arg(l);
+            i.hsn = QStringLiteral("0902");
+            i.unit = QStringLiteral("PCS");
+            i.quantity = 2;
+            i.rate = 50;
+            i.taxable = 100;
+            i.gstRate = 18;
+            i.cgstRate = i.sgstRate = 9;
+            i.cgstAmount = i.sgstAmount = 9;
+            i.total = 118;
+            r.items << i;
+        }
+        r.taxable = 100.0 * lines;
+        r.cgstAmount = r.sgstAmount = 9.0 * lines;
+        r.gstTotal = 18.0 * lines;
+        r.amount = 118.0 * lines;
+        r.balance = v % 3 == 0 ? 18 : 0;
+        s.rows << r;
+        s.totalTaxable += r.taxable;
+        s.totalGst += r.gstTotal;
+        s.totalSale += r.amount;
+    }
+    return s;
+}
+
+// The cells of the sale report's PDFs for the plain baseline. The summary: one row of 12 cells a
+// voucher. The GST report: what it prints of each voucher, drawn as rows of the plain table: the
+// band's two lines (bill, date, party and the three totals; phone, address and GSTIN), the item
+// table's header, one row of 13 cells an item line, and the sub-total row.
+inline QList<QStringList> saleCells(const SaleReportSnapshot &s, bool gst)
+{
+    using RT = ReportText;
+    QList<QStringList> out;
+    out.reserve(s.rows.size() * (gst ? 5 : 1));
+    static const QStringList header{"#",       "Product", "HSN",  "Unit", "Qty",  "Rate", "Disc%",
+                                    "Taxable", "GST%",    "CGST", "SGST", "IGST", "Total"};
+    for (const SaleReportItem &r : s.rows) {
+        if (!gst) {
+            out << QStringList{QString::number(r.saleId), r.billNo, RT::shortDate(r.date), r.customerName,
+                               r.customerPhone, r.customerAddress, r.customerGst, r.voucherType, RT::fixed2(r.amount),
+                               RT::fixed2(r.gstTotal), RT::fixed2(r.amount - r.balance), RT::fixed2(r.balance)};
+            continue;
+        }
+        out << QStringList{"Bill No: " + r.billNo, "Date: " + RT::shortDate(r.date), "Party: " + r.customerName,
+                           "Taxable: " + RT::fixed2(r.taxable), "GST: " + RT::fixed2(r.gstTotal),
+                           "Total: " + RT::fixed2(r.amount)};
+        out << QStringList{"Ph: " + r.customerPhone, "Addr: " + r.customerAddress, "GSTIN: " + r.customerGst};
+        out << header;
+        int number = 0;
+        for (const SaleReportLineItem &l : r.items)
+            out << QStringList{QString::number(++number), l.productName, l.hsn, l.unit, RT::fixed2(l.quantity),
+                               RT::fixed2(l.rate), RT::percent(l.discountPercent), RT::fixed2(l.taxable),
+                               RT::percent(l.gstRate), RT::fixed2(l.cgstAmount), RT::fixed2(l.sgstAmount),
+                               RT::fixed2(l.igstAmount), RT::fixed2(l.total)};
+        out << QStringList{QString(), "Sub-total", QString(), QString(), QString(), QString(), QString(),
+                           RT::fixed2(r.taxable), QString(), RT::fixed2(r.cgstAmount), RT::fixed2(r.sgstAmount),
+                           RT::fixed2(r.igstAmount), RT::fixed2(r.amount)};
+    }
+    return out;
 }
 
 // The pages of a PDF, as Qt PDF reads them.

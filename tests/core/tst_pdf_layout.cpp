@@ -1,6 +1,9 @@
+#include "core/pdf/pdf_engine.h"
 #include "core/pdf/pdf_layout.h"
 #include "pdf_text.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <algorithm>
 #include <QtTest>
@@ -37,6 +40,35 @@ class TestPdfLayout : public QObject
     Q_OBJECT
 
 private slots:
+    // Remembered advances are those of the font asked for, also once the memory has started
+    // afresh: a text measured in one font never takes the width it has in another.
+    void rememberedAdvancesMatchTheirFont()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        FontCache fonts(fontFamily(), &writer);
+        const int regular = fonts.indexOf(TextStyle().sized(7));
+        const int bold = fonts.indexOf(TextStyle().sized(12).bolded());
+        QVERIFY(regular != bold);
+        const auto check = [&](const QString &text) {
+            for (int font : {regular, bold}) {
+                const double expected = fonts.at(font).metrics.horizontalAdvance(text);
+                if (fonts.advance(font, text) != expected || fonts.advance(font, text) != expected)
+                    return false;
+            }
+            return true;
+        };
+        QCOMPARE(fonts.advance(regular, QString()), 0.0);
+        for (qsizetype i = 0; i < FontCache::kMaxAdvances + 100; i += 97)
+            QVERIFY2(check(QStringLiteral("₹%1.00 W").arg(i)), qPrintable(QString::number(i)));
+        for (qsizetype i = 0; i < FontCache::kMaxAdvances + 100; ++i)
+            fonts.advance(regular, QString::number(i));
+        QVERIFY(check(QStringLiteral("₹0.00 W")));
+        QVERIFY(check(QStringLiteral("Sub-total")));
+    }
+
     void tableRunsOverPagesWithRepeatedHeader()
     {
         const QByteArray bytes = tableReport(300);

@@ -494,6 +494,52 @@ private slots:
         QVERIFY(!finished);
     }
 
+    // Two exports overlap on the window's thread and end in either order: the current run is the
+    // newest still open, and one that ended never comes back.
+    void overlappingExportsEndInAnyOrder()
+    {
+        const auto first = std::make_shared<ExportRun>();
+        const auto second = std::make_shared<ExportRun>();
+        auto a = std::make_unique<ExportRun::Scope>(first);
+        auto b = std::make_unique<ExportRun::Scope>(second);
+        QCOMPARE(ExportRun::current(), second);
+        a.reset();
+        QCOMPARE(ExportRun::current(), second);
+        first->cancel();
+        ExportRun::checkCurrent();   // the cancelled run is no longer the current one
+        b.reset();
+        QVERIFY(!ExportRun::current());
+    }
+
+    // Builds asked for together run one after another; one cancelled while it waits never starts.
+    void buildsRunOneAtATime()
+    {
+        QSemaphore release;
+        std::atomic<bool> secondStarted = false;
+        const auto first = std::make_shared<ExportRun>();
+        const auto second = std::make_shared<ExportRun>();
+        const auto third = std::make_shared<ExportRun>();
+        auto scope = std::make_unique<ExportRun::Scope>(first);
+        QCoro::Task<QByteArray> one = ExportRun::offThread([&release] {
+            release.acquire();
+            return QByteArray("one");
+        });
+        scope = std::make_unique<ExportRun::Scope>(second);
+        QCoro::Task<QByteArray> two = ExportRun::offThread([&secondStarted] {
+            secondStarted = true;
+            return QByteArray("two");
+        });
+        scope = std::make_unique<ExportRun::Scope>(third);
+        QCoro::Task<QByteArray> three = ExportRun::offThread([] { return QByteArray("three"); });
+        scope.reset();
+        second->cancel();
+        release.release();
+        QCOMPARE(syncWait(std::move(one)), QByteArray("one"));
+        QCOMPARE(errorTextOf(std::move(two)), ExportCancelled().text());
+        QCOMPARE(syncWait(std::move(three)), QByteArray("three"));
+        QVERIFY(!secondStarted);
+    }
+
     // A failed page ends the fetch with its error; the rows of page 1 are not handed back.
     void fetchAllPagesFailedPageRaises()
     {

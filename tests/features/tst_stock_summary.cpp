@@ -3,6 +3,7 @@
 #include "nav/router.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
+#include "core/reports/export_run.h"
 #include "features/stock/stock_item_details_screen.h"
 #include "features/stock/stock_summary_screen.h"
 #include "pdf_text.h"
@@ -452,6 +453,62 @@ private slots:
         QCOMPARE(t.fakes.pdfPrint->jobs[0].name, QStringLiteral("Stock Summary"));
         QVERIFY(pdfTextSimplified(t.fakes.pdfPrint->jobs[0].pdf).contains(QStringLiteral("Closing Date: 31 Mar 2026")));
         QVERIFY(t.screen->shareMenu()->isEnabled());
+    }
+
+    // Exports asked for one after another while the first still builds: each runs once its
+    // turn comes, in order. One cancelled, running or waiting, hands on no file and shows
+    // nothing, and no export asks the server for anything.
+    void exportsStartedTogether_data()
+    {
+        QTest::addColumn<QStringList>("exports");
+        QTest::addColumn<int>("cancelled");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("all finish") << QStringList{"excel", "pdf", "print"} << -1 << QStringList{"csv", "pdf", "print"};
+        QTest::newRow("running one cancelled") << QStringList{"pdf", "excel"} << 0 << QStringList{"csv"};
+        QTest::newRow("waiting one cancelled") << QStringList{"excel", "pdf", "print"} << 1 << QStringList{"csv", "print"};
+    }
+    void exportsStartedTogether()
+    {
+        QFETCH(QStringList, exports);
+        QFETCH(int, cancelled);
+        QFETCH(QStringList, files);
+        Json items = Json::array();
+        for (int i = 0; i < 600; ++i)
+            items.push_back(item(i + 1, "Product " + std::to_string(i + 1)));
+        Summary t(summary(items));
+        const int requests = t.server.countTo(kSummary);
+        QList<QObject *> panels;
+        for (const QString &e : exports) {
+            t.exportAs(e);
+            // Each export's progress panel, hidden until the export has run for a moment.
+            for (QObject *p : t.screen->window()->findChildren<QFrame *>(QStringLiteral("exportProgress"))) {
+                if (!panels.contains(p))
+                    panels << p;
+            }
+        }
+        QCOMPARE(panels.size(), exports.size());
+        if (cancelled >= 0)
+            panels[cancelled]->findChild<QPushButton *>(QStringLiteral("exportCancel"))->click();
+
+        const qsizetype shares = files.size() - files.count(QStringLiteral("print"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), shares);
+        QTRY_COMPARE(t.fakes.pdfPrint->jobs.size(), files.size() - shares);
+        QStringList made;
+        for (const auto &s : std::as_const(t.fakes.share->shared))
+            made << (s.file.mimeType == u"text/csv" ? QStringLiteral("csv") : QStringLiteral("pdf"));
+        if (!t.fakes.pdfPrint->jobs.isEmpty())
+            made << QStringLiteral("print");
+        QCOMPARE(made, files);
+        // Whole files: the rows of one export never mix with those of another.
+        for (const auto &s : std::as_const(t.fakes.share->shared)) {
+            if (s.file.mimeType == u"application/pdf")
+                QVERIFY(pdfText(s.file.bytes, pdfPageCount(s.file.bytes), pdfPageCount(s.file.bytes)).contains(QStringLiteral("Product 600")));
+            else
+                QCOMPARE(s.file.bytes.count('\n'), 601);
+        }
+        QVERIFY(!SnackBar::current(t.screen.get()));
+        QCOMPARE(t.server.countTo(kSummary), requests);
+        QVERIFY(!ExportRun::current());
     }
 
     void failedExportsSayWhy()

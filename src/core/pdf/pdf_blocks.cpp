@@ -44,6 +44,23 @@ int FontCache::indexOf(const TextStyle &style)
     return m_last = int(m_entries.size() - 1);
 }
 
+double FontCache::advance(int index, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (m_advances.size() < m_entries.size())
+        m_advances.resize(m_entries.size());
+    QHash<QString, double> &known = m_advances[size_t(index)];
+    const auto it = known.constFind(text);
+    if (it != known.constEnd())
+        return it.value();
+    if (known.size() >= kMaxAdvances)
+        known.clear();
+    const double width = m_entries[size_t(index)].metrics.horizontalAdvance(text);
+    known.insert(text, width);
+    return width;
+}
+
 void PaintContext::useFont(int index)
 {
     if (index != currentFont) {
@@ -212,13 +229,13 @@ TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width
     if (spans.size() == 1 && !spans.first().text.contains(u'\n')) {
         const Span &s = spans.first();
         const int font = ctx.fonts.indexOf(s.style);
-        const double advance = s.text.isEmpty() ? 0 : ctx.fonts.at(font).metrics.horizontalAdvance(s.text);
+        const double advance = ctx.fonts.advance(font, s.text);
         int fitted = font;
         double fittedAdvance = advance;
         if (advance > width + kEpsilon && s.style.shrinkToFit && width > 0) {
             const double size = std::max(s.style.size / 2, std::floor(s.style.size * width / advance * 10) / 10);
             fitted = ctx.fonts.indexOf(s.style.sized(size));
-            fittedAdvance = ctx.fonts.at(fitted).metrics.horizontalAdvance(s.text);
+            fittedAdvance = ctx.fonts.advance(fitted, s.text);
         }
         if (fittedAdvance <= width + kEpsilon || fitted != font) {
             const auto &e = ctx.fonts.at(fitted);
@@ -259,8 +276,8 @@ TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width
                 ++i;
             const QString blanks = t.mid(wsStart, wordStart - wsStart);
             QString word = t.mid(wordStart, i - wordStart);
-            const double blanksW = blanks.isEmpty() ? 0 : fm.horizontalAdvance(blanks);
-            double wordW = word.isEmpty() ? 0 : fm.horizontalAdvance(word);
+            const double blanksW = ctx.fonts.advance(font, blanks);
+            double wordW = ctx.fonts.advance(font, word);
 
             const bool dropBlanks = lb.empty() && wrapped;
             const double need = (dropBlanks ? 0 : blanksW) + wordW;
@@ -282,7 +299,7 @@ TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width
                 lb.finish(font);
                 wrapped = true;
                 word = word.mid(take);
-                wordW = word.isEmpty() ? 0 : fm.horizontalAdvance(word);
+                wordW = ctx.fonts.advance(font, word);
             }
             lb.append(word, font, color, wordW);
         }
@@ -298,7 +315,7 @@ double naturalTextWidth(LayoutContext &ctx, const QList<Span> &spans)
     double widest = 0;
     double current = 0;
     for (const Span &span : spans) {
-        const QFontMetricsF &fm = ctx.fonts.at(ctx.fonts.indexOf(span.style)).metrics;
+        const int font = ctx.fonts.indexOf(span.style);
         const QStringList parts = span.text.split(u'\n');
         for (qsizetype i = 0; i < parts.size(); ++i) {
             if (i > 0) {
@@ -306,7 +323,7 @@ double naturalTextWidth(LayoutContext &ctx, const QList<Span> &spans)
                 current = 0;
             }
             if (!parts[i].isEmpty())
-                current += fm.horizontalAdvance(parts[i]);
+                current += ctx.fonts.advance(font, parts[i]);
         }
     }
     return std::ceil(std::max(widest, current) * 1000) / 1000 + kEpsilon;

@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <functional>
+#include <QHash>
 #include <vector>
 
 class QPaintDevice;
@@ -37,12 +38,19 @@ public:
 
     int indexOf(const TextStyle &style);
     const Entry &at(int index) const { return m_entries[size_t(index)]; }
+    // The advance of text in the font at index, as its metrics give it. Remembered: a document
+    // lays out every text twice (counting its pages, then painting them) and repeats most texts
+    // (headings, labels, units, figures), and measuring shapes the text each time. The memory is
+    // bounded: it starts afresh once it holds kMaxAdvances texts.
+    double advance(int index, const QString &text);
+    static constexpr qsizetype kMaxAdvances = 8192;
 
 private:
     QString m_family;
     QStringList m_families;
     QPaintDevice *m_device;
     std::vector<Entry> m_entries;
+    std::vector<QHash<QString, double>> m_advances;   // one a font, beside m_entries
     int m_last = -1;
 };
 

@@ -8,25 +8,44 @@
 #include <QPromise>
 #include <QThread>
 #include <optional>
+#include <vector>
 
 namespace {
-thread_local std::shared_ptr<ExportRun> t_current;
+// The runs whose scope is open on this thread, newest last. Exports are coroutines on the
+// window's thread, so their scopes need not close in the order they opened: each takes only its
+// own run away, and a run that ended never comes back as the current one.
+thread_local std::vector<std::shared_ptr<ExportRun>> t_open;
+
+// The end of the last document build handed to a worker (window thread only). Builds run one at
+// a time: two PDF writers at once would each hold a full set of font engines and fight over the
+// font database, and a quick second export would slow the first for no gain.
+QFuture<void> g_lastBuild;
+
+void close(const std::shared_ptr<ExportRun> &run)
+{
+    for (auto it = t_open.end(); it != t_open.begin();) {
+        --it;
+        if (*it == run) {
+            t_open.erase(it);
+            return;
+        }
+    }
 }
+} // namespace
 
 std::shared_ptr<ExportRun> ExportRun::current()
 {
-    return t_current;
+    return t_open.empty() ? nullptr : t_open.back();
 }
 
-ExportRun::Scope::Scope(std::shared_ptr<ExportRun> run) : m_run(std::move(run)), m_previous(t_current)
+ExportRun::Scope::Scope(std::shared_ptr<ExportRun> run) : m_run(std::move(run))
 {
-    t_current = m_run;
+    t_open.push_back(m_run);
 }
 
 ExportRun::Scope::~Scope()
 {
-    if (t_current == m_run)
-        t_current = m_previous;
+    close(m_run);
 }
 
 void ExportRun::throwIfCancelled() const
@@ -37,8 +56,8 @@ void ExportRun::throwIfCancelled() const
 
 void ExportRun::checkCurrent()
 {
-    if (t_current)
-        t_current->throwIfCancelled();
+    if (const std::shared_ptr<ExportRun> run = current())
+        run->throwIfCancelled();
 }
 
 ExportRun::Progress ExportRun::progress() const
@@ -91,6 +110,15 @@ QCoro::Task<QByteArray> ExportRun::offThread(std::function<QByteArray()> make)
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> done = promise->future();
     promise->start();
+    // Queued behind the build before it; the next one queues behind this one whatever happens to
+    // it (a promise that is dropped unfinished finishes its future).
+    QFuture<void> before = std::exchange(g_lastBuild, done);
+    if (before.isValid() && !before.isFinished())
+        co_await before;
+    if (run && run->isCancelled()) {
+        promise->finish();
+        throw ExportCancelled();
+    }
     QThread *thread = QThread::create([run, make = std::move(make), outcome, promise] {
         {
             Scope scope(run);

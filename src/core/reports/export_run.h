@@ -28,8 +28,8 @@ public:
     // The export running on this thread, or null.
     static std::shared_ptr<ExportRun> current();
 
-    // Makes run current on this thread until the scope ends (the one before it comes back then,
-    // unless another export has taken the place meanwhile).
+    // Makes run current on this thread until the scope ends. Scopes of exports that overlap may
+    // end in any order: the current run is always the newest whose scope is still open.
     class Scope
     {
     public:
@@ -40,7 +40,6 @@ public:
 
     private:
         std::shared_ptr<ExportRun> m_run;
-        std::shared_ptr<ExportRun> m_previous;
     };
 
     void cancel() { m_cancelled = true; }
@@ -72,7 +71,9 @@ public:
 
     // Runs make on a thread of its own, as part of the current export (its Cancel stops the
     // document between rows), and returns what make returns or raises what it raises. make must
-    // own or copy all it reads: the screen may go while it runs.
+    // own or copy all it reads: the screen may go while it runs. Builds run one after another in
+    // the order they were asked for; one cancelled while it waits never starts. Window thread
+    // only.
     static QCoro::Task<QByteArray> offThread(std::function<QByteArray()> make);
 
 private:

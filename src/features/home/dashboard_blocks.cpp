@@ -88,15 +88,25 @@ QToolButton *textButton(QWidget *parent, const QString &text, const QString &ico
 
 } // namespace
 
-TileGrid::TileGrid(const QList<QWidget *> &tiles, int columns, int gap, QWidget *parent)
-    : QWidget(parent), m_tiles(tiles), m_columns(qMax(1, columns)), m_gap(gap)
+TileGrid::TileGrid(const QList<QWidget *> &tiles, int columns, int gap, QWidget *parent) : TileGrid(columns, gap, parent)
 {
     for (QWidget *tile : tiles)
-        tile->setParent(this);
+        addTile(tile);
+}
+
+TileGrid::TileGrid(int columns, int gap, QWidget *parent) : QWidget(parent), m_columns(qMax(1, columns)), m_gap(gap)
+{
     setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred, QSizePolicy::DefaultType));
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void TileGrid::addTile(QWidget *tile)
+{
+    if (tile->parentWidget() != this)
+        tile->setParent(this);
+    m_tiles << tile;
 }
 
 int TileGrid::columnWidth(int width) const
@@ -258,12 +268,11 @@ QWidget *DashboardBlocks::summaryGrid(int columns, QWidget *parent) const
         {"Today Collection", amount(d.todayCollection), "payments", 0xFF0891B2, 0xFFECFEFF, call(cb.onFinance, "report")},
         {"Total Customers", count(d.totalCustomers), "groups", 0xFF7C3AED, 0xFFF5F3FF, call(cb.onLedgers, "Customer")},
     };
-    QList<QWidget *> tiles;
+    auto *grid = new TileGrid(columns, compact ? 8 : 12, parent);
     for (const Card &c : cards) {
-        tiles << new SummaryCard(QString::fromLatin1(c.icon), QString::fromLatin1(c.title), c.value, argb(c.color),
-                                 argb(c.fill), c.onTap, compact);
+        grid->addTile(new SummaryCard(QString::fromLatin1(c.icon), QString::fromLatin1(c.title), c.value, argb(c.color),
+                                      argb(c.fill), c.onTap, compact, grid));
     }
-    auto *grid = new TileGrid(tiles, columns, compact ? 8 : 12, parent);
     grid->setObjectName(QStringLiteral("summaryGrid"));
     return grid;
 }
@@ -275,13 +284,12 @@ QWidget *DashboardBlocks::quickActions(const QList<HomeMenuItem> &items, bool de
     const int columns = desktop ? 6 : wide ? 5 : 3;
     const double ratio = desktop ? 1.1 : wide ? 1.05 : 1.0;
     const int gap = desktop ? 8 : 10;
-    QList<QWidget *> tiles;
+    auto *grid = new TileGrid(columns, gap, parent);
     for (const HomeMenuItem &item : items) {
-        auto *card = new QuickActionCard(item, wide);
+        auto *card = new QuickActionCard(item, wide, grid);
         card->setAspectRatio(ratio);
-        tiles << card;
+        grid->addTile(card);
     }
-    auto *grid = new TileGrid(tiles, columns, gap, parent);
     grid->setObjectName(QStringLiteral("shortcutGrid"));
     return grid;
 }
@@ -331,10 +339,10 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
                   count(d.customerDueCount) + QStringLiteral(" customers"), "account_balance_wallet", 0xFFDC2626,
                   call(cb.onDues, "Customer")});
 
-    QList<QWidget *> widgets;
+    auto *grid = new TileGrid(desktop ? 5 : wide ? 3 : 2, 10, card);
     for (const Tile &t : tiles) {
         const QColor c = argb(t.color);
-        auto *tile = new TapFrame;
+        auto *tile = new TapFrame(grid);
         tile->setObjectName(t.title);
         tile->setAccessibleName(t.title);
         tile->setAccessibleDescription(t.value + QStringLiteral(", ") + t.subtitle);
@@ -357,9 +365,9 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
         auto *sub = label(t.subtitle, QStringLiteral("font-size: 11px; color: #64748B;"), tile);
         sub->setObjectName(QStringLiteral("pulseSubtitle"));
         tc->addWidget(sub);
-        widgets << tile;
+        grid->addTile(tile);
     }
-    col->addWidget(new TileGrid(widgets, desktop ? 5 : wide ? 3 : 2, 10, card));
+    col->addWidget(grid);
     return card;
 }
 
@@ -541,17 +549,16 @@ QWidget *DashboardBlocks::alerts(bool desktop, QWidget *parent) const
 {
     const auto &d = m_data;
     const auto &cb = m_callbacks;
-    const QList<QWidget *> cards{
-        new AlertCard(d.lowStockCount, QStringLiteral("Products"), QStringLiteral("Low stock alert"), argb(0xFFD97706),
-                      QStringLiteral("warning_amber"), call(cb.onStockSummary)),
-        new AlertCard(d.customerDueCount, QStringLiteral("Customers"), QStringLiteral("Outstanding receivable"),
-                      argb(0xFFDC2626), QStringLiteral("people"), call(cb.onDues, "Customer")),
-        new AlertCard(d.pendingBillsCount, QStringLiteral("Bills"), QStringLiteral("Open sale invoices"), argb(0xFF2563EB),
-                      QStringLiteral("receipt"), call(cb.onSaleReport)),
-        new AlertCard(d.todayCollectionCount, QStringLiteral("Collections"), QStringLiteral("Receipt vouchers today"),
-                      argb(0xFF7C3AED), QStringLiteral("payments"), call(cb.onFinance, "report")),
-    };
-    auto *grid = new TileGrid(cards, desktop ? 4 : 2, 10, parent);
+    auto *grid = new TileGrid(desktop ? 4 : 2, 10, parent);
+    grid->addTile(new AlertCard(d.lowStockCount, QStringLiteral("Products"), QStringLiteral("Low stock alert"),
+                                argb(0xFFD97706), QStringLiteral("warning_amber"), call(cb.onStockSummary), grid));
+    grid->addTile(new AlertCard(d.customerDueCount, QStringLiteral("Customers"), QStringLiteral("Outstanding receivable"),
+                                argb(0xFFDC2626), QStringLiteral("people"), call(cb.onDues, "Customer"), grid));
+    grid->addTile(new AlertCard(d.pendingBillsCount, QStringLiteral("Bills"), QStringLiteral("Open sale invoices"),
+                                argb(0xFF2563EB), QStringLiteral("receipt"), call(cb.onSaleReport), grid));
+    grid->addTile(new AlertCard(d.todayCollectionCount, QStringLiteral("Collections"),
+                                QStringLiteral("Receipt vouchers today"), argb(0xFF7C3AED), QStringLiteral("payments"),
+                                call(cb.onFinance, "report"), grid));
     grid->setObjectName(QStringLiteral("alerts"));
     return grid;
 }

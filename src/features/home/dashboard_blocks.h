@@ -70,6 +70,10 @@ class TileGrid : public QWidget
     Q_OBJECT
 public:
     TileGrid(const QList<QWidget *> &tiles, int columns, int gap, QWidget *parent = nullptr);
+    // An empty grid: tiles made with the grid as their parent are then added in order. Making
+    // them inside the grid spares each a move between parents, which styles it all over again.
+    TileGrid(int columns, int gap, QWidget *parent = nullptr);
+    void addTile(QWidget *tile);
 
     int columns() const { return m_columns; }
     int rows() const { return (int(m_tiles.size()) + m_columns - 1) / m_columns; }

@@ -1,6 +1,7 @@
 #include "features/stock/stock_views.h"
 
 #include "core/utils/formatters.h"
+#include "core/reports/export_run.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_ring.h"
@@ -321,16 +322,10 @@ int paintLines(QPainter *painter, const QRect &rect, const QString &text, int ma
     return y - fm.lineSpacing() + fm.height();
 }
 
-namespace {
-QCoro::Task<QByteArray> bytesOf(std::function<QByteArray()> make)
-{
-    co_return make();
-}
-} // namespace
-
 std::function<QCoro::Task<QByteArray>()> building(std::function<QByteArray()> make)
 {
-    return [make = std::move(make)] { return bytesOf(make); };
+    // Off the window's thread: make holds copies of the rows, never the screen.
+    return [make = std::move(make)] { return ExportRun::offThread(make); };
 }
 
 void paintCard(QPainter *painter, const QRect &rect, bool hovered)
