@@ -272,16 +272,17 @@ private:
     {
         const std::shared_ptr<PageWait> wait = newPageWait();
         auto fetched = std::make_shared<Page>();
-        runFetch(m_fetch(query, page), wait, fetched);
+        runFetch(m_fetch, std::move(query), page, wait, fetched);
         co_await PageWaitAwaiter{wait};
         if (!wait->answered)
             co_return std::nullopt;
         co_return std::move(*fetched);
     }
-    static QCoro::Task<> runFetch(QCoro::Task<Reply> fetch, std::shared_ptr<PageWait> wait, std::shared_ptr<Page> fetched)
+    static QCoro::Task<> runFetch(Fetch fetch, Query query, qint64 page, std::shared_ptr<PageWait> wait,
+                                  std::shared_ptr<Page> fetched)
     {
         try {
-            fetched->reply = co_await fetch;
+            fetched->reply = co_await fetch(query, page);
         } catch (...) {
             fetched->failure = pagedReportErrorText(std::current_exception());
         }
