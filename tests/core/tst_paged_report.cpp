@@ -62,6 +62,17 @@ struct Fixture
                                           [](const QString &row) { return row; });
     }
 
+    // Pages still unanswered end with the fixture, as a server's replies do, so no fetch outlives it.
+    ~Fixture()
+    {
+        report.reset();
+        for (const auto &p : std::as_const(asked)) {
+            if (!p->reply && p->failure.isEmpty())
+                p->fail(QStringLiteral("gone"));
+        }
+        QCoreApplication::processEvents();
+    }
+
     // "A1" -> the reply of request 0 with n rows tagged by its query and page.
     void answer(int request, int rows, bool more, qint64 total = 0)
     {
@@ -241,6 +252,44 @@ private slots:
         QCOMPARE(after.query, QStringLiteral("B"));
         QCOMPARE(after.rows, (QList<QString>{"B1"}));
         QVERIFY(after.complete);
+    }
+
+    // A load that a newer load replaces, or whose report goes away, returns without waiting for
+    // its page; the page answering later changes nothing.
+    void droppedLoadReturns_data()
+    {
+        QTest::addColumn<bool>("further");   // the load dropped asks a further page (else page 1)
+        QTest::addColumn<bool>("destroyed"); // dropped by the report going away (else by a reload)
+        QTest::newRow("page 1 replaced by a reload") << false << false;
+        QTest::newRow("further page replaced by a reload") << true << false;
+        QTest::newRow("page 1 of a report that goes away") << false << true;
+        QTest::newRow("further page of a report that goes away") << true << true;
+    }
+    void droppedLoadReturns()
+    {
+        QFETCH(bool, further);
+        QFETCH(bool, destroyed);
+        Fixture f;
+        QCoro::Task<> load = f.report->reload(QStringLiteral("A"));
+        if (further) {
+            f.answer(0, 2, true);
+            QVERIFY(load.isReady());
+            load = f.report->loadMore();
+        }
+        const int dropped = int(f.asked.size()) - 1;
+        QVERIFY(!load.isReady());
+        if (destroyed)
+            f.report.reset();
+        else
+            f.report->reload(QStringLiteral("B"));
+        QTRY_VERIFY(load.isReady());
+        f.answer(dropped, 3, true);
+        if (!destroyed) {
+            QCOMPARE(f.shown(), QString());
+            QVERIFY(f.report->isLoading() && !f.report->isLoadingMore());
+            f.answer(dropped + 1, 1, false);
+            QCOMPARE(f.shown(), QStringLiteral("B1"));
+        }
     }
 
     void failedMorePage()

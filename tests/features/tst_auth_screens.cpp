@@ -245,6 +245,10 @@ private slots:
         QCOMPARE(app.router->location(), QStringLiteral("/login"));
         QVERIFY(!app.root.state->isSessionInMemoryOnly());
         QCOMPARE(PosApi::accessToken(), QString());
+
+        // The prompt nobody answered closes with the test, so its write does not outlive it.
+        app.root.fakes.secrets->answerWaitingWrites();
+        QTRY_COMPARE(app.root.fakes.secrets->waitingWrites(), 0);
     }
 
     void layoutSwitchKeepsWhatWasTyped()

@@ -46,6 +46,18 @@ using ps_end_utt_fn = int (*)(ps_decoder_t *);
 using ps_get_hyp_fn = const char *(*)(ps_decoder_t *, qint32 *);
 using ps_get_in_speech_fn = quint8 (*)(ps_decoder_t *);
 using ckd_free_fn = void (*)(void *);
+struct jsgf_t;
+struct jsgf_rule_t;
+struct fsg_model_t;
+struct logmath_t;
+using jsgf_parse_string_fn = jsgf_t *(*)(const char *, jsgf_t *);
+using jsgf_get_public_rule_fn = jsgf_rule_t *(*)(jsgf_t *);
+using jsgf_build_fsg_fn = fsg_model_t *(*)(jsgf_t *, jsgf_rule_t *, logmath_t *, float);
+using jsgf_grammar_free_fn = void (*)(jsgf_t *);
+using fsg_model_free_fn = int (*)(fsg_model_t *);
+using ps_get_logmath_fn = logmath_t *(*)(ps_decoder_t *);
+using ps_set_fsg_fn = int (*)(ps_decoder_t *, const char *, fsg_model_t *);
+using cmd_ln_float_r_fn = double (*)(cmd_ln_t *, const char *);
 using err_set_logfp_fn = void (*)(FILE *);
 
 // Where Debian (and a bundled copy beside the program) keep the US-English model.
@@ -111,6 +123,15 @@ struct PocketSphinxRecognizer::Engine
     ps_get_hyp_fn ps_get_hyp = nullptr;
     ps_get_in_speech_fn ps_get_in_speech = nullptr;
     ckd_free_fn ckd_free = nullptr;
+    jsgf_parse_string_fn jsgf_parse_string = nullptr;
+    jsgf_get_public_rule_fn jsgf_get_public_rule = nullptr;
+    jsgf_build_fsg_fn jsgf_build_fsg = nullptr;
+    jsgf_grammar_free_fn jsgf_grammar_free = nullptr;
+    fsg_model_free_fn fsg_model_free = nullptr;
+    ps_get_logmath_fn ps_get_logmath = nullptr;
+    ps_set_fsg_fn ps_set_fsg = nullptr;
+    cmd_ln_float_r_fn cmd_ln_float_r = nullptr;
+    bool ownGrammars = false;
     cmd_ln_t *config = nullptr;
     ps_decoder_t *decoder = nullptr;
     int grammars = 0;
@@ -151,6 +172,11 @@ struct PocketSphinxRecognizer::Engine
         resolve(ps_unset_search, "ps_unset_search");
         resolve(ps_search_iter, "ps_search_iter");
         resolve(ps_search_iter_next, "ps_search_iter_next");
+        ownGrammars = resolve(jsgf_parse_string, "jsgf_parse_string")
+            && resolve(jsgf_get_public_rule, "jsgf_get_public_rule") && resolve(jsgf_build_fsg, "jsgf_build_fsg")
+            && resolve(jsgf_grammar_free, "jsgf_grammar_free") && resolve(fsg_model_free, "fsg_model_free")
+            && resolve(ps_get_logmath, "ps_get_logmath") && resolve(ps_set_fsg, "ps_set_fsg")
+            && resolve(cmd_ln_float_r, "cmd_ln_float_r");
         return ok;
     }
 
@@ -168,6 +194,28 @@ struct PocketSphinxRecognizer::Engine
             return false;
         decoder = ps_init(config);
         return decoder != nullptr;
+    }
+
+    // Adds a search for a JSGF grammar. ps_set_jsgf_string of this library version never frees the
+    // grammar it parses, so every change of vocabulary would lose it; the same steps done here free
+    // it (the decoder keeps its own reference to the state graph).
+    bool addGrammar(const char *name, const char *jsgf)
+    {
+        if (!ownGrammars)
+            return ps_set_jsgf_string(decoder, name, jsgf) >= 0;
+        jsgf_t *grammar = jsgf_parse_string(jsgf, nullptr);
+        if (!grammar)
+            return false;
+        bool added = false;
+        if (jsgf_rule_t *rule = jsgf_get_public_rule(grammar)) {
+            const float weight = float(cmd_ln_float_r(config, "-lw"));
+            if (fsg_model_t *fsg = jsgf_build_fsg(grammar, rule, ps_get_logmath(decoder), weight)) {
+                added = ps_set_fsg(decoder, name, fsg) >= 0;
+                fsg_model_free(fsg);
+            }
+        }
+        jsgf_grammar_free(grammar);
+        return added;
     }
 
     bool knows(const QByteArray &word)
@@ -383,7 +431,7 @@ void PocketSphinxRecognizer::applyGrammar()
     // would free it while the decoder still points at it. The decoder keeps every named search
     // until it is unset, so the one replaced (or a new one that could not be switched to) goes.
     const QByteArray name = "vocabulary" + QByteArray::number(++m_engine->grammars);
-    const bool added = m_engine->ps_set_jsgf_string(m_engine->decoder, name.constData(), jsgf.constData()) >= 0;
+    const bool added = m_engine->addGrammar(name.constData(), jsgf.constData());
     m_grammarReady = added && m_engine->ps_set_search(m_engine->decoder, name.constData()) >= 0;
     const QByteArray dropped = m_grammarReady ? std::exchange(m_engine->searchInUse, name) : added ? name : QByteArray();
     if (!dropped.isEmpty() && m_engine->ps_unset_search)

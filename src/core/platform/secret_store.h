@@ -5,6 +5,9 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
+
+class QTimer;
 
 // The protected per-user store for the access token (the desktop keychain). Every call is an
 // asynchronous step; a failure raises an AppError.
@@ -31,4 +34,11 @@ public:
     bool failRemoves = false;
     // A write that takes this long before it answers (a keyring prompt nobody answers).
     int writeDelayMs = 0;
+    // Answers the writes still waiting out writeDelayMs now (a test ends its open prompts, so
+    // that no write outlives it).
+    void answerWaitingWrites();
+    int waitingWrites() const { return int(m_waiting.size()); }
+
+private:
+    std::vector<std::shared_ptr<QTimer>> m_waiting;
 };

@@ -2,13 +2,90 @@
 
 #include "core/base/app_error.h"
 
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace {
+
+// Loads whose wait was dropped, until the event loop resumes them.
+std::vector<std::coroutine_handle<>> &droppedLoads()
+{
+    static std::vector<std::coroutine_handle<>> loads;
+    return loads;
+}
+
+void resumeDropped(std::coroutine_handle<> load)
+{
+    auto &loads = droppedLoads();
+    const auto it = std::find(loads.begin(), loads.end(), load);
+    if (it == loads.end())
+        return;
+    loads.erase(it);
+    load.resume();
+}
+
+// A dropped load resumes from the event loop, never inside the reload or the destruction that
+// dropped it (the screen that waits for it may be half destroyed then), or when the application
+// ends if no loop runs again.
+void resumeLater(std::coroutine_handle<> load)
+{
+    static const bool atExit = [] {
+        qAddPostRoutine([] {
+            const std::vector<std::coroutine_handle<>> loads = std::exchange(droppedLoads(), {});
+            for (const auto &l : loads)
+                l.resume();
+        });
+        return true;
+    }();
+    Q_UNUSED(atExit);
+    droppedLoads().push_back(load);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [load] { resumeDropped(load); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
 QString pagedReportErrorText(std::exception_ptr error)
 {
     return errorText(error);
 }
 
+PagedReportBase::~PagedReportBase()
+{
+    dropPageWaits();
+}
+
+std::shared_ptr<PagedReportBase::PageWait> PagedReportBase::newPageWait()
+{
+    std::erase_if(m_waits, [](const std::shared_ptr<PageWait> &w) { return w->answered || w->dropped; });
+    m_waits.push_back(std::make_shared<PageWait>());
+    return m_waits.back();
+}
+
+void PagedReportBase::answerPageWait(const std::shared_ptr<PageWait> &wait)
+{
+    if (wait->dropped)
+        return;
+    wait->answered = true;
+    if (wait->waiter)
+        std::exchange(wait->waiter, {}).resume();
+}
+
+void PagedReportBase::dropPageWaits()
+{
+    for (const std::shared_ptr<PageWait> &wait : std::exchange(m_waits, {})) {
+        if (wait->answered || wait->dropped)
+            continue;
+        wait->dropped = true;
+        if (wait->waiter)
+            resumeLater(std::exchange(wait->waiter, {}));
+    }
+}
+
 PagedReportBase::Ticket PagedReportBase::startReload(bool keepShown)
 {
+    // Every page still awaited belongs to a load this one replaces.
+    dropPageWaits();
     ++m_ticket;
     m_loading = !keepShown;
     m_refreshing = keepShown;

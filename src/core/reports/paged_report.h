@@ -6,9 +6,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // The text a failed page shows (the request layer's own text for its errors).
 QString pagedReportErrorText(std::exception_ptr error);
@@ -37,6 +40,7 @@ public:
     };
 
     explicit PagedReportBase(QObject *parent = nullptr) : QObject(parent) {}
+    ~PagedReportBase() override;
 
     // A first page runs and the list has nothing to show meanwhile.
     bool isLoading() const { return m_loading; }
@@ -71,6 +75,25 @@ signals:
     void reloadFailed(const QString &text);
 
 protected:
+    // One page a load waits for. It ends with the fetch's reply, or without one as soon as a newer
+    // load replaces the load or the report goes away: the load then returns (from the event loop)
+    // instead of staying suspended until a reply nobody will use comes, or for good if none does.
+    struct PageWait
+    {
+        bool answered = false;
+        bool dropped = false;
+        std::coroutine_handle<> waiter;
+    };
+    struct PageWaitAwaiter
+    {
+        std::shared_ptr<PageWait> wait;
+        bool await_ready() const noexcept { return wait->answered || wait->dropped; }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { wait->waiter = waiter; }
+        void await_resume() const noexcept {}
+    };
+    std::shared_ptr<PageWait> newPageWait();
+    static void answerPageWait(const std::shared_ptr<PageWait> &wait);
+
     // Starts a first-page load; keepShown: the rows on screen stay until its reply.
     Ticket startReload(bool keepShown);
     void finishReload(qint64 page, bool hasMore);
@@ -80,6 +103,9 @@ protected:
     void failMoreState(const QString &text);
 
 private:
+    void dropPageWaits();
+
+    std::vector<std::shared_ptr<PageWait>> m_waits;
     Ticket m_ticket = 0;
     Reload m_mode = Reload::ClearRows;
     bool m_loading = true;
@@ -134,21 +160,14 @@ public:
     QCoro::Task<> reload(Query query)
     {
         const Ticket ticket = beginReload(std::move(query));
-        const Query asked = m_query;
         QPointer<PagedReportBase> self(this);
-        std::optional<Reply> reply;
-        QString failure;
-        try {
-            reply = co_await m_fetch(asked, 1);
-        } catch (...) {
-            failure = pagedReportErrorText(std::current_exception());
-        }
-        if (!self)
+        std::optional<Page> page = co_await fetchPage(m_query, 1);
+        if (!page || !self)
             co_return;
-        if (reply)
-            applyFirstPage(ticket, std::move(*reply));
+        if (page->reply)
+            applyFirstPage(ticket, std::move(*page->reply));
         else
-            failReload(ticket, failure);
+            failReload(ticket, page->failure);
     }
     // Page 1 again with the query of the newest load.
     QCoro::Task<> reload() { return reload(Query(m_query)); }
@@ -160,19 +179,13 @@ public:
             co_return;
         const Ticket ticket = startMore();
         const qint64 next = page() + 1;
-        const Query asked = *m_loaded;
         QPointer<PagedReportBase> self(this);
-        std::optional<Reply> reply;
-        QString failure;
-        try {
-            reply = co_await m_fetch(asked, next);
-        } catch (...) {
-            failure = pagedReportErrorText(std::current_exception());
-        }
-        if (!self || !isCurrent(ticket))
+        std::optional<Page> page = co_await fetchPage(*m_loaded, next);
+        if (!page || !self || !isCurrent(ticket))
             co_return;
+        std::optional<Reply> &reply = page->reply;
         if (!reply) {
-            failMoreState(failure);
+            failMoreState(page->failure);
             co_return;
         }
         const QList<Row> rows = m_rowsOf(*reply);
@@ -246,6 +259,36 @@ public:
     Rows exportRows() const { return Rows{m_loaded.value_or(m_query), m_model->rows(), !hasMore()}; }
 
 private:
+    // A fetched page: its reply, or why there is none.
+    struct Page
+    {
+        std::optional<Reply> reply;
+        QString failure;
+    };
+
+    // The page, or none when the wait was dropped (a newer load, the report going away). The fetch
+    // itself runs on until it ends; its reply is then dropped.
+    QCoro::Task<std::optional<Page>> fetchPage(Query query, qint64 page)
+    {
+        const std::shared_ptr<PageWait> wait = newPageWait();
+        auto fetched = std::make_shared<Page>();
+        runFetch(m_fetch, std::move(query), page, wait, fetched);
+        co_await PageWaitAwaiter{wait};
+        if (!wait->answered)
+            co_return std::nullopt;
+        co_return std::move(*fetched);
+    }
+    static QCoro::Task<> runFetch(Fetch fetch, Query query, qint64 page, std::shared_ptr<PageWait> wait,
+                                  std::shared_ptr<Page> fetched)
+    {
+        try {
+            fetched->reply = co_await fetch(query, page);
+        } catch (...) {
+            fetched->failure = pagedReportErrorText(std::current_exception());
+        }
+        answerPageWait(wait);
+    }
+
     Fetch m_fetch;
     RowsOf m_rowsOf;
     HasMore m_hasMoreRule;
