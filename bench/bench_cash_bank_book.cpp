@@ -103,9 +103,10 @@ void ledgerAppend(benchmark::State &state, const QString &type)
     screen.resize(1000, 800);
     screen.show();
     constexpr qint64 total = 20000;
-    screen.state()->applyFirstPage(page(1, 50, total));
+    CashBankLedgerReport *report = screen.state()->report();
+    report->applyFirstPage(report->beginReload(args), page(1, 50, total));
     for (qint64 p = 2; p <= 200; ++p)
-        screen.state()->appendPage(page((p - 1) * 50 + 1, 50, total), p);
+        report->model()->append(page((p - 1) * 50 + 1, 50, total).items);
     QCoreApplication::processEvents();
     check(screen.state()->rows().size() == 10000, "10,000 rows loaded");
     const int visible = screen.state()->visibleModel()->rowCount();
@@ -113,7 +114,7 @@ void ledgerAppend(benchmark::State &state, const QString &type)
     state.counters["peak_MB"] = double(peakMemoryKb()) / 1024.0;
     qint64 next = 201;
     for (auto _ : state) {
-        screen.state()->appendPage(page((next - 1) * 50 + 1, 50, total), next);
+        report->model()->append(page((next - 1) * 50 + 1, 50, total).items);
         screen.list()->doItemsLayout();
         ++next;
     }

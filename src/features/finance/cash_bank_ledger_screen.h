@@ -60,6 +60,8 @@ public:
 
     const CashBankLedgerArgs &args() const { return m_args; }
     const QList<CashBankBookRow> &rows() const { return m_report->rows(); }
+    // The paging of the rows, for a caller that applies replies itself.
+    CashBankLedgerReport *report() const { return m_report; }
     // The loaded rows of the args' type.
     CashBankLedgerModel *visibleModel() const { return m_visible; }
     const std::optional<CashBankBookResponse> &response() const { return m_report->reply(); }
