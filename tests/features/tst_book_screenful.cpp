@@ -233,10 +233,6 @@ private slots:
         QCOMPARE(o.list->verticalScrollBar()->value(), 0);   // the list itself has not moved yet
         o.list->doItemsLayout();
         const int rows = wholeRowsInSight(o.list);
-        // The ledger table keeps its 56-pixel rows over a footer kept clear of the "New" button,
-        // and the due cards are still 113 pixels tall: eight rows and five cards fit.
-        QEXPECT_FAIL("ledgers", "table rows and footer too tall for twelve rows in 632 pixels", Continue);
-        QEXPECT_FAIL("dues", "cards too tall for six in 632 pixels", Continue);
         QVERIFY2(rows >= atLeast, qPrintable(QStringLiteral("%1 rows in sight").arg(rows)));
 
         // And back: the header returns once the list is at its top again.
