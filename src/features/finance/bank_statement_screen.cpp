@@ -28,8 +28,6 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QShortcut>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 

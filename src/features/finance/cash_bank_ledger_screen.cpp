@@ -19,7 +19,6 @@
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
-#include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -29,7 +28,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
