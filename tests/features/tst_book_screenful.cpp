@@ -168,6 +168,26 @@ class TestBookScreenful : public QObject
 {
     Q_OBJECT
 
+    struct Book
+    {
+        FakePosServer server;
+        FakePlatform fakes;
+        MemoryPreferenceStore store;
+        Opened opened;
+    };
+
+    // The window as it opens on a 1366 x 768 screen with a 40-pixel task bar, its rows in.
+    static void showOnALaptop(Book &book, const Opener &open)
+    {
+        book.opened = open(book.server, book.fakes, book.store);
+        const Opened &o = book.opened;
+        o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, QRect(0, 0, 1366, 728)));
+        o.screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
+        QTRY_COMPARE(o.list->model()->rowCount(), kRows);
+        QTRY_VERIFY(o.list->isVisible());
+    }
+
 private slots:
     void screenfulAt1366x768_data()
     {
@@ -216,16 +236,11 @@ private slots:
     {
         QFETCH(Opener, open);
         QFETCH(int, atLeast);
-        FakePosServer server;
-        FakePlatform fakes;
-        MemoryPreferenceStore store;
-        Opened o = open(server, fakes, store);
-        // The window as it opens on a 1366 x 768 screen with a 40-pixel task bar.
-        o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, QRect(0, 0, 1366, 728)));
-        o.screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
-        QTRY_COMPARE(o.list->model()->rowCount(), kRows);
-        QTRY_VERIFY(o.list->isVisible());
+        Book book;
+        showOnALaptop(book, open);
+        if (QTest::currentTestFailed())
+            return;
+        const Opened &o = book.opened;
 
         // The wheel over the list first scrolls the header away.
         QVERIFY(o.page->maxHeaderOffset() > 0);
@@ -249,15 +264,12 @@ private slots:
     {
         QFETCH(Opener, open);
         QFETCH(QString, path);
-        FakePosServer server;
-        FakePlatform fakes;
-        MemoryPreferenceStore store;
-        Opened o = open(server, fakes, store);
-        o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, QRect(0, 0, 1366, 728)));
-        o.screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
-        QTRY_COMPARE(o.list->model()->rowCount(), kRows);
-        QTRY_VERIFY(o.list->isVisible());
+        Book book;
+        showOnALaptop(book, open);
+        if (QTest::currentTestFailed())
+            return;
+        const Opened &o = book.opened;
+        FakePosServer &server = book.server;
         for (int i = 0; i < 40 && o.list->verticalScrollBar()->value() == 0; ++i)
             wheel(o.list, -120);
         QVERIFY(o.list->verticalScrollBar()->value() > 0);
