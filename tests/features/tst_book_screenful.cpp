@@ -1,4 +1,5 @@
 #include "app/brookqvale_app.h"
+#include "client_idle.h"
 #include "core/platform/preference_store.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -167,63 +168,79 @@ class TestBookScreenful : public QObject
 {
     Q_OBJECT
 
+    struct Book
+    {
+        FakePosServer server;
+        FakePlatform fakes;
+        MemoryPreferenceStore store;
+        Opened opened;
+    };
+
+    // The window as it opens on a 1366 x 768 screen with a 40-pixel task bar, its rows in.
+    static void showOnALaptop(Book &book, const Opener &open)
+    {
+        book.opened = open(book.server, book.fakes, book.store);
+        const Opened &o = book.opened;
+        o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, QRect(0, 0, 1366, 728)));
+        o.screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
+        QTRY_COMPARE(o.list->model()->rowCount(), kRows);
+        QTRY_VERIFY(o.list->isVisible());
+    }
+
 private slots:
     void screenfulAt1366x768_data()
     {
         QTest::addColumn<Opener>("open");
         QTest::addColumn<int>("atLeast");   // 12 rows, or 6 where each row is a card
+        QTest::addColumn<QString>("path");   // the book's own request
 
         QTest::newRow("bank statement") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
             server.onJson("GET", QStringLiteral("/api/pos/banks/statement"), statement());
             return opened(new BankStatementScreen(PosApi(server.baseUrl()), books(), fakes.platform(), [] { return kNow; },
                                                   &store));
-        }) << 12;
+        }) << 12 << QStringLiteral("/api/pos/banks/statement");
         QTest::newRow("expenses and incomes") << Opener([](FakePosServer &server, FakePlatform &fakes,
                                                            MemoryPreferenceStore &store) {
             server.onJson("GET", QStringLiteral("/api/pos/expense-income"), expenses());
             server.onJson("GET", QStringLiteral("/api/pos/lookups"), lookups());
             return opened(new ExpenseIncomeScreen(PosApi(server.baseUrl()), books(), fakes.platform(), [] { return kNow; },
                                                   &store));
-        }) << 12;
+        }) << 12 << QStringLiteral("/api/pos/expense-income");
         QTest::newRow("cash and bank ledger") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/cash-bank/book"), cashBankBook());
             return opened(new CashBankLedgerScreen(PosApi(server.baseUrl()), books(),
                                                    CashBankLedgerArgs{QDate(2026, 12, 1), QDate(2026, 12, 13)},
                                                    fakes.platform()));
-        }) << 12;
+        }) << 12 << QStringLiteral("/api/pos/cash-bank/book");
         QTest::newRow("party statement") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/ledgers/12/statement-pro"), partyStatement());
             return opened(new PartyStatementScreen(PosApi(server.baseUrl()), books(), fakes.platform(), 12,
                                                    QStringLiteral("Customer"), QStringLiteral("Asha Traders"),
                                                    std::nullopt, std::nullopt, [] { return kNow; }));
-        }) << 6;
+        }) << 6 << QStringLiteral("/api/pos/ledgers/12/statement-pro");
         QTest::newRow("ledgers") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/ledgers"), ledgerList());
             server.onJson("GET", QStringLiteral("/api/pos/ledger-groups"), groups());
             return opened(new LedgerScreen(PosApi(server.baseUrl()), books(), fakes.platform(), QStringLiteral("Customer"),
                                            [] { return kNow; }));
-        }) << 12;
+        }) << 12 << QStringLiteral("/api/pos/ledgers");
         QTest::newRow("dues") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/dues"), duesList());
             server.onJson("GET", QStringLiteral("/api/pos/ledger-groups"), groups());
             return opened(new DueScreen(PosApi(server.baseUrl()), books(), fakes.platform(), QStringLiteral("Customer"),
                                         [] { return kNow; }));
-        }) << 6;
+        }) << 6 << QStringLiteral("/api/pos/dues");
     }
     void screenfulAt1366x768()
     {
         QFETCH(Opener, open);
         QFETCH(int, atLeast);
-        FakePosServer server;
-        FakePlatform fakes;
-        MemoryPreferenceStore store;
-        Opened o = open(server, fakes, store);
-        // The window as it opens on a 1366 x 768 screen with a 40-pixel task bar.
-        o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, QRect(0, 0, 1366, 728)));
-        o.screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
-        QTRY_COMPARE(o.list->model()->rowCount(), kRows);
-        QTRY_VERIFY(o.list->isVisible());
+        Book book;
+        showOnALaptop(book, open);
+        if (QTest::currentTestFailed())
+            return;
+        const Opened &o = book.opened;
 
         // The wheel over the list first scrolls the header away.
         QVERIFY(o.page->maxHeaderOffset() > 0);
@@ -233,16 +250,39 @@ private slots:
         QCOMPARE(o.list->verticalScrollBar()->value(), 0);   // the list itself has not moved yet
         o.list->doItemsLayout();
         const int rows = wholeRowsInSight(o.list);
-        // The ledger table keeps its 56-pixel rows over a footer kept clear of the "New" button,
-        // and the due cards are still 113 pixels tall: eight rows and five cards fit.
-        QEXPECT_FAIL("ledgers", "table rows and footer too tall for twelve rows in 632 pixels", Continue);
-        QEXPECT_FAIL("dues", "cards too tall for six in 632 pixels", Continue);
         QVERIFY2(rows >= atLeast, qPrintable(QStringLiteral("%1 rows in sight").arg(rows)));
 
         // And back: the header returns once the list is at its top again.
         for (int i = 0; i < 40 && o.page->headerOffset() > 0; ++i)
             wheel(o.list, 120);
         QCOMPARE(o.page->headerOffset(), 0);
+    }
+
+    // F5 with the list scrolled down asks for page 1 once, and shows it from the top, header and all.
+    void f5ReloadsPageOneFromTheTop_data() { screenfulAt1366x768_data(); }
+    void f5ReloadsPageOneFromTheTop()
+    {
+        QFETCH(Opener, open);
+        QFETCH(QString, path);
+        Book book;
+        showOnALaptop(book, open);
+        if (QTest::currentTestFailed())
+            return;
+        const Opened &o = book.opened;
+        FakePosServer &server = book.server;
+        for (int i = 0; i < 40 && o.list->verticalScrollBar()->value() == 0; ++i)
+            wheel(o.list, -120);
+        QVERIFY(o.list->verticalScrollBar()->value() > 0);
+        QVERIFY(waitForClientIdle());
+        server.clearRequests();
+
+        QTest::keyClick(o.list, Qt::Key_F5);
+        QTRY_COMPARE(server.countTo(path), 1);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(path), 1);
+        QTRY_COMPARE(o.list->model()->rowCount(), kRows);
+        QCOMPARE(o.page->headerOffset(), 0);
+        QCOMPARE(o.list->verticalScrollBar()->value(), 0);
     }
 };
 

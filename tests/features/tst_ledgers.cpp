@@ -11,6 +11,7 @@
 #include "print_screens_support.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/busy_button.h"
@@ -397,6 +398,34 @@ private slots:
         QTRY_COMPARE(f.screen->width(), 759);
         QTRY_VERIFY(f.screen->tableHeader()->isHidden());
         QTRY_VERIFY(f.screen->list()->partRect(0, QStringLiteral("menu")).isValid());
+    }
+
+    // Once the header has scrolled away, the floating "New" button covers neither "Load more" nor
+    // a row, as a table or as cards.
+    void theNewButtonCoversNoRowNorLoadMore_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("table") << 1366;
+        QTest::newRow("cards") << 600;
+    }
+    void theNewButtonCoversNoRowNorLoadMore()
+    {
+        QFETCH(int, width);
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(50), 132));
+        f.openReady();
+        f.host.router->resize(width, 700);
+        QTRY_COMPARE(f.screen->width(), width);
+        auto *add = f.screen->findChild<QPushButton *>(QStringLiteral("New Customer"));
+        QVERIFY(add && add->isVisible());
+        QVERIFY(f.screen->loadMoreButton()->isVisible());
+        // The list fills the page once the header has scrolled away.
+        f.screen->page()->setHeaderOffset(f.screen->page()->maxHeaderOffset());
+        QTRY_COMPARE(f.screen->page()->headerOffset(), f.screen->page()->maxHeaderOffset());
+        const auto onScreen = [&](const QWidget *w, const QRect &r) { return QRect(w->mapTo(f.screen, r.topLeft()), r.size()); };
+        const QRect button = onScreen(add, add->rect());
+        QVERIFY(!button.intersects(onScreen(f.screen->loadMoreButton(), f.screen->loadMoreButton()->rect())));
+        QVERIFY(!button.intersects(onScreen(f.screen->list()->viewport(), f.screen->list()->viewport()->rect())));
     }
 
     void rowActionsOpenTheirSheets()

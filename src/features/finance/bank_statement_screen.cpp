@@ -11,7 +11,9 @@
 #include "core/reports/export_run.h"
 #include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_scroll_page.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
@@ -26,8 +28,6 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QShortcut>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -97,26 +97,20 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
+    m_loading = newBookLoadingView(QStringLiteral("statementLoading"), nullptr);
+    m_scaffold = new ReportScaffold(m_loading, {}, this);
     m_bar = new AppBar(tr("Bank Statement"), true, this);
+    m_scaffold->setAppBar(m_bar);
     m_export = newBookExportButton();
     connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
-    m_bar->addWidget(m_export);
+    m_scaffold->setExportMenu(m_export);
     QToolButton *refresh = m_bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
-    auto *reloadKey = new QShortcut(QKeySequence::Refresh, this);
-    connect(reloadKey, &QShortcut::activated, this, [this] { m_state->load(); });
-    col->addWidget(m_bar);
+    // F5 and a pull past the list's top.
+    connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
+    col->addWidget(m_scaffold, 1);
+    m_error = newBookErrorView(m_scaffold, [this] { m_state->load(); });
 
-    auto *host = new QWidget(this);
-    m_body = new QStackedLayout(host);
-    m_loading = newBookLoadingView(QStringLiteral("statementLoading"), host);
-    m_error = new BookStateView(QString(), false, host);
-    connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
-
-    m_content = new QWidget(host);
-    auto *content = new QVBoxLayout(m_content);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(6);
     // The header, filters and alerts scroll away over the painted, paged rows.
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("statementPage"));
@@ -168,7 +162,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_alerts->setContentsMargins(0, 0, 0, 0);
     pcol->addWidget(m_alertsHost);
 
-    auto *rowsHost = new QWidget(m_content);
+    auto *rowsHost = new QWidget(m_scaffold);
     auto *rowsCol = new QVBoxLayout(rowsHost);
     rowsCol->setContentsMargins(0, 0, 0, 0);
     rowsCol->setSpacing(0);
@@ -176,7 +170,6 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
                                        QStringLiteral("statementTableHeader"), rowsHost);
     rowsCol->addWidget(m_tableHeader);
 
-    m_rowsStack = new QStackedLayout;
     m_list = new ReportListView(rowsHost);
     m_list->setObjectName(QStringLiteral("statementRows"));
     m_list->setAccessibleName(tr("Statement rows"));
@@ -185,20 +178,13 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_list->setNearEndDistance(nearEndPixels);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
-    connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
-    m_empty = new BookStateView(tr("No bank rows found"), true, rowsHost);
+    rowsCol->addWidget(m_list, 1);
+    m_scaffold->setHeader(page);
+    m_scaffold->setBody(rowsHost, m_list);
+    m_empty = new BookStateView(tr("No bank rows found"), true, m_scaffold);
     connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
-    m_rowsStack->addWidget(m_list);
-    m_rowsStack->addWidget(m_empty);
-    rowsCol->addLayout(m_rowsStack, 1);
-    m_page = newBookScrollPage(page, rowsHost, m_list, m_content);
-    content->addWidget(m_page, 1);
-
-    m_body->addWidget(m_loading);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_content);
-    col->addWidget(host, 1);
+    m_scaffold->setEmptyView(m_empty);
 
     connect(m_state, &BankStatementScreenState::changed, this, &BankStatementScreen::showState);
     connect(m_state, &BankStatementScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
@@ -258,7 +244,12 @@ QWidget *BankStatementScreen::buildHero()
 
 QWidget *BankStatementScreen::shownBody() const
 {
-    return m_body->currentWidget();
+    return m_scaffold->stateStack()->current();
+}
+
+ReportScrollPage *BankStatementScreen::page() const
+{
+    return m_scaffold->page();
 }
 
 QString BankStatementScreen::titleText() const
@@ -295,13 +286,7 @@ void BankStatementScreen::updateLayoutMode()
 void BankStatementScreen::showState()
 {
     const BankStatementScreenState &s = *m_state;
-    if (s.isLoading())
-        m_body->setCurrentWidget(m_loading);
-    else if (s.error()) {
-        m_error->setMessage(*s.error());
-        m_body->setCurrentWidget(m_error);
-    } else
-        m_body->setCurrentWidget(m_content);
+    showBookState(m_scaffold, m_error, s.isLoading(), s.error());
     m_export->setBusy(s.isExporting());
     m_bar->setTitle(s.title());
     const BankStatementResponse *r = s.response() ? &*s.response() : nullptr;
@@ -337,7 +322,7 @@ void BankStatementScreen::showState()
     }
     m_refreshing->setVisible(s.isRefreshing());
     m_list->setLoadingMore(s.isLoadingMore());
-    m_rowsStack->setCurrentWidget(s.visibleModel()->rowCount() == 0 ? static_cast<QWidget *>(m_empty) : m_list);
+    m_scaffold->setEmpty(s.visibleModel()->rowCount() == 0);
     const QList<BookAlert> alerts = s.alerts();
     if (alerts != m_shownAlerts) {
         m_shownAlerts = alerts;

@@ -21,7 +21,7 @@ class PreferenceStore;
 class QComboBox;
 class QLabel;
 class QProgressBar;
-class QStackedLayout;
+class ReportScaffold;
 class ReportScrollPage;
 
 // The screen at "/bank-statement": one bank account's movements over a period as the server
@@ -45,7 +45,7 @@ public:
     QComboBox *bankBox() const { return m_bankBox; }
     QComboBox *typeBox() const { return m_typeBox; }
     ReportListView *list() const { return m_list; }
-    ReportScrollPage *page() const { return m_page; }
+    ReportScrollPage *page() const;
     BookStateView *emptyView() const { return m_empty; }
     BookStateView *errorView() const { return m_error; }
     QWidget *shownBody() const;
@@ -73,10 +73,9 @@ private:
 
     AppBar *m_bar = nullptr;
     ExportMenuButton *m_export = nullptr;
-    QStackedLayout *m_body = nullptr;
+    ReportScaffold *m_scaffold = nullptr;
     QWidget *m_loading = nullptr;
     BookStateView *m_error = nullptr;
-    QWidget *m_content = nullptr;
     QLabel *m_heroTitle = nullptr;
     QLabel *m_heroLine = nullptr;
     QList<QLabel *> m_heroValues;
@@ -88,9 +87,7 @@ private:
     FlowLayout *m_alerts = nullptr;
     QList<BookAlert> m_shownAlerts;
     QWidget *m_tableHeader = nullptr;
-    QStackedLayout *m_rowsStack = nullptr;
     ReportListView *m_list = nullptr;
-    ReportScrollPage *m_page = nullptr;
     BankStatementDelegate *m_delegate = nullptr;
     BookStateView *m_empty = nullptr;
 };

@@ -2,7 +2,8 @@
 
 #include "core/base/app_error.h"
 #include "shared/reports/report_list_view.h"
-#include "shared/reports/report_scroll_page.h"
+#include "shared/reports/report_scaffold.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
@@ -43,13 +44,28 @@ QWidget *newBookLoadingView(const QString &objectName, QWidget *parent)
     return view;
 }
 
-ReportScrollPage *newBookScrollPage(QWidget *header, QWidget *rows, ReportListView *list, QWidget *parent)
+BookStateView *newBookErrorView(ReportScaffold *scaffold, const std::function<void()> &reload)
 {
-    auto *page = new ReportScrollPage(parent);
-    page->setHeader(header);
-    page->setBody(rows, list);
-    QObject::connect(list, &ReportListView::restarted, page, &ReportScrollPage::scrollToTop);
-    return page;
+    auto *view = new BookStateView(QString(), false, scaffold);
+    scaffold->stateStack()->addView(view);
+    QObject::connect(view, &BookStateView::reload, scaffold, reload);
+    return view;
+}
+
+bool showBookState(ReportScaffold *scaffold, BookStateView *errorView, bool loading, const std::optional<QString> &error)
+{
+    ReportStateStack *states = scaffold->stateStack();
+    if (loading) {
+        states->showLoading();
+        return false;
+    }
+    if (error) {
+        errorView->setMessage(*error);
+        states->showView(errorView);
+        return false;
+    }
+    states->showContent();
+    return true;
 }
 
 QStringList bookAlertTitles(const QWidget *host)

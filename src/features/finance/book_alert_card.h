@@ -7,11 +7,13 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class FlowLayout;
 class QLabel;
-class ReportListView;
-class ReportScrollPage;
+class BookStateView;
+class ReportScaffold;
 
 // Shows one BookAlert: icon and heavy title in the alert's colour, the message in grey below, on
 // a panel tinted with the colour (8 % fill, 24 % border), 240 to 360 logical pixels wide. Its
@@ -38,9 +40,6 @@ QStringList bookAlertTitles(const QWidget *host);
 // widget with the given object name.
 QWidget *newBookLoadingView(const QString &objectName, QWidget *parent);
 
-// The scrolling page of a book screen: header (hero, filters, alerts) scrolls away over rows,
-// the host of the book's list, which a reload puts back at the top with the header shown.
-ReportScrollPage *newBookScrollPage(QWidget *header, QWidget *rows, ReportListView *list, QWidget *parent);
 
 // The message view of the book screens (a failed load, an empty ledger): a grey book icon, the
 // message without its first "Exception: ", and a filled "Reload" button that emits reload().
@@ -63,3 +62,11 @@ private:
     QLabel *m_text;
     QWidget *m_reload;
 };
+
+// A book screen's failed first load shows its own BookStateView in the scaffold, whose "Reload"
+// calls reload.
+BookStateView *newBookErrorView(ReportScaffold *scaffold, const std::function<void()> &reload);
+// The scaffold's loading view while loading, else errorView with the error's text, else the
+// page; true when the page is shown.
+bool showBookState(ReportScaffold *scaffold, BookStateView *errorView, bool loading,
+                   const std::optional<QString> &error);

@@ -11,13 +11,14 @@
 #include "features/finance/cash_bank_book_state.h"
 #include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
+#include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_scroll_page.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
-#include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -217,7 +217,10 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
+    m_loading = newBookLoadingView(QStringLiteral("ledgerLoading"), nullptr);
+    m_scaffold = new ReportScaffold(m_loading, {}, this);
     auto *bar = new AppBar(m_state->title(), true, this);
+    m_scaffold->setAppBar(bar);
     // The add menu opens under its button; the button itself keeps a plain press action.
     m_add = bar->addAction(QStringLiteral("add"), tr("Add bank entry"));
     m_add->setObjectName(QStringLiteral("Add bank entry"));
@@ -234,22 +237,12 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     connect(m_add, &QToolButton::clicked, this, [this] { m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height()))); });
     QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
-    col->addWidget(bar);
+    // F5 and a pull past the list's top.
+    connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
+    col->addWidget(m_scaffold, 1);
+    m_error = newBookErrorView(m_scaffold, [this] { m_state->load(); });
 
-    auto *host = new QWidget(this);
-    m_body = new QStackedLayout(host);
-    m_loading = new QWidget(host);
-    m_loading->setObjectName(QStringLiteral("ledgerLoading"));
-    auto *ringBox = new QVBoxLayout(m_loading);
-    ringBox->addWidget(new ProgressRing(36, kBlue, m_loading), 0, Qt::AlignCenter);
-    m_error = new BookStateView(QString(), false, host);
-    connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
-
-    m_content = new QWidget(host);
-    auto *content = new QVBoxLayout(m_content);
-    content->setContentsMargins(0, 12, 0, 0);
-    content->setSpacing(8);
-    auto *header = new QFrame(m_content);
+    auto *header = new QFrame(m_scaffold);
     header->setObjectName(QStringLiteral("ledgerHeader"));
     header->setStyleSheet(QStringLiteral("QFrame#ledgerHeader { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
     auto *headerRow = new QHBoxLayout(header);
@@ -269,12 +262,12 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
     // The title card scrolls away over the rows, which stay one list.
-    auto *headerHost = new QWidget(m_content);
+    auto *headerHost = new QWidget(m_scaffold);
     auto *headerBox = new QHBoxLayout(headerHost);
-    headerBox->setContentsMargins(12, 0, 12, 8);
+    headerBox->setContentsMargins(12, 12, 12, 8);
     headerBox->addWidget(header);
 
-    auto *rowsHost = new QWidget(m_content);
+    auto *rowsHost = new QWidget(m_scaffold);
     auto *rowsCol = new QVBoxLayout(rowsHost);
     rowsCol->setContentsMargins(0, 0, 0, 0);
     rowsCol->setSpacing(0);
@@ -282,7 +275,6 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
                                        QStringLiteral("ledgerTableHeader"), rowsHost);
     rowsCol->addWidget(m_tableHeader);
 
-    m_rowsStack = new QStackedLayout;
     m_list = new ReportListView(rowsHost);
     m_list->setObjectName(QStringLiteral("ledgerRows"));
     m_list->setAccessibleName(tr("Ledger rows"));
@@ -291,20 +283,13 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     m_list->setNearEndDistance(nearEndPixels);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
-    connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
-    m_empty = new BookStateView(tr("No ledger rows found"), true, rowsHost);
+    rowsCol->addWidget(m_list, 1);
+    m_scaffold->setHeader(headerHost);
+    m_scaffold->setBody(rowsHost, m_list);
+    m_empty = new BookStateView(tr("No ledger rows found"), true, m_scaffold);
     connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
-    m_rowsStack->addWidget(m_list);
-    m_rowsStack->addWidget(m_empty);
-    rowsCol->addLayout(m_rowsStack, 1);
-    m_page = newBookScrollPage(headerHost, rowsHost, m_list, m_content);
-    content->addWidget(m_page, 1);
-
-    m_body->addWidget(m_loading);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_content);
-    col->addWidget(host, 1);
+    m_scaffold->setEmptyView(m_empty);
 
     connect(m_state, &CashBankLedgerState::changed, this, &CashBankLedgerScreen::showState);
     connect(m_state, &CashBankLedgerState::pageFailed, this,
@@ -321,7 +306,12 @@ bool CashBankLedgerScreen::showsTable() const
 
 QWidget *CashBankLedgerScreen::shownBody() const
 {
-    return m_body->currentWidget();
+    return m_scaffold->stateStack()->current();
+}
+
+ReportScrollPage *CashBankLedgerScreen::page() const
+{
+    return m_scaffold->page();
 }
 
 void CashBankLedgerScreen::resizeEvent(QResizeEvent *event)
@@ -342,17 +332,10 @@ void CashBankLedgerScreen::updateLayoutMode()
 
 void CashBankLedgerScreen::showState()
 {
-    if (m_state->isLoading())
-        m_body->setCurrentWidget(m_loading);
-    else if (m_state->error()) {
-        m_error->setMessage(*m_state->error());
-        m_body->setCurrentWidget(m_error);
-    } else
-        m_body->setCurrentWidget(m_content);
+    showBookState(m_scaffold, m_error, m_state->isLoading(), m_state->error());
     m_subtitle->setText(m_state->subtitle());
     m_list->setLoadingMore(m_state->isLoadingMore());
-    const bool empty = m_state->visibleModel()->rowCount() == 0;
-    m_rowsStack->setCurrentWidget(empty ? static_cast<QWidget *>(m_empty) : m_list);
+    m_scaffold->setEmpty(m_state->visibleModel()->rowCount() == 0);
     updateLayoutMode();
 }
 

@@ -20,8 +20,8 @@
 class BookStateView;
 class QLabel;
 class QMenu;
-class QStackedLayout;
 class QToolButton;
+class ReportScaffold;
 class ReportScrollPage;
 
 using CashBankLedgerModel = ReportRowFilter<CashBankBookRow>;
@@ -123,7 +123,7 @@ public:
 
     CashBankLedgerState *state() const { return m_state; }
     ReportListView *list() const { return m_list; }
-    ReportScrollPage *page() const { return m_page; }
+    ReportScrollPage *page() const;
     bool showsTable() const;
     QWidget *shownBody() const;
     QLabel *subtitleLabel() const { return m_subtitle; }
@@ -147,16 +147,13 @@ private:
     Platform m_platform;
     QToolButton *m_add = nullptr;
     QMenu *m_addMenu = nullptr;
-    QStackedLayout *m_body = nullptr;
+    ReportScaffold *m_scaffold = nullptr;
     QWidget *m_loading = nullptr;
     BookStateView *m_error = nullptr;
-    QWidget *m_content = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
     QWidget *m_tableHeader = nullptr;
-    QStackedLayout *m_rowsStack = nullptr;
     ReportListView *m_list = nullptr;
-    ReportScrollPage *m_page = nullptr;
     CashBankLedgerDelegate *m_delegate = nullptr;
     BookStateView *m_empty = nullptr;
 };

@@ -12,7 +12,9 @@
 #include "core/reports/export_run.h"
 #include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_scroll_page.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/button_style.h"
@@ -33,8 +35,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QShortcut>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -210,10 +210,13 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
+    m_loading = newBookLoadingView(QStringLiteral("expenseLoading"), nullptr);
+    m_scaffold = new ReportScaffold(m_loading, {}, this);
     auto *bar = new AppBar(tr("Expense / Income"), true, this);
+    m_scaffold->setAppBar(bar);
     m_export = newBookExportButton();
     connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
-    bar->addWidget(m_export);
+    m_scaffold->setExportMenu(m_export);
     m_add = new QToolButton(bar);
     m_add->setObjectName(QStringLiteral("Add"));
     m_add->setAccessibleName(tr("Add"));
@@ -233,20 +236,11 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     bar->addWidget(m_add);
     QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
-    auto *reloadKey = new QShortcut(QKeySequence::Refresh, this);
-    connect(reloadKey, &QShortcut::activated, this, [this] { m_state->load(); });
-    col->addWidget(bar);
+    // F5 and a pull past the list's top.
+    connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
+    col->addWidget(m_scaffold, 1);
+    m_error = newBookErrorView(m_scaffold, [this] { m_state->load(); });
 
-    auto *host = new QWidget(this);
-    m_body = new QStackedLayout(host);
-    m_loading = newBookLoadingView(QStringLiteral("expenseLoading"), host);
-    m_error = new BookStateView(QString(), false, host);
-    connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
-
-    m_content = new QWidget(host);
-    auto *content = new QVBoxLayout(m_content);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(6);
     // The summary, filters, alerts and breakdowns scroll away over the rows, which stay one list
     // (painted, paged near its end).
     auto *page = new QWidget;
@@ -306,7 +300,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_breakdownHost->layout()->setContentsMargins(0, 0, 0, 0);
     pcol->addWidget(m_breakdownHost);
 
-    auto *rowsHost = new QWidget(m_content);
+    auto *rowsHost = new QWidget(m_scaffold);
     auto *rowsCol = new QVBoxLayout(rowsHost);
     rowsCol->setContentsMargins(0, 0, 0, 0);
     rowsCol->setSpacing(0);
@@ -315,7 +309,6 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
                                        QStringLiteral("expenseTableHeader"), rowsHost);
     rowsCol->addWidget(m_tableHeader);
 
-    m_rowsStack = new QStackedLayout;
     m_list = new ReportListView(rowsHost);
     m_list->setObjectName(QStringLiteral("expenseRows"));
     m_list->setAccessibleName(tr("Entries"));
@@ -329,7 +322,6 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
-    connect(m_list, &ReportListView::refreshRequested, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
         if (part == u"action")
             showRowMenu(row, m_list->viewport()->mapToGlobal(m_list->visualRect(m_state->model()->index(row, 0)).bottomRight()));
@@ -345,31 +337,27 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     RowKeyActions keys;
     keys.menu = [this](int row, const QPoint &at) { showRowMenu(row, at); };
     installRowKeys(m_list, keys);
-    m_empty = new BookStateView(tr("No entry found"), true, rowsHost);
+    rowsCol->addWidget(m_list, 1);
+    m_scaffold->setHeader(page);
+    m_scaffold->setBody(rowsHost, m_list);
+    m_empty = new BookStateView(tr("No entry found"), true, m_scaffold);
     connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
-    m_rowsStack->addWidget(m_list);
-    m_rowsStack->addWidget(m_empty);
-    rowsCol->addLayout(m_rowsStack, 1);
-    m_page = newBookScrollPage(page, rowsHost, m_list, m_content);
-    content->addWidget(m_page, 1);
+    m_scaffold->setEmptyView(m_empty);
 
-    m_newEntry = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("New Entry"), m_content);
+    // Under the page, shown with it: not with the first load's ring or its error.
+    m_fab = new QWidget(this);
+    m_newEntry = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("New Entry"), m_fab);
     m_newEntry->setObjectName(QStringLiteral("New Entry"));
     m_newEntry->setAccessibleName(tr("New Entry"));
     m_newEntry->setCursor(Qt::PointingHandCursor);
     m_newEntry->setMinimumHeight(44);
     m_newEntry->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     connect(m_newEntry, &QPushButton::clicked, this, [this] { openEditor(std::nullopt, std::nullopt); });
-    auto *fabRow = new QHBoxLayout;
-    fabRow->setContentsMargins(12, 0, 12, 12);
+    auto *fabRow = new QHBoxLayout(m_fab);
+    fabRow->setContentsMargins(12, 6, 12, 12);
     fabRow->addStretch(1);
     fabRow->addWidget(m_newEntry);
-    content->addLayout(fabRow);
-
-    m_body->addWidget(m_loading);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_content);
-    col->addWidget(host, 1);
+    col->addWidget(m_fab);
 
     connect(m_state, &ExpenseIncomeScreenState::changed, this, &ExpenseIncomeScreen::showState);
     connect(m_state, &ExpenseIncomeScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
@@ -424,9 +412,14 @@ QWidget *ExpenseIncomeScreen::buildHero()
     return hero;
 }
 
+ReportScrollPage *ExpenseIncomeScreen::page() const
+{
+    return m_scaffold->page();
+}
+
 QWidget *ExpenseIncomeScreen::shownBody() const
 {
-    return m_body->currentWidget();
+    return m_scaffold->stateStack()->current();
 }
 
 bool ExpenseIncomeScreen::showsTable() const
@@ -454,13 +447,7 @@ void ExpenseIncomeScreen::updateLayoutMode()
 void ExpenseIncomeScreen::showState()
 {
     const ExpenseIncomeScreenState &s = *m_state;
-    if (s.isLoading())
-        m_body->setCurrentWidget(m_loading);
-    else if (s.error()) {
-        m_error->setMessage(*s.error());
-        m_body->setCurrentWidget(m_error);
-    } else
-        m_body->setCurrentWidget(m_content);
+    m_fab->setVisible(showBookState(m_scaffold, m_error, s.isLoading(), s.error()));
     m_export->setBusy(s.isExporting());
     const ExpenseIncomeResponse *r = s.response() ? &*s.response() : nullptr;
     m_heroLine->setText(QString::number(r ? r->totalCount : 0) + QStringLiteral(" entries - ") + s.periodText());
@@ -479,7 +466,7 @@ void ExpenseIncomeScreen::showState()
     m_modeBox->setCurrentIndex(qMax(0, m_modeBox->findData(s.mode())));
     m_refreshing->setVisible(s.isRefreshing());
     m_list->setLoadingMore(s.isLoadingMore());
-    m_rowsStack->setCurrentWidget(s.items().isEmpty() ? static_cast<QWidget *>(m_empty) : m_list);
+    m_scaffold->setEmpty(s.items().isEmpty());
     fillAlerts();
     fillBreakdowns();
     updateLayoutMode();

@@ -22,7 +22,7 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStackedLayout;
+class ReportScaffold;
 class ReportScrollPage;
 class QToolButton;
 
@@ -49,7 +49,7 @@ public:
     BookSegments *typeSegments() const { return m_typeSegments; }
     QComboBox *modeBox() const { return m_modeBox; }
     ReportListView *list() const { return m_list; }
-    ReportScrollPage *page() const { return m_page; }
+    ReportScrollPage *page() const;
     BookStateView *emptyView() const { return m_empty; }
     BookStateView *errorView() const { return m_error; }
     QWidget *shownBody() const;
@@ -85,11 +85,10 @@ private:
     ExportMenuButton *m_export = nullptr;
     QToolButton *m_add = nullptr;
     QPushButton *m_newEntry = nullptr;
-    QStackedLayout *m_body = nullptr;
+    ReportScaffold *m_scaffold = nullptr;
     QWidget *m_loading = nullptr;
     BookStateView *m_error = nullptr;
-    QWidget *m_content = nullptr;
-    ReportScrollPage *m_page = nullptr;
+    QWidget *m_fab = nullptr;
     QLabel *m_heroLine = nullptr;
     QList<QLabel *> m_heroValues;
     BooksFilterPanel *m_panel = nullptr;
@@ -103,7 +102,6 @@ private:
     bool m_breakdownsWide = false;
     QWidget *m_breakdownHost = nullptr;
     QWidget *m_tableHeader = nullptr;
-    QStackedLayout *m_rowsStack = nullptr;
     ReportListView *m_list = nullptr;
     ExpenseIncomeDelegate *m_delegate = nullptr;
     BookStateView *m_empty = nullptr;

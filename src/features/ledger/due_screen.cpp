@@ -42,7 +42,10 @@ namespace dues {
 
 namespace {
 
-constexpr int kPad = 14;
+// Tight enough for six cards in a laptop's screenful.
+constexpr int kPad = 10;
+constexpr int kNameGap = 2;
+constexpr int kPillsGap = 5;
 constexpr int kBadge = 40;
 constexpr int kRightColumn = 170;
 constexpr int kWideRow = 620;
@@ -109,7 +112,7 @@ RowGeometry measureDue(const DueSummaryItem &r, int width, const QFont &base)
     g.pillsHeight = PillLayout::height(pillsOf(r), base, g.leftWidth);
     const int nameH = QFontMetrics(f.name).height();
     const int tinyH = QFontMetrics(f.tiny).height();
-    g.leftHeight = qMax(kBadge, int(g.name.size()) * nameH + 4 + tinyH + 8 + g.pillsHeight);
+    g.leftHeight = qMax(kBadge, int(g.name.size()) * nameH + kNameGap + tinyH + kPillsGap + g.pillsHeight);
     g.rightHeight = QFontMetrics(f.amount).height() + 6 + QFontMetrics(f.status).height() + 8 + 6 + tinyH;
     g.height = g.wide ? kPad + qMax(g.leftHeight, g.rightHeight) + kPad : kPad + g.leftHeight + 10 + g.rightHeight + kPad;
     return g;
@@ -161,12 +164,12 @@ protected:
             p->drawText(QRect(x, y, g.leftWidth, nameH), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += nameH;
         }
-        y += 4;
+        y += kNameGap;
         p->setFont(f.tiny);
         p->setPen(kGrey);
         p->drawText(QRect(x, y, g.leftWidth, tinyH), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(tinyLine(r), Qt::ElideRight, g.leftWidth));
-        y += tinyH + 8;
+        y += tinyH + kPillsGap;
         PillLayout::paint(*p, QRect(x, y, g.leftWidth, g.pillsHeight), pillsOf(r), m_font);
 
         // The amount, its status and the open bills' due: at the right, or under the rest.
@@ -273,7 +276,7 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     m_list->viewport()->setAutoFillBackground(false);
     m_delegate = new DueRowDelegate(m_list);
     m_delegate->setFont(m_list->font());
-    m_delegate->setRowMargins(QMargins(0, 5, 0, 5));
+    m_delegate->setRowMargins(QMargins(0, 3, 0, 3));
     m_list->setRowModel(m_state->model(), m_delegate);
     // The next page is asked for while less than 520 pixels remain below the visible rows.
     m_list->setNearEndDistance(519);

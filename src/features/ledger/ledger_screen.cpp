@@ -51,7 +51,11 @@ constexpr int kPad = 14;
 constexpr int kBadge = 40;
 constexpr int kActionWidth = 120;
 constexpr int kIcon = 32;
-constexpr int kTableRow = 48;
+// Its tallest cell, the 32-pixel action icons, decides; a screenful then holds a dozen rows.
+constexpr int kTableRow = 36;
+// The floating "New" button: its height and its distance from the screen's corner.
+constexpr int kNewHeight = 48;
+constexpr int kNewGap = 20;
 
 // The table's cells start this far inside the row (and the header strip).
 QList<int> tableWidths(int rowWidth)
@@ -283,7 +287,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     auto *rows = new QVBoxLayout(rowsHost);
     rows->setContentsMargins(12, 0, 12, 0);
     rows->setSpacing(10);
-    const QMargins rowMargins(0, 4, 0, 4);
+    const QMargins rowMargins(0, 2, 0, 2);
     m_state->model()->setColumns(ledgerColumns());
     m_tableHeader = new ReportTableHeader(m_state->model(),
                                           [](int width) { return ledgerColumns().tableWidths(width); },
@@ -325,7 +329,11 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
 
     m_footer = new QWidget(rowsHost);
     auto *footerRow = new QHBoxLayout(m_footer);
-    footerRow->setContentsMargins(4, 4, 4, 76);
+    // Level with the "New" button and left of it (placeNewButton reserves its width), so the
+    // rows end above the button and "Load more" is never under it.
+    m_footerRow = footerRow;
+    footerRow->setContentsMargins(4, 4, 4, kNewGap);
+    m_footer->setMinimumHeight(kNewHeight + kNewGap + 4);
     m_footerText = new QLabel(m_footer);
     m_footerText->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
     footerRow->addWidget(m_footerText, 1);
@@ -346,7 +354,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_new->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 24px;"
                                         " padding: 0 20px; font-weight: 700; font-size: 14px; }"
                                         "QPushButton:hover { background: #075985; }"));
-    m_new->setFixedHeight(48);
+    m_new->setFixedHeight(kNewHeight);
     m_new->raise();
 
     connect(m_state, &LedgerScreenState::changed, this, &LedgerScreen::refresh);
@@ -419,8 +427,9 @@ void LedgerScreen::resizeEvent(QResizeEvent *event)
 void LedgerScreen::placeNewButton()
 {
     m_new->adjustSize();
-    const QSize size(qMax(140, m_new->sizeHint().width()), 48);
-    m_new->setGeometry(width() - size.width() - 20, height() - size.height() - 20, size.width(), size.height());
+    const QSize size(qMax(140, m_new->sizeHint().width()), kNewHeight);
+    m_new->setGeometry(width() - size.width() - kNewGap, height() - size.height() - kNewGap, size.width(), size.height());
+    m_footerRow->setContentsMargins(4, 4, size.width() + kNewGap + 8, kNewGap);
     m_new->raise();
     if (m_searchRing)
         m_searchRing->move(m_search->width() - 28, (m_search->height() - 16) / 2);

@@ -13,6 +13,7 @@ class BottomSheet;
 class ErrorView;
 class ExportMenuButton;
 class ProgressRing;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -120,6 +121,7 @@ private:
     ledgers::LedgerRowDelegate *m_delegate = nullptr;
     QWidget *m_footer = nullptr;
     QLabel *m_footerText = nullptr;
+    QBoxLayout *m_footerRow = nullptr;
     QPushButton *m_loadMore = nullptr;
     QList<LedgerGroup> m_shownGroups;
 

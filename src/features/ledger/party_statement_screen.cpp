@@ -15,7 +15,9 @@
 #include "shared/reports/refresh_bar.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_scroll_page.h"
+#include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/finance_movement_card.h"
 #include "shared/widgets/flow_layout.h"
@@ -30,7 +32,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -188,7 +189,9 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
+    m_scaffold = new ReportScaffold(new LoadingView, {}, this);
     m_appBar = new AppBar(m_state->title(), true, this);
+    m_scaffold->setAppBar(m_appBar);
     m_exportMenu = new ExportMenuButton(tr("Export"), QColor(0x0B, 0x4F, 0x8A), QColor(0x19, 0xA7, 0xFF, 36), m_appBar);
     m_exportMenu->setToolTip(tr("Export"));
     m_exportMenu->setIconName(QStringLiteral("share"), QColor(0x0B, 0x4F, 0x8A));
@@ -196,37 +199,28 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     m_exportMenu->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
     m_exportMenu->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
     m_exportMenu->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
-    m_appBar->addWidget(m_exportMenu);
+    m_scaffold->setExportMenu(m_exportMenu);
     m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     // A long party name is cut with an ellipsis rather than pushing the actions off the bar.
     if ((m_title = m_appBar->findChild<QLabel *>(QStringLiteral("appBarTitle")))) {
         m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_title->installEventFilter(this);
     }
-    col->addWidget(m_appBar);
-
-    auto *bodyHost = new QWidget(this);
-    m_body = new QStackedLayout(bodyHost);
-    m_loadingView = new LoadingView(bodyHost);
-    m_errorView = new StatementState(false, QStringLiteral("error"), bodyHost);
-    m_content = new QWidget(bodyHost);
-    auto *content = new QVBoxLayout(m_content);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(0);
-    // The hero and filters scroll away over the rows, which stay one list.
-    auto *header = new QWidget(m_content);
+    col->addWidget(m_scaffold, 1);
+    m_errorView = new StatementState(false, QStringLiteral("error"), m_scaffold);
+    m_scaffold->stateStack()->addView(m_errorView);
+    // The refresh bar, hero and filters scroll away over the rows, which stay one list.
+    auto *header = new QWidget(m_scaffold);
     auto *headerCol = new QVBoxLayout(header);
     headerCol->setContentsMargins(0, 0, 0, 0);
     headerCol->setSpacing(0);
+    m_refreshBar = makeRefreshBar(header);
+    headerCol->addWidget(m_refreshBar);
     headerCol->addWidget(buildHero());
     headerCol->addWidget(buildFilters());
+    m_scaffold->setHeader(header);
 
-    m_refreshBar = makeRefreshBar(m_content);
-    content->addWidget(m_refreshBar);
-
-    auto *listHost = new QWidget(m_content);
-    m_listStack = new QStackedLayout(listHost);
-    m_list = new ReportListView(listHost);
+    m_list = new ReportListView(m_scaffold);
     m_list->setObjectName(QStringLiteral("Statement rows"));
     m_list->setAccessibleName(tr("Statement rows"));
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
@@ -238,20 +232,10 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     // The next page is asked for while less than 420 pixels remain below the visible rows.
     m_list->setNearEndDistance(419);
     m_list->setLoadingMoreText(tr("Loading more…"));
-    m_emptyView = new StatementState(true, QStringLiteral("empty statement"), listHost);
+    m_scaffold->setList(m_list);
+    m_emptyView = new StatementState(true, QStringLiteral("empty statement"), m_scaffold);
     m_emptyView->setMessage(tr("No statement rows found"));
-    m_listStack->addWidget(m_list);
-    m_listStack->addWidget(m_emptyView);
-    m_page = new ReportScrollPage(m_content);
-    m_page->setHeader(header);
-    m_page->setBody(listHost, m_list);
-    content->addWidget(m_page, 1);
-    connect(m_list, &ReportListView::restarted, m_page, &ReportScrollPage::scrollToTop);
-
-    m_body->addWidget(m_loadingView);
-    m_body->addWidget(m_errorView);
-    m_body->addWidget(m_content);
-    col->addWidget(bodyHost, 1);
+    m_scaffold->setEmptyView(m_emptyView);
 
     connect(m_state, &PartyStatementScreenState::changed, this, &PartyStatementScreen::refresh);
     connect(m_state, &PartyStatementScreenState::pageFailed, this,
@@ -260,11 +244,17 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     connect(m_errorView->retry(), &QPushButton::clicked, m_state, [this] { m_state->load(); });
     connect(m_exportMenu, &ExportMenuButton::triggered, this, [this](const QString &value) { exportAs(value); });
     connect(m_list, &ReportListView::nearEnd, m_state, &PartyStatementScreenState::onNearEnd);
-    connect(m_list, &ReportListView::refreshRequested, m_state, [this] { m_state->load(); });
+    // F5 and a pull past the list's top.
+    connect(m_scaffold, &ReportScaffold::reloadRequested, m_state, [this] { m_state->load(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { openRow(row); });
 
     refresh();
     m_state->load();
+}
+
+ReportScrollPage *PartyStatementScreen::page() const
+{
+    return m_scaffold->page();
 }
 
 PartyStatementScreen::~PartyStatementScreen()
@@ -275,7 +265,7 @@ PartyStatementScreen::~PartyStatementScreen()
 
 QWidget *PartyStatementScreen::buildHero()
 {
-    auto *hero = new QFrame(m_content);
+    auto *hero = new QFrame(m_scaffold);
     hero->setObjectName(QStringLiteral("statementHero"));
     hero->setStyleSheet(QStringLiteral("QFrame#statementHero { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
                                        " stop:0 #0F172A, stop:1 #0EA5E9); }"));
@@ -306,7 +296,7 @@ QWidget *PartyStatementScreen::buildHero()
 
 QWidget *PartyStatementScreen::buildFilters()
 {
-    auto *outer = new QWidget(m_content);
+    auto *outer = new QWidget(m_scaffold);
     auto *outerCol = new QVBoxLayout(outer);
     outerCol->setContentsMargins(12, 12, 12, 8);
     auto *card = new QFrame(outer);
@@ -409,16 +399,17 @@ void PartyStatementScreen::refresh()
     for (ChoiceChip *chip : m_chips)
         chip->setSelected(chip->value() == s.tab());
 
+    ReportStateStack *states = m_scaffold->stateStack();
     if (s.showsLoader()) {
-        m_body->setCurrentWidget(m_loadingView);
+        states->showLoading();
         return;
     }
     if (s.error()) {
         m_errorView->setMessage(*s.error());
-        m_body->setCurrentWidget(m_errorView);
+        states->showView(m_errorView);
         return;
     }
-    m_body->setCurrentWidget(m_content);
+    states->showContent();
 
     if (const auto &st = s.statement()) {
         m_heroName->setText(st->partyName);
@@ -434,7 +425,7 @@ void PartyStatementScreen::refresh()
         m_metrics[3]->set(advance ? tr("Advance") : tr("Closing"), std::abs(st->closingBalance), advance ? kBlue : kOrange);
     }
     m_refreshBar->setVisible(s.isRefreshing());
-    m_listStack->setCurrentWidget(s.rows().isEmpty() ? static_cast<QWidget *>(m_emptyView) : m_list);
+    m_scaffold->setEmpty(s.rows().isEmpty());
     m_list->setLoadingMore(s.isLoadingMore());
     // A new party name changes every card's title.
     if (m_delegate->setPartyName(s.partyName()))
@@ -474,8 +465,8 @@ QColor PartyStatementScreen::heroColor(const QString &label) const
 
 QString PartyStatementScreen::bodyView() const
 {
-    QWidget *current = m_body->currentWidget();
-    if (current == m_loadingView)
+    QWidget *current = m_scaffold->stateStack()->current();
+    if (current == m_scaffold->stateStack()->loadingView())
         return QStringLiteral("loading");
     if (current == m_errorView)
         return QStringLiteral("error");
@@ -484,7 +475,7 @@ QString PartyStatementScreen::bodyView() const
 
 QString PartyStatementScreen::messageText() const
 {
-    return m_body->currentWidget() == m_errorView ? m_errorView->message() : m_emptyView->message();
+    return m_scaffold->stateStack()->current() == m_errorView ? m_errorView->message() : m_emptyView->message();
 }
 
 QPushButton *PartyStatementScreen::retryButton() const

@@ -14,10 +14,10 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QStackedLayout;
 class QToolButton;
-class ReportScrollPage;
 class ReportListView;
+class ReportScaffold;
+class ReportScrollPage;
 
 namespace partystatement {
 class HeroMetric;
@@ -59,7 +59,7 @@ public:
     ExportMenuButton *exportMenu() const { return m_exportMenu; }
     QToolButton *refreshButton() const { return m_refresh; }
     ReportListView *list() const { return m_list; }
-    ReportScrollPage *page() const { return m_page; }
+    ReportScrollPage *page() const;
     QLineEdit *searchField() const { return m_search; }
     QToolButton *clearButton() const { return m_clear; }
     QPushButton *periodButton() const { return m_period; }
@@ -97,10 +97,8 @@ private:
     QLabel *m_title = nullptr;
     ExportMenuButton *m_exportMenu = nullptr;
     QToolButton *m_refresh = nullptr;
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_loadingView = nullptr;
+    ReportScaffold *m_scaffold = nullptr;
     partystatement::StatementState *m_errorView = nullptr;
-    QWidget *m_content = nullptr;
     QLabel *m_heroName = nullptr;
     QLabel *m_heroDetails = nullptr;
     QList<partystatement::HeroMetric *> m_metrics;
@@ -109,9 +107,7 @@ private:
     QPushButton *m_period = nullptr;
     QList<ChoiceChip *> m_chips;
     QProgressBar *m_refreshBar = nullptr;
-    QStackedLayout *m_listStack = nullptr;
     ReportListView *m_list = nullptr;
-    ReportScrollPage *m_page = nullptr;
     partystatement::StatementRowDelegate *m_delegate = nullptr;
     partystatement::StatementState *m_emptyView = nullptr;
 };
