@@ -441,8 +441,8 @@ private slots:
         } catch (const NoReplyError &e) {
             QCOMPARE(e.text(), QStringLiteral("Connection closed"));
         }
-        // Give a re-send, which Qt would start a millisecond later, time to arrive.
-        QTest::qWait(300);
+        // Qt re-sends a request on a dropped connection before it reports the error, and the server
+        // records a request before it drops it: a re-send would already be counted here.
         QCOMPARE(server.requests().size(), 1);
         const QByteArray sent = server.requests().first();
         QVERIFY2(sent.startsWith(method + " /api/pos/sales/7?companyId=1 HTTP/1.1\r\n"), sent.constData());

@@ -609,7 +609,8 @@ private slots:
         QTest::newRow("stock summary") << QStringLiteral("/stock-summary") << true;
         QTest::newRow("ledgers") << QStringLiteral("/ledgers") << true;
         for (const char *route : {"/gst-report", "/accounting-reports", "/finance", "/dues",
-                                  "/cash-bank", "/expense-income", "/daily-closing", "/stock-items", "/bank-statement"})
+                                  "/cash-bank", "/expense-income", "/daily-closing", "/stock-items", "/bank-statement",
+                                  "/sale-report", "/purchase-report"})
             QTest::newRow(route) << QString::fromLatin1(route) << false;
     }
     void appPages()

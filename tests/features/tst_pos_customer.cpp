@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QTimer>
 #include <QtTest>
 
 // Customer selection on the billing screen: the search sheet (what it sends and lists), the
@@ -89,7 +90,13 @@ private slots:
         QCOMPARE(s->model()->index(2, 0).data().toString(), QStringLiteral("Add New Customer"));
 
         QTest::keyClicks(s->searchField(), QStringLiteral("R"));
-        QTest::qWait(600);
+        auto *pause = s->findChild<QTimer *>(QStringLiteral("searchPause"));
+        QVERIFY(pause);
+        if (pause->isActive()) {
+            QSignalSpy fired(pause, &QTimer::timeout);
+            QVERIFY(fired.wait());
+        }
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(searchPath), 0);
         QCOMPARE(s->caption()->text(), QStringLiteral("Recent customers"));
         QCOMPARE(s->model()->index(2, 0).data().toString(), QStringLiteral("Add \"R\" as new customer"));

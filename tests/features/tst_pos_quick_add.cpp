@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QTimer>
 #include <QtTest>
 
 // The quick-add forms of the billing screen: exactly what each sends, the checks that stop it,
@@ -436,7 +437,13 @@ private slots:
         // The search typed before the sheet opened was still waiting for the typing to pause: it
         // must not replace the list and drop the new product from its top.
         const int searches = f.server.countTo(productsPath, "GET");
-        QTest::qWait(800);
+        auto *pause = f.products()->findChild<QTimer *>(QStringLiteral("searchPause"));
+        QVERIFY(pause);
+        if (pause->isActive()) {
+            QSignalSpy fired(pause, &QTimer::timeout);
+            QVERIFY(fired.wait());
+        }
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(productsPath, "GET"), searches);
         QCOMPARE(f.state()->products().first().id, qint64(77));
     }

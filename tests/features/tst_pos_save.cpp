@@ -409,7 +409,9 @@ private slots:
         QTRY_VERIFY(sheet->errorBox()->isVisible());
         QCOMPARE(sheet->errorLabel()->text(), QStringLiteral("The server did not answer. The voucher may have been saved: "
                                                              "check the sale report before saving again."));
-        QTest::qWait(300);   // a re-send would come a millisecond after the drop
+        // Qt re-sends on a dropped connection before it reports the error, and the server records a
+        // request before it drops it: a re-send, or a save the screen tried again, is counted here.
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(salesPath, "POST"), 1);
         QVERIFY(sheet->saveButton()->isEnabled());
         QCOMPARE(f.state()->cart().size(), 1);

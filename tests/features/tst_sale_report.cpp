@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("txnType")), QStringLiteral("purchase"));
         auto *bar = t.screen->findChild<AppBar *>();
         QCOMPARE(bar->title(), QStringLiteral("Purchase Report"));
-        QVERIFY(bar->styleSheet().contains(QStringLiteral("#16a34a")));
+        QVERIFY(bar->styleSheet().contains(QStringLiteral("#166534")));
         QCOMPARE(t.totalCaption(), QStringLiteral("Total Purchase"));
         QCOMPARE(t.chips().first(), QStringLiteral("Purchase"));
 
@@ -179,7 +179,7 @@ private slots:
         QTRY_COMPARE(t.reports(), 2);
         QTRY_VERIFY(!t.state()->isLoading());
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("txnType")), QStringLiteral("all"));
-        QVERIFY(bar->styleSheet().contains(QStringLiteral("#0ea5e9")));
+        QVERIFY(bar->styleSheet().contains(QStringLiteral("#075985")));
         QCOMPARE(t.totalCaption(), QStringLiteral("Total Sale"));
         QVERIFY(t.screen->findChild<QLabel *>(QStringLiteral("totalValue"))->styleSheet().contains(QStringLiteral("#f97316")));
     }

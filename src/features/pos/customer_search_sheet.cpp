@@ -228,6 +228,7 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     col->addWidget(m_list);
 
     m_debounce = new QTimer(this);
+    m_debounce->setObjectName(QStringLiteral("searchPause"));
     m_debounce->setSingleShot(true);
     m_debounce->setTimerType(Qt::PreciseTimer);   // a coarse timer may fire up to 5 % early
     m_debounce->setInterval(kDebounceMs);

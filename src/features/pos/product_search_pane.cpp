@@ -413,6 +413,7 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     col->addLayout(row);
 
     m_debounce = new QTimer(this);
+    m_debounce->setObjectName(QStringLiteral("searchPause"));
     m_debounce->setSingleShot(true);
     m_debounce->setTimerType(Qt::PreciseTimer);   // a coarse timer may fire up to 5 % early
     m_debounce->setInterval(400);

@@ -54,13 +54,15 @@ const QList<std::pair<QString, QString>> kDueStatuses{
     {QStringLiteral("paid"), QStringLiteral("Paid Bills Only")},
 };
 
+// The bar carries white text and icons ("Report", "GST", back): the report's hue in a shade deep
+// enough for thin white strokes to read on it (sky 800, green 800, red 800).
 QColor appBarColor(const QString &txnType)
 {
     if (txnType == u"purchase")
-        return kGreen;
+        return QColor(0x16, 0x65, 0x34);
     if (txnType == u"purchasereturn")
-        return kRed;
-    return kBlue;
+        return QColor(0x99, 0x1B, 0x1B);
+    return QColor(0x07, 0x59, 0x85);
 }
 
 QLabel *iconLabel(const QString &name, int size, const QColor &color, QWidget *parent)
@@ -152,7 +154,7 @@ void SaleReportScreen::buildAppBar(const QString &title)
 {
     m_appBar = new AppBar(title, true, this);
     m_scaffold->setAppBar(m_appBar);
-    m_reportMenu = new ExportMenuButton(tr("Report"), Qt::white, QColor(255, 255, 255, 56), m_appBar);
+    m_reportMenu = new ExportMenuButton(tr("Report"), Qt::white, QColor(0, 0, 0, 56), m_appBar);
     m_reportMenu->setToolTip(tr("Report"));
     m_reportMenu->addEntry(tr("PDF Report"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
     m_reportMenu->addEntry(tr("Excel / CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
@@ -163,7 +165,7 @@ void SaleReportScreen::buildAppBar(const QString &title)
             showNormalXlsOptions();
     });
 
-    m_gstMenu = new ExportMenuButton(tr("GST"), Qt::white, kOrange, m_appBar);
+    m_gstMenu = new ExportMenuButton(tr("GST"), Qt::white, QColor(0xC2, 0x41, 0x0C), m_appBar);
     m_gstMenu->setToolTip(tr("GST Taxation Report"));
     m_gstMenu->addEntry(tr("Open GST Workspace"), QStringLiteral("open"), QStringLiteral("open_in_new"));
     m_gstMenu->addEntry(tr("Share with CA"), QStringLiteral("ca"), QStringLiteral("share"));
