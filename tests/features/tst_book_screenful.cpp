@@ -9,6 +9,7 @@
 #include "features/ledger/due_screen.h"
 #include "features/ledger/ledger_screen.h"
 #include "features/ledger/party_statement_screen.h"
+#include "report_fixtures.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scroll_page.h"
 
@@ -23,16 +24,8 @@ namespace {
 const QDateTime kNow(QDate(2026, 12, 13), QTime(11, 0));
 constexpr int kRows = 40;
 
-Session books()
-{
-    Session s;
-    s.companyId = 1;
-    s.branchId = 1;
-    s.userId = QStringLiteral("7");
-    s.companyName = QStringLiteral("Vale Traders");
-    s.accessToken = QStringLiteral("token");
-    return s;
-}
+using reportfixtures::books;
+using reportfixtures::wholeRowsInSight;
 
 // kRows rows made by rowAt(1 ... kRows).
 Json rowsOf(const std::function<Json(int)> &rowAt)
@@ -140,17 +133,6 @@ Opened opened(Screen *screen)
     return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
 }
 
-// Rows whose whole height is inside the list's viewport.
-int wholeRowsInSight(const ReportListView *list)
-{
-    const QRect viewport = list->viewport()->rect();
-    int count = 0;
-    for (int row = 0; row < list->model()->rowCount(); ++row) {
-        if (viewport.contains(list->visualRect(list->model()->index(row, 0))))
-            ++count;
-    }
-    return count;
-}
 
 void wheel(ReportListView *list, int delta)
 {

@@ -28,6 +28,7 @@ constexpr int kRows = 40;
 const QRect kLaptop(0, 0, 1366, 728);
 
 using reportfixtures::books;
+using reportfixtures::wholeRowsInSight;
 
 Json saleReport()
 {
@@ -100,17 +101,6 @@ struct Opened
 
 using Opener = std::function<Opened(FakePosServer &, FakePlatform &, MemoryPreferenceStore &)>;
 
-// Rows whose whole height is inside the list's viewport.
-int wholeRowsInSight(const QAbstractItemView *list)
-{
-    const QRect viewport = list->viewport()->rect();
-    int count = 0;
-    for (int row = 0; row < list->model()->rowCount(); ++row) {
-        if (viewport.contains(list->visualRect(list->model()->index(row, 0))))
-            ++count;
-    }
-    return count;
-}
 
 } // namespace
 

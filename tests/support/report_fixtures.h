@@ -3,6 +3,7 @@
 #include "core/models/session.h"
 #include "fake_pos_server.h"
 
+#include <QAbstractItemView>
 #include <QString>
 #include <optional>
 #include <string>
@@ -21,6 +22,18 @@ inline Session books()
     s.companyName = QStringLiteral("Vale Traders");
     s.accessToken = QStringLiteral("token");
     return s;
+}
+
+// Rows whose whole height is inside the list's viewport: what a user sees of a list at once.
+inline int wholeRowsInSight(const QAbstractItemView *list)
+{
+    const QRect viewport = list->viewport()->rect();
+    int count = 0;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        if (viewport.contains(list->visualRect(list->model()->index(row, 0))))
+            ++count;
+    }
+    return count;
 }
 
 namespace gst {

@@ -1,6 +1,7 @@
 #include "features/home/home_cards.h"
 
 #include "core/theme/app_theme.h"
+#include "shared/reports/report_paint.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
@@ -12,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,23 +30,8 @@ QStringList ElidedLabel::shownLines(const QString &text, const QFont &font, int 
     const QFontMetrics fm(font);
     if (!wrap || maxLines <= 1 || width <= 0)
         return {fm.elidedText(text, Qt::ElideRight, qMax(0, width))};
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            // The last line room allows takes the rest of the text, cut to fit.
-            lines << fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
-            break;
-        }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
+    const QStringList lines = ReportPaint::wrapLines(text, font, width, maxLines);
+    return lines.isEmpty() ? QStringList{QString()} : lines;
 }
 
 bool ElidedLabel::isElided() const
