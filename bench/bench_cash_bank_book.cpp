@@ -36,21 +36,7 @@ CashBankBookRow makeRow(qint64 id)
 {
     static const QStringList types{QStringLiteral("Receipt"), QStringLiteral("Payment"), QStringLiteral("Deposite"),
                                    QStringLiteral("Expense")};
-    CashBankBookRow r;
-    r.rowId = id;
-    r.sourceType = QStringLiteral("cash");
-    r.date = DateTime(QDateTime(QDate(2026, 12, 1 + int(id % 13)), QTime(10, 30)));
-    r.accountName = QStringLiteral("Cash in Hand");
-    r.transactionType = types[int(id % types.size())];
-    r.title = QStringLiteral("Ravi Kumar %1").arg(id);
-    r.partyName = r.title;
-    r.referenceNo = QStringLiteral("RV-%1").arg(id);
-    r.mode = QStringLiteral("Cash");
-    r.narration = QStringLiteral("Counter sale, bill S-%1").arg(id);
-    r.amountIn = 100 + id % 900;
-    r.netAmount = r.amountIn;
-    r.runningBalance = 50000 + id;
-    return r;
+    return benchsupport::cashBookRow(id, types, QDate(2026, 12, 1), 13);
 }
 
 CashBankBookResponse page(qint64 first, int count, qint64 total)

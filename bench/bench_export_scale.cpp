@@ -67,21 +67,8 @@ QList<ItemProfitLossItem> profitLines(int n)
 {
     QList<ItemProfitLossItem> out;
     out.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        ItemProfitLossItem r;
-        r.date = DateTime(QDateTime(QDate(2025, 4, 1).addDays(i % 365), QTime(11, 0)));
-        r.billNo = QStringLiteral("S-%1").arg(i / 3 + 1);
-        r.partyName = QStringLiteral("Party %1").arg(i % 300);
-        r.itemName = QStringLiteral("Item %1 Premium Pack").arg(i % 800);
-        r.qty = 1 + i % 5;
-        r.saleRate = 120 + i % 40;
-        r.costRate = 95 + i % 30;
-        r.finalSale = r.qty * r.saleRate;
-        r.finalCost = r.qty * r.costRate;
-        r.profitLoss = r.finalSale - r.finalCost;
-        r.profitPercent = r.profitLoss / r.finalSale * 100;
-        out << r;
-    }
+    for (int i = 0; i < n; ++i)
+        out << benchsupport::profitLine(i, QDate(2025, 4, 1), 365);
     return out;
 }
 
@@ -90,23 +77,8 @@ QList<CashBankBookRow> bookRows(int n)
     static const QStringList types{QStringLiteral("Receipt"), QStringLiteral("Payment"), QStringLiteral("Expense")};
     QList<CashBankBookRow> out;
     out.reserve(n);
-    for (int id = 0; id < n; ++id) {
-        CashBankBookRow r;
-        r.rowId = id;
-        r.sourceType = QStringLiteral("cash");
-        r.date = DateTime(QDateTime(QDate(2025, 4, 1).addDays(id % 365), QTime(10, 30)));
-        r.accountName = QStringLiteral("Cash in Hand");
-        r.transactionType = types[id % types.size()];
-        r.title = QStringLiteral("Ravi Kumar %1").arg(id % 500);
-        r.partyName = r.title;
-        r.referenceNo = QStringLiteral("RV-%1").arg(id);
-        r.mode = QStringLiteral("Cash");
-        r.narration = QStringLiteral("Counter sale, bill S-%1").arg(id);
-        r.amountIn = 100 + id % 900;
-        r.netAmount = r.amountIn;
-        r.runningBalance = 50000 + id;
-        out << r;
-    }
+    for (int id = 0; id < n; ++id)
+        out << benchsupport::cashBookRow(id, types, QDate(2025, 4, 1), 365, 500);
     return out;
 }
 

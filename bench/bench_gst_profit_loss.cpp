@@ -174,19 +174,7 @@ BENCHMARK(BM_GstFetchPagesOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 ItemProfitLossItem line(int i)
 {
-    ItemProfitLossItem r;
-    r.date = DateTime(QDateTime(QDate(2025, 3, 1).addDays(i % 15), QTime(11, 0)));
-    r.billNo = QStringLiteral("S-%1").arg(i / 3 + 1);
-    r.partyName = QStringLiteral("Party %1").arg(i % 300);
-    r.itemName = QStringLiteral("Item %1 Premium Pack").arg(i % 800);
-    r.qty = 1 + i % 5;
-    r.saleRate = 120 + i % 40;
-    r.costRate = 95 + i % 30;
-    r.finalSale = r.qty * r.saleRate;
-    r.finalCost = r.qty * r.costRate;
-    r.profitLoss = r.finalSale - r.finalCost;
-    r.profitPercent = r.profitLoss / r.finalSale * 100;
-    return r;
+    return benchsupport::profitLine(i, QDate(2025, 3, 1), 15);
 }
 
 QByteArray itemReplyText()

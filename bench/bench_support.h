@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/models/cash_bank_models.h"
+#include "core/models/profit_loss_models.h"
 #include "core/pdf/pdf_fonts.h"
 #include "core/reports/report_text.h"
 #include "features/sale_report/sale_report_documents.h"
@@ -187,6 +189,45 @@ inline SaleReportItem listVoucher(int i)
     r.balance = i % 4 ? 0.0 : 250.5;
     static const char *const kinds[] = {"sale", "sale", "purchase", "salereturn", "purchasereturn", "creditnote"};
     r.voucherType = QString::fromLatin1(kinds[i % 6]);
+    return r;
+}
+
+// An item profit line of bill S-(i/3+1), dated over `days` days from `firstDay`.
+inline ItemProfitLossItem profitLine(int i, const QDate &firstDay, int days)
+{
+    ItemProfitLossItem r;
+    r.date = DateTime(QDateTime(firstDay.addDays(i % days), QTime(11, 0)));
+    r.billNo = QStringLiteral("S-%1").arg(i / 3 + 1);
+    r.partyName = QStringLiteral("Party %1").arg(i % 300);
+    r.itemName = QStringLiteral("Item %1 Premium Pack").arg(i % 800);
+    r.qty = 1 + i % 5;
+    r.saleRate = 120 + i % 40;
+    r.costRate = 95 + i % 30;
+    r.finalSale = r.qty * r.saleRate;
+    r.finalCost = r.qty * r.costRate;
+    r.profitLoss = r.finalSale - r.finalCost;
+    r.profitPercent = r.profitLoss / r.finalSale * 100;
+    return r;
+}
+
+// A cash book row of the given types in turn, dated over `days` days from `firstDay`; its party
+// is one of `parties` names (0: a name of its own).
+inline CashBankBookRow cashBookRow(qint64 id, const QStringList &types, const QDate &firstDay, int days, int parties = 0)
+{
+    CashBankBookRow r;
+    r.rowId = id;
+    r.sourceType = QStringLiteral("cash");
+    r.date = DateTime(QDateTime(firstDay.addDays(id % days), QTime(10, 30)));
+    r.accountName = QStringLiteral("Cash in Hand");
+    r.transactionType = types[int(id % types.size())];
+    r.title = QStringLiteral("Ravi Kumar %1").arg(parties > 0 ? id % parties : id);
+    r.partyName = r.title;
+    r.referenceNo = QStringLiteral("RV-%1").arg(id);
+    r.mode = QStringLiteral("Cash");
+    r.narration = QStringLiteral("Counter sale, bill S-%1").arg(id);
+    r.amountIn = 100 + id % 900;
+    r.netAmount = r.amountIn;
+    r.runningBalance = 50000 + id;
     return r;
 }
 
