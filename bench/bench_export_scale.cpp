@@ -1,6 +1,7 @@
 // Exports at a year's scale: every large export at 1,000, 10,000 and 50,000 rows (the sale-report
 // CSVs also at 100,000), each size in a process of its own so that its peak memory is its own.
-// For each: the time, the peak memory (VmHWM) and the memory the rows alone take, the longest
+// For each: the time, the peak memory (VmHWM) and the memory of the process once the rows are
+// made (rows_MB: the rows an export reads are the ones the screen already holds), the longest
 // stall of the window's thread while the export runs (a 1 ms timer on that thread; the export is
 // built as the app builds it, on a worker thread), the pages, and the ratio of the time to a plain
 // baseline run in its own process of the same run: the same rows in a table drawn straight with
@@ -256,6 +257,7 @@ int child(const QString &name, int n, bool plain, int pages)
     pdf::fontFamily();
 
     QByteArray bytes;
+    FileContent document;
     double stallMs = 0;
     const double cpuBefore = cpuMs();
     QElapsedTimer clock;
@@ -278,10 +280,16 @@ int child(const QString &name, int n, bool plain, int pages)
         ExportRun::Scope scope(run);
         bytes = syncWait(ExportRun::offThread(j.make), 3600 * 1000);
         stallMs = std::max(stallMs, double(tick.nsecsElapsed()) / 1e6);
+        // A PDF is written to a temporary file, as the app hands it to the save dialog or the
+        // printer; it is read back only to be checked, once the figures are taken.
+        document = run->document();
     }
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     const double cpu = cpuMs() - cpuBefore;
     const double peak = benchsupport::peakMemoryMb();
+    const qint64 fileBytes = document.isOnDisk() ? document.size() : bytes.size();
+    if (document.isOnDisk())
+        bytes = document.toByteArray();
 
     int made = 0;
     if (j.pdf) {
@@ -290,7 +298,7 @@ int child(const QString &name, int n, bool plain, int pages)
     } else {
         benchsupport::check(bytes.count('\n') >= n && (plain || bytes.contains(j.probe.toUtf8())), "the CSV is whole");
     }
-    std::printf("%.1f %.1f %.1f %.1f %d %.1f %.1f\n", ms, peak, rowsMb, stallMs, made, double(bytes.size()) / (1024.0 * 1024.0),
+    std::printf("%.1f %.1f %.1f %.1f %d %.1f %.1f\n", ms, peak, rowsMb, stallMs, made, double(fileBytes) / (1024.0 * 1024.0),
                 cpu);
     return 0;
 }
@@ -299,7 +307,7 @@ struct Figures
 {
     double ms = 0, peakMb = 0, rowsMb = 0, stallMs = 0;
     int pages = 0;
-    double fileMb = 0;   // the finished file, held in memory until it is handed on
+    double fileMb = 0;   // the finished file, written to disk as its pages are made
     double cpuMs = 0;
 };
 
@@ -360,8 +368,10 @@ void printSummary()
             if (csv)
                 std::printf("ratio %s time %d / 10000 rows: %.2fx (target at most 11x)\n", name.c_str(), big, a.ms / b.ms);
             else
-                std::printf("ratio %s peak memory %d / 10000 rows: %.2fx (target at most 1.3x)\n", name.c_str(), big,
-                            a.peakMb / b.peakMb);
+                std::printf("ratio %s peak memory %d / 10000 rows: %.2fx (target at most 1.3x); without the rows the "
+                            "screen holds: %.1f / %.1f MB = %.2fx\n",
+                            name.c_str(), big, a.peakMb / b.peakMb, a.peakMb - a.rowsMb, b.peakMb - b.rowsMb,
+                            (a.peakMb - a.rowsMb) / std::max(0.1, b.peakMb - b.rowsMb));
         }
     }
     std::fflush(stdout);

@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -42,6 +43,18 @@ QByteArray boxPdf(const QList<QPageSize> &pages)
     }
     painter.end();
     return bytes;
+}
+
+// The bytes as a finished file: in memory, or in a temporary file as a large export leaves them.
+FileContent content(const QByteArray &bytes, bool onDisk)
+{
+    if (!onDisk)
+        return bytes;
+    auto file = std::make_shared<QTemporaryFile>();
+    if (!file->open() || file->write(bytes) != bytes.size())
+        return {};
+    file->close();
+    return FileContent::onDisk(file);
 }
 
 bool isBlack(QRgb c) { return qRed(c) < 64 && qGreen(c) < 64 && qBlue(c) < 64; }
@@ -229,12 +242,20 @@ private slots:
         QVERIFY(isWhite(page.pixel(page.width() * 3 / 5, page.height() * 3 / 5)));
     }
 
+    void printThroughDialog_data()
+    {
+        QTest::addColumn<bool>("onDisk");
+        QTest::newRow("in memory") << false;
+        QTest::newRow("on disk") << true;
+    }
     void printThroughDialog()
     {
+        QFETCH(bool, onDisk);
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("dialog.pdf"));
         DesktopPdfPrintService service;
-        auto task = service.printPdf(boxPdf({QPageSize(QPageSize::A5), QPageSize(QPageSize::A5)}), QStringLiteral("Bill-17"));
+        auto task = service.printPdf(content(boxPdf({QPageSize(QPageSize::A5), QPageSize(QPageSize::A5)}), onDisk),
+                                     QStringLiteral("Bill-17"));
         QPrintDialog *dialog = waitForTopLevel<QPrintDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->printer()->docName(), QStringLiteral("Bill-17"));
@@ -287,12 +308,25 @@ private slots:
         QCOMPARE(DesktopShareService::safeFileName(offered), saved);
     }
 
+    // A file is saved from memory, or copied block by block from the temporary file a large
+    // export was written to (several blocks here).
+    void shareSavesWhereTheUserChooses_data()
+    {
+        QTest::addColumn<bool>("onDisk");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("in memory") << false << QByteArray("Date,Amount\n01/04/2025,100.00\n");
+        QByteArray year;
+        for (int i = 0; year.size() < 700 * 1024; ++i)
+            year += "01/04/2025,Bill " + QByteArray::number(i) + ",100.00\n";
+        QTest::newRow("on disk") << true << year;
+    }
     void shareSavesWhereTheUserChooses()
     {
+        QFETCH(bool, onDisk);
+        QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         DesktopShareService service;
-        const QByteArray bytes("Date,Amount\n01/04/2025,100.00\n");
-        auto task = service.share({bytes, QStringLiteral("text/csv"), QStringLiteral("Dues/April.csv")});
+        auto task = service.share({content(bytes, onDisk), QStringLiteral("text/csv"), QStringLiteral("Dues/April.csv")});
 
         QFileDialog *dialog = waitForTopLevel<QFileDialog>();
         QVERIFY(dialog);

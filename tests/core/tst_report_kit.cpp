@@ -456,29 +456,44 @@ private slots:
         QVERIFY(!cancelled->wasCut());
     }
 
-    // A document built on a worker thread is the one built here; a Cancel stops it, and a cut
-    // export says so at the top of its first page.
+    // A document built on a worker thread is the one built here, written to a temporary file
+    // rather than held in memory; a Cancel stops it and leaves no file, and a cut export says so
+    // at the top of its first page.
     void documentsBuiltOffThread()
     {
+        // Temporary files of this test only, so that none of another process is counted.
+        QTemporaryDir tmp;
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTmp); });
+        const auto filesLeft = [&] { return QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(); };
+
         int pages = 0;
         const QByteArray here = sampleReport(70, true, &pages);
         auto run = std::make_shared<ExportRun>();
         QByteArray there;
         {
             ExportRun::Scope scope(run);
-            there = syncWait(ExportRun::offThread([] { return sampleReport(70, true); }));
+            QVERIFY(syncWait(ExportRun::offThread([] { return sampleReport(70, true); })).isEmpty());
         }
+        QVERIFY(run->document().isOnDisk());
+        QVERIFY(QFileInfo(run->document().path()).absolutePath() == QFileInfo(tmp.path()).absoluteFilePath());
+        there = run->document().toByteArray();
         QCOMPARE(pdfPageCount(there), pages);
         QCOMPARE(pdfTextSimplified(there), pdfTextSimplified(here));
         QCOMPARE(run->progress().pageCount, pages);
         QCOMPARE(run->progress().pagesWritten, pages);
+        run.reset();
+        QCOMPARE(filesLeft(), 0);   // gone with the export
 
         auto cut = std::make_shared<ExportRun>();
         cut->setCut(40000, 50000);
         {
             ExportRun::Scope scope(cut);
-            there = syncWait(ExportRun::offThread([] { return sampleReport(3, true); }));
+            QVERIFY(syncWait(ExportRun::offThread([] { return sampleReport(3, true); })).isEmpty());
         }
+        there = cut->document().toByteArray();
+        cut.reset();
         QVERIFY(pdfTextSimplified(there, 1, 1).startsWith(QStringLiteral("Exported the first 40,000 of 50,000 rows")));
 
         auto cancelled = std::make_shared<ExportRun>();
@@ -492,6 +507,17 @@ private slots:
         });
         QCOMPARE(errorTextOf(std::move(building)), ExportCancelled().text());
         QVERIFY(!finished);
+        QVERIFY(!cancelled->document().isOnDisk());
+        QCOMPARE(filesLeft(), 0);
+
+        // A build that returns its bytes (a CSV) keeps them, and no file is left behind.
+        auto csv = std::make_shared<ExportRun>();
+        {
+            ExportRun::Scope csvScope(csv);
+            QCOMPARE(syncWait(ExportRun::offThread([] { return QByteArray("a,b\n"); })), QByteArray("a,b\n"));
+        }
+        QVERIFY(!csv->document().isOnDisk());
+        QCOMPARE(filesLeft(), 0);
     }
 
     // Two exports overlap on the window's thread and end in either order: the current run is the

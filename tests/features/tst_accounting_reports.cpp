@@ -707,7 +707,7 @@ private slots:
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().query,
                  QStringLiteral("companyId=1&branchId=1&from=2025-04-01&to=2025-04-30&type=all&search&page=1&pageSize=200"));
-        const SharedFile file = b.fakes.share->shared.first().file;
+        const FakeShareService::File file = b.fakes.share->shared.first().file;
         QCOMPARE(file.fileName, QStringLiteral("Accounting-daybook-2025-04-01-2025-04-30.csv"));
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
         const QStringList lines = QString::fromUtf8(file.bytes).split(u'\n', Qt::SkipEmptyParts);

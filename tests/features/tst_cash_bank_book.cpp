@@ -517,7 +517,7 @@ private slots:
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         QCOMPARE(t.server.countTo(kBook), 1);
-        const SharedFile file = t.fakes.share->shared[0].file;
+        const FakeShareService::File file = t.fakes.share->shared[0].file;
         QCOMPARE(file.fileName, QStringLiteral("CashBankBook-2026-12-01-2026-12-13.csv"));
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
         QCOMPARE(file.bytes.count('\n'), 31);
@@ -525,7 +525,7 @@ private slots:
         t.chooseType(QStringLiteral("Deposite"));
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 2);
-        const SharedFile deposits = t.fakes.share->shared[1].file;
+        const FakeShareService::File deposits = t.fakes.share->shared[1].file;
         QCOMPARE(deposits.bytes.count('\n'), 2);
         QVERIFY(deposits.bytes.contains("\"deposite\""));
         QVERIFY(!deposits.bytes.contains("\"Deposit\""));
@@ -587,7 +587,7 @@ private slots:
         t.chooseType(QStringLiteral("Deposite"));
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
-        const SharedFile file = t.fakes.share->shared[0].file;
+        const FakeShareService::File file = t.fakes.share->shared[0].file;
         QCOMPARE(file.fileName, QStringLiteral("BankBook-Main-Bank-2026-12-01-2026-12-13-Deposite-Filtered.csv"));
         QCOMPARE(file.bytes,
                  QByteArray("Date,Account Scope,Account,Transaction,Party,Reference,Mode,Narration,Amount In,Amount Out,"

@@ -496,7 +496,7 @@ private slots:
         f.openReady();
         f.runExport(QStringLiteral("csv"));
         QCOMPARE(f.fake.share->shared.size(), 1);
-        const SharedFile &file = f.fake.share->shared.first().file;
+        const FakeShareService::File &file = f.fake.share->shared.first().file;
         QCOMPARE(file.fileName, QStringLiteral("CustomerDue-2026-12-01-2026-12-13.csv"));
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
         QCOMPARE(file.bytes,
@@ -517,7 +517,7 @@ private slots:
         f.server.onJson("GET", kDues, duesPage(items, 3));
         f.openReady();
         f.runExport(QStringLiteral("pdf"));
-        const SharedFile &file = f.fake.share->shared.first().file;
+        const FakeShareService::File &file = f.fake.share->shared.first().file;
         QCOMPARE(file.fileName, QStringLiteral("CustomerDue-2026-12-01-2026-12-13.pdf"));
         QCOMPARE(pdfPageSize(file.bytes).toSize(), QSize(842, 595));
         const QString text = pdfTextSimplified(file.bytes);
@@ -642,7 +642,7 @@ private slots:
                 exportPeriods << queryValue(r, "from") + "/" + queryValue(r, "to");
         }
         QCOMPARE(exportPeriods, (QStringList{"2026-03-02/2026-03-09", "2026-03-02/2026-03-09", "2026-03-02/2026-03-09"}));
-        const SharedFile &file = f.fake.share->shared.first().file;
+        const FakeShareService::File &file = f.fake.share->shared.first().file;
         QCOMPARE(file.fileName, QStringLiteral("CustomerDue-2026-03-02-2026-03-09.pdf"));
         QVERIFY(pdfTextSimplified(file.bytes).contains("Period: 02 Mar 2026 - 09 Mar 2026"));
     }

@@ -440,9 +440,10 @@ private slots:
         t.open(a);
         t.exportAs(QStringLiteral("pdf"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
-        const SharedFile file = t.fakes.share->shared[0].file;
+        const FakeShareService::File file = t.fakes.share->shared[0].file;
         QCOMPARE(file.fileName, QStringLiteral("GST-sale-2025-04-01-2025-04-30.pdf"));
         QCOMPARE(file.mimeType, QStringLiteral("application/pdf"));
+        QVERIFY(file.wasOnDisk);
         const QString text = pdfTextSimplified(file.bytes);
         QVERIFY2(text.contains(QStringLiteral("GST Summary | 01 Apr 2025 - 30 Apr 2025")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Vale Traders")));

@@ -805,7 +805,7 @@ private slots:
         f.openReady(QStringLiteral("Creditor"));
         syncWait(f.screen->exportAs(QStringLiteral("csv")));
         QCOMPARE(f.fake.share->shared.size(), 1);
-        const SharedFile file = f.fake.share->shared.first().file;
+        const FakeShareService::File file = f.fake.share->shared.first().file;
         QCOMPARE(file.fileName, QStringLiteral("CreditorLedger.csv"));
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
         QCOMPARE(file.bytes,

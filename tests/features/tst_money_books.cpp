@@ -654,7 +654,7 @@ private slots:
         t.open();
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
-        const SharedFile file = t.fakes.share->shared[0].file;
+        const FakeShareService::File file = t.fakes.share->shared[0].file;
         QCOMPARE(file.fileName, QStringLiteral("ExpenseIncome-2026-12-01-2026-12-13.csv"));
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
         QCOMPARE(file.bytes, QByteArray("Date,Type,Mode,Bank,Category,Narration,User,Amount\n"
@@ -710,7 +710,7 @@ private slots:
         t.settle();
         t.exportAs(QStringLiteral("pdf"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
-        const SharedFile file = t.fakes.share->shared[0].file;
+        const FakeShareService::File file = t.fakes.share->shared[0].file;
         QCOMPARE(file.fileName, QStringLiteral("ExpenseIncome-2026-12-01-2026-12-13-expense-cash-Filtered.pdf"));
         const QString text = pdfText(file.bytes);
         QVERIFY2(text.contains(QStringLiteral("Expense / Income Report")), qPrintable(text));
@@ -946,7 +946,7 @@ private slots:
         t.state()->setEntryType(QStringLiteral("Deposit"));
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
-        const SharedFile file = t.fakes.share->shared[0].file;
+        const FakeShareService::File file = t.fakes.share->shared[0].file;
         QCOMPARE(file.fileName, QStringLiteral("BankStatement-Main-Current-A-c-2026-12-01-2026-12-13-Deposit-Filtered.csv"));
         QCOMPARE(file.bytes, QByteArray("Date,Type,Mode,Party,Reference,Narration,Branch,Debit,Credit,Balance\n"
                                         "\"05 Dec 2026, 02:30 PM\",\"Deposit\",\"Cash\",\"Ravi \"\"RK\"\"\",\"BT-7\","
@@ -1085,7 +1085,7 @@ private slots:
         t.screen->notesField()->setPlainText(QStringLiteral(" Short by 50 paise "));
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
-        const SharedFile file = t.fakes.share->shared[0].file;
+        const FakeShareService::File file = t.fakes.share->shared[0].file;
         QCOMPARE(file.fileName, QStringLiteral("DailyClosing-2024-03-31.csv"));
         QCOMPARE(file.bytes, QByteArray("\"Date\",\"2024-03-31\"\n\"Opening Cash\",\"10000.00\"\n\"Cash In\",\"2500.50\"\n"
                                         "\"Cash Out\",\"1200.00\"\n\"Expected Closing\",\"11300.50\"\n"

@@ -475,7 +475,7 @@ private slots:
                      QStringLiteral("companyId=5&from=2026-03-01&to=2026-03-17&tab=timeline&search&page=1&pageSize=200"));
         }
         QCOMPARE(f.fake.share->shared.size(), 1);
-        const SharedFile &file = f.fake.share->shared.first().file;
+        const FakeShareService::File &file = f.fake.share->shared.first().file;
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
         QCOMPARE(file.bytes.count('\n'), expectedRows + 1);
         QCOMPARE(f.state()->rows().size(), loaded);   // the screen's list is not changed
@@ -530,7 +530,7 @@ private slots:
         f.openReady();
         f.runExport(QStringLiteral("pdf"));
         QCOMPARE(f.fake.share->shared.size(), 1);
-        const SharedFile &file = f.fake.share->shared.first().file;
+        const FakeShareService::File &file = f.fake.share->shared.first().file;
         QCOMPARE(file.fileName, QStringLiteral("Statement-Asha-Traders.pdf"));
         QCOMPARE(file.mimeType, QStringLiteral("application/pdf"));
         QCOMPARE(pdfPageSize(file.bytes).toSize(), QSize(595, 842));

@@ -340,7 +340,7 @@ private slots:
         t.open();
         t.click(QStringLiteral("Excel"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
-        const SharedFile csv = t.fakes.share->shared[0].file;
+        const FakeShareService::File csv = t.fakes.share->shared[0].file;
         QCOMPARE(csv.fileName, QStringLiteral("BillWiseProfitLoss-2025-03-01-2025-03-15.csv"));
         QCOMPARE(csv.mimeType, QStringLiteral("text/csv"));
         QCOMPARE(csv.bytes, QByteArray("Date,Bill No,Party Name,Total Sale,Total Cost,Item Discount,Bill Discount,Less Amount,"
@@ -352,8 +352,8 @@ private slots:
         QTRY_COMPARE(t.fakes.share->shared.size(), 2);
         t.click(QStringLiteral("Share"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 3);
-        const SharedFile pdf = t.fakes.share->shared[1].file;
-        const SharedFile shared = t.fakes.share->shared[2].file;
+        const FakeShareService::File pdf = t.fakes.share->shared[1].file;
+        const FakeShareService::File shared = t.fakes.share->shared[2].file;
         QCOMPARE(pdf.fileName, QStringLiteral("BillWiseProfitLoss-2025-03-01-2025-03-15.pdf"));
         QCOMPARE(shared.fileName, pdf.fileName);
         QCOMPARE(shared.mimeType, QStringLiteral("application/pdf"));

@@ -789,7 +789,7 @@ private slots:
         QVERIFY(sheet);
         click(sheet->content()->findChild<QPushButton *>(QStringLiteral("Share as PDF")));
         QTRY_COMPARE(f.fake.share->shared.size(), 1);
-        const SharedFile pdf = f.fake.share->shared.first().file;
+        const FakeShareService::File pdf = f.fake.share->shared.first().file;
         QCOMPARE(pdf.fileName, QStringLiteral("Bill-S-5.pdf"));
         QCOMPARE(pdf.mimeType, QStringLiteral("application/pdf"));
         QVERIFY(qAbs(pdfPageSize(pdf.bytes).width() - 419.53) < 0.5);   // A5
@@ -800,7 +800,7 @@ private slots:
         sheet = openSheet();
         click(sheet->content()->findChild<QPushButton *>(QStringLiteral("Share as Image")));
         QTRY_COMPARE(f.fake.share->shared.size(), 2);
-        const SharedFile png = f.fake.share->shared.last().file;
+        const FakeShareService::File png = f.fake.share->shared.last().file;
         QCOMPARE(png.fileName, QStringLiteral("Bill-S-5.png"));
         QCOMPARE(png.mimeType, QStringLiteral("image/png"));
         QVERIFY(!QImage::fromData(png.bytes, "PNG").isNull());

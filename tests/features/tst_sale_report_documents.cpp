@@ -529,11 +529,14 @@ private slots:
             QCOMPARE(s.file.fileName, QString(name).replace(u'/', u'-'));
             QCOMPARE(s.file.mimeType, QStringLiteral("application/pdf"));
             QVERIFY(t.platform.pdfPrint->jobs.isEmpty());
+            // Built to a temporary file and handed on from there, never held whole in memory.
+            QVERIFY(s.file.wasOnDisk);
             pdf = s.file.bytes;
         } else {
             QTRY_COMPARE(t.platform.pdfPrint->jobs.size(), 1);
             QCOMPARE(t.platform.pdfPrint->jobs.first().name, name);
             QVERIFY(t.platform.share->shared.isEmpty());
+            QVERIFY(t.platform.pdfPrint->jobs.first().wasOnDisk);
             pdf = t.platform.pdfPrint->jobs.first().pdf;
         }
         QVERIFY(pdfTextSimplified(pdf).contains(title));
@@ -589,6 +592,7 @@ private slots:
         QCOMPARE(s.file.fileName, fileName);
         QCOMPARE(s.file.mimeType, QStringLiteral("text/csv"));
         QCOMPARE(s.subject, QString());
+        QVERIFY(!s.file.wasOnDisk);
         QCOMPARE(s.file.bytes, golden(content));
     }
 

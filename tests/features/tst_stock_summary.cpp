@@ -334,7 +334,7 @@ private slots:
         Summary t(summary(Json::array({exportItem()})));
         t.exportAs(QStringLiteral("excel"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
-        const SharedFile file = t.fakes.share->shared[0].file;
+        const FakeShareService::File file = t.fakes.share->shared[0].file;
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
         QCOMPARE(file.fileName, "StockSummary-" + today() + ".csv");
         QCOMPARE(t.fakes.share->shared[0].subject, QString());
@@ -389,7 +389,7 @@ private slots:
         t.loadAt(QDate(2026, 3, 31));
         t.exportAs(QStringLiteral("pdf"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
-        const SharedFile file = t.fakes.share->shared[0].file;
+        const FakeShareService::File file = t.fakes.share->shared[0].file;
         QCOMPARE(file.mimeType, QStringLiteral("application/pdf"));
         QCOMPARE(file.fileName, QStringLiteral("StockSummary-2026-03-31.pdf"));
         const QSizeF page = pdfPageSize(file.bytes);
@@ -714,7 +714,7 @@ private slots:
         QTest::mouseClick(screen.findChild<QPushButton *>(QStringLiteral("Print")), Qt::LeftButton);
         QTRY_COMPARE(fakes.share->shared.size(), 1);
         QTRY_COMPARE(fakes.pdfPrint->jobs.size(), 1);
-        const SharedFile file = fakes.share->shared[0].file;
+        const FakeShareService::File file = fakes.share->shared[0].file;
         QCOMPARE(file.fileName, QStringLiteral("StockHistory-42.pdf"));
         QCOMPARE(file.mimeType, QStringLiteral("application/pdf"));
         QCOMPARE(fakes.pdfPrint->jobs[0].name, QStringLiteral("Stock History"));

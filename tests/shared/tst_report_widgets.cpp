@@ -412,32 +412,32 @@ private slots:
         menu.addEntry(QStringLiteral("PDF Report"), QStringLiteral("pdf"));
 
         using O = ReportExporter::Outcome;
-        QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready("%PDF-1.4"), ReportExporter::fileName("Statement-A & B Traders.", "pdf"), &menu)), O::Done);
+        QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready(QByteArray("%PDF-1.4")), ReportExporter::fileName("Statement-A & B Traders.", "pdf"), &menu)), O::Done);
         QCOMPARE(fakes.share->shared.size(), 1);
         QCOMPARE(fakes.share->shared[0].file.fileName, QStringLiteral("Statement-A-B-Traders-.pdf"));
         QCOMPARE(fakes.share->shared[0].file.mimeType, QStringLiteral("application/pdf"));
         QCOMPARE(fakes.share->shared[0].subject, QString());
         QVERIFY(!menu.isBusy());
-        QCOMPARE(syncWait(full.shareCsv(ReportExporter::ready("a,b\n"), QStringLiteral("x.csv"))), O::Done);
+        QCOMPARE(syncWait(full.shareCsv(ReportExporter::ready(QByteArray("a,b\n")), QStringLiteral("x.csv"))), O::Done);
         QCOMPARE(fakes.share->shared[1].file.mimeType, QStringLiteral("text/csv"));
-        QCOMPARE(syncWait(full.printPdf(ReportExporter::ready("%PDF-1.4"), QStringLiteral("Stock Summary"))), O::Done);
+        QCOMPARE(syncWait(full.printPdf(ReportExporter::ready(QByteArray("%PDF-1.4")), QStringLiteral("Stock Summary"))), O::Done);
         QCOMPARE(fakes.pdfPrint->jobs[0].name, QStringLiteral("Stock Summary"));
 
         // A cancelled dialog: nothing is shown.
         fakes.share->dismiss = true;
-        QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready("%PDF"), QStringLiteral("a.pdf"))), O::Cancelled);
+        QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a.pdf"))), O::Cancelled);
         fakes.pdfPrint->cancel = true;
-        QCOMPARE(syncWait(full.printPdf(ReportExporter::ready("%PDF"), QStringLiteral("a"))), O::Cancelled);
+        QCOMPARE(syncWait(full.printPdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a"))), O::Cancelled);
         QCOMPARE(snackText(&window), QString());
 
         // Failures, in the service or while building: a red snack bar, whole or cut.
         fakes.share->failWith = QStringLiteral("Exception: Disk full");
-        QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready("%PDF"), QStringLiteral("a.pdf"), &menu)), O::Failed);
+        QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a.pdf"), &menu)), O::Failed);
         QCOMPARE(snackText(&window), QStringLiteral("Exception: Disk full"));
         QCOMPARE(SnackBar::current(&window)->style(), SnackBar::Error);
         QVERIFY(!menu.isBusy());
         QVERIFY(menu.isEnabled());
-        QCOMPARE(syncWait(cut.sharePdf(ReportExporter::ready("%PDF"), QStringLiteral("a.pdf"))), O::Failed);
+        QCOMPARE(syncWait(cut.sharePdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a.pdf"))), O::Failed);
         QCOMPARE(snackText(&window), QStringLiteral("Disk full"));
         auto failingBuild = []() -> QCoro::Task<QByteArray> {
             throw RequestError(QStringLiteral("Page 2 failed"));

@@ -17,17 +17,18 @@ QCoro::Task<bool> FakeShareService::share(SharedFile file, QString subject)
         throw AppError(failWith);
     if (dismiss)
         co_return false;
-    shared.append({std::move(file), std::move(subject)});
+    shared.append({File{file.content.toByteArray(), file.mimeType, file.fileName, file.content.isOnDisk()},
+                   std::move(subject)});
     co_return true;
 }
 
-QCoro::Task<bool> FakePdfPrintService::printPdf(QByteArray pdf, QString jobName)
+QCoro::Task<bool> FakePdfPrintService::printPdf(FileContent pdf, QString jobName)
 {
     if (!failWith.isEmpty())
         throw AppError(failWith);
     if (cancel)
         co_return false;
-    jobs.append({std::move(jobName), std::move(pdf)});
+    jobs.append({std::move(jobName), pdf.toByteArray(), pdf.isOnDisk()});
     co_return true;
 }
 

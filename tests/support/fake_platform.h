@@ -27,9 +27,17 @@ public:
 class FakeShareService : public ShareService
 {
 public:
+    // What was handed over, read back whole.
+    struct File
+    {
+        QByteArray bytes;
+        QString mimeType;
+        QString fileName;
+        bool wasOnDisk = false;   // handed over as a temporary file, not bytes in memory
+    };
     struct Shared
     {
-        SharedFile file;
+        File file;
         QString subject;
     };
 
@@ -48,9 +56,10 @@ public:
     {
         QString name;
         QByteArray pdf;
+        bool wasOnDisk = false;
     };
 
-    QCoro::Task<bool> printPdf(QByteArray pdf, QString jobName) override;
+    QCoro::Task<bool> printPdf(FileContent pdf, QString jobName) override;
 
     QList<Job> jobs;
     bool cancel = false;

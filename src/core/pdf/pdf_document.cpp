@@ -179,8 +179,8 @@ namespace {
 thread_local const WriteWatch *t_watch = nullptr;
 }
 
-WriteWatch::WriteWatch(Watcher watcher, QString notice)
-    : m_watcher(std::move(watcher)), m_notice(std::move(notice)), m_previous(t_watch)
+WriteWatch::WriteWatch(Watcher watcher, QString notice, QIODevice *spool)
+    : m_watcher(std::move(watcher)), m_notice(std::move(notice)), m_spool(spool), m_previous(t_watch)
 {
     t_watch = this;
 }
@@ -197,13 +197,26 @@ const WriteWatch *WriteWatch::current()
 
 QByteArray PdfDocument::toPdf()
 {
+    if (const WriteWatch *watch = WriteWatch::current()) {
+        if (QIODevice *spool = watch->takeSpool()) {
+            write(spool);
+            return {};
+        }
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    write(&buffer);
+    buffer.close();
+    return buffer.data();
+}
+
+void PdfDocument::write(QIODevice *out)
+{
     const QString family = fontFamily();
     const WriteWatch *watch = WriteWatch::current();
     WriteWatch::Step step;
 
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
+    QPdfWriter writer(out);
     // One device unit is one point, so layout and painting share the same numbers.
     writer.setResolution(72);
     writer.setCreator(QStringLiteral("BrookQVale"));
@@ -307,8 +320,6 @@ QByteArray PdfDocument::toPdf()
     }
     painter.end();
     m_pageCount = count;
-    buffer.close();
-    return buffer.data();
 }
 
 } // namespace pdf

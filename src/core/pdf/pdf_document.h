@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
+
+class QIODevice;
 
 namespace pdf {
 
@@ -14,7 +17,9 @@ namespace pdf {
 // tall as its content. All text is in the bundled sans-serif font.
 // While one lives, it is told how far each document written on its thread has come, and may
 // throw to stop the document (which then returns nothing): an export's progress and Cancel. A
-// notice, when given, opens each such document (an export cut short says so on its paper).
+// notice, when given, opens each such document (an export cut short says so on its paper). With
+// a spool, the first document toPdf() makes is written there instead and toPdf() returns no
+// bytes: a year's export never holds its whole file in memory.
 class WriteWatch
 {
 public:
@@ -27,7 +32,7 @@ public:
     };
     using Watcher = std::function<void(const Step &)>;
 
-    explicit WriteWatch(Watcher watcher, QString notice = {});
+    explicit WriteWatch(Watcher watcher, QString notice = {}, QIODevice *spool = nullptr);
     ~WriteWatch();
     WriteWatch(const WriteWatch &) = delete;
     WriteWatch &operator=(const WriteWatch &) = delete;
@@ -39,10 +44,13 @@ public:
             m_watcher(s);
     }
     const QString &notice() const { return m_notice; }
+    // The device the next document is written to, taken once; null when there is none.
+    QIODevice *takeSpool() const { return std::exchange(m_spool, nullptr); }
 
 private:
     Watcher m_watcher;
     QString m_notice;
+    mutable QIODevice *m_spool;
     const WriteWatch *m_previous;
 };
 
@@ -61,9 +69,12 @@ public:
     void add(const Block &block) { m_blocks.append(block); }
     void add(const QList<Block> &blocks) { m_blocks.append(blocks); }
 
-    // Lays out and writes the document. Raises AppError when the font cannot be loaded.
+    // Lays out and writes the document (to the current watch's spool when it has one, see
+    // WriteWatch). Raises AppError when the font cannot be loaded.
     QByteArray toPdf();
-    // Pages of the last toPdf().
+    // The same, written to out as the pages are made.
+    void write(QIODevice *out);
+    // Pages of the last toPdf() or write().
     int pageCount() const { return m_pageCount; }
 
     const PageFormat &format() const { return m_format; }

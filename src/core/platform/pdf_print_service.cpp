@@ -2,19 +2,21 @@
 
 #include "core/base/app_error.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QPainter>
 #include <QPdfDocument>
 #include <cmath>
 
-std::unique_ptr<QPdfDocument> loadPdf(const QByteArray &pdf)
+std::unique_ptr<QPdfDocument> loadPdf(const FileContent &pdf)
 {
     auto doc = std::make_unique<QPdfDocument>();
-    // The buffer is the document's child, so it lives exactly as long as the document reads it.
-    auto *buffer = new QBuffer(doc.get());
-    buffer->setData(pdf);
-    buffer->open(QIODevice::ReadOnly);
-    doc->load(buffer);
+    // The device is the document's child, so it lives exactly as long as the document reads it;
+    // a file on disk is read from there, never copied into memory.
+    std::unique_ptr<QIODevice> device = pdf.open();
+    if (!device)
+        throw FormatError(QStringLiteral("The PDF document could not be read"));
+    device->setParent(doc.get());
+    doc->load(device.release());
     if (doc->status() != QPdfDocument::Status::Ready || doc->pageCount() < 1)
         throw FormatError(QStringLiteral("The PDF document could not be read"));
     return doc;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/file_content.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QImage>
@@ -8,8 +10,8 @@
 
 class QPdfDocument;
 
-// Opens an in-memory PDF for reading its pages; raises a FormatError when it is not a readable PDF.
-std::unique_ptr<QPdfDocument> loadPdf(const QByteArray &pdf);
+// Opens a PDF for reading its pages; raises a FormatError when it is not a readable PDF.
+std::unique_ptr<QPdfDocument> loadPdf(const FileContent &pdf);
 
 // One page (counted from 0) of a PDF as an opaque image on white, at dpi dots per inch.
 // Raises a FormatError for bytes that are not a PDF and an AppError for a page it does not have.
@@ -23,7 +25,7 @@ public:
 
     // Opens the system print dialog for the document under the job name and prints it on the
     // paper chosen there; false when the user cancels. A failure raises an AppError.
-    virtual QCoro::Task<bool> printPdf(QByteArray pdf, QString jobName) = 0;
+    virtual QCoro::Task<bool> printPdf(FileContent pdf, QString jobName) = 0;
 
     virtual QImage rasterizePage(const QByteArray &pdf, int pageIndex, double dpi)
     {

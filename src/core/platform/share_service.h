@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QByteArray>
+#include "core/base/file_content.h"
+
 #include <QCoroTask>
 #include <QString>
 
-// One file handed over from memory.
+// One file handed over, from memory or from a temporary file on disk.
 struct SharedFile
 {
-    QByteArray bytes;
+    FileContent content;
     QString mimeType;   // "application/pdf", "image/png", "text/csv" ...
     QString fileName;   // the name offered to the user; may hold characters a file system refuses
 };

@@ -4,6 +4,8 @@
 #include "core/pdf/pdf_fonts.h"
 
 #include <QCoroFuture>
+#include <QDir>
+#include <QTemporaryFile>
 #include <QLocale>
 #include <QPromise>
 #include <QThread>
@@ -119,7 +121,14 @@ QCoro::Task<QByteArray> ExportRun::offThread(std::function<QByteArray()> make)
         promise->finish();
         throw ExportCancelled();
     }
-    QThread *thread = QThread::create([run, make = std::move(make), outcome, promise] {
+    // The document goes to disk as it is written; without a temporary file it is kept in memory.
+    std::shared_ptr<QTemporaryFile> spool;
+    if (run) {
+        spool = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/brookqvale-export-XXXXXX"));
+        if (!spool->open())
+            spool.reset();
+    }
+    QThread *thread = QThread::create([run, make = std::move(make), outcome, promise, spool]() mutable {
         {
             Scope scope(run);
             std::optional<pdf::WriteWatch> watch;
@@ -131,7 +140,7 @@ QCoro::Task<QByteArray> ExportRun::offThread(std::function<QByteArray()> make)
                             run->laidOut(step.counting ? step.slices : run->progress().rowsLaidOut, step.pagesPainted,
                                          step.pageCount);
                     },
-                    run->cutText());
+                    run->cutText(), spool.get());
             }
             try {
                 outcome->bytes = make();
@@ -139,12 +148,23 @@ QCoro::Task<QByteArray> ExportRun::offThread(std::function<QByteArray()> make)
                 outcome->error = std::current_exception();
             }
         }
+        // The file goes with the export, not with this thread's object (deleted later).
+        spool.reset();
         promise->finish();
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start(QThread::LowPriority);
     co_await done;
-    if (outcome->error)
+    if (outcome->error) {
+        spool.reset();   // a failed or cancelled export leaves no file
         std::rethrow_exception(outcome->error);
+    }
+    if (spool) {
+        const bool written = spool->size() > 0;
+        spool->close();
+        if (written && outcome->bytes.isEmpty())
+            run->setDocument(FileContent::onDisk(std::move(spool)));
+        spool.reset();   // unused: a build that returned its bytes
+    }
     co_return std::move(outcome->bytes);
 }

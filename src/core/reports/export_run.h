@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/app_error.h"
+#include "core/base/file_content.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -74,7 +75,14 @@ public:
     // own or copy all it reads: the screen may go while it runs. Builds run one after another in
     // the order they were asked for; one cancelled while it waits never starts. Window thread
     // only.
+    // Within an export, the PDF that make builds is written to a temporary file as its pages are
+    // made: make then returns no bytes and the file becomes the run's document().
     static QCoro::Task<QByteArray> offThread(std::function<QByteArray()> make);
+
+    // The export's document when it was written to disk rather than returned as bytes: a build
+    // that returns no bytes made this. Window thread only.
+    const FileContent &document() const { return m_document; }
+    void setDocument(FileContent document) { m_document = std::move(document); }
 
 private:
     std::atomic<bool> m_cancelled{false};
@@ -84,4 +92,5 @@ private:
     std::atomic<int> m_pageCount{0};
     std::atomic<qint64> m_cutExported{0};
     std::atomic<qint64> m_cutTotal{0};
+    FileContent m_document;
 };

@@ -577,7 +577,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
 // ---------------------------------------------------------------------------------------------
 // Exports
 
-QCoro::Task<std::optional<QByteArray>> SaleReportScreen::buildPdf(SaleReportDocument which, ExportMenuButton *menu)
+QCoro::Task<std::optional<FileContent>> SaleReportScreen::buildPdf(SaleReportDocument which, ExportMenuButton *menu)
 {
     // A long list takes a second or more to lay out: the menu shows its ring (painted before the
     // build starts) and takes no second request meanwhile.
@@ -590,7 +590,7 @@ QCoro::Task<std::optional<QByteArray>> SaleReportScreen::buildPdf(SaleReportDocu
     // Built off the window's thread, with progress and Cancel; a failure is shown, not swallowed:
     // a menu entry that silently does nothing looks broken.
     const std::function<QByteArray()> make = m_state->documentMaker(which);
-    const std::optional<QByteArray> pdf = co_await m_exporter.build([make] { return ExportRun::offThread(make); });
+    const std::optional<FileContent> pdf = co_await m_exporter.build([make] { return ExportRun::offThread(make); });
     if (busy)
         busy->setBusy(false);
     co_return pdf;
@@ -606,7 +606,7 @@ ReportExporter::Build SaleReportScreen::csvBuild(SaleReportDocument which) const
     };
 }
 
-QCoro::Task<> SaleReportScreen::pdfOptions(QByteArray pdf, QString documentName, QString fileName)
+QCoro::Task<> SaleReportScreen::pdfOptions(FileContent pdf, QString documentName, QString fileName)
 {
     QPointer<SaleReportScreen> self(this);
     const int chosen = co_await execExportOptions(this, tr("PDF Options"), QStringLiteral("pdfOptionsSheet"),
@@ -629,7 +629,7 @@ QCoro::Task<> SaleReportScreen::showPdfOptions()
     const QDate from = m_state->from();
     const QDate to = m_state->to();
     QPointer<SaleReportScreen> self(this);
-    const std::optional<QByteArray> pdf = co_await buildPdf(SaleReportDocument::GstPdf, m_gstMenu);
+    const std::optional<FileContent> pdf = co_await buildPdf(SaleReportDocument::GstPdf, m_gstMenu);
     if (!self || !pdf)
         co_return;
     co_await pdfOptions(*pdf, SaleReportDocuments::gstDocumentName(from, to),
@@ -641,7 +641,7 @@ QCoro::Task<> SaleReportScreen::showNormalPdfOptions()
     const QDate from = m_state->from();
     const QDate to = m_state->to();
     QPointer<SaleReportScreen> self(this);
-    const std::optional<QByteArray> pdf = co_await buildPdf(SaleReportDocument::SummaryPdf, m_reportMenu);
+    const std::optional<FileContent> pdf = co_await buildPdf(SaleReportDocument::SummaryPdf, m_reportMenu);
     if (!self || !pdf)
         co_return;
     co_await pdfOptions(*pdf, SaleReportDocuments::summaryDocumentName(from, to),
@@ -688,7 +688,7 @@ QCoro::Task<> SaleReportScreen::showShareWithCA()
     const QDate from = m_state->from();
     const QDate to = m_state->to();
     QPointer<SaleReportScreen> self(this);
-    const std::optional<QByteArray> pdf = co_await buildPdf(SaleReportDocument::GstPdf, m_gstMenu);
+    const std::optional<FileContent> pdf = co_await buildPdf(SaleReportDocument::GstPdf, m_gstMenu);
     if (!self || !pdf)
         co_return;
     auto *sheet = new ReportSheet(tr("Share Reports with your CA"));

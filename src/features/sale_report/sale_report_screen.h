@@ -57,8 +57,8 @@ private:
     QWidget *buildSummary();
     void refresh();
     void onRowActivated(int row, const QString &part);
-    QCoro::Task<std::optional<QByteArray>> buildPdf(SaleReportDocument which, ExportMenuButton *menu);
-    QCoro::Task<> pdfOptions(QByteArray pdf, QString documentName, QString fileName);
+    QCoro::Task<std::optional<FileContent>> buildPdf(SaleReportDocument which, ExportMenuButton *menu);
+    QCoro::Task<> pdfOptions(FileContent pdf, QString documentName, QString fileName);
     ReportExporter::Build csvBuild(SaleReportDocument which) const;
 
     SaleReportScreenState *m_state;

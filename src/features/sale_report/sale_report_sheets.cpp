@@ -184,7 +184,7 @@ QCoro::Task<int> execExportOptions(QWidget *anchor, const QString &title, const 
 // ---------------------------------------------------------------------------------------------
 // ShareWithCaForm
 
-ShareWithCaForm::ShareWithCaForm(QByteArray pdf, QString fileName, QDate from, QDate to,
+ShareWithCaForm::ShareWithCaForm(FileContent pdf, QString fileName, QDate from, QDate to,
                                  std::shared_ptr<UrlLauncher> launcher, std::shared_ptr<ShareService> share,
                                  QWidget *parent)
     : QWidget(parent), m_pdf(std::move(pdf)), m_fileName(std::move(fileName)), m_from(from), m_to(to),

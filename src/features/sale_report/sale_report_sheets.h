@@ -53,7 +53,7 @@ class ShareWithCaForm : public QWidget
 {
     Q_OBJECT
 public:
-    ShareWithCaForm(QByteArray pdf, QString fileName, QDate from, QDate to, std::shared_ptr<UrlLauncher> launcher,
+    ShareWithCaForm(FileContent pdf, QString fileName, QDate from, QDate to, std::shared_ptr<UrlLauncher> launcher,
                     std::shared_ptr<ShareService> share, QWidget *parent = nullptr);
 
     QLineEdit *nameField() const { return m_name; }
@@ -78,7 +78,7 @@ signals:
     void cancelled();
 
 private:
-    QByteArray m_pdf;
+    FileContent m_pdf;
     QString m_fileName;
     QDate m_from;
     QDate m_to;

@@ -62,16 +62,19 @@ private:
 };
 
 // Builds within a run: a Cancel on the way raises ExportCancelled even when the build itself
-// had nothing more to check.
-QCoro::Task<QByteArray> buildIn(Running &running, ReportExporter::Build build, bool csv)
+// had nothing more to check. The document is the bytes the build returns, or the file it wrote
+// to disk when it returns none.
+QCoro::Task<FileContent> buildIn(Running &running, ReportExporter::Build build, bool csv)
 {
     QByteArray bytes = co_await build();
     running.run().throwIfCancelled();
     running.end();
+    if (bytes.isEmpty() && running.run().document().isOnDisk())
+        co_return running.run().document();
     // A CSV cut by the page cap says so in its first line.
     if (csv && running.run().wasCut())
         bytes.prepend(CsvWriter::cellText(running.run().cutText(), CsvWriter::Quoted).toUtf8() + '\n');
-    co_return bytes;
+    co_return FileContent(std::move(bytes));
 }
 
 void showCut(const Context &c, const ExportRun &run)
@@ -87,7 +90,7 @@ QCoro::Task<Outcome> runPrint(Context c, ReportExporter::Build build, std::share
     Outcome outcome = Outcome::Failed;
     std::exception_ptr error;
     try {
-        const QByteArray pdf = co_await buildIn(running, std::move(build), false);
+        const FileContent pdf = co_await buildIn(running, std::move(build), false);
         outcome = (co_await print->printPdf(pdf, jobName)) ? Outcome::Done : Outcome::Cancelled;
     } catch (const ExportCancelled &) {
         outcome = Outcome::Cancelled;
@@ -110,8 +113,8 @@ QCoro::Task<Outcome> runShare(Context c, ReportExporter::Build build, std::share
     Outcome outcome = Outcome::Failed;
     std::exception_ptr error;
     try {
-        QByteArray bytes = co_await buildIn(running, std::move(build), mimeType == u"text/csv");
-        outcome = (co_await share->share(SharedFile{std::move(bytes), mimeType, fileName}, subject)) ? Outcome::Done
+        FileContent content = co_await buildIn(running, std::move(build), mimeType == u"text/csv");
+        outcome = (co_await share->share(SharedFile{std::move(content), mimeType, fileName}, subject)) ? Outcome::Done
                                                                                            : Outcome::Cancelled;
     } catch (const ExportCancelled &) {
         outcome = Outcome::Cancelled;
@@ -126,11 +129,11 @@ QCoro::Task<Outcome> runShare(Context c, ReportExporter::Build build, std::share
     co_return outcome;
 }
 
-QCoro::Task<std::optional<QByteArray>> runBuild(Context c, ReportExporter::Build build)
+QCoro::Task<std::optional<FileContent>> runBuild(Context c, ReportExporter::Build build)
 {
     setBusy(c, true);
     Running running(c);
-    std::optional<QByteArray> bytes;
+    std::optional<FileContent> bytes;
     std::exception_ptr error;
     try {
         bytes = co_await buildIn(running, std::move(build), false);
@@ -177,14 +180,22 @@ QCoro::Task<ReportExporter::Outcome> ReportExporter::shareFile(Build build, QStr
                     std::move(subject));
 }
 
-QCoro::Task<std::optional<QByteArray>> ReportExporter::build(Build build, BusyButton *busy) const
+QCoro::Task<std::optional<FileContent>> ReportExporter::build(Build build, BusyButton *busy) const
 {
     return runBuild(Context{m_anchor, busy, m_errors}, std::move(build));
 }
 
-ReportExporter::Build ReportExporter::ready(QByteArray bytes)
+ReportExporter::Build ReportExporter::ready(FileContent content)
 {
-    return [bytes]() -> QCoro::Task<QByteArray> { co_return bytes; };
+    return [content]() -> QCoro::Task<QByteArray> {
+        // A file on disk stays there: the export takes it as the run's document.
+        const std::shared_ptr<ExportRun> run = ExportRun::current();
+        if (content.isOnDisk() && run) {
+            run->setDocument(content);
+            co_return QByteArray();
+        }
+        co_return content.toByteArray();
+    };
 }
 
 QString ReportExporter::fileName(const QString &stem, const QString &extension, bool trimEnds)

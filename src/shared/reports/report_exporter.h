@@ -30,6 +30,8 @@ class ReportExporter
 public:
     enum class ErrorText { Full, WithoutException };
     enum class Outcome { Done, Cancelled, Failed };
+    // Makes the document: its bytes, or none when it wrote a PDF to disk through
+    // ExportRun::offThread (the run's document()).
     using Build = std::function<QCoro::Task<QByteArray>()>;
 
     ReportExporter(QWidget *anchor, std::shared_ptr<PdfPrintService> print, std::shared_ptr<ShareService> share,
@@ -37,18 +39,18 @@ public:
 
     // Prints the PDF under the job name (the dialog's layout gets the bytes already built).
     QCoro::Task<Outcome> printPdf(Build build, QString jobName, BusyButton *busy = nullptr) const;
-    // One in-memory file, "application/pdf" or "text/csv", with a subject when one is given.
+    // One file, "application/pdf" or "text/csv", with a subject when one is given.
     QCoro::Task<Outcome> sharePdf(Build build, QString fileName, BusyButton *busy = nullptr, QString subject = {}) const;
     QCoro::Task<Outcome> shareCsv(Build build, QString fileName, BusyButton *busy = nullptr) const;
     QCoro::Task<Outcome> shareFile(Build build, QString mimeType, QString fileName, BusyButton *busy = nullptr,
                                    QString subject = {}) const;
 
-    // Only builds (with progress and Cancel, a failure shown as above): the bytes, or none after a
-    // failure or a Cancel.
-    QCoro::Task<std::optional<QByteArray>> build(Build build, BusyButton *busy = nullptr) const;
+    // Only builds (with progress and Cancel, a failure shown as above): the document, or none
+    // after a failure or a Cancel.
+    QCoro::Task<std::optional<FileContent>> build(Build build, BusyButton *busy = nullptr) const;
 
-    // A build step for bytes already made.
-    static Build ready(QByteArray bytes);
+    // A build step for a document already made (in memory or on disk).
+    static Build ready(FileContent content);
     // stem made safe (each run of characters other than A-Z, a-z, 0-9 becomes "-"), "." and the extension.
     static QString fileName(const QString &stem, const QString &extension, bool trimEnds = false);
     // The text a failure shows under the given rule.

@@ -49,7 +49,7 @@ void DesktopPdfPrintService::printDocument(QPdfDocument &doc, QPrinter &printer)
         throw AppError(QStringLiteral("Printing failed"));
 }
 
-QCoro::Task<bool> DesktopPdfPrintService::printPdf(QByteArray pdf, QString jobName)
+QCoro::Task<bool> DesktopPdfPrintService::printPdf(FileContent pdf, QString jobName)
 {
     const auto doc = loadPdf(pdf);
     QPrinter printer(QPrinter::HighResolution);

@@ -9,7 +9,7 @@ class QPrinter;
 class DesktopPdfPrintService : public PdfPrintService
 {
 public:
-    QCoro::Task<bool> printPdf(QByteArray pdf, QString jobName) override;
+    QCoro::Task<bool> printPdf(FileContent pdf, QString jobName) override;
 
     // Draws the pages the printer asks for (its page range, else all), each scaled to fit the
     // printable area of whatever paper is set, keeping its proportions.

@@ -70,7 +70,8 @@ QCoro::Task<bool> DesktopShareService::share(SharedFile file, QString subject)
     const QString path = dialog->selectedFiles().constFirst();
 
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit())
+    // A large export is copied from its temporary file a block at a time, never read whole.
+    if (!out.open(QIODevice::WriteOnly) || !file.content.writeTo(out) || !out.commit())
         throw AppError(QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
     const QString folder = QFileInfo(path).absolutePath();
     PreferenceStore::instance().setString(lastFolderKey(), folder);
