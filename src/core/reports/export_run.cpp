@@ -12,6 +12,10 @@
 #include <optional>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 // The runs whose scope is open on this thread, newest last. Exports are coroutines on the
 // window's thread, so their scopes need not close in the order they opened: each takes only its
@@ -22,6 +26,24 @@ thread_local std::vector<std::shared_ptr<ExportRun>> t_open;
 // a time: two PDF writers at once would each hold a full set of font engines and fight over the
 // font database, and a quick second export would slow the first for no gain.
 QFuture<void> g_lastBuild;
+
+// A document build frees the buffers of every page it writes (the page's content, its
+// compression) before the next page takes them again. glibc hands the free top of a thread's heap
+// back to the system whenever it passes 128 KB, so each page would fault its buffers in afresh:
+// half as much time again on a year's export. The process keeps up to 64 MB of freed memory for reuse
+// instead, and takes blocks under 32 MB from its heaps (setting the first fixes the second, which
+// glibc otherwise adjusts itself). Once, before the first build.
+void keepFreedMemory()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(kept);
+#endif
+}
 
 void close(const std::shared_ptr<ExportRun> &run)
 {
@@ -121,6 +143,7 @@ QCoro::Task<QByteArray> ExportRun::offThread(std::function<QByteArray()> make)
         promise->finish();
         throw ExportCancelled();
     }
+    keepFreedMemory();
     // The document goes to disk as it is written; without a temporary file it is kept in memory.
     std::shared_ptr<QTemporaryFile> spool;
     if (run) {
