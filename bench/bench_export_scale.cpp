@@ -12,6 +12,7 @@
 //
 //   bench_export_scale                      every export and size
 //   bench_export_scale --benchmark_filter=gst_pdf
+//   bench_export_scale --child=gst_pdf:10000:kit:0 --save=gst.pdf     one run, its file kept
 #include "bench_support.h"
 #include "core/reports/export_run.h"
 #include "core/reports/report_text.h"
@@ -246,7 +247,7 @@ double cpuMs()
 
 // In a process of its own: one export of n rows, as the app makes it ("kit") or the baseline
 // ("plain", over the given number of pages). Prints "time_ms peak_MB rows_MB stall_ms pages".
-int child(const QString &name, int n, bool plain, int pages)
+int child(const QString &name, int n, bool plain, int pages, const QString &savePath)
 {
     Job j = job(name, n);
     QList<QStringList> cells;
@@ -289,6 +290,10 @@ int child(const QString &name, int n, bool plain, int pages)
         benchsupport::check(made > 0 && (!plain || made == pages), "the PDF has the pages it should");
     } else {
         benchsupport::check(bytes.count('\n') >= n && (plain || bytes.contains(j.probe.toUtf8())), "the CSV is whole");
+    }
+    if (!savePath.isEmpty()) {
+        QFile file(savePath);
+        benchsupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "the export is saved");
     }
     std::printf("%.1f %.1f %.1f %.1f %d %.1f %.1f\n", ms, peak, rowsMb, stallMs, made, double(bytes.size()) / (1024.0 * 1024.0),
                 cpu);
@@ -385,12 +390,18 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
+    QString childArg;
+    QString savePath;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg.startsWith(u"--child=")) {
-            const QStringList p = arg.mid(8).split(u':');
-            return child(p[0], p[1].toInt(), p[2] == u"plain", p[3].toInt());
-        }
+        if (arg.startsWith(u"--child="))
+            childArg = arg.mid(8);
+        else if (arg.startsWith(u"--save="))
+            savePath = arg.mid(7);
+    }
+    if (!childArg.isEmpty()) {
+        const QStringList p = childArg.split(u':');
+        return child(p[0], p[1].toInt(), p[2] == u"plain", p[3].toInt(), savePath);
     }
     registerAll();
     const int result = benchsupport::runBenchmarks(argc, argv);

@@ -1,5 +1,6 @@
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/pdf_layout.h"
+#include "core/platform/pdf_print_service.h"
 #include "pdf_text.h"
 
 #include <QBuffer>
@@ -31,6 +32,39 @@ QByteArray tableReport(int rows, bool repeatHeader = true)
                   {{{cell(QStringLiteral("Bill No")), cell(QStringLiteral("Party")), cell(QStringLiteral("Amount"))}}},
                   body, st));
     return doc.toPdf();
+}
+
+// The same text four times, at different fractions of a point, painted from the font cache's
+// glyphs or with QPainter::drawText; offBy: how far the shaped glyphs end from the measured advance.
+QByteArray textSheet(const QString &text, bool bold, bool fromGlyphs, double *offBy, bool *drawable)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF()));
+    FontCache fonts(fontFamily(), &writer);
+    const int font = fonts.indexOf(TextStyle().sized(11).bolded(bold));
+    const QRgb color = qRgb(0x0F, 0x17, 0x2A);
+    QPainter painter(&writer);
+    PaintContext pc{painter, fonts};
+    for (int i = 0; i < 4; ++i) {
+        const QPointF origin(30 + i * 0.37, 50 + i * 40.21);
+        if (fromGlyphs) {
+            pc.drawText(origin, font, color, text);
+        } else {
+            painter.setFont(fonts.at(font).font);
+            painter.setPen(QColor(color));
+            painter.drawText(origin, text);
+        }
+    }
+    pc.flush();
+    painter.end();
+    const double measured = fonts.advance(font, text);
+    const FontCache::Shaped &shaped = fonts.shaped(font, text);
+    *drawable = shaped.drawable;
+    *offBy = shaped.drawable ? shaped.advance - measured : 0;
+    return buffer.data();
 }
 
 } // namespace
@@ -67,6 +101,46 @@ private slots:
             fonts.advance(regular, QString::number(i));
         QVERIFY(check(QStringLiteral("₹0.00 W")));
         QVERIFY(check(QStringLiteral("Sub-total")));
+    }
+
+    // Text painted from the glyphs the font cache shaped once reads back and looks as
+    // QPainter::drawText sets it, and ends where the layout measured it.
+    void glyphsPaintAsDrawText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("readsBack");   // pdftotext gives the text itself
+        QTest::newRow("rupee") << QStringLiteral("₹1,234.50 less ₹0.75") << false << true;
+        QTest::newRow("ligature pairs") << QStringLiteral("office affluent baffle fjord") << false << true;
+        QTest::newRow("bold ligature pairs") << QStringLiteral("Waffle ffl fi ffi") << true << true;
+        QTest::newRow("blanks") << QStringLiteral("  Ph:\u2003\u2003two  blanks ") << false << false;
+        QTest::newRow("devanagari") << QStringLiteral("श्री गणेश किराना स्टोर्स") << false << false;
+        QTest::newRow("devanagari bold") << QStringLiteral("मोहन लाल") << true << false;
+        QTest::newRow("mixed scripts") << QStringLiteral("Rao ₹250 மோகன் & রহমান 12") << false << false;
+        QTest::newRow("tab") << QStringLiteral("Qty\t2") << false << false;
+        QTest::newRow("empty") << QString() << false << false;
+    }
+
+    void glyphsPaintAsDrawText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        QFETCH(bool, readsBack);
+        double offBy = 0;
+        bool drawable = false;
+        const QByteArray fromGlyphs = textSheet(text, bold, true, &offBy, &drawable);
+        const QByteArray fromDrawText = textSheet(text, bold, false, &offBy, &drawable);
+        const QString read = pdfText(fromGlyphs);
+        QCOMPARE(read, pdfText(fromDrawText));
+        if (readsBack)
+            QCOMPARE(read.count(text), 4);
+        // Only control characters are left to drawText.
+        QCOMPARE(drawable, !text.contains(u'\t'));
+        QVERIFY2(qAbs(offBy) < 1e-6, qPrintable(QString::number(offBy)));
+        const QImage a = rasterizePdfPage(fromGlyphs, 0, 200);
+        const QImage b = rasterizePdfPage(fromDrawText, 0, 200);
+        QVERIFY(!a.isNull() && a.size() == b.size());
+        QCOMPARE(a, b);
     }
 
     void tableRunsOverPagesWithRepeatedHeader()

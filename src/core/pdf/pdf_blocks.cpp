@@ -1,7 +1,9 @@
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/pdf_fonts.h"
 
+#include <QGlyphRun>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -40,25 +42,108 @@ int FontCache::indexOf(const TextStyle &style)
     // text is copied out of the PDF, and measuring is quicker. Scripts that need shaping keep it.
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferQuality | QFont::PreferNoShaping));
     QFontMetricsF metrics(font, m_device);
-    m_entries.push_back({style.size, style.bold, font, metrics, metrics.ascent(), metrics.descent()});
+    m_entries.push_back({style.size, style.bold, font, metrics, metrics.ascent(), metrics.descent(), QFont(font, m_device)});
     return m_last = int(m_entries.size() - 1);
+}
+
+FontCache::Known &FontCache::known(int index, const QString &text)
+{
+    if (m_known.size() < m_entries.size())
+        m_known.resize(m_entries.size());
+    QHash<QString, Known> &texts = m_known[size_t(index)];
+    const auto it = texts.find(text);
+    if (it != texts.end())
+        return it.value();
+    if (texts.size() >= kMaxAdvances)
+        texts.clear();
+    return texts[text];
 }
 
 double FontCache::advance(int index, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    if (m_advances.size() < m_entries.size())
-        m_advances.resize(m_entries.size());
-    QHash<QString, double> &known = m_advances[size_t(index)];
-    const auto it = known.constFind(text);
-    if (it != known.constEnd())
-        return it.value();
-    if (known.size() >= kMaxAdvances)
-        known.clear();
-    const double width = m_entries[size_t(index)].metrics.horizontalAdvance(text);
-    known.insert(text, width);
-    return width;
+    Known &k = known(index, text);
+    if (k.advance < 0)
+        k.advance = m_entries[size_t(index)].metrics.horizontalAdvance(text);
+    return k.advance;
+}
+
+const FontCache::Shaped &FontCache::shaped(int index, const QString &text)
+{
+    static const Shaped nothing{{}, 0, true};
+    if (text.isEmpty())
+        return nothing;
+    Known &k = known(index, text);
+    if (!k.shaped)
+        k.shaped = shape(m_entries[size_t(index)], text);
+    return *k.shaped;
+}
+
+int FontCache::rawFontId(const QRawFont &font)
+{
+    for (size_t i = 0; i < m_rawFonts.size(); ++i) {
+        if (m_rawFonts[i] == font)
+            return int(i);
+    }
+    m_rawFonts.push_back(font);
+    return int(m_rawFonts.size() - 1);
+}
+
+namespace {
+
+// Control characters, line and paragraph separators, objects and right-to-left text: what one
+// line of QTextLayout might set otherwise than QPainter::drawText does.
+bool needsDrawText(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0x2028 || u == 0x2029 || u == 0xFFFC)
+            return true;
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirAN:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::shared_ptr<const FontCache::Shaped> FontCache::shape(const Entry &entry, const QString &text)
+{
+    auto out = std::make_shared<Shaped>();
+    if (needsDrawText(text))
+        return out;
+    QTextLayout layout(text, entry.deviceFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid() || layout.lineCount() != 1 || line.textLength() != text.size())
+        return out;
+    const double baseline = line.ascent();
+    for (const QGlyphRun &run : line.glyphRuns()) {
+        GlyphRun g{rawFontId(run.rawFont()), run.glyphIndexes(), run.positions()};
+        if (g.indexes.size() != g.positions.size())
+            return out;
+        for (QPointF &p : g.positions)
+            p.ry() -= baseline;
+        out->runs.push_back(std::move(g));
+    }
+    out->advance = line.horizontalAdvance();
+    out->drawable = true;
+    return out;
 }
 
 void PaintContext::useFont(int index)
@@ -76,6 +161,44 @@ void PaintContext::useTextColor(QRgb color)
         currentPen = color;
         penIsText = true;
     }
+}
+
+void PaintContext::drawText(const QPointF &origin, int font, QRgb color, const QString &text)
+{
+    const FontCache::Shaped &shaped = fonts.shaped(font, text);
+    if (!shaped.drawable) {
+        useFont(font);
+        useTextColor(color);
+        painter.drawText(origin, text);
+        return;
+    }
+    for (const FontCache::GlyphRun &run : shaped.runs) {
+        GlyphBatch *batch = nullptr;
+        for (GlyphBatch &b : pending) {
+            if (b.rawFont == run.rawFont && b.color == color) {
+                batch = &b;
+                break;
+            }
+        }
+        if (!batch)
+            batch = &pending.emplace_back(GlyphBatch{run.rawFont, color, {}, {}});
+        batch->indexes.append(run.indexes);
+        for (const QPointF &p : run.positions)
+            batch->positions.append(p + origin);
+    }
+}
+
+void PaintContext::flush()
+{
+    for (GlyphBatch &b : pending) {
+        useTextColor(b.color);
+        QGlyphRun run;
+        run.setRawFont(fonts.rawFont(b.rawFont));
+        run.setGlyphIndexes(b.indexes);
+        run.setPositions(b.positions);
+        painter.drawGlyphRun(QPointF(), run);
+    }
+    pending.clear();
 }
 
 void PaintContext::fillRect(const QRectF &r, const QColor &c)
@@ -333,11 +456,8 @@ void TextLayout::paint(PaintContext &ctx, double x, double y) const
 {
     for (const TextLine &line : lines) {
         const double baseline = y + line.top + line.ascent;
-        for (const TextRun &r : line.runs) {
-            ctx.useFont(r.font);
-            ctx.useTextColor(r.color);
-            ctx.painter.drawText(QPointF(x + r.x, baseline), r.text);
-        }
+        for (const TextRun &r : line.runs)
+            ctx.drawText(QPointF(x + r.x, baseline), r.font, r.color, r.text);
     }
 }
 
@@ -411,11 +531,8 @@ public:
             s.paint = [laid, i](PaintContext &pc, double x, double y) {
                 const TextLine &l = laid->lines[i];
                 const double baseline = y + l.ascent;
-                for (const TextRun &r : l.runs) {
-                    pc.useFont(r.font);
-                    pc.useTextColor(r.color);
-                    pc.painter.drawText(QPointF(x + r.x, baseline), r.text);
-                }
+                for (const TextRun &r : l.runs)
+                    pc.drawText(QPointF(x + r.x, baseline), r.font, r.color, r.text);
             };
             out.push_back(std::move(s));
         }

@@ -10,9 +10,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QPainter>
-#include <functional>
 #include <QHash>
+#include <QPainter>
+#include <QRawFont>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QPaintDevice;
@@ -34,6 +36,22 @@ public:
         QFontMetricsF metrics;
         double ascent;
         double descent;
+        QFont deviceFont;   // font as resolved for the output device, for shaping
+    };
+
+    // A text shaped into glyphs: one run a face (the Indian scripts come from fallback faces),
+    // positions from the start of the text on its baseline.
+    struct GlyphRun
+    {
+        int rawFont;   // rawFont(id)
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    struct Shaped
+    {
+        std::vector<GlyphRun> runs;
+        double advance = 0;       // as the shaping placed the glyphs
+        bool drawable = false;    // false: a text only QPainter::drawText sets right
     };
 
     int indexOf(const TextStyle &style);
@@ -44,13 +62,28 @@ public:
     // bounded: it starts afresh once it holds kMaxAdvances texts.
     double advance(int index, const QString &text);
     static constexpr qsizetype kMaxAdvances = 8192;
+    // The glyphs of text in the font at index, shaped once and remembered beside its advance:
+    // painting them is then a copy, where QPainter::drawText would itemize and shape the text
+    // again on every draw. Valid until the next call.
+    const Shaped &shaped(int index, const QString &text);
+    const QRawFont &rawFont(int id) const { return m_rawFonts[size_t(id)]; }
 
 private:
+    struct Known
+    {
+        double advance = -1;   // not measured yet
+        std::shared_ptr<const Shaped> shaped;
+    };
+    Known &known(int index, const QString &text);
+    std::shared_ptr<const Shaped> shape(const Entry &entry, const QString &text);
+    int rawFontId(const QRawFont &font);
+
     QString m_family;
     QStringList m_families;
     QPaintDevice *m_device;
     std::vector<Entry> m_entries;
-    std::vector<QHash<QString, double>> m_advances;   // one a font, beside m_entries
+    std::vector<QHash<QString, Known>> m_known;   // one a font, beside m_entries
+    std::vector<QRawFont> m_rawFonts;
     int m_last = -1;
 };
 
@@ -73,6 +106,21 @@ struct PaintContext
     void useTextColor(QRgb color);
     void fillRect(const QRectF &r, const QColor &c);
     void line(double x1, double y1, double x2, double y2, double width, const QColor &color);
+    // Text on the baseline at origin. It is held with the other text of its face and colour and
+    // painted by flush(), at the latest when the page ends: one text object a face and colour
+    // instead of one a cell keeps the page's content (and the time spent compressing it) small.
+    // Text is drawn over the fills and rules of the page, which never cover text.
+    void drawText(const QPointF &origin, int font, QRgb color, const QString &text);
+    void flush();
+
+    struct GlyphBatch
+    {
+        int rawFont;
+        QRgb color;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    std::vector<GlyphBatch> pending;
 };
 
 struct Slice
