@@ -188,8 +188,38 @@ void PaintContext::drawText(const QPointF &origin, int font, QRgb color, const Q
     }
 }
 
+void PaintContext::rule(const QLineF &line, const QPen &pen)
+{
+    if (!rules.empty() && pen != rulePen)
+        flushRules();
+    rulePen = pen;
+    if (line.x1() == line.x2() && line.y1() <= line.y2()) {
+        for (const size_t i : columnRules) {
+            QLineF &above = rules[i];
+            if (above.x1() == line.x1() && std::abs(above.y2() - line.y1()) < 1e-6) {
+                above.setP2(QPointF(above.x2(), std::max(above.y2(), line.y2())));
+                return;
+            }
+        }
+        columnRules.push_back(rules.size());
+    }
+    rules.push_back(line);
+}
+
+void PaintContext::flushRules()
+{
+    if (rules.empty())
+        return;
+    painter.setPen(rulePen);
+    penIsText = false;
+    painter.drawLines(rules.data(), int(rules.size()));
+    rules.clear();
+    columnRules.clear();
+}
+
 void PaintContext::flush()
 {
+    flushRules();
     for (GlyphBatch &b : pending) {
         useTextColor(b.color);
         QGlyphRun run;
@@ -203,15 +233,15 @@ void PaintContext::flush()
 
 void PaintContext::fillRect(const QRectF &r, const QColor &c)
 {
-    if (c.isValid() && c.alpha() > 0 && r.width() > 0 && r.height() > 0)
+    if (c.isValid() && c.alpha() > 0 && r.width() > 0 && r.height() > 0) {
+        flushRules();
         painter.fillRect(r, c);
+    }
 }
 
 void PaintContext::line(double x1, double y1, double x2, double y2, double width, const QColor &color)
 {
-    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::SquareCap));
-    penIsText = false;
-    painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    rule(QLineF(x1, y1, x2, y2), QPen(color, width, Qt::SolidLine, Qt::SquareCap));
 }
 
 double Node::naturalWidth(LayoutContext &) const { return 0; }
@@ -725,6 +755,7 @@ public:
             auto content = std::make_shared<Slice>(joinSlices(std::move(inner)));
             s.paint = [content, st, bw, bordered, width, height](PaintContext &pc, double x, double y) {
                 if (st.fill.isValid() || bordered) {
+                    pc.beforeFill();
                     const QRectF r(x + bw / 2, y + bw / 2, width - bw, height - bw);
                     pc.painter.setPen(bordered ? QPen(st.borderColor, bw) : QPen(Qt::NoPen));
                     pc.painter.setBrush(st.fill.isValid() ? QBrush(st.fill) : QBrush(Qt::NoBrush));
@@ -868,6 +899,7 @@ struct TableGeometry
     std::vector<double> edges;   // x of every column boundary, 0 .. width
     TableStyle style;
     double width = 0;
+    QPen gridPen;
 };
 
 void paintRow(PaintContext &pc, const TableGeometry &g, const RowLayout &row, double x, double y, bool drawTop)
@@ -893,30 +925,17 @@ void paintRow(PaintContext &pc, const TableGeometry &g, const RowLayout &row, do
     }
     if (st.gridWidth <= 0 || !st.gridColor.isValid())
         return;
-    QLineF lines[64];
-    std::vector<QLineF> many;
-    int count = 0;
-    auto add = [&](double x1, double y1, double x2, double y2) {
-        if (count < 64)
-            lines[count++] = QLineF(x1, y1, x2, y2);
-        else
-            many.emplace_back(x1, y1, x2, y2);
-    };
+    const QPen &pen = g.gridPen;
     if (st.horizontalLines) {
         if (drawTop)
-            add(x, y, x + g.width, y);
-        add(x, y + row.height, x + g.width, y + row.height);
+            pc.rule(QLineF(x, y, x + g.width, y), pen);
+        pc.rule(QLineF(x, y + row.height, x + g.width, y + row.height), pen);
     }
     if (st.verticalLines) {
-        add(x, y, x, y + row.height);
+        pc.rule(QLineF(x, y, x, y + row.height), pen);
         for (const CellLayout &c : row.cells)
-            add(x + c.x + c.width, y, x + c.x + c.width, y + row.height);
+            pc.rule(QLineF(x + c.x + c.width, y, x + c.x + c.width, y + row.height), pen);
     }
-    pc.painter.setPen(QPen(st.gridColor, st.gridWidth, Qt::SolidLine, Qt::SquareCap));
-    pc.penIsText = false;
-    pc.painter.drawLines(lines, count);
-    if (!many.empty())
-        pc.painter.drawLines(many.data(), int(many.size()));
 }
 
 class TableNode : public Node
@@ -946,6 +965,7 @@ public:
         auto geo = std::make_shared<TableGeometry>();
         geo->style = m_style;
         geo->width = width;
+        geo->gridPen = QPen(m_style.gridColor, m_style.gridWidth, Qt::SolidLine, Qt::SquareCap);
         double fixedSum = 0;
         double flexTotal = 0;
         for (const TableColumn &c : m_columns) {

@@ -104,13 +104,20 @@ struct PaintContext
 
     void useFont(int index);
     void useTextColor(QRgb color);
+    // Fills and shapes of their own first paint the rules held so far, which they may cover.
     void fillRect(const QRectF &r, const QColor &c);
+    void beforeFill() { flushRules(); }
     void line(double x1, double y1, double x2, double y2, double width, const QColor &color);
+    // A rule in pen. Rules of one pen are held until a fill or the end of the page and then
+    // stroked as one path, a vertical rule joined to the one it continues (the column rules of
+    // consecutive table rows become one line a column): the same look in far less content.
+    void rule(const QLineF &line, const QPen &pen);
     // Text on the baseline at origin. It is held with the other text of its face and colour and
     // painted by flush(), at the latest when the page ends: one text object a face and colour
     // instead of one a cell keeps the page's content (and the time spent compressing it) small.
     // Text is drawn over the fills and rules of the page, which never cover text.
     void drawText(const QPointF &origin, int font, QRgb color, const QString &text);
+    // Paints what is held: the rules, then the text.
     void flush();
 
     struct GlyphBatch
@@ -121,6 +128,12 @@ struct PaintContext
         QList<QPointF> positions;
     };
     std::vector<GlyphBatch> pending;
+    QPen rulePen;
+    std::vector<QLineF> rules;
+    std::vector<size_t> columnRules;   // indexes of the vertical rules in rules
+
+private:
+    void flushRules();
 };
 
 struct Slice
