@@ -42,7 +42,9 @@ int FontCache::indexOf(const TextStyle &style)
     // text is copied out of the PDF, and measuring is quicker. Scripts that need shaping keep it.
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferQuality | QFont::PreferNoShaping));
     QFontMetricsF metrics(font, m_device);
-    m_entries.push_back({style.size, style.bold, font, metrics, metrics.ascent(), metrics.descent(), QFont(font, m_device)});
+    const QFont deviceFont(font, m_device);
+    m_entries.push_back({style.size, style.bold, font, metrics, metrics.ascent(), metrics.descent(), deviceFont,
+                         QRawFont::fromFont(deviceFont)});
     return m_last = int(m_entries.size() - 1);
 }
 
@@ -76,7 +78,7 @@ const FontCache::Shaped &FontCache::shaped(int index, const QString &text)
         return nothing;
     Known &k = known(index, text);
     if (!k.shaped)
-        k.shaped = shape(m_entries[size_t(index)], text);
+        k.shaped = shape(index, text);
     return *k.shaped;
 }
 
@@ -115,13 +117,48 @@ bool needsDrawText(const QString &text)
     return false;
 }
 
+// Latin and common letters and signs, each a glyph of its own: text that the font's character
+// map sets glyph for character, as it is measured, without shaping.
+bool isPlainText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!c.isPrint() || c.isMark() || c.isSurrogate())
+            return false;
+        const QChar::Script script = c.script();
+        if (script != QChar::Script_Common && script != QChar::Script_Latin)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-std::shared_ptr<const FontCache::Shaped> FontCache::shape(const Entry &entry, const QString &text)
+std::shared_ptr<const FontCache::Shaped> FontCache::shape(int index, const QString &text)
 {
     auto out = std::make_shared<Shaped>();
     if (needsDrawText(text))
         return out;
+    const Entry &entry = m_entries[size_t(index)];
+    if (entry.primary.isValid() && isPlainText(text)) {
+        // The glyphs straight from the first face's character map, taken only where they end
+        // exactly where the text was measured (every letter found, no kerning, no shaping).
+        GlyphRun run{rawFontId(entry.primary), entry.primary.glyphIndexesForString(text), {}};
+        if (run.indexes.size() == text.size() && !run.indexes.contains(0u)) {
+            const QList<QPointF> advances = entry.primary.advancesForGlyphIndexes(run.indexes);
+            run.positions.reserve(advances.size());
+            double x = 0;
+            for (const QPointF &a : advances) {
+                run.positions.append(QPointF(x, 0));
+                x += a.x();
+            }
+            if (advances.size() == run.indexes.size() && std::abs(x - advance(index, text)) < 1e-6) {
+                out->runs.push_back(std::move(run));
+                out->advance = x;
+                out->drawable = true;
+                return out;
+            }
+        }
+    }
     QTextLayout layout(text, entry.deviceFont);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);

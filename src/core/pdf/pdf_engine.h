@@ -37,6 +37,7 @@ public:
         double ascent;
         double descent;
         QFont deviceFont;   // font as resolved for the output device, for shaping
+        QRawFont primary;   // its first face, for text that needs no shaping nor fallback
     };
 
     // A text shaped into glyphs: one run a face (the Indian scripts come from fallback faces),
@@ -75,7 +76,7 @@ private:
         std::shared_ptr<const Shaped> shaped;
     };
     Known &known(int index, const QString &text);
-    std::shared_ptr<const Shaped> shape(const Entry &entry, const QString &text);
+    std::shared_ptr<const Shaped> shape(int index, const QString &text);
     int rawFontId(const QRawFont &font);
 
     QString m_family;
