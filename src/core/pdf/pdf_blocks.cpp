@@ -506,6 +506,10 @@ double naturalTextWidth(LayoutContext &ctx, const QList<Span> &spans)
     double current = 0;
     for (const Span &span : spans) {
         const int font = ctx.fonts.indexOf(span.style);
+        if (!span.text.contains(u'\n')) {
+            current += ctx.fonts.advance(font, span.text);
+            continue;
+        }
         const QStringList parts = span.text.split(u'\n');
         for (qsizetype i = 0; i < parts.size(); ++i) {
             if (i > 0) {
