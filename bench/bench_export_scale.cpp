@@ -21,6 +21,7 @@
 #include "features/profit_loss/profit_loss_export.h"
 #include "features/sale_report/sale_report_documents.h"
 #include "features/stock/stock_summary_export.h"
+#include "pdf_text.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -314,6 +315,9 @@ int child(const QString &name, int n, bool plain, int pages, const QString &save
     if (j.pdf) {
         made = benchsupport::pdfPages(bytes);
         benchsupport::check(made > 0 && (!plain || made == pages), "the PDF has the pages it should");
+        // The last row reads back from the last pages (the totals may follow it onto a page of their own).
+        benchsupport::check(plain || pdfText(bytes, std::max(1, made - 1), made).contains(j.probe),
+                            "the PDF ends with the last row");
     } else {
         benchsupport::check(bytes.count('\n') >= n && (plain || bytes.contains(j.probe.toUtf8())), "the CSV is whole");
     }

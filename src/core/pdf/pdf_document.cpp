@@ -295,7 +295,7 @@ QByteArray PdfDocument::toPdf()
             pc.firstOnPage = true;
             paintSlices(pc, footer, f.margins.left, pageHeight - f.margins.bottom - totalHeight(footer));
         }
-        pc.flush();   // the page's text, held until its last slice
+        pc.flush();   // the rules and text held back until the page is done
         step.pagesPainted = i + 1;
         if (watch)
             watch->step(step);
