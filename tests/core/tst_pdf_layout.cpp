@@ -309,6 +309,59 @@ private slots:
         QVERIFY(pdfTextSimplified(bytes).contains(QStringLiteral("Bill No B-17")));
     }
 
+    // Column rules of consecutive rows are stroked as one line, yet a cell spanning two columns
+    // still leaves its row without the rule between them; and a striped row's fill still covers
+    // the half of the rule above it that lies in the row, as it did when each row stroked its own.
+    void tableRulesKeepTheirLook()
+    {
+        const auto render = [](const QColor &stripe) {
+            PdfDocument doc(PageFormat::a5().withMargins(20));
+            TableStyle st;
+            st.gridWidth = 2;
+            st.gridColor = Qt::black;
+            st.stripeFill = stripe;
+            const QList<Cell> plain{cell(QStringLiteral("a")), cell(QStringLiteral("b")), cell(QStringLiteral("c"))};
+            doc.add(table(QList<TableColumn>(3, TableColumn::fixed(100)), {},
+                          {{plain}, {{spanned(QStringLiteral("wide"), 2), cell(QStringLiteral("c"))}}, {plain}}, st));
+            return rasterizePdfPage(doc.toPdf(), 0, 144);   // 2 px a point
+        };
+        // The dark stretches down the pixel column at x points.
+        const auto darkRuns = [](const QImage &page, double x) {
+            QList<QPair<int, int>> runs;
+            const int px = int(std::lround(x * 2));
+            for (int y = 0; y < page.height(); ++y) {
+                if (qGray(page.pixel(px, y)) >= 100)
+                    continue;
+                if (!runs.isEmpty() && runs.last().second == y - 1)
+                    runs.last().second = y;
+                else
+                    runs.append({y, y});
+            }
+            return runs;
+        };
+        const QImage plain = render(QColor());
+        const auto outer = darkRuns(plain, 20);
+        QCOMPARE(outer.size(), 1);
+        QCOMPARE(darkRuns(plain, 20 + 200), outer);
+        QCOMPARE(darkRuns(plain, 20 + 300), outer);
+        // Between the first two columns: the first row, then from the second row's foot down.
+        const auto inner = darkRuns(plain, 20 + 100);
+        QCOMPARE(inner.size(), 2);
+        QCOMPARE(inner.first().first, outer.first().first);
+        QCOMPARE(inner.last().second, outer.first().second);
+        QVERIFY2(inner.last().first - inner.first().second > 20, qPrintable(QString::number(inner.last().first)));
+
+        // Across the rows, away from the column rules: four rules, the second half covered.
+        const auto across = darkRuns(render(QColor(0xE0, 0xE0, 0xE0)), 20 + 250);
+        const auto acrossPlain = darkRuns(plain, 20 + 250);
+        QCOMPARE(across.size(), 4);
+        QCOMPARE(acrossPlain.size(), 4);
+        const auto height = [](const QPair<int, int> &run) { return run.second - run.first + 1; };
+        QCOMPARE(height(across[0]), height(acrossPlain[0]));
+        QVERIFY2(height(across[1]) < height(acrossPlain[1]),
+                 qPrintable(QStringLiteral("%1 %2").arg(height(across[1])).arg(height(acrossPlain[1]))));
+    }
+
     void boxTallerThanAPageContinues()
     {
         PdfDocument doc(PageFormat::a5());
