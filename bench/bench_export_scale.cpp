@@ -13,6 +13,7 @@
 //
 //   bench_export_scale                      every export and size
 //   bench_export_scale --benchmark_filter=gst_pdf
+//   bench_export_scale --child=gst_pdf:10000:kit:0 --save=gst.pdf     one run, its file kept
 #include "bench_support.h"
 #include "core/reports/export_run.h"
 #include "core/reports/report_text.h"
@@ -21,11 +22,13 @@
 #include "features/profit_loss/profit_loss_export.h"
 #include "features/sale_report/sale_report_documents.h"
 #include "features/stock/stock_summary_export.h"
-#include "sync_wait.h"
+#include "pdf_text.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPdfDocument>
 #include <QProcess>
@@ -245,9 +248,34 @@ double cpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// The window's thread waits in its event loop, as the app's does, rather than polling (as the
+// tests' syncWait does), whose own CPU time would count against the export's.
+QByteArray awaitInEventLoop(QCoro::Task<QByteArray> task)
+{
+    QEventLoop loop;
+    QByteArray result;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            result = co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto started = runner();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return result;
+}
+
 // In a process of its own: one export of n rows, as the app makes it ("kit") or the baseline
 // ("plain", over the given number of pages). Prints "time_ms peak_MB rows_MB stall_ms pages".
-int child(const QString &name, int n, bool plain, int pages)
+int child(const QString &name, int n, bool plain, int pages, const QString &savePath)
 {
     Job j = job(name, n);
     QList<QStringList> cells;
@@ -278,7 +306,7 @@ int child(const QString &name, int n, bool plain, int pages)
         timer.start(1);
         auto run = std::make_shared<ExportRun>();
         ExportRun::Scope scope(run);
-        bytes = syncWait(ExportRun::offThread(j.make), 3600 * 1000);
+        bytes = awaitInEventLoop(ExportRun::offThread(j.make));
         stallMs = std::max(stallMs, double(tick.nsecsElapsed()) / 1e6);
         // A PDF is written to a temporary file, as the app hands it to the save dialog or the
         // printer; it is read back only to be checked, once the figures are taken.
@@ -295,8 +323,15 @@ int child(const QString &name, int n, bool plain, int pages)
     if (j.pdf) {
         made = benchsupport::pdfPages(bytes);
         benchsupport::check(made > 0 && (!plain || made == pages), "the PDF has the pages it should");
+        // The last row reads back from the last pages (the totals may follow it onto a page of their own).
+        benchsupport::check(plain || pdfText(bytes, std::max(1, made - 1), made).contains(j.probe),
+                            "the PDF ends with the last row");
     } else {
         benchsupport::check(bytes.count('\n') >= n && (plain || bytes.contains(j.probe.toUtf8())), "the CSV is whole");
+    }
+    if (!savePath.isEmpty()) {
+        QFile file(savePath);
+        benchsupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "the export is saved");
     }
     std::printf("%.1f %.1f %.1f %.1f %d %.1f %.1f\n", ms, peak, rowsMb, stallMs, made, double(fileBytes) / (1024.0 * 1024.0),
                 cpu);
@@ -395,12 +430,18 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
+    QString childArg;
+    QString savePath;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg.startsWith(u"--child=")) {
-            const QStringList p = arg.mid(8).split(u':');
-            return child(p[0], p[1].toInt(), p[2] == u"plain", p[3].toInt());
-        }
+        if (arg.startsWith(u"--child="))
+            childArg = arg.mid(8);
+        else if (arg.startsWith(u"--save="))
+            savePath = arg.mid(7);
+    }
+    if (!childArg.isEmpty()) {
+        const QStringList p = childArg.split(u':');
+        return child(p[0], p[1].toInt(), p[2] == u"plain", p[3].toInt(), savePath);
     }
     registerAll();
     const int result = benchsupport::runBenchmarks(argc, argv);

@@ -1,5 +1,6 @@
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/pdf_layout.h"
+#include "core/platform/pdf_print_service.h"
 #include "pdf_text.h"
 
 #include <QBuffer>
@@ -31,6 +32,39 @@ QByteArray tableReport(int rows, bool repeatHeader = true)
                   {{{cell(QStringLiteral("Bill No")), cell(QStringLiteral("Party")), cell(QStringLiteral("Amount"))}}},
                   body, st));
     return doc.toPdf();
+}
+
+// The same text four times, at different fractions of a point, painted from the font cache's
+// glyphs or with QPainter::drawText; offBy: how far the shaped glyphs end from the measured advance.
+QByteArray textSheet(const QString &text, bool bold, bool fromGlyphs, double *offBy, bool *drawable)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF()));
+    FontCache fonts(fontFamily(), &writer);
+    const int font = fonts.indexOf(TextStyle().sized(11).bolded(bold));
+    const QRgb color = qRgb(0x0F, 0x17, 0x2A);
+    QPainter painter(&writer);
+    PaintContext pc{painter, fonts};
+    for (int i = 0; i < 4; ++i) {
+        const QPointF origin(30 + i * 0.37, 50 + i * 40.21);
+        if (fromGlyphs) {
+            pc.drawText(origin, font, color, text);
+        } else {
+            painter.setFont(fonts.at(font).font);
+            painter.setPen(QColor(color));
+            painter.drawText(origin, text);
+        }
+    }
+    pc.flush();
+    painter.end();
+    const double measured = fonts.advance(font, text);
+    const FontCache::Shaped &shaped = fonts.shaped(font, text);
+    *drawable = shaped.drawable;
+    *offBy = shaped.drawable ? shaped.advance - measured : 0;
+    return buffer.data();
 }
 
 } // namespace
@@ -67,6 +101,46 @@ private slots:
             fonts.advance(regular, QString::number(i));
         QVERIFY(check(QStringLiteral("₹0.00 W")));
         QVERIFY(check(QStringLiteral("Sub-total")));
+    }
+
+    // Text painted from the glyphs the font cache shaped once reads back and looks as
+    // QPainter::drawText sets it, and ends where the layout measured it.
+    void glyphsPaintAsDrawText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("readsBack");   // pdftotext gives the text itself
+        QTest::newRow("rupee") << QStringLiteral("₹1,234.50 less ₹0.75") << false << true;
+        QTest::newRow("ligature pairs") << QStringLiteral("office affluent baffle fjord") << false << true;
+        QTest::newRow("bold ligature pairs") << QStringLiteral("Waffle ffl fi ffi") << true << true;
+        QTest::newRow("blanks") << QStringLiteral("  Ph:\u2003\u2003two  blanks ") << false << false;
+        QTest::newRow("devanagari") << QStringLiteral("श्री गणेश किराना स्टोर्स") << false << false;
+        QTest::newRow("devanagari bold") << QStringLiteral("मोहन लाल") << true << false;
+        QTest::newRow("mixed scripts") << QStringLiteral("Rao ₹250 மோகன் & রহমান 12") << false << false;
+        QTest::newRow("tab") << QStringLiteral("Qty\t2") << false << false;
+        QTest::newRow("empty") << QString() << false << false;
+    }
+
+    void glyphsPaintAsDrawText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        QFETCH(bool, readsBack);
+        double offBy = 0;
+        bool drawable = false;
+        const QByteArray fromGlyphs = textSheet(text, bold, true, &offBy, &drawable);
+        const QByteArray fromDrawText = textSheet(text, bold, false, &offBy, &drawable);
+        const QString read = pdfText(fromGlyphs);
+        QCOMPARE(read, pdfText(fromDrawText));
+        if (readsBack)
+            QCOMPARE(read.count(text), 4);
+        // Only control characters are left to drawText.
+        QCOMPARE(drawable, !text.contains(u'\t'));
+        QVERIFY2(qAbs(offBy) < 1e-6, qPrintable(QString::number(offBy)));
+        const QImage a = rasterizePdfPage(fromGlyphs, 0, 200);
+        const QImage b = rasterizePdfPage(fromDrawText, 0, 200);
+        QVERIFY(!a.isNull() && a.size() == b.size());
+        QCOMPARE(a, b);
     }
 
     void tableRunsOverPagesWithRepeatedHeader()
@@ -233,6 +307,59 @@ private slots:
         QVERIFY2(subtotalLine.contains(QStringLiteral("₹ 174.94")) && subtotalLine.indexOf(QStringLiteral("₹")) > 14,
                  qPrintable(subtotalLine));
         QVERIFY(pdfTextSimplified(bytes).contains(QStringLiteral("Bill No B-17")));
+    }
+
+    // Column rules of consecutive rows are stroked as one line, yet a cell spanning two columns
+    // still leaves its row without the rule between them; and a striped row's fill still covers
+    // the half of the rule above it that lies in the row, as it did when each row stroked its own.
+    void tableRulesKeepTheirLook()
+    {
+        const auto render = [](const QColor &stripe) {
+            PdfDocument doc(PageFormat::a5().withMargins(20));
+            TableStyle st;
+            st.gridWidth = 2;
+            st.gridColor = Qt::black;
+            st.stripeFill = stripe;
+            const QList<Cell> plain{cell(QStringLiteral("a")), cell(QStringLiteral("b")), cell(QStringLiteral("c"))};
+            doc.add(table(QList<TableColumn>(3, TableColumn::fixed(100)), {},
+                          {{plain}, {{spanned(QStringLiteral("wide"), 2), cell(QStringLiteral("c"))}}, {plain}}, st));
+            return rasterizePdfPage(doc.toPdf(), 0, 144);   // 2 px a point
+        };
+        // The dark stretches down the pixel column at x points.
+        const auto darkRuns = [](const QImage &page, double x) {
+            QList<QPair<int, int>> runs;
+            const int px = int(std::lround(x * 2));
+            for (int y = 0; y < page.height(); ++y) {
+                if (qGray(page.pixel(px, y)) >= 100)
+                    continue;
+                if (!runs.isEmpty() && runs.last().second == y - 1)
+                    runs.last().second = y;
+                else
+                    runs.append({y, y});
+            }
+            return runs;
+        };
+        const QImage plain = render(QColor());
+        const auto outer = darkRuns(plain, 20);
+        QCOMPARE(outer.size(), 1);
+        QCOMPARE(darkRuns(plain, 20 + 200), outer);
+        QCOMPARE(darkRuns(plain, 20 + 300), outer);
+        // Between the first two columns: the first row, then from the second row's foot down.
+        const auto inner = darkRuns(plain, 20 + 100);
+        QCOMPARE(inner.size(), 2);
+        QCOMPARE(inner.first().first, outer.first().first);
+        QCOMPARE(inner.last().second, outer.first().second);
+        QVERIFY2(inner.last().first - inner.first().second > 20, qPrintable(QString::number(inner.last().first)));
+
+        // Across the rows, away from the column rules: four rules, the second half covered.
+        const auto across = darkRuns(render(QColor(0xE0, 0xE0, 0xE0)), 20 + 250);
+        const auto acrossPlain = darkRuns(plain, 20 + 250);
+        QCOMPARE(across.size(), 4);
+        QCOMPARE(acrossPlain.size(), 4);
+        const auto height = [](const QPair<int, int> &run) { return run.second - run.first + 1; };
+        QCOMPARE(height(across[0]), height(acrossPlain[0]));
+        QVERIFY2(height(across[1]) < height(acrossPlain[1]),
+                 qPrintable(QStringLiteral("%1 %2").arg(height(across[1])).arg(height(acrossPlain[1]))));
     }
 
     void boxTallerThanAPageContinues()

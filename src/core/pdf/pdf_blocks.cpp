@@ -1,7 +1,9 @@
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/pdf_fonts.h"
 
+#include <QGlyphRun>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -40,25 +42,145 @@ int FontCache::indexOf(const TextStyle &style)
     // text is copied out of the PDF, and measuring is quicker. Scripts that need shaping keep it.
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferQuality | QFont::PreferNoShaping));
     QFontMetricsF metrics(font, m_device);
-    m_entries.push_back({style.size, style.bold, font, metrics, metrics.ascent(), metrics.descent()});
+    const QFont deviceFont(font, m_device);
+    m_entries.push_back({style.size, style.bold, font, metrics, metrics.ascent(), metrics.descent(), deviceFont,
+                         QRawFont::fromFont(deviceFont)});
     return m_last = int(m_entries.size() - 1);
+}
+
+FontCache::Known &FontCache::known(int index, const QString &text)
+{
+    if (m_known.size() < m_entries.size())
+        m_known.resize(m_entries.size());
+    QHash<QString, Known> &texts = m_known[size_t(index)];
+    const auto it = texts.find(text);
+    if (it != texts.end())
+        return it.value();
+    if (texts.size() >= kMaxAdvances)
+        texts.clear();
+    return texts[text];
 }
 
 double FontCache::advance(int index, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    if (m_advances.size() < m_entries.size())
-        m_advances.resize(m_entries.size());
-    QHash<QString, double> &known = m_advances[size_t(index)];
-    const auto it = known.constFind(text);
-    if (it != known.constEnd())
-        return it.value();
-    if (known.size() >= kMaxAdvances)
-        known.clear();
-    const double width = m_entries[size_t(index)].metrics.horizontalAdvance(text);
-    known.insert(text, width);
-    return width;
+    Known &k = known(index, text);
+    if (k.advance < 0)
+        k.advance = m_entries[size_t(index)].metrics.horizontalAdvance(text);
+    return k.advance;
+}
+
+const FontCache::Shaped &FontCache::shaped(int index, const QString &text)
+{
+    static const Shaped nothing{{}, 0, true};
+    if (text.isEmpty())
+        return nothing;
+    Known &k = known(index, text);
+    if (!k.shaped)
+        k.shaped = shape(index, text);
+    return *k.shaped;
+}
+
+int FontCache::rawFontId(const QRawFont &font)
+{
+    for (size_t i = 0; i < m_rawFonts.size(); ++i) {
+        if (m_rawFonts[i] == font)
+            return int(i);
+    }
+    m_rawFonts.push_back(font);
+    return int(m_rawFonts.size() - 1);
+}
+
+namespace {
+
+// Control characters, line and paragraph separators, objects and right-to-left text: what one
+// line of QTextLayout might set otherwise than QPainter::drawText does.
+bool needsDrawText(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0x2028 || u == 0x2029 || u == 0xFFFC)
+            return true;
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirAN:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// Latin and common letters and signs, each a glyph of its own: text that the font's character
+// map sets glyph for character, as it is measured, without shaping.
+bool isPlainText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!c.isPrint() || c.isMark() || c.isSurrogate())
+            return false;
+        const QChar::Script script = c.script();
+        if (script != QChar::Script_Common && script != QChar::Script_Latin)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<const FontCache::Shaped> FontCache::shape(int index, const QString &text)
+{
+    auto out = std::make_shared<Shaped>();
+    if (needsDrawText(text))
+        return out;
+    const Entry &entry = m_entries[size_t(index)];
+    if (entry.primary.isValid() && isPlainText(text)) {
+        // The glyphs straight from the first face's character map, taken only where they end
+        // exactly where the text was measured (every letter found, no kerning, no shaping).
+        GlyphRun run{rawFontId(entry.primary), entry.primary.glyphIndexesForString(text), {}};
+        if (run.indexes.size() == text.size() && !run.indexes.contains(0u)) {
+            const QList<QPointF> advances = entry.primary.advancesForGlyphIndexes(run.indexes);
+            run.positions.reserve(advances.size());
+            double x = 0;
+            for (const QPointF &a : advances) {
+                run.positions.append(QPointF(x, 0));
+                x += a.x();
+            }
+            if (advances.size() == run.indexes.size() && std::abs(x - advance(index, text)) < 1e-6) {
+                out->runs.push_back(std::move(run));
+                out->advance = x;
+                out->drawable = true;
+                return out;
+            }
+        }
+    }
+    QTextLayout layout(text, entry.deviceFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid() || layout.lineCount() != 1 || line.textLength() != text.size())
+        return out;
+    const double baseline = line.ascent();
+    for (const QGlyphRun &run : line.glyphRuns()) {
+        GlyphRun g{rawFontId(run.rawFont()), run.glyphIndexes(), run.positions()};
+        if (g.indexes.size() != g.positions.size())
+            return out;
+        for (QPointF &p : g.positions)
+            p.ry() -= baseline;
+        out->runs.push_back(std::move(g));
+    }
+    out->advance = line.horizontalAdvance();
+    out->drawable = true;
+    return out;
 }
 
 void PaintContext::useFont(int index)
@@ -78,17 +200,85 @@ void PaintContext::useTextColor(QRgb color)
     }
 }
 
+void PaintContext::drawText(const QPointF &origin, int font, QRgb color, const QString &text)
+{
+    const FontCache::Shaped &shaped = fonts.shaped(font, text);
+    if (!shaped.drawable) {
+        useFont(font);
+        useTextColor(color);
+        painter.drawText(origin, text);
+        return;
+    }
+    for (const FontCache::GlyphRun &run : shaped.runs) {
+        GlyphBatch *batch = nullptr;
+        for (GlyphBatch &b : pending) {
+            if (b.rawFont == run.rawFont && b.color == color) {
+                batch = &b;
+                break;
+            }
+        }
+        if (!batch)
+            batch = &pending.emplace_back(GlyphBatch{run.rawFont, color, {}, {}});
+        batch->indexes.append(run.indexes);
+        for (const QPointF &p : run.positions)
+            batch->positions.append(p + origin);
+    }
+}
+
+void PaintContext::rule(const QLineF &line, const QPen &pen)
+{
+    if (!rules.empty() && pen != rulePen)
+        flushRules();
+    rulePen = pen;
+    if (line.x1() == line.x2() && line.y1() <= line.y2()) {
+        for (const size_t i : columnRules) {
+            QLineF &above = rules[i];
+            if (above.x1() == line.x1() && std::abs(above.y2() - line.y1()) < 1e-6) {
+                above.setP2(QPointF(above.x2(), std::max(above.y2(), line.y2())));
+                return;
+            }
+        }
+        columnRules.push_back(rules.size());
+    }
+    rules.push_back(line);
+}
+
+void PaintContext::flushRules()
+{
+    if (rules.empty())
+        return;
+    painter.setPen(rulePen);
+    penIsText = false;
+    painter.drawLines(rules.data(), int(rules.size()));
+    rules.clear();
+    columnRules.clear();
+}
+
+void PaintContext::flush()
+{
+    flushRules();
+    for (GlyphBatch &b : pending) {
+        useTextColor(b.color);
+        QGlyphRun run;
+        run.setRawFont(fonts.rawFont(b.rawFont));
+        run.setGlyphIndexes(b.indexes);
+        run.setPositions(b.positions);
+        painter.drawGlyphRun(QPointF(), run);
+    }
+    pending.clear();
+}
+
 void PaintContext::fillRect(const QRectF &r, const QColor &c)
 {
-    if (c.isValid() && c.alpha() > 0 && r.width() > 0 && r.height() > 0)
+    if (c.isValid() && c.alpha() > 0 && r.width() > 0 && r.height() > 0) {
+        flushRules();
         painter.fillRect(r, c);
+    }
 }
 
 void PaintContext::line(double x1, double y1, double x2, double y2, double width, const QColor &color)
 {
-    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::SquareCap));
-    penIsText = false;
-    painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    rule(QLineF(x1, y1, x2, y2), QPen(color, width, Qt::SolidLine, Qt::SquareCap));
 }
 
 double Node::naturalWidth(LayoutContext &) const { return 0; }
@@ -316,6 +506,10 @@ double naturalTextWidth(LayoutContext &ctx, const QList<Span> &spans)
     double current = 0;
     for (const Span &span : spans) {
         const int font = ctx.fonts.indexOf(span.style);
+        if (!span.text.contains(u'\n')) {
+            current += ctx.fonts.advance(font, span.text);
+            continue;
+        }
         const QStringList parts = span.text.split(u'\n');
         for (qsizetype i = 0; i < parts.size(); ++i) {
             if (i > 0) {
@@ -333,11 +527,8 @@ void TextLayout::paint(PaintContext &ctx, double x, double y) const
 {
     for (const TextLine &line : lines) {
         const double baseline = y + line.top + line.ascent;
-        for (const TextRun &r : line.runs) {
-            ctx.useFont(r.font);
-            ctx.useTextColor(r.color);
-            ctx.painter.drawText(QPointF(x + r.x, baseline), r.text);
-        }
+        for (const TextRun &r : line.runs)
+            ctx.drawText(QPointF(x + r.x, baseline), r.font, r.color, r.text);
     }
 }
 
@@ -411,11 +602,8 @@ public:
             s.paint = [laid, i](PaintContext &pc, double x, double y) {
                 const TextLine &l = laid->lines[i];
                 const double baseline = y + l.ascent;
-                for (const TextRun &r : l.runs) {
-                    pc.useFont(r.font);
-                    pc.useTextColor(r.color);
-                    pc.painter.drawText(QPointF(x + r.x, baseline), r.text);
-                }
+                for (const TextRun &r : l.runs)
+                    pc.drawText(QPointF(x + r.x, baseline), r.font, r.color, r.text);
             };
             out.push_back(std::move(s));
         }
@@ -608,6 +796,7 @@ public:
             auto content = std::make_shared<Slice>(joinSlices(std::move(inner)));
             s.paint = [content, st, bw, bordered, width, height](PaintContext &pc, double x, double y) {
                 if (st.fill.isValid() || bordered) {
+                    pc.beforeFill();
                     const QRectF r(x + bw / 2, y + bw / 2, width - bw, height - bw);
                     pc.painter.setPen(bordered ? QPen(st.borderColor, bw) : QPen(Qt::NoPen));
                     pc.painter.setBrush(st.fill.isValid() ? QBrush(st.fill) : QBrush(Qt::NoBrush));
@@ -751,6 +940,7 @@ struct TableGeometry
     std::vector<double> edges;   // x of every column boundary, 0 .. width
     TableStyle style;
     double width = 0;
+    QPen gridPen;
 };
 
 void paintRow(PaintContext &pc, const TableGeometry &g, const RowLayout &row, double x, double y, bool drawTop)
@@ -776,30 +966,17 @@ void paintRow(PaintContext &pc, const TableGeometry &g, const RowLayout &row, do
     }
     if (st.gridWidth <= 0 || !st.gridColor.isValid())
         return;
-    QLineF lines[64];
-    std::vector<QLineF> many;
-    int count = 0;
-    auto add = [&](double x1, double y1, double x2, double y2) {
-        if (count < 64)
-            lines[count++] = QLineF(x1, y1, x2, y2);
-        else
-            many.emplace_back(x1, y1, x2, y2);
-    };
+    const QPen &pen = g.gridPen;
     if (st.horizontalLines) {
         if (drawTop)
-            add(x, y, x + g.width, y);
-        add(x, y + row.height, x + g.width, y + row.height);
+            pc.rule(QLineF(x, y, x + g.width, y), pen);
+        pc.rule(QLineF(x, y + row.height, x + g.width, y + row.height), pen);
     }
     if (st.verticalLines) {
-        add(x, y, x, y + row.height);
+        pc.rule(QLineF(x, y, x, y + row.height), pen);
         for (const CellLayout &c : row.cells)
-            add(x + c.x + c.width, y, x + c.x + c.width, y + row.height);
+            pc.rule(QLineF(x + c.x + c.width, y, x + c.x + c.width, y + row.height), pen);
     }
-    pc.painter.setPen(QPen(st.gridColor, st.gridWidth, Qt::SolidLine, Qt::SquareCap));
-    pc.penIsText = false;
-    pc.painter.drawLines(lines, count);
-    if (!many.empty())
-        pc.painter.drawLines(many.data(), int(many.size()));
 }
 
 class TableNode : public Node
@@ -829,6 +1006,7 @@ public:
         auto geo = std::make_shared<TableGeometry>();
         geo->style = m_style;
         geo->width = width;
+        geo->gridPen = QPen(m_style.gridColor, m_style.gridWidth, Qt::SolidLine, Qt::SquareCap);
         double fixedSum = 0;
         double flexTotal = 0;
         for (const TableColumn &c : m_columns) {

@@ -308,6 +308,7 @@ void PdfDocument::write(QIODevice *out)
             pc.firstOnPage = true;
             paintSlices(pc, footer, f.margins.left, pageHeight - f.margins.bottom - totalHeight(footer));
         }
+        pc.flush();   // the rules and text held back until the page is done
         step.pagesPainted = i + 1;
         if (watch)
             watch->step(step);

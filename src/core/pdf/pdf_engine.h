@@ -10,9 +10,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QPainter>
-#include <functional>
 #include <QHash>
+#include <QPainter>
+#include <QRawFont>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QPaintDevice;
@@ -34,6 +36,23 @@ public:
         QFontMetricsF metrics;
         double ascent;
         double descent;
+        QFont deviceFont;   // font as resolved for the output device, for shaping
+        QRawFont primary;   // its first face, for text that needs no shaping nor fallback
+    };
+
+    // A text shaped into glyphs: one run a face (the Indian scripts come from fallback faces),
+    // positions from the start of the text on its baseline.
+    struct GlyphRun
+    {
+        int rawFont;   // rawFont(id)
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    struct Shaped
+    {
+        std::vector<GlyphRun> runs;
+        double advance = 0;       // as the shaping placed the glyphs
+        bool drawable = false;    // false: a text only QPainter::drawText sets right
     };
 
     int indexOf(const TextStyle &style);
@@ -44,13 +63,28 @@ public:
     // bounded: it starts afresh once it holds kMaxAdvances texts.
     double advance(int index, const QString &text);
     static constexpr qsizetype kMaxAdvances = 8192;
+    // The glyphs of text in the font at index, shaped once and remembered beside its advance:
+    // painting them is then a copy, where QPainter::drawText would itemize and shape the text
+    // again on every draw. Valid until the next call.
+    const Shaped &shaped(int index, const QString &text);
+    const QRawFont &rawFont(int id) const { return m_rawFonts[size_t(id)]; }
 
 private:
+    struct Known
+    {
+        double advance = -1;   // not measured yet
+        std::shared_ptr<const Shaped> shaped;
+    };
+    Known &known(int index, const QString &text);
+    std::shared_ptr<const Shaped> shape(int index, const QString &text);
+    int rawFontId(const QRawFont &font);
+
     QString m_family;
     QStringList m_families;
     QPaintDevice *m_device;
     std::vector<Entry> m_entries;
-    std::vector<QHash<QString, double>> m_advances;   // one a font, beside m_entries
+    std::vector<QHash<QString, Known>> m_known;   // one a font, beside m_entries
+    std::vector<QRawFont> m_rawFonts;
     int m_last = -1;
 };
 
@@ -71,8 +105,36 @@ struct PaintContext
 
     void useFont(int index);
     void useTextColor(QRgb color);
+    // Fills and shapes of their own first paint the rules held so far, which they may cover.
     void fillRect(const QRectF &r, const QColor &c);
+    void beforeFill() { flushRules(); }
     void line(double x1, double y1, double x2, double y2, double width, const QColor &color);
+    // A rule in pen. Rules of one pen are held until a fill or the end of the page and then
+    // stroked as one path, a vertical rule joined to the one it continues (the column rules of
+    // consecutive table rows become one line a column): the same look in far less content.
+    void rule(const QLineF &line, const QPen &pen);
+    // Text on the baseline at origin. It is held with the other text of its face and colour and
+    // painted by flush(), at the latest when the page ends: one text object a face and colour
+    // instead of one a cell keeps the page's content (and the time spent compressing it) small.
+    // Text is drawn over the fills and rules of the page, which never cover text.
+    void drawText(const QPointF &origin, int font, QRgb color, const QString &text);
+    // Paints what is held: the rules, then the text.
+    void flush();
+
+    struct GlyphBatch
+    {
+        int rawFont;
+        QRgb color;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    std::vector<GlyphBatch> pending;
+    QPen rulePen;
+    std::vector<QLineF> rules;
+    std::vector<size_t> columnRules;   // indexes of the vertical rules in rules
+
+private:
+    void flushRules();
 };
 
 struct Slice
