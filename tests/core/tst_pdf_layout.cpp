@@ -143,6 +143,31 @@ private slots:
         QCOMPARE(a, b);
     }
 
+    // Text is painted in the order it was drawn, whatever its colour: a viewer copies a label
+    // with its value, line by line, and never all the labels of a page first.
+    void textKeepsItsDrawingOrder()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        FontCache fonts(fontFamily(), &writer);
+        const int font = fonts.indexOf(TextStyle().sized(9));
+        const QRgb label = qRgb(0x64, 0x74, 0x8B);
+        const QRgb value = qRgb(0x0F, 0x17, 0x2A);
+        QPainter painter(&writer);
+        PaintContext pc{painter, fonts};
+        const QStringList lines[] = {{"Bill No:", "S-1004", "Date:", "05 Apr, 25"}, {"Ph:", "9845010004", "GSTIN:", "29AAACR5055K1Z5"}};
+        for (int l = 0; l < 2; ++l) {
+            for (int i = 0; i < lines[l].size(); ++i)
+                pc.drawText(QPointF(30 + i * 90, 50 + l * 20), font, i % 2 ? value : label, lines[l][i]);
+        }
+        pc.flush();
+        painter.end();
+        QCOMPARE(pdfTextInDrawingOrder(buffer.data()),
+                 QStringLiteral("Bill No: S-1004 Date: 05 Apr, 25 Ph: 9845010004 GSTIN: 29AAACR5055K1Z5"));
+    }
+
     void tableRunsOverPagesWithRepeatedHeader()
     {
         const QByteArray bytes = tableReport(300);

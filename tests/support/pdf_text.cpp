@@ -6,14 +6,15 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
-QString pdfText(const QByteArray &pdf, int firstPage, int lastPage)
+namespace {
+QString extract(const QByteArray &pdf, const QString &mode, int firstPage, int lastPage)
 {
     QTemporaryFile file;
     if (!file.open())
         return {};
     file.write(pdf);
     file.flush();
-    QStringList args{QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    QStringList args{mode, QStringLiteral("-enc"), QStringLiteral("UTF-8")};
     if (firstPage > 0)
         args << QStringLiteral("-f") << QString::number(firstPage);
     if (lastPage > 0)
@@ -24,6 +25,17 @@ QString pdfText(const QByteArray &pdf, int firstPage, int lastPage)
     if (!p.waitForFinished(20000) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+QString pdfText(const QByteArray &pdf, int firstPage, int lastPage)
+{
+    return extract(pdf, QStringLiteral("-layout"), firstPage, lastPage);
+}
+
+QString pdfTextInDrawingOrder(const QByteArray &pdf)
+{
+    return extract(pdf, QStringLiteral("-raw"), 0, 0).simplified();
 }
 
 QString pdfTextSimplified(const QByteArray &pdf, int firstPage, int lastPage)

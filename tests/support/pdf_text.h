@@ -9,5 +9,8 @@
 QString pdfText(const QByteArray &pdf, int firstPage = 0, int lastPage = 0);
 // The same with every run of white space folded into one blank, for comparing label/value rows.
 QString pdfTextSimplified(const QByteArray &pdf, int firstPage = 0, int lastPage = 0);
+// The text in the order it was drawn (`pdftotext -raw`), as a viewer copies it or reads it aloud,
+// with every run of white space folded into one blank.
+QString pdfTextInDrawingOrder(const QByteArray &pdf);
 int pdfPageCount(const QByteArray &pdf);
 QSizeF pdfPageSize(const QByteArray &pdf, int pageIndex = 0);   // in points

@@ -210,13 +210,11 @@ void PaintContext::drawText(const QPointF &origin, int font, QRgb color, const Q
         return;
     }
     for (const FontCache::GlyphRun &run : shaped.runs) {
+        // Only with the text just before it, so that the page's text stays in the order it is
+        // read: a viewer copies and reads aloud in the order the text was drawn.
         GlyphBatch *batch = nullptr;
-        for (GlyphBatch &b : pending) {
-            if (b.rawFont == run.rawFont && b.color == color) {
-                batch = &b;
-                break;
-            }
-        }
+        if (!pending.empty() && pending.back().rawFont == run.rawFont && pending.back().color == color)
+            batch = &pending.back();
         if (!batch)
             batch = &pending.emplace_back(GlyphBatch{run.rawFont, color, {}, {}});
         batch->indexes.append(run.indexes);

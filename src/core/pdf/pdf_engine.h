@@ -60,9 +60,11 @@ public:
     // The advance of text in the font at index, as its metrics give it. Remembered: a document
     // lays out every text twice (counting its pages, then painting them) and repeats most texts
     // (headings, labels, units, figures), and measuring shapes the text each time. The memory is
-    // bounded: it starts afresh once it holds kMaxAdvances texts.
+    // bounded: it starts afresh once it holds kMaxAdvances texts (about a page's worth: the texts
+    // that repeat come back within a page, and a larger memory of a year's unique figures cost
+    // more time and memory than it saved).
     double advance(int index, const QString &text);
-    static constexpr qsizetype kMaxAdvances = 8192;
+    static constexpr qsizetype kMaxAdvances = 512;
     // The glyphs of text in the font at index, shaped once and remembered beside its advance:
     // painting them is then a copy, where QPainter::drawText would itemize and shape the text
     // again on every draw. Valid until the next call.
@@ -113,10 +115,12 @@ struct PaintContext
     // stroked as one path, a vertical rule joined to the one it continues (the column rules of
     // consecutive table rows become one line a column): the same look in far less content.
     void rule(const QLineF &line, const QPen &pen);
-    // Text on the baseline at origin. It is held with the other text of its face and colour and
-    // painted by flush(), at the latest when the page ends: one text object a face and colour
-    // instead of one a cell keeps the page's content (and the time spent compressing it) small.
-    // Text is drawn over the fills and rules of the page, which never cover text.
+    // Text on the baseline at origin. It is held, joined to the text just before it when that
+    // has the same face and colour (a row of cells in one style becomes one text object), and
+    // painted by flush(), at the latest when the page ends: fewer text objects keep the page's
+    // content (and the time spent compressing it) small, and the page's text stays in the order
+    // it was drawn, the order a viewer copies it in. Text is drawn over the fills and rules of
+    // the page, which never cover text.
     void drawText(const QPointF &origin, int font, QRgb color, const QString &text);
     // Paints what is held: the rules, then the text.
     void flush();
