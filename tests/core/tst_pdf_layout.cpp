@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <QtTest>
+#include <optional>
 
 using namespace pdf;
 
@@ -34,19 +35,31 @@ QByteArray tableReport(int rows, bool repeatHeader = true)
     return doc.toPdf();
 }
 
+// A page written to memory at one unit a point, with a document's fonts measured on it.
+struct Sheet
+{
+    QBuffer buffer;
+    QPdfWriter writer{&buffer};
+    std::optional<FontCache> fonts;
+
+    Sheet()
+    {
+        buffer.open(QIODevice::WriteOnly);
+        writer.setResolution(72);
+        fonts.emplace(fontFamily(), &writer);
+    }
+};
+
 // The same text four times, at different fractions of a point, painted from the font cache's
 // glyphs or with QPainter::drawText; offBy: how far the shaped glyphs end from the measured advance.
 QByteArray textSheet(const QString &text, bool bold, bool fromGlyphs, double *offBy, bool *drawable)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF()));
-    FontCache fonts(fontFamily(), &writer);
+    Sheet sheet;
+    sheet.writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF()));
+    FontCache &fonts = *sheet.fonts;
     const int font = fonts.indexOf(TextStyle().sized(11).bolded(bold));
     const QRgb color = qRgb(0x0F, 0x17, 0x2A);
-    QPainter painter(&writer);
+    QPainter painter(&sheet.writer);
     PaintContext pc{painter, fonts};
     for (int i = 0; i < 4; ++i) {
         const QPointF origin(30 + i * 0.37, 50 + i * 40.21);
@@ -64,7 +77,7 @@ QByteArray textSheet(const QString &text, bool bold, bool fromGlyphs, double *of
     const FontCache::Shaped &shaped = fonts.shaped(font, text);
     *drawable = shaped.drawable;
     *offBy = shaped.drawable ? shaped.advance - measured : 0;
-    return buffer.data();
+    return sheet.buffer.data();
 }
 
 } // namespace
@@ -78,11 +91,8 @@ private slots:
     // afresh: a text measured in one font never takes the width it has in another.
     void rememberedAdvancesMatchTheirFont()
     {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        FontCache fonts(fontFamily(), &writer);
+        Sheet sheet;
+        FontCache &fonts = *sheet.fonts;
         const int regular = fonts.indexOf(TextStyle().sized(7));
         const int bold = fonts.indexOf(TextStyle().sized(12).bolded());
         QVERIFY(regular != bold);
@@ -147,15 +157,12 @@ private slots:
     // with its value, line by line, and never all the labels of a page first.
     void textKeepsItsDrawingOrder()
     {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        FontCache fonts(fontFamily(), &writer);
+        Sheet sheet;
+        FontCache &fonts = *sheet.fonts;
         const int font = fonts.indexOf(TextStyle().sized(9));
         const QRgb label = qRgb(0x64, 0x74, 0x8B);
         const QRgb value = qRgb(0x0F, 0x17, 0x2A);
-        QPainter painter(&writer);
+        QPainter painter(&sheet.writer);
         PaintContext pc{painter, fonts};
         const QStringList lines[] = {{"Bill No:", "S-1004", "Date:", "05 Apr, 25"}, {"Ph:", "9845010004", "GSTIN:", "29AAACR5055K1Z5"}};
         for (int l = 0; l < 2; ++l) {
@@ -164,7 +171,7 @@ private slots:
         }
         pc.flush();
         painter.end();
-        QCOMPARE(pdfTextInDrawingOrder(buffer.data()),
+        QCOMPARE(pdfTextInDrawingOrder(sheet.buffer.data()),
                  QStringLiteral("Bill No: S-1004 Date: 05 Apr, 25 Ph: 9845010004 GSTIN: 29AAACR5055K1Z5"));
     }
 
