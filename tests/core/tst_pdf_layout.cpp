@@ -164,7 +164,9 @@ private slots:
         const QRgb value = qRgb(0x0F, 0x17, 0x2A);
         QPainter painter(&sheet.writer);
         PaintContext pc{painter, fonts};
-        const QStringList lines[] = {{"Bill No:", "S-1004", "Date:", "05 Apr, 25"}, {"Ph:", "9845010004", "GSTIN:", "29AAACR5055K1Z5"}};
+        // A text with a tab is set by QPainter::drawText, after the text held before it.
+        const QStringList lines[] = {{"Bill No:", "S-1004", "Date:", "05 Apr, 25"},
+                                     {"Ph:", "9845010004", "Qty:", "2\tPCS", "GSTIN:", "29AAACR5055K1Z5"}};
         for (int l = 0; l < 2; ++l) {
             for (int i = 0; i < lines[l].size(); ++i)
                 pc.drawText(QPointF(30 + i * 90, 50 + l * 20), font, i % 2 ? value : label, lines[l][i]);
@@ -172,7 +174,7 @@ private slots:
         pc.flush();
         painter.end();
         QCOMPARE(pdfTextInDrawingOrder(sheet.buffer.data()),
-                 QStringLiteral("Bill No: S-1004 Date: 05 Apr, 25 Ph: 9845010004 GSTIN: 29AAACR5055K1Z5"));
+                 QStringLiteral("Bill No: S-1004 Date: 05 Apr, 25 Ph: 9845010004 Qty: 2 PCS GSTIN: 29AAACR5055K1Z5"));
     }
 
     void tableRunsOverPagesWithRepeatedHeader()

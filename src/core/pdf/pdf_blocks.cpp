@@ -204,6 +204,7 @@ void PaintContext::drawText(const QPointF &origin, int font, QRgb color, const Q
 {
     const FontCache::Shaped &shaped = fonts.shaped(font, text);
     if (!shaped.drawable) {
+        flush();   // the text held so far goes first, so the page's text keeps its order
         useFont(font);
         useTextColor(color);
         painter.drawText(origin, text);
@@ -212,14 +213,12 @@ void PaintContext::drawText(const QPointF &origin, int font, QRgb color, const Q
     for (const FontCache::GlyphRun &run : shaped.runs) {
         // Only with the text just before it, so that the page's text stays in the order it is
         // read: a viewer copies and reads aloud in the order the text was drawn.
-        GlyphBatch *batch = nullptr;
-        if (!pending.empty() && pending.back().rawFont == run.rawFont && pending.back().color == color)
-            batch = &pending.back();
-        if (!batch)
-            batch = &pending.emplace_back(GlyphBatch{run.rawFont, color, {}, {}});
-        batch->indexes.append(run.indexes);
+        if (pending.empty() || pending.back().rawFont != run.rawFont || pending.back().color != color)
+            pending.push_back(GlyphBatch{run.rawFont, color, {}, {}});
+        GlyphBatch &batch = pending.back();
+        batch.indexes.append(run.indexes);
         for (const QPointF &p : run.positions)
-            batch->positions.append(p + origin);
+            batch.positions.append(p + origin);
     }
 }
 
