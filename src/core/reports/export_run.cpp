@@ -30,9 +30,9 @@ QFuture<void> g_lastBuild;
 // A document build frees the buffers of every page it writes (the page's content, its
 // compression) before the next page takes them again. glibc hands the free top of a thread's heap
 // back to the system whenever it passes 128 KB, so each page would fault its buffers in afresh:
-// half as much time again on a year's export. The process keeps up to 64 MB of freed memory for reuse
-// instead, and takes blocks under 32 MB from its heaps (setting the first fixes the second, which
-// glibc otherwise adjusts itself). Once, before the first build.
+// half as much time again on a year's export. The process keeps up to 64 MB of freed memory for
+// reuse instead, and takes blocks under 32 MB from its heaps (setting the first fixes the second,
+// which glibc otherwise adjusts itself). Once, before the first build.
 void keepFreedMemory()
 {
 #ifdef __GLIBC__
@@ -183,9 +183,8 @@ QCoro::Task<QByteArray> ExportRun::offThread(std::function<QByteArray()> make)
         std::rethrow_exception(outcome->error);
     }
     if (spool) {
-        const bool written = spool->size() > 0;
         spool->close();
-        if (written && outcome->bytes.isEmpty())
+        if (spool->size() > 0 && outcome->bytes.isEmpty())
             run->setDocument(FileContent::onDisk(std::move(spool)));
         spool.reset();   // unused: a build that returned its bytes
     }

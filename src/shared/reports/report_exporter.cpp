@@ -133,10 +133,10 @@ QCoro::Task<std::optional<FileContent>> runBuild(Context c, ReportExporter::Buil
 {
     setBusy(c, true);
     Running running(c);
-    std::optional<FileContent> bytes;
+    std::optional<FileContent> document;
     std::exception_ptr error;
     try {
-        bytes = co_await buildIn(running, std::move(build), false);
+        document = co_await buildIn(running, std::move(build), false);
     } catch (const ExportCancelled &) {
     } catch (...) {
         error = std::current_exception();
@@ -144,9 +144,9 @@ QCoro::Task<std::optional<FileContent>> runBuild(Context c, ReportExporter::Buil
     setBusy(c, false);
     if (error)
         showFailure(c, error);
-    else if (bytes)
+    else if (document)
         showCut(c, running.run());
-    co_return bytes;
+    co_return document;
 }
 
 } // namespace
