@@ -22,13 +22,12 @@
 #include "features/profit_loss/profit_loss_export.h"
 #include "features/sale_report/sale_report_documents.h"
 #include "features/stock/stock_summary_export.h"
+#include "sync_wait.h"
 #include "pdf_text.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QCoroTask>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPdfDocument>
 #include <QProcess>
@@ -248,31 +247,6 @@ double cpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// The window's thread waits in its event loop, as the app's does, rather than polling (as the
-// tests' syncWait does), whose own CPU time would count against the export's.
-QByteArray awaitInEventLoop(QCoro::Task<QByteArray> task)
-{
-    QEventLoop loop;
-    QByteArray result;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto started = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return result;
-}
-
 // In a process of its own: one export of n rows, as the app makes it ("kit") or the baseline
 // ("plain", over the given number of pages). Prints "time_ms peak_MB rows_MB stall_ms pages".
 int child(const QString &name, int n, bool plain, int pages, const QString &savePath)
@@ -306,7 +280,7 @@ int child(const QString &name, int n, bool plain, int pages, const QString &save
         timer.start(1);
         auto run = std::make_shared<ExportRun>();
         ExportRun::Scope scope(run);
-        bytes = awaitInEventLoop(ExportRun::offThread(j.make));
+        bytes = syncWait(ExportRun::offThread(j.make), 3600 * 1000);
         stallMs = std::max(stallMs, double(tick.nsecsElapsed()) / 1e6);
         // A PDF is written to a temporary file, as the app hands it to the save dialog or the
         // printer; it is read back only to be checked, once the figures are taken.

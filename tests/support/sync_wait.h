@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDeadlineTimer>
-#include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -11,15 +12,18 @@
 #include <variant>
 
 namespace syncwait_detail {
+// Sleeps in the event loop until events come, rather than polling: a waiting test (or bench)
+// takes no CPU time from the threads it waits for. A timer wakes it now and then to see the
+// deadline.
 inline void pumpUntil(const bool &done, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.start(std::min(timeoutMs, 100));
     while (!done) {
         if (deadline.hasExpired())
             throw std::runtime_error("syncWait: time-out");
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!done)
-            QThread::usleep(200);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 } // namespace syncwait_detail
