@@ -5,6 +5,7 @@
 #include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/error_view.h"
+#include "number_rows.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -17,19 +18,6 @@
 #include <functional>
 
 namespace {
-
-class FiftyPixelRows : public ReportRowDelegate<int>
-{
-public:
-    using ReportRowDelegate::ReportRowDelegate;
-
-protected:
-    int rowHeight(const int &, int) const override { return 50; }
-    void paintRow(QPainter *p, const QRect &rect, const int &row, const ReportRowState &) const override
-    {
-        p->drawText(rect, QString::number(row));
-    }
-};
 
 // A report screen of 40 rows under a 200-pixel header with a button in it, and a tab bar.
 struct Screen
@@ -50,7 +38,7 @@ struct Screen
         tabs->addTab(QStringLiteral("One"));
         tabs->addTab(QStringLiteral("Two"));
         scaffold.setTabBar(tabs);
-        list->setRowModel(&model, new FiftyPixelRows(list));
+        list->setRowModel(&model, new NumberRows(list));
         scaffold.setList(list);
         scaffold.setEmptyView(empty);
         QList<int> rows;

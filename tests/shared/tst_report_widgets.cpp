@@ -11,6 +11,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/snack_bar.h"
+#include "number_rows.h"
 #include "sync_wait.h"
 
 #include <QAbstractItemModelTester>
@@ -27,18 +28,13 @@
 
 namespace {
 
-// Rows of 50 pixels with a 30 x 20 button drawn at their right end.
-class NumberRows : public ReportRowDelegate<int>
+// Number rows with a 30 x 20 button drawn at their right end.
+class ButtonRows : public NumberRows
 {
 public:
-    using ReportRowDelegate::ReportRowDelegate;
+    using NumberRows::NumberRows;
 
 protected:
-    int rowHeight(const int &, int) const override { return 50; }
-    void paintRow(QPainter *p, const QRect &rect, const int &row, const ReportRowState &) const override
-    {
-        p->drawText(rect, QString::number(row));
-    }
     QList<ReportRowPart> rowParts(const int &, const QRect &rect) const override
     {
         return {{QStringLiteral("button"), QRect(rect.right() - 40, rect.top() + 10, 30, 20)}};
@@ -86,7 +82,7 @@ struct List
 {
     ReportListModel<int> model{[](const int &n) { return QStringLiteral("Row %1").arg(n); }};
     ReportListView view;
-    NumberRows *delegate = new NumberRows(&view);
+    ButtonRows *delegate = new ButtonRows(&view);
 
     List()
     {
