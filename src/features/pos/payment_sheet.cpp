@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <cmath>
@@ -413,6 +415,25 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     }
     refreshPrinter();
     rebuild();
+}
+
+void PaymentSheet::startKeyboard(bool preferSave)
+{
+    QScrollArea *scroll = nullptr;
+    for (QWidget *p = parentWidget(); p && !scroll; p = p->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(p);
+    if (layout())
+        layout()->activate();
+    const int shown = scroll ? scroll->viewport()->height() : height();
+    const bool saveInView = m_save->geometry().bottom() < shown;
+    if (preferSave && saveInView) {
+        m_save->setFocus(Qt::OtherFocusReason);
+    } else {
+        m_cash->setFocus(Qt::OtherFocusReason);
+        m_cash->selectAll();
+    }
+    if (scroll)
+        scroll->verticalScrollBar()->setValue(0);
 }
 
 QString PaymentSheet::flatDiscountText(double amount)

@@ -592,10 +592,7 @@ void PosScreen::showPaymentSheet()
     m_sheet = new BottomSheet(this, sheet);
     m_sheet->setMaxWidth(560);
     m_sheet->present();
-    if (!sheet->cashField()->text().isEmpty() || !m_state->isCashByName())
-        sheet->saveButton()->setFocus();
-    else
-        sheet->cashField()->setFocus();
+    sheet->startKeyboard(!sheet->cashField()->text().isEmpty() || !m_state->isCashByName());
 }
 
 QCoro::Task<std::optional<QString>> PosScreen::askEditReason()
