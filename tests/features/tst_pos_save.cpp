@@ -751,18 +751,29 @@ private slots:
         QCOMPARE(f.backs, 0);
     }
 
-    // Without a preview the focus goes straight to the search; Ctrl+Enter saves as F12 does.
+    // Without a preview the focus goes straight to the search, however the save was pressed
+    // (Ctrl+Enter saves as F12 does).
+    void afterASaveTheSearchHasTheFocus_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("save button") << false;
+        QTest::newRow("Ctrl+Enter") << true;
+    }
     void afterASaveTheSearchHasTheFocus()
     {
+        QFETCH(bool, byKeys);
         PosFixture f;
         f.server.onJson("GET", printerPath, Json{{"autoPrint", "off"}});
         PaymentSheet *sheet = milkInCart(f);
         PosFixture::keysAtFocus(QStringLiteral("60"));
-        PosFixture::keyAtFocus(Qt::Key_Return, Qt::ControlModifier);
+        if (byKeys)
+            PosFixture::keyAtFocus(Qt::Key_Return, Qt::ControlModifier);
+        else
+            PosFixture::click(sheet->saveButton());
         QVERIFY(f.server.waitForRequests(salesPath));
         QTRY_VERIFY(f.products()->searchField()->hasFocus());
         QVERIFY(!preview(f));
-        QVERIFY(!sheet || !sheet->isVisible());
+        QTRY_VERIFY(!f.screen->paymentSheet());
     }
 
     // At 768 pixels the sheet scrolls; it opens at its top (title, discount), not scrolled down
@@ -776,8 +787,7 @@ private slots:
         f.search();
         f.tapProduct(11);
         f.tapProduct(12);
-        PosFixture::keyAtFocus(Qt::Key_F12);
-        PaymentSheet *sheet = f.screen->paymentSheet();
+        PaymentSheet *sheet = f.openPayment();
         QVERIFY(sheet);
         auto *scroll = qobject_cast<QScrollArea *>(sheet->parentWidget()->parentWidget());
         QVERIFY(scroll);
