@@ -388,8 +388,8 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     // The save from the keyboard wherever the focus is in the sheet: F12, the key that opened
     // it, and Ctrl+Enter.
-    for (const QKeySequence &keys : {QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                     QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto *shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] {
