@@ -673,7 +673,8 @@ private slots:
 
     // A scanner types wherever the focus is. After a row was added from the list with Enter, the
     // next scans still search (the list's type-ahead does not eat them) and their Enter adds
-    // nothing: it does not add the highlighted row once more.
+    // nothing: it does not add the highlighted row once more. A cart line's button is no
+    // different.
     void scansAfterAddingFromTheListSearch()
     {
         PosFixture f;
@@ -700,6 +701,13 @@ private slots:
                  QStringLiteral("companyId=3&branchId=2&term=8901013&priceListId=1"));
         QVERIFY(f.products()->searchField()->hasFocus());
         QCOMPARE(cardNames(f.cart()), QStringList{"Milk 1L|60.00|1"});
+        // From a cart line's button too, the scan replaces the last code.
+        f.cart()->cardAt(0)->plusButton()->setFocus();
+        PosFixture::scan(QStringLiteral("8901014"));
+        QVERIFY(f.server.waitForRequests(productsPath, 3));
+        QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term=8901014&priceListId=1"));
+        QCOMPARE(cardNames(f.cart()), QStringList{"Milk 1L|60.00|1"});
+        QTRY_VERIFY(!s->state()->searching());
         // + and − in the list still step the highlighted row.
         PosFixture::keyAtFocus(Qt::Key_Down);
         PosFixture::keyAtFocus(Qt::Key_Plus);
