@@ -763,7 +763,7 @@ private slots:
     {
         QFETCH(bool, byKeys);
         PosFixture f;
-        f.server.onJson("GET", printerPath, Json{{"autoPrint", "off"}});
+        f.server.onJson("GET", printerPath, Json{{"printMode", "pdf"}, {"autoPrint", "off"}});
         PaymentSheet *sheet = milkInCart(f);
         PosFixture::keysAtFocus(QStringLiteral("60"));
         if (byKeys)
@@ -771,9 +771,13 @@ private slots:
         else
             PosFixture::click(sheet->saveButton());
         QVERIFY(f.server.waitForRequests(salesPath));
-        QTRY_VERIFY(f.products()->searchField()->hasFocus());
-        QVERIFY(!preview(f));
         QTRY_VERIFY(!f.screen->paymentSheet());
+        QTRY_VERIFY(f.products()->searchField()->hasFocus());
+        // The printer settings were read (nothing to print, no preview) and the focus stayed.
+        QTRY_COMPARE(f.server.countTo(printerPath, "GET"), 2);
+        QVERIFY(waitForClientIdle());
+        QVERIFY(f.products()->searchField()->hasFocus());
+        QVERIFY(!preview(f));
     }
 
     // At 768 pixels the sheet scrolls; it opens at its top (title, discount), not scrolled down
