@@ -1,6 +1,7 @@
 #include "core/pdf/pdf_document.h"
 
 #include "core/base/app_error.h"
+#include "core/base/file_content.h"
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/pdf_fonts.h"
 
@@ -221,9 +222,7 @@ private:
     void fail()
     {
         m_failed = true;
-        const QString reason = m_out->errorString();
-        // A device that gives no reason of its own fails where a file would on a full disk.
-        m_reason = reason.isEmpty() || reason == u"Unknown error" ? QStringLiteral("disk full") : reason;
+        m_reason = FileContent::writeFailure(*m_out);
     }
 
     QIODevice *m_out;
