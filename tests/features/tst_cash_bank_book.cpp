@@ -688,7 +688,7 @@ private slots:
             return jsonReply(reply);
         });
         t.exportAs(QStringLiteral("csv"));
-        QTRY_COMPARE_WITH_TIMEOUT(t.fakes.share->shared.size(), 1, 20000);
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         const QString cut = QStringLiteral("Exported the first 200 rows; more were not fetched");
         const QByteArray csv = t.fakes.share->shared[0].file.bytes;
         QVERIFY2(csv.startsWith("\"" + cut.toUtf8() + "\"\nDate,"), csv.left(120).constData());
