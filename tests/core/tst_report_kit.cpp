@@ -533,8 +533,9 @@ private slots:
         QCOMPARE(raised, error);
         QVERIFY(!run->document().isOnDisk());
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
-        QVERIFY2(run->progress().pagesWritten < run->progress().pageCount / 2,
-                 qPrintable(QStringLiteral("%1 of %2").arg(run->progress().pagesWritten).arg(run->progress().pageCount)));
+        const ExportRun::Progress progress = run->progress();
+        QVERIFY2(progress.pagesWritten < progress.pageCount / 2,
+                 qPrintable(QStringLiteral("%1 of %2").arg(progress.pagesWritten).arg(progress.pageCount)));
     }
 
     // A document built on a worker thread is the one built here, written to a temporary file

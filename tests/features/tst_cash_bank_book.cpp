@@ -611,7 +611,8 @@ private slots:
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         const QByteArray line = t.fakes.share->shared[0].file.bytes.split('\n').value(1);
         QCOMPARE(line, QByteArray("\"05 Dec 2026, 02:30 PM\",\"cash\",\"Cash in Hand\",\"Payment\","
-                                  "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Pay\"\")\",\"REF-7\",\"Cash\",\"'@SUM(1+1)\","
+                                  "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Pay\"\")\",\"REF-7\",\"Cash\","
+                                  "\"'@SUM(1+1)\","
                                   "\"0.00\",\"3000.00\",\"-3000.00\",\"-2000.00\""));
     }
 
@@ -786,11 +787,12 @@ private slots:
         screen.resize(899, 700);
         QVERIFY(!screen.showsTable());
         QVERIFY_ACCESSIBLE(&screen);
-        // Each scroll to the end, once the page before has come, asks for the next one.
+        // Each scroll to the end, once the page before has come, asks for the next one (a list
+        // still at its end when a page lands may ask for the next by itself).
         for (int page = 2; page <= 3; ++page) {
             QVERIFY(waitForClientIdle());
             screen.list()->scrollToBottom();
-            QTRY_COMPARE(server.countTo(kBook), page);
+            QTRY_VERIFY(server.countTo(kBook) >= page);
         }
         QTRY_COMPARE(screen.state()->rows().size(), 120);
         QCOMPARE(server.countTo(kBook), 3);

@@ -449,7 +449,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("offered");
-        QTest::newRow("300 characters") << "BankBook-" + QString(300, u'x') + ".csv" << "BankBook-" + QString(107, u'x') + ".csv";
+        QTest::newRow("300 characters") << "BankBook-" + QString(300, u'x') + ".csv"
+                                        << "BankBook-" + QString(107, u'x') + ".csv";
         QTest::newRow("right-to-left override") << QString::fromUtf8("Dues\u202Evsc.exe.csv") << "Duesvsc.exe.csv";
         QTest::newRow("device name") << "PRN.csv" << "PRN_.csv";
     }

@@ -15,7 +15,7 @@ bool isReorderMark(char16_t u)
 bool isRefused(char16_t u)
 {
     return u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?' || u == u'"' || u == u'<' || u == u'>'
-           || u == u'|';
+        || u == u'|';
 }
 
 void trimEnds(QString &s)
@@ -65,7 +65,7 @@ QString cut(const QString &name)
     QString stem = name.left(extAt);
     const auto fits = [&] {
         return stem.size() + extension.size() <= maxFileNameLength
-               && (stem + extension).toUtf8().size() <= kMaxNameBytes;
+            && (stem + extension).toUtf8().size() <= kMaxNameBytes;
     };
     if (fits())
         return name;

@@ -90,7 +90,8 @@ QCoro::Task<QList<PartyStatementRow>> statementExportRows(StatementExportJob job
 
 QString statementFileName(const QString &partyName, const QString &extension, std::optional<qint64> partyId)
 {
-    return fileNameForDisk(QStringLiteral("Statement-") + partyFileStem(partyName, partyId) + QLatin1Char('.') + extension);
+    return fileNameForDisk(QStringLiteral("Statement-") + partyFileStem(partyName, partyId) + QLatin1Char('.')
+                           + extension);
 }
 
 QString partyFileStem(const QString &name, std::optional<qint64> id)

@@ -61,7 +61,8 @@ QCoro::Task<bool> DesktopShareService::share(SharedFile file, QString subject)
     QSaveFile out(path);
     // A large export is copied from its temporary file a block at a time, never read whole.
     if (!out.open(QIODevice::WriteOnly) || !file.content.writeTo(out) || !out.commit())
-        throw AppError(QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(path), FileContent::writeFailure(out)));
+        throw AppError(QStringLiteral("Could not save %1: %2")
+                           .arg(QDir::toNativeSeparators(path), FileContent::writeFailure(out)));
     const QString folder = QFileInfo(path).absolutePath();
     PreferenceStore::instance().setString(lastFolderKey(), folder);
     PreferenceStore::instance().sync();
