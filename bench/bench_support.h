@@ -18,7 +18,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QScrollBar>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QListView>
 #include <QStringList>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cstdio>
@@ -353,20 +358,87 @@ inline double peakMemoryMb()
 }
 
 // One screen of a list down per step, back to the top at the end; repainted before the step
-// ends. Counters: the rows and the peak memory.
+// ends. Counters: the rows, the 95th percentile of a step's wall time and the peak memory.
 inline void scrollSteps(benchmark::State &state, QAbstractItemView *view)
 {
     QScrollBar *bar = view->verticalScrollBar();
     const int step = view->viewport()->height();
     bar->setValue(0);
+    std::vector<qint64> steps;
+    QElapsedTimer clock;
     for (auto _ : state) {
+        clock.start();
         const int next = bar->value() + step;
         bar->setValue(next > bar->maximum() ? 0 : next);
         view->viewport()->repaint();
+        steps.push_back(clock.nsecsElapsed());
     }
     state.counters["rows"] = view->model()->rowCount();
+    if (!steps.empty()) {
+        const auto p95 = steps.begin() + std::ptrdiff_t(steps.size() * 95 / 100);
+        std::nth_element(steps.begin(), p95, steps.end());
+        state.counters["p95_ms"] = double(*p95) / 1e6;
+    }
     state.counters["peak_MB"] = peakMemoryMb();
 }
+
+// The fair baseline of a list of painted cards: Qt's own list view showing the same rows as one
+// line of text each, at the cards' mean row height and with the same viewport, so that a step
+// paints as many rows on both sides. Uniform sizes, as anyone would set for equal rows.
+class PlainRowList
+{
+public:
+    PlainRowList(const QStringList &texts, int rowHeight, const QSize &viewport)
+        : m_model(texts), m_delegate(rowHeight)
+    {
+        m_view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        m_view.setUniformItemSizes(true);
+        m_view.setItemDelegate(&m_delegate);
+        m_view.setModel(&m_model);
+        m_view.setFrameShape(QFrame::NoFrame);
+        m_view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_view.show();
+        for (int round = 0; round < 2; ++round) {   // the frame's share is known once it is laid out
+            m_view.resize(viewport + (m_view.size() - m_view.viewport()->size()));
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+        }
+        check(m_view.viewport()->size() == viewport && m_view.sizeHintForRow(0) == rowHeight,
+              "the plain list has the cards' viewport and row height (" + std::to_string(m_view.viewport()->width()) + "x"
+                  + std::to_string(m_view.viewport()->height()) + " against " + std::to_string(viewport.width()) + "x"
+                  + std::to_string(viewport.height()) + ", rows " + std::to_string(m_view.sizeHintForRow(0)) + " against "
+                  + std::to_string(rowHeight) + ")");
+    }
+    QListView *view() { return &m_view; }
+    QStringListModel *model() { return &m_model; }
+
+    // The mean height of the first rows of a list of cards (all of them up to a few hundred).
+    static int meanRowHeight(const QAbstractItemView *cards)
+    {
+        const int rows = std::min(cards->model()->rowCount(), 600);
+        qint64 total = 0;
+        for (int i = 0; i < rows; ++i)
+            total += cards->sizeHintForRow(i);
+        return rows > 0 ? int((total + rows / 2) / rows) : 20;
+    }
+
+private:
+    class Rows : public QStyledItemDelegate
+    {
+    public:
+        explicit Rows(int height) : m_height(height) {}
+        QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+        {
+            return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
+        }
+
+    private:
+        int m_height;
+    };
+    QStringListModel m_model;
+    Rows m_delegate;
+    QListView m_view;
+};
 
 // Runs the registered benches (command-line flags as usual) and prints the ratios at the end.
 inline int runBenchmarks(int argc, char **argv, std::vector<Ratio> ratios = {})

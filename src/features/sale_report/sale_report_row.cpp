@@ -188,7 +188,7 @@ void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleR
 
     p->setPen(Qt::NoPen);
     p->setBrush(ReportPaint::tinted(kind, 0.10));
-    p->drawRoundedRect(g.iconBox, 12, 12);
+    ReportPaint::fillRounded(p, g.iconBox, 12);
     p->drawPixmap(g.iconBox.x() + 9, g.iconBox.y() + 9, 22, 22, ReportPaint::icon(kindIcon(r), 22, kind));
 
     p->setFont(f.name);
@@ -197,7 +197,7 @@ void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleR
     if (!g.badge.isNull()) {
         p->setPen(Qt::NoPen);
         p->setBrush(ReportPaint::tinted(kind, 0.12));
-        p->drawRoundedRect(g.badge, 6, 6);
+        ReportPaint::fillRounded(p, g.badge, 6);
         p->setFont(f.badge);
         p->setPen(kind);
         p->drawText(g.badge, Qt::AlignCenter, kindBadge(r));
@@ -209,7 +209,7 @@ void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleR
     for (const Pill &pill : g.pills) {
         p->setPen(Qt::NoPen);
         p->setBrush(ReportPaint::tinted(pill.color, pill.action ? 0.14 : 0.10));
-        p->drawRoundedRect(pill.rect, 12, 12);
+        ReportPaint::fillRounded(p, pill.rect, 12);
         if (pill.action) {
             p->drawPixmap(pill.rect.x() + 10, pill.rect.y() + 5, 14, 14, ReportPaint::icon(QStringLiteral("receipt_long"), 14, pill.color));
             p->setFont(f.pillBold);
