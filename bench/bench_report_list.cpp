@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QTimer>
 #include <QUrlQuery>
 #include <benchmark/benchmark.h>
 
@@ -159,10 +160,13 @@ void BM_AppendPageThroughScreen(benchmark::State &state)
     int rows = s->model()->rowCount();
     auto nextPage = [&] {
         toEnd(list);
+        // Asleep in the event loop until events come, as syncWait waits for the baseline's page.
         QElapsedTimer waited;
         waited.start();
+        QTimer wake;
+        wake.start(100);
         while ((s->model()->rowCount() == rows || s->isLoadingMore()) && waited.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         const int added = s->model()->rowCount() - rows;
         rows = s->model()->rowCount();
         return added;

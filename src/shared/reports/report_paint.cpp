@@ -68,88 +68,65 @@ void drawFrame(QPainter *painter, const QRect &rect, const QString &key, int mar
         return;
     }
 
-    // Along each axis the image is the corners and one middle pixel, or the whole rect where it
-    // has no room for more (a pill as tall as its two corners).
-    const int side = 2 * margin + 1;
-    const int width = qMin(rect.width(), side);
-    const int height = qMin(rect.height(), side);
-    struct Patch
+    // A frame is kept per size as the four bands along its sides (corners included) and the
+    // colour of its middle, or whole when it is small or its middle is not one solid colour. The
+    // bands are drawn unscaled: stretching images costs more than blending them.
+    struct Frame
     {
-        QImage image;
-        QColor middle;   // the middle pixel, when it is opaque: filled rather than stretched
+        QImage whole;
+        QImage top, bottom, left, right;
+        QColor middle;
     };
-    static QHash<QString, Patch> patches;
-    const QString fullKey = key + QLatin1Char('/') + QString::number(margin) + QLatin1Char('/') + QString::number(width)
-        + QLatin1Char('x') + QString::number(height) + QLatin1Char('@') + QString::number(ratio);
-    auto it = patches.find(fullKey);
-    if (it == patches.end()) {
-        if (patches.size() > 256)
-            patches.clear();   // keys come from a handful of looks and sizes; never grow without bound
-        Patch patch;
-        patch.image = QImage(int(width * ratio), int(height * ratio), QImage::Format_ARGB32_Premultiplied);
-        patch.image.setDevicePixelRatio(ratio);
-        patch.image.fill(Qt::transparent);
-        {
-            QPainter p(&patch.image);
+    static QHash<QString, Frame> frames;
+    const int m = margin;
+    const int w = rect.width();
+    const int h = rect.height();
+    const QString fullKey = key + QLatin1Char('/') + QString::number(m) + QLatin1Char('/') + QString::number(w)
+        + QLatin1Char('x') + QString::number(h) + QLatin1Char('@') + QString::number(ratio);
+    auto it = frames.find(fullKey);
+    if (it == frames.end()) {
+        if (frames.size() > 256)
+            frames.clear();   // a list has a few row sizes and looks; never grow without bound
+        // The part of a frame of frameSize whose origin is at offset that falls in an image of size.
+        auto render = [&](const QSize &size, const QPoint &offset, const QSize &frameSize) {
+            QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
-            paint(&p, QRect(0, 0, width, height));
-        }
-        if (width == side && height == side) {
-            const QColor middle = patch.image.pixelColor(int(margin * ratio), int(margin * ratio));
+            paint(&p, QRect(offset, frameSize));
+            return image;
+        };
+        Frame frame;
+        const int side = 2 * m + 1;
+        if (w >= side && h >= side && w * h > 64 * 64) {
+            const QImage corner = render(QSize(side, side), {}, QSize(side, side));
+            const QColor middle = corner.pixelColor(int(m * ratio), int(m * ratio));
             if (middle.alpha() == 255)
-                patch.middle = middle;
+                frame.middle = middle;
         }
-        it = patches.insert(fullKey, patch);
+        if (frame.middle.isValid()) {
+            frame.top = render(QSize(w, m), {}, QSize(w, side));
+            frame.bottom = render(QSize(w, m), QPoint(0, -(m + 1)), QSize(w, side));
+            frame.left = render(QSize(m, h - 2 * m), QPoint(0, -m), QSize(side, h));
+            frame.right = render(QSize(m, h - 2 * m), QPoint(-(m + 1), -m), QSize(side, h));
+        } else {
+            frame.whole = render(rect.size(), {}, rect.size());
+        }
+        it = frames.insert(fullKey, frame);
     }
-    const Patch &patch = *it;
-    // A slice stretched smoothly would pick up its neighbours' pixels at its ends.
-    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-
-    // The edges of the target's and the image's columns and rows (logical and device pixels).
-    struct Cuts
-    {
-        int count = 0;
-        int target[4];
-        int source[4];
-    };
-    const int r = int(ratio);
-    auto cuts = [margin, side, r](int start, int length) {
-        Cuts c;
-        if (length < side) {
-            c.count = 1;
-            c.target[0] = start;
-            c.target[1] = start + length;
-            c.source[0] = 0;
-            c.source[1] = length * r;
-            return c;
-        }
-        c.count = 3;
-        const int end = start + length;
-        const int t[] = {start, start + margin, end - margin, end};
-        const int s[] = {0, margin * r, (margin + 1) * r, side * r};
-        std::copy(t, t + 4, c.target);
-        std::copy(s, s + 4, c.source);
-        return c;
-    };
-    const Cuts cols = cuts(rect.left(), rect.width());
-    const Cuts rows = cuts(rect.top(), rect.height());
-    for (int row = 0; row < rows.count; ++row) {
-        for (int col = 0; col < cols.count; ++col) {
-            const QRect target(cols.target[col], rows.target[row], cols.target[col + 1] - cols.target[col],
-                               rows.target[row + 1] - rows.target[row]);
-            if (target.isEmpty())
-                continue;
-            if (row == 1 && col == 1 && patch.middle.isValid()) {
-                painter->fillRect(target, patch.middle);
-                continue;
-            }
-            const QRect source(cols.source[col], rows.source[row], cols.source[col + 1] - cols.source[col],
-                               rows.source[row + 1] - rows.source[row]);
-            painter->drawImage(target, patch.image, source);
-        }
+    const Frame &frame = *it;
+    const int x = rect.x();
+    const int y = rect.y();
+    if (!frame.whole.isNull()) {
+        painter->drawImage(QPoint(x, y), frame.whole);
+        return;
     }
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter->drawImage(QPoint(x, y), frame.top);
+    painter->drawImage(QPoint(x, y + h - m), frame.bottom);
+    painter->drawImage(QPoint(x, y + m), frame.left);
+    painter->drawImage(QPoint(x + w - m, y + m), frame.right);
+    painter->fillRect(QRect(x + m, y + m, w - 2 * m, h - 2 * m), frame.middle);
 }
 
 void fillRounded(QPainter *painter, const QRect &rect, int radius)
