@@ -61,11 +61,20 @@ struct Ratio
     double target = 0;
 };
 
+// Where the time of one of the kit's runs goes: the figures of its own steps, each run alone,
+// as a share of the whole. Not a ratio: a step of the kit is no baseline for the kit.
+struct Breakdown
+{
+    std::string whole;
+    std::vector<std::string> steps;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    explicit RatioReporter(std::vector<Ratio> ratios)
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), m_ratios(std::move(ratios))
+    explicit RatioReporter(std::vector<Ratio> ratios, std::vector<Breakdown> breakdowns = {})
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), m_ratios(std::move(ratios)),
+          m_breakdowns(std::move(breakdowns))
     {
     }
 
@@ -101,6 +110,21 @@ public:
                 std::printf(" (target at most %.2fx: %s)", q.target, std::max(real, cpu) <= q.target ? "met" : "MISSED");
             std::printf("\n");
         }
+        for (const Breakdown &b : m_breakdowns) {
+            const auto whole = m_sums.find(b.whole);
+            if (whole == m_sums.end() || whole->second.cpu <= 0)
+                continue;
+            const double wholeCpu = whole->second.cpu / whole->second.runs;
+            std::printf("breakdown of %s (%.3g ms CPU a run):", b.whole.c_str(), wholeCpu * 1e3);
+            for (const std::string &step : b.steps) {
+                const auto part = m_sums.find(step);
+                if (part == m_sums.end())
+                    continue;
+                const double cpu = part->second.cpu / part->second.runs;
+                std::printf(" %s %.3g ms (%.0f%%);", step.c_str(), cpu * 1e3, 100.0 * cpu / wholeCpu);
+            }
+            std::printf("\n");
+        }
         std::fflush(stdout);
         ConsoleReporter::Finalize();
     }
@@ -113,6 +137,7 @@ private:
         int runs = 0;
     };
     std::vector<Ratio> m_ratios;
+    std::vector<Breakdown> m_breakdowns;
     std::map<std::string, Sum> m_sums;
 };
 
@@ -175,6 +200,40 @@ inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages)
     }
     p.end();
     return buffer.data();
+}
+
+// ---- the fair baseline of a CSV ----
+
+// One cell as RFC 4180 has it, as anyone writing a CSV by hand must: as it is, or in double
+// quotes with its inner quotes doubled when it holds a comma, a quote, a CR or an LF.
+inline void appendCsvCell(QByteArray &out, QStringView text)
+{
+    const bool quote = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == u',' || c == u'"' || c == u'\r' || c == u'\n';
+    });
+    if (!quote) {
+        out.append(text.toUtf8());
+        return;
+    }
+    out.append('"');
+    out.append(text.toString().replace(u'"', QStringLiteral("\"\"")).toUtf8());
+    out.append('"');
+}
+
+// Lines of cells joined by commas, each line ended by "\n", quoted where a cell needs it.
+inline QByteArray plainCsv(const QList<QStringList> &rows, qsizetype reserve = 0)
+{
+    QByteArray out;
+    out.reserve(reserve);
+    for (const QStringList &r : rows) {
+        for (qsizetype c = 0; c < r.size(); ++c) {
+            if (c)
+                out.append(',');
+            appendCsvCell(out, r[c]);
+        }
+        out.append('\n');
+    }
+    return out;
 }
 
 // ---- rows the benches share ----
@@ -403,7 +462,7 @@ public:
             for (int i = 0; i < 5; ++i)
                 QCoreApplication::processEvents();
         }
-        check(m_view.viewport()->size() == viewport && m_view.sizeHintForRow(0) == rowHeight,
+        check(m_view.viewport()->size() == viewport && (texts.isEmpty() || m_view.sizeHintForRow(0) == rowHeight),
               "the plain list has the cards' viewport and row height (" + std::to_string(m_view.viewport()->width()) + "x"
                   + std::to_string(m_view.viewport()->height()) + " against " + std::to_string(viewport.width()) + "x"
                   + std::to_string(viewport.height()) + ", rows " + std::to_string(m_view.sizeHintForRow(0)) + " against "
@@ -440,13 +499,14 @@ private:
     QListView m_view;
 };
 
-// Runs the registered benches (command-line flags as usual) and prints the ratios at the end.
-inline int runBenchmarks(int argc, char **argv, std::vector<Ratio> ratios = {})
+// Runs the registered benches (command-line flags as usual) and prints the ratios and the
+// breakdowns at the end.
+inline int runBenchmarks(int argc, char **argv, std::vector<Ratio> ratios = {}, std::vector<Breakdown> breakdowns = {})
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter(std::move(ratios));
+    RatioReporter reporter(std::move(ratios), std::move(breakdowns));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
