@@ -181,7 +181,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_discountError->setObjectName(QStringLiteral("discountError"));
     m_discountError->setAccessibleDescription(QStringLiteral("discount error"));
     m_discountError->setWordWrap(true);
-    m_discountError->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(kRed));
+    m_discountError->setProperty("themeRole", QStringLiteral("fieldError"));
     m_discountError->hide();
     dcol->addWidget(m_discountError);
     dcol->addWidget(divider(m_discountBox));

@@ -661,16 +661,14 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
     if (priceList)
         m_priceList = priceList;
     m_selectedBank = bank;
-    // A return is made today: dated with the bill's own date it would be missing from today's
-    // books and stored among the bill's day.
-    if (isReturn)
-        m_billDate.reset();
-    else
-        m_billDate = d.billDate;
     if (isReturn) {
+        // A return is made today: dated with the bill's own date it would be missing from today's
+        // books and stored among the bill's day.
+        m_billDate.reset();
         m_narration = (storedKind == u"purchase" ? QStringLiteral("Purchase return") : QStringLiteral("Return"))
                       + QStringLiteral(" against ") + d.billNo;
     } else {
+        m_billDate = d.billDate;
         m_narration = d.narration;
     }
     m_discountIsPercent = false;
