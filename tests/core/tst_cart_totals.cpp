@@ -160,7 +160,8 @@ private slots:
         QFETCH(double, roundOff);
         QFETCH(double, grandTotal);
 
-        const SaleTotals t = SaleTotals::fromValues(percent, value, Money::fromRupees(subTotal), Money::fromRupees(gstTotal));
+        const SaleTotals t =
+            SaleTotals::fromValues(percent, value, Money::fromRupees(subTotal), Money::fromRupees(gstTotal));
         QVERIFY2(close(t.discountAmount, discount), qPrintable(QString::number(t.discountAmount, 'g', 17)));
         QVERIFY2(close(t.roundOff, roundOff), qPrintable(QString::number(t.roundOff, 'g', 17)));
         QVERIFY2(close(t.grandTotal, grandTotal), qPrintable(QString::number(t.grandTotal, 'g', 17)));
@@ -273,15 +274,17 @@ private slots:
         QTest::newRow("one of three milk") << shop << 21.9 << QList<QList<double>>{{1, 1, 28}} << qint64(140) << 27.0;
         QTest::newRow("all the milk") << shop << 21.9 << QList<QList<double>>{{1, 3, 28}} << qint64(420) << 80.0;
         QTest::newRow("the whole bill") << shop << 21.9 << shop << qint64(2190) << 416.0;
-        QTest::newRow("a line the bill did not hold") << shop << 21.9 << QList<QList<double>>{{9, 1, 28}} << qint64(0) << 28.0;
+        QTest::newRow("a line the bill did not hold")
+            << shop << 21.9 << QList<QList<double>>{{9, 1, 28}} << qint64(0) << 28.0;
         // Three equal lines share one rupee: 34 + 33 + 33 paise, never 99 or 102.
         const QList<QList<double>> three{{1, 1, 10}, {2, 1, 10}, {3, 1, 10}};
         QTest::newRow("a rupee over three lines") << three << 1.0 << three << qint64(100) << 29.0;
-        QTest::newRow("two of three lines") << three << 1.0 << QList<QList<double>>{{2, 1, 10}, {3, 1, 10}}
-                                            << qint64(66) << 19.0;
+        QTest::newRow("two of three lines")
+            << three << 1.0 << QList<QList<double>>{{2, 1, 10}, {3, 1, 10}} << qint64(66) << 19.0;
         // The same product on two lines of the bill counts as one.
         const QList<QList<double>> twice{{1, 1, 50}, {1, 1, 50}, {2, 1, 100}};
-        QTest::newRow("a product on two lines") << twice << 20.0 << QList<QList<double>>{{1, 2, 50}} << qint64(1000) << 90.0;
+        QTest::newRow("a product on two lines")
+            << twice << 20.0 << QList<QList<double>>{{1, 2, 50}} << qint64(1000) << 90.0;
         QTest::newRow("no discount") << shop << 0.0 << shop << qint64(0) << 438.0;
     }
     void returnDiscount()

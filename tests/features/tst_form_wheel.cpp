@@ -67,20 +67,21 @@ QWidget *makeForm(const QString &form, const PosApi &api)
         return new StockItemFormSheet(api, shop(), stockLookups(), std::nullopt);
     if (form == u"ledger")
         return new LedgerFormSheet(api, shop(), QStringLiteral("Customer"),
-                                   {LedgerGroup{1, QStringLiteral("Sundry Debtors")}, LedgerGroup{2, QStringLiteral("Retail")},
+                                   {LedgerGroup{1, QStringLiteral("Sundry Debtors")},
+                                    LedgerGroup{2, QStringLiteral("Retail")},
                                     LedgerGroup{3, QStringLiteral("Wholesale")}},
                                    std::nullopt);
     if (form == u"expense or income") {
         ExpenseIncomeEditorSheet::Input input;
         input.banks = items({"HDFC Current", "SBI Savings", "Coop Bank"});
         auto *editor = new ExpenseIncomeEditorSheet(api, shop(), input);
-        editor->chooseMode(QStringLiteral("Online"));   // shows the bank choice too
+        editor->chooseMode(QStringLiteral("Online")); // shows the bank choice too
         return editor;
     }
     BankTransferEditorSheet::Input input;
     input.accounts = {account("cash", std::nullopt, "Cash in Hand"), account("bank", 1, "Main Bank"),
                       account("bank", 2, "City Bank"), account("bank", 3, "Coop Bank")};
-    input.entry = QStringLiteral("Contra");   // from and to banks
+    input.entry = QStringLiteral("Contra"); // from and to banks
     return new BankTransferEditorSheet(api, shop(), input);
 }
 

@@ -89,14 +89,27 @@ Json discountedBill(const char *type, bool paidOnline)
 {
     Json bill = storedSale(type, 21.9);
     bill["grandTotal"] = 416;
-    bill["items"] = Json::array({Json{{"productId", 11}, {"productName", "Milk 1L"}, {"unit", "PCS"}, {"quantity", 3},
-                                      {"displayQuantity", 3}, {"rate", 28.0}, {"discountPercent", 0}, {"gstRate", 0},
+    bill["items"] = Json::array({Json{{"productId", 11},
+                                      {"productName", "Milk 1L"},
+                                      {"unit", "PCS"},
+                                      {"quantity", 3},
+                                      {"displayQuantity", 3},
+                                      {"rate", 28.0},
+                                      {"discountPercent", 0},
+                                      {"gstRate", 0},
                                       {"useSubUnit", false}},
-                                 Json{{"productId", 12}, {"productName", "Soap Bar"}, {"unit", "PCS"}, {"quantity", 3},
-                                      {"displayQuantity", 3}, {"rate", 100.0}, {"discountPercent", 0}, {"gstRate", 18},
+                                 Json{{"productId", 12},
+                                      {"productName", "Soap Bar"},
+                                      {"unit", "PCS"},
+                                      {"quantity", 3},
+                                      {"displayQuantity", 3},
+                                      {"rate", 100.0},
+                                      {"discountPercent", 0},
+                                      {"gstRate", 18},
                                       {"useSubUnit", false}}});
-    bill["payments"] = paidOnline ? Json::array({Json{{"mode", "UPI"}, {"amount", 416}, {"bankId", 4}, {"bankName", "HDFC Current"}}})
-                                  : Json::array({Json{{"mode", "Cash"}, {"amount", 416}}});
+    bill["payments"] = paidOnline
+        ? Json::array({Json{{"mode", "UPI"}, {"amount", 416}, {"bankId", 4}, {"bankName", "HDFC Current"}}})
+        : Json::array({Json{{"mode", "Cash"}, {"amount", 416}}});
     return bill;
 }
 
@@ -218,12 +231,15 @@ private slots:
         QCOMPARE(sheet->onlineField()->text(), QString());
         PosFixture::click(sheet->saveButton());
         QVERIFY(f.server.waitForRequests(salesPath));
-        QCOMPARE(f.server.lastTo(salesPath).body,
-                 kSaleHead + R"("customerId":7,"priceListId":2,"billDate":null,)"
-                             R"("narration":"Return against S-55","discount":null,"paidAmount":120.0,"cashAmount":120.0,)"
-                             R"("onlineAmount":null,"bankId":null,"voucherType":"salereturn","referenceSaleId":9,)" + kNoWalkIn
-                     + R"("items":[{"productId":11,"rate":60.0,"quantity":2.0,"displayQuantity":2.0,"useSubUnit":false,)"
-                       R"("discountPercent":0.0,"gstRate":0.0}]})");
+        QCOMPARE(
+            f.server.lastTo(salesPath).body,
+            kSaleHead
+                + R"("customerId":7,"priceListId":2,"billDate":null,)"
+                  R"("narration":"Return against S-55","discount":null,"paidAmount":120.0,"cashAmount":120.0,)"
+                  R"("onlineAmount":null,"bankId":null,"voucherType":"salereturn","referenceSaleId":9,)"
+                + kNoWalkIn
+                + R"("items":[{"productId":11,"rate":60.0,"quantity":2.0,"displayQuantity":2.0,"useSubUnit":false,)"
+                  R"("discountPercent":0.0,"gstRate":0.0}]})");
         // After the save the form is empty and the screen is still a return.
         QTRY_VERIFY(s->state()->cart().isEmpty());
         QCOMPARE(s->processButton()->text(), QStringLiteral("Process Return"));
@@ -244,7 +260,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, paidOnline);
         PosFixture f;
-        f.server.onJson("GET", salesPath + QStringLiteral("/9"), discountedBill(kind.toLatin1().constData(), paidOnline));
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"),
+                        discountedBill(kind.toLatin1().constData(), paidOnline));
         PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
         QTRY_VERIFY(s->state()->loadedSale().has_value());
         PosScreenState *st = s->state();
@@ -467,9 +484,15 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("total");
-        QTest::newRow("150 percent") << true << "150" << "Discount cannot be more than 100%" << "₹0.00";
-        QTest::newRow("-50 percent") << true << "-50" << "Discount cannot be negative" << "₹60.00";
-        QTest::newRow("flat -5") << false << "-5" << "Discount cannot be negative" << "₹60.00";
+        QTest::newRow("150 percent") << true << "150"
+                                     << "Discount cannot be more than 100%"
+                                     << "₹0.00";
+        QTest::newRow("-50 percent") << true << "-50"
+                                     << "Discount cannot be negative"
+                                     << "₹60.00";
+        QTest::newRow("flat -5") << false << "-5"
+                                 << "Discount cannot be negative"
+                                 << "₹60.00";
     }
     void discountOutsideItsRangeIsRefused()
     {

@@ -13,8 +13,8 @@ inline void turnWheelOver(QWidget *w, int notches = -1)
     const QPoint middle = w->rect().center();
     QWidget *target = w->childAt(middle) ? w->childAt(middle) : w;
     const QPoint local = target->mapFrom(w, middle);
-    QWheelEvent turn(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent turn(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, 120 * notches),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     // As QTest sends its mouse events: sendEvent() would mark the turn as the program's own.
     QSpontaneKeyEvent::setSpontaneous(&turn);
     qApp->notify(target, &turn);

@@ -370,11 +370,13 @@ private slots:
         };
         // What the daily closing expects in the till.
         const auto closingCash = [this] {
-            return paise(syncWait(api().cashBankBook(m_session, today(), today(), QStringLiteral("cash"), 1, 200)).cashClosing);
+            return paise(
+                syncWait(api().cashBankBook(m_session, today(), today(), QStringLiteral("cash"), 1, 200)).cashClosing);
         };
         const auto collected = [this] { return paise(syncWait(api().dashboard(m_session)).todayCollection); };
         const auto balance = [this] {
-            return paise(syncWait(api().customerBalance(m_session.companyId, walkIn, QStringLiteral("sale"))).netBalance);
+            return paise(
+                syncWait(api().customerBalance(m_session.companyId, walkIn, QStringLiteral("sale"))).netBalance);
         };
         const CashBankBookResponse before = book();
         const qint64 tillBefore = closingCash(), collectedBefore = collected(), balanceBefore = balance();

@@ -41,6 +41,12 @@ Money Money::roundedToRupee() const
     return Money(m_paise < 0 ? -rupees * 100 : rupees * 100);
 }
 
-Money Money::times(double factor) const { return fromRupees(rupees() * factor); }
+Money Money::times(double factor) const
+{
+    return fromRupees(rupees() * factor);
+}
 
-Money Money::percent(double pct) const { return fromRupees(pct * rupees() / 100.0); }
+Money Money::percent(double pct) const
+{
+    return fromRupees(pct * rupees() / 100.0);
+}

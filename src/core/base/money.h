@@ -33,7 +33,11 @@ public:
     constexpr Money operator-() const { return Money(-m_paise); }
     constexpr Money operator+(Money other) const { return Money(m_paise + other.m_paise); }
     constexpr Money operator-(Money other) const { return Money(m_paise - other.m_paise); }
-    constexpr Money &operator+=(Money other) { m_paise += other.m_paise; return *this; }
+    constexpr Money &operator+=(Money other)
+    {
+        m_paise += other.m_paise;
+        return *this;
+    }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:

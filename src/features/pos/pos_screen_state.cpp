@@ -243,9 +243,15 @@ SaleTotals PosScreenState::storedTotals() const
     return showDiscount() ? totals() : SaleTotals::fromCart(m_cart, true, 0.0);
 }
 
-Money PosScreenState::subTotal() const { return CartSums::of(m_cart).subTotal; }
+Money PosScreenState::subTotal() const
+{
+    return CartSums::of(m_cart).subTotal;
+}
 
-Money PosScreenState::gstTotal() const { return CartSums::of(m_cart).gstTotal; }
+Money PosScreenState::gstTotal() const
+{
+    return CartSums::of(m_cart).gstTotal;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Lookups and choices

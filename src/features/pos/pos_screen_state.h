@@ -114,8 +114,8 @@ public:
     // ---- totals ----
     SaleTotals totals() const;
     double grandTotal() const { return totals().grandTotal; }
-    Money subTotal() const;   // taxable value of the cart
-    Money gstTotal() const;   // tax inside the tax-inclusive lines
+    Money subTotal() const; // taxable value of the cart
+    Money gstTotal() const; // tax inside the tax-inclusive lines
 
     // ---- lookups ----
     const QList<LookupItem> &customers() const { return m_customers; }
