@@ -47,6 +47,7 @@ QComboBox::drop-down { border: none; width: 28px; }
 QComboBox QAbstractItemView { background: @surface; color: @text; border: 1px solid @border;
     selection-background-color: @container; selection-color: @text; outline: none; }
 QLabel[themeRole="fieldLabel"] { color: @muted; font-size: 13px; }
+QLabel[themeRole="fieldError"] { color: @error; font-size: 12px; }
 
 QPushButton {
     background: @strong; color: white; border: none; border-radius: 10px;
