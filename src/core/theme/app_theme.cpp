@@ -40,7 +40,9 @@ QFrame[themeRole="hero"] QLabel, QLabel[themeRole="heroInk"] { color: @accentInk
 QLabel[themeRole="heroCaption"] { color: @accentInk; background: transparent; font-size: 12px; }
 QLabel[themeRole="heading"] { color: @ink; font-size: 16px; font-weight: 700; }
 QLabel[themeRole="caption"] { color: @muted; font-size: 12px; font-weight: 600; }
+QLabel[themeRole="overline"] { color: @muted; font-size: 11px; font-weight: 700; letter-spacing: 1px; }
 QLabel[themeRole="muted"] { color: @muted; }
+QLabel[themeRole="strong"] { color: @ink; font-size: 14px; font-weight: 700; }
 QLabel[themeRole="figure"] { color: @ink; font-size: 17px; font-weight: 800; }
 QLabel[themeRole="danger"] { color: @danger; }
 QLabel[themeRole="success"] { color: @success; }
@@ -77,6 +79,12 @@ QPushButton[themeRole="text"] {
     font-size: 13px; font-weight: 500;
 }
 QPushButton[themeRole="text"]:disabled { color: @muted; background: transparent; }
+/* The full-width button that commits a form: taller than a button in a row. */
+QPushButton[themeRole="commit"] {
+    min-height: 52px; border-radius: 14px; font-size: 15px; font-weight: 700;
+    background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 @accent, stop:1 @accentPressed);
+}
+QPushButton[themeRole="commit"]:disabled { background: @border; color: @muted; }
 QPushButton[themeRole="danger"] { background: @danger; color: @surface; }
 QPushButton[themeRole="danger"]:hover { background: @ink; }
 QPushButton[themeRole="dangerText"] { background: @surface; color: @danger; border: 1px solid @border; }
@@ -97,11 +105,12 @@ QPushButton[themeRole="row"] {
 QPushButton[themeRole="row"]:hover, QPushButton[themeRole="row"]:focus { border: 1px solid @accent; background: @surfaceMuted; }
 QPushButton[themeRole="row"]:checked { background: @accentSoft; border: 1px solid @accent; }
 QPushButton[themeRole="row"] QLabel { background: transparent; border: none; }
+/* A chip's text keeps one weight checked or not: its width is measured once. */
 QPushButton[themeRole="chip"], QToolButton[themeRole="chip"] {
-    background: @surface; color: @muted; border: 1px solid @border; border-radius: 16px; padding: 6px 14px; font-weight: 500;
+    background: @surface; color: @muted; border: 1px solid @border; border-radius: 14px; padding: 6px 14px; font-weight: 600;
 }
 QPushButton[themeRole="chip"]:checked, QToolButton[themeRole="chip"]:checked {
-    background: @accentSoft; color: @accentSoftInk; border: 1px solid @accent; font-weight: 600;
+    background: @accentSoft; color: @accentSoftInk; border: 1px solid @accent;
 }
 QPushButton[themeRole="chip"]:hover, QToolButton[themeRole="chip"]:hover { border: 1px solid @accent; }
 QPushButton[themeRole="icon"], QToolButton[themeRole="icon"] {
