@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QGlyphRun>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,6 +77,31 @@ private slots:
         QCOMPARE(SnackBar::current(child)->style(), SnackBar::Error);
         QVERIFY(SnackBar::current(child)->geometry().bottom() < window.height());
         QTRY_VERIFY(!SnackBar::current(&window));
+    }
+
+    // A message never covers an enabled control of the page under it: the next click meant for
+    // the button at the bottom of the window reaches the button. Where the whole window is
+    // taken, it covers as little as it can.
+    void snackBarsStayClearOfControls()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        auto *save = new QPushButton(QStringLiteral("Save & Print"), &window);
+        save->setGeometry(16, 600 - 64, 768, 48);
+        auto *amount = new QLineEdit(&window);
+        amount->setGeometry(16, 600 - 128, 768, 48);
+        auto *off = new QPushButton(QStringLiteral("Print"), &window);
+        off->setGeometry(16, 300, 768, 48);
+        off->setEnabled(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SnackBar *bar = SnackBar::show(save, QStringLiteral("Select party and enter amount."));
+        QVERIFY(bar);
+        QVERIFY(!bar->geometry().intersects(save->geometry()));
+        QVERIFY(!bar->geometry().intersects(amount->geometry()));
+        QVERIFY(bar->geometry().bottom() < window.height());
+        const QPoint centre = save->geometry().center();
+        QCOMPARE(window.childAt(centre), save);
     }
 
     void bottomSheetCloses()

@@ -122,7 +122,9 @@ QPushButton::menu-indicator, QToolButton[themeRole="icon"]::menu-indicator, QToo
     image: none; width: 0; }
 
 QFrame[themeRole="snackbar"] { background: @ink; border: none; border-radius: 10px; }
-QFrame[themeRole="snackbar"] QLabel, QLabel[themeRole="snackbarText"] { color: @surface; font-size: 13px; }
+QFrame[themeRole="snackbar"][tone="error"] { background: @danger; }
+QFrame[themeRole="snackbar"][tone="info"] { background: @accent; }
+QFrame[themeRole="snackbar"] QLabel, QLabel[themeRole="snackbarText"] { color: @surface; font-size: 13px; background: transparent; }
 
 QProgressBar { background: @border; border: none; border-radius: 2px; max-height: 4px; text-align: center; }
 QProgressBar::chunk { background: @focus; border-radius: 2px; }
