@@ -1,5 +1,7 @@
 #include "core/theme/app_theme.h"
 
+#include "core/base/app_error.h"
+#include "core/pdf/pdf_fonts.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/readable_colours.h"
 
@@ -16,7 +18,7 @@ QString hex(QRgb c) { return QColor::fromRgba(c).name(); }
 QString buildStyleSheet()
 {
     QString families;
-    for (const QString &f : AppTextStyles::fontFamilies())
+    for (const QString &f : AppTheme::fontFamilies())
         families += (families.isEmpty() ? QString() : QStringLiteral(", ")) + u'"' + f + u'"';
 
     QString sheet = QStringLiteral(R"(
@@ -252,11 +254,27 @@ QColor readableOn(const QColor &ink, const QColor &background)
 
 } // namespace AppColors
 
+QStringList AppTheme::fontFamilies()
+{
+    // The bundled faces (the sans with the rupee sign, then one Noto face per Indian script) close
+    // the list, so that a name in any of those scripts finds its letters on a machine that has no
+    // font for it, and reads on screen as it prints.
+    QStringList families = AppTextStyles::fontFamilies();
+    try {
+        for (const QString &bundled : pdf::fontFamilies())
+            if (!families.contains(bundled))
+                families << bundled;
+    } catch (const AppError &e) {
+        qWarning("%s", e.what());
+    }
+    return families;
+}
+
 AppTheme AppTheme::light()
 {
     AppTheme theme;
     theme.palette = buildPalette();
-    theme.font.setFamilies(AppTextStyles::fontFamilies());
+    theme.font.setFamilies(fontFamilies());
     theme.font.setPixelSize(14);
     theme.styleSheet = buildStyleSheet();
     return theme;

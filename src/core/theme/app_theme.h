@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 
 // The colours the theme is made of, for screens that paint or tint something themselves. Screens
 // take these named tokens (or a widget role of the style sheet below), never colours of their own.
@@ -98,8 +99,11 @@ public:
     QFont font;
     QString styleSheet;
 
-    // Builds the light theme.
+    // Builds the light theme. Registers the bundled fonts, so it needs a QGuiApplication.
     static AppTheme light();
+    // The families every text of the theme tries in order, ending with the bundled faces of the
+    // Indian scripts (registered here).
+    static QStringList fontFamilies();
 
     // Puts the theme on the running application (palette, font and style sheet).
     void install() const;
