@@ -210,6 +210,17 @@ private slots:
         const QStringList problems = contrastProblems(&window);
         QCOMPARE(problems.size(), 1);
         QVERIFY(problems.first().contains(QStringLiteral("\"Scan\"")));
+
+        // Text in a field is read too: pale text in a field is found, the same field in ink is not.
+        inactive->setEnabled(false);
+        field->setAccessibleName(QStringLiteral("Party"));
+        field->setText(QStringLiteral("Asha Traders"));
+        field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: white; color: #CBD5E1; }"));
+        const QStringList pale = contrastProblems(&window);
+        QCOMPARE(pale.size(), 1);
+        QVERIFY(pale.first().contains(QStringLiteral("\"Party\"")));
+        field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: white; color: #0F172A; }"));
+        QVERIFY_READABLE(&window);
     }
 
     // The layout check finds clipped text, overlapping controls and controls outside the window,

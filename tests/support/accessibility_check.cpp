@@ -241,8 +241,8 @@ double inkContrast(QWidget *window, const QRect &area)
 {
     const QImage image = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
     // The outline along the edge is the button's frame, not its ink: a dark border must not
-    // pass pale text.
-    constexpr int frame = 2;
+    // pass pale text, nor the page showing at its rounded corners pass text on its fill.
+    const int frame = qMax(2, qMin(image.width(), image.height()) / 4);
     QHash<QRgb, int> counts, inner;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -298,9 +298,37 @@ void checkContrast(QWidget *root, QStringList &problems)
         // does not count it as a control either).
         if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(b); iface && iface->role() == QAccessible::Graphic)
             continue;
+        // Text reads at 4.5:1; an icon alone is a graphic, which needs 3:1 (its thin strokes
+        // seldom have a pixel of the full colour).
         const double ratio = buttonContrast(b);
+        const double needed = b->text().trimmed().isEmpty() ? 3.0 : 4.5;
+        if (ratio < needed)
+            problems << QStringLiteral("contrast %1:1 below %2:1: ").arg(ratio, 0, 'f', 2).arg(needed, 0, 'f', 1) + describeWidget(b);
+    }
+    // The text in each field with something in it (a placeholder alone is a hint, not text).
+    for (QWidget *f : layer->findChildren<QWidget *>()) {
+        if (!f->isVisible() || !f->isEnabled() || f->width() < 4 || f->height() < 4)
+            continue;
+        QString text;
+        if (auto *edit = qobject_cast<QLineEdit *>(f)) {
+            if (qobject_cast<QAbstractSpinBox *>(f->parentWidget()) || qobject_cast<QComboBox *>(f->parentWidget())
+                || edit->echoMode() != QLineEdit::Normal)
+                continue;
+            text = edit->text();
+        } else if (auto *box = qobject_cast<QComboBox *>(f)) {
+            text = box->currentText();
+        } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(f)) {
+            text = spin->text();
+        } else {
+            continue;
+        }
+        if (text.trimmed().isEmpty())
+            continue;
+        bringIntoView(f);
+        QWidget *window = f->window();
+        const double ratio = inkContrast(window, QRect(f->mapTo(window, QPoint(0, 0)), f->size()));
         if (ratio < 4.5)
-            problems << QStringLiteral("contrast %1:1 below 4.5:1: ").arg(ratio, 0, 'f', 2) + describeWidget(b);
+            problems << QStringLiteral("contrast %1:1 below 4.5:1: ").arg(ratio, 0, 'f', 2) + describeWidget(f);
     }
     if (ringTarget)
         ringTarget->setFocus(Qt::OtherFocusReason);

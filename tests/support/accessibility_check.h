@@ -29,8 +29,9 @@ class QWidget;
 QStringList accessibilityProblems(QWidget *widget);
 bool &focusMarksChecked();
 
-// The buttons inside the widget (the part of the window the user works in, for a window) whose
-// text or icon has less than 4.5:1 contrast with the button's own background.
+// The buttons and fields inside the widget (the part of the window the user works in, for a
+// window) whose text has less than 4.5:1 contrast with its own background, or whose icon (a
+// button with no text) has less than 3:1.
 QStringList contrastProblems(QWidget *widget);
 
 // One line in a test: QVERIFY_READABLE(sheet);

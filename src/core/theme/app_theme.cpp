@@ -89,7 +89,7 @@ QPushButton[themeRole="commit"] {
 QPushButton[themeRole="commit"]:disabled { background: @border; color: @muted; }
 QPushButton[themeRole="danger"] { background: @danger; color: @surface; }
 QPushButton[themeRole="danger"]:hover { background: @ink; }
-QPushButton[themeRole="dangerText"] { background: @surface; color: @danger; border: 1px solid @border; }
+QPushButton[themeRole="dangerText"] { background: @surface; color: @danger; border: 1px solid @danger; }
 QPushButton[themeRole="dangerText"]:hover { background: @dangerSoft; }
 
 /* Roles that are not buttons to the eye take the size their layout or code gives them: a
