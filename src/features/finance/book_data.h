@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+
+#include "core/theme/app_theme.h"
 #include <QDateTime>
 #include <QString>
 #include <utility>
@@ -12,7 +14,7 @@
 struct BookChip
 {
     QString text;
-    QColor color = QColor(0x0B, 0x4F, 0x8A);
+    QColor color = QColor::fromRgba(AppColors::accentSoftInk);
     QString icon;
 
     bool operator==(const BookChip &) const = default;

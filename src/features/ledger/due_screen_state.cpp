@@ -1,4 +1,5 @@
 #include "features/ledger/due_screen_state.h"
+#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
@@ -165,10 +166,10 @@ void DueScreenState::endExport()
 QColor DueScreenState::statusColor(const DueSummaryItem &row)
 {
     if (row.totalDue > 0.005)
-        return QColor::fromRgba(0xFFFF8A00);
+        return QColor::fromRgba(AppColors::badge);
     if (row.totalDue < -0.005)
-        return QColor::fromRgba(0xFF19A7FF);
-    return QColor::fromRgba(0xFF12B76A);
+        return QColor::fromRgba(AppColors::primary);
+    return QColor::fromRgba(AppColors::success);
 }
 
 double DueScreenState::shownAmount(const DueSummaryItem &row)

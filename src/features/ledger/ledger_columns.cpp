@@ -1,4 +1,5 @@
 #include "features/ledger/ledger_columns.h"
+#include "core/theme/app_theme.h"
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -15,7 +16,7 @@ constexpr ReportTargets kTableAndCsv = ReportTarget::Table | ReportTarget::Csv;
 
 constexpr ReportTargets kPdf = ReportTarget::Pdf;
 
-const QColor kGrey = QColor::fromRgba(0xFF64748B);
+const QColor kGrey = QColor::fromRgba(AppColors::mutedInk);
 
 QString dash(const QString &text)
 {
@@ -110,7 +111,7 @@ const ReportColumns<LedgerParty> &ledgerColumns()
          .text = [](const Row &r) { return r.name; },
          .in = kTableAndCsv,
          .width = TableWidth::shared(2.2),
-         .color = [](const Row &) { return QColor::fromRgba(0xFF0F172A); }},
+         .color = [](const Row &) { return QColor::fromRgba(AppColors::ink); }},
         {.title = QStringLiteral("Ledger / Group"),
          .text =
              [](const Row &r) {

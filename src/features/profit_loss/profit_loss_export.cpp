@@ -1,4 +1,5 @@
 #include "features/profit_loss/profit_loss_export.h"
+#include "core/theme/app_theme.h"
 
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_columns.h"
@@ -24,7 +25,7 @@ QByteArray document(const QString &heading, const QDate &from, const QDate &to, 
                                text(ReportText::displayDate(from) + QStringLiteral(" to ") + ReportText::displayDate(to),
                                     TextStyle().sized(10))});
     doc.add(row({flex(left), fit(text(QStringLiteral("Profit & Loss Report"),
-                                      TextStyle().bolded().colored(QColor(0xFF, 0x8A, 0x00))))},
+                                      TextStyle().bolded().colored(QColor::fromRgba(AppColors::badge))))},
                 8, Qt::AlignVCenter));
     doc.add(spacer(16));
 

@@ -1,4 +1,5 @@
 #include "features/stock_item/stock_item_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "features/stock_item/product_image_cache.h"
 #include "features/stock_item/stock_item_delegates.h"
@@ -42,7 +43,7 @@ using namespace stockitem;
 
 namespace {
 
-const QString kCardStyle = QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 12px;");
+const QString kCardStyle = AppTheme::themed(QStringLiteral("background: white; border: 1px solid @border; border-radius: 12px;"));
 
 QString rgba(const QColor &c, qreal alpha)
 {
@@ -55,8 +56,8 @@ QString chipStyle(const QColor &c, bool selected)
         return QStringLiteral("QPushButton { background: %1; border: 1.5px solid %2; color: %3; border-radius: 16px;"
                               " padding: 6px 14px; font-weight: 600; }")
             .arg(rgba(c, 0.12), rgba(c, 0.7), c.name());
-    return QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; color: #6B7280;"
-                          " border-radius: 16px; padding: 6px 14px; }");
+    return AppTheme::themed(QStringLiteral("QPushButton { background: white; border: 1px solid @border; color: @muted;"
+                          " border-radius: 16px; padding: 6px 14px; }"));
 }
 
 QWidget *ringRow(const QString &text, ProgressRing **ring, QWidget *parent)
@@ -69,7 +70,7 @@ QWidget *ringRow(const QString &text, ProgressRing **ring, QWidget *parent)
     row->addWidget(*ring);
     auto *label = new QLabel(text, w);
     label->setObjectName(QStringLiteral("statusText"));
-    label->setStyleSheet(QStringLiteral("color: #475569;"));
+    label->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
     row->addWidget(label);
     row->addStretch(1);
     return w;
@@ -110,8 +111,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_badge->setObjectName(QStringLiteral("labelsBadge"));
     m_badge->setAccessibleDescription(QStringLiteral("labels selected"));
     m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setStyleSheet(QStringLiteral("background: #F04438; color: white; border-radius: 8px; font-size: 10px;"
-                                          " font-weight: 700; padding: 0 4px;"));
+    m_badge->setStyleSheet(AppTheme::themed(QStringLiteral("background: @danger; color: white; border-radius: 8px; font-size: 10px;"
+                                          " font-weight: 700; padding: 0 4px;")));
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badge->hide();
     connect(m_labels, &QToolButton::clicked, this, [this] { printLabels(); });
@@ -127,14 +128,14 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         c->addWidget(ring, 0, Qt::AlignHCenter);
         auto *text = new QLabel(QStringLiteral("Loading stock items..."), m_loader);
         text->setObjectName(QStringLiteral("loaderText"));
-        text->setStyleSheet(QStringLiteral("color: #475569;"));
+        text->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
         c->addWidget(text, 0, Qt::AlignHCenter);
         c->addStretch(1);
     }
     m_scaffold = new ReportScaffold(m_loader, QString(), this);
     m_scaffold->setObjectName(QStringLiteral("stockItemBody"));
     m_scaffold->setAttribute(Qt::WA_StyledBackground);
-    m_scaffold->setStyleSheet(QStringLiteral("QWidget#stockItemBody { background: #F5F7FB; }"));
+    m_scaffold->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#stockItemBody { background: @canvas; }")));
     m_scaffold->setAppBar(m_bar);
     col->addWidget(m_scaffold, 1);
     m_errorView = m_scaffold->stateStack()->errorView();
@@ -151,11 +152,11 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(2);
         auto *title = new QLabel(QStringLiteral("Product Master"), header);
-        title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"));
+        title->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 18px; font-weight: 700; color: @ink;")));
         m_count = new QLabel(header);
         m_count->setObjectName(QStringLiteral("headerCount"));
         m_count->setAccessibleDescription(QStringLiteral("item count"));
-        m_count->setStyleSheet(QStringLiteral("color: #64748B;"));
+        m_count->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
         h->addWidget(title);
         h->addWidget(m_count);
         page->addWidget(header);
@@ -179,12 +180,12 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         auto *c = new QVBoxLayout(m_empty);
         c->setContentsMargins(16, 28, 16, 28);
         auto *icon = new QLabel(m_empty);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 40, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 40, QColor::fromRgba(AppColors::hint), devicePixelRatioF()));
         c->addWidget(icon, 0, Qt::AlignHCenter);
         auto *t1 = new QLabel(QStringLiteral("No product found"), m_empty);
-        t1->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F172A;"));
+        t1->setStyleSheet(AppTheme::themed(QStringLiteral("font-weight: 700; color: @ink;")));
         auto *t2 = new QLabel(QStringLiteral("Tap New Item to create one."), m_empty);
-        t2->setStyleSheet(QStringLiteral("color: #64748B;"));
+        t2->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
         c->addWidget(t1, 0, Qt::AlignHCenter);
         c->addWidget(t2, 0, Qt::AlignHCenter);
     }
@@ -218,8 +219,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_table->horizontalHeader()->setMinimumSectionSize(60);
     }
     m_table->setStyleSheet(QStringLiteral("QTableView { ") + kCardStyle
-                           + QStringLiteral(" } QHeaderView::section { background: #F8FAFC; color: #475569; border: none;"
-                                            " border-bottom: 1px solid #E2E8F0; padding: 8px 10px; font-weight: 600; }"));
+                           + AppTheme::themed(QStringLiteral(" } QHeaderView::section { background: @surfaceMuted; color: @muted; border: none;"
+                                            " border-bottom: 1px solid @border; padding: 8px 10px; font-weight: 600; }")));
     m_cards = new ReportListView(m_lists);
     m_cards->setObjectName(QStringLiteral("Stock items cards"));
     m_cards->setAccessibleName(QStringLiteral("Stock items cards"));
@@ -277,7 +278,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_footerText = new QLabel(m_footer);
         m_footerText->setObjectName(QStringLiteral("footerText"));
         m_footerText->setAccessibleDescription(QStringLiteral("rows shown"));
-        m_footerText->setStyleSheet(QStringLiteral("color: #64748B;"));
+        m_footerText->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
         row->addWidget(m_footerText);
         row->addSpacing(16);
         m_footerRing = new ProgressRing(18, kBlue, m_footer);
@@ -285,7 +286,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_loadMore = new QPushButton(QStringLiteral("Load more"), m_footer);
         m_loadMore->setObjectName(QStringLiteral("Load more"));
         m_loadMore->setAccessibleName(QStringLiteral("Load more"));
-        m_loadMore->setStyleSheet(ButtonStyle::text(QStringLiteral("#19A7FF")));
+        m_loadMore->setStyleSheet(ButtonStyle::text(AppColors::css(AppColors::primary)));
         connect(m_loadMore, &QPushButton::clicked, this, [this] { m_state->loadMore(); });
         row->addWidget(m_loadMore);
         row->addStretch(1);
@@ -299,7 +300,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_newItem->setObjectName(QStringLiteral("New Item"));
     m_newItem->setAccessibleName(QStringLiteral("New Item"));
     m_newItem->setIcon(Icons::icon(QStringLiteral("add"), Qt::white, 20));
-    m_newItem->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF"))
+    m_newItem->setStyleSheet(ButtonStyle::filled(AppColors::css(AppColors::primary))
                              + QStringLiteral("QPushButton { border-radius: 22px; padding: 10px 20px; }"));
     m_newItem->setCursor(Qt::PointingHandCursor);
     connect(m_newItem, &QPushButton::clicked, this, [this] { openForm(); });
@@ -322,9 +323,9 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
     m_filterPanel = new QWidget(host);
     m_filterPanel->setObjectName(QStringLiteral("filterPanel"));
     m_filterPanel->setAttribute(Qt::WA_StyledBackground);
-    m_filterPanel->setStyleSheet(QStringLiteral("QWidget#filterPanel { ") + kCardStyle + QStringLiteral(" }"
-                                 "QLineEdit, QComboBox { background: white; border: 1px solid #E2E8F0; border-radius: 8px;"
-                                 " padding: 6px 8px; }"));
+    m_filterPanel->setStyleSheet(QStringLiteral("QWidget#filterPanel { ") + kCardStyle + AppTheme::themed(QStringLiteral(" }"
+                                 "QLineEdit, QComboBox { background: white; border: 1px solid @border; border-radius: 8px;"
+                                 " padding: 6px 8px; }")));
     auto *c = new QVBoxLayout(m_filterPanel);
     c->setContentsMargins(12, 12, 12, 12);
     c->setSpacing(10);
@@ -333,7 +334,7 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
     m_search->setObjectName(QStringLiteral("Search item / barcode / HSN"));
     m_search->setAccessibleName(QStringLiteral("Search item / barcode / HSN"));
     m_search->setPlaceholderText(QStringLiteral("Search item / barcode / HSN"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 18), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor::fromRgba(AppColors::hint), 18), QLineEdit::LeadingPosition);
     m_search->setTextMargins(0, 0, 24, 0);
     m_searchRing = new ProgressRing(14, kBlue, m_search);
     m_searchRing->hide();

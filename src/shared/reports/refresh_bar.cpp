@@ -1,4 +1,5 @@
 #include "shared/reports/refresh_bar.h"
+#include "core/theme/app_theme.h"
 
 #include <QProgressBar>
 
@@ -10,8 +11,8 @@ QProgressBar *makeRefreshBar(QWidget *parent)
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     bar->setFixedHeight(3);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #D9E8F5; }"
-                                      "QProgressBar::chunk { background: #19A7FF; }"));
+    bar->setStyleSheet(AppTheme::themed(QStringLiteral("QProgressBar { border: none; background: @accentSoft; }"
+                                      "QProgressBar::chunk { background: @focus; }")));
     QSizePolicy keep = bar->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     bar->setSizePolicy(keep);

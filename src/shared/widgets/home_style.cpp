@@ -1,4 +1,5 @@
 #include "shared/widgets/home_style.h"
+#include "core/theme/app_theme.h"
 
 #include "shared/widgets/icons.h"
 
@@ -33,7 +34,7 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E2E8F0; border: none;"));
+    line->setStyleSheet(AppTheme::themed(QStringLiteral("background: @border; border: none;")));
     return line;
 }
 
