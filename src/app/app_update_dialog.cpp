@@ -1,5 +1,4 @@
 #include "app/app_update_dialog.h"
-#include "core/theme/app_theme.h"
 
 #include "core/platform/app_info.h"
 #include "shared/widgets/busy_button.h"
@@ -24,14 +23,14 @@ AppUpdateDialog::AppUpdateDialog(QWidget *anchor, const AppUpdateInfo &info, std
         notes->setObjectName(QStringLiteral("releaseNotes"));
         notes->setWordWrap(true);
         notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        notes->setStyleSheet(AppTheme::themed(QStringLiteral("QLabel#releaseNotes { background: @surfaceMuted; border: 1px solid @border;"
-                                            " border-radius: 10px; padding: 10px; color: @ink; }")));
+        notes->setStyleSheet(QStringLiteral("QLabel#releaseNotes { background: #F8FAFC; border: 1px solid #E2E8F0;"
+                                            " border-radius: 10px; padding: 10px; color: #334155; }"));
         bodyLayout()->addWidget(notes);
     }
     if (m_updateUrl.isEmpty()) {
         QLabel *missing = addText(tr("Download link is not configured. Please contact support."));
         missing->setObjectName(QStringLiteral("missingLink"));
-        missing->setStyleSheet(AppTheme::themed(QStringLiteral("color: @error; font-size: 13px;")));
+        missing->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 13px;"));
     }
     if (!m_force)
         m_later = addCloseButton(tr("Later"));

@@ -15,46 +15,6 @@ namespace {
 
 QString hex(QRgb c) { return QColor::fromRgba(c).name(); }
 
-// The names a sheet writes a token by, longest first so that "@accent" never eats the front of
-// "@accentInk".
-const QList<QPair<QString, QString>> &tokenNames()
-{
-    static const QList<QPair<QString, QString>> names = [] {
-        QList<QPair<QString, QString>> vars{
-            {QStringLiteral("@surfaceMuted"), hex(AppColors::surfaceMuted)},
-            {QStringLiteral("@surface"), hex(AppColors::surface)},
-            {QStringLiteral("@canvas"), hex(AppColors::canvas)},
-            {QStringLiteral("@fill"), hex(AppColors::fieldFill)},
-            {QStringLiteral("@ink"), hex(AppColors::ink)},
-            {QStringLiteral("@muted"), hex(AppColors::mutedInk)},
-            {QStringLiteral("@hint"), hex(AppColors::hint)},
-            {QStringLiteral("@accentPressed"), hex(AppColors::accentPressed)},
-            {QStringLiteral("@accentInk"), hex(AppColors::accentInk)},
-            {QStringLiteral("@accentSoftInk"), hex(AppColors::accentSoftInk)},
-            {QStringLiteral("@accentSoft"), hex(AppColors::accentSoft)},
-            {QStringLiteral("@accentOnInk"), hex(AppColors::accentOnInk)},
-            {QStringLiteral("@accent"), hex(AppColors::accent)},
-            {QStringLiteral("@dangerSoft"), hex(AppColors::dangerSoft)},
-            {QStringLiteral("@danger"), hex(AppColors::danger)},
-            {QStringLiteral("@successSoft"), hex(AppColors::successSoft)},
-            {QStringLiteral("@success"), hex(AppColors::success)},
-            {QStringLiteral("@warningSoft"), hex(AppColors::warningSoft)},
-            {QStringLiteral("@warning"), hex(AppColors::warning)},
-            {QStringLiteral("@borderStrong"), hex(AppColors::borderStrong)},
-            {QStringLiteral("@border"), hex(AppColors::border)},
-            {QStringLiteral("@focusOuter"), hex(AppColors::focusOuter)},
-            {QStringLiteral("@focus"), hex(AppColors::focus)},
-            {QStringLiteral("@primaryDark"), hex(AppColors::primaryDark)},
-            {QStringLiteral("@secondary"), hex(AppColors::secondary)},
-            {QStringLiteral("@badge"), hex(AppColors::badge)},
-            {QStringLiteral("@error"), hex(AppColors::error)},
-        };
-        std::stable_sort(vars.begin(), vars.end(), [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
-        return vars;
-    }();
-    return names;
-}
-
 QString buildStyleSheet()
 {
     QString families;
@@ -200,24 +160,34 @@ QMenu::item:selected { background: @fill; }
 QTabBar::tab { color: @muted; padding: 10px 16px; border: none; background: transparent; }
 QTabBar::tab:selected { color: @accent; border-bottom: 2px solid @accent; }
 )");
-    for (const auto &[name, value] : tokenNames())
+    QList<QPair<QString, QString>> vars{
+        {QStringLiteral("@surfaceMuted"), hex(AppColors::surfaceMuted)},
+        {QStringLiteral("@surface"), hex(AppColors::surface)},
+        {QStringLiteral("@canvas"), hex(AppColors::canvas)},
+        {QStringLiteral("@fill"), hex(AppColors::fieldFill)},
+        {QStringLiteral("@ink"), hex(AppColors::ink)},
+        {QStringLiteral("@muted"), hex(AppColors::mutedInk)},
+        {QStringLiteral("@hint"), hex(AppColors::hint)},
+        {QStringLiteral("@accentPressed"), hex(AppColors::accentPressed)},
+        {QStringLiteral("@accentInk"), hex(AppColors::accentInk)},
+        {QStringLiteral("@accentSoftInk"), hex(AppColors::accentSoftInk)},
+        {QStringLiteral("@accentSoft"), hex(AppColors::accentSoft)},
+        {QStringLiteral("@accent"), hex(AppColors::accent)},
+        {QStringLiteral("@dangerSoft"), hex(AppColors::dangerSoft)},
+        {QStringLiteral("@danger"), hex(AppColors::danger)},
+        {QStringLiteral("@success"), hex(AppColors::success)},
+        {QStringLiteral("@warning"), hex(AppColors::warning)},
+        {QStringLiteral("@border"), hex(AppColors::border)},
+        {QStringLiteral("@focus"), hex(AppColors::focus)},
+        {QStringLiteral("@error"), hex(AppColors::error)},
+        {QStringLiteral("@families"), families},
+    };
+    // Longer names first, so that "@accent" never eats the front of "@accentInk".
+    std::stable_sort(vars.begin(), vars.end(), [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+    for (const auto &[name, value] : vars)
         sheet.replace(name, value);
-    sheet.replace(QStringLiteral("@families"), families);
     return sheet;
 }
-
-} // namespace
-
-QString AppTheme::themed(QString sheet)
-{
-    if (!sheet.contains(u'@'))
-        return sheet;
-    for (const auto &[name, value] : tokenNames())
-        sheet.replace(name, value);
-    return sheet;
-}
-
-namespace {
 
 QPalette buildPalette()
 {

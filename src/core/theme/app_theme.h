@@ -33,12 +33,7 @@ inline constexpr QRgb warning = 0xFFB45309;
 inline constexpr QRgb warningSoft = 0xFFFFFBEB;
 // Lines
 inline constexpr QRgb border = 0xFFE2E8F0;
-inline constexpr QRgb borderStrong = 0xFFCBD5E1;     // handles, hovered outlines, disabled fills
-inline constexpr QRgb focus = 0xFF0EA5E9;            // the focus ring and field focus outline, progress
-inline constexpr QRgb focusOuter = 0xFF172554;       // the focus ring's outer line
-// Marks
-inline constexpr QRgb accentOnInk = 0xFF7DD3FC;      // a link or action on an ink surface
-inline constexpr QRgb badge = 0xFFFF8A00;            // a count badge's fill, with heavy white text
+inline constexpr QRgb focus = 0xFF0EA5E9;            // the focus ring and field focus outline
 
 // The names the theme grew up with, kept for the screens that still use them.
 inline constexpr QRgb primary = focus;
@@ -51,9 +46,6 @@ inline constexpr QRgb secondary = 0xFFF97316;
 inline constexpr QRgb error = 0xFFDC2626;
 inline constexpr QRgb text = ink;
 inline constexpr QRgb textMuted = mutedInk;
-
-// A token as a style-sheet colour.
-inline QString css(QRgb c) { return QColor::fromRgba(c).name(); }
 
 // An ink and the background it is drawn on: each such pair of the theme reads at 4.5:1 or more.
 struct InkPair
@@ -81,7 +73,6 @@ inline constexpr InkPair inkPairs[] = {
     {"warning on surface", warning, surface},
     {"warning on soft warning", warning, warningSoft},
     {"surface on ink", surface, ink},
-    {"accent on ink", accentOnInk, ink},
 };
 } // namespace AppColors
 
@@ -113,13 +104,6 @@ public:
     // The families every text of the theme tries in order, ending with the bundled faces of the
     // Indian scripts (registered here).
     static QStringList fontFamilies();
-
-    // A widget's own sheet written in tokens ("color: @muted; background: @surface") in the
-    // theme's colours. Known names: surface, surfaceMuted, canvas, fill, ink, muted, hint,
-    // accent, accentPressed, accentInk, accentSoft, accentSoftInk, accentOnInk, danger, dangerSoft,
-    // success, successSoft, warning, warningSoft, border, borderStrong, focus, focusOuter,
-    // primaryDark, secondary, badge, error.
-    static QString themed(QString sheet);
 
     // Puts the theme on the running application (palette, font and style sheet).
     void install() const;

@@ -1,5 +1,4 @@
 #include "features/accounting/accounting_reports_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
@@ -77,9 +76,9 @@ QPushButton *outlined(const QString &label, const QString &iconName, QWidget *pa
 {
     auto *b = named(new QPushButton(Accessibility::literal(label), parent), label);
     b->setIcon(Icons::icon(iconName, kNavy, 18));
-    b->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: white; color: @accentSoftInk; border: 1px solid @accentSoft;"
+    b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #0B4F8A; border: 1px solid #BFDBFE;"
                                     " border-radius: 12px; padding: 7px 12px; font-weight: 700; }"
-                                    "QPushButton:hover { background: @accentSoft; }")));
+                                    "QPushButton:hover { background: #EFF6FF; }"));
     return b;
 }
 
@@ -105,7 +104,7 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
 {
     setObjectName(QStringLiteral("accountingReportsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#accountingReportsScreen { background: @surfaceMuted; }")));
+    setStyleSheet(QStringLiteral("QWidget#accountingReportsScreen { background: #F8FAFC; }"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -221,13 +220,13 @@ QWidget *AccountingReportsScreen::buildHero()
 {
     auto *hero = new QFrame(this);
     hero->setObjectName(QStringLiteral("accountingHero"));
-    hero->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#accountingHero { background: @accentSoftInk; border-radius: 20px; }")));
+    hero->setStyleSheet(QStringLiteral("QFrame#accountingHero { background: #0B4F8A; border-radius: 20px; }"));
     auto *col = new QVBoxLayout(hero);
     col->setContentsMargins(16, 14, 16, 14);
     col->setSpacing(6);
     col->addWidget(text(tr("Day Book, Trial Balance, P&L, Balance Sheet"),
                         QStringLiteral("color: white; font-size: 17px; font-weight: 900;"), hero));
-    m_heroPeriod = text({}, AppTheme::themed(QStringLiteral("color: @accentSoft; font-weight: 700;")), hero);
+    m_heroPeriod = text({}, QStringLiteral("color: #BFDBFE; font-weight: 700;"), hero);
     m_heroPeriod->setAccessibleDescription(QStringLiteral("period"));
     col->addWidget(m_heroPeriod);
     auto *statsBox = new QWidget(hero);
@@ -261,8 +260,8 @@ QWidget *AccountingReportsScreen::buildFilters()
 {
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("accountingFilters"));
-    card->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#accountingFilters { background: white; border: 1px solid @accentSoft;"
-                                       " border-radius: 18px; }")));
+    card->setStyleSheet(QStringLiteral("QFrame#accountingFilters { background: white; border: 1px solid #BFDBFE;"
+                                       " border-radius: 18px; }"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(12, 10, 12, 10);
     col->setSpacing(8);
@@ -280,9 +279,9 @@ QWidget *AccountingReportsScreen::buildFilters()
     for (const auto &[label, value] : quick) {
         auto *chip = named(new QPushButton(label, chipsHost), label);
         chip->setIcon(Icons::icon(QStringLiteral("calendar_today"), kNavy, 16));
-        chip->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @accentSoft; color: @accentSoftInk; border: none;"
+        chip->setStyleSheet(QStringLiteral("QPushButton { background: #EFF6FF; color: #0B4F8A; border: none;"
                                            " border-radius: 14px; padding: 6px 12px; font-weight: 700; }"
-                                           "QPushButton:hover { background: #DBEAFE; }")));
+                                           "QPushButton:hover { background: #DBEAFE; }"));
         connect(chip, &QPushButton::clicked, this, [this, v = value] { m_state->applyQuickDate(v); });
         chips->addWidget(chip);
     }
@@ -319,7 +318,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     auto *typeRow = new QHBoxLayout(m_typeBox);
     typeRow->setContentsMargins(0, 0, 0, 0);
     typeRow->setSpacing(6);
-    auto *typeLabel = text(tr("Type"), AppTheme::themed(QStringLiteral("color: @muted; font-weight: 700;")), m_typeBox);
+    auto *typeLabel = text(tr("Type"), QStringLiteral("color: #6B7280; font-weight: 700;"), m_typeBox);
     m_typeCombo = new QComboBox(m_typeBox);
     m_typeCombo->setObjectName(QStringLiteral("Type"));
     m_typeCombo->setAccessibleName(tr("Type"));
@@ -340,7 +339,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     m_search->setAccessibleName(tr("Search"));
     m_search->setPlaceholderText(tr("Search voucher no / name / narration"));
     m_search->addAction(Icons::icon(QStringLiteral("search"), kMuted, 18), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(AppTheme::themed(QStringLiteral("QLineEdit { border: 1px solid @border; border-radius: 12px; padding: 7px; }")));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #E5E7EB; border-radius: 12px; padding: 7px; }"));
     connect(m_search, &QLineEdit::textEdited, m_state, &AccountingReportsState::setSearchText);
     col->addWidget(m_search);
     return card;
@@ -359,7 +358,7 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
 
     m_tableHeading = new QFrame(tab);
     m_tableHeading->setObjectName(QStringLiteral("dayBookHeading"));
-    m_tableHeading->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#dayBookHeading { background: @accentSoft; border-radius: 8px; }")));
+    m_tableHeading->setStyleSheet(QStringLiteral("QFrame#dayBookHeading { background: #EFF6FF; border-radius: 8px; }"));
     m_tableHeading->setFixedHeight(34);
     m_tableHeading->hide();
     col->addWidget(m_tableHeading);
@@ -423,7 +422,7 @@ void AccountingReportsScreen::updateWidth()
         const QList<int> widths = DayBookRowDelegate::tableColumnWidths(m_dayBookList->viewport()->width());
         const QStringList headings = DayBookRowDelegate::tableHeadings();
         for (int i = 0; i < headings.size(); ++i) {
-            auto *h = text(headings.at(i), AppTheme::themed(QStringLiteral("color: @accentSoftInk; font-weight: 900; padding: 0 8px;")),
+            auto *h = text(headings.at(i), QStringLiteral("color: #0B4F8A; font-weight: 900; padding: 0 8px;"),
                            m_tableHeading);
             if (i + 1 < headings.size())
                 h->setFixedWidth(widths.at(i));
@@ -471,9 +470,9 @@ void AccountingReportsScreen::refreshHero()
     const double net = o ? o->netProfit : 0;
     const QList<std::tuple<QString, QColor, double>> stats{
         {tr("Debit"), Qt::white, o ? o->totalDebit : 0},
-        {tr("Credit"), QColor::fromRgba(AppColors::warningSoft), o ? o->totalCredit : 0},
-        {net >= 0 ? tr("Net Profit") : tr("Net Loss"), net >= 0 ? QColor::fromRgba(AppColors::successSoft) : QColor::fromRgba(AppColors::dangerSoft), net},
-        {tr("Assets"), QColor::fromRgba(AppColors::accentSoft), o ? o->assetTotal : 0}};
+        {tr("Credit"), QColor(0xFD, 0xE6, 0x8A), o ? o->totalCredit : 0},
+        {net >= 0 ? tr("Net Profit") : tr("Net Loss"), net >= 0 ? QColor(0xA7, 0xF3, 0xD0) : QColor(0xFE, 0xCA, 0xCA), net},
+        {tr("Assets"), QColor(0xBF, 0xDB, 0xFE), o ? o->assetTotal : 0}};
     for (int i = 0; i < stats.size(); ++i) {
         const auto &[label, color, amount] = stats.at(i);
         m_heroLabels.at(i)->setText(label);
@@ -502,7 +501,7 @@ void AccountingReportsScreen::refreshAlerts()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(text(a.title, QStringLiteral("color: %1; font-weight: 900;").arg(a.color.name()), card));
-        auto *message = text(a.message, AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")), card);
+        auto *message = text(a.message, QStringLiteral("color: #6B7280; font-size: 12px;"), card);
         message->setWordWrap(true);
         texts->addWidget(message);
         row->addLayout(texts, 1);
@@ -517,12 +516,12 @@ QWidget *AccountingReportsScreen::summaryCard(const QString &label, const QColor
     card->setObjectName(QStringLiteral("summaryCard"));
     card->setAccessibleName(label);
     card->setFixedWidth(148);
-    card->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#summaryCard { background: white; border: 1px solid @border; border-radius: 14px; }")));
+    card->setStyleSheet(QStringLiteral("QFrame#summaryCard { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(10, 8, 10, 8);
     col->setSpacing(2);
     col->addWidget(text(label, QStringLiteral("color: %1; font-weight: 800;").arg(color.name()), card));
-    auto *value = text(AppFormatters::currency(amount), AppTheme::themed(QStringLiteral("color: @ink; font-weight: 900;")), card);
+    auto *value = text(AppFormatters::currency(amount), QStringLiteral("color: #111827; font-weight: 900;"), card);
     value->setObjectName(QStringLiteral("summaryAmount"));
     col->addWidget(value);
     return card;
@@ -577,15 +576,15 @@ QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &n
 {
     auto *card = new TapFrame(parent);
     card->setObjectName(label);
-    card->setStyleSheet(AppTheme::themed(QStringLiteral("TapFrame { background: @surfaceMuted; border: 1px solid @border; border-radius: 14px; }")));
+    card->setStyleSheet(QStringLiteral("TapFrame { background: #F8FAFC; border: 1px solid #E5E7EB; border-radius: 14px; }"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(text(label, AppTheme::themed(QStringLiteral("color: @ink; font-weight: 900;")), card));
+    texts->addWidget(text(label, QStringLiteral("color: #111827; font-weight: 900;"), card));
     if (!note.trimmed().isEmpty())
-        texts->addWidget(text(note, AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")), card));
+        texts->addWidget(text(note, QStringLiteral("color: #6B7280; font-size: 12px;"), card));
     row->addLayout(texts, 1);
     auto *value = text(AppFormatters::currency(amount), QStringLiteral("color: %1; font-weight: 900;").arg(color.name()), card);
     value->setObjectName(QStringLiteral("lineAmount"));
@@ -624,19 +623,19 @@ void AccountingReportsScreen::rebuildOverviewTabs()
             for (const TrialBalanceItem &t : o->trialBalance) {
                 auto *card = new TapFrame(page);
                 card->setObjectName(t.accountName);
-                card->setStyleSheet(AppTheme::themed(QStringLiteral("TapFrame { background: white; border: 1px solid @border; border-radius: 14px; }")));
+                card->setStyleSheet(QStringLiteral("TapFrame { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
                 auto *c = new QVBoxLayout(card);
                 c->setContentsMargins(12, 10, 12, 10);
                 c->setSpacing(4);
                 auto *line = new QHBoxLayout;
                 auto *names = new QVBoxLayout;
                 names->setSpacing(2);
-                names->addWidget(text(t.accountName, AppTheme::themed(QStringLiteral("color: @ink; font-weight: 900;")), card));
-                names->addWidget(text(t.groupName, AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")), card));
+                names->addWidget(text(t.accountName, QStringLiteral("color: #111827; font-weight: 900;"), card));
+                names->addWidget(text(t.groupName, QStringLiteral("color: #6B7280; font-size: 12px;"), card));
                 line->addLayout(names, 1);
                 for (const auto &[amount, name] : {std::pair{t.debit, "debit"}, std::pair{t.credit, "credit"}}) {
                     auto *v = text(amount == 0 ? QStringLiteral("-") : AppFormatters::currency(amount),
-                                   AppTheme::themed(QStringLiteral("color: @ink; font-weight: 900;")), card);
+                                   QStringLiteral("color: #111827; font-weight: 900;"), card);
                     v->setObjectName(QString::fromLatin1(name));
                     v->setFixedWidth(110);
                     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -647,7 +646,7 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                     line->addWidget(iconLabel(QStringLiteral("chevron_right"), 20, kMuted, card));
                 c->addLayout(line);
                 if (!t.note.trimmed().isEmpty())
-                    c->addWidget(text(t.note, AppTheme::themed(QStringLiteral("color: @muted;")), card));
+                    c->addWidget(text(t.note, QStringLiteral("color: #6B7280;"), card));
                 if (action) {
                     card->setAccessibleName(t.accountName);
                     card->setOnTap(std::move(action));
@@ -673,7 +672,7 @@ void AccountingReportsScreen::rebuildOverviewTabs()
             for (const auto &[title, lines, color] : sections) {
                 auto *section = new QFrame(page);
                 section->setObjectName(title + QStringLiteral(" section"));
-                section->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#%1 { background: white; border: 1px solid @border; border-radius: 16px; }"))
+                section->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB; border-radius: 16px; }")
                                            .arg(section->objectName().replace(u' ', u'_')));
                 section->setObjectName(section->objectName().replace(u' ', u'_'));
                 auto *s = new QVBoxLayout(section);
@@ -681,7 +680,7 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 s->setSpacing(8);
                 s->addWidget(text(title, QStringLiteral("color: %1; font-size: 16px; font-weight: 900;").arg(color.name()), section));
                 if (lines.isEmpty())
-                    s->addWidget(text(tr("No entry"), AppTheme::themed(QStringLiteral("color: @muted;")), section));
+                    s->addWidget(text(tr("No entry"), QStringLiteral("color: #6B7280;"), section));
                 for (const AccountingAmountLine &l : lines)
                     s->addWidget(lineRow(l.label, l.note, l.amount, color, section));
                 col->addWidget(section);
@@ -728,10 +727,10 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title = text(row.voucherLabel.isEmpty() ? tr("Day Book Entry") : row.voucherLabel,
-                       AppTheme::themed(QStringLiteral("color: @ink; font-size: 18px; font-weight: 900;")), content);
+                       QStringLiteral("color: #111827; font-size: 18px; font-weight: 900;"), content);
     title->setObjectName(QStringLiteral("detailsTitle"));
     titles->addWidget(title);
-    titles->addWidget(text(ReportText::stamp(row.date), AppTheme::themed(QStringLiteral("color: @muted;")), content));
+    titles->addWidget(text(ReportText::stamp(row.date), QStringLiteral("color: #6B7280;"), content));
     head->addLayout(titles, 1);
     col->addLayout(head);
 
@@ -741,7 +740,7 @@ void AccountingReportsScreen::showDayBookDetails(int index)
                                  .arg(rgba(c, 0.08), rgba(c, 0.18)));
     auto *amountRow = new QHBoxLayout(amountBox);
     amountRow->setContentsMargins(14, 10, 14, 10);
-    amountRow->addWidget(text(tr("Amount"), AppTheme::themed(QStringLiteral("color: @muted; font-weight: 700;")), amountBox));
+    amountRow->addWidget(text(tr("Amount"), QStringLiteral("color: #6B7280; font-weight: 700;"), amountBox));
     amountRow->addStretch(1);
     amountRow->addWidget(text(AppFormatters::currency(row.amount),
                               QStringLiteral("color: %1; font-size: 16px; font-weight: 900;").arg(c.name()), amountBox));
@@ -757,10 +756,10 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     for (const auto &[label, value] : lines) {
         auto *line = new QHBoxLayout;
         line->setContentsMargins(0, 7, 0, 7);
-        auto *l = text(label, AppTheme::themed(QStringLiteral("color: @muted; font-weight: 700;")), content);
+        auto *l = text(label, QStringLiteral("color: #6B7280; font-weight: 700;"), content);
         l->setFixedWidth(98);
         auto *v = text(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(),
-                       AppTheme::themed(QStringLiteral("color: @ink; font-weight: 700;")), content);
+                       QStringLiteral("color: #111827; font-weight: 700;"), content);
         v->setObjectName(label + QStringLiteral(" value"));
         v->setWordWrap(true);
         const Qt::Alignment align = label == tr("Narration") ? Qt::AlignTop : Qt::AlignVCenter;
@@ -772,8 +771,8 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     if (const std::optional<qint64> id = AccountingReportsState::openVoucherId(row)) {
         auto *open = named(new QPushButton(tr("Open Voucher"), content), tr("Open Voucher"));
         open->setIcon(Icons::icon(QStringLiteral("open_in_new"), Qt::white, 18));
-        open->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 12px;"
-                                           " padding: 10px; font-weight: 800; }")));
+        open->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 12px;"
+                                           " padding: 10px; font-weight: 800; }"));
         const QPointer<BottomSheet> guard(sheet);
         connect(open, &QPushButton::clicked, this, [this, guard, id = *id] {
             if (guard)

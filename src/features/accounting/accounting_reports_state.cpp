@@ -1,5 +1,4 @@
 #include "features/accounting/accounting_reports_state.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/base/money.h"
@@ -333,23 +332,23 @@ QList<AccountingAlert> AccountingReportsState::alerts() const
         out << AccountingAlert{QStringLiteral("rule"), QStringLiteral("Trial balance mismatch"),
                                QStringLiteral("Debit and credit differ by ")
                                    + AppFormatters::currency(trialDifference(*m_overview)) + u'.',
-                               QColor::fromRgba(AppColors::danger)};
+                               QColor(0xF0, 0x44, 0x38)};
     if (m_overview->netProfit < 0)
         out << AccountingAlert{QStringLiteral("trending_down"), QStringLiteral("Net loss"),
                                QStringLiteral("Net result is ") + AppFormatters::currency(m_overview->netProfit) + u'.',
-                               QColor::fromRgba(AppColors::badge)};
+                               QColor(0xFF, 0x8A, 0x00)};
     for (const AccountingAccountBalance &b : m_overview->cashBanks) {
         if (b.isCash() && b.closingBalance < 0) {
             out << AccountingAlert{QStringLiteral("warning"), QStringLiteral("Negative cash"),
                                    b.accountName + QStringLiteral(" is ") + AppFormatters::currency(b.closingBalance)
                                        + u'.',
-                                   QColor::fromRgba(AppColors::danger)};
+                                   QColor(0xF0, 0x44, 0x38)};
             break;
         }
     }
     if (isDayBook() && (!dayBook() || dayBook()->totalCount == 0))
         out << AccountingAlert{QStringLiteral("info"), QStringLiteral("No day-book entries"),
-                               QStringLiteral("Try a wider period or clear filters."), QColor::fromRgba(AppColors::mutedInk)};
+                               QStringLiteral("Try a wider period or clear filters."), QColor(0x6B, 0x72, 0x80)};
     return out;
 }
 
@@ -357,26 +356,26 @@ QColor AccountingReportsState::lineColor(const QString &label, double amount)
 {
     const QString l = label.toLower();
     if (l.contains(u"loss") || l.contains(u"expense") || l.contains(u"return"))
-        return QColor::fromRgba(AppColors::badge);
+        return QColor(0xFF, 0x8A, 0x00);
     if (amount < 0)
-        return QColor::fromRgba(AppColors::danger);
+        return QColor(0xF0, 0x44, 0x38);
     if (l.contains(u"profit") || l.contains(u"income") || l.contains(u"sales"))
-        return QColor::fromRgba(AppColors::success);
-    return QColor::fromRgba(AppColors::accentSoftInk);
+        return QColor(0x12, 0xB7, 0x6A);
+    return QColor(0x0B, 0x4F, 0x8A);
 }
 
 QColor AccountingReportsState::typeColor(const QString &voucherType)
 {
     const QString t = voucherType.toLower();
     if (t == u"sale" || t == u"receipt" || t == u"income")
-        return QColor::fromRgba(AppColors::success);
+        return QColor(0x12, 0xB7, 0x6A);
     if (t == u"purchase" || t == u"payment" || t == u"expense")
-        return QColor::fromRgba(AppColors::badge);
+        return QColor(0xFF, 0x8A, 0x00);
     if (t == u"salereturn" || t == u"purchasereturn" || t == u"creditnote")
-        return QColor::fromRgba(AppColors::danger);
+        return QColor(0xF0, 0x44, 0x38);
     if (t == u"withdraw" || t == u"deposite" || t == u"contra")
-        return QColor::fromRgba(AppColors::accentSoftInk);
-    return QColor::fromRgba(AppColors::primary);
+        return QColor(0x0B, 0x4F, 0x8A);
+    return QColor(0x19, 0xA7, 0xFF);
 }
 
 QString AccountingReportsState::typeIcon(const QString &voucherType)

@@ -1,5 +1,4 @@
 #include "features/accounting/day_book_row.h"
-#include "core/theme/app_theme.h"
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -99,8 +98,8 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
     const QColor c = AccountingReportsState::typeColor(row.voucherType);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    p->fillPath(card, state.pressed ? QColor::fromRgba(AppColors::fieldFill) : Qt::white);
-    p->setPen(QPen(state.selected || state.hovered ? QColor(0x93, 0xC5, 0xFD) : QColor::fromRgba(AppColors::border), 1));
+    p->fillPath(card, state.pressed ? QColor(0xF1, 0xF5, 0xF9) : Qt::white);
+    p->setPen(QPen(state.selected || state.hovered ? QColor(0x93, 0xC5, 0xFD) : QColor(0xE5, 0xE7, 0xEB), 1));
     p->drawPath(card);
 
     const QRect inner = rect.adjusted(12, 6, -12, -6);
@@ -147,8 +146,8 @@ void DayBookRowDelegate::paintTableRow(QPainter *p, const QRect &rect, const Acc
                                        const ReportRowState &state) const
 {
     const Fonts &f = fonts();
-    p->fillRect(rect, state.pressed || state.hovered || state.selected ? QColor::fromRgba(AppColors::fieldFill) : Qt::white);
-    p->setPen(QPen(QColor::fromRgba(AppColors::border), 1));
+    p->fillRect(rect, state.pressed || state.hovered || state.selected ? QColor(0xF1, 0xF5, 0xF9) : Qt::white);
+    p->setPen(QPen(QColor(0xE5, 0xE7, 0xEB), 1));
     p->drawLine(rect.bottomLeft(), rect.bottomRight());
     const QList<int> widths = tableColumnWidths(rect.width());
     const bool opens = AccountingReportsState::openVoucherId(row).has_value();

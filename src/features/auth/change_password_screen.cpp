@@ -1,5 +1,4 @@
 #include "features/auth/change_password_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
@@ -44,31 +43,31 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
     auto *badge = new QLabel(column);
     badge->setFixedSize(72, 72);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(AppTheme::themed(QStringLiteral("background: @accentSoft; border-radius: 36px;")));
-    badge->setPixmap(Icons::pixmap(QStringLiteral("lock_reset"), 36, QColor::fromRgba(AppColors::primary), devicePixelRatioF()));
+    badge->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 36px;"));
+    badge->setPixmap(Icons::pixmap(QStringLiteral("lock_reset"), 36, QColor(0x0E, 0xA5, 0xE9), devicePixelRatioF()));
     col->addWidget(badge, 0, Qt::AlignHCenter);
 
     auto *title = new QLabel(tr("Set New Password"), column);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 24px; font-weight: 700; color: @ink;")));
+    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: #0F172A;"));
     col->addWidget(title);
     auto *lead = new QLabel(tr("You are using a temporary password. Please set a new password to secure your account."), column);
     lead->setWordWrap(true);
     lead->setAlignment(Qt::AlignCenter);
-    lead->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 14px;")));
+    lead->setStyleSheet(QStringLiteral("color: #475569; font-size: 14px;"));
     col->addWidget(lead);
 
     auto *note = new QFrame(column);
     note->setObjectName(QStringLiteral("note"));
-    note->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#note { background: @warningSoft; border: 1px solid @warningSoft; border-radius: 10px; }")));
+    note->setStyleSheet(QStringLiteral("QFrame#note { background: #FFF7ED; border: 1px solid #FED7AA; border-radius: 10px; }"));
     auto *noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(12, 10, 12, 10);
     auto *noteIcon = new QLabel(note);
-    noteIcon->setPixmap(Icons::pixmap(QStringLiteral("info_outline"), 20, QColor::fromRgba(AppColors::secondary), devicePixelRatioF()));
+    noteIcon->setPixmap(Icons::pixmap(QStringLiteral("info_outline"), 20, QColor(0xF9, 0x73, 0x16), devicePixelRatioF()));
     noteRow->addWidget(noteIcon, 0, Qt::AlignTop);
     auto *noteText = new QLabel(tr("Enter the temporary password shared by your Admin, then choose a new one."), note);
     noteText->setWordWrap(true);
-    noteText->setStyleSheet(AppTheme::themed(QStringLiteral("color: @warning; font-size: 13px; border: none;")));
+    noteText->setStyleSheet(QStringLiteral("color: #9A3412; font-size: 13px; border: none;"));
     noteRow->addWidget(noteText, 1);
     col->addWidget(note);
 
@@ -108,7 +107,7 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
     m_skip->setObjectName(skip);
     m_skip->setAccessibleName(skip);
     m_skip->setProperty("themeRole", QStringLiteral("text"));
-    m_skip->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { color: @muted; font-size: 12px; }")));
+    m_skip->setStyleSheet(QStringLiteral("QPushButton { color: #64748B; font-size: 12px; }"));
     connect(m_skip, &QPushButton::clicked, this, [this] {
         if (m_onSkip)
             m_onSkip();

@@ -1,5 +1,4 @@
 #include "features/auth/login_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/app_config.h"
 #include "core/api/pos_api.h"
@@ -39,9 +38,9 @@ QLabel *label(const QString &text, const QString &css, QWidget *parent, bool wra
 
 QString brandWordHtml(int px)
 {
-    return AppTheme::themed(QStringLiteral("<span style=\"font-size:%1px; font-weight:900; color:@accent;\">Brook</span>"
-                          "<span style=\"font-size:%1px; font-weight:900; color:@warning;\">Q</span>"
-                          "<span style=\"font-size:%1px; font-weight:900; color:@accent;\">Vale</span>"))
+    return QStringLiteral("<span style=\"font-size:%1px; font-weight:900; color:#087FB5;\">Brook</span>"
+                          "<span style=\"font-size:%1px; font-weight:900; color:#F58220;\">Q</span>"
+                          "<span style=\"font-size:%1px; font-weight:900; color:#087FB5;\">Vale</span>")
         .arg(px);
 }
 
@@ -51,7 +50,7 @@ QWidget *logoTile(QWidget *parent, int size)
     tile->setObjectName(QStringLiteral("logoTile"));
     tile->setFixedSize(size, size);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(AppTheme::themed(QStringLiteral("QLabel#logoTile { background: white; border: 1px solid @border; border-radius: 12px; }")));
+    tile->setStyleSheet(QStringLiteral("QLabel#logoTile { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }"));
     Icons::ensureResources();
     const QPixmap logo(QStringLiteral(":/assets/brookqvale-logo.png"));
     const qreal dpr = parent ? parent->devicePixelRatioF() : 1.0;
@@ -69,7 +68,7 @@ QWidget *card(QWidget *parent, const QString &name = QStringLiteral("card"))
 {
     auto *w = new QFrame(parent);
     w->setObjectName(name);
-    w->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#%1 { background: white; border: 1px solid @border; border-radius: 12px; }")).arg(name));
+    w->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }").arg(name));
     return w;
 }
 
@@ -161,7 +160,7 @@ void LoginScreen::applyLayout(bool wide)
         "QPushButton { border: none; border-radius: 10px; min-height: 48px; color: white; font-size: 15px; font-weight: 700;"
         " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }"
         "QPushButton:disabled { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); color: white; }")
-                                .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)));
+                                .arg(QStringLiteral("#0369A1"), QStringLiteral("#075985")));
     m_pages->setCurrentWidget(wide ? m_widePage : m_phonePage);
     if (hadFocus)
         focused->setFocus();
@@ -246,11 +245,11 @@ void LoginScreen::showForgotPassword()
 
     auto *head = new QHBoxLayout;
     head->addWidget(iconLabel(QStringLiteral("lock_reset"), 26, kBlue, content));
-    head->addWidget(label(tr("Forgot Password?"), AppTheme::themed(QStringLiteral("font-size: 18px; font-weight: 700; color: @ink;")), content));
+    head->addWidget(label(tr("Forgot Password?"), QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"), content));
     head->addStretch(1);
     col->addLayout(head);
     col->addWidget(label(tr("Send a reset request to your Admin. They will share a new temporary password via WhatsApp."),
-                         AppTheme::themed(QStringLiteral("color: @muted; font-size: 13px;")), content));
+                         QStringLiteral("color: #475569; font-size: 13px;"), content));
 
     auto *email = new TextField(tr("Your Email"), QStringLiteral("email"), content);
     email->setText(m_email->text().trimmed());
@@ -313,13 +312,13 @@ QWidget *LoginScreen::brandRow(bool withAiPill)
     brand->setObjectName(QStringLiteral("brandWord"));
     brand->setAccessibleName(QStringLiteral("BrookQVale"));
     words->addWidget(brand);
-    words->addWidget(label(QStringLiteral("Smart Inventory. Better Business."), AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")), row, false));
+    words->addWidget(label(QStringLiteral("Smart Inventory. Better Business."), QStringLiteral("color: #64748B; font-size: 12px;"), row, false));
     h->addLayout(words);
     h->addStretch(1);
     if (withAiPill) {
         auto *pill = label(QStringLiteral("🧠 AI-ERP"),
-                           AppTheme::themed(QStringLiteral("background: @warningSoft; color: @warning; border-radius: 12px; padding: 4px 10px;"
-                                          " font-size: 12px; font-weight: 600;")),
+                           QStringLiteral("background: #FFEDD5; color: #C2410C; border-radius: 12px; padding: 4px 10px;"
+                                          " font-size: 12px; font-weight: 600;"),
                            row, false);
         h->addWidget(pill);
     }
@@ -330,12 +329,12 @@ QWidget *LoginScreen::benefitStrip()
 {
     auto *strip = new QFrame;
     strip->setObjectName(QStringLiteral("benefitStrip"));
-    strip->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#benefitStrip { background: @accentSoft; border-left: 4px solid @focus;"
-                                        " border-radius: 8px; }")));
+    strip->setStyleSheet(QStringLiteral("QFrame#benefitStrip { background: #E0F2FE; border-left: 4px solid #0EA5E9;"
+                                        " border-radius: 8px; }"));
     auto *h = new QHBoxLayout(strip);
     h->setContentsMargins(14, 12, 14, 12);
     h->addWidget(label(QStringLiteral("✓  Reduce errors, save time, control stock and make faster business decisions with confidence."),
-                       AppTheme::themed(QStringLiteral("color: @accent; font-size: 13px; font-weight: 600; background: transparent;")), strip));
+                       QStringLiteral("color: #0369A1; font-size: 13px; font-weight: 600; background: transparent;"), strip));
     return strip;
 }
 
@@ -360,8 +359,8 @@ QWidget *LoginScreen::miniCards()
         v->setContentsMargins(14, 12, 14, 12);
         v->setSpacing(4);
         v->addWidget(iconLabel(QString::fromLatin1(cards[i].icon), 22, kOrange, c));
-        v->addWidget(label(QString::fromUtf8(cards[i].title), AppTheme::themed(QStringLiteral("font-weight: 700; color: @ink; font-size: 13px; border: none;")), c));
-        v->addWidget(label(QString::fromUtf8(cards[i].subtitle), AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; border: none;")), c));
+        v->addWidget(label(QString::fromUtf8(cards[i].title), QStringLiteral("font-weight: 700; color: #0F172A; font-size: 13px; border: none;"), c));
+        v->addWidget(label(QString::fromUtf8(cards[i].subtitle), QStringLiteral("color: #64748B; font-size: 12px; border: none;"), c));
         grid->addWidget(c, i / 2, i % 2);
     }
     grid->setColumnStretch(0, 1);
@@ -378,13 +377,13 @@ QWidget *LoginScreen::featureRow(const QString &icon, const QString &title, cons
     auto *tile = new QLabel(c);
     tile->setFixedSize(40, 40);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(AppTheme::themed(QStringLiteral("background: @warningSoft; border-radius: 10px; border: none;")));
+    tile->setStyleSheet(QStringLiteral("background: #FFEDD5; border-radius: 10px; border: none;"));
     tile->setPixmap(Icons::pixmap(icon, 22, kOrange, c->devicePixelRatioF()));
     h->addWidget(tile);
     auto *v = new QVBoxLayout;
     v->setSpacing(2);
-    v->addWidget(label(title, AppTheme::themed(QStringLiteral("font-weight: 700; color: @ink; font-size: 14px; border: none;")), c));
-    v->addWidget(label(subtitle, AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; border: none;")), c));
+    v->addWidget(label(title, QStringLiteral("font-weight: 700; color: #0F172A; font-size: 14px; border: none;"), c));
+    v->addWidget(label(subtitle, QStringLiteral("color: #64748B; font-size: 12px; border: none;"), c));
     h->addLayout(v, 1);
     return c;
 }
@@ -402,8 +401,8 @@ QWidget *LoginScreen::buildWideLayout()
     scroll->setObjectName(QStringLiteral("brandPanel"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(AppTheme::themed(QStringLiteral("QScrollArea#brandPanel { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                         " stop:0 @accentSoft, stop:0.6 white, stop:1 white); }")));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#brandPanel { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                         " stop:0 #E0F2FE, stop:0.6 white, stop:1 white); }"));
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("brandPanelContent"));
     panel->setStyleSheet(QStringLiteral("QWidget#brandPanelContent { background: transparent; }"));
@@ -412,26 +411,26 @@ QWidget *LoginScreen::buildWideLayout()
     col->setSpacing(20);
     col->addWidget(brandRow(false));
     col->addWidget(label(QStringLiteral("🧠 AI-Enabled ERP Platform"),
-                         AppTheme::themed(QStringLiteral("background: @warningSoft; color: @warning; border-radius: 14px; padding: 6px 14px;"
-                                        " font-size: 13px; font-weight: 600;")),
+                         QStringLiteral("background: #FFEDD5; color: #C2410C; border-radius: 14px; padding: 6px 14px;"
+                                        " font-size: 13px; font-weight: 600;"),
                          panel, false),
                    0, Qt::AlignLeft);
     auto *headline = new QLabel(panel);
     headline->setObjectName(QStringLiteral("headline"));
     headline->setWordWrap(true);
-    headline->setText(AppTheme::themed(QStringLiteral("<div style=\"font-size:34px; font-weight:900; color:@ink;\">Take full control of your<br>"
-                                     "inventory, billing and <span style=\"color:@focus;\">business growth</span><br>"
-                                     "with BrookQVale.</div>")));
+    headline->setText(QStringLiteral("<div style=\"font-size:34px; font-weight:900; color:#0F172A;\">Take full control of your<br>"
+                                     "inventory, billing and <span style=\"color:#0EA5E9;\">business growth</span><br>"
+                                     "with BrookQVale.</div>"));
     col->addWidget(headline);
     col->addWidget(label(QStringLiteral("BrookQVale is a professional AI-enabled ERP platform for inventory, sales, purchase, "
                                         "GST billing, barcode, supplier statements, commission tracking, multi-branch control "
                                         "and smart stock forecasting."),
-                         AppTheme::themed(QStringLiteral("color: @muted; font-size: 15px;")), panel));
+                         QStringLiteral("color: #475569; font-size: 15px;"), panel));
     col->addWidget(benefitStrip());
     auto *ctaBox = new QWidget(panel);
     auto *flow = new FlowLayout(ctaBox, 12, 10);
-    flow->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"), AppColors::css(AppColors::primary), false));
-    flow->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), AppColors::css(AppColors::secondary), false));
+    flow->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"), QStringLiteral("#0EA5E9"), false));
+    flow->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), QStringLiteral("#F97316"), false));
     col->addWidget(ctaBox);
     col->addWidget(miniCards());
     col->addWidget(featureRow(QStringLiteral("inventory_2"), QStringLiteral("Inventory & Barcode"),
@@ -449,7 +448,7 @@ QWidget *LoginScreen::buildWideLayout()
     // The white form column.
     auto *side = new QWidget(page);
     side->setObjectName(QStringLiteral("formColumn"));
-    side->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#formColumn { background: white; border-left: 1px solid @border; }")));
+    side->setStyleSheet(QStringLiteral("QWidget#formColumn { background: white; border-left: 1px solid #E2E8F0; }"));
     side->setAttribute(Qt::WA_StyledBackground);
     side->setFixedWidth(480);
     auto *sideCol = new QVBoxLayout(side);
@@ -459,8 +458,8 @@ QWidget *LoginScreen::buildWideLayout()
     auto *fp = new QVBoxLayout(formPanel);
     fp->setContentsMargins(0, 0, 0, 0);
     fp->setSpacing(8);
-    fp->addWidget(label(tr("Welcome back"), AppTheme::themed(QStringLiteral("font-size: 26px; font-weight: 700; color: @ink;")), formPanel));
-    fp->addWidget(label(tr("Sign in to your account to continue"), AppTheme::themed(QStringLiteral("color: @muted; font-size: 14px;")), formPanel));
+    fp->addWidget(label(tr("Welcome back"), QStringLiteral("font-size: 26px; font-weight: 700; color: #0F172A;"), formPanel));
+    fp->addWidget(label(tr("Sign in to your account to continue"), QStringLiteral("color: #64748B; font-size: 14px;"), formPanel));
     fp->addSpacing(16);
     m_wideFormSlot = new QVBoxLayout;
     m_wideFormSlot->setContentsMargins(0, 0, 0, 0);
@@ -473,7 +472,7 @@ QWidget *LoginScreen::buildWideLayout()
         return f;
     };
     powered->addWidget(line(), 1);
-    powered->addWidget(label(QStringLiteral("Powered by Harlowind"), AppTheme::themed(QStringLiteral("color: @hint; font-size: 12px;")), formPanel, false));
+    powered->addWidget(label(QStringLiteral("Powered by Harlowind"), QStringLiteral("color: #94A3B8; font-size: 12px;"), formPanel, false));
     powered->addWidget(line(), 1);
     fp->addLayout(powered);
 
@@ -491,8 +490,8 @@ QWidget *LoginScreen::buildPhoneLayout()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(AppTheme::themed(QStringLiteral("QScrollArea#phoneLayout { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                         " stop:0 @accentSoft, stop:0.6 white, stop:1 white); }")));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#phoneLayout { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                         " stop:0 #E0F2FE, stop:0.6 white, stop:1 white); }"));
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("phoneContent"));
     content->setStyleSheet(QStringLiteral("QWidget#phoneContent { background: transparent; }"));
@@ -503,8 +502,8 @@ QWidget *LoginScreen::buildPhoneLayout()
 
     auto *hero = new QLabel(content);
     hero->setWordWrap(true);
-    hero->setText(AppTheme::themed(QStringLiteral("<div style=\"font-size:24px; font-weight:900; color:@ink;\">Full control of inventory, billing &amp;<br>"
-                                 "<span style=\"color:@focus;\">business growth</span> with BrookQVale.</div>")));
+    hero->setText(QStringLiteral("<div style=\"font-size:24px; font-weight:900; color:#0F172A;\">Full control of inventory, billing &amp;<br>"
+                                 "<span style=\"color:#0EA5E9;\">business growth</span> with BrookQVale.</div>"));
     col->addWidget(hero);
 
     QWidget *formCard = card(content, QStringLiteral("phoneFormCard"));
@@ -516,13 +515,13 @@ QWidget *LoginScreen::buildPhoneLayout()
     auto *tile = new QLabel(formCard);
     tile->setFixedSize(44, 44);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(AppTheme::themed(QStringLiteral("background: @accentSoft; border-radius: 12px; border: none;")));
+    tile->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 12px; border: none;"));
     tile->setPixmap(Icons::pixmap(QStringLiteral("login"), 24, kBlue, formCard->devicePixelRatioF()));
     head->addWidget(tile);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(label(tr("Welcome back"), AppTheme::themed(QStringLiteral("font-size: 20px; font-weight: 700; color: @ink; border: none;")), formCard));
-    titles->addWidget(label(tr("Sign in to your account"), AppTheme::themed(QStringLiteral("color: @muted; font-size: 13px; border: none;")), formCard));
+    titles->addWidget(label(tr("Welcome back"), QStringLiteral("font-size: 20px; font-weight: 700; color: #0F172A; border: none;"), formCard));
+    titles->addWidget(label(tr("Sign in to your account"), QStringLiteral("color: #64748B; font-size: 13px; border: none;"), formCard));
     head->addLayout(titles, 1);
     fc->addLayout(head);
     m_phoneFormSlot = new QVBoxLayout;
@@ -532,9 +531,9 @@ QWidget *LoginScreen::buildPhoneLayout()
 
     col->addWidget(benefitStrip());
     col->addWidget(miniCards());
-    col->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"), AppColors::css(AppColors::primary), true));
-    col->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), AppColors::css(AppColors::secondary), true));
-    auto *powered = label(QStringLiteral("Powered by Harlowind"), AppTheme::themed(QStringLiteral("color: @hint; font-size: 12px;")), content, false);
+    col->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"), QStringLiteral("#0EA5E9"), true));
+    col->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), QStringLiteral("#F97316"), true));
+    auto *powered = label(QStringLiteral("Powered by Harlowind"), QStringLiteral("color: #94A3B8; font-size: 12px;"), content, false);
     powered->setAlignment(Qt::AlignCenter);
     col->addWidget(powered);
     col->addStretch(1);

@@ -1,5 +1,4 @@
 #include "features/bill_preview/bill_preview_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/api/pdf_receipt_builder.h"
@@ -76,15 +75,15 @@ QColor BillPreviewScreenState::kindColor() const
 {
     switch (kind()) {
     case Kind::Purchase:
-        return QColor::fromRgba(AppColors::success);
+        return QColor::fromRgba(0xFF16A34A);
     case Kind::PurchaseReturn:
-        return QColor::fromRgba(AppColors::error);
+        return QColor::fromRgba(0xFFDC2626);
     case Kind::SaleReturn:
-        return QColor::fromRgba(AppColors::secondary);
+        return QColor::fromRgba(0xFFF97316);
     case Kind::Sale:
         break;
     }
-    return QColor::fromRgba(AppColors::ink);
+    return QColor::fromRgba(0xFF0F172A);
 }
 
 QString BillPreviewScreenState::printLabel() const
@@ -327,7 +326,7 @@ BillPreviewScreen::BillPreviewScreen(BillPreviewArgs bill, Platform platform, QW
 {
     setObjectName(QStringLiteral("billPreviewScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#billPreviewScreen { background: @surfaceMuted; }")));
+    setStyleSheet(QStringLiteral("QWidget#billPreviewScreen { background: #F8FAFC; }"));
     m_stack = new QStackedLayout(this);
     m_loading = new LoadingView(this);
     m_stack->addWidget(m_loading);
@@ -372,16 +371,16 @@ void BillPreviewScreen::buildPage()
     auto *bar = new QWidget(page);
     bar->setObjectName(QStringLiteral("previewActions"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#previewActions { background: white; border-top: 1px solid @border; }")));
+    bar->setStyleSheet(QStringLiteral("QWidget#previewActions { background: white; border-top: 1px solid #E2E8F0; }"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 10, 12, 12);
     row->setSpacing(10);
     auto button = [bar, row](const QString &label, const QString &icon) {
-        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(AppColors::accent), 20), Accessibility::literal(label), bar);
+        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0369A1), 20), Accessibility::literal(label), bar);
         b->setObjectName(label);
         b->setAccessibleName(label);
         b->setProperty("themeRole", QStringLiteral("outlined"));
-        b->setStyleSheet(ButtonStyle::outlined(AppColors::css(AppColors::accent)));
+        b->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#0369A1")));
         b->setMinimumHeight(44);
         b->setCursor(Qt::PointingHandCursor);
         row->addWidget(b, 1);

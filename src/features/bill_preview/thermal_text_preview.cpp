@@ -1,5 +1,4 @@
 #include "features/bill_preview/thermal_text_preview.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "shared/widgets/icons.h"
@@ -350,7 +349,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.fillRect(rect(), QColor::fromRgba(AppColors::borderStrong));
+        painter.fillRect(rect(), QColor(0xD1, 0xD5, 0xDB));
 
         const double sheetWidth = m_p * m_scale;
         const double sheetHeight = (kPaperTop + m_textHeight + kPaperBottom) * m_scale;
@@ -558,7 +557,7 @@ ThermalTextPreview::ThermalTextPreview(ThermalPreviewData data, QWidget *parent)
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(false);
-    area->setStyleSheet(AppTheme::themed(QStringLiteral("QScrollArea { background: @borderStrong; }")));
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: #D1D5DB; }"));
     m_sheet = new Sheet(m_data, area);
     area->setWidget(m_sheet);
     layout->addWidget(area);

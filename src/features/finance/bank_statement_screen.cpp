@@ -1,5 +1,4 @@
 #include "features/finance/bank_statement_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
@@ -92,7 +91,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
     setObjectName(QStringLiteral("bankStatementScreen"));
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#bankStatementScreen { background: @canvas; }")));
+    setStyleSheet(QStringLiteral("QWidget#bankStatementScreen { background: #F4F7FB; }"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +114,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     // The header, filters and alerts scroll away over the painted, paged rows.
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("statementPage"));
-    page->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#statementPage { background: @canvas; }")));
+    page->setStyleSheet(QStringLiteral("QWidget#statementPage { background: #F4F7FB; }"));
     auto *pcol = new QVBoxLayout(page);
     pcol->setContentsMargins(14, 14, 14, 6);
     pcol->setSpacing(12);
@@ -206,7 +205,7 @@ QWidget *BankStatementScreen::buildHero()
 {
     auto *hero = new QFrame;
     hero->setObjectName(QStringLiteral("statementHero"));
-    hero->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#statementHero { background: @accentSoftInk; border-radius: 18px; }")));
+    hero->setStyleSheet(QStringLiteral("QFrame#statementHero { background: #0B3B66; border-radius: 18px; }"));
     auto *col = new QVBoxLayout(hero);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(8);
@@ -219,7 +218,7 @@ QWidget *BankStatementScreen::buildHero()
     m_heroLine = new QLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
     m_heroLine->setAccessibleDescription(tr("account details"));
-    m_heroLine->setStyleSheet(AppTheme::themed(QStringLiteral("color: @accentSoft; font-size: 12px;")));
+    m_heroLine->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
     col->addWidget(m_heroLine);
     auto *row = new FlowLayout(nullptr, 10, 10);
     for (const QString &name : {tr("Opening"), tr("Credit"), tr("Debit"), tr("Closing")}) {
@@ -230,7 +229,7 @@ QWidget *BankStatementScreen::buildHero()
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(12, 8, 12, 8);
         auto *l = new QLabel(name, box);
-        l->setStyleSheet(AppTheme::themed(QStringLiteral("color: @accentSoft; font-size: 12px;")));
+        l->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
         v->addWidget(l);
         auto *value = new QLabel(box);
         value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 15px;"));
@@ -381,7 +380,7 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 4, 16, 16);
     auto *date = new QLabel(ReportText::stamp(r.date), body);
-    date->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+    date->setStyleSheet(QStringLiteral("color: #6B7280;"));
     col->addWidget(date);
     auto *amounts = new QHBoxLayout;
     const auto amountBox = [body, amounts](const QString &label, double amount, const QColor &c) {
@@ -404,7 +403,7 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
         auto *h = new QHBoxLayout;
         auto *l = new QLabel(label, body);
         l->setFixedWidth(94);
-        l->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+        l->setStyleSheet(QStringLiteral("color: #6B7280;"));
         auto *v = new QLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
         v->setWordWrap(true);
         v->setAccessibleDescription(label);

@@ -1,5 +1,4 @@
 #include "features/finance/bank_statement_state.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/pdf/pdf_layout.h"
@@ -229,14 +228,14 @@ QString BankStatementScreenState::heroLine() const
 QList<BookChip> BankStatementScreenState::workspaceChips() const
 {
     QList<BookChip> chips;
-    chips << (m_restored ? BookChip{tr("Last workspace restored"), QColor::fromRgba(AppColors::primary), QStringLiteral("history")}
-                         : BookChip{tr("Default workspace"), QColor::fromRgba(AppColors::mutedInk), QStringLiteral("history")});
+    chips << (m_restored ? BookChip{tr("Last workspace restored"), QColor(0x19, 0xA7, 0xFF), QStringLiteral("history")}
+                         : BookChip{tr("Default workspace"), QColor(0x6B, 0x72, 0x80), QStringLiteral("history")});
     if (m_bankId)
-        chips << BookChip{tr("Bank selected"), QColor::fromRgba(AppColors::accentSoftInk), QStringLiteral("account_balance")};
+        chips << BookChip{tr("Bank selected"), QColor(0x0B, 0x4F, 0x8A), QStringLiteral("account_balance")};
     if (m_entryType != u"all")
-        chips << BookChip{QStringLiteral("Type: ") + m_entryType, QColor::fromRgba(AppColors::accentSoftInk), QStringLiteral("sell")};
+        chips << BookChip{QStringLiteral("Type: ") + m_entryType, QColor(0x0B, 0x4F, 0x8A), QStringLiteral("sell")};
     if (!searchText().isEmpty())
-        chips << BookChip{tr("Search active"), QColor::fromRgba(AppColors::badge), QStringLiteral("search")};
+        chips << BookChip{tr("Search active"), QColor(0xFF, 0x8A, 0x00), QStringLiteral("search")};
     return chips;
 }
 
@@ -246,15 +245,15 @@ QList<BookAlert> BankStatementScreenState::alertsFor(const BankStatementResponse
     if (s.closingBalance < 0)
         out << BookAlert{QStringLiteral("warning"), QStringLiteral("Negative bank balance"),
                          QStringLiteral("Closing is ") + AppFormatters::currency(s.closingBalance) + QStringLiteral("."),
-                         QColor::fromRgba(AppColors::danger)};
+                         QColor(0xF0, 0x44, 0x38)};
     if (s.totalDebit > s.totalCredit && s.totalCredit > 0)
         out << BookAlert{QStringLiteral("trending_down"), QStringLiteral("Debit higher than credit"),
                          QStringLiteral("Debit exceeds credit by ") + AppFormatters::currency(s.totalDebit - s.totalCredit)
                              + QStringLiteral("."),
-                         QColor::fromRgba(AppColors::badge)};
+                         QColor(0xFF, 0x8A, 0x00)};
     if (s.totalCount == 0)
         out << BookAlert{QStringLiteral("info"), QStringLiteral("No movement"),
-                         QStringLiteral("Try another bank account or a wider date range."), QColor::fromRgba(AppColors::mutedInk)};
+                         QStringLiteral("Try another bank account or a wider date range."), QColor(0x6B, 0x72, 0x80)};
     return out;
 }
 

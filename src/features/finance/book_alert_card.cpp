@@ -1,5 +1,4 @@
 #include "features/finance/book_alert_card.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "shared/reports/report_list_view.h"
@@ -41,7 +40,7 @@ QWidget *newBookLoadingView(const QString &objectName, QWidget *parent)
     auto *view = new QWidget(parent);
     view->setObjectName(objectName);
     auto *ringBox = new QVBoxLayout(view);
-    ringBox->addWidget(new ProgressRing(36, QColor::fromRgba(AppColors::primary), view), 0, Qt::AlignCenter);
+    ringBox->addWidget(new ProgressRing(36, QColor(0x19, 0xA7, 0xFF), view), 0, Qt::AlignCenter);
     return view;
 }
 
@@ -101,7 +100,7 @@ BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent) : QWidget(
                              .arg(alert.color.name()));
     auto *message = new QLabel(alert.message, this);
     message->setWordWrap(true);
-    message->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12pt; background: transparent; border: none;")));
+    message->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12pt; background: transparent; border: none;"));
     col->addWidget(title);
     col->addWidget(message);
     row->addLayout(col, 1);
@@ -116,7 +115,7 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
     col->setSpacing(10);
     col->addStretch(1);
     auto *icon = new QLabel(this);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("menu_book"), iconSize, QColor::fromRgba(AppColors::mutedInk), devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("menu_book"), iconSize, QColor(0x6B, 0x72, 0x80), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     col->addWidget(icon);
     m_text = new QLabel(this);
@@ -124,13 +123,13 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
     m_text->setAccessibleDescription(tr("message"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
-    m_text->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 14px;")));
+    m_text->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 14px;"));
     col->addWidget(m_text);
     auto *reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18), tr("Reload"), this);
     reload->setObjectName(QStringLiteral("Reload"));
     reload->setAccessibleName(tr("Reload"));
     reload->setCursor(Qt::PointingHandCursor);
-    reload->setStyleSheet(ButtonStyle::filled(AppColors::css(AppColors::primary)));
+    reload->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     connect(reload, &QPushButton::clicked, this, &BookStateView::reload);
     col->addWidget(reload, 0, Qt::AlignHCenter);
     col->addStretch(1);

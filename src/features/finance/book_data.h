@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QColor>
-
-#include "core/theme/app_theme.h"
 #include <QDateTime>
 #include <QString>
 #include <utility>
@@ -14,7 +12,7 @@
 struct BookChip
 {
     QString text;
-    QColor color = QColor::fromRgba(AppColors::accentSoftInk);
+    QColor color = QColor(0x0B, 0x4F, 0x8A);
     QString icon;
 
     bool operator==(const BookChip &) const = default;

@@ -1,5 +1,4 @@
 #include "features/finance/book_export_button.h"
-#include "core/theme/app_theme.h"
 
 #include "shared/reports/export_menu_button.h"
 
@@ -9,7 +8,7 @@
 ExportMenuButton *newBookExportButton(QWidget *parent)
 {
     const QColor ink(0x0F, 0x17, 0x2A);
-    auto *button = new ExportMenuButton(QObject::tr("Export"), ink, QColor::fromRgba(AppColors::fieldFill), parent);
+    auto *button = new ExportMenuButton(QObject::tr("Export"), ink, QColor(0xF1, 0xF5, 0xF9), parent);
     button->setToolTip(QObject::tr("Export"));
     button->setIconName(QStringLiteral("share"), ink);
     button->addEntry(QObject::tr("Print"), QStringLiteral("print"), QStringLiteral("print"));

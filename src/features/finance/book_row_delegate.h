@@ -1,8 +1,6 @@
 #pragma once
 
 #include "core/reports/report_columns.h"
-
-#include "core/theme/app_theme.h"
 #include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_table_header.h"
@@ -54,10 +52,10 @@ protected:
             return;
         }
         p->save();
-        p->fillRect(rect, state.hovered || state.selected ? QColor::fromRgba(AppColors::fieldFill) : QColor(Qt::white));
-        p->setPen(QColor::fromRgba(AppColors::border));
+        p->fillRect(rect, state.hovered || state.selected ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
+        p->setPen(QColor(0xE5, 0xE7, 0xEB));
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        ReportTableCells::paint(p, rect, index, m_columns.tableWidths(rect.width()), m_font, QColor::fromRgba(AppColors::ink));
+        ReportTableCells::paint(p, rect, index, m_columns.tableWidths(rect.width()), m_font, QColor(0x0F, 0x17, 0x2A));
         p->restore();
     }
 
@@ -74,8 +72,8 @@ ReportTableHeader *newBookTableHeader(QAbstractItemModel *model, const ReportCol
                                       QWidget *parent)
 {
     auto *header = new ReportTableHeader(model, [&columns](int width) { return columns.tableWidths(width); },
-                                         {.fill = QColor::fromRgba(AppColors::accentSoft),
-                                          .ink = QColor::fromRgba(AppColors::accentSoftInk),
+                                         {.fill = QColor(0xE8, 0xF4, 0xFF),
+                                          .ink = QColor(0x0B, 0x4F, 0x8A),
                                           .margins = QMargins(12, 0, 12, 0)},
                                          parent);
     header->setObjectName(name);

@@ -1,5 +1,4 @@
 #include "features/finance/books_filter_panel.h"
-#include "core/theme/app_theme.h"
 
 #include "core/reports/report_text.h"
 #include "shared/reports/date_pickers.h"
@@ -19,10 +18,10 @@
 
 namespace {
 
-const QString kSegmentStyle = AppTheme::themed(QStringLiteral(
-    "QPushButton { background: white; color: @accentSoftInk; border: 1px solid @borderStrong; padding: 6px 14px; font-weight: 600; }"
-    "QPushButton:checked { background: @accent; color: white; border-color: @accent; }"
-    "QPushButton:focus { border-color: @accentSoftInk; }"));
+const QString kSegmentStyle = QStringLiteral(
+    "QPushButton { background: white; color: #0B4F8A; border: 1px solid #CBD5E1; padding: 6px 14px; font-weight: 600; }"
+    "QPushButton:checked { background: #0369A1; color: white; border-color: #0369A1; }"
+    "QPushButton:focus { border-color: #0B4F8A; }");
 
 void clearFlow(FlowLayout *flow)
 {
@@ -35,11 +34,11 @@ void clearFlow(FlowLayout *flow)
 
 QPushButton *outlinedButton(const QString &text, const QString &icon, QWidget *parent)
 {
-    auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(AppColors::accentSoftInk), 18), text, parent);
+    auto *b = new QPushButton(Icons::icon(icon, QColor(0x0B, 0x4F, 0x8A), 18), text, parent);
     b->setObjectName(text);
     b->setAccessibleName(text);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(ButtonStyle::outlined(AppColors::css(AppColors::accentSoftInk)));
+    b->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#0B4F8A")));
     return b;
 }
 
@@ -175,7 +174,7 @@ void BooksFilterBar::setOpen(bool open)
     m_toggle->setObjectName(QStringLiteral("filtersToggle"));
     m_toggle->setAccessibleName(text);
     m_toggle->setIcon(Icons::icon(open ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("tune"),
-                                  QColor::fromRgba(AppColors::accentSoftInk), 18));
+                                  QColor(0x0B, 0x4F, 0x8A), 18));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -197,7 +196,7 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     m_search->setAccessibleName(searchHint);
     m_search->setPlaceholderText(searchHint);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor::fromRgba(AppColors::mutedInk), 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x6B, 0x72, 0x80), 20), QLineEdit::LeadingPosition);
     m_search->setMinimumHeight(40);
     col->addWidget(m_search);
     m_pause = new QTimer(this);
@@ -220,13 +219,13 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     for (BookQuickDate q : {BookQuickDate::today, BookQuickDate::yesterday, BookQuickDate::thisMonth,
                             BookQuickDate::lastMonth, BookQuickDate::last30Days}) {
         const QString label = bookQuickDateLabel(q);
-        auto *chip = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), QColor::fromRgba(AppColors::accentSoftInk), 16), label, quickRow);
+        auto *chip = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), QColor(0x0B, 0x4F, 0x8A), 16), label, quickRow);
         chip->setObjectName(label);
         chip->setAccessibleName(label);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: white; color: @accentSoftInk; border: 1px solid @borderStrong;"
+        chip->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #0B4F8A; border: 1px solid #CBD5E1;"
                                            " border-radius: 15px; padding: 5px 12px; font-weight: 600; }"
-                                           "QPushButton:focus, QPushButton:hover { border-color: @focus; }")));
+                                           "QPushButton:focus, QPushButton:hover { border-color: #19A7FF; }"));
         connect(chip, &QPushButton::clicked, this, [this, q] { emit quickDateChosen(q); });
         quick->addWidget(chip);
         m_quick << chip;

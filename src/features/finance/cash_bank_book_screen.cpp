@@ -1,5 +1,4 @@
 #include "features/finance/cash_bank_book_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "core/reports/report_text.h"
@@ -48,7 +47,7 @@ QFrame *card(const QString &name, QWidget *parent = nullptr)
 {
     auto *f = new QFrame(parent);
     f->setObjectName(name);
-    f->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#%1 { background: white; border: 1px solid @border; border-radius: 14px; }")).arg(name));
+    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }").arg(name));
     return f;
 }
 
@@ -93,13 +92,13 @@ QWidget *accountCard(const CashBankAccountSummary &a, QWidget *parent)
     avatar->setPixmap(Icons::pixmap(isCash ? QStringLiteral("payments") : QStringLiteral("account_balance"), 22,
                                     isCash ? kBlue : kOrange, c->devicePixelRatioF()));
     head->addWidget(avatar);
-    auto *name = label(title, AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 14px; color: @ink;")), c);
+    auto *name = label(title, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), c);
     name->setObjectName(QStringLiteral("accountName"));
     name->setWordWrap(true);
     head->addWidget(name, 1);
     col->addLayout(head);
     col->addWidget(label(QStringLiteral("Opening ") + AppFormatters::currency(a.openingBalance),
-                         AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")), c));
+                         QStringLiteral("color: #6B7280; font-size: 12px;"), c));
     auto *mini = new QHBoxLayout;
     const auto metric = [c](const QString &l, double v, const QColor &color) {
         auto *box = new QLabel(l + QStringLiteral("\n") + AppFormatters::currency(v), c);
@@ -117,7 +116,7 @@ QWidget *accountCard(const CashBankAccountSummary &a, QWidget *parent)
     col->addWidget(label(QStringLiteral("Closing ") + AppFormatters::currency(a.closingBalance),
                          QStringLiteral("font-weight: 700; color: %1;").arg((a.closingBalance < 0 ? kRed : kNavy).name()), c));
     col->addWidget(label(QString::number(a.transactionCount) + QStringLiteral(" entries"),
-                         AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")), c));
+                         QStringLiteral("color: #6B7280; font-size: 12px;"), c));
     return c;
 }
 
@@ -153,7 +152,7 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
     setObjectName(QStringLiteral("cashBankBookScreen"));
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#cashBankBookScreen { background: @canvas; }")));
+    setStyleSheet(QStringLiteral("QWidget#cashBankBookScreen { background: #F4F7FB; }"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -216,7 +215,7 @@ QWidget *CashBankBookScreen::buildContent()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("bookPage"));
-    page->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#bookPage { background: @canvas; }")));
+    page->setStyleSheet(QStringLiteral("QWidget#bookPage { background: #F4F7FB; }"));
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(14, 14, 14, 24);
     col->setSpacing(12);
@@ -275,8 +274,8 @@ QWidget *CashBankBookScreen::buildContent()
 
     auto *accountsHead = new QVBoxLayout;
     accountsHead->setSpacing(0);
-    accountsHead->addWidget(label(tr("Accounts"), AppTheme::themed(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), page));
-    m_accountsCount = label(QString(), AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")), page);
+    accountsHead->addWidget(label(tr("Accounts"), QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A;"), page));
+    m_accountsCount = label(QString(), QStringLiteral("color: #6B7280; font-size: 12px;"), page);
     m_accountsCount->setAccessibleDescription(tr("accounts"));
     accountsHead->addWidget(m_accountsCount);
     col->addLayout(accountsHead);
@@ -302,7 +301,7 @@ QWidget *CashBankBookScreen::buildHero()
 {
     auto *hero = new QFrame;
     hero->setObjectName(QStringLiteral("bookHero"));
-    hero->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#bookHero { background: @accentSoftInk; border-radius: 18px; }")));
+    hero->setStyleSheet(QStringLiteral("QFrame#bookHero { background: #0B3B66; border-radius: 18px; }"));
     auto *col = new QVBoxLayout(hero);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(12);
@@ -312,7 +311,7 @@ QWidget *CashBankBookScreen::buildHero()
     m_heroTitle = label(QString(), QStringLiteral("color: white; font-size: 18px; font-weight: 800;"), hero);
     m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
     m_heroTitle->setAccessibleDescription(tr("book title"));
-    m_heroSubtitle = label(QString(), AppTheme::themed(QStringLiteral("color: @accentSoft; font-size: 12px;")), hero);
+    m_heroSubtitle = label(QString(), QStringLiteral("color: #CFE3F7; font-size: 12px;"), hero);
     m_heroSubtitle->setObjectName(QStringLiteral("heroSubtitle"));
     m_heroSubtitle->setAccessibleDescription(tr("book subtitle"));
     titles->addWidget(m_heroTitle);
@@ -324,10 +323,10 @@ QWidget *CashBankBookScreen::buildHero()
     m_heroCount->setAccessibleDescription(tr("row count"));
     top->addWidget(m_heroCount, 0, Qt::AlignTop);
     col->addLayout(top);
-    const QList<std::pair<QString, QString>> stats{{tr("Opening"), AppColors::css(AppColors::surface)},
-                                                   {tr("In"), AppColors::css(AppColors::successSoft)},
-                                                   {tr("Out"), AppColors::css(AppColors::warningSoft)},
-                                                   {tr("Closing"), AppColors::css(AppColors::dangerSoft)}};
+    const QList<std::pair<QString, QString>> stats{{tr("Opening"), QStringLiteral("#FFFFFF")},
+                                                   {tr("In"), QStringLiteral("#A7F3D0")},
+                                                   {tr("Out"), QStringLiteral("#FDE68A")},
+                                                   {tr("Closing"), QStringLiteral("#FECACA")}};
     for (int r = 0; r < 2; ++r) {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
@@ -359,8 +358,8 @@ QWidget *CashBankBookScreen::buildLauncher()
     icon->setPixmap(Icons::pixmap(QStringLiteral("list_alt"), 26, kBlue, devicePixelRatioF()));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
-    texts->addWidget(label(tr("Ledger View"), AppTheme::themed(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), c));
-    m_launcherCount = label(QString(), AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")), c);
+    texts->addWidget(label(tr("Ledger View"), QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A;"), c));
+    m_launcherCount = label(QString(), QStringLiteral("color: #6B7280; font-size: 12px;"), c);
     m_launcherCount->setAccessibleDescription(tr("ledger rows"));
     texts->addWidget(m_launcherCount);
     row->addLayout(texts, 1);
@@ -368,7 +367,7 @@ QWidget *CashBankBookScreen::buildLauncher()
     open->setObjectName(QStringLiteral("Open"));
     open->setAccessibleName(tr("Open"));
     open->setCursor(Qt::PointingHandCursor);
-    open->setStyleSheet(ButtonStyle::filled(AppColors::css(AppColors::primary)));
+    open->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     connect(open, &QPushButton::clicked, this, &CashBankBookScreen::openLedgerScreen);
     row->addWidget(open);
     return c;

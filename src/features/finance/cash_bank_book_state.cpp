@@ -1,5 +1,4 @@
 #include "features/finance/cash_bank_book_state.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/reports/fetch_all_pages.h"
@@ -226,11 +225,11 @@ int CashBankBookScreenState::activeFilterCount() const
 
 QList<BookChip> CashBankBookScreenState::filterBarChips() const
 {
-    QList<BookChip> chips{{periodText(), QColor::fromRgba(AppColors::accentSoftInk), QStringLiteral("date_range")}};
+    QList<BookChip> chips{{periodText(), QColor(0x0B, 0x4F, 0x8A), QStringLiteral("date_range")}};
     if (m_restored)
-        chips << BookChip{tr("Restored"), QColor::fromRgba(AppColors::primary), QStringLiteral("restore")};
+        chips << BookChip{tr("Restored"), QColor(0x19, 0xA7, 0xFF), QStringLiteral("restore")};
     if (const int n = activeFilterCount(); n > 0)
-        chips << BookChip{QString::number(n) + QStringLiteral(" filters"), QColor::fromRgba(AppColors::badge),
+        chips << BookChip{QString::number(n) + QStringLiteral(" filters"), QColor(0xFF, 0x8A, 0x00),
                           QStringLiteral("filter_alt")};
     return chips;
 }
@@ -238,8 +237,8 @@ QList<BookChip> CashBankBookScreenState::filterBarChips() const
 QList<BookChip> CashBankBookScreenState::workspaceChips() const
 {
     QList<BookChip> chips;
-    chips << (m_restored ? BookChip{tr("Last workspace restored"), QColor::fromRgba(AppColors::primary), QStringLiteral("restore")}
-                         : BookChip{tr("Default workspace"), QColor::fromRgba(AppColors::mutedInk), QStringLiteral("workspaces")});
+    chips << (m_restored ? BookChip{tr("Last workspace restored"), QColor(0x19, 0xA7, 0xFF), QStringLiteral("restore")}
+                         : BookChip{tr("Default workspace"), QColor(0x6B, 0x72, 0x80), QStringLiteral("workspaces")});
     if (m_scope != u"all")
         chips << BookChip{QStringLiteral("Scope: ") + m_scope};
     if (m_bankId)
@@ -247,7 +246,7 @@ QList<BookChip> CashBankBookScreenState::workspaceChips() const
     if (m_typeFilter != u"all")
         chips << BookChip{QStringLiteral("Type: ") + m_typeFilter};
     if (!searchText().isEmpty())
-        chips << BookChip{tr("Search active"), QColor::fromRgba(AppColors::badge)};
+        chips << BookChip{tr("Search active"), QColor(0xFF, 0x8A, 0x00)};
     return chips;
 }
 
@@ -288,12 +287,12 @@ QList<BookAlert> CashBankBookScreenState::alertsFor(const CashBankBookResponse &
     QList<BookAlert> out;
     const QString cash = QStringLiteral("Cash closing is ") + AppFormatters::currency(b.cashClosing) + QStringLiteral(".");
     if (b.cashClosing < 0)
-        out << BookAlert{QStringLiteral("warning"), QStringLiteral("Negative cash balance"), cash, QColor::fromRgba(AppColors::danger)};
+        out << BookAlert{QStringLiteral("warning"), QStringLiteral("Negative cash balance"), cash, QColor(0xF0, 0x44, 0x38)};
     if (b.cashClosing > 50000)
-        out << BookAlert{QStringLiteral("savings"), QStringLiteral("High cash on hand"), cash, QColor::fromRgba(AppColors::badge)};
+        out << BookAlert{QStringLiteral("savings"), QStringLiteral("High cash on hand"), cash, QColor(0xFF, 0x8A, 0x00)};
     if (b.totalIn == 0 && b.totalOut == 0 && b.totalCount == 0)
         out << BookAlert{QStringLiteral("info"), QStringLiteral("No movement"),
-                         QStringLiteral("Try a wider date range or clear filters."), QColor::fromRgba(AppColors::mutedInk)};
+                         QStringLiteral("Try a wider date range or clear filters."), QColor(0x6B, 0x72, 0x80)};
     return out;
 }
 

@@ -1,5 +1,4 @@
 #include "features/finance/cash_bank_ledger_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "core/base/app_error.h"
@@ -212,7 +211,7 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
       m_platform(std::move(platform))
 {
     setObjectName(QStringLiteral("cashBankLedgerScreen"));
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#cashBankLedgerScreen { background: @canvas; }")));
+    setStyleSheet(QStringLiteral("QWidget#cashBankLedgerScreen { background: #F4F7FB; }"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -245,7 +244,7 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
 
     auto *header = new QFrame(m_scaffold);
     header->setObjectName(QStringLiteral("ledgerHeader"));
-    header->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#ledgerHeader { background: white; border: 1px solid @border; border-radius: 14px; }")));
+    header->setStyleSheet(QStringLiteral("QFrame#ledgerHeader { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 10, 14, 10);
     auto *icon = new QLabel(header);
@@ -253,12 +252,12 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     headerRow->addWidget(icon);
     auto *texts = new QVBoxLayout;
     m_title = new QLabel(m_state->title(), header);
-    m_title->setStyleSheet(AppTheme::themed(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink; border: none;")));
+    m_title->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A; border: none;"));
     m_subtitle = new QLabel(header);
     m_subtitle->setObjectName(QStringLiteral("ledgerSubtitle"));
     m_subtitle->setAccessibleDescription(tr("ledger subtitle"));
     m_subtitle->setWordWrap(true);
-    m_subtitle->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; border: none;")));
+    m_subtitle->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; border: none;"));
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
@@ -365,7 +364,7 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     top->addWidget(badge);
     auto *date = new QLabel(ReportText::stamp(row.date), content);
     date->setAccessibleDescription(tr("date"));
-    date->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+    date->setStyleSheet(QStringLiteral("color: #6B7280;"));
     top->addWidget(date, 1);
     col->addLayout(top);
     auto *tiles = new QHBoxLayout;
@@ -384,13 +383,13 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
         auto *l = new QLabel(label, content);
         l->setFixedWidth(94);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        l->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-weight: 700;")));
+        l->setStyleSheet(QStringLiteral("color: #6B7280; font-weight: 700;"));
         const QString shown = value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed();
         auto *v = new QLabel(shown, content);
         v->setObjectName(label);
         v->setAccessibleDescription(label);
         v->setWordWrap(true);
-        v->setStyleSheet(AppTheme::themed(QStringLiteral("font-weight: 700; color: @ink;")));
+        v->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F172A;"));
         line->addWidget(l, 0, Qt::AlignTop);
         line->addWidget(v, 1);
         col->addLayout(line);
@@ -399,7 +398,7 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
         auto *open = new QPushButton(Icons::icon(QStringLiteral("receipt_long"), kBlue, 18), tr("Open Voucher"), content);
         open->setObjectName(QStringLiteral("Open Voucher"));
         open->setAccessibleName(tr("Open Voucher"));
-        open->setStyleSheet(ButtonStyle::outlined(AppColors::css(AppColors::primary)));
+        open->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#19A7FF")));
         connect(open, &QPushButton::clicked, sheet, [sheet] { sheet->finish(kOpenVoucher); });
         col->addWidget(open);
     }
@@ -408,12 +407,12 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
         auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), Qt::white, 18), tr("Edit"), content);
         edit->setObjectName(QStringLiteral("Edit"));
         edit->setAccessibleName(tr("Edit"));
-        edit->setStyleSheet(ButtonStyle::filled(AppColors::css(AppColors::primary)));
+        edit->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
         connect(edit, &QPushButton::clicked, sheet, [sheet] { sheet->finish(kEdit); });
         auto *del = new QPushButton(Icons::icon(QStringLiteral("delete"), kRed, 18), tr("Delete"), content);
         del->setObjectName(QStringLiteral("Delete"));
         del->setAccessibleName(tr("Delete"));
-        del->setStyleSheet(ButtonStyle::outlined(AppColors::css(AppColors::danger)));
+        del->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#F04438")));
         connect(del, &QPushButton::clicked, sheet, [sheet] { sheet->finish(kDelete); });
         buttons->addWidget(edit, 1);
         buttons->addWidget(del, 1);

@@ -1,5 +1,4 @@
 #include "features/finance/daily_closing_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/base/money.h"
@@ -42,7 +41,7 @@ QFrame *panel(const QString &name, QWidget *parent)
 {
     auto *f = new QFrame(parent);
     f->setObjectName(name);
-    f->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#%1 { background: white; border: 1px solid @border; border-radius: 14px; }")).arg(name));
+    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }").arg(name));
     return f;
 }
 
@@ -222,7 +221,7 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
     setObjectName(QStringLiteral("dailyClosingScreen"));
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#dailyClosingScreen { background: @canvas; }")));
+    setStyleSheet(QStringLiteral("QWidget#dailyClosingScreen { background: #F4F7FB; }"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -263,7 +262,7 @@ QWidget *DailyClosingScreen::buildContent()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("closingPage"));
-    page->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#closingPage { background: @canvas; }")));
+    page->setStyleSheet(QStringLiteral("QWidget#closingPage { background: #F4F7FB; }"));
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(14, 14, 14, 24);
     col->setSpacing(12);
@@ -271,18 +270,18 @@ QWidget *DailyClosingScreen::buildContent()
     // ---- banner ----
     auto *hero = new QFrame(page);
     hero->setObjectName(QStringLiteral("closingHero"));
-    hero->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#closingHero { background: @accentSoftInk; border-radius: 18px; }")));
+    hero->setStyleSheet(QStringLiteral("QFrame#closingHero { background: #0B3B66; border-radius: 18px; }"));
     auto *hcol = new QVBoxLayout(hero);
     hcol->setContentsMargins(16, 16, 16, 16);
     hcol->addWidget(plainLabel(tr("Daily Cash Closing"), QStringLiteral("color: white; font-size: 18px; font-weight: 800;"), hero));
-    m_heroLine = plainLabel(QString(), AppTheme::themed(QStringLiteral("color: @accentSoft; font-size: 12px;")), hero);
+    m_heroLine = plainLabel(QString(), QStringLiteral("color: #CFE3F7; font-size: 12px;"), hero);
     m_heroLine->setAccessibleDescription(tr("day and cash rows"));
     hcol->addWidget(m_heroLine);
     auto *stats = new FlowLayout(nullptr, 10, 10);
-    const QList<std::pair<QString, QString>> names{{tr("Opening"), AppColors::css(AppColors::surface)},
-                                                   {tr("Cash In"), AppColors::css(AppColors::successSoft)},
-                                                   {tr("Cash Out"), AppColors::css(AppColors::warningSoft)},
-                                                   {tr("Expected"), AppColors::css(AppColors::accentSoft)}};
+    const QList<std::pair<QString, QString>> names{{tr("Opening"), QStringLiteral("#FFFFFF")},
+                                                   {tr("Cash In"), QStringLiteral("#A7F3D0")},
+                                                   {tr("Cash Out"), QStringLiteral("#FDE68A")},
+                                                   {tr("Expected"), QStringLiteral("#BFDBFE")}};
     for (const auto &[name, color] : names) {
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
@@ -322,7 +321,7 @@ QWidget *DailyClosingScreen::buildContent()
     m_count->setPlaceholderText(tr("Physical Cash Count"));
     m_count->setMinimumHeight(40);
     m_count->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_count->addAction(Icons::icon(QStringLiteral("payments"), QColor::fromRgba(AppColors::ink), 18), QLineEdit::LeadingPosition);
+    m_count->addAction(Icons::icon(QStringLiteral("payments"), QColor(0x33, 0x41, 0x55), 18), QLineEdit::LeadingPosition);
     connect(m_count, &QLineEdit::textChanged, m_state, &DailyClosingState::setCountText);
     ccol->addWidget(m_count);
     auto *tiles = new QHBoxLayout;
@@ -346,7 +345,7 @@ QWidget *DailyClosingScreen::buildContent()
     auto *notes = panel(QStringLiteral("notesPanel"), page);
     auto *ncol = new QVBoxLayout(notes);
     ncol->setContentsMargins(14, 12, 14, 12);
-    ncol->addWidget(plainLabel(tr("Closing Notes"), AppTheme::themed(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), notes));
+    ncol->addWidget(plainLabel(tr("Closing Notes"), QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A;"), notes));
     m_notes = new QPlainTextEdit(notes);
     m_notes->setObjectName(QStringLiteral("Closing Notes"));
     m_notes->setAccessibleName(tr("Closing Notes"));
@@ -391,7 +390,7 @@ void DailyClosingScreen::showState()
     m_dateButton->setText(ReportText::displayDate(s.date()));
     const auto tile = [](QLabel *l, const QString &label, double amount, const QColor &c) {
         l->setText(label + QStringLiteral("\n") + AppFormatters::currency(amount));
-        l->setStyleSheet(AppTheme::themed(QStringLiteral("color: %1; font-weight: 800; background: @surfaceMuted; border-radius: 10px; padding: 8px;"))
+        l->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; background: #F8FAFC; border-radius: 10px; padding: 8px;")
                              .arg(c.name()));
     };
     tile(m_expectedTile, tr("Expected"), s.expected(), kNavy);
@@ -406,10 +405,10 @@ void DailyClosingScreen::fillMovements()
         delete item;
     }
     auto *host = m_movements->parentWidget();
-    m_movements->addWidget(plainLabel(tr("Cash Movement"), AppTheme::themed(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), host));
+    m_movements->addWidget(plainLabel(tr("Cash Movement"), QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A;"), host));
     const QList<CashBankBookRow> rows = m_state->data() ? m_state->data()->items : QList<CashBankBookRow>{};
     if (rows.isEmpty()) {
-        m_movements->addWidget(plainLabel(tr("No cash movement found"), AppTheme::themed(QStringLiteral("color: @muted;")), host));
+        m_movements->addWidget(plainLabel(tr("No cash movement found"), QStringLiteral("color: #6B7280;"), host));
         return;
     }
     for (int i = 0; i < rows.size() && i < DailyClosingState::movementRows; ++i) {
@@ -428,11 +427,11 @@ void DailyClosingScreen::fillMovements()
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(plainLabel(title, AppTheme::themed(QStringLiteral("font-weight: 700; color: @ink;")), row));
+        texts->addWidget(plainLabel(title, QStringLiteral("font-weight: 700; color: #0F172A;"), row));
         QString sub = r.transactionType;
         if (!r.narration.trimmed().isEmpty())
             sub += QStringLiteral(" - ") + r.narration;
-        auto *subLabel = plainLabel(sub, AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")), row);
+        auto *subLabel = plainLabel(sub, QStringLiteral("color: #6B7280; font-size: 12px;"), row);
         subLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(subLabel);
         h->addLayout(texts, 1);
@@ -443,7 +442,7 @@ void DailyClosingScreen::fillMovements()
     if (rows.size() > DailyClosingState::movementRows) {
         auto *more = plainLabel(QStringLiteral("+") + QString::number(rows.size() - DailyClosingState::movementRows)
                                     + QStringLiteral(" more cash rows in Cash / Bank Book"),
-                                AppTheme::themed(QStringLiteral("color: @muted;")), host);
+                                QStringLiteral("color: #6B7280;"), host);
         more->setObjectName(QStringLiteral("moreRows"));
         m_movements->addWidget(more);
     }

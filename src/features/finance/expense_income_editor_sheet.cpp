@@ -1,5 +1,4 @@
 #include "features/finance/expense_income_editor_sheet.h"
-#include "core/theme/app_theme.h"
 
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
@@ -33,7 +32,7 @@ const QString kOnline = QStringLiteral("Online");
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
-    l->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-weight: 700;")));
+    l->setStyleSheet(QStringLiteral("color: #334155; font-weight: 700;"));
     return l;
 }
 
@@ -43,8 +42,8 @@ QLineEdit *field(const QString &label, QWidget *parent)
     f->setObjectName(label);
     f->setAccessibleName(label);
     f->setMinimumHeight(40);
-    f->setStyleSheet(AppTheme::themed(QStringLiteral("QLineEdit { background: @surfaceMuted; border: 1px solid @border; border-radius: 10px;"
-                                    " padding: 0 8px; } QLineEdit:focus { border-color: @focus; }")));
+    f->setStyleSheet(QStringLiteral("QLineEdit { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 10px;"
+                                    " padding: 0 8px; } QLineEdit:focus { border-color: #19A7FF; }"));
     return f;
 }
 
@@ -82,7 +81,7 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
 
     col->addWidget(caption(tr("Amount"), this));
     m_amount = field(tr("Amount"), this);
-    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), QColor::fromRgba(AppColors::ink), 18), QLineEdit::LeadingPosition);
+    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), QColor(0x33, 0x41, 0x55), 18), QLineEdit::LeadingPosition);
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     if (item)
         m_amount->setText(QString::number(item->amount, 'f', 2));
@@ -103,8 +102,8 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
             chip->setObjectName(QStringLiteral("category:") + name);
             chip->setAccessibleName(name);
             chip->setCursor(Qt::PointingHandCursor);
-            chip->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @accentSoft; color: @accentSoftInk; border-radius: 12px;"
-                                               " padding: 4px 10px; }")));
+            chip->setStyleSheet(QStringLiteral("QPushButton { background: #E8F4FF; color: #0B4F8A; border-radius: 12px;"
+                                               " padding: 4px 10px; }"));
             connect(chip, &QPushButton::clicked, this, [this, name] { m_category->setText(name); });
             flow->addWidget(chip);
             m_chips << chip;
@@ -133,7 +132,7 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
     m_dateButton = new QPushButton(this);
     m_dateButton->setObjectName(QStringLiteral("Date"));
     m_dateButton->setAccessibleName(tr("Date"));
-    m_dateButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), QColor::fromRgba(AppColors::primary), 18));
+    m_dateButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), QColor(0x19, 0xA7, 0xFF), 18));
     m_dateButton->setCursor(Qt::PointingHandCursor);
     connect(m_dateButton, &QPushButton::clicked, this, [this] { pickDate(); });
     row->addWidget(m_dateButton, 1);
@@ -157,7 +156,7 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
 
     m_save = new BusyButton(item ? tr("Update Entry") : tr("Save Entry"), QStringLiteral("save"), this);
     m_save->setObjectName(item ? QStringLiteral("Update Entry") : QStringLiteral("Save Entry"));
-    m_save->setStyleSheet(ButtonStyle::filled(AppColors::css(AppColors::primary)));
+    m_save->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     m_save->setMinimumHeight(44);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     col->addWidget(m_save);

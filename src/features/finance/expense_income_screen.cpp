@@ -107,7 +107,7 @@ protected:
         p.drawText(QRect(0, 0, width(), 18), Qt::AlignRight | Qt::AlignVCenter, amount);
         const QRectF track(0, 22, width(), 7);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(AppColors::surfaceMuted));
+        p.setBrush(QColor(0xEE, 0xF2, 0xF6));
         p.drawRoundedRect(track, 3.5, 3.5);
         if (m_fill > 0) {
             p.setBrush(m_color);
@@ -116,7 +116,7 @@ protected:
         f.setBold(false);
         f.setPixelSize(11);
         p.setFont(f);
-        p.setPen(QColor::fromRgba(AppColors::mutedInk));
+        p.setPen(QColor(0x6B, 0x72, 0x80));
         p.drawText(QRect(0, 32, width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::number(m_group.count) + QStringLiteral(" entries - Expense ")
                        + AppFormatters::currency(m_group.expense) + QStringLiteral(" / Income ")
@@ -134,7 +134,7 @@ QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &group
     auto *c = new QFrame(parent);
     c->setObjectName(QStringLiteral("breakdownCard"));
     c->setAccessibleName(title);
-    c->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#breakdownCard { background: white; border: 1px solid @border; border-radius: 14px; }")));
+    c->setStyleSheet(QStringLiteral("QFrame#breakdownCard { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
     auto *col = new QVBoxLayout(c);
     col->setContentsMargins(14, 12, 14, 12);
     auto *head = new QHBoxLayout;
@@ -142,7 +142,7 @@ QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &group
     i->setPixmap(Icons::pixmap(icon, 20, kBlue, c->devicePixelRatioF()));
     head->addWidget(i);
     auto *t = new QLabel(title, c);
-    t->setStyleSheet(AppTheme::themed(QStringLiteral("font-weight: 800; font-size: 14px; color: @ink; border: none;")));
+    t->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 14px; color: #0F172A; border: none;"));
     head->addWidget(t, 1);
     col->addLayout(head);
     double largest = 0;
@@ -206,7 +206,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
     setObjectName(QStringLiteral("expenseIncomeScreen"));
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#expenseIncomeScreen { background: @canvas; }")));
+    setStyleSheet(QStringLiteral("QWidget#expenseIncomeScreen { background: #F4F7FB; }"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -247,7 +247,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     // (painted, paged near its end).
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("expensePage"));
-    page->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#expensePage { background: @canvas; }")));
+    page->setStyleSheet(QStringLiteral("QWidget#expensePage { background: #F4F7FB; }"));
     auto *pcol = new QVBoxLayout(page);
     pcol->setContentsMargins(14, 14, 14, 6);
     pcol->setSpacing(12);
@@ -353,7 +353,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_newEntry->setAccessibleName(tr("New Entry"));
     m_newEntry->setCursor(Qt::PointingHandCursor);
     m_newEntry->setMinimumHeight(44);
-    m_newEntry->setStyleSheet(ButtonStyle::filled(AppColors::css(AppColors::primary)));
+    m_newEntry->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     connect(m_newEntry, &QPushButton::clicked, this, [this] { openEditor(std::nullopt, std::nullopt); });
     auto *fabRow = new QHBoxLayout(m_fab);
     fabRow->setContentsMargins(12, 6, 12, 12);
@@ -380,7 +380,7 @@ QWidget *ExpenseIncomeScreen::buildHero()
 {
     auto *hero = new QFrame;
     hero->setObjectName(QStringLiteral("expenseHero"));
-    hero->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#expenseHero { background: @accentSoftInk; border-radius: 18px; }")));
+    hero->setStyleSheet(QStringLiteral("QFrame#expenseHero { background: #0B3B66; border-radius: 18px; }"));
     auto *col = new QVBoxLayout(hero);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(10);
@@ -390,7 +390,7 @@ QWidget *ExpenseIncomeScreen::buildHero()
     m_heroLine = new QLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
     m_heroLine->setAccessibleDescription(tr("entries and period"));
-    m_heroLine->setStyleSheet(AppTheme::themed(QStringLiteral("color: @accentSoft; font-size: 12px;")));
+    m_heroLine->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
     col->addWidget(m_heroLine);
     auto *row = new FlowLayout(nullptr, 10, 10);
     for (const QString &name : {tr("Expense"), tr("Income"), tr("Net")}) {
@@ -401,7 +401,7 @@ QWidget *ExpenseIncomeScreen::buildHero()
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(12, 8, 12, 8);
         auto *l = new QLabel(name, box);
-        l->setStyleSheet(AppTheme::themed(QStringLiteral("color: @accentSoft; font-size: 12px;")));
+        l->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
         v->addWidget(l);
         auto *value = new QLabel(box);
         value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 16px;"));
@@ -613,19 +613,19 @@ QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 4, 16, 16);
     auto *date = new QLabel(ReportText::displayDate(item.date), body);
-    date->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+    date->setStyleSheet(QStringLiteral("color: #6B7280;"));
     col->addWidget(date);
     auto *amount = new QLabel(tr("Amount") + QStringLiteral("\n") + AppFormatters::currency(item.amount), body);
     amount->setObjectName(QStringLiteral("detailAmount"));
-    amount->setStyleSheet(AppTheme::themed(QStringLiteral("color: %1; font-weight: 800; font-size: 16px; background: @surfaceMuted;"
-                                         " border-radius: 10px; padding: 8px 12px;"))
+    amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px; background: #F8FAFC;"
+                                         " border-radius: 10px; padding: 8px 12px;")
                               .arg(typeColor(item).name()));
     col->addWidget(amount);
     const auto line = [body, col](const QString &label, const QString &value) {
         auto *h = new QHBoxLayout;
         auto *l = new QLabel(label, body);
         l->setFixedWidth(92);
-        l->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+        l->setStyleSheet(QStringLiteral("color: #6B7280;"));
         auto *v = new QLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
         v->setWordWrap(true);
         v->setAccessibleDescription(label);

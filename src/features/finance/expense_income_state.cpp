@@ -1,5 +1,4 @@
 #include "features/finance/expense_income_state.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/pdf/pdf_layout.h"
@@ -187,14 +186,14 @@ void ExpenseIncomeScreenState::clearFilters()
 QList<BookChip> ExpenseIncomeScreenState::workspaceChips() const
 {
     QList<BookChip> chips;
-    chips << (m_restored ? BookChip{tr("Last workspace restored"), QColor::fromRgba(AppColors::primary), QStringLiteral("history")}
-                         : BookChip{tr("Default workspace"), QColor::fromRgba(AppColors::mutedInk), QStringLiteral("history")});
+    chips << (m_restored ? BookChip{tr("Last workspace restored"), QColor(0x19, 0xA7, 0xFF), QStringLiteral("history")}
+                         : BookChip{tr("Default workspace"), QColor(0x6B, 0x72, 0x80), QStringLiteral("history")});
     if (m_type != u"all")
-        chips << BookChip{QStringLiteral("Type: ") + m_type, QColor::fromRgba(AppColors::accentSoftInk), QStringLiteral("sell")};
+        chips << BookChip{QStringLiteral("Type: ") + m_type, QColor(0x0B, 0x4F, 0x8A), QStringLiteral("sell")};
     if (m_mode != u"all")
-        chips << BookChip{QStringLiteral("Mode: ") + m_mode, QColor::fromRgba(AppColors::accentSoftInk), QStringLiteral("payments")};
+        chips << BookChip{QStringLiteral("Mode: ") + m_mode, QColor(0x0B, 0x4F, 0x8A), QStringLiteral("payments")};
     if (!searchText().isEmpty())
-        chips << BookChip{tr("Search active"), QColor::fromRgba(AppColors::badge), QStringLiteral("search")};
+        chips << BookChip{tr("Search active"), QColor(0xFF, 0x8A, 0x00), QStringLiteral("search")};
     return chips;
 }
 
@@ -205,7 +204,7 @@ QList<BookAlert> ExpenseIncomeScreenState::alertsFor(const ExpenseIncomeResponse
         out << BookAlert{QStringLiteral("trending_down"), QStringLiteral("Expense higher than income"),
                          QStringLiteral("Difference is ") + AppFormatters::currency(r.totalExpense - r.totalIncome)
                              + QStringLiteral("."),
-                         QColor::fromRgba(AppColors::badge)};
+                         QColor(0xFF, 0x8A, 0x00)};
     double largest = 0;
     for (const ExpenseIncomeItem &i : loaded)
         if (i.isExpense())
@@ -214,10 +213,10 @@ QList<BookAlert> ExpenseIncomeScreenState::alertsFor(const ExpenseIncomeResponse
         out << BookAlert{QStringLiteral("priority_high"), QStringLiteral("Large expense found"),
                          QStringLiteral("Highest visible expense is ") + AppFormatters::currency(largest)
                              + QStringLiteral("."),
-                         QColor::fromRgba(AppColors::danger)};
+                         QColor(0xF0, 0x44, 0x38)};
     if (r.totalCount == 0)
         out << BookAlert{QStringLiteral("info"), QStringLiteral("No movement"),
-                         QStringLiteral("Try a wider period or clear filters."), QColor::fromRgba(AppColors::mutedInk)};
+                         QStringLiteral("Try a wider period or clear filters."), QColor(0x6B, 0x72, 0x80)};
     return out;
 }
 

@@ -1,5 +1,4 @@
 #include "features/finance/finance_entry_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "core/utils/formatters.h"
@@ -34,10 +33,10 @@
 
 namespace {
 
-const QColor kBlue = QColor::fromRgba(AppColors::primary);
-const QColor kOrange = QColor::fromRgba(AppColors::secondary);
-const QColor kSlate = QColor::fromRgba(AppColors::ink);
-const QColor kGrey = QColor::fromRgba(AppColors::mutedInk);
+const QColor kBlue = QColor::fromRgba(0xFF0EA5E9);
+const QColor kOrange = QColor::fromRgba(0xFFF97316);
+const QColor kSlate = QColor::fromRgba(0xFF0F172A);
+const QColor kGrey = QColor::fromRgba(0xFF64748B);
 
 // One line of text cut with an ellipsis to whatever width the layout gives it.
 class ElidedLabel : public QLabel
@@ -59,7 +58,7 @@ protected:
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-weight: 800; font-size: 13px; background: transparent;")));
+    label->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 800; font-size: 13px; background: transparent;"));
     return label;
 }
 
@@ -71,20 +70,20 @@ QPushButton *selectCard(const QString &name, const QString &icon, bool compact, 
     card->setAccessibleName(name);
     card->setCursor(Qt::PointingHandCursor);
     card->setMinimumHeight(compact ? 46 : 58);
-    card->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: white; border: 1px solid @border; border-radius: 14px; text-align: left; }"
-                                       "QPushButton:hover, QPushButton:focus { border-color: @focus; }")));
+    card->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; border-radius: 14px; text-align: left; }"
+                                       "QPushButton:hover, QPushButton:focus { border-color: #0EA5E9; }"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(10, 6, 10, 6);
     auto *square = new QLabel(card);
     square->setFixedSize(compact ? 30 : 36, compact ? 30 : 36);
     square->setAlignment(Qt::AlignCenter);
     square->setPixmap(Icons::pixmap(icon, 20, kBlue, card->devicePixelRatioF()));
-    square->setStyleSheet(AppTheme::themed(QStringLiteral("background: @accentSoft; border-radius: 8px;")));
+    square->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 8px;"));
     row->addWidget(square);
     auto *text = new ElidedLabel(card);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     text->setObjectName(QStringLiteral("value"));
-    text->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-weight: 700; background: transparent;")));
+    text->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 700; background: transparent;"));
     text->setTextFormat(Qt::PlainText);
     row->addWidget(text, 1);
     auto *chevron = new QLabel(card);
@@ -119,8 +118,8 @@ QPushButton *chipButton(const QString &text, QWidget *parent)
     chip->setObjectName(text);
     chip->setAccessibleName(text);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { border: 1px solid @accentSoft; border-radius: 14px; padding: 5px 12px; background: @accentSoft;"
-                                       " color: @accent; font-weight: 700; }")));
+    chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #BAE6FD; border-radius: 14px; padding: 5px 12px; background: #F0F9FF;"
+                                       " color: #0369A1; font-weight: 700; }"));
     return chip;
 }
 
@@ -230,8 +229,8 @@ void FinancePartySheetDelegate::paint(QPainter *p, const QStyleOptionViewItem &o
     const QRect card = r.adjusted(0, 3, 0, -3);
     QPainterPath path;
     path.addRoundedRect(card, 12, 12);
-    p->fillPath(path, selected ? QColor::fromRgba(AppColors::accentSoft) : (hover ? QColor::fromRgba(AppColors::surfaceMuted) : Qt::white));
-    p->setPen(QPen(selected ? kBlue : QColor::fromRgba(AppColors::border), 1));
+    p->fillPath(path, selected ? QColor(0xE0, 0xF2, 0xFE) : (hover ? QColor(0xF8, 0xFA, 0xFC) : Qt::white));
+    p->setPen(QPen(selected ? kBlue : QColor(0xE2, 0xE8, 0xF0), 1));
     p->drawPath(path);
     const bool cash = index.data(FinancePartySheetModel::CashRole).toBool();
     const QColor iconColor = cash ? kOrange : kBlue;
@@ -279,7 +278,7 @@ FinancePartySheet::FinancePartySheet(const QList<LookupItem> &parties, const Fin
     col->setSpacing(10);
     auto *title = new QLabel(QStringLiteral("Select ") + kind, this);
     title->setObjectName(QStringLiteral("partySheetTitle"));
-    title->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-size: 17px; font-weight: 800;")));
+    title->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 800;"));
     col->addWidget(title);
     m_search = new QLineEdit(this);
     const QString hint = QStringLiteral("Search ") + kind.toLower() + QStringLiteral("...");
@@ -345,7 +344,7 @@ FinanceEntryScreen::FinanceEntryScreen(PosApi api, Session session, QString mode
 void FinanceEntryScreen::buildUi()
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#financeEntryScreen { background: @canvas; }")));
+    setStyleSheet(QStringLiteral("QWidget#financeEntryScreen { background: #F3F6FB; }"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -353,7 +352,7 @@ void FinanceEntryScreen::buildUi()
     // Header band: always there, so a failed load keeps its way back.
     auto *header = new QFrame(this);
     header->setObjectName(QStringLiteral("entryHeader"));
-    header->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#entryHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @accentSoftInk, stop:1 @focus); }")));
+    header->setStyleSheet(QStringLiteral("QFrame#entryHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0B4F8A, stop:1 #0EA5E9); }"));
     auto *headRow = new QHBoxLayout(header);
     headRow->setContentsMargins(12, 14, 16, 30);
     m_back = new QPushButton(Icons::icon(QStringLiteral("arrow_back"), Qt::white, 24), QString(), header);
@@ -386,7 +385,7 @@ void FinanceEntryScreen::buildUi()
     m_content = scroll;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("entryPage"));
-    page->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#entryPage { background: @canvas; }")));
+    page->setStyleSheet(QStringLiteral("QWidget#entryPage { background: #F3F6FB; }"));
     auto *pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(14, 0, 14, 16);
     m_card = new QFrame(page);
@@ -406,12 +405,12 @@ void FinanceEntryScreen::buildUi()
 
     m_inlineLoader = new QFrame(m_card);
     m_inlineLoader->setObjectName(QStringLiteral("inlineLoader"));
-    m_inlineLoader->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#inlineLoader { background: @accentSoft; border-radius: 12px; }")));
+    m_inlineLoader->setStyleSheet(QStringLiteral("QFrame#inlineLoader { background: #E0F2FE; border-radius: 12px; }"));
     auto *loaderRow = new QHBoxLayout(m_inlineLoader);
     loaderRow->setContentsMargins(12, 10, 12, 10);
     loaderRow->addWidget(new ProgressRing(16, kBlue, m_inlineLoader));
     auto *loaderText = new QLabel(QStringLiteral("Loading due and open bills..."), m_inlineLoader);
-    loaderText->setStyleSheet(AppTheme::themed(QStringLiteral("color: @accent; background: transparent;")));
+    loaderText->setStyleSheet(QStringLiteral("color: #0369A1; background: transparent;"));
     loaderRow->addWidget(loaderText, 1);
     card->addWidget(m_inlineLoader);
 
@@ -426,8 +425,8 @@ void FinanceEntryScreen::buildUi()
     m_amount->setPlaceholderText(QStringLiteral("Enter amount"));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), kBlue, 22), QLineEdit::LeadingPosition);
-    m_amount->setStyleSheet(AppTheme::themed(QStringLiteral("QLineEdit { font-size: 22px; font-weight: 800; padding: 8px; border: 1px solid @border;"
-                                           " border-radius: 14px; background: white; }")));
+    m_amount->setStyleSheet(QStringLiteral("QLineEdit { font-size: 22px; font-weight: 800; padding: 8px; border: 1px solid #E2E8F0;"
+                                           " border-radius: 14px; background: white; }"));
     card->addWidget(m_amount);
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString &text) { m_state->setAmountText(text); });
     connect(m_amount, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->typeAmount(text); });
@@ -452,15 +451,15 @@ void FinanceEntryScreen::buildUi()
     m_narration->setPlaceholderText(QStringLiteral("Add narration or notes..."));
     m_narration->setTabChangesFocus(true);
     m_narration->setFixedHeight(m_narration->fontMetrics().lineSpacing() * 4 + 20);
-    m_narration->setStyleSheet(AppTheme::themed(QStringLiteral("QPlainTextEdit { border: 1px solid @border; border-radius: 14px; padding: 6px; background: white; }")));
+    m_narration->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #E2E8F0; border-radius: 14px; padding: 6px; background: white; }"));
     card->addWidget(m_narration);
     connect(m_narration, &QPlainTextEdit::textChanged, this, [this] { m_state->setNarration(m_narration->toPlainText()); });
 
     auto *attach = new QPushButton(Icons::icon(QStringLiteral("attach_file"), kGrey, 20), QStringLiteral("Attach Receipt (Optional)"), m_card);
     attach->setObjectName(QStringLiteral("Attach Receipt (Optional)"));
     attach->setAccessibleName(QStringLiteral("Attach Receipt (Optional)"));
-    attach->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { border: 1px dashed @borderStrong; border-radius: 12px; padding: 10px; color: @muted;"
-                                         " background: white; text-align: left; }")));
+    attach->setStyleSheet(QStringLiteral("QPushButton { border: 1px dashed #CBD5E1; border-radius: 12px; padding: 10px; color: #475569;"
+                                         " background: white; text-align: left; }"));
     card->addWidget(attach);
     connect(attach, &QPushButton::clicked, this, [this] { SnackBar::show(this, QStringLiteral("Attachment coming soon.")); });
 
@@ -470,7 +469,7 @@ void FinanceEntryScreen::buildUi()
     // The bottom bar.
     m_bottomBar = new QFrame(this);
     m_bottomBar->setObjectName(QStringLiteral("entryActions"));
-    m_bottomBar->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#entryActions { background: white; border-top: 1px solid @border; }")));
+    m_bottomBar->setStyleSheet(QStringLiteral("QFrame#entryActions { background: white; border-top: 1px solid #E2E8F0; }"));
     auto *bar = new QVBoxLayout(m_bottomBar);
     bar->setContentsMargins(14, 10, 14, 12);
     bar->setSpacing(8);
@@ -478,13 +477,13 @@ void FinanceEntryScreen::buildUi()
     m_save->setObjectName(mode.saveLabel());
     m_save->setRingColor(Qt::white);
     m_save->setMinimumHeight(46);
-    m_save->setStyleSheet(ButtonStyle::filled(AppColors::css(AppColors::accent)));
+    m_save->setStyleSheet(ButtonStyle::filled(QStringLiteral("#0B84D8")));
     bar->addWidget(m_save);
-    m_savePrint = new QPushButton(Icons::icon(QStringLiteral("print"), QColor::fromRgba(AppColors::accent), 20), QStringLiteral("Save && Print"), m_bottomBar);
+    m_savePrint = new QPushButton(Icons::icon(QStringLiteral("print"), QColor(0x0B, 0x84, 0xD8), 20), QStringLiteral("Save && Print"), m_bottomBar);
     m_savePrint->setObjectName(QStringLiteral("Save & Print"));
     m_savePrint->setAccessibleName(QStringLiteral("Save & Print"));
     m_savePrint->setMinimumHeight(46);
-    m_savePrint->setStyleSheet(ButtonStyle::outlined(AppColors::css(AppColors::accent)));
+    m_savePrint->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#0B84D8")));
     bar->addWidget(m_savePrint);
     col->addWidget(m_bottomBar);
 
@@ -535,7 +534,7 @@ void FinanceEntryScreen::rebuildDynamic()
         due->setObjectName(QStringLiteral("Outstanding Due"));
         due->setAccessibleName(QStringLiteral("Outstanding Due"));
         due->setMinimumHeight(64);
-        due->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @warningSoft; border: 1px solid @warningSoft; border-radius: 14px; text-align: left; }")));
+        due->setStyleSheet(QStringLiteral("QPushButton { background: #FFF7ED; border: 1px solid #FED7AA; border-radius: 14px; text-align: left; }"));
         auto *row = new QHBoxLayout(due);
         row->setContentsMargins(12, 8, 12, 8);
         auto *icon = new QLabel(due);
@@ -544,17 +543,17 @@ void FinanceEntryScreen::rebuildDynamic()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
         auto *cap = new QLabel(QStringLiteral("Outstanding Due"), due);
-        cap->setStyleSheet(AppTheme::themed(QStringLiteral("color: @warning; font-size: 12px; background: transparent;")));
+        cap->setStyleSheet(QStringLiteral("color: #9A3412; font-size: 12px; background: transparent;"));
         texts->addWidget(cap);
         auto *amount = new QLabel(AppFormatters::currency(s.fullDue()), due);
         amount->setObjectName(QStringLiteral("dueAmount"));
         amount->setAccessibleDescription(QStringLiteral("outstanding due"));
-        amount->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-size: 18px; font-weight: 800; background: transparent;")));
+        amount->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 18px; font-weight: 800; background: transparent;"));
         texts->addWidget(amount);
         auto *bills = new QLabel(financeOpenBillsText(s.openBills().size()), due);
         bills->setObjectName(QStringLiteral("openBillCount"));
         bills->setAccessibleDescription(QStringLiteral("open bills"));
-        bills->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; background: transparent;")));
+        bills->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; background: transparent;"));
         texts->addWidget(bills);
         row->addLayout(texts, 1);
         auto *chevron = new QLabel(due);
@@ -611,8 +610,8 @@ void FinanceEntryScreen::rebuildDynamic()
         card->setCheckable(true);
         card->setChecked(on);
         card->setMinimumHeight(70);
-        card->setStyleSheet(on ? AppTheme::themed(QStringLiteral("QPushButton { background: @accentSoft; border: 2px solid @focus; border-radius: 14px; }"))
-                               : AppTheme::themed(QStringLiteral("QPushButton { background: white; border: 1px solid @border; border-radius: 14px; }")));
+        card->setStyleSheet(on ? QStringLiteral("QPushButton { background: #E0F2FE; border: 2px solid #0EA5E9; border-radius: 14px; }")
+                               : QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }"));
         auto *v = new QVBoxLayout(card);
         v->setContentsMargins(6, 8, 6, 8);
         v->setSpacing(4);
@@ -622,7 +621,7 @@ void FinanceEntryScreen::rebuildDynamic()
         icon->setPixmap(Icons::pixmap(c.icon, 18, c.orange ? kOrange : kBlue, card->devicePixelRatioF()));
         head->addWidget(icon);
         auto *name = new QLabel(c.name, card);
-        name->setStyleSheet(AppTheme::themed(QStringLiteral("font-weight: 800; color: @ink; background: transparent; border: none;")));
+        name->setStyleSheet(QStringLiteral("font-weight: 800; color: #0F172A; background: transparent; border: none;"));
         head->addWidget(name);
         if (c.chevron) {
             auto *chev = new QLabel(card);
@@ -638,7 +637,7 @@ void FinanceEntryScreen::rebuildDynamic()
             line->setAccessibleDescription(c.name + QStringLiteral(" balance"));
             line->setAlignment(Qt::AlignCenter);
             line->setWordWrap(true);
-            line->setStyleSheet(AppTheme::themed(QStringLiteral("color: @warning; font-size: 11px; background: transparent; border: none;")));
+            line->setStyleSheet(QStringLiteral("color: #EA580C; font-size: 11px; background: transparent; border: none;"));
             v->addWidget(line);
         }
         card->setAccessibleDescription(balance);
@@ -656,7 +655,7 @@ void FinanceEntryScreen::rebuildDynamic()
         strip->setObjectName(stripName);
         strip->setAccessibleName(stripName);
         strip->setMinimumHeight(52);
-        strip->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @surfaceMuted; border: 1px solid @border; border-radius: 12px; text-align: left; }")));
+        strip->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 12px; text-align: left; }"));
         auto *row = new QHBoxLayout(strip);
         row->setContentsMargins(10, 6, 10, 6);
         auto *icon = new QLabel(strip);
@@ -667,14 +666,14 @@ void FinanceEntryScreen::rebuildDynamic()
         auto *name = new QLabel(s.stripName(), strip);
         name->setObjectName(QStringLiteral("stripName"));
         name->setAccessibleDescription(QStringLiteral("account"));
-        name->setStyleSheet(AppTheme::themed(QStringLiteral("font-weight: 800; color: @ink; background: transparent;")));
+        name->setStyleSheet(QStringLiteral("font-weight: 800; color: #0F172A; background: transparent;"));
         texts->addWidget(name);
         const QString balance = balanceLine(s.cardBalance(s.payMode()));
         if (!balance.isEmpty()) {
             auto *line = new QLabel(balance, strip);
             line->setObjectName(QStringLiteral("stripBalance"));
             line->setAccessibleDescription(QStringLiteral("account balance"));
-            line->setStyleSheet(AppTheme::themed(QStringLiteral("color: @warning; font-size: 12px; background: transparent;")));
+            line->setStyleSheet(QStringLiteral("color: #EA580C; font-size: 12px; background: transparent;"));
             texts->addWidget(line);
         }
         row->addLayout(texts, 1);
@@ -703,7 +702,7 @@ void FinanceEntryScreen::rebuildDynamic()
     if (!s.openBills().isEmpty()) {
         auto *panel = new QFrame(m_modeHolder);
         panel->setObjectName(QStringLiteral("billAllocation"));
-        panel->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#billAllocation { background: @surfaceMuted; border-radius: 12px; }")));
+        panel->setStyleSheet(QStringLiteral("QFrame#billAllocation { background: #F8FAFC; border-radius: 12px; }"));
         auto *pc = new QVBoxLayout(panel);
         pc->setContentsMargins(10, 8, 10, 8);
         pc->setSpacing(4);
@@ -725,8 +724,8 @@ void FinanceEntryScreen::rebuildDynamic()
             row->setCheckable(true);
             row->setChecked(chosen);
             row->setMinimumHeight(36);
-            row->setStyleSheet(chosen ? AppTheme::themed(QStringLiteral("QPushButton { background: @accentSoft; border: 1px solid @focus; border-radius: 10px; }"))
-                                      : AppTheme::themed(QStringLiteral("QPushButton { background: white; border: 1px solid @border; border-radius: 10px; }")));
+            row->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: #E0F2FE; border: 1px solid #0EA5E9; border-radius: 10px; }")
+                                      : QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; border-radius: 10px; }"));
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(10, 4, 10, 4);
             auto *no = new QLabel(bill.billNo, row);
@@ -778,7 +777,7 @@ QCoro::Task<std::optional<int>> FinanceEntryScreen::pick(QWidget *anchor, QStrin
     col->setSpacing(10);
     auto *head = new QLabel(title, content);
     head->setObjectName(QStringLiteral("pickTitle"));
-    head->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-size: 17px; font-weight: 800;")));
+    head->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 800;"));
     col->addWidget(head);
     auto *search = new QLineEdit(content);
     const QString hint = QStringLiteral("Search by name, phone, address");

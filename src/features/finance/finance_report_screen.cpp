@@ -1,5 +1,4 @@
 #include "features/finance/finance_report_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "core/base/app_error.h"
@@ -115,10 +114,10 @@ QLabel *summaryBox(const QString &label, QRgb rgb, QWidget *parent, QLayout *int
 
 QPushButton *dateButton(const QString &icon, const QString &name, QWidget *parent)
 {
-    auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(AppColors::accent), 18), QString(), parent);
+    auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0369A1), 18), QString(), parent);
     b->setObjectName(name);
-    b->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { border: 1px solid @accentSoft; border-radius: 12px; padding: 6px 12px; background: white;"
-                                    " color: @ink; font-weight: 600; }")));
+    b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #BAE6FD; border-radius: 12px; padding: 6px 12px; background: white;"
+                                    " color: #0F172A; font-weight: 600; }"));
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -131,7 +130,7 @@ FinanceReportScreen::FinanceReportScreen(PosApi api, Session session, Platform p
 {
     setObjectName(QStringLiteral("financeReportScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#financeReportScreen { background: @canvas; }")));
+    setStyleSheet(QStringLiteral("QWidget#financeReportScreen { background: #F3F6FB; }"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -178,7 +177,7 @@ void FinanceReportScreen::buildBody()
     m_search->setObjectName(QStringLiteral("Search party, bill, narration"));
     m_search->setAccessibleName(QStringLiteral("Search party, bill, narration"));
     m_search->setPlaceholderText(QStringLiteral("Search party, bill, narration"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor::fromRgba(AppColors::mutedInk), 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor::fromRgba(0xFF64748B), 20), QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     col->addWidget(m_search);
 
@@ -206,9 +205,9 @@ void FinanceReportScreen::buildBody()
         chip->setProperty("party", c.party);
         chip->setProperty("value", c.value);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { border: 1px solid @borderStrong; border-radius: 14px; padding: 5px 12px; background: white;"
-                                           " color: @ink; }"
-                                           "QPushButton:checked { background: @accentSoft; border-color: @focus; color: @accent; }")));
+        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #CBD5E1; border-radius: 14px; padding: 5px 12px; background: white;"
+                                           " color: #334155; }"
+                                           "QPushButton:checked { background: #E0F2FE; border-color: #0EA5E9; color: #0369A1; }"));
         // Selecting a chip, also the one already selected, sets its filter and loads again.
         connect(chip, &QPushButton::clicked, this, [this, c] {
             if (c.party)
@@ -240,7 +239,7 @@ void FinanceReportScreen::buildBody()
     m_empty = new QLabel(QStringLiteral("No transaction found"), m_listStack);
     m_empty->setObjectName(QStringLiteral("noTransactionFound"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; padding: 24px;")));
+    m_empty->setStyleSheet(QStringLiteral("color: #64748B; padding: 24px;"));
     m_listStack->addWidget(m_list);
     m_listStack->addWidget(m_empty);
     rowsColumn->addWidget(m_listStack, 1);

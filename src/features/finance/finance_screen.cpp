@@ -1,5 +1,4 @@
 #include "features/finance/finance_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "core/base/app_error.h"
@@ -66,13 +65,13 @@ void FinanceBrandLoader::paintEvent(QPaintEvent *)
     const int textHeight = QFontMetrics(font).height();
     const int total = 48 + 16 + textHeight;
     const QRectF ring(width() / 2.0 - 22, (height() - total) / 2.0 + 2, 44, 44);
-    p.setPen(QPen(QColor::fromRgba(AppColors::warningSoft), 4));
+    p.setPen(QPen(QColor::fromRgba(0xFFFFEDD5), 4));
     p.drawEllipse(ring);
-    p.setPen(QPen(QColor::fromRgba(AppColors::primary), 4, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(QColor::fromRgba(0xFF0EA5E9), 4, Qt::SolidLine, Qt::RoundCap));
     const qreal sweep = 60 + 200 * std::abs(std::sin(m_angle * M_PI / 360.0));
     p.drawArc(ring, int((90 - m_angle) * 16), int(-sweep * 16));
     p.setFont(font);
-    p.setPen(QColor::fromRgba(AppColors::mutedInk));
+    p.setPen(QColor::fromRgba(0xFF475569));
     p.drawText(QRect(0, int(ring.bottom()) + 18, width(), textHeight), Qt::AlignHCenter | Qt::AlignTop, m_caption);
 }
 
@@ -167,14 +166,14 @@ QList<FinanceAlert> FinanceHomeState::alerts() const
     const double cash = cashClosing();
     if (cash < 0)
         out.append({QStringLiteral("warning"), QStringLiteral("Negative cash balance"),
-                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.', QColor::fromRgba(AppColors::error)});
+                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.', QColor::fromRgba(0xFFDC2626)});
     if (todayOut() > todayIn() && todayIn() > 0)
         out.append({QStringLiteral("trending_down"), QStringLiteral("Outflow higher today"),
                     QStringLiteral("Out exceeds in by ") + AppFormatters::currency(todayOut() - todayIn()) + u'.',
-                    QColor::fromRgba(AppColors::badge)});
+                    QColor::fromRgba(0xFFFF8A00)});
     if (!m_report || m_report->totalCount == 0)
         out.append({QStringLiteral("info"), QStringLiteral("No finance movement today"),
-                    QStringLiteral("Start with receipt, payment or cash collection."), QColor::fromRgba(AppColors::mutedInk)});
+                    QStringLiteral("Start with receipt, payment or cash collection."), QColor::fromRgba(0xFF475569)});
     return out;
 }
 
@@ -265,7 +264,7 @@ QWidget *snapshotCard(const QString &label, double amount, const QString &icon, 
     auto *card = new QFrame(parent);
     card->setObjectName(label);
     card->setAccessibleName(label);
-    card->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#%1 { background: white; border: 1px solid @border; border-radius: 18px; }"))
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 18px; }")
                             .arg(QString(label).replace(u' ', u'_')));
     card->setObjectName(QString(label).replace(u' ', u'_'));
     auto *row = new QHBoxLayout(card);
@@ -274,7 +273,7 @@ QWidget *snapshotCard(const QString &label, double amount, const QString &icon, 
     row->addWidget(iconCircle(icon, color, 38, card));
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    col->addWidget(text(label, AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; font-weight: 600;")), card));
+    col->addWidget(text(label, QStringLiteral("color: #64748B; font-size: 12px; font-weight: 600;"), card));
     col->addWidget(moneyLabel(label, amount, color, 17, card));
     row->addLayout(col, 1);
     return card;
@@ -330,7 +329,7 @@ QWidget *alertCard(const FinanceAlert &alert, QWidget *parent)
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
     col->addWidget(text(alert.title, QStringLiteral("color: %1; font-weight: 800; background: transparent; border: none;").arg(css(alert.color)), card));
-    QLabel *message = text(alert.message, AppTheme::themed(QStringLiteral("color: @muted; background: transparent; border: none;")), card,
+    QLabel *message = text(alert.message, QStringLiteral("color: #475569; background: transparent; border: none;"), card,
                            name + QStringLiteral("_message"));
     message->setAccessibleDescription(QStringLiteral("alert message"));
     message->setWordWrap(true);
@@ -341,7 +340,7 @@ QWidget *alertCard(const FinanceAlert &alert, QWidget *parent)
 
 QLabel *heading(const QString &value, QWidget *parent)
 {
-    return text(value, AppTheme::themed(QStringLiteral("color: @ink; font-size: 17px; font-weight: 800;")), parent);
+    return text(value, QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 800;"), parent);
 }
 
 } // namespace
@@ -356,7 +355,7 @@ FinanceHomeScreen::FinanceHomeScreen(PosApi api, Session session, FinanceHomeCal
 {
     setObjectName(QStringLiteral("financeHomeScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#financeHomeScreen { background: @canvas; }")));
+    setStyleSheet(QStringLiteral("QWidget#financeHomeScreen { background: #F3F6FB; }"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -416,7 +415,7 @@ void FinanceHomeScreen::rebuildBody()
     auto *scroll = static_cast<QScrollArea *>(m_bodyHost);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("financeHubBody"));
-    body->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#financeHubBody { background: @canvas; }")));
+    body->setStyleSheet(QStringLiteral("QWidget#financeHubBody { background: #F3F6FB; }"));
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(16);
@@ -426,8 +425,8 @@ void FinanceHomeScreen::rebuildBody()
     // Hero band.
     auto *hero = new QFrame(body);
     hero->setObjectName(QStringLiteral("financeHero"));
-    hero->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#financeHero { border-radius: 24px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                       " stop:0 @ink, stop:1 @focus); } QLabel { background: transparent; }")));
+    hero->setStyleSheet(QStringLiteral("QFrame#financeHero { border-radius: 24px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                       " stop:0 #0F172A, stop:1 #0EA5E9); } QLabel { background: transparent; }"));
     auto *heroFlow = new FlowLayout(hero, 24, 12);
     heroFlow->setContentsMargins(20, 20, 20, 20);
     auto *heroText = new QWidget(hero);
@@ -435,7 +434,7 @@ void FinanceHomeScreen::rebuildBody()
     heroCol->setContentsMargins(0, 0, 0, 0);
     heroCol->addWidget(text(QStringLiteral("Cash, Bank & Ledger"), QStringLiteral("color: white; font-size: 22px; font-weight: 800;"), heroText));
     heroCol->addWidget(text(QStringLiteral("Today cash, bank and payment movement in one place."),
-                            AppTheme::themed(QStringLiteral("color: @accentSoft; font-size: 13px;")), heroText));
+                            QStringLiteral("color: #E0F2FE; font-size: 13px;"), heroText));
     heroFlow->addWidget(heroText);
     auto heroTotal = [&](const QString &label, double amount) {
         auto *w = new QWidget(hero);
@@ -443,7 +442,7 @@ void FinanceHomeScreen::rebuildBody()
         auto *c = new QVBoxLayout(w);
         c->setContentsMargins(0, 0, 0, 0);
         c->setSpacing(2);
-        c->addWidget(text(label, AppTheme::themed(QStringLiteral("color: @accentSoft; font-size: 12px; font-weight: 600;")), w));
+        c->addWidget(text(label, QStringLiteral("color: #BAE6FD; font-size: 12px; font-weight: 600;"), w));
         QLabel *value = moneyLabel(QStringLiteral("Hero ") + label, amount, Qt::white, 18, w);
         c->addWidget(value);
         heroFlow->addWidget(w);
@@ -456,12 +455,12 @@ void FinanceHomeScreen::rebuildBody()
     // Today's snapshot.
     auto *snapshot = new SnapshotRow(body);
     snapshot->setObjectName(QStringLiteral("todaySnapshot"));
-    snapshot->add(snapshotCard(QStringLiteral("Today In"), s.todayIn(), QStringLiteral("south_west"), QColor::fromRgba(AppColors::success), snapshot));
-    snapshot->add(snapshotCard(QStringLiteral("Today Out"), s.todayOut(), QStringLiteral("north_east"), QColor::fromRgba(AppColors::badge), snapshot));
+    snapshot->add(snapshotCard(QStringLiteral("Today In"), s.todayIn(), QStringLiteral("south_west"), QColor::fromRgba(0xFF12B76A), snapshot));
+    snapshot->add(snapshotCard(QStringLiteral("Today Out"), s.todayOut(), QStringLiteral("north_east"), QColor::fromRgba(0xFFFF8A00), snapshot));
     snapshot->add(snapshotCard(QStringLiteral("Cash Closing"), s.cashClosing(), QStringLiteral("payments"),
                                QColor::fromRgba(s.cashClosing() < 0 ? 0xFFDC2626 : 0xFF19A7FF), snapshot));
     snapshot->add(snapshotCard(QStringLiteral("Bank Closing"), s.bankClosing(), QStringLiteral("account_balance"),
-                               QColor::fromRgba(AppColors::accentSoftInk), snapshot));
+                               QColor::fromRgba(0xFF0B4F8A), snapshot));
     col->addWidget(snapshot);
 
     // Smart alerts: no room at all without one.
@@ -487,7 +486,7 @@ void FinanceHomeScreen::rebuildBody()
     wsCol->setContentsMargins(0, 0, 0, 0);
     wsCol->addWidget(heading(QStringLiteral("Saved Workspaces"), workspace));
     wsCol->addWidget(text(QStringLiteral("Report filters reopen from your last working state."),
-                          AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")), workspace));
+                          QStringLiteral("color: #64748B; font-size: 12px;"), workspace));
     auto *wsButtons = new QWidget(workspace);
     auto *wsFlow = new FlowLayout(wsButtons, 8, 8);
     wsFlow->setContentsMargins(0, 6, 0, 0);
@@ -579,7 +578,7 @@ void FinanceHomeScreen::rebuildBody()
     recentCol->addLayout(head);
     const QList<PaymentReportItem> items = s.recent();
     if (items.isEmpty()) {
-        QLabel *none = text(QStringLiteral("No transaction today"), AppTheme::themed(QStringLiteral("color: @muted; padding: 16px;")), recent,
+        QLabel *none = text(QStringLiteral("No transaction today"), QStringLiteral("color: #64748B; padding: 16px;"), recent,
                             QStringLiteral("noTransactionToday"));
         none->setAlignment(Qt::AlignCenter);
         recentCol->addWidget(none);
@@ -593,20 +592,20 @@ void FinanceHomeScreen::rebuildBody()
         row->setAccessibleDescription(subtitle + QStringLiteral(", ") + AppFormatters::currency(item.amount));
         row->setCursor(Qt::PointingHandCursor);
         row->setMinimumHeight(56);
-        row->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @surfaceMuted; border: none; border-radius: 12px; text-align: left; }"
-                                          "QPushButton:hover, QPushButton:focus { background: @accentSoft; }")));
+        row->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: none; border-radius: 12px; text-align: left; }"
+                                          "QPushButton:hover, QPushButton:focus { background: #E0F2FE; }"));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(12, 8, 8, 8);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        QLabel *name = text(item.partyName, AppTheme::themed(QStringLiteral("color: @ink; font-weight: 700; background: transparent;")), row);
+        QLabel *name = text(item.partyName, QStringLiteral("color: #0F172A; font-weight: 700; background: transparent;"), row);
         name->setTextFormat(Qt::PlainText);
         texts->addWidget(name);
-        texts->addWidget(text(subtitle, AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; background: transparent;")), row));
+        texts->addWidget(text(subtitle, QStringLiteral("color: #64748B; font-size: 12px; background: transparent;"), row));
         line->addLayout(texts, 1);
-        line->addWidget(text(AppFormatters::currency(item.amount), AppTheme::themed(QStringLiteral("color: @ink; font-weight: 800; background: transparent;")), row));
+        line->addWidget(text(AppFormatters::currency(item.amount), QStringLiteral("color: #0F172A; font-weight: 800; background: transparent;"), row));
         auto *chevron = new QLabel(row);
-        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, QColor::fromRgba(AppColors::hint), row->devicePixelRatioF()));
+        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, QColor::fromRgba(0xFF94A3B8), row->devicePixelRatioF()));
         line->addWidget(chevron);
         for (QLabel *l : row->findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);

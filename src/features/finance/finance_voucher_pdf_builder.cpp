@@ -1,5 +1,4 @@
 #include "features/finance/finance_voucher_pdf_builder.h"
-#include "core/theme/app_theme.h"
 
 #include "core/pdf/pdf_document.h"
 #include "core/utils/formatters.h"
@@ -8,12 +7,12 @@ using namespace pdf;
 
 namespace {
 
-const QColor kInk = QColor::fromRgba(AppColors::ink);
-const QColor kGrey = QColor::fromRgba(AppColors::mutedInk);
-const QColor kRule = QColor::fromRgba(AppColors::hint);
-const QColor kSlate = QColor::fromRgba(AppColors::borderStrong);
-const QColor kLightFill = QColor::fromRgba(AppColors::surfaceMuted);
-const QColor kDarkBlue = QColor::fromRgba(AppColors::accentSoftInk);
+const QColor kInk = QColor::fromRgba(0xFF0F172A);
+const QColor kGrey = QColor::fromRgba(0xFF64748B);
+const QColor kRule = QColor::fromRgba(0xFF9CA3AF);
+const QColor kSlate = QColor::fromRgba(0xFFCBD5E1);
+const QColor kLightFill = QColor::fromRgba(0xFFF8FAFC);
+const QColor kDarkBlue = QColor::fromRgba(0xFF0B4F8A);
 
 TextStyle style(double size, bool bold = false, const QColor &color = kInk, Qt::Alignment align = Qt::AlignLeft)
 {

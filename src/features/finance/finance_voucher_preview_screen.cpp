@@ -1,5 +1,4 @@
 #include "features/finance/finance_voucher_preview_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "core/base/app_error.h"
@@ -366,7 +365,7 @@ FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data
 {
     setObjectName(QStringLiteral("financeVoucherPreviewScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#financeVoucherPreviewScreen { background: @surfaceMuted; }")));
+    setStyleSheet(QStringLiteral("QWidget#financeVoucherPreviewScreen { background: #F8FAFC; }"));
     const FinanceVoucherData &d = m_state->data();
 
     auto *col = new QVBoxLayout(this);
@@ -406,7 +405,7 @@ FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data
     m_cardHolder = new QVBoxLayout;
     m_cardHolder->setContentsMargins(0, 0, 0, 0);
     bodyCol->addLayout(m_cardHolder);
-    m_previewPdf = new QPushButton(Icons::icon(QStringLiteral("preview"), QColor::fromRgba(AppColors::accent), 20),
+    m_previewPdf = new QPushButton(Icons::icon(QStringLiteral("preview"), QColor::fromRgba(0xFF0369A1), 20),
                                    QStringLiteral("Preview PDF"), body);
     m_previewPdf->setObjectName(QStringLiteral("Preview PDF"));
     m_previewPdf->setAccessibleName(QStringLiteral("Preview PDF"));
@@ -422,7 +421,7 @@ FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data
     m_actionBar = new QWidget(this);
     m_actionBar->setObjectName(QStringLiteral("voucherActions"));
     m_actionBar->setAttribute(Qt::WA_StyledBackground);
-    m_actionBar->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#voucherActions { background: white; border-top: 1px solid @border; }")));
+    m_actionBar->setStyleSheet(QStringLiteral("QWidget#voucherActions { background: white; border-top: 1px solid #E2E8F0; }"));
     col->addWidget(m_actionBar);
 
     buildDetailCard();
@@ -441,7 +440,7 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
     m_card = new QFrame;
     m_card->setObjectName(QStringLiteral("voucherDetailCard"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#voucherDetailCard { background: white; border: 1px solid @border; border-radius: 14px; }")));
+    m_card->setStyleSheet(QStringLiteral("QFrame#voucherDetailCard { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }"));
     auto *col = new QVBoxLayout(m_card);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(10);
@@ -452,22 +451,22 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
     badge->setObjectName(QStringLiteral("voucherBadge"));
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 24, QColor::fromRgba(AppColors::primary), devicePixelRatioF()));
-    badge->setStyleSheet(AppTheme::themed(QStringLiteral("background: @accentSoft; border-radius: 22px; border: none;")));
+    badge->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 24, QColor::fromRgba(0xFF0EA5E9), devicePixelRatioF()));
+    badge->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 22px; border: none;"));
     header->addWidget(badge);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    QLabel *heading = label(d.heading(), AppTheme::themed(QStringLiteral("font-size: 15px; font-weight: 700; color: @ink; border: none;")), m_card);
+    QLabel *heading = label(d.heading(), QStringLiteral("font-size: 15px; font-weight: 700; color: #0F172A; border: none;"), m_card);
     heading->setObjectName(QStringLiteral("voucherHeading"));
     heading->setAccessibleDescription(QStringLiteral("voucher kind"));
-    QLabel *number = label(d.voucherNo, AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted; border: none;")), m_card);
+    QLabel *number = label(d.voucherNo, QStringLiteral("font-size: 12px; color: #64748B; border: none;"), m_card);
     number->setObjectName(QStringLiteral("voucherNumber"));
     number->setAccessibleDescription(QStringLiteral("voucher number"));
     number->setTextInteractionFlags(Qt::TextSelectableByMouse);
     titles->addWidget(heading);
     titles->addWidget(number);
     header->addLayout(titles, 1);
-    QLabel *amount = label(AppFormatters::currency(d.amount), AppTheme::themed(QStringLiteral("font-size: 18px; font-weight: 700; color: @focus; border: none;")), m_card);
+    QLabel *amount = label(AppFormatters::currency(d.amount), QStringLiteral("font-size: 18px; font-weight: 700; color: #0EA5E9; border: none;"), m_card);
     amount->setObjectName(QStringLiteral("voucherAmount"));
     amount->setAccessibleDescription(QStringLiteral("amount"));
     header->addWidget(amount);
@@ -475,7 +474,7 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
 
     auto *line = new QFrame(m_card);
     line->setFixedHeight(1);
-    line->setStyleSheet(AppTheme::themed(QStringLiteral("background: @border; border: none;")));
+    line->setStyleSheet(QStringLiteral("background: #E2E8F0; border: none;"));
     col->addWidget(line);
 
     auto *grid = new QGridLayout;
@@ -485,10 +484,10 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
     grid->setColumnStretch(1, 1);
     int row = 0;
     auto add = [&](const QString &name, const QString &value) {
-        QLabel *l = label(name, AppTheme::themed(QStringLiteral("font-size: 13px; color: @muted; border: none;")), m_card);
+        QLabel *l = label(name, QStringLiteral("font-size: 13px; color: #64748B; border: none;"), m_card);
         l->setObjectName(QStringLiteral("label:") + name);
         QLabel *v = label(value.isEmpty() ? QStringLiteral("-") : value,
-                          AppTheme::themed(QStringLiteral("font-size: 13px; font-weight: 600; color: @ink; border: none;")), m_card);
+                          QStringLiteral("font-size: 13px; font-weight: 600; color: #0F172A; border: none;"), m_card);
         v->setObjectName(QStringLiteral("value:") + name);
         v->setAccessibleDescription(name);
         v->setWordWrap(true);
@@ -564,18 +563,18 @@ void FinanceVoucherPreviewScreen::buildActionBar()
         m_barButtons << b;
         return b;
     };
-    const QString sky = AppColors::css(AppColors::primary);
+    const QString sky = QStringLiteral("#0EA5E9");
     connect(button(QStringLiteral("Print"), QStringLiteral("print"), sky), &QPushButton::clicked, this, [this] { m_state->print(); });
     connect(button(QStringLiteral("PDF"), QStringLiteral("picture_as_pdf"), sky), &QPushButton::clicked, this,
             [this] { m_state->sharePdf(); });
     connect(button(QStringLiteral("Image"), QStringLiteral("image"), sky), &QPushButton::clicked, this,
             [this] { m_state->shareImage(); });
-    connect(button(QStringLiteral("WhatsApp"), QStringLiteral("share"), AppColors::css(AppColors::success)), &QPushButton::clicked,
+    connect(button(QStringLiteral("WhatsApp"), QStringLiteral("share"), QStringLiteral("#16A34A")), &QPushButton::clicked,
             this, [this] { m_state->share(); });
     if (m_state->canModify()) {
-        connect(button(QStringLiteral("Edit"), QStringLiteral("edit"), AppColors::css(AppColors::secondary)), &QPushButton::clicked, this,
+        connect(button(QStringLiteral("Edit"), QStringLiteral("edit"), QStringLiteral("#F97316")), &QPushButton::clicked, this,
                 [this] { edit(); });
-        connect(button(QStringLiteral("Delete"), QStringLiteral("delete"), AppColors::css(AppColors::error)), &QPushButton::clicked,
+        connect(button(QStringLiteral("Delete"), QStringLiteral("delete"), QStringLiteral("#DC2626")), &QPushButton::clicked,
                 this, [this] { confirmDelete(); });
     }
 }
@@ -640,11 +639,11 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(20, 4, 20, 20);
     col->setSpacing(12);
-    QLabel *heading = label(QStringLiteral("Edit Voucher"), AppTheme::themed(QStringLiteral("font-size: 17px; font-weight: 700; color: @ink;")), content);
+    QLabel *heading = label(QStringLiteral("Edit Voucher"), QStringLiteral("font-size: 17px; font-weight: 700; color: #0F172A;"), content);
     heading->setObjectName(QStringLiteral("editVoucherHeading"));
     col->addWidget(heading);
 
-    auto *dateButton = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), QColor::fromRgba(AppColors::accent), 20),
+    auto *dateButton = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), QColor::fromRgba(0xFF0369A1), 20),
                                        AppFormatters::date(data.date), content);
     dateButton->setObjectName(QStringLiteral("Voucher Date"));
     dateButton->setAccessibleName(QStringLiteral("Voucher Date"));
@@ -666,8 +665,8 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
         b->setAccessibleName(m);
         b->setCheckable(true);
         b->setMinimumHeight(40);
-        b->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { border: 1px solid @hint; background: white; color: @ink; padding: 6px 18px; }"
-                                        "QPushButton:checked { background: @accentSoft; color: @accent; font-weight: 600; }")));
+        b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #94A3B8; background: white; color: #0F172A; padding: 6px 18px; }"
+                                        "QPushButton:checked { background: #E0F2FE; color: #0369A1; font-weight: 600; }"));
         group->addButton(b);
         modeRow->addWidget(b, 1);
     }
@@ -680,7 +679,7 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     amount->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     col->addWidget(amount);
 
-    QLabel *narrationLabel = label(QStringLiteral("Narration"), AppTheme::themed(QStringLiteral("font-size: 13px; color: @muted;")), content);
+    QLabel *narrationLabel = label(QStringLiteral("Narration"), QStringLiteral("font-size: 13px; color: #475569;"), content);
     col->addWidget(narrationLabel);
     auto *narration = new QPlainTextEdit(content);
     narration->setObjectName(QStringLiteral("Narration"));
@@ -688,7 +687,7 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     narration->setPlainText(data.narration);
     narration->setTabChangesFocus(true);
     narration->setFixedHeight(narration->fontMetrics().lineSpacing() * 3 + 22);
-    narration->setStyleSheet(AppTheme::themed(QStringLiteral("QPlainTextEdit { border: 1px solid @borderStrong; border-radius: 8px; padding: 6px; }")));
+    narration->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #CBD5E1; border-radius: 8px; padding: 6px; }"));
     narrationLabel->setBuddy(narration);
     col->addWidget(narration);
 
@@ -773,7 +772,7 @@ QCoro::Task<> FinanceVoucherPreviewScreen::confirmDelete()
     dialog->addCloseButton(QStringLiteral("Cancel"), 0);
     auto *yes = dialog->addCloseButton(QStringLiteral("Delete"), 1, OverlayDialog::Filled);
     yes->setObjectName(QStringLiteral("Delete"));
-    yes->setStyleSheet(ButtonStyle::filled(AppColors::css(AppColors::error)));
+    yes->setStyleSheet(ButtonStyle::filled(QStringLiteral("#DC2626")));
     dialog->present();
     const int answer = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     if (!self || answer != 1)

@@ -1,5 +1,4 @@
 #include "features/gst_report/gst_invoice_row.h"
-#include "core/theme/app_theme.h"
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -190,7 +189,7 @@ void GstInvoiceRowDelegate::paintRow(QPainter *p, const QRect &rect, const GstIn
     const Geometry g = layout(r, rect);
     const QColor kind = colorForVoucher(r.voucherType);
 
-    ReportPaint::drawCard(p, rect, state, QColor::fromRgba(AppColors::border));
+    ReportPaint::drawCard(p, rect, state, QColor(0xE5, 0xE7, 0xEB));
 
     p->setPen(Qt::NoPen);
     p->setBrush(ReportPaint::tinted(kind, 0.12));
@@ -219,7 +218,7 @@ void GstInvoiceRowDelegate::paintRow(QPainter *p, const QRect &rect, const GstIn
     }
     for (const Pill &pill : g.pills) {
         p->setPen(Qt::NoPen);
-        p->setBrush(QColor::fromRgba(AppColors::surfaceMuted));
+        p->setBrush(QColor(0xF8, 0xFA, 0xFC));
         p->drawRoundedRect(pill.rect, 8, 8);
         p->setFont(f.pillLabel);
         p->setPen(kMuted);

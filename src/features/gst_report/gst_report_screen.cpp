@@ -1,5 +1,4 @@
 #include "features/gst_report/gst_report_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -51,11 +50,11 @@ QWidget *pill(const QString &caption, const QString &value, const QColor &color,
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("pill"));
-    box->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#pill { background: @surfaceMuted; border-radius: 8px; }")));
+    box->setStyleSheet(QStringLiteral("QFrame#pill { background: #F8FAFC; border-radius: 8px; }"));
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(8, 4, 8, 4);
     col->setSpacing(1);
-    col->addWidget(label(caption, AppTheme::themed(QStringLiteral("color: @muted; font-size: 10px;")), box));
+    col->addWidget(label(caption, QStringLiteral("color: #6B7280; font-size: 10px;"), box));
     col->addWidget(label(value, QStringLiteral("color: %1; font-weight: bold; font-size: 12px;").arg(css(color)), box));
     return box;
 }
@@ -66,7 +65,7 @@ QFrame *card(QWidget *parent)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("gstCard"));
-    frame->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#gstCard { background: white; border: 1px solid @border; border-radius: 14px; }")));
+    frame->setStyleSheet(QStringLiteral("QFrame#gstCard { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
     return frame;
 }
 
@@ -115,14 +114,14 @@ GstStateView::GstStateView(const QString &message, bool compact, QWidget *parent
     m_message->setObjectName(QStringLiteral("stateMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
-    m_message->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+    m_message->setStyleSheet(QStringLiteral("color: #6B7280;"));
     col->addWidget(m_message);
     m_reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18), tr("Reload"), this);
     m_reload->setObjectName(QStringLiteral("Reload"));
     m_reload->setAccessibleName(tr("Reload"));
     m_reload->setCursor(Qt::PointingHandCursor);
-    m_reload->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 10px;"
-                                           " padding: 8px 16px; font-weight: bold; }")));
+    m_reload->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 10px;"
+                                           " padding: 8px 16px; font-weight: bold; }"));
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(m_reload);
@@ -152,7 +151,7 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
 {
     setObjectName(QStringLiteral("gstReportScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#gstReportScreen { background: @surfaceMuted; }")));
+    setStyleSheet(QStringLiteral("QWidget#gstReportScreen { background: #F8FAFC; }"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -230,7 +229,7 @@ QWidget *GstReportScreen::buildHero()
 {
     auto *hero = new QFrame(this);
     hero->setObjectName(QStringLiteral("gstHero"));
-    hero->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#gstHero { background: @accentSoftInk; border-radius: 16px; }")));
+    hero->setStyleSheet(QStringLiteral("QFrame#gstHero { background: #0B4F8A; border-radius: 16px; }"));
     auto *outer = new QWidget(this);
     auto *wrap = new QVBoxLayout(outer);
     wrap->setContentsMargins(12, 12, 12, 4);
@@ -247,10 +246,10 @@ QWidget *GstReportScreen::buildHero()
     auto *stats = new QHBoxLayout;
     stats->setSpacing(8);
     const QList<std::pair<QString, QColor>> heads{{tr("Taxable"), Qt::white},
-                                                  {tr("CGST"), QColor::fromRgba(AppColors::warningSoft)},
-                                                  {tr("SGST"), QColor::fromRgba(AppColors::successSoft)},
-                                                  {tr("IGST"), QColor::fromRgba(AppColors::accentSoft)},
-                                                  {tr("Total GST"), QColor::fromRgba(AppColors::dangerSoft)}};
+                                                  {tr("CGST"), QColor(0xFD, 0xE6, 0x8A)},
+                                                  {tr("SGST"), QColor(0xA7, 0xF3, 0xD0)},
+                                                  {tr("IGST"), QColor(0xBF, 0xDB, 0xFE)},
+                                                  {tr("Total GST"), QColor(0xFE, 0xCA, 0xCA)}};
     for (const auto &[caption, color] : heads) {
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
@@ -288,7 +287,7 @@ QWidget *GstReportScreen::buildFilters()
     m_scope->setToolTip(tr("Scope"));
     for (const QString &value : {QStringLiteral("sale"), QStringLiteral("purchase"), QStringLiteral("all")})
         m_scope->addItem(GstReportScreenState::scopeLabel(value), value);
-    row->addWidget(label(tr("Scope"), AppTheme::themed(QStringLiteral("color: @muted;")), box));
+    row->addWidget(label(tr("Scope"), QStringLiteral("color: #6B7280;"), box));
     row->addWidget(m_scope, 1);
     m_range = new QPushButton(Icons::icon(QStringLiteral("date_range"), kDarkBlue, 18), {}, box);
     m_range->setObjectName(QStringLiteral("Period"));
@@ -412,7 +411,7 @@ void GstReportScreen::rebuildSummary()
         auto *l = new QVBoxLayout(c);
         l->setContentsMargins(12, 10, 12, 10);
         l->addWidget(label(caption, QStringLiteral("color: %1; font-size: 12px;").arg(css(color)), c));
-        l->addWidget(label(money(value), AppTheme::themed(QStringLiteral("font-weight: bold; font-size: 16px; color: @ink;")), c));
+        l->addWidget(label(money(value), QStringLiteral("font-weight: bold; font-size: 16px; color: #0F172A;"), c));
         flow->addWidget(c);
     }
     m_summaryColumn->addWidget(cards);
@@ -427,9 +426,9 @@ void GstReportScreen::rebuildSummary()
         l->setContentsMargins(12, 10, 12, 10);
         l->setSpacing(8);
         auto *head = new QHBoxLayout;
-        head->addWidget(label(b.label, AppTheme::themed(QStringLiteral("font-weight: bold; color: @ink;")), c), 1);
+        head->addWidget(label(b.label, QStringLiteral("font-weight: bold; color: #0F172A;"), c), 1);
         head->addWidget(label(QString::number(b.invoiceCount) + QStringLiteral(" invoice(s)"),
-                              AppTheme::themed(QStringLiteral("color: @muted;")), c));
+                              QStringLiteral("color: #6B7280;"), c));
         l->addLayout(head);
         auto *pills = new QWidget(c);
         auto *pf = new FlowLayout(pills, 0, 6);
@@ -461,9 +460,9 @@ void GstReportScreen::rebuildHsn()
         l->setSpacing(8);
         auto *head = new QHBoxLayout;
         head->addWidget(label(h.hsn.isEmpty() ? tr("HSN Not Set") : QStringLiteral("HSN ") + h.hsn,
-                              AppTheme::themed(QStringLiteral("font-weight: bold; color: @ink;")), c), 1);
+                              QStringLiteral("font-weight: bold; color: #0F172A;"), c), 1);
         head->addWidget(label(QStringLiteral("GST ") + QString::number(h.gstRate, 'f', 2) + u'%',
-                              AppTheme::themed(QStringLiteral("color: @focus; font-weight: bold;")), c));
+                              QStringLiteral("color: #19A7FF; font-weight: bold;"), c));
         l->addLayout(head);
         auto *pills = new QWidget(c);
         auto *pf = new FlowLayout(pills, 0, 6);

@@ -1,5 +1,4 @@
 #include "features/home/barcode_scanner_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "features/home/home_cards.h"
@@ -68,7 +67,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(QColor::fromRgba(AppColors::primary));
+        QPen pen(QColor(0x0E, 0xA5, 0xE9));
         pen.setWidthF(2.5);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);

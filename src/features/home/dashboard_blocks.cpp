@@ -39,7 +39,7 @@ QColor argb(QRgb value)
 QFrame *whiteCard(QWidget *parent, const QString &role)
 {
     auto *card = new QFrame(parent);
-    box(card, role, AppTheme::themed(QStringLiteral("background: white; border: 1px solid @border; border-radius: 16px;")));
+    box(card, role, QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 16px;"));
     return card;
 }
 
@@ -51,10 +51,10 @@ QWidget *cardHeading(QWidget *parent, const QString &title, const QString &subti
     row->setSpacing(8);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *t = label(title, AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 15px; color: @ink;")), w);
+    auto *t = label(title, QStringLiteral("font-weight: 700; font-size: 15px; color: #0F172A;"), w);
     t->setObjectName(QStringLiteral("cardTitle"));
     texts->addWidget(t);
-    auto *s = label(subtitle, AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), w);
+    auto *s = label(subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), w);
     s->setObjectName(QStringLiteral("cardSubtitle"));
     s->setWordWrap(true);
     texts->addWidget(s);
@@ -77,8 +77,8 @@ QToolButton *textButton(QWidget *parent, const QString &text, const QString &ico
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setLayoutDirection(Qt::RightToLeft);   // the icon after the text
     }
-    b->setStyleSheet(AppTheme::themed(QStringLiteral("QToolButton { color: @accent; font-weight: 600; font-size: 12px; border: none;"
-                                    " padding: 4px 6px; }")));
+    b->setStyleSheet(QStringLiteral("QToolButton { color: #0369A1; font-weight: 600; font-size: 12px; border: none;"
+                                    " padding: 4px 6px; }"));
     QObject::connect(b, &QToolButton::clicked, b, [onTap] {
         if (onTap)
             onTap();
@@ -357,12 +357,12 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
         icon->setPixmap(Icons::pixmap(QString::fromLatin1(t.icon), 20, c, card->devicePixelRatioF()));
         tc->addWidget(icon);
         tc->addStretch(1);
-        auto *value = label(t.value, AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 17px; color: @ink;")), tile);
+        auto *value = label(t.value, QStringLiteral("font-weight: 700; font-size: 17px; color: #0F172A;"), tile);
         value->setObjectName(QStringLiteral("pulseValue"));
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         tc->addWidget(value);
         tc->addWidget(label(t.title, QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(c.name()), tile));
-        auto *sub = label(t.subtitle, AppTheme::themed(QStringLiteral("font-size: 11px; color: @muted;")), tile);
+        auto *sub = label(t.subtitle, QStringLiteral("font-size: 11px; color: #64748B;"), tile);
         sub->setObjectName(QStringLiteral("pulseSubtitle"));
         tc->addWidget(sub);
         grid->addTile(tile);
@@ -384,7 +384,7 @@ QWidget *DashboardBlocks::compareChip(const QString &labelText, const QString &v
     col->setContentsMargins(10, 6, 10, 6);
     col->setSpacing(1);
     col->addWidget(label(labelText, QStringLiteral("font-size: 10px; font-weight: 700; color: %1;").arg(color.name()), chip));
-    col->addWidget(label(value, AppTheme::themed(QStringLiteral("font-size: 12px; font-weight: 700; color: @ink;")), chip));
+    col->addWidget(label(value, QStringLiteral("font-size: 12px; font-weight: 700; color: #0F172A;"), chip));
     return chip;
 }
 
@@ -397,8 +397,8 @@ QWidget *DashboardBlocks::branchComparisonRow(const DashboardBranchSnapshot &s, 
     col->setContentsMargins(0, 8, 0, 8);
     col->setSpacing(8);
     auto *head = new QHBoxLayout;
-    head->addWidget(label(s.branchName, AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 14px; color: @ink;")), row), 1);
-    auto *mtd = label(QStringLiteral("MTD ") + amount(s.monthSale), AppTheme::themed(QStringLiteral("font-weight: 600; font-size: 13px; color: @ink;")), row);
+    head->addWidget(label(s.branchName, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), row), 1);
+    auto *mtd = label(QStringLiteral("MTD ") + amount(s.monthSale), QStringLiteral("font-weight: 600; font-size: 13px; color: #0F172A;"), row);
     mtd->setObjectName(QStringLiteral("comparisonMtd"));
     head->addWidget(mtd);
     col->addLayout(head);
@@ -434,7 +434,7 @@ QWidget *DashboardBlocks::branchComparison(bool desktop, QWidget *parent) const
     const QList<DashboardBranchSnapshot> rows = comparedBranches(m_data.branchComparisons, m_session.branchId, desktop);
     if (rows.isEmpty()) {
         auto *none = label(QStringLiteral("No other branch available for comparison."),
-                           AppTheme::themed(QStringLiteral("font-size: 13px; color: @muted;")), card);
+                           QStringLiteral("font-size: 13px; color: #64748B;"), card);
         none->setObjectName(QStringLiteral("noComparison"));
         col->addWidget(none);
     }
@@ -468,20 +468,20 @@ QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, const QCol
     h->addWidget(iconTile(QStringLiteral("receipt"), accent, 38, 18, 0.10, row));
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
-    auto *title = label(voucherTitle(sale), AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 13px; color: @ink;")), row);
+    auto *title = label(voucherTitle(sale), QStringLiteral("font-weight: 700; font-size: 13px; color: #0F172A;"), row);
     title->setObjectName(QStringLiteral("voucherTitle"));
     left->addWidget(title);
     auto *party = new ElidedLabel(voucherParty(sale), row);
     party->setObjectName(QStringLiteral("voucherParty"));
-    party->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")));
+    party->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
     left->addWidget(party);
     h->addLayout(left, 1);
     auto *right = new QVBoxLayout;
     right->setSpacing(2);
-    auto *value = label(amount(sale.amount), AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 13px; color: @ink;")), row);
+    auto *value = label(amount(sale.amount), QStringLiteral("font-weight: 700; font-size: 13px; color: #0F172A;"), row);
     value->setAlignment(Qt::AlignRight);
     right->addWidget(value);
-    auto *date = label(voucherDate(sale), AppTheme::themed(QStringLiteral("font-size: 11px; color: @muted;")), row);
+    auto *date = label(voucherDate(sale), QStringLiteral("font-size: 11px; color: #64748B;"), row);
     date->setObjectName(QStringLiteral("voucherDate"));
     date->setAlignment(Qt::AlignRight);
     right->addWidget(date);
@@ -503,7 +503,7 @@ QWidget *DashboardBlocks::recentVoucherCard(const QString &title, const QString 
     col->setSpacing(4);
     col->addWidget(cardHeading(card, title, subtitle, textButton(card, QStringLiteral("Open All"), {}, onOpenAll)));
     if (vouchers.isEmpty()) {
-        auto *empty = label(emptyText, AppTheme::themed(QStringLiteral("font-size: 13px; color: @muted; padding: 10px 0;")), card);
+        auto *empty = label(emptyText, QStringLiteral("font-size: 13px; color: #64748B; padding: 10px 0;"), card);
         empty->setObjectName(QStringLiteral("recentEmpty"));
         col->addWidget(empty);
     }

@@ -144,14 +144,14 @@ QWidget *makeResultRow(const SearchEntry &e, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *title = new QLabel(e.title, row);
-    title->setStyleSheet(AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 14px; color: @ink;")));
+    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"));
     auto *subtitle = new QLabel(e.subtitle, row);
-    subtitle->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")));
+    subtitle->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
     texts->addWidget(title);
     texts->addWidget(subtitle);
     h->addLayout(texts, 1);
     auto *arrow = new QLabel(row);
-    arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_forward_ios"), 14, QColor::fromRgba(AppColors::hint), row->devicePixelRatioF()));
+    arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_forward_ios"), 14, QColor(0x94, 0xA3, 0xB8), row->devicePixelRatioF()));
     h->addWidget(arrow);
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
     return row;
@@ -191,7 +191,7 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     m_close->setObjectName(QStringLiteral("Close"));
     m_close->setAccessibleName(QStringLiteral("Close"));
     m_close->setToolTip(QStringLiteral("Close"));
-    m_close->setIcon(Icons::icon(QStringLiteral("close"), QColor::fromRgba(AppColors::mutedInk), 22));
+    m_close->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 22));
     m_close->setAutoRaise(true);
     // Reached with Tab; a click does not take the focus from the search field.
     m_close->setFocusPolicy(Qt::TabFocus);
@@ -204,9 +204,9 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     m_list->setObjectName(QStringLiteral("searchResults"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setStyleSheet(AppTheme::themed(QStringLiteral("QListWidget { background: white; border: none; }"
+    m_list->setStyleSheet(QStringLiteral("QListWidget { background: white; border: none; }"
                                          "QListWidget::item { border-bottom: 1px solid #EEF2F7; }"
-                                         "QListWidget::item:selected, QListWidget::item:hover { background: @fill; }")));
+                                         "QListWidget::item:selected, QListWidget::item:hover { background: #F1F5F9; }"));
     m_body->addWidget(m_list);
 
     auto *empty = new QWidget(m_body);
@@ -215,18 +215,18 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     ev->setSpacing(8);
     ev->addStretch(1);
     auto *emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("search_off"), 44, QColor::fromRgba(AppColors::hint), devicePixelRatioF()));
+    emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("search_off"), 44, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
     ev->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     m_emptyTitle = new QLabel(empty);
     m_emptyTitle->setObjectName(QStringLiteral("searchEmptyTitle"));
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     m_emptyTitle->setWordWrap(true);
-    m_emptyTitle->setStyleSheet(AppTheme::themed(QStringLiteral("font-weight: 600; font-size: 14px; color: @ink;")));
+    m_emptyTitle->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 14px; color: #334155;"));
     ev->addWidget(m_emptyTitle);
     auto *emptyHint = new QLabel(QStringLiteral("Try a different keyword like \"sale\", \"stock\", \"customer\""), empty);
     emptyHint->setAlignment(Qt::AlignCenter);
     emptyHint->setWordWrap(true);
-    emptyHint->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")));
+    emptyHint->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
     ev->addWidget(emptyHint);
     ev->addStretch(1);
     m_body->addWidget(empty);
@@ -244,7 +244,7 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     m_footer = new QLabel(footer);
     m_footer->setObjectName(QStringLiteral("searchFooter"));
     m_footer->setAccessibleDescription(QStringLiteral("result count"));
-    m_footer->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")));
+    m_footer->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
     fl->addWidget(m_footer, 1);
     col->addWidget(footer);
 

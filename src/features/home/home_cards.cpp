@@ -87,8 +87,8 @@ CompanyHeaderCard::CompanyHeaderCard(const Fields &fields, QWidget *parent) : QF
 {
     setObjectName(QStringLiteral("companyHeaderCard"));
     box(this, QStringLiteral("companyHeader"),
-        AppTheme::themed(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @accent, stop:1 @focus);"
-                       " border-radius: 18px;")));
+        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1D4ED8, stop:1 #0EA5E9);"
+                       " border-radius: 18px;"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(fields.compact ? compactLayout(15) : fullLayout(18));
@@ -161,7 +161,7 @@ QWidget *CompanyHeaderCard::pills()
     if (m_fields.online)
         flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Online"), QColor(0x4A, 0xDE, 0x80), 8));
     else
-        flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Offline"), QColor::fromRgba(AppColors::danger), 8));
+        flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Offline"), QColor(0xF8, 0x71, 0x71), 8));
     if (m_fields.canSwitchBranch)
         flow->addWidget(actionBadge(m_fields.onSwitchBranch));
     return w;
@@ -177,9 +177,9 @@ static QWidget *dashboardPill(QWidget *parent, const QString &text, const std::f
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(12, 5, 12, 5);
     row->setSpacing(6);
-    row->addWidget(label(text, AppTheme::themed(QStringLiteral("color: @accent; font-size: 12px; font-weight: 700;")), pill));
+    row->addWidget(label(text, QStringLiteral("color: #1D4ED8; font-size: 12px; font-weight: 700;"), pill));
     auto *i = new QLabel(pill);
-    i->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 14, QColor::fromRgba(AppColors::accent), parent->devicePixelRatioF()));
+    i->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 14, QColor(0x1D, 0x4E, 0xD8), parent->devicePixelRatioF()));
     row->addWidget(i);
     return pill;
 }
@@ -262,15 +262,15 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     m_box->setAccessibleName(QStringLiteral("Search"));
     m_box->setOnTap(std::move(onSearch));
     m_box->setFixedHeight(46);
-    box(m_box, QStringLiteral("searchBox"), AppTheme::themed(QStringLiteral("background: white; border: 1px solid @border; border-radius: 14px;")));
+    box(m_box, QStringLiteral("searchBox"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 14px;"));
     auto *inner = new QHBoxLayout(m_box);
     inner->setContentsMargins(14, 0, 6, 0);
     inner->setSpacing(10);
     auto *icon = new QLabel(m_box);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, QColor::fromRgba(AppColors::mutedInk), devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, QColor(0x64, 0x74, 0x8B), devicePixelRatioF()));
     inner->addWidget(icon);
     auto *hint = label(QStringLiteral("Search anything... (customer, product, bill, report...)"),
-                       AppTheme::themed(QStringLiteral("color: @hint; font-size: 13px;")), m_box);
+                       QStringLiteral("color: #94A3B8; font-size: 13px;"), m_box);
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     inner->addWidget(hint, 1);
     m_scan = new QToolButton(m_box);
@@ -296,8 +296,8 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     m_voice->setIcon(Icons::icon(QStringLiteral("mic"), Qt::white, 22));
     m_voice->setIconSize(QSize(22, 22));
     m_voice->setCursor(Qt::PointingHandCursor);
-    m_voice->setStyleSheet(AppTheme::themed(QStringLiteral("QToolButton { background: @accent; border: none; border-radius: 23px; }"
-                                          "QToolButton:hover { background: @accentPressed; }")));
+    m_voice->setStyleSheet(QStringLiteral("QToolButton { background: #0369A1; border: none; border-radius: 23px; }"
+                                          "QToolButton:hover { background: #075985; }"));
     connect(m_voice, &QToolButton::clicked, this, [onVoice] {
         if (onVoice)
             onVoice();
@@ -315,7 +315,7 @@ SummaryCard::SummaryCard(const QString &icon, const QString &title, const QStrin
     setAccessibleName(title);
     setAccessibleDescription(value);
     setOnTap(std::move(onTap));
-    box(this, QStringLiteral("summaryCard"), AppTheme::themed(QStringLiteral("background: white; border: 1px solid @border; border-radius: 14px;")));
+    box(this, QStringLiteral("summaryCard"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 14px;"));
     const int margin = compact ? 10 : 14;
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(margin, margin, margin, margin);
@@ -327,11 +327,11 @@ SummaryCard::SummaryCard(const QString &icon, const QString &title, const QStrin
     tile->setPixmap(Icons::pixmap(icon, compact ? 15 : 19, color, devicePixelRatioF()));
     tile->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(bgColor.name()).arg(tileSize / 4));
     col->addWidget(tile);
-    auto *v = label(value, AppTheme::themed(QStringLiteral("font-weight: 700; font-size: %1px; color: @ink;")).arg(compact ? 13 : 17), this);
+    auto *v = label(value, QStringLiteral("font-weight: 700; font-size: %1px; color: #0F172A;").arg(compact ? 13 : 17), this);
     v->setObjectName(QStringLiteral("summaryValue"));
     v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(v);
-    auto *t = label(title, AppTheme::themed(QStringLiteral("font-size: %1px; color: @muted;")).arg(compact ? 10 : 11), this);
+    auto *t = label(title, QStringLiteral("font-size: %1px; color: #64748B;").arg(compact ? 10 : 11), this);
     t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(t);
 }
@@ -343,31 +343,31 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("smartInsightCard"));
-    box(this, QStringLiteral("insightCard"), AppTheme::themed(QStringLiteral("background: white; border: 1px solid @border; border-radius: 16px;")));
+    box(this, QStringLiteral("insightCard"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 16px;"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(14);
     auto *robot = new QLabel(this);
     robot->setFixedSize(52, 52);
     robot->setAlignment(Qt::AlignCenter);
-    robot->setPixmap(Icons::pixmap(QStringLiteral("smart_toy"), 26, QColor::fromRgba(AppColors::accent), devicePixelRatioF()));
-    robot->setStyleSheet(AppTheme::themed(QStringLiteral("background: @accentSoft; border-radius: 14px;")));
+    robot->setPixmap(Icons::pixmap(QStringLiteral("smart_toy"), 26, QColor(0x25, 0x63, 0xEB), devicePixelRatioF()));
+    robot->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 14px;"));
     row->addWidget(robot, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(6);
-    heading->addWidget(label(QStringLiteral("Smart Insight"), AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 14px; color: @ink;")), this));
+    heading->addWidget(label(QStringLiteral("Smart Insight"), QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), this));
     auto *sparkle = new QLabel(this);
-    sparkle->setPixmap(Icons::pixmap(QStringLiteral("auto_awesome"), 14, QColor::fromRgba(AppColors::warning), devicePixelRatioF()));
+    sparkle->setPixmap(Icons::pixmap(QStringLiteral("auto_awesome"), 14, QColor(0xF5, 0x9E, 0x0B), devicePixelRatioF()));
     heading->addWidget(sparkle);
     heading->addStretch(1);
     texts->addLayout(heading);
-    auto *line = label(QStringLiteral("📌 ") + insight, AppTheme::themed(QStringLiteral("font-size: 13px; color: @ink;")), this);
+    auto *line = label(QStringLiteral("📌 ") + insight, QStringLiteral("font-size: 13px; color: #0F172A;"), this);
     line->setObjectName(QStringLiteral("insightText"));
     line->setWordWrap(true);
     texts->addWidget(line);
-    auto *hintLabel = label(hint, AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), this);
+    auto *hintLabel = label(hint, QStringLiteral("font-size: 12px; color: #64748B;"), this);
     hintLabel->setObjectName(QStringLiteral("insightHint"));
     hintLabel->setWordWrap(true);
     texts->addWidget(hintLabel);
@@ -377,9 +377,9 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     button->setAccessibleName(actionLabel);
     button->setText(Accessibility::literal(actionLabel));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(AppTheme::themed(QStringLiteral("QToolButton { background: @accent; color: white; font-weight: 600; border: none;"
+    button->setStyleSheet(QStringLiteral("QToolButton { background: #2563EB; color: white; font-weight: 600; border: none;"
                                          " border-radius: 10px; padding: 8px 14px; }"
-                                         "QToolButton:hover { background: @accent; }")));
+                                         "QToolButton:hover { background: #1D4ED8; }"));
     connect(button, &QToolButton::clicked, this, [onAction] {
         if (onAction)
             onAction();
@@ -394,7 +394,7 @@ QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget
     setObjectName(item.title);
     setAccessibleName(item.title);
     setOnTap(item.onTap);
-    box(this, QStringLiteral("quickAction"), AppTheme::themed(QStringLiteral("background: white; border: 1px solid @border; border-radius: 14px;")));
+    box(this, QStringLiteral("quickAction"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 14px;"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(6, 8, 6, 8);
     col->setSpacing(6);
@@ -402,7 +402,7 @@ QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget
     col->addWidget(iconTile(item.icon, item.color, compact ? 34 : 46, compact ? 16 : 22, 0.10, this), 0, Qt::AlignHCenter);
     // Two lines at most; a title that does not fit ends in "…" and shows whole as its tooltip.
     auto *title = new ElidedLabel(item.title, this);
-    title->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: %1px; font-weight: 600; color: @ink; background: transparent;"))
+    title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600; color: #0F172A; background: transparent;")
                              .arg(compact ? 10 : 11));
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     title->setWordWrap(true);
@@ -455,7 +455,7 @@ SectionTitle::SectionTitle(const QString &title, const QString &actionLabel, std
     setObjectName(title);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 4, 2, 0);
-    row->addWidget(label(title, AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 15px; color: @ink;")), this));
+    row->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 15px; color: #0F172A;"), this));
     row->addStretch(1);
     m_action = new TapFrame(this);
     m_action->setObjectName(actionLabel);
@@ -463,7 +463,7 @@ SectionTitle::SectionTitle(const QString &title, const QString &actionLabel, std
     m_action->setOnTap(std::move(onAction));
     auto *al = new QHBoxLayout(m_action);
     al->setContentsMargins(4, 2, 4, 2);
-    al->addWidget(label(actionLabel, AppTheme::themed(QStringLiteral("font-size: 12px; font-weight: 600; color: @accent;")), m_action));
+    al->addWidget(label(actionLabel, QStringLiteral("font-size: 12px; font-weight: 600; color: #0369A1;"), m_action));
     row->addWidget(m_action);
 }
 

@@ -74,13 +74,13 @@ QToolButton *navButton(QWidget *parent, int index, bool selected, bool rail)
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const QColor fill = tint(kAccent, 0.12);
     const QColor ink = AppColors::readableOn(kAccent, fill);
-    b->setIcon(Icons::icon(QString::fromLatin1(place.icon), selected ? ink : QColor::fromRgba(AppColors::mutedInk), 24));
+    b->setIcon(Icons::icon(QString::fromLatin1(place.icon), selected ? ink : QColor(0x64, 0x74, 0x8B), 24));
     b->setIconSize(QSize(24, 24));
     b->setCursor(Qt::PointingHandCursor);
     b->setSizePolicy(rail ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 12px; padding: 6px 4px; font-size: 11px;"
                                     " color: %1; font-weight: %2; background: %3; }")
-                         .arg(selected ? ink.name() : AppColors::css(AppColors::mutedInk),
+                         .arg(selected ? ink.name() : QStringLiteral("#64748B"),
                               selected ? QStringLiteral("700") : QStringLiteral("500"),
                               selected ? fill.name() : QStringLiteral("transparent")));
     return b;
@@ -361,7 +361,7 @@ QWidget *HomeScreen::buildBell(QWidget *parent)
     bell->setObjectName(QStringLiteral("Reset Requests"));
     bell->setAccessibleName(QStringLiteral("Reset Requests"));
     bell->setToolTip(QStringLiteral("Reset Requests"));
-    bell->setIcon(Icons::icon(QStringLiteral("notifications"), QColor::fromRgba(AppColors::mutedInk), 24));
+    bell->setIcon(Icons::icon(QStringLiteral("notifications"), QColor(0x47, 0x55, 0x69), 24));
     bell->setIconSize(QSize(24, 24));
     bell->setFixedSize(40, 40);
     bell->setAutoRaise(true);
@@ -373,8 +373,8 @@ QWidget *HomeScreen::buildBell(QWidget *parent)
                                                   : QStringLiteral("%1 pending reset requests").arg(count));
     if (count > 0) {
         auto *badge = label(count < 10 ? QString::number(count) : QStringLiteral("9+"),
-                            AppTheme::themed(QStringLiteral("background: @error; color: white; font-size: 9px; font-weight: 700;"
-                                           " border-radius: 8px;")),
+                            QStringLiteral("background: #DC2626; color: white; font-size: 9px; font-weight: 700;"
+                                           " border-radius: 8px;"),
                             bell);
         badge->setObjectName(QStringLiteral("bellBadge"));
         badge->setAccessibleDescription(QStringLiteral("pending reset requests"));
@@ -400,7 +400,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     auto *rail = new QFrame(shell);
     rail->setObjectName(QStringLiteral("navigationRail"));
     rail->setFixedWidth(72);
-    box(rail, QStringLiteral("rail"), AppTheme::themed(QStringLiteral("background: white; border-right: 1px solid @border;")));
+    box(rail, QStringLiteral("rail"), QStringLiteral("background: white; border-right: 1px solid #E2E8F0;"));
     auto *rc = new QVBoxLayout(rail);
     rc->setContentsMargins(6, 14, 6, 14);
     rc->setSpacing(6);
@@ -418,7 +418,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     logout->setObjectName(QStringLiteral("Logout"));
     logout->setAccessibleName(QStringLiteral("Logout"));
     logout->setToolTip(QStringLiteral("Logout"));
-    logout->setIcon(Icons::icon(QStringLiteral("logout"), QColor::fromRgba(AppColors::danger), 22));
+    logout->setIcon(Icons::icon(QStringLiteral("logout"), QColor(0xB9, 0x1C, 0x1C), 22));
     logout->setAutoRaise(true);
     logout->setCursor(Qt::PointingHandCursor);
     connect(logout, &QToolButton::clicked, this, [this] {
@@ -434,12 +434,12 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     col->setSpacing(0);
     auto *top = new QFrame(right);
     top->setObjectName(QStringLiteral("desktopTopBar"));
-    box(top, QStringLiteral("topBar"), AppTheme::themed(QStringLiteral("background: white; border-bottom: 1px solid @border;")));
+    box(top, QStringLiteral("topBar"), QStringLiteral("background: white; border-bottom: 1px solid #E2E8F0;"));
     top->setFixedHeight(60);
     auto *tl = new QHBoxLayout(top);
     tl->setContentsMargins(20, 0, 16, 0);
     tl->setSpacing(10);
-    auto *company = label(session.companyName, AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 16px; color: @ink;")), top);
+    auto *company = label(session.companyName, QStringLiteral("font-weight: 700; font-size: 16px; color: #0F172A;"), top);
     company->setObjectName(QStringLiteral("topBarCompany"));
     tl->addWidget(company);
     auto *branch = label(session.branchName,
@@ -455,8 +455,8 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     tl->addWidget(buildAvatar(top, 34));
     auto *who = new QVBoxLayout;
     who->setSpacing(0);
-    who->addWidget(label(session.userName, AppTheme::themed(QStringLiteral("font-weight: 600; font-size: 13px; color: @ink;")), top));
-    who->addWidget(label(m_state->roleLabel(), AppTheme::themed(QStringLiteral("font-size: 11px; color: @muted;")), top));
+    who->addWidget(label(session.userName, QStringLiteral("font-weight: 600; font-size: 13px; color: #0F172A;"), top));
+    who->addWidget(label(m_state->roleLabel(), QStringLiteral("font-size: 11px; color: #64748B;"), top));
     tl->addLayout(who);
     col->addWidget(top);
     body->setParent(right);
@@ -470,13 +470,13 @@ QWidget *HomeScreen::buildAppBar()
     const Session &session = m_state->session();
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("homeAppBar"));
-    box(bar, QStringLiteral("appBar"), AppTheme::themed(QStringLiteral("background: white; border-bottom: 1px solid @border;")));
+    box(bar, QStringLiteral("appBar"), QStringLiteral("background: white; border-bottom: 1px solid #E2E8F0;"));
     bar->setFixedHeight(60);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(14, 0, 10, 0);
     row->setSpacing(8);
     row->addWidget(appIcon(bar, 28));
-    row->addWidget(label(QStringLiteral("BrookQvale"), AppTheme::themed(QStringLiteral("font-weight: 800; font-size: 17px; color: @ink;")), bar));
+    row->addWidget(label(QStringLiteral("BrookQvale"), QStringLiteral("font-weight: 800; font-size: 17px; color: #0F172A;"), bar));
     row->addStretch(1);
     if (m_state->permissions().resetRequests)
         row->addWidget(buildBell(bar));
@@ -490,8 +490,8 @@ QWidget *HomeScreen::buildAppBar()
     cl->addWidget(buildAvatar(chip, 32));
     auto *who = new QVBoxLayout;
     who->setSpacing(0);
-    who->addWidget(label(session.userName, AppTheme::themed(QStringLiteral("font-weight: 600; font-size: 13px; color: @ink;")), chip));
-    who->addWidget(label(m_state->roleLabel(), AppTheme::themed(QStringLiteral("font-size: 11px; color: @muted;")), chip));
+    who->addWidget(label(session.userName, QStringLiteral("font-weight: 600; font-size: 13px; color: #0F172A;"), chip));
+    who->addWidget(label(m_state->roleLabel(), QStringLiteral("font-size: 11px; color: #64748B;"), chip));
     cl->addLayout(who);
     row->addWidget(chip);
     return bar;
@@ -501,7 +501,7 @@ QWidget *HomeScreen::buildBottomNav()
 {
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("bottomNavigationBar"));
-    box(bar, QStringLiteral("bottomNav"), AppTheme::themed(QStringLiteral("background: white; border-top: 1px solid @border;")));
+    box(bar, QStringLiteral("bottomNav"), QStringLiteral("background: white; border-top: 1px solid #E2E8F0;"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 4, 6, 6);
     row->setSpacing(4);
@@ -557,7 +557,7 @@ QWidget *HomeScreen::buildOfflineStrip(QWidget *parent)
 {
     auto *strip = new QFrame(parent);
     strip->setObjectName(QStringLiteral("homeOffline"));
-    strip->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#homeOffline { background: @dangerSoft; border: 1px solid @dangerSoft; border-radius: 10px; }")));
+    strip->setStyleSheet(QStringLiteral("QFrame#homeOffline { background: #FEF2F2; border: 1px solid #FECACA; border-radius: 10px; }"));
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(14, 8, 8, 8);
     auto *text = new QLabel(*m_state->error(), strip);
@@ -565,7 +565,7 @@ QWidget *HomeScreen::buildOfflineStrip(QWidget *parent)
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setAccessibleDescription(QStringLiteral("error"));
-    text->setStyleSheet(AppTheme::themed(QStringLiteral("color: @danger; font-size: 12px;")));
+    text->setStyleSheet(QStringLiteral("color: #B91C1C; font-size: 12px;"));
     row->addWidget(text, 1);
     auto *retry = new QPushButton(QStringLiteral("Retry"), strip);
     retry->setObjectName(QStringLiteral("Retry"));
@@ -590,7 +590,7 @@ QWidget *HomeScreen::buildBody(bool desktop, bool wide)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *outer = new QWidget;
     outer->setObjectName(QStringLiteral("homePageContent"));
-    outer->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#homePageContent { background: @fill; }")));
+    outer->setStyleSheet(QStringLiteral("QWidget#homePageContent { background: #F1F5F9; }"));
     auto *centre = new QHBoxLayout(outer);
     centre->setContentsMargins(0, 0, 0, 0);
     auto *page = new QWidget(outer);
@@ -793,9 +793,9 @@ void HomeScreen::openBranchSwitcher()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(20, 0, 20, 20);
     col->setSpacing(8);
-    col->addWidget(label(QStringLiteral("Switch Branch"), AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 18px; color: @ink;")), content));
+    col->addWidget(label(QStringLiteral("Switch Branch"), QStringLiteral("font-weight: 700; font-size: 18px; color: #0F172A;"), content));
     col->addWidget(label(QStringLiteral("Choose the branch workspace you want to review."),
-                         AppTheme::themed(QStringLiteral("font-size: 13px; color: @muted;")), content));
+                         QStringLiteral("font-size: 13px; color: #64748B;"), content));
     auto *sheet = new BottomSheet(this, content);
     QPointer<BottomSheet> guard(sheet);
     for (const SessionBranchAccess &branch : session.branches) {
@@ -804,7 +804,7 @@ void HomeScreen::openBranchSwitcher()
         entry->setObjectName(branch.branchName);
         entry->setAccessibleName(branch.branchName);
         box(entry, QStringLiteral("branchEntry"),
-            AppTheme::themed(QStringLiteral("background: %1; border: 1px solid @border; border-radius: 12px;"))
+            QStringLiteral("background: %1; border: 1px solid #E2E8F0; border-radius: 12px;")
                 .arg(current ? tint(kAccent, 0.06).name() : QStringLiteral("white")));
         auto *row = new QHBoxLayout(entry);
         row->setContentsMargins(12, 10, 12, 10);
@@ -813,15 +813,15 @@ void HomeScreen::openBranchSwitcher()
         icon->setFixedSize(36, 36);
         icon->setAlignment(Qt::AlignCenter);
         icon->setPixmap(Icons::pixmap(current ? QStringLiteral("check_circle") : QStringLiteral("storefront"), 20,
-                                      current ? kAccent : QColor::fromRgba(AppColors::mutedInk), devicePixelRatioF()));
+                                      current ? kAccent : QColor(0x64, 0x74, 0x8B), devicePixelRatioF()));
         icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;")
-                                .arg(current ? tint(kAccent, 0.14).name() : AppColors::css(AppColors::fieldFill)));
+                                .arg(current ? tint(kAccent, 0.14).name() : QStringLiteral("#F1F5F9")));
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(label(branch.branchName, AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 14px; color: @ink;")), entry));
+        texts->addWidget(label(branch.branchName, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), entry));
         if (!branch.branchPhone.isEmpty())
-            texts->addWidget(label(branch.branchPhone, AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), entry));
+            texts->addWidget(label(branch.branchPhone, QStringLiteral("font-size: 12px; color: #64748B;"), entry));
         row->addLayout(texts, 1);
         if (current) {
             auto *tag = label(QStringLiteral("Current"), QStringLiteral("color: %1; font-weight: 700; font-size: 12px;").arg(kAccent.name()), entry);
@@ -890,12 +890,12 @@ void HomeScreen::showUserMenu()
         });
         col->addWidget(tile);
     };
-    entry(QStringLiteral("Refresh"), QStringLiteral("refresh"), QColor::fromRgba(AppColors::ink), [self] {
+    entry(QStringLiteral("Refresh"), QStringLiteral("refresh"), QColor(0x0F, 0x17, 0x2A), [self] {
         if (self)
             self->m_state->load();
     });
     const auto onLogout = m_state->callbacks().onLogout;
-    entry(QStringLiteral("Logout"), QStringLiteral("logout"), QColor::fromRgba(AppColors::error), [onLogout] {
+    entry(QStringLiteral("Logout"), QStringLiteral("logout"), QColor(0xDC, 0x26, 0x26), [onLogout] {
         if (onLogout)
             onLogout();
     });

@@ -1,5 +1,4 @@
 #include "features/home/more_sheet.h"
-#include "core/theme/app_theme.h"
 
 #include "core/platform/app_info.h"
 #include "core/platform/url_launcher.h"
@@ -34,7 +33,7 @@ QToolButton *closeButton(QWidget *parent)
     b->setObjectName(QStringLiteral("Close"));
     b->setAccessibleName(QStringLiteral("Close"));
     b->setToolTip(QStringLiteral("Close"));
-    b->setIcon(Icons::icon(QStringLiteral("close"), QColor::fromRgba(AppColors::mutedInk), 22));
+    b->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 22));
     b->setAutoRaise(true);
     return b;
 }
@@ -43,7 +42,7 @@ HelpInfoSheet *tutorialSheet()
 {
     return new HelpInfoSheet(
         QStringLiteral("Tutorial"), QStringLiteral("Quick guide for daily work"), QStringLiteral("school"),
-        QColor::fromRgba(AppColors::accent),
+        QColor::fromRgba(0xFF2563EB),
         {HelpInfoSheet::helpStep(QStringLiteral("Sale and returns"),
                                  QStringLiteral("Use New Sale for billing, Sale Return for returned items, and Sale Report "
                                                 "for voucher review.")),
@@ -67,7 +66,7 @@ HelpInfoSheet *contactSheet(const std::shared_ptr<UrlLauncher> &launcher)
     };
     return new HelpInfoSheet(
         QStringLiteral("Contact Support"), QStringLiteral("Get help for setup, billing, and daily use"),
-        QStringLiteral("support_agent"), QColor::fromRgba(AppColors::warning),
+        QStringLiteral("support_agent"), QColor::fromRgba(0xFFEA580C),
         {HelpInfoSheet::actionTile(QStringLiteral("call"), QStringLiteral("Call support"),
                                    QStringLiteral("Update support number when available"), launch(MoreSheet::supportCallLink())),
          HelpInfoSheet::actionTile(QStringLiteral("email"), QStringLiteral("Email support"),
@@ -207,7 +206,7 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
     col->setSpacing(0);
     auto *head = new QHBoxLayout;
     head->setContentsMargins(10, 0, 4, 8);
-    head->addWidget(label(QStringLiteral("More Options"), AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 17px; color: @ink;")), this), 1);
+    head->addWidget(label(QStringLiteral("More Options"), QStringLiteral("font-weight: 700; font-size: 17px; color: #0F172A;"), this), 1);
     auto *close = closeButton(this);
     connect(close, &QToolButton::clicked, this, [this] {
         if (m_sheet)
@@ -232,11 +231,11 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
         h->addWidget(icon);
         h->addWidget(label(row.title,
                            QStringLiteral("font-size: 14px; font-weight: 500; color: %1;")
-                               .arg(row.textColor ? row.textColor->name() : AppColors::css(AppColors::ink)),
+                               .arg(row.textColor ? row.textColor->name() : QStringLiteral("#0F172A")),
                            tile),
                      1);
         auto *chevron = new QLabel(tile);
-        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 18, QColor::fromRgba(AppColors::hint), devicePixelRatioF()));
+        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 18, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
         h->addWidget(chevron);
         const bool skip = row.skipAutoPop;
         const auto action = row.action;
@@ -285,8 +284,8 @@ HelpInfoSheet::HelpInfoSheet(const QString &title, const QString &subtitle, cons
     head->addWidget(iconTile(icon, color, 44, 22, 0.12, this), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(title, AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 18px; color: @ink;")), this));
-    texts->addWidget(label(subtitle, AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), this));
+    texts->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 18px; color: #0F172A;"), this));
+    texts->addWidget(label(subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), this));
     head->addLayout(texts, 1);
     auto *close = closeButton(this);
     connect(close, &QToolButton::clicked, this, &HelpInfoSheet::closeRequested);
@@ -310,12 +309,12 @@ QWidget *HelpInfoSheet::helpStep(const QString &title, const QString &text)
 {
     auto *stepBox = new QFrame;
     stepBox->setObjectName(title);
-    box(stepBox, QStringLiteral("helpStep"), AppTheme::themed(QStringLiteral("background: @surfaceMuted; border: 1px solid @border; border-radius: 12px;")));
+    box(stepBox, QStringLiteral("helpStep"), QStringLiteral("background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 12px;"));
     auto *col = new QVBoxLayout(stepBox);
     col->setContentsMargins(12, 10, 12, 10);
     col->setSpacing(4);
-    col->addWidget(label(title, AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 13px; color: @ink;")), stepBox));
-    auto *t = label(text, AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), stepBox);
+    col->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 13px; color: #0F172A;"), stepBox));
+    auto *t = label(text, QStringLiteral("font-size: 12px; color: #475569;"), stepBox);
     t->setWordWrap(true);
     col->addWidget(t);
     return stepBox;
@@ -328,10 +327,10 @@ QWidget *HelpInfoSheet::infoRow(const QString &labelText, const QString &value)
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 2, 0, 2);
     h->setSpacing(8);
-    auto *l = label(labelText, AppTheme::themed(QStringLiteral("font-size: 11px; font-weight: 700; color: @muted;")), row);
+    auto *l = label(labelText, QStringLiteral("font-size: 11px; font-weight: 700; color: #64748B;"), row);
     l->setFixedWidth(88);
     h->addWidget(l, 0, Qt::AlignTop);
-    auto *v = label(value, AppTheme::themed(QStringLiteral("font-size: 13px; font-weight: 700; color: @ink;")), row);
+    auto *v = label(value, QStringLiteral("font-size: 13px; font-weight: 700; color: #0F172A;"), row);
     v->setObjectName(QStringLiteral("infoValue"));
     v->setWordWrap(true);
     v->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -350,15 +349,15 @@ QWidget *HelpInfoSheet::actionTile(const QString &icon, const QString &title, co
     h->setContentsMargins(6, 8, 6, 8);
     h->setSpacing(12);
     auto *i = new QLabel(tile);
-    i->setPixmap(Icons::pixmap(icon, 22, QColor::fromRgba(AppColors::secondary)));
+    i->setPixmap(Icons::pixmap(icon, 22, QColor(0xF9, 0x73, 0x16)));
     h->addWidget(i);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(title, AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 14px; color: @ink;")), tile));
-    texts->addWidget(label(subtitle, AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), tile));
+    texts->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), tile));
+    texts->addWidget(label(subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), tile));
     h->addLayout(texts, 1);
     auto *open = new QLabel(tile);
-    open->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 18, QColor::fromRgba(AppColors::hint)));
+    open->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 18, QColor(0x94, 0xA3, 0xB8)));
     h->addWidget(open);
     return tile;
 }

@@ -1,5 +1,4 @@
 #include "features/home/report_dashboard.h"
-#include "core/theme/app_theme.h"
 
 #include "features/home/home_cards.h"
 #include "shared/widgets/app_bar.h"
@@ -89,7 +88,7 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     texts->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(label(item.title, AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 14px; color: @ink;")), tile));
+    titleRow->addWidget(label(item.title, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), tile));
     if (item.badge) {
         auto *badge = label(*item.badge,
                             QStringLiteral("background: %1; color: %2; font-size: 9px; font-weight: 800; border-radius: 6px;"
@@ -101,10 +100,10 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    texts->addWidget(label(item.subtitle, AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), tile));
+    texts->addWidget(label(item.subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), tile));
     row->addLayout(texts, 1);
     auto *chevron = new QLabel(tile);
-    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, QColor::fromRgba(AppColors::hint), tile->devicePixelRatioF()));
+    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, QColor(0x94, 0xA3, 0xB8), tile->devicePixelRatioF()));
     row->addWidget(chevron);
     return tile;
 }
@@ -114,7 +113,7 @@ QWidget *reportGroupCard(const ReportGroup &group, QWidget *parent)
     auto *card = new QFrame(parent);
     card->setObjectName(group.title);
     card->setAccessibleName(group.title);
-    box(card, QStringLiteral("reportGroup"), AppTheme::themed(QStringLiteral("background: white; border: 1px solid @border; border-radius: 16px;")));
+    box(card, QStringLiteral("reportGroup"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 16px;"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(0, 12, 0, 6);
     col->setSpacing(0);
@@ -122,7 +121,7 @@ QWidget *reportGroupCard(const ReportGroup &group, QWidget *parent)
     head->setContentsMargins(14, 0, 14, 8);
     head->setSpacing(10);
     head->addWidget(iconTile(group.icon, group.color, 34, 18, 0.12, card));
-    head->addWidget(label(group.title, AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 15px; color: @ink;")), card), 1);
+    head->addWidget(label(group.title, QStringLiteral("font-weight: 700; font-size: 15px; color: #0F172A;"), card), 1);
     col->addLayout(head);
     for (int i = 0; i < group.items.size(); ++i) {
         if (i > 0) {

@@ -1,5 +1,4 @@
 #include "features/home/voice_search_sheet.h"
-#include "core/theme/app_theme.h"
 
 #include "features/home/feature_search.h"
 #include "features/home/home_cards.h"
@@ -80,10 +79,10 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(20, 0, 20, 20);
     col->setSpacing(12);
-    auto *title = HomeStyle::label(QStringLiteral("Voice Search"), AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 18px; color: @ink;")), this);
+    auto *title = HomeStyle::label(QStringLiteral("Voice Search"), QStringLiteral("font-weight: 700; font-size: 18px; color: #0F172A;"), this);
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
-    m_statusLabel = HomeStyle::label(m_status, AppTheme::themed(QStringLiteral("font-size: 13px; color: @muted;")), this);
+    m_statusLabel = HomeStyle::label(m_status, QStringLiteral("font-size: 13px; color: #475569;"), this);
     m_statusLabel->setObjectName(QStringLiteral("voiceStatus"));
     m_statusLabel->setAccessibleDescription(QStringLiteral("status"));
     m_statusLabel->setAlignment(Qt::AlignCenter);
@@ -94,10 +93,10 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
 
     m_wordsBox = new QFrame(this);
     HomeStyle::box(m_wordsBox, QStringLiteral("voiceWords"),
-                   AppTheme::themed(QStringLiteral("background: @fill; border: 1px solid @border; border-radius: 12px;")));
+                   QStringLiteral("background: #F1F5F9; border: 1px solid #E2E8F0; border-radius: 12px;"));
     auto *wb = new QVBoxLayout(m_wordsBox);
     wb->setContentsMargins(14, 12, 14, 12);
-    m_wordsLabel = HomeStyle::label(QString(), AppTheme::themed(QStringLiteral("font-weight: 700; font-size: 15px; color: @ink;")), m_wordsBox);
+    m_wordsLabel = HomeStyle::label(QString(), QStringLiteral("font-weight: 700; font-size: 15px; color: #0F172A;"), m_wordsBox);
     m_wordsLabel->setObjectName(QStringLiteral("voiceWords"));
     m_wordsLabel->setAlignment(Qt::AlignCenter);
     m_wordsLabel->setWordWrap(true);
@@ -115,7 +114,7 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
     m_retry->setText(QStringLiteral("Tap mic or tap here to retry"));
     m_retry->setAutoRaise(true);
     m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setStyleSheet(AppTheme::themed(QStringLiteral("QToolButton { color: @accent; font-weight: 600; border: none; padding: 6px; }")));
+    m_retry->setStyleSheet(QStringLiteral("QToolButton { color: #0369A1; font-weight: 600; border: none; padding: 6px; }"));
     col->addWidget(m_retry, 0, Qt::AlignHCenter);
 
     // The pulse runs 900 ms out and 900 ms back while listening.

@@ -1,5 +1,4 @@
 #include "features/ledger/due_detail_sheet.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "core/base/app_error.h"
@@ -31,9 +30,9 @@ constexpr int kPad = 12;
 constexpr int kCircle = 36;
 constexpr int kWideCard = 620;
 constexpr int kPillArea = 330;
-const QColor kInk = QColor::fromRgba(AppColors::ink);
-const QColor kGrey = QColor::fromRgba(AppColors::mutedInk);
-const QColor kBorder = QColor::fromRgba(AppColors::accentSoft);
+const QColor kInk = QColor::fromRgba(0xFF0F172A);
+const QColor kGrey = QColor::fromRgba(0xFF64748B);
+const QColor kBorder = QColor::fromRgba(0xFFD9E8F5);
 
 QFont titleFont(const QFont &base)
 {
@@ -189,9 +188,9 @@ private:
 using namespace dues;
 
 namespace {
-const QColor kHeaderBlue = QColor::fromRgba(AppColors::accentSoftInk);
-const QColor kOrange = QColor::fromRgba(AppColors::badge);
-const QColor kBlue = QColor::fromRgba(AppColors::primary);
+const QColor kHeaderBlue = QColor::fromRgba(0xFF0B4F8A);
+const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
+const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
 
 QToolButton *headerButton(const QString &icon, const QString &purpose, QWidget *parent)
 {
@@ -217,7 +216,7 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
 {
     setObjectName(QStringLiteral("dueDetailSheet"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#dueDetailSheet { background: @surfaceMuted; }")));
+    setStyleSheet(QStringLiteral("QWidget#dueDetailSheet { background: #F6FAFF; }"));
     m_body = new QStackedLayout(this);
     m_loadingView = new LoadingView(this);
     m_errorView = new ErrorView({}, this);
@@ -229,7 +228,7 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
 
     auto *header = new QFrame(m_content);
     header->setObjectName(QStringLiteral("dueDetailHeader"));
-    header->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#dueDetailHeader { background: @accentSoftInk; border-radius: 16px; }")));
+    header->setStyleSheet(QStringLiteral("QFrame#dueDetailHeader { background: #0B4F8A; border-radius: 16px; }"));
     auto *headerCol = new QVBoxLayout(header);
     headerCol->setContentsMargins(14, 12, 10, 12);
     headerCol->setSpacing(4);
@@ -245,7 +244,7 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_details = new QLabel(header);
     m_details->setObjectName(QStringLiteral("partyDetails"));
     m_details->setAccessibleDescription(QStringLiteral("due party details"));
-    m_details->setStyleSheet(AppTheme::themed(QStringLiteral("color: @accentSoft; font-size: 12px; background: transparent;")));
+    m_details->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 12px; background: transparent;"));
     names->addWidget(m_name);
     names->addWidget(m_details);
     top->addLayout(names, 1);
@@ -258,7 +257,7 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_address->setObjectName(QStringLiteral("partyAddress"));
     m_address->setAccessibleDescription(QStringLiteral("due party address"));
     m_address->setWordWrap(true);
-    m_address->setStyleSheet(AppTheme::themed(QStringLiteral("color: @accentSoft; font-size: 12px; background: transparent;")));
+    m_address->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 12px; background: transparent;"));
     m_period = new QLabel(header);
     m_period->setObjectName(QStringLiteral("period"));
     m_period->setAccessibleDescription(QStringLiteral("due period"));
@@ -291,7 +290,7 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_loaded->setObjectName(QStringLiteral("rowsLoaded"));
     m_loaded->setAccessibleDescription(QStringLiteral("rows loaded"));
     m_loaded->setAlignment(Qt::AlignCenter);
-    m_loaded->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")));
+    m_loaded->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
     col->addWidget(m_loaded);
 
     m_body->addWidget(m_loadingView);

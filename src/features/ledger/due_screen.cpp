@@ -1,5 +1,4 @@
 #include "features/ledger/due_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -50,9 +49,9 @@ constexpr int kPillsGap = 5;
 constexpr int kBadge = 40;
 constexpr int kRightColumn = 170;
 constexpr int kWideRow = 620;
-const QColor kInk = QColor::fromRgba(AppColors::ink);
-const QColor kGrey = QColor::fromRgba(AppColors::mutedInk);
-const QColor kBorder = QColor::fromRgba(AppColors::accentSoft);
+const QColor kInk = QColor::fromRgba(0xFF0F172A);
+const QColor kGrey = QColor::fromRgba(0xFF64748B);
+const QColor kBorder = QColor::fromRgba(0xFFD9E8F5);
 
 struct Fonts
 {
@@ -142,7 +141,7 @@ protected:
         const QColor color = DueScreenState::statusColor(r);
         p->save();
         p->setPen(QPen(state.selected ? color : kBorder, state.selected ? 2 : 1));
-        p->setBrush(state.hovered ? QColor::fromRgba(AppColors::surfaceMuted) : QColor(Qt::white));
+        p->setBrush(state.hovered ? QColor::fromRgba(0xFFF8FAFC) : QColor(Qt::white));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 
         // Badge: the first character of the name in capitals.
@@ -213,10 +212,10 @@ private:
 using namespace dues;
 
 namespace {
-const QColor kOrange = QColor::fromRgba(AppColors::badge);
-const QColor kBlue = QColor::fromRgba(AppColors::primary);
-const QColor kGreen = QColor::fromRgba(AppColors::success);
-const QColor kNavy = QColor::fromRgba(AppColors::accentSoftInk);
+const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
+const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
+const QColor kGreen = QColor::fromRgba(0xFF12B76A);
+const QColor kNavy = QColor::fromRgba(0xFF0B4F8A);
 constexpr int kWideFilters = 660;
 } // namespace
 
@@ -226,7 +225,7 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
 {
     setObjectName(QStringLiteral("dueScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#dueScreen { background: @surfaceMuted; }")));
+    setStyleSheet(QStringLiteral("QWidget#dueScreen { background: #F6FAFF; }"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -284,7 +283,7 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     listCol->addWidget(m_list);
     m_scaffold->setBody(listHost, m_list);
     m_emptyView = new EmptyView(tr("No %1 found").arg(m_state->partyLabel()), QStringLiteral("groups"),
-                                QColor::fromRgba(AppColors::hint));
+                                QColor(0x94, 0xA3, 0xB8));
     m_scaffold->setEmptyView(m_emptyView);
 
     connect(m_state, &DueScreenState::changed, this, &DueScreen::refresh);
@@ -313,7 +312,7 @@ QWidget *DueScreen::buildFilters()
 {
     m_filters = new QFrame(m_content);
     m_filters->setObjectName(QStringLiteral("dueFilters"));
-    m_filters->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#dueFilters { background: white; border: 1px solid @accentSoft; border-radius: 14px; }")));
+    m_filters->setStyleSheet(QStringLiteral("QFrame#dueFilters { background: white; border: 1px solid #D9E8F5; border-radius: 14px; }"));
     auto *col = new QVBoxLayout(m_filters);
     col->setContentsMargins(12, 12, 12, 12);
     col->setSpacing(10);
@@ -326,7 +325,7 @@ QWidget *DueScreen::buildFilters()
     m_clear->setObjectName(QStringLiteral("Clear"));
     m_clear->setAccessibleName(tr("Clear"));
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { border: none; color: @accent; font-weight: 600; padding: 4px 10px; }")));
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #0369A1; font-weight: 600; padding: 4px 10px; }"));
     QSizePolicy keep = m_clear->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     m_clear->setSizePolicy(keep);
@@ -349,9 +348,9 @@ QWidget *DueScreen::buildFilters()
     m_period->setIcon(Icons::icon(QStringLiteral("date_range"), kBlue, 20));
     m_period->setCursor(Qt::PointingHandCursor);
     m_period->setMinimumHeight(36);
-    m_period->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { border: 1px solid @focus; border-radius: 10px; padding: 6px 10px;"
-                                           " color: @accentSoftInk; font-weight: 600; background: white; }"
-                                           "QPushButton:hover { background: @accentSoft; }")));
+    m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #19A7FF; border-radius: 10px; padding: 6px 10px;"
+                                           " color: #0B4F8A; font-weight: 600; background: white; }"
+                                           "QPushButton:hover { background: #F0F9FF; }"));
     m_pickRow->addWidget(m_group);
     m_pickRow->addWidget(m_period, 1);
     col->addLayout(m_pickRow);

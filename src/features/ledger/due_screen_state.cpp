@@ -1,5 +1,4 @@
 #include "features/ledger/due_screen_state.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
@@ -166,10 +165,10 @@ void DueScreenState::endExport()
 QColor DueScreenState::statusColor(const DueSummaryItem &row)
 {
     if (row.totalDue > 0.005)
-        return QColor::fromRgba(AppColors::badge);
+        return QColor::fromRgba(0xFFFF8A00);
     if (row.totalDue < -0.005)
-        return QColor::fromRgba(AppColors::primary);
-    return QColor::fromRgba(AppColors::success);
+        return QColor::fromRgba(0xFF19A7FF);
+    return QColor::fromRgba(0xFF12B76A);
 }
 
 double DueScreenState::shownAmount(const DueSummaryItem &row)

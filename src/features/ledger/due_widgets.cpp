@@ -1,5 +1,4 @@
 #include "features/ledger/due_widgets.h"
-#include "core/theme/app_theme.h"
 
 #include "shared/widgets/icons.h"
 
@@ -17,8 +16,8 @@ namespace dues {
 namespace {
 constexpr int kPillPadX = 8;
 constexpr int kPillPadY = 4;
-const QColor kPillFill = QColor::fromRgba(AppColors::fieldFill);
-const QColor kPillText = QColor::fromRgba(AppColors::ink);
+const QColor kPillFill = QColor::fromRgba(0xFFF1F5F9);
+const QColor kPillText = QColor::fromRgba(0xFF334155);
 } // namespace
 
 // ---- MetricCard ----
@@ -29,7 +28,7 @@ MetricCard::MetricCard(const QString &title, const QString &iconName, const QCol
       m_value(new QLabel(this)), m_second(new QLabel(this))
 {
     setObjectName(QStringLiteral("metricCard"));
-    setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#metricCard { background: white; border: 1px solid @accentSoft; border-radius: 14px; }")));
+    setStyleSheet(QStringLiteral("QFrame#metricCard { background: white; border: 1px solid #D9E8F5; border-radius: 14px; }"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
@@ -38,10 +37,10 @@ MetricCard::MetricCard(const QString &title, const QString &iconName, const QCol
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    m_title->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; border: none; background: transparent;")));
+    m_title->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none; background: transparent;"));
     m_value->setAccessibleDescription(role);
     m_second->setAccessibleDescription(role + QStringLiteral(" note"));
-    m_second->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 11px; border: none; background: transparent;")));
+    m_second->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px; border: none; background: transparent;"));
     m_second->hide();
     texts->addWidget(m_title);
     texts->addWidget(m_value);

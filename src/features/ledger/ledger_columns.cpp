@@ -1,5 +1,4 @@
 #include "features/ledger/ledger_columns.h"
-#include "core/theme/app_theme.h"
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -16,7 +15,7 @@ constexpr ReportTargets kTableAndCsv = ReportTarget::Table | ReportTarget::Csv;
 
 constexpr ReportTargets kPdf = ReportTarget::Pdf;
 
-const QColor kGrey = QColor::fromRgba(AppColors::mutedInk);
+const QColor kGrey = QColor::fromRgba(0xFF64748B);
 
 QString dash(const QString &text)
 {
@@ -111,7 +110,7 @@ const ReportColumns<LedgerParty> &ledgerColumns()
          .text = [](const Row &r) { return r.name; },
          .in = kTableAndCsv,
          .width = TableWidth::shared(2.2),
-         .color = [](const Row &) { return QColor::fromRgba(AppColors::ink); }},
+         .color = [](const Row &) { return QColor::fromRgba(0xFF0F172A); }},
         {.title = QStringLiteral("Ledger / Group"),
          .text =
              [](const Row &r) {

@@ -1,5 +1,4 @@
 #include "features/ledger/ledger_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/utils/formatters.h"
@@ -40,13 +39,13 @@ namespace ledgers {
 
 namespace {
 
-const QColor kBlue = QColor::fromRgba(AppColors::primary);
-const QColor kNavy = QColor::fromRgba(AppColors::accentSoftInk);
-const QColor kOrange = QColor::fromRgba(AppColors::badge);
-const QColor kRed = QColor::fromRgba(AppColors::danger);
-const QColor kInk = QColor::fromRgba(AppColors::ink);
-const QColor kGrey = QColor::fromRgba(AppColors::mutedInk);
-const QColor kBorder = QColor::fromRgba(AppColors::accentSoft);
+const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
+const QColor kNavy = QColor::fromRgba(0xFF0B4F8A);
+const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
+const QColor kRed = QColor::fromRgba(0xFFF04438);
+const QColor kInk = QColor::fromRgba(0xFF0F172A);
+const QColor kGrey = QColor::fromRgba(0xFF64748B);
+const QColor kBorder = QColor::fromRgba(0xFFD9E8F5);
 
 constexpr int kPad = 14;
 constexpr int kBadge = 40;
@@ -137,7 +136,7 @@ protected:
         p->setRenderHint(QPainter::Antialiasing);
         const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
         p->setPen(QPen(state.selected ? kBlue : kBorder, state.selected ? 2 : 1));
-        p->setBrush(state.hovered ? QColor::fromRgba(AppColors::surfaceMuted) : QColor(Qt::white));
+        p->setBrush(state.hovered ? QColor::fromRgba(0xFFF8FAFC) : QColor(Qt::white));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), m_table ? 10 : 16, m_table ? 10 : 16);
         if (m_table)
             paintTableRow(p, rect, index, dpr);
@@ -243,15 +242,15 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
 
     auto *header = new QFrame(m_content);
     header->setObjectName(QStringLiteral("ledgerHeaderBand"));
-    header->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#ledgerHeaderBand { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                         " stop:0 @accentSoftInk, stop:1 @focus); border-radius: 16px; }")));
+    header->setStyleSheet(QStringLiteral("QFrame#ledgerHeaderBand { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                                         " stop:0 #0B4F8A, stop:1 #19A7FF); border-radius: 16px; }"));
     auto *headerCol = new QVBoxLayout(header);
     headerCol->setContentsMargins(16, 12, 16, 12);
     headerCol->setSpacing(2);
     m_headerTitle = new QLabel(ledgerType + tr(" Ledger"), header);
     m_headerTitle->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700;"));
     m_headerCount = new QLabel(header);
-    m_headerCount->setStyleSheet(AppTheme::themed(QStringLiteral("color: @accentSoft; font-size: 12px;")));
+    m_headerCount->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 12px;"));
     headerCol->addWidget(m_headerTitle);
     headerCol->addWidget(m_headerCount);
     content->addWidget(header);
@@ -263,7 +262,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     statusRow->setSpacing(8);
     statusRow->addWidget(new ProgressRing(16, kBlue, m_status));
     m_statusText = new QLabel(m_status);
-    m_statusText->setStyleSheet(AppTheme::themed(QStringLiteral("color: @accentSoftInk; font-weight: 600;")));
+    m_statusText->setStyleSheet(QStringLiteral("color: #0B4F8A; font-weight: 600;"));
     statusRow->addWidget(m_statusText, 1);
     content->addWidget(m_status);
     m_scaffold->setHeader(m_content);
@@ -274,13 +273,13 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     auto *emptyCol = new QVBoxLayout(m_empty);
     emptyCol->setContentsMargins(16, 24, 16, 24);
     auto *emptyIcon = new QLabel(m_empty);
-    emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("account_balance"), 40, QColor::fromRgba(AppColors::hint), devicePixelRatioF()));
+    emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("account_balance"), 40, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
     emptyCol->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto *emptyTitle = new QLabel(tr("No ledger found"), m_empty);
-    emptyTitle->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 16px; font-weight: 700; color: @ink;")));
+    emptyTitle->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
     emptyCol->addWidget(emptyTitle, 0, Qt::AlignHCenter);
     auto *emptyText = new QLabel(tr("Tap Add to create your first ledger."), m_empty);
-    emptyText->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+    emptyText->setStyleSheet(QStringLiteral("color: #64748B;"));
     emptyCol->addWidget(emptyText, 0, Qt::AlignHCenter);
     m_scaffold->setEmptyView(m_empty);
 
@@ -292,7 +291,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_state->model()->setColumns(ledgerColumns());
     m_tableHeader = new ReportTableHeader(m_state->model(),
                                           [](int width) { return ledgerColumns().tableWidths(width); },
-                                          {.fill = QColor::fromRgba(AppColors::accentSoft),
+                                          {.fill = QColor::fromRgba(0xFFF0F9FF),
                                            .ink = kNavy,
                                            .border = kBorder,
                                            .radius = 12,
@@ -336,14 +335,14 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     footerRow->setContentsMargins(4, 4, 4, kNewGap);
     m_footer->setMinimumHeight(kNewHeight + kNewGap + 4);
     m_footerText = new QLabel(m_footer);
-    m_footerText->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-weight: 600;")));
+    m_footerText->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
     footerRow->addWidget(m_footerText, 1);
     m_loadMore = new QPushButton(tr("Load more"), m_footer);
     m_loadMore->setObjectName(QStringLiteral("Load more"));
     m_loadMore->setAccessibleName(tr("Load more"));
     m_loadMore->setCursor(Qt::PointingHandCursor);
-    m_loadMore->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { border: 1px solid @focus; border-radius: 12px; color: @accent;"
-                                             " font-weight: 600; padding: 6px 14px; background: white; }")));
+    m_loadMore->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #19A7FF; border-radius: 12px; color: #0369A1;"
+                                             " font-weight: 600; padding: 6px 14px; background: white; }"));
     footerRow->addWidget(m_loadMore);
     rows->addWidget(m_footer);
     m_scaffold->setBody(rowsHost, m_list);
@@ -352,9 +351,9 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_new->setObjectName(m_new->text());
     m_new->setAccessibleName(m_new->text());
     m_new->setCursor(Qt::PointingHandCursor);
-    m_new->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 24px;"
+    m_new->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 24px;"
                                         " padding: 0 20px; font-weight: 700; font-size: 14px; }"
-                                        "QPushButton:hover { background: @accentPressed; }")));
+                                        "QPushButton:hover { background: #075985; }"));
     m_new->setFixedHeight(kNewHeight);
     m_new->raise();
 

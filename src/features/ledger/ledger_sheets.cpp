@@ -1,5 +1,4 @@
 #include "features/ledger/ledger_sheets.h"
-#include "core/theme/app_theme.h"
 
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
@@ -34,18 +33,18 @@
 
 namespace {
 
-const QColor kBlue = QColor::fromRgba(AppColors::primary);
-const QColor kNavy = QColor::fromRgba(AppColors::accentSoftInk);
-const QColor kOrange = QColor::fromRgba(AppColors::badge);
-const QColor kRed = QColor::fromRgba(AppColors::danger);
-const QColor kInk = QColor::fromRgba(AppColors::ink);
-const QColor kGrey = QColor::fromRgba(AppColors::mutedInk);
+const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
+const QColor kNavy = QColor::fromRgba(0xFF0B4F8A);
+const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
+const QColor kRed = QColor::fromRgba(0xFFF04438);
+const QColor kInk = QColor::fromRgba(0xFF0F172A);
+const QColor kGrey = QColor::fromRgba(0xFF64748B);
 
 QLabel *sheetTitle(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("sheetTitle"));
-    label->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 18px; font-weight: 700; color: @accentSoftInk;")));
+    label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0B4F8A;"));
     return label;
 }
 
@@ -66,9 +65,9 @@ void styleInput(QLineEdit *field, const QString &hint, const QString &iconName)
     field->setMinimumHeight(44);
     if (!iconName.isEmpty())
         field->addAction(Icons::icon(iconName, kBlue, 19), QLineEdit::LeadingPosition);
-    field->setStyleSheet(AppTheme::themed(QStringLiteral("QLineEdit { background: white; padding: 6px 13px; border: 1px solid @accentSoft;"
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; padding: 6px 13px; border: 1px solid #D9E8F5;"
                                         " border-radius: 14px; font-size: 14px; }"
-                                        "QLineEdit:focus { border: 1.4px solid @focus; }")));
+                                        "QLineEdit:focus { border: 1.4px solid #19A7FF; }"));
 }
 
 void styleCombo(QComboBox *box, const QString &hint)
@@ -78,24 +77,24 @@ void styleCombo(QComboBox *box, const QString &hint)
     box->setPlaceholderText(hint);
     box->setMinimumHeight(44);
     box->setCursor(Qt::PointingHandCursor);
-    box->setStyleSheet(AppTheme::themed(QStringLiteral("QComboBox { background: white; padding: 6px 13px; border: 1px solid @accentSoft;"
+    box->setStyleSheet(QStringLiteral("QComboBox { background: white; padding: 6px 13px; border: 1px solid #D9E8F5;"
                                       " border-radius: 14px; font-size: 14px; }"
-                                      "QComboBox:focus { border: 1.4px solid @focus; }")));
+                                      "QComboBox:focus { border: 1.4px solid #19A7FF; }"));
 }
 
 QString cardStyle(const QString &objectName)
 {
-    return AppTheme::themed(QStringLiteral("QFrame#%1 { background: white; border: 1px solid @accentSoft; border-radius: 16px; }")).arg(objectName);
+    return QStringLiteral("QFrame#%1 { background: white; border: 1px solid #D9E8F5; border-radius: 16px; }").arg(objectName);
 }
 
 void styleInlineFilledButton(QPushButton *button, int minHeight)
 {
     button->setMinimumSize(84, minHeight);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 12px;"
+    button->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 12px;"
                                          " padding: 0 14px; font-weight: 700; }"
                                          "QPushButton:disabled { background: #B6DDF7; }"
-                                         "QPushButton:hover { background: @accentPressed; }")));
+                                         "QPushButton:hover { background: #075985; }"));
 }
 
 QString currency(double value) { return AppFormatters::currency(value); }
@@ -121,7 +120,7 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("formError"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(AppTheme::themed(QStringLiteral("QLabel { color: @danger; background: @dangerSoft; border-radius: 10px; padding: 10px; }")));
+    m_error->setStyleSheet(QStringLiteral("QLabel { color: #F04438; background: #FEECEB; border-radius: 10px; padding: 10px; }"));
     m_error->hide();
     col->addWidget(m_error);
 
@@ -161,7 +160,7 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
 
     m_more = new QPushButton(this);
     m_more->setCursor(Qt::PointingHandCursor);
-    m_more->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { border: none; color: @accent; font-weight: 600; text-align: left; padding: 4px 0; }")));
+    m_more->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #0369A1; font-weight: 600; text-align: left; padding: 4px 0; }"));
     col->addWidget(m_more, 0, Qt::AlignLeft);
 
     m_optional = new QWidget(this);
@@ -337,7 +336,7 @@ void LedgerGroupManagerSheet::refresh()
         icon->setPixmap(Icons::pixmap(QStringLiteral("folder"), 22, kOrange, devicePixelRatioF()));
         row->addWidget(icon);
         auto *name = new QLabel(g.name, card);
-        name->setStyleSheet(AppTheme::themed(QStringLiteral("font-weight: 600; color: @ink;")));
+        name->setStyleSheet(QStringLiteral("font-weight: 600; color: #0F172A;"));
         row->addWidget(name, 1);
         auto *editButton = new QToolButton(card);
         editButton->setIcon(Icons::icon(QStringLiteral("edit"), kBlue, 20));
@@ -432,8 +431,8 @@ protected:
         amount.setBold(true);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(state.selected ? kBlue : QColor::fromRgba(AppColors::accentSoft), 1));
-        p->setBrush(state.hovered ? QColor::fromRgba(AppColors::surfaceMuted) : QColor(Qt::white));
+        p->setPen(QPen(state.selected ? kBlue : QColor::fromRgba(0xFFD9E8F5), 1));
+        p->setBrush(state.hovered ? QColor::fromRgba(0xFFF8FAFC) : QColor(Qt::white));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         p->setPen(Qt::NoPen);
         p->setBrush(r.credit > 0 ? kBlue : kOrange);
@@ -515,11 +514,11 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
     auto *name = new QLabel(m_ledger.name, card);
     name->setObjectName(QStringLiteral("ledgerName"));
     name->setWordWrap(true);
-    name->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 18px; font-weight: 700; color: @ink;")));
+    name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"));
     cardCol->addWidget(name);
     m_details = new QLabel(joinDot({m_ledger.type, m_ledger.groupName, m_ledger.mobile}), card);
     m_details->setObjectName(QStringLiteral("ledgerDetails"));
-    m_details->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+    m_details->setStyleSheet(QStringLiteral("color: #64748B;"));
     cardCol->addWidget(m_details);
     auto *pills = new QHBoxLayout;
     pills->setSpacing(10);
@@ -530,16 +529,16 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
 
     auto *bar = new QHBoxLayout;
     auto *heading = new QLabel(tr("Ledger Statement"), this);
-    heading->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 16px; font-weight: 700; color: @accentSoftInk;")));
+    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0B4F8A;"));
     bar->addWidget(heading, 1);
     m_fullStatement = new QPushButton(Icons::icon(QStringLiteral("open_in_new"), kNavy, 18), tr("Full Statement"), this);
     m_fullStatement->setObjectName(QStringLiteral("Full Statement"));
     m_fullStatement->setAccessibleName(tr("Full Statement"));
     m_fullStatement->setCursor(Qt::PointingHandCursor);
     // A text button on the white sheet: navy text (the theme's filled blue would sit under it).
-    m_fullStatement->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { border: none; background: transparent; color: @accentSoftInk;"
+    m_fullStatement->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: #0B4F8A;"
                                                   " font-weight: 600; padding: 4px 8px; }"
-                                                  "QPushButton:hover { background: @accentSoft; }")));
+                                                  "QPushButton:hover { background: #E8F4FF; }"));
     bar->addWidget(m_fullStatement);
     m_actions = new ExportMenuButton(QString(), kNavy, QColor(0x19, 0xA7, 0xFF, 36), this);
     m_actions->setObjectName(QStringLiteral("Statement actions"));
@@ -562,7 +561,7 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
     m_errorView = new ErrorView({}, bodyHost);
     m_errorView->setActionText(tr("Retry"));
     m_emptyView = new EmptyView(tr("No ledger found") + QLatin1Char('\n') + tr("Tap Add to create your first ledger."),
-                                QStringLiteral("inbox"), QColor::fromRgba(AppColors::hint), bodyHost);
+                                QStringLiteral("inbox"), QColor(0x94, 0xA3, 0xB8), bodyHost);
     m_list = new ReportListView(bodyHost);
     m_list->setObjectName(QStringLiteral("Statement"));
     m_list->setAccessibleName(tr("Statement"));

@@ -1,5 +1,4 @@
 #include "features/ledger/party_statement_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "nav/screen_factories.h"
@@ -40,9 +39,9 @@
 
 namespace partystatement {
 
-const QColor kBlue = QColor::fromRgba(AppColors::primary);
-const QColor kOrange = QColor::fromRgba(AppColors::badge);
-const QColor kLightBlue = QColor::fromRgba(AppColors::accentSoft);
+const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
+const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
+const QColor kLightBlue = QColor::fromRgba(0xFFBAE6FD);
 
 // One figure of the hero: its label in light blue over its value, large and bold, in its colour.
 class HeroMetric : public QFrame
@@ -93,21 +92,21 @@ public:
         col->setSpacing(12);
         col->addStretch(1);
         auto *icon = new QLabel(this);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("description"), 44, QColor::fromRgba(AppColors::hint), devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("description"), 44, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
         col->addWidget(icon, 0, Qt::AlignHCenter);
         m_text->setObjectName(QStringLiteral("message"));
         m_text->setAccessibleDescription(role);
         m_text->setWordWrap(true);
         m_text->setAlignment(Qt::AlignCenter);
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_text->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-size: 14px; font-weight: bold;")));
+        m_text->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 14px; font-weight: bold;"));
         col->addWidget(m_text);
         m_retry->setObjectName(QStringLiteral("Retry"));
         m_retry->setAccessibleName(QObject::tr("Retry"));
         m_retry->setIcon(Icons::icon(QStringLiteral("refresh"), Qt::white, 20));
         m_retry->setCursor(Qt::PointingHandCursor);
-        m_retry->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 10px;"
-                                              " padding: 8px 18px; font-weight: 600; }")));
+        m_retry->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 10px;"
+                                              " padding: 8px 18px; font-weight: 600; }"));
         m_retry->setVisible(!isEmpty);
         col->addWidget(m_retry, 0, Qt::AlignHCenter);
         col->addStretch(1);
@@ -185,7 +184,7 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
 {
     setObjectName(QStringLiteral("partyStatementScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#partyStatementScreen { background: @surfaceMuted; }")));
+    setStyleSheet(QStringLiteral("QWidget#partyStatementScreen { background: #F6FAFF; }"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -193,9 +192,9 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     m_scaffold = new ReportScaffold(new LoadingView, {}, this);
     m_appBar = new AppBar(m_state->title(), true, this);
     m_scaffold->setAppBar(m_appBar);
-    m_exportMenu = new ExportMenuButton(tr("Export"), QColor::fromRgba(AppColors::accentSoftInk), QColor(0x19, 0xA7, 0xFF, 36), m_appBar);
+    m_exportMenu = new ExportMenuButton(tr("Export"), QColor(0x0B, 0x4F, 0x8A), QColor(0x19, 0xA7, 0xFF, 36), m_appBar);
     m_exportMenu->setToolTip(tr("Export"));
-    m_exportMenu->setIconName(QStringLiteral("share"), QColor::fromRgba(AppColors::accentSoftInk));
+    m_exportMenu->setIconName(QStringLiteral("share"), QColor(0x0B, 0x4F, 0x8A));
     m_exportMenu->setRingColor(kBlue);
     m_exportMenu->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
     m_exportMenu->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
@@ -268,8 +267,8 @@ QWidget *PartyStatementScreen::buildHero()
 {
     auto *hero = new QFrame(m_scaffold);
     hero->setObjectName(QStringLiteral("statementHero"));
-    hero->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#statementHero { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                       " stop:0 @ink, stop:1 @focus); }")));
+    hero->setStyleSheet(QStringLiteral("QFrame#statementHero { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                       " stop:0 #0F172A, stop:1 #0EA5E9); }"));
     auto *col = new QVBoxLayout(hero);
     col->setContentsMargins(16, 14, 16, 14);
     col->setSpacing(6);
@@ -281,7 +280,7 @@ QWidget *PartyStatementScreen::buildHero()
     m_heroDetails = new QLabel(hero);
     m_heroDetails->setObjectName(QStringLiteral("partyDetails"));
     m_heroDetails->setAccessibleDescription(QStringLiteral("party details"));
-    m_heroDetails->setStyleSheet(AppTheme::themed(QStringLiteral("color: @accentSoft; font-size: 13px; background: transparent;")));
+    m_heroDetails->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 13px; background: transparent;"));
     col->addWidget(m_heroName);
     col->addWidget(m_heroDetails);
     auto *metrics = new QWidget(hero);
@@ -302,7 +301,7 @@ QWidget *PartyStatementScreen::buildFilters()
     outerCol->setContentsMargins(12, 12, 12, 8);
     auto *card = new QFrame(outer);
     card->setObjectName(QStringLiteral("statementFilters"));
-    card->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#statementFilters { background: white; border: 1px solid @accentSoft; border-radius: 14px; }")));
+    card->setStyleSheet(QStringLiteral("QFrame#statementFilters { background: white; border: 1px solid #D9E8F5; border-radius: 14px; }"));
     outerCol->addWidget(card);
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(12, 12, 12, 12);
@@ -316,7 +315,7 @@ QWidget *PartyStatementScreen::buildFilters()
     m_clear->setObjectName(QStringLiteral("Clear"));
     m_clear->setAccessibleName(tr("Clear"));
     m_clear->setToolTip(tr("Clear"));
-    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor::fromRgba(AppColors::mutedInk), 20));
+    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x64, 0x74, 0x8B), 20));
     m_clear->setAutoRaise(true);
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->setFocusPolicy(Qt::StrongFocus);
@@ -334,9 +333,9 @@ QWidget *PartyStatementScreen::buildFilters()
     m_period->setToolTip(tr("Select date range"));
     m_period->setIcon(Icons::icon(QStringLiteral("date_range"), kBlue, 20));
     m_period->setCursor(Qt::PointingHandCursor);
-    m_period->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { border: 1px solid @focus; border-radius: 10px; padding: 8px;"
-                                           " color: @accentSoftInk; font-weight: 600; background: white; }"
-                                           "QPushButton:hover { background: @accentSoft; }")));
+    m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #19A7FF; border-radius: 10px; padding: 8px;"
+                                           " color: #0B4F8A; font-weight: 600; background: white; }"
+                                           "QPushButton:hover { background: #F0F9FF; }"));
     col->addWidget(m_period);
 
     auto *chips = new QWidget(card);

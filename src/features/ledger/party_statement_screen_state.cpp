@@ -1,5 +1,4 @@
 #include "features/ledger/party_statement_screen_state.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
@@ -9,8 +8,8 @@
 #include <QTimer>
 
 namespace {
-const QColor kPaymentBlue = QColor::fromRgba(AppColors::primary);
-const QColor kBillOrange = QColor::fromRgba(AppColors::badge);
+const QColor kPaymentBlue = QColor::fromRgba(0xFF19A7FF);
+const QColor kBillOrange = QColor::fromRgba(0xFFFF8A00);
 } // namespace
 
 PartyStatementScreenState::PartyStatementScreenState(PosApi api, Session session, qint64 partyId, QString type,

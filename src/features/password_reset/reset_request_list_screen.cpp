@@ -1,5 +1,4 @@
 #include "features/password_reset/reset_request_list_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/app_config.h"
 #include "core/utils/chat_number.h"
@@ -147,8 +146,8 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
 
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("resetRequestCard"));
-    card->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#resetRequestCard { background: white; border: 1px solid @border; border-radius: 12px; }"
-                                       "QLabel { border: none; }")));
+    card->setStyleSheet(QStringLiteral("QFrame#resetRequestCard { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }"
+                                       "QLabel { border: none; }"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(14, 14, 14, 14);
     col->setSpacing(10);
@@ -166,11 +165,11 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
     who->setSpacing(2);
     auto *nameLabel = new QLabel(name, card);
     nameLabel->setObjectName(QStringLiteral("requesterName"));
-    nameLabel->setStyleSheet(AppTheme::themed(QStringLiteral("font-weight: 700; color: @ink; font-size: 14px;")));
+    nameLabel->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F172A; font-size: 14px;"));
     who->addWidget(nameLabel);
     auto *emailLabel = new QLabel(email, card);
     emailLabel->setObjectName(QStringLiteral("requesterEmail"));
-    emailLabel->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")));
+    emailLabel->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
     who->addWidget(emailLabel);
     top->addLayout(who, 1);
     auto *roleLabel = new QLabel(role, card);
@@ -187,15 +186,15 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
 
     auto *info = new QHBoxLayout;
     auto *phoneIcon = new QLabel(card);
-    phoneIcon->setPixmap(Icons::pixmap(QStringLiteral("phone"), 16, QColor::fromRgba(AppColors::mutedInk), devicePixelRatioF()));
+    phoneIcon->setPixmap(Icons::pixmap(QStringLiteral("phone"), 16, QColor(0x64, 0x74, 0x8B), devicePixelRatioF()));
     info->addWidget(phoneIcon);
     auto *phoneLabel = new QLabel(phone, card);
     phoneLabel->setObjectName(QStringLiteral("requesterPhone"));
-    phoneLabel->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-size: 13px;")));
+    phoneLabel->setStyleSheet(QStringLiteral("color: #334155; font-size: 13px;"));
     info->addWidget(phoneLabel, 1);
     auto *age = new QLabel(timeAgo(createdAt), card);
     age->setObjectName(QStringLiteral("age"));
-    age->setStyleSheet(AppTheme::themed(QStringLiteral("color: @hint; font-size: 12px;")));
+    age->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 12px;"));
     info->addWidget(age);
     col->addLayout(info);
 
@@ -249,7 +248,7 @@ void ResetRequestListScreen::showApproveDialog(const Json &request)
 
     auto *box = new QFrame(dialog->panel());
     box->setObjectName(QStringLiteral("requesterBox"));
-    box->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#requesterBox { background: @accentSoft; border-radius: 10px; } QLabel { color: @ink; }")));
+    box->setStyleSheet(QStringLiteral("QFrame#requesterBox { background: #F0F9FF; border-radius: 10px; } QLabel { color: #0F172A; }"));
     auto *boxCol = new QVBoxLayout(box);
     boxCol->setContentsMargins(12, 10, 12, 10);
     boxCol->setSpacing(2);
@@ -307,7 +306,7 @@ QCoro::Task<> ResetRequestListScreen::openWhatsApp(Json reply)
     auto *shown = new QLabel(password, dialog->panel());
     shown->setObjectName(QStringLiteral("defaultPassword"));
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    shown->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 22px; font-weight: 700; color: @focus;")));
+    shown->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: #0EA5E9;"));
     dialog->bodyLayout()->addWidget(shown);
     dialog->addCloseButton(tr("Close"));
     dialog->present();

@@ -1,5 +1,4 @@
 #include "features/pos/branch_settings_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "core/base/app_error.h"
@@ -30,7 +29,7 @@ using namespace HomeStyle;
 
 namespace {
 
-const QColor kTeal = QColor::fromRgba(AppColors::success);
+const QColor kTeal = QColor::fromRgba(0xFF0F766E);
 constexpr int kSideBySideWidth = 840;
 
 QScrollArea *scrollArea(QWidget *content, QWidget *parent)
@@ -47,7 +46,7 @@ QWidget *plainColumn(QVBoxLayout **layout, int spacing)
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("branchColumn"));
-    w->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#branchColumn { background: @surfaceMuted; }")));
+    w->setStyleSheet(QStringLiteral("QWidget#branchColumn { background: #F8FAFC; }"));
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(spacing);
@@ -200,7 +199,7 @@ BranchSettingsScreen::BranchSettingsScreen(PosApi api, Session session,
 {
     setObjectName(QStringLiteral("branchSettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#branchSettingsScreen { background: @surfaceMuted; }")));
+    setStyleSheet(QStringLiteral("QWidget#branchSettingsScreen { background: #F8FAFC; }"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -215,9 +214,9 @@ BranchSettingsScreen::BranchSettingsScreen(PosApi api, Session session,
     m_add->setAccessibleName(QStringLiteral("Add Branch"));
     m_add->setCursor(Qt::PointingHandCursor);
     m_add->setMinimumHeight(48);
-    m_add->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @success; color: white; border: none; border-radius: 16px;"
+    m_add->setStyleSheet(QStringLiteral("QPushButton { background: #0F766E; color: white; border: none; border-radius: 16px;"
                                         " padding: 0 18px; font-weight: 700; }"
-                                        "QPushButton:disabled { background: #99C9C3; }")));
+                                        "QPushButton:disabled { background: #99C9C3; }"));
     m_add->hide();
     connect(m_add, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
 
@@ -331,21 +330,21 @@ QWidget *BranchSettingsScreen::branchList(QWidget *parent)
         card->setAccessibleName(name);
         card->setProperty("selected", selected);
         box(card, QStringLiteral("branchCard"),
-            selected ? AppTheme::themed(QStringLiteral("background: %1; border: 1.5px solid @success; border-radius: 14px;")).arg(tint(kTeal, 0.08).name())
-                     : AppTheme::themed(QStringLiteral("background: white; border: 1px solid @border; border-radius: 14px;")));
+            selected ? QStringLiteral("background: %1; border: 1.5px solid #0F766E; border-radius: 14px;").arg(tint(kTeal, 0.08).name())
+                     : QStringLiteral("background: white; border: 1px solid #E5E7EB; border-radius: 14px;"));
         auto *h = new QHBoxLayout(card);
         h->setContentsMargins(12, 10, 8, 10);
         h->setSpacing(10);
         auto *icon = new QLabel(card);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("store"), 22, selected ? kTeal : QColor::fromRgba(AppColors::mutedInk), card->devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("store"), 22, selected ? kTeal : QColor(0x64, 0x74, 0x8B), card->devicePixelRatioF()));
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *title = label(name, AppTheme::themed(QStringLiteral("font-size: 14px; font-weight: 700; color: @ink;")), card);
+        auto *title = label(name, QStringLiteral("font-size: 14px; font-weight: 700; color: #0F172A;"), card);
         title->setObjectName(QStringLiteral("branchName"));
         texts->addWidget(title);
         if (!b.mobileNo.isEmpty())
-            texts->addWidget(label(b.mobileNo, AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), card));
+            texts->addWidget(label(b.mobileNo, QStringLiteral("font-size: 12px; color: #64748B;"), card));
         h->addLayout(texts, 1);
         if (editor) {
             auto *edit = new QToolButton(card);
@@ -380,10 +379,10 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
         for (const auto &[labelText, value] : rows) {
             auto *row = new QHBoxLayout;
             row->setSpacing(8);
-            auto *l = label(labelText, AppTheme::themed(QStringLiteral("font-size: 13px; color: @muted;")), card);
+            auto *l = label(labelText, QStringLiteral("font-size: 13px; color: #64748B;"), card);
             l->setFixedWidth(150);
             row->addWidget(l, 0, Qt::AlignTop);
-            auto *v = label(value.isEmpty() ? QStringLiteral("-") : value, AppTheme::themed(QStringLiteral("font-size: 13px; font-weight: 700; color: @ink;")), card);
+            auto *v = label(value.isEmpty() ? QStringLiteral("-") : value, QStringLiteral("font-size: 13px; font-weight: 700; color: #0F172A;"), card);
             v->setObjectName(labelText);
             v->setAccessibleDescription(labelText);
             v->setWordWrap(true);
@@ -401,15 +400,15 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
         edit->setAccessibleName(QStringLiteral("Edit"));
         edit->setFlat(true);
         edit->setCursor(Qt::PointingHandCursor);
-        edit->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: transparent; color: @success; font-weight: 600; border: none; padding: 2px 6px;"
+        edit->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #0F766E; font-weight: 600; border: none; padding: 2px 6px;"
                                             " min-height: 0; min-width: 0; }"
                                             "QPushButton:hover { background: #F0FDFA; }"
-                                            "QPushButton:disabled { background: transparent; color: #99C9C3; }")));
+                                            "QPushButton:disabled { background: transparent; color: #99C9C3; }"));
         edit->setEnabled(!m_state->isBusy());
         connect(edit, &QPushButton::clicked, this, [this, b] { openEditor(b); });
         trailing = edit;
     } else {
-        auto *caption = label(QStringLiteral("VIEW ONLY"), AppTheme::themed(QStringLiteral("font-size: 10px; font-weight: 700; color: @hint;")), detail);
+        auto *caption = label(QStringLiteral("VIEW ONLY"), QStringLiteral("font-size: 10px; font-weight: 700; color: #94A3B8;"), detail);
         caption->setObjectName(QStringLiteral("viewOnly"));
         trailing = caption;
     }
@@ -466,7 +465,7 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
 {
     setObjectName(QStringLiteral("branchEditScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#branchEditScreen { background: @surfaceMuted; }")));
+    setStyleSheet(QStringLiteral("QWidget#branchEditScreen { background: #F8FAFC; }"));
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -474,7 +473,7 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("branchEditContent"));
-    content->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#branchEditContent { background: @surfaceMuted; }")));
+    content->setStyleSheet(QStringLiteral("QWidget#branchEditContent { background: #F8FAFC; }"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(12);
@@ -554,7 +553,7 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
     field(print->content(), QStringLiteral("pageFooter2"), QStringLiteral("Sale Bill Footer 2"), 5);
     SettingsCard *bankCard = card(QStringLiteral("BANK / STYLE"));
     {
-        auto *bankLabel = label(QStringLiteral("Bank Show on Voucher"), AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), bankCard);
+        auto *bankLabel = label(QStringLiteral("Bank Show on Voucher"), QStringLiteral("font-size: 12px; color: #475569;"), bankCard);
         bankCard->content()->addWidget(bankLabel);
         m_bank = new QComboBox(bankCard);
         m_bank->setObjectName(QStringLiteral("Bank Show on Voucher"));
@@ -587,7 +586,7 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
         auto *bar = new QWidget(this);
         bar->setObjectName(QStringLiteral("saveBar"));
         bar->setAttribute(Qt::WA_StyledBackground);
-        bar->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#saveBar { background: white; border-top: 1px solid @border; }")));
+        bar->setStyleSheet(QStringLiteral("QWidget#saveBar { background: white; border-top: 1px solid #E2E8F0; }"));
         auto *h = new QHBoxLayout(bar);
         h->setContentsMargins(16, 10, 16, 12);
         m_save = new QPushButton(Icons::icon(QStringLiteral("save"), Qt::white, 20), QStringLiteral("Save Branch"), bar);
@@ -595,7 +594,7 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
         m_save->setAccessibleName(QStringLiteral("Save Branch"));
         m_save->setMinimumHeight(48);
         m_save->setCursor(Qt::PointingHandCursor);
-        m_save->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @success; color: white; border: none; border-radius: 12px; font-weight: 700; }")));
+        m_save->setStyleSheet(QStringLiteral("QPushButton { background: #0F766E; color: white; border: none; border-radius: 12px; font-weight: 700; }"));
         connect(m_save, &QPushButton::clicked, this, &BranchEditScreen::save);
         h->addWidget(m_save);
         page->addWidget(bar);
@@ -614,7 +613,7 @@ QWidget *BranchEditScreen::field(QVBoxLayout *into, const QString &key, const QS
     auto *col = new QVBoxLayout(wrap);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    col->addWidget(label(labelText, AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), wrap));
+    col->addWidget(label(labelText, QStringLiteral("font-size: 12px; color: #475569;"), wrap));
     QWidget *input = nullptr;
     if (maxLines > 1) {
         auto *edit = new QPlainTextEdit(wrap);
@@ -633,7 +632,7 @@ QWidget *BranchEditScreen::field(QVBoxLayout *into, const QString &key, const QS
     input->setObjectName(key);
     input->setAccessibleName(labelText);
     col->addWidget(input);
-    auto *error = label(QString(), AppTheme::themed(QStringLiteral("font-size: 12px; color: @error;")), wrap);
+    auto *error = label(QString(), QStringLiteral("font-size: 12px; color: #DC2626;"), wrap);
     error->setObjectName(key + QStringLiteral("Error"));
     error->setAccessibleDescription(QStringLiteral("error"));
     error->setWordWrap(true);

@@ -1,5 +1,4 @@
 #include "features/pos/customer_search_sheet.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -96,12 +95,12 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->setRenderHint(QPainter::Antialiasing);
     const QRect r = option.rect;
     if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
-        p->fillRect(r, QColor::fromRgba(AppColors::fieldFill));
+        p->fillRect(r, QColor(0xF1, 0xF5, 0xF9));
     QFont font = option.font;
     const bool addRow = index.data(CustomerListModel::KindRole).toInt() == CustomerListModel::AddRow;
     if (addRow) {
         if (index.row() > 0) {
-            p->setPen(QColor::fromRgba(AppColors::border));
+            p->setPen(QColor(0xE2, 0xE8, 0xF0));
             p->drawLine(r.left() + 16, r.top(), r.right() - 16, r.top());
         }
         const QPixmap icon = Icons::pixmap(QStringLiteral("person_add"), 22, kBlue, p->device()->devicePixelRatioF());
@@ -119,13 +118,13 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 
     const QRect avatar(r.left() + 16, r.center().y() - 18, 36, 36);
     p->setPen(Qt::NoPen);
-    p->setBrush(QColor::fromRgba(AppColors::accentSoft));
+    p->setBrush(QColor(0xE0, 0xF2, 0xFE));
     p->drawEllipse(avatar);
     QFont avatarFont = font;
     avatarFont.setPixelSize(15);
     avatarFont.setWeight(QFont::Bold);
     p->setFont(avatarFont);
-    p->setPen(QColor::fromRgba(AppColors::primaryDark));
+    p->setPen(QColor(0x02, 0x84, 0xC7));
     p->drawText(avatar, Qt::AlignCenter, index.data(CustomerListModel::AvatarRole).toString());
 
     const int x = avatar.right() + 12;
@@ -134,7 +133,7 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     font.setPixelSize(14);
     font.setWeight(QFont::DemiBold);
     p->setFont(font);
-    p->setPen(QColor::fromRgba(AppColors::ink));
+    p->setPen(QColor(0x0F, 0x17, 0x2A));
     const QFontMetrics nameMetrics(font);
     const int nameTop = details.isEmpty() ? r.center().y() - nameMetrics.height() / 2 : r.top() + 9;
     p->drawText(QRect(x, nameTop, w, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -143,7 +142,7 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         QFont small = option.font;
         small.setPixelSize(11);
         p->setFont(small);
-        p->setPen(QColor::fromRgba(AppColors::mutedInk));
+        p->setPen(QColor(0x64, 0x74, 0x8B));
         const QFontMetrics m(small);
         p->drawText(QRect(x, nameTop + nameMetrics.height() + 2, w, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     m.elidedText(details, Qt::ElideRight, w));
@@ -167,7 +166,7 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     headIcon->setPixmap(Icons::pixmap(QStringLiteral("person_search"), 22, kBlue, devicePixelRatioF()));
     head->addWidget(headIcon);
     auto *title = new QLabel(QStringLiteral("Select Customer"), this);
-    title->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 16px; font-weight: 700; color: @ink;")));
+    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
     head->addWidget(title, 1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("Close"));
@@ -181,13 +180,13 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
 
     auto *field = new QFrame(this);
     field->setObjectName(QStringLiteral("customerSearchBox"));
-    field->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#customerSearchBox { background: @fill; border: 1px solid @border;"
-                                        " border-radius: 10px; }")));
+    field->setStyleSheet(QStringLiteral("QFrame#customerSearchBox { background: #F1F5F9; border: 1px solid #E2E8F0;"
+                                        " border-radius: 10px; }"));
     auto *fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(10, 2, 4, 2);
     fieldRow->setSpacing(6);
     m_magnifier = new QLabel(field);
-    m_magnifier->setPixmap(Icons::pixmap(QStringLiteral("search"), 18, QColor::fromRgba(AppColors::hint), devicePixelRatioF()));
+    m_magnifier->setPixmap(Icons::pixmap(QStringLiteral("search"), 18, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
     fieldRow->addWidget(m_magnifier);
     m_spinner = new ProgressRing(16, kBlue, field);
     m_spinner->hide();
@@ -203,7 +202,7 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     m_clear->setObjectName(QStringLiteral("Clear search"));
     m_clear->setAccessibleName(QStringLiteral("Clear search"));
     m_clear->setToolTip(QStringLiteral("Clear search"));
-    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor::fromRgba(AppColors::hint), 18));
+    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x94, 0xA3, 0xB8), 18));
     m_clear->setAutoRaise(true);
     m_clear->hide();
     fieldRow->addWidget(m_clear);
@@ -212,7 +211,7 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("customerListCaption"));
     m_caption->setAccessibleDescription(QStringLiteral("list caption"));
-    m_caption->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 12px; font-weight: 600; color: @muted;")));
+    m_caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #64748B;"));
     col->addWidget(m_caption);
 
     m_model = new CustomerListModel(this);

@@ -1,5 +1,4 @@
 #include "features/pos/customer_typeahead.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/utils/formatters.h"
@@ -81,7 +80,7 @@ CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *pare
     m_clear->setObjectName(QStringLiteral("Clear customer"));
     m_clear->setAccessibleName(QStringLiteral("Clear customer"));
     m_clear->setToolTip(QStringLiteral("Clear customer"));
-    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor::fromRgba(AppColors::mutedInk), 16));
+    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 16));
     m_clear->setAutoRaise(true);
     m_clear->setCursor(Qt::PointingHandCursor);
     connect(m_clear, &QToolButton::clicked, this, [this] { emit customerSelected(std::nullopt); });
@@ -183,18 +182,18 @@ void CustomerTypeahead::refresh()
     if (chosen) {
         m_name->setProperty("fullText", m_selected->name);
         m_name->setToolTip(m_selected->name);
-        m_name->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 14px; font-weight: 600; color: @ink;")));
+        m_name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: #0F172A;"));
         elideName();
     } else {
         m_name->setText(QStringLiteral("Select customer…"));
         m_name->setToolTip(QString());
         m_name->setProperty("fullText", QString());
-        m_name->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 14px; color: @hint;")));
+        m_name->setStyleSheet(QStringLiteral("font-size: 14px; color: #94A3B8;"));
     }
     m_clear->setVisible(chosen);
     m_arrow->setVisible(!chosen);
     setStyleSheet(QStringLiteral("QFrame#customerField { background: white; border: 1px solid %1; border-radius: 10px; }")
-                      .arg(chosen ? rgba(kBlue, 0.4) : AppColors::css(AppColors::border)));
+                      .arg(chosen ? rgba(kBlue, 0.4) : QStringLiteral("#E2E8F0")));
 
     while (QLayoutItem *item = m_chipLayout->takeAt(0)) {
         if (QWidget *w = item->widget())
@@ -204,12 +203,12 @@ void CustomerTypeahead::refresh()
     if (chosen) {
         const LookupItem &c = *m_selected;
         if (!c.mobile.isEmpty())
-            m_chipLayout->addWidget(chip(QStringLiteral("phone"), c.mobile, kSlate, AppColors::css(AppColors::fieldFill), m_chips));
+            m_chipLayout->addWidget(chip(QStringLiteral("phone"), c.mobile, kSlate, QStringLiteral("#F1F5F9"), m_chips));
         if (!c.location.isEmpty())
-            m_chipLayout->addWidget(chip(QStringLiteral("place"), c.location, kSlate, AppColors::css(AppColors::fieldFill), m_chips));
+            m_chipLayout->addWidget(chip(QStringLiteral("place"), c.location, kSlate, QStringLiteral("#F1F5F9"), m_chips));
         if (!c.gst.isEmpty())
             m_chipLayout->addWidget(
-                chip(QStringLiteral("description"), QStringLiteral("GST ") + c.gst, kSlate, AppColors::css(AppColors::fieldFill), m_chips));
+                chip(QStringLiteral("description"), QStringLiteral("GST ") + c.gst, kSlate, QStringLiteral("#F1F5F9"), m_chips));
         if (m_loadingBalance) {
             auto *spin = new QFrame(m_chips);
             spin->setObjectName(QStringLiteral("customerChip"));
@@ -224,7 +223,7 @@ void CustomerTypeahead::refresh()
             if (n > 0.005)
                 c2 = chip(QStringLiteral("arrow_upward"), text, kRed, rgba(kRed, 0.1), m_chips);
             else if (n >= -0.005)
-                c2 = chip(QStringLiteral("check_circle"), text, kGrey, AppColors::css(AppColors::fieldFill), m_chips);
+                c2 = chip(QStringLiteral("check_circle"), text, kGrey, QStringLiteral("#F1F5F9"), m_chips);
             else
                 c2 = chip(QStringLiteral("arrow_downward"), text, kBlue, rgba(kBlue, 0.1), m_chips);
             c2->setAccessibleDescription(QStringLiteral("balance"));

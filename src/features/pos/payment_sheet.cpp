@@ -1,5 +1,4 @@
 #include "features/pos/payment_sheet.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/utils/formatters.h"
@@ -23,23 +22,23 @@
 
 namespace {
 
-const QString kSky = AppColors::css(AppColors::primary);
-const QString kOrange = AppColors::css(AppColors::secondary);
-const QString kRed = AppColors::css(AppColors::error);
-const QString kGreen = AppColors::css(AppColors::success);
+const QString kSky = QStringLiteral("#0EA5E9");
+const QString kOrange = QStringLiteral("#F97316");
+const QString kRed = QStringLiteral("#DC2626");
+const QString kGreen = QStringLiteral("#16A34A");
 
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(AppTheme::themed(QStringLiteral("background: @border; border: none;")));
+    line->setStyleSheet(QStringLiteral("background: #E2E8F0; border: none;"));
     return line;
 }
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
-    l->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 14px;")));
+    l->setStyleSheet(QStringLiteral("color: #475569; font-size: 14px;"));
     return l;
 }
 
@@ -49,7 +48,7 @@ QLabel *amountLabel(const QString &name, QWidget *parent)
     l->setObjectName(name);
     l->setAccessibleDescription(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-size: 14px; font-weight: 600;")));
+    l->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 14px; font-weight: 600;"));
     return l;
 }
 
@@ -60,9 +59,9 @@ QLineEdit *inputField(const QString &name, const QString &hint, QWidget *parent)
     e->setAccessibleName(name);
     e->setPlaceholderText(hint);
     e->setMinimumHeight(40);
-    e->setStyleSheet(AppTheme::themed(QStringLiteral("QLineEdit { background: @surfaceMuted; border: 1px solid @border; border-radius: 10px;"
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 10px;"
                                     " padding: 0 10px; font-size: 14px; }"
-                                    "QLineEdit:focus { border: 2px solid @focus; background: white; padding: 0 9px; }")));
+                                    "QLineEdit:focus { border: 2px solid #0EA5E9; background: white; padding: 0 9px; }"));
     return e;
 }
 
@@ -87,10 +86,10 @@ void showWholeList(QComboBox *box)
 
 QString chipStyle(bool selected)
 {
-    return selected ? AppTheme::themed(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 14px;"
-                                     " padding: 0 14px; min-height: 28px; max-height: 28px; min-width: 0; font-weight: 600; }"))
-                    : AppTheme::themed(QStringLiteral("QPushButton { background: @fill; color: @muted; border: 1px solid @border;"
-                                     " border-radius: 14px; padding: 0 14px; min-height: 28px; max-height: 28px; min-width: 0; }"));
+    return selected ? QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 14px;"
+                                     " padding: 0 14px; min-height: 28px; max-height: 28px; min-width: 0; font-weight: 600; }")
+                    : QStringLiteral("QPushButton { background: #F1F5F9; color: #475569; border: 1px solid #E2E8F0;"
+                                     " border-radius: 14px; padding: 0 14px; min-height: 28px; max-height: 28px; min-width: 0; }");
 }
 
 } // namespace
@@ -116,14 +115,14 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     head->addWidget(m_title, 1);
     m_itemCount = new QLabel(this);
     m_itemCount->setObjectName(QStringLiteral("itemCount"));
-    m_itemCount->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+    m_itemCount->setStyleSheet(QStringLiteral("color: #64748B;"));
     head->addWidget(m_itemCount);
     col->addLayout(head);
     {
         const QString vt = state->voucherType();
         QString title = QStringLiteral("Order Summary");
-        QString iconColor = AppColors::css(AppColors::hint);
-        QString titleColor = AppColors::css(AppColors::mutedInk);
+        QString iconColor = QStringLiteral("#94A3B8");
+        QString titleColor = QStringLiteral("#475569");
         if (vt == u"purchase") {
             title = QStringLiteral("Purchase Summary");
             iconColor = titleColor = kGreen;
@@ -190,7 +189,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     col->addWidget(m_roundOffRow);
 
     // Total box.
-    const QColor mode = state->isReturnMode() ? QColor::fromRgba(AppColors::secondary) : QColor::fromRgba(AppColors::primary);
+    const QColor mode = state->isReturnMode() ? QColor(0xF9, 0x73, 0x16) : QColor(0x0E, 0xA5, 0xE9);
     m_totalBox = new QFrame(this);
     m_totalBox->setObjectName(QStringLiteral("totalBox"));
     m_totalBox->setStyleSheet(QStringLiteral("QFrame#totalBox { background: rgba(%1,%2,%3,20); border: 1px solid rgba(%1,%2,%3,60);"
@@ -202,7 +201,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     trow->setContentsMargins(14, 10, 14, 10);
     auto *tcol = new QVBoxLayout;
     m_totalCaption = new QLabel(state->isReturnMode() ? QStringLiteral("Return Total") : QStringLiteral("Grand Total"), m_totalBox);
-    m_totalCaption->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-weight: 600; font-size: 15px; border: none; background: transparent;")));
+    m_totalCaption->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 600; font-size: 15px; border: none; background: transparent;"));
     tcol->addWidget(m_totalCaption);
     m_discountNote = new QLabel(m_totalBox);
     m_discountNote->setObjectName(QStringLiteral("discountNote"));
@@ -223,14 +222,14 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     auto *arow = new QHBoxLayout;
     arow->setSpacing(10);
     m_cash = inputField(QStringLiteral("Cash"), QStringLiteral("0.00"), this);
-    m_cash->addAction(Icons::icon(QStringLiteral("payments"), QColor::fromRgba(AppColors::success), 18), QLineEdit::LeadingPosition);
+    m_cash->addAction(Icons::icon(QStringLiteral("payments"), QColor(0x16, 0xA3, 0x4A), 18), QLineEdit::LeadingPosition);
     m_online = inputField(QStringLiteral("UPI / Card"), QStringLiteral("0.00"), this);
-    m_online->addAction(Icons::icon(QStringLiteral("credit_card"), QColor::fromRgba(AppColors::primary), 18), QLineEdit::LeadingPosition);
+    m_online->addAction(Icons::icon(QStringLiteral("credit_card"), QColor(0x0E, 0xA5, 0xE9), 18), QLineEdit::LeadingPosition);
     for (auto [field, label] : {std::pair{m_cash, QStringLiteral("Cash")}, std::pair{m_online, QStringLiteral("UPI / Card")}}) {
         auto *box = new QVBoxLayout;
         box->setSpacing(4);
         auto *l = new QLabel(label + QStringLiteral("  (₹)"), this);
-        l->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; font-weight: 600;")));
+        l->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 600;"));
         box->addWidget(l);
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         box->addWidget(field);
@@ -247,7 +246,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     ccol->setSpacing(6);
     ccol->addWidget(divider(m_cashCustomerBox));
     auto *cc = new QLabel(QStringLiteral("Customer Details (Optional)"), m_cashCustomerBox);
-    cc->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; font-weight: 600;")));
+    cc->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 600;"));
     ccol->addWidget(cc);
     m_cashName = inputField(QStringLiteral("Name"), QStringLiteral("Name"), m_cashCustomerBox);
     m_cashPhone = inputField(QStringLiteral("Phone"), QStringLiteral("Phone"), m_cashCustomerBox);
@@ -314,23 +313,23 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     // Error.
     m_errorBox = new QFrame(this);
     m_errorBox->setObjectName(QStringLiteral("errorBox"));
-    m_errorBox->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#errorBox { background: @dangerSoft; border: 1px solid @dangerSoft; border-radius: 10px; }")));
+    m_errorBox->setStyleSheet(QStringLiteral("QFrame#errorBox { background: #FEF2F2; border: 1px solid #FCA5A5; border-radius: 10px; }"));
     auto *erow = new QHBoxLayout(m_errorBox);
     erow->setContentsMargins(10, 8, 6, 8);
     auto *eicon = new QLabel(m_errorBox);
-    eicon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), 18, QColor::fromRgba(AppColors::error), devicePixelRatioF()));
+    eicon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), 18, QColor(0xDC, 0x26, 0x26), devicePixelRatioF()));
     eicon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     erow->addWidget(eicon, 0, Qt::AlignTop);
     m_error = new QLabel(m_errorBox);
     m_error->setObjectName(QStringLiteral("errorText"));
     m_error->setAccessibleDescription(QStringLiteral("payment error"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(AppTheme::themed(QStringLiteral("color: @danger; background: transparent; border: none;")));
+    m_error->setStyleSheet(QStringLiteral("color: #B91C1C; background: transparent; border: none;"));
     erow->addWidget(m_error, 1);
     auto *eclose = new QPushButton(m_errorBox);
     eclose->setObjectName(QStringLiteral("Dismiss error"));
     eclose->setAccessibleName(QStringLiteral("Dismiss error"));
-    eclose->setIcon(Icons::icon(QStringLiteral("close"), QColor::fromRgba(AppColors::danger), 16));
+    eclose->setIcon(Icons::icon(QStringLiteral("close"), QColor(0xB9, 0x1C, 0x1C), 16));
     eclose->setFlat(true);
     eclose->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     erow->addWidget(eclose, 0, Qt::AlignTop);
@@ -441,13 +440,13 @@ void PaymentSheet::refreshPrinter()
         const QString name = device->name.isEmpty() ? device->address : device->name;
         m_printer->setText(name);
         m_printer->setAccessibleName(name);
-        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), QColor::fromRgba(AppColors::accent), 18));
-        m_printer->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { color: @accent; }")));
+        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), QColor(0x03, 0x69, 0xA1), 18));
+        m_printer->setStyleSheet(QStringLiteral("QPushButton { color: #0369A1; }"));
     } else {
         m_printer->setText(QStringLiteral("Connect Printer"));
         m_printer->setAccessibleName(QStringLiteral("Connect Printer"));
-        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), QColor::fromRgba(AppColors::mutedInk), 18));
-        m_printer->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { color: @muted; }")));
+        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), QColor(0x47, 0x55, 0x69), 18));
+        m_printer->setStyleSheet(QStringLiteral("QPushButton { color: #475569; }"));
     }
 }
 

@@ -1,5 +1,4 @@
 #include "features/pos/pos_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "core/theme/readable_colours.h"
 #include "nav/router.h"
@@ -156,7 +155,7 @@ void PosScreen::buildUi()
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(AppColors::fieldFill));
+    pal.setColor(QPalette::Window, QColor(0xF1, 0xF5, 0xF9));
     setPalette(pal);
 
     auto *col = new QVBoxLayout(this);
@@ -179,7 +178,7 @@ void PosScreen::buildUi()
     m_backButton->setAccessibleName(QStringLiteral("Dashboard"));
     m_backButton->setToolTip(QStringLiteral("Dashboard"));
     AppBar::markAsBack(m_backButton);
-    m_backButton->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor::fromRgba(AppColors::ink), 22));
+    m_backButton->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(0x0F, 0x17, 0x2A), 22));
     m_backButton->setIconSize(QSize(22, 22));
     m_backButton->setAutoRaise(true);
     m_backButton->setCursor(Qt::PointingHandCursor);
@@ -195,7 +194,7 @@ void PosScreen::buildUi()
     firstLine->setSpacing(8);
     m_company = new QLabel(m_appBar);
     m_company->setObjectName(QStringLiteral("companyName"));
-    m_company->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-size: 16px; font-weight: 700;")));
+    m_company->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 16px; font-weight: 700;"));
     firstLine->addWidget(m_company);
     m_modePill = new QLabel(m_appBar);
     m_modePill->setObjectName(QStringLiteral("modePill"));
@@ -213,7 +212,7 @@ void PosScreen::buildUi()
     col->addWidget(m_appBar);
     auto *barLine = new QFrame(this);
     barLine->setFixedHeight(1);
-    barLine->setStyleSheet(AppTheme::themed(QStringLiteral("background: @border;")));
+    barLine->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
     col->addWidget(barLine);
     connect(m_backButton, &QToolButton::clicked, this, [this] {
         if (m_onBack)
@@ -227,11 +226,11 @@ void PosScreen::buildUi()
     m_tabs->addTab(QStringLiteral("Cart"));
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
-    m_tabs->setStyleSheet(AppTheme::themed(QStringLiteral(
+    m_tabs->setStyleSheet(QStringLiteral(
         "QTabBar { background: white; }"
-        "QTabBar::tab { background: white; color: @hint; padding: 10px; border: none; border-bottom: 2px solid transparent;"
+        "QTabBar::tab { background: white; color: #94A3B8; padding: 10px; border: none; border-bottom: 2px solid transparent;"
         " font-weight: 600; }"
-        "QTabBar::tab:selected { color: @focus; border-bottom: 2px solid @focus; }")));
+        "QTabBar::tab:selected { color: #0EA5E9; border-bottom: 2px solid #0EA5E9; }"));
     col->addWidget(m_tabs);
     connect(m_tabs, &QTabBar::currentChanged, this, &PosScreen::onTabChanged);
 
@@ -243,7 +242,7 @@ void PosScreen::buildUi()
     body->addWidget(m_productPane, 1);
     m_divider = new QFrame(this);
     m_divider->setFixedWidth(1);
-    m_divider->setStyleSheet(AppTheme::themed(QStringLiteral("background: @border;")));
+    m_divider->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
     body->addWidget(m_divider);
 
     m_cartColumn = new QWidget(this);
@@ -256,18 +255,18 @@ void PosScreen::buildUi()
     // Bottom bar.
     auto *bottom = new QFrame(m_cartColumn);
     bottom->setObjectName(QStringLiteral("posBottomBar"));
-    bottom->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#posBottomBar { background: white; border-top: 1px solid @border; }")));
+    bottom->setStyleSheet(QStringLiteral("QFrame#posBottomBar { background: white; border-top: 1px solid #E2E8F0; }"));
     auto *brow = new QHBoxLayout(bottom);
     brow->setContentsMargins(16, 10, 16, 10);
     auto *totals = new QVBoxLayout;
     totals->setSpacing(0);
     auto *caption = new QLabel(QStringLiteral("Subtotal"), bottom);
-    caption->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; border: none;")));
+    caption->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none;"));
     totals->addWidget(caption);
     m_totalLabel = new QLabel(bottom);
     m_totalLabel->setObjectName(QStringLiteral("bottomTotal"));
     m_totalLabel->setAccessibleDescription(QStringLiteral("grand total"));
-    m_totalLabel->setStyleSheet(AppTheme::themed(QStringLiteral("color: @focus; font-size: 20px; font-weight: 800; border: none;")));
+    m_totalLabel->setStyleSheet(QStringLiteral("color: #0EA5E9; font-size: 20px; font-weight: 800; border: none;"));
     totals->addWidget(m_totalLabel);
     brow->addLayout(totals, 1);
     m_processButton = new QPushButton(bottom);
@@ -379,11 +378,11 @@ void PosScreen::refreshBottomBar()
     m_processButton->setIcon(Icons::icon(QStringLiteral("arrow_forward"), Qt::white, 18));
     // The mode's colour, deep enough for the white label on it.
     const QColor fill = AppColors::readableOn(color);
-    m_processButton->setStyleSheet(AppTheme::themed(QStringLiteral(
+    m_processButton->setStyleSheet(QStringLiteral(
         "QPushButton { background: %1; color: white; border: none; border-radius: 12px; padding: 0 18px;"
         " font-size: 15px; font-weight: 700; }"
         "QPushButton:hover { background: %2; }"
-        "QPushButton:disabled { background: @borderStrong; color: white; }"))
+        "QPushButton:disabled { background: #CBD5E1; color: white; }")
                                        .arg(fill.name(), fill.darker(112).name()));
 }
 
@@ -433,13 +432,13 @@ void PosScreen::showUnitPicker(const PosProduct &product)
     col->setContentsMargins(20, 4, 20, 20);
     col->setSpacing(6);
     auto *name = new QLabel(product.name, content);
-    name->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-size: 17px; font-weight: 700;")));
+    name->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 700;"));
     col->addWidget(name);
     auto *conversion = new QLabel(QStringLiteral("1 ") + product.unit + QStringLiteral(" = ")
                                       + QString::number(product.qtyPerUnit, 'g', 15) + u' ' + product.subUnit,
                                   content);
     conversion->setObjectName(QStringLiteral("unitConversion"));
-    conversion->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+    conversion->setStyleSheet(QStringLiteral("color: #64748B;"));
     col->addWidget(conversion);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
@@ -454,9 +453,9 @@ void PosScreen::showUnitPicker(const PosProduct &product)
         b->setText(Accessibility::literal(unit) + u'\n' + AppFormatters::currency(rate) + (gst.isEmpty() ? QString() : u'\n' + gst));
         b->setMinimumHeight(84);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @surfaceMuted; border: 1.5px solid @border; border-radius: 12px;"
-                                        " color: @ink; font-size: 14px; font-weight: 600; }"
-                                        "QPushButton:hover, QPushButton:focus { border-color: @focus; background: @accentSoft; }")));
+        b->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: 1.5px solid #E2E8F0; border-radius: 12px;"
+                                        " color: #0F172A; font-size: 14px; font-weight: 600; }"
+                                        "QPushButton:hover, QPushButton:focus { border-color: #0EA5E9; background: #F0F9FF; }"));
         QObject::connect(b, &QPushButton::clicked, sheet, [sheet, state, product, sub] {
             sheet->done(1);
             if (state)
@@ -510,8 +509,8 @@ QCoro::Task<std::optional<QString>> PosScreen::askEditReason()
     const int line = field->fontMetrics().lineSpacing();
     field->setMinimumHeight(line * 2 + 16);
     field->setMaximumHeight(line * 4 + 16);
-    field->setStyleSheet(AppTheme::themed(QStringLiteral("QPlainTextEdit { border: 1px solid @borderStrong; border-radius: 8px; padding: 6px; }"
-                                        "QPlainTextEdit:focus { border: 1.5px solid @focus; }")));
+    field->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #CBD5E1; border-radius: 8px; padding: 6px; }"
+                                        "QPlainTextEdit:focus { border: 1.5px solid #0EA5E9; }"));
     dialog->bodyLayout()->addWidget(field);
     dialog->addCloseButton(QStringLiteral("Cancel"), 0);
     BusyButton *go = dialog->addButton(QStringLiteral("Continue"), OverlayDialog::Filled);

@@ -1,7 +1,6 @@
 // The parts of the billing screen around the cart: the customer field, the printer choice, the
 // print preview and settings actions of the app bar, and the quick-add forms.
 #include "features/pos/pos_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "core/theme/readable_colours.h"
 #include "nav/router.h"
@@ -32,7 +31,7 @@ QToolButton *appBarAction(const QString &iconName, const QString &purpose, QWidg
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(22, 22));
-    button->setIcon(Icons::icon(iconName, QColor::fromRgba(AppColors::mutedInk), 22));
+    button->setIcon(Icons::icon(iconName, QColor(0x47, 0x55, 0x69), 22));
     return button;
 }
 

@@ -1,5 +1,4 @@
 #include "features/pos/pos_screen_state.h"
-#include "core/theme/app_theme.h"
 
 #include "core/api/unanswered_save.h"
 #include "core/utils/number_input.h"
@@ -96,12 +95,12 @@ QString PosScreenState::voucherTitle() const
 QColor PosScreenState::voucherColor() const
 {
     if (isPurchaseReturn())
-        return QColor::fromRgba(AppColors::error);
+        return QColor(0xDC, 0x26, 0x26);
     if (isPurchase())
-        return QColor::fromRgba(AppColors::success);
+        return QColor(0x16, 0xA3, 0x4A);
     if (isSaleReturn())
-        return QColor::fromRgba(AppColors::secondary);
-    return QColor::fromRgba(AppColors::primary);
+        return QColor(0xF9, 0x73, 0x16);
+    return QColor(0x0E, 0xA5, 0xE9);
 }
 
 QString PosScreenState::processLabel() const

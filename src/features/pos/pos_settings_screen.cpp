@@ -1,5 +1,4 @@
 #include "features/pos/pos_settings_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "shared/widgets/home_style.h"
@@ -26,7 +25,7 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
 {
     setObjectName(QStringLiteral("posSettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#posSettingsScreen { background: @surfaceMuted; }")));
+    setStyleSheet(QStringLiteral("QWidget#posSettingsScreen { background: #F8FAFC; }"));
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -34,7 +33,7 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
     auto *bar = new AppBar(QStringLiteral("POS Settings"), true, this);
     if (auto *title = bar->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
         auto *icon = new QLabel(bar);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("tune"), 20, QColor::fromRgba(AppColors::primary), devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("tune"), 20, QColor::fromRgba(0xFF0EA5E9), devicePixelRatioF()));
         if (auto *row = qobject_cast<QHBoxLayout *>(bar->layout())) {
             const int at = row->indexOf(title);
             row->insertWidget(at, icon);
@@ -45,7 +44,7 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("posSettingsContent"));
-    content->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#posSettingsContent { background: @surfaceMuted; }")));
+    content->setStyleSheet(QStringLiteral("QWidget#posSettingsContent { background: #F8FAFC; }"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(14);
@@ -63,7 +62,7 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(label(QStringLiteral("POS Configuration"), QStringLiteral("font-size: 18px; font-weight: 700; color: white;"), banner));
-    texts->addWidget(label(QStringLiteral("Manage printer, customer form, display & more"), AppTheme::themed(QStringLiteral("font-size: 13px; color: @accentSoft;")), banner));
+    texts->addWidget(label(QStringLiteral("Manage printer, customer form, display & more"), QStringLiteral("font-size: 13px; color: #E0F2FE;"), banner));
     bannerRow->addLayout(texts, 1);
     col->addWidget(banner);
 
@@ -175,7 +174,7 @@ void PosSettingsScreen::openSaleBehaviour()
 void PosSettingsScreen::coming(const QString &title)
 {
     if (SnackBar *bar = SnackBar::show(this, title + QStringLiteral(" — Coming soon"), SnackBar::Normal, 1000)) {
-        bar->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#snackBar { background: @muted; border-radius: 10px; }"
-                                          "QLabel { color: white; font-size: 13px; background: transparent; }")));
+        bar->setStyleSheet(QStringLiteral("QFrame#snackBar { background: #475569; border-radius: 10px; }"
+                                          "QLabel { color: white; font-size: 13px; background: transparent; }"));
     }
 }

@@ -1,5 +1,4 @@
 #include "features/pos/printer_choice_dialog.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "shared/widgets/accessibility.h"
@@ -66,7 +65,7 @@ private:
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 12px; font-weight: 600; color: @muted;")));
+    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #475569;"));
     return label;
 }
 
@@ -126,7 +125,7 @@ PrintModeOption::PrintModeOption(const QString &iconName, const QString &title, 
     texts->setSpacing(2);
     m_title = new QLabel(title, this);
     auto *sub = new QLabel(subtitle, this);
-    sub->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 11px; color: @muted; background: transparent; border: none;")));
+    sub->setStyleSheet(QStringLiteral("font-size: 11px; color: #64748B; background: transparent; border: none;"));
     sub->setWordWrap(true);
     texts->addWidget(m_title);
     texts->addWidget(sub);
@@ -148,12 +147,12 @@ void PrintModeOption::setSelected(bool selected)
     m_icon->setPixmap(Icons::pixmap(m_iconName, 20, iconColor, devicePixelRatioF()));
     m_title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; background: transparent;"
                                           " border: none;")
-                               .arg(selected ? AppColors::css(AppColors::primary) : AppColors::css(AppColors::ink)));
+                               .arg(selected ? QStringLiteral("#0EA5E9") : QStringLiteral("#0F172A")));
     m_check->setVisible(selected);
-    setStyleSheet(selected ? AppTheme::themed(QStringLiteral("PrintModeOption { background: rgba(14,165,233,20); border: 1px solid @focus;"
-                                            " border-radius: 8px; }"))
-                           : AppTheme::themed(QStringLiteral("PrintModeOption { background: @fill; border: 1px solid @border;"
-                                            " border-radius: 8px; }")));
+    setStyleSheet(selected ? QStringLiteral("PrintModeOption { background: rgba(14,165,233,20); border: 1px solid #0EA5E9;"
+                                            " border-radius: 8px; }")
+                           : QStringLiteral("PrintModeOption { background: #F1F5F9; border: 1px solid #E2E8F0;"
+                                            " border-radius: 8px; }"));
 }
 
 void PrintModeOption::mouseReleaseEvent(QMouseEvent *event)
@@ -233,7 +232,7 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     m_scanning = new QLabel(QStringLiteral("Scanning paired devices…\nMake sure Bluetooth is ON and printer is paired."),
                             m_deviceSection);
     m_scanning->setObjectName(QStringLiteral("scanningText"));
-    m_scanning->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 12px; color: @hint;")));
+    m_scanning->setStyleSheet(QStringLiteral("font-size: 12px; color: #94A3B8;"));
     m_scanning->setWordWrap(true);
     deviceCol->addWidget(m_scanning);
     m_deviceList = new QVBoxLayout;
@@ -262,8 +261,8 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
 
     m_chosenLine = new QLabel(content);
     m_chosenLine->setObjectName(QStringLiteral("chosenDevice"));
-    m_chosenLine->setStyleSheet(AppTheme::themed(QStringLiteral("background: rgba(14,165,233,25); color: @accent; border-radius: 8px;"
-                                               " padding: 8px; font-size: 12px;")));
+    m_chosenLine->setStyleSheet(QStringLiteral("background: rgba(14,165,233,25); color: #0369A1; border-radius: 8px;"
+                                               " padding: 8px; font-size: 12px;"));
     col->addWidget(m_chosenLine);
     col->addStretch(1);
 
@@ -355,7 +354,7 @@ void PrinterChoiceDialog::setDevices(const QList<BluetoothPrinterDevice> &device
         row->setAccessibleName(shownName(device));
         row->setProperty("address", device.address);
         if (i > 0)
-            row->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#deviceRow { border-top: 1px solid @border; }")));
+            row->setStyleSheet(QStringLiteral("QFrame#deviceRow { border-top: 1px solid #E2E8F0; }"));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(4, 8, 4, 8);
         line->setSpacing(10);
@@ -366,9 +365,9 @@ void PrinterChoiceDialog::setDevices(const QList<BluetoothPrinterDevice> &device
         texts->setSpacing(1);
         auto *name = new QLabel(shownName(device), row);
         name->setObjectName(QStringLiteral("deviceName"));
-        name->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 13px; font-weight: 600; color: @ink; border: none;")));
+        name->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: #0F172A; border: none;"));
         auto *address = new QLabel(device.address, row);
-        address->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 11px; color: @muted; border: none;")));
+        address->setStyleSheet(QStringLiteral("font-size: 11px; color: #64748B; border: none;"));
         texts->addWidget(name);
         texts->addWidget(address);
         line->addLayout(texts, 1);
@@ -415,10 +414,10 @@ void PrinterChoiceDialog::refresh()
         if (chip->property("chosen").toBool() != chosen)
             Accessibility::notifyStateChanged(chip);
         chip->setProperty("chosen", chosen);
-        chip->setStyleSheet(chosen ? AppTheme::themed(QStringLiteral("QPushButton { background: @accent; color: white; border: 1px solid @accent;"
-                                                    " border-radius: 14px; padding: 4px 12px; font-weight: 600; }"))
-                                   : AppTheme::themed(QStringLiteral("QPushButton { background: white; color: @ink; border: 1px solid @border;"
-                                                    " border-radius: 14px; padding: 4px 12px; }")));
+        chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: #0369A1; color: white; border: 1px solid #0369A1;"
+                                                    " border-radius: 14px; padding: 4px 12px; font-weight: 600; }")
+                                   : QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #E2E8F0;"
+                                                    " border-radius: 14px; padding: 4px 12px; }"));
     }
 
     const bool showChosen = bluetooth && m_choice.device.has_value();
@@ -430,7 +429,7 @@ void PrinterChoiceDialog::refresh()
     if (!m_saving)
         m_save->setEnabled(canSave);
     m_save->setStyleSheet(canSave ? QString()
-                                  : AppTheme::themed(QStringLiteral("QPushButton:disabled { background: @hint; color: white; }")));
+                                  : QStringLiteral("QPushButton:disabled { background: #94A3B8; color: white; }"));
 }
 
 QCoro::Task<> PrinterChoiceDialog::save()

@@ -29,10 +29,10 @@ using namespace HomeStyle;
 
 namespace {
 
-const QColor kBlue = QColor::fromRgba(AppColors::accent);
-const QColor kSky = QColor::fromRgba(AppColors::primary);
+const QColor kBlue = QColor::fromRgba(0xFF2563EB);
+const QColor kSky = QColor::fromRgba(0xFF0EA5E9);
 // The sky of a button's own text and icons: deep enough to read on white.
-const QColor kSkyInk = QColor::fromRgba(AppColors::accent);
+const QColor kSkyInk = QColor::fromRgba(0xFF0369A1);
 
 QString modeLabel(PrintMode m) { return m == PrintMode::bluetooth ? QStringLiteral("Thermal Receipt") : QStringLiteral("Regular / PDF"); }
 
@@ -516,7 +516,7 @@ PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platf
 {
     setObjectName(QStringLiteral("printerSettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#printerSettingsScreen { background: @surfaceMuted; }")));
+    setStyleSheet(QStringLiteral("QWidget#printerSettingsScreen { background: #F8FAFC; }"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -532,8 +532,8 @@ PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platf
     connect(m_state, &PrinterSettingsScreenState::message, this, [this](const QString &text, bool error) {
         SnackBar *bar = SnackBar::show(this, text, error ? SnackBar::Error : SnackBar::Normal, error ? 4000 : 2000);
         if (bar && !error)
-            bar->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#snackBar { background: @primaryDark; border-radius: 10px; }"
-                                              "QLabel { color: white; font-size: 13px; background: transparent; }")));
+            bar->setStyleSheet(QStringLiteral("QFrame#snackBar { background: #0284C7; border-radius: 10px; }"
+                                              "QLabel { color: white; font-size: 13px; background: transparent; }"));
     });
     rebuild();
     m_state->loadSaved();
@@ -564,14 +564,14 @@ QLineEdit *PrinterSettingsScreen::textField(QVBoxLayout *into, const QString &la
     auto *col = new QVBoxLayout(wrap);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    col->addWidget(HomeStyle::label(label, AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), wrap));
+    col->addWidget(HomeStyle::label(label, QStringLiteral("font-size: 12px; color: #475569;"), wrap));
     auto *edit = new QLineEdit(value, wrap);
     edit->setObjectName(label);
     edit->setAccessibleName(label);
     edit->setPlaceholderText(hint);
-    edit->addAction(Icons::icon(icon, QColor::fromRgba(AppColors::hint), 18), QLineEdit::LeadingPosition);
-    edit->setStyleSheet(AppTheme::themed(QStringLiteral("QLineEdit { background: @surfaceMuted; border: 1px solid @border; border-radius: 10px; padding: 6px 8px; }"
-                                       "QLineEdit:focus { border: 1px solid @focus; }")));
+    edit->addAction(Icons::icon(icon, QColor(0x94, 0xA3, 0xB8), 18), QLineEdit::LeadingPosition);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 10px; padding: 6px 8px; }"
+                                       "QLineEdit:focus { border: 1px solid #0EA5E9; }"));
     connect(edit, &QLineEdit::textEdited, this, std::move(onEdit));
     col->addWidget(edit);
     if (into)
@@ -584,7 +584,7 @@ QWidget *PrinterSettingsScreen::buildBanner(QWidget *parent)
     auto *banner = new QFrame(parent);
     banner->setObjectName(QStringLiteral("printerHero"));
     box(banner, QStringLiteral("hero"),
-        AppTheme::themed(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @focus, stop:1 @primaryDark); border-radius: 18px;")));
+        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0EA5E9, stop:1 #0284C7); border-radius: 18px;"));
     auto *col = new QVBoxLayout(banner);
     col->setContentsMargins(18, 16, 18, 16);
     col->setSpacing(8);
@@ -596,7 +596,7 @@ QWidget *PrinterSettingsScreen::buildBanner(QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(label(QStringLiteral("Printer Setup"), QStringLiteral("font-size: 18px; font-weight: 700; color: white;"), banner));
-    texts->addWidget(label(QStringLiteral("Company-wise saved print experience"), AppTheme::themed(QStringLiteral("font-size: 12px; color: @accentSoft;")), banner));
+    texts->addWidget(label(QStringLiteral("Company-wise saved print experience"), QStringLiteral("font-size: 12px; color: #E0F2FE;"), banner));
     top->addLayout(texts, 1);
     col->addLayout(top);
     auto *chips = new QHBoxLayout;
@@ -659,7 +659,7 @@ void PrinterSettingsScreen::rebuild()
     }
     auto *host = new QWidget;
     host->setObjectName(QStringLiteral("printerSettingsContent"));
-    host->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#printerSettingsContent { background: @surfaceMuted; }")));
+    host->setStyleSheet(QStringLiteral("QWidget#printerSettingsContent { background: #F8FAFC; }"));
     m_cardsHost = host;
     auto *col = new QVBoxLayout(host);
     col->setContentsMargins(16, 16, 16, 24);
@@ -684,16 +684,16 @@ void PrinterSettingsScreen::rebuild()
     auto softBadge = [](const QString &icon, const QString &text, QWidget *parent) {
         auto *badge = new QFrame(parent);
         badge->setObjectName(QStringLiteral("softBadge"));
-        box(badge, QStringLiteral("badge"), AppTheme::themed(QStringLiteral("background: @accentSoft; border-radius: 10px;")));
+        box(badge, QStringLiteral("badge"), QStringLiteral("background: #E0F2FE; border-radius: 10px;"));
         auto *row = new QHBoxLayout(badge);
         row->setContentsMargins(8, 2, 10, 2);
         row->setSpacing(4);
         if (!icon.isEmpty()) {
             auto *i = new QLabel(badge);
-            i->setPixmap(Icons::pixmap(icon, 14, QColor::fromRgba(AppColors::primaryDark), badge->devicePixelRatioF()));
+            i->setPixmap(Icons::pixmap(icon, 14, QColor::fromRgba(0xFF0284C7), badge->devicePixelRatioF()));
             row->addWidget(i);
         }
-        auto *t = label(text, AppTheme::themed(QStringLiteral("font-size: 11px; font-weight: 600; color: @primaryDark;")), badge);
+        auto *t = label(text, QStringLiteral("font-size: 11px; font-weight: 600; color: #0284C7;"), badge);
         t->setObjectName(QStringLiteral("badgeText"));
         row->addWidget(t);
         return badge;
@@ -756,10 +756,10 @@ void PrinterSettingsScreen::rebuild()
             scan->setAccessibleName(QStringLiteral("Scan"));
             scan->setFlat(true);
             scan->setCursor(Qt::PointingHandCursor);
-            scan->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: transparent; color: @accent; font-weight: 600; border: none; padding: 4px 8px;"
+            scan->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #0369A1; font-weight: 600; border: none; padding: 4px 8px;"
                                               " min-height: 0; min-width: 0; }"
-                                              "QPushButton:hover { background: @accentSoft; }"
-                                              "QPushButton:disabled { background: transparent; color: @accentOnInk; }")));
+                                              "QPushButton:hover { background: #E0F2FE; }"
+                                              "QPushButton:disabled { background: transparent; color: #7DD3FC; }"));
             if (s->isScanning()) {
                 scan->setText(QStringLiteral("Scanning…"));
                 scan->setEnabled(false);
@@ -775,12 +775,12 @@ void PrinterSettingsScreen::rebuild()
             const auto &devices = s->devices();
             if (!devices && !s->isScanning()) {
                 auto *hint = label(QStringLiteral("Tap \"Scan\" to find paired Bluetooth printers."),
-                                   AppTheme::themed(QStringLiteral("font-size: 13px; color: @muted;")), devicesCard);
+                                   QStringLiteral("font-size: 13px; color: #64748B;"), devicesCard);
                 hint->setObjectName(QStringLiteral("deviceHint"));
                 devicesCard->content()->addWidget(hint);
             } else if (devices && devices->isEmpty() && !s->isScanning()) {
                 auto *none = label(QStringLiteral("No paired devices found. Pair your printer in system Bluetooth settings."),
-                                   AppTheme::themed(QStringLiteral("font-size: 13px; color: @muted;")), devicesCard);
+                                   QStringLiteral("font-size: 13px; color: #64748B;"), devicesCard);
                 none->setObjectName(QStringLiteral("deviceHint"));
                 none->setWordWrap(true);
                 devicesCard->content()->addWidget(none);
@@ -793,19 +793,19 @@ void PrinterSettingsScreen::rebuild()
                     row->setAccessibleName(shown);
                     row->setCursor(Qt::PointingHandCursor);
                     row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 10px; padding: 0; min-height: 0; background: %1; }")
-                                           .arg(chosen ? AppColors::css(AppColors::accentSoft) : QStringLiteral("transparent")));
+                                           .arg(chosen ? QStringLiteral("#F0F9FF") : QStringLiteral("transparent")));
                     auto *h = new QHBoxLayout(row);
                     h->setContentsMargins(8, 6, 8, 6);
                     auto *bt = new QLabel(row);
-                    bt->setPixmap(Icons::pixmap(QStringLiteral("bluetooth"), 20, chosen ? kSkyInk : QColor::fromRgba(AppColors::mutedInk), row->devicePixelRatioF()));
+                    bt->setPixmap(Icons::pixmap(QStringLiteral("bluetooth"), 20, chosen ? kSkyInk : QColor(0x64, 0x74, 0x8B), row->devicePixelRatioF()));
                     h->addWidget(bt);
                     auto *texts = new QVBoxLayout;
                     texts->setSpacing(0);
                     texts->addWidget(label(shown, QStringLiteral("font-size: 14px; font-weight: %1; color: %2;")
                                                       .arg(chosen ? QStringLiteral("600") : QStringLiteral("400"),
-                                                           chosen ? AppColors::css(AppColors::accent) : AppColors::css(AppColors::ink)),
+                                                           chosen ? QStringLiteral("#0369A1") : QStringLiteral("#0F172A")),
                                            row));
-                    texts->addWidget(label(d.address, AppTheme::themed(QStringLiteral("font-size: 11px; color: @muted;")), row));
+                    texts->addWidget(label(d.address, QStringLiteral("font-size: 11px; color: #64748B;"), row));
                     h->addLayout(texts, 1);
                     if (chosen) {
                         auto *check = new QLabel(row);
@@ -858,7 +858,7 @@ void PrinterSettingsScreen::rebuild()
             [st](AutoPrintMode m) { st->setAutoPrint(m); });
     auto heading = [behaviour](const QString &text) {
         behaviour->content()->addWidget(divider(behaviour));
-        behaviour->content()->addWidget(label(text, AppTheme::themed(QStringLiteral("font-size: 13px; font-weight: 700; color: @ink;")), behaviour));
+        behaviour->content()->addWidget(label(text, QStringLiteral("font-size: 13px; font-weight: 700; color: #0F172A;"), behaviour));
     };
     heading(QStringLiteral("Invoice Format"));
     pillRow(behaviour, choiceValues<InvoiceFormat>(), s->invoiceFormat(), invoiceFormatLabel, invoiceFormatIcon,
@@ -884,8 +884,8 @@ void PrinterSettingsScreen::rebuild()
         row->setContentsMargins(0, 4, 0, 4);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(label(QStringLiteral("Copies"), AppTheme::themed(QStringLiteral("font-size: 14px; font-weight: 700; color: @ink;")), stepper));
-        texts->addWidget(label(QStringLiteral("Number of copies per print"), AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), stepper));
+        texts->addWidget(label(QStringLiteral("Copies"), QStringLiteral("font-size: 14px; font-weight: 700; color: #0F172A;"), stepper));
+        texts->addWidget(label(QStringLiteral("Number of copies per print"), QStringLiteral("font-size: 12px; color: #64748B;"), stepper));
         row->addLayout(texts, 1);
         auto stepButton = [stepper](const QString &icon, const QString &name, bool enabled) {
             auto *b = new QPushButton(Icons::icon(icon, kSkyInk, 18), QString(), stepper);
@@ -894,14 +894,14 @@ void PrinterSettingsScreen::rebuild()
             b->setToolTip(name);
             b->setEnabled(enabled);
             b->setFixedSize(34, 34);
-            b->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { border: 1px solid @accentSoft; border-radius: 17px; background: white; padding: 0; min-height: 0;"
+            b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #BAE6FD; border-radius: 17px; background: white; padding: 0; min-height: 0;"
                                             " min-width: 0; }"
-                                            "QPushButton:hover { background: @accentSoft; }"
-                                            "QPushButton:disabled { border-color: @border; background: white; }")));
+                                            "QPushButton:hover { background: #F0F9FF; }"
+                                            "QPushButton:disabled { border-color: #E2E8F0; background: white; }"));
             return b;
         };
         auto *minus = stepButton(QStringLiteral("remove"), QStringLiteral("Fewer copies"), s->copies() > 1);
-        auto *count = label(QString::number(s->copies()), AppTheme::themed(QStringLiteral("font-size: 16px; font-weight: 700; color: @ink;")), stepper);
+        auto *count = label(QString::number(s->copies()), QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"), stepper);
         count->setObjectName(QStringLiteral("copiesCount"));
         count->setAccessibleDescription(QStringLiteral("copies"));
         count->setMinimumWidth(28);

@@ -1,5 +1,4 @@
 #include "features/pos/product_search_pane.h"
-#include "core/theme/app_theme.h"
 
 #include "core/utils/formatters.h"
 #include "features/pos/pos_screen_state.h"
@@ -386,8 +385,8 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_search->setObjectName(QStringLiteral("productSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search product or scan barcode…"));
     m_search->setAccessibleName(QStringLiteral("Search product or scan barcode"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor::fromRgba(AppColors::hint), 18), QLineEdit::LeadingPosition);
-    m_clearAction = m_search->addAction(Icons::icon(QStringLiteral("close"), QColor::fromRgba(AppColors::hint), 16),
+    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 18), QLineEdit::LeadingPosition);
+    m_clearAction = m_search->addAction(Icons::icon(QStringLiteral("close"), QColor(0x94, 0xA3, 0xB8), 16),
                                         QLineEdit::TrailingPosition);
     m_clearAction->setObjectName(QStringLiteral("clearSearch"));
     m_clearAction->setText(QStringLiteral("Clear search"));
@@ -395,9 +394,9 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     Accessibility::fieldButton(m_search, m_clearAction);
     m_clearAction->setVisible(false);
     m_search->setMinimumHeight(40);
-    m_search->setStyleSheet(AppTheme::themed(QStringLiteral(
-        "QLineEdit { background: white; border: 1px solid @border; border-radius: 10px; padding: 0 8px; font-size: 14px; }"
-        "QLineEdit:focus { border: 2px solid @focus; padding: 0 7px; }")));
+    m_search->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: white; border: 1px solid #E2E8F0; border-radius: 10px; padding: 0 8px; font-size: 14px; }"
+        "QLineEdit:focus { border: 2px solid #0EA5E9; padding: 0 7px; }"));
     m_search->installEventFilter(this);
     row->addWidget(m_search, 1);
 
@@ -408,8 +407,8 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_searchButton->setIcon(Icons::icon(QStringLiteral("search"), Qt::white, 20));
     m_searchButton->setFixedSize(40, 40);
     m_searchButton->setCursor(Qt::PointingHandCursor);
-    m_searchButton->setStyleSheet(AppTheme::themed(QStringLiteral("QToolButton { background: @accent; border: none; border-radius: 10px; }"
-                                                 "QToolButton:hover { background: @accentPressed; }")));
+    m_searchButton->setStyleSheet(QStringLiteral("QToolButton { background: #0369A1; border: none; border-radius: 10px; }"
+                                                 "QToolButton:hover { background: #075985; }"));
     row->addWidget(m_searchButton);
     col->addLayout(row);
 
@@ -429,7 +428,7 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(AppTheme::themed(QStringLiteral("color: @hint; font-size: 14px; padding-top: 24px;")));
+    m_empty->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 14px; padding-top: 24px;"));
     col->addWidget(m_empty);
 
     m_model = new ProductListModel(state, this);
@@ -506,8 +505,8 @@ void ProductSearchPane::refreshListArea()
     const bool failed = !searching && failure.has_value();
     m_spinner->setVisible(searching);
     m_empty->setText(failed ? *failure : QStringLiteral("Search to find products"));
-    m_empty->setStyleSheet(failed ? AppTheme::themed(QStringLiteral("color: @error; font-size: 13px; padding-top: 24px;"))
-                                  : AppTheme::themed(QStringLiteral("color: @hint; font-size: 14px; padding-top: 24px;")));
+    m_empty->setStyleSheet(failed ? QStringLiteral("color: #DC2626; font-size: 13px; padding-top: 24px;")
+                                  : QStringLiteral("color: #94A3B8; font-size: 14px; padding-top: 24px;"));
     m_empty->setVisible(!searching && (empty || failed));
     m_list->setVisible(!searching && !empty && !failed);
     // After a failed search nobody knows whether the product exists: no offer to add it.

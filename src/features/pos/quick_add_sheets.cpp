@@ -1,5 +1,4 @@
 #include "features/pos/quick_add_sheets.h"
-#include "core/theme/app_theme.h"
 
 #include "core/utils/number_input.h"
 #include "core/base/app_error.h"
@@ -30,17 +29,17 @@ const QColor kGrey(0x94, 0xA3, 0xB8);
 
 // The common look of the sheets' inputs: filled light grey, a blue border when focused, a red one
 // on a failed check.
-const QString kFormStyle = AppTheme::themed(QStringLiteral(
-    "QLineEdit, QComboBox { background: @fill; border: 1px solid @border; border-radius: 8px; padding: 6px 8px;"
-    " color: @ink; }"
+const QString kFormStyle = QStringLiteral(
+    "QLineEdit, QComboBox { background: #F1F5F9; border: 1px solid #E2E8F0; border-radius: 8px; padding: 6px 8px;"
+    " color: #0F172A; }"
     "QComboBox::drop-down { border: none; width: 24px; }"
-    "QLineEdit:focus, QComboBox:focus { border: 1px solid @focus; }"
-    "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid @error; }"));
+    "QLineEdit:focus, QComboBox:focus { border: 1px solid #0EA5E9; }"
+    "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid #DC2626; }");
 
-const QString kGradientButton = AppTheme::themed(QStringLiteral(
-    "QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @accent, stop:1 @accentPressed);"
+const QString kGradientButton = QStringLiteral(
+    "QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0369A1, stop:1 #075985);"
     " color: white; border: none; border-radius: 10px; padding: 12px; font-weight: 600; font-size: 14px; }"
-    "QPushButton:disabled { color: white; }"));
+    "QPushButton:disabled { color: white; }");
 
 // A drop-down in the sheets' input look; the style sheet hides the native arrow, so it is drawn here.
 class SheetCombo : public QComboBox
@@ -53,7 +52,7 @@ protected:
     {
         QComboBox::paintEvent(event);
         QPainter p(this);
-        const QPixmap arrow = Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, QColor::fromRgba(AppColors::mutedInk), devicePixelRatioF());
+        const QPixmap arrow = Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, QColor(0x64, 0x74, 0x8B), devicePixelRatioF());
         p.drawPixmap(width() - 26, (height() - 20) / 2, arrow);
     }
 };
@@ -104,7 +103,7 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(AppTheme::themed(QStringLiteral("background: @border;")));
+    line->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
     return line;
 }
 
@@ -121,8 +120,8 @@ SheetField::SheetField(const QString &caption, bool required, QWidget *input, QW
     m_caption = new QLabel(this);
     m_caption->setTextFormat(Qt::RichText);
     m_caption->setText(caption.toHtmlEscaped()
-                       + (required ? AppTheme::themed(QStringLiteral("<span style=\"color:@focus;\"> *</span>")) : QString()));
-    m_caption->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 12px; font-weight: 600; color: @ink;")));
+                       + (required ? QStringLiteral("<span style=\"color:#0EA5E9;\"> *</span>") : QString()));
+    m_caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #334155;"));
     col->addWidget(m_caption);
     input->setParent(this);
     input->setObjectName(caption);
@@ -130,7 +129,7 @@ SheetField::SheetField(const QString &caption, bool required, QWidget *input, QW
     col->addWidget(input);
     m_error = new QLabel(this);
     m_error->setObjectName(caption + QStringLiteral(" error"));
-    m_error->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 11px; color: @error;")));
+    m_error->setStyleSheet(QStringLiteral("font-size: 11px; color: #DC2626;"));
     m_error->hide();
     col->addWidget(m_error);
 }
@@ -153,8 +152,8 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("quickAddHeader"));
-    setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#quickAddHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                 " stop:0 @focus, stop:1 @primaryDark); border-radius: 14px; }")));
+    setStyleSheet(QStringLiteral("QFrame#quickAddHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                 " stop:0 #0EA5E9, stop:1 #0284C7); border-radius: 14px; }"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 8, 12);
     row->setSpacing(12);
@@ -178,8 +177,8 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     // A deep disc of its own under the white cross: the header's light blue is too pale for it.
-    close->setStyleSheet(AppTheme::themed(QStringLiteral("QToolButton { background: @accent; border: none; border-radius: 14px; padding: 4px; }"
-                                        "QToolButton:hover { background: @accentPressed; }")));
+    close->setStyleSheet(QStringLiteral("QToolButton { background: #0369A1; border: none; border-radius: 14px; padding: 4px; }"
+                                        "QToolButton:hover { background: #075985; }"));
     connect(close, &QToolButton::clicked, this, &QuickAddHeader::closeRequested);
     row->addWidget(close, 0, Qt::AlignTop);
 }
@@ -388,17 +387,17 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     auto *groupHead = new QHBoxLayout;
     groupHead->setSpacing(6);
     auto *groupCaption = new QLabel(QStringLiteral("Group"), groupCell);
-    groupCaption->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 12px; font-weight: 600; color: @ink;")));
+    groupCaption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #334155;"));
     groupHead->addWidget(groupCaption);
     m_newGroup = new QToolButton(groupCell);
     m_newGroup->setObjectName(QStringLiteral("New"));
     m_newGroup->setAccessibleName(QStringLiteral("New group"));
     m_newGroup->setText(QStringLiteral("New"));
-    m_newGroup->setIcon(Icons::icon(QStringLiteral("add"), QColor::fromRgba(AppColors::accent), 14));
+    m_newGroup->setIcon(Icons::icon(QStringLiteral("add"), QColor(0x03, 0x69, 0xA1), 14));
     m_newGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_newGroup->setCursor(Qt::PointingHandCursor);
-    m_newGroup->setStyleSheet(AppTheme::themed(QStringLiteral("QToolButton { background: @accentSoft; color: @accent; border: none;"
-                                             " border-radius: 9px; padding: 1px 8px; font-size: 11px; font-weight: 600; }")));
+    m_newGroup->setStyleSheet(QStringLiteral("QToolButton { background: #E0F2FE; color: #0369A1; border: none;"
+                                             " border-radius: 9px; padding: 1px 8px; font-size: 11px; font-weight: 600; }"));
     groupHead->addWidget(m_newGroup);
     groupHead->addStretch(1);
     groupCol->addLayout(groupHead);
@@ -441,13 +440,13 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     capitalsOnly(m_subUnit);
     multiRow->addWidget(new SheetField(QStringLiteral("Qty per Main Unit"), true, m_qtyPerUnit, m_multiFields), 1);
     auto *times = new QLabel(QStringLiteral(" × "), m_multiFields);
-    times->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 16px; color: @muted;")));
+    times->setStyleSheet(QStringLiteral("font-size: 16px; color: #64748B;"));
     multiRow->addWidget(times, 0, Qt::AlignBottom);
     multiRow->addWidget(new SheetField(QStringLiteral("Sub Unit Name"), true, m_subUnit, m_multiFields), 1);
     multiFieldsCol->addLayout(multiRow);
     m_unitLine = new QLabel(m_multiFields);
     m_unitLine->setObjectName(QStringLiteral("multiUnitLine"));
-    m_unitLine->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 12px; font-weight: 600; color: @primaryDark;")));
+    m_unitLine->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #0284C7;"));
     multiFieldsCol->addWidget(m_unitLine);
     multiCol->addWidget(m_multiFields);
     col->addWidget(m_multiBox);
@@ -514,8 +513,8 @@ void AddProductSheet::refreshMultiUnit()
     m_multiFields->setVisible(on);
     m_multiBox->setStyleSheet(on ? QStringLiteral("QFrame#multiUnitBox { background: rgba(14,165,233,20);"
                                                   " border: 1px solid rgba(14,165,233,90); border-radius: 10px; }")
-                                 : AppTheme::themed(QStringLiteral("QFrame#multiUnitBox { background: @surfaceMuted; border: 1px solid @border;"
-                                                  " border-radius: 10px; }")));
+                                 : QStringLiteral("QFrame#multiUnitBox { background: #F8FAFC; border: 1px solid #E2E8F0;"
+                                                  " border-radius: 10px; }"));
     const std::optional<LookupItem> u = unit();
     const QString qty = m_qtyPerUnit->text();
     const QString sub = m_subUnit->text();

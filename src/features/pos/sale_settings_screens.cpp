@@ -1,5 +1,4 @@
 #include "features/pos/sale_settings_screens.h"
-#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/api/customer_field_prefs.h"
@@ -28,13 +27,13 @@ namespace {
 
 const QColor kPurple = QColor::fromRgba(0xFF7C3AED);
 const QColor kAmber = QColor::fromRgba(0xFFD97706);
-const QColor kSavedBlue = QColor::fromRgba(AppColors::primaryDark);
+const QColor kSavedBlue = QColor::fromRgba(0xFF0284C7);
 
 // A page: the bar on top, then a loading ring or the scrolling body.
 QStackedLayout *pageFrame(QWidget *page, AppBar *bar)
 {
     page->setAttribute(Qt::WA_StyledBackground);
-    page->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#%1 { background: @surfaceMuted; }")).arg(page->objectName()));
+    page->setStyleSheet(QStringLiteral("QWidget#%1 { background: #F8FAFC; }").arg(page->objectName()));
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -54,7 +53,7 @@ QScrollArea *scrollingColumn(QWidget *parent, QVBoxLayout **column)
     scroll->setWidgetResizable(true);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("settingsContent"));
-    content->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#settingsContent { background: @surfaceMuted; }")));
+    content->setStyleSheet(QStringLiteral("QWidget#settingsContent { background: #F8FAFC; }"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(14);
@@ -460,7 +459,7 @@ void SaleBehaviourScreen::build()
     m_search->setObjectName(QStringLiteral("Search customer"));
     m_search->setAccessibleName(QStringLiteral("Search customer"));
     m_search->setPlaceholderText(QStringLiteral("Search customer…"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor::fromRgba(AppColors::hint), 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 20), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textEdited, m_state, &SaleBehaviourScreenState::setSearchText);
     searchRow->addWidget(m_search, 1);
     m_searchRing = new ProgressRing(16, kPurple, m_defaultBox);
@@ -470,7 +469,7 @@ void SaleBehaviourScreen::build()
 
     m_resultsBox = new QFrame(m_defaultBox);
     m_resultsBox->setObjectName(QStringLiteral("customerResults"));
-    box(m_resultsBox, QStringLiteral("results"), AppTheme::themed(QStringLiteral("background: white; border: 1px solid @border; border-radius: 10px;")));
+    box(m_resultsBox, QStringLiteral("results"), QStringLiteral("background: white; border: 1px solid #E5E7EB; border-radius: 10px;"));
     m_resultsLayout = new QVBoxLayout(m_resultsBox);
     m_resultsLayout->setContentsMargins(4, 4, 4, 4);
     m_resultsLayout->setSpacing(0);
@@ -535,14 +534,14 @@ void SaleBehaviourScreen::refresh()
     const QList<LookupItem> &results = m_state->results();
     for (qsizetype i = 0; i < results.size() && i < 5; ++i) {
         const LookupItem item = results[i];
-        auto *b = new QPushButton(Icons::icon(QStringLiteral("person"), QColor::fromRgba(AppColors::mutedInk), 18), Accessibility::literal(item.name), m_resultsBox);
+        auto *b = new QPushButton(Icons::icon(QStringLiteral("person"), QColor(0x64, 0x74, 0x8B), 18), Accessibility::literal(item.name), m_resultsBox);
         b->setObjectName(item.name);
         b->setAccessibleName(item.name);
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { text-align: left; padding: 8px; border: none; color: @ink; background: transparent;"
+        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border: none; color: #0F172A; background: transparent;"
                                         " min-height: 0; font-weight: 400; }"
-                                        "QPushButton:hover { background: #F5F3FF; }")));
+                                        "QPushButton:hover { background: #F5F3FF; }"));
         connect(b, &QPushButton::clicked, m_state, [state = m_state, item] { state->chooseCustomer(item); });
         m_resultsLayout->addWidget(b);
         m_resultButtons.append(b);

@@ -1,5 +1,4 @@
 #include "features/pos/settings_card.h"
-#include "core/theme/app_theme.h"
 
 #include "shared/widgets/theme_role.h"
 
@@ -19,12 +18,12 @@ using namespace HomeStyle;
 AppBar *settingsAppBar(const QString &title, const QString &icon, const QColor &color, QWidget *parent)
 {
     auto *bar = new AppBar(title, true, parent);
-    bar->backButton()->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor::fromRgba(AppColors::mutedInk), 24));
+    bar->backButton()->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(0x47, 0x55, 0x69), 24));
     if (auto *label = bar->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
         // The icon goes in front of the title, in the page's colour.
         label->setTextFormat(Qt::RichText);
         label->setText(title);
-        label->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 16px; font-weight: 700; color: @ink;")));
+        label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
         auto *iconLabel = new QLabel(bar);
         iconLabel->setObjectName(QStringLiteral("appBarIcon"));
         iconLabel->setPixmap(Icons::pixmap(icon, 22, color, bar->devicePixelRatioF()));
@@ -86,7 +85,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(2, 3, -2, -3);
-    QColor trackColor = isChecked() ? m_accent : QColor::fromRgba(AppColors::borderStrong);
+    QColor trackColor = isChecked() ? m_accent : QColor(0xCB, 0xD5, 0xE1);
     if (!isEnabled())
         trackColor.setAlphaF(0.4);
     p.setPen(Qt::NoPen);
@@ -125,7 +124,7 @@ SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title, 
     m_title->setWordWrap(true);
     texts->addWidget(m_title);
     if (!subtitle.isEmpty()) {
-        auto *sub = label(subtitle, AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), this);
+        auto *sub = label(subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), this);
         sub->setWordWrap(true);
         texts->addWidget(sub);
     }
@@ -177,14 +176,14 @@ void SettingsSwitchRow::mouseReleaseEvent(QMouseEvent *event)
 void SettingsSwitchRow::restyle()
 {
     const bool on = isOn();
-    const QColor iconColor = on ? m_accent : QColor::fromRgba(AppColors::hint);
+    const QColor iconColor = on ? m_accent : QColor(0x94, 0xA3, 0xB8);
     m_tile->setPixmap(Icons::pixmap(m_icon, 20, iconColor, devicePixelRatioF()));
     m_tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                              .arg(on ? tint(m_accent, 0.12).name() : AppColors::css(AppColors::fieldFill)));
+                              .arg(on ? tint(m_accent, 0.12).name() : QStringLiteral("#F1F5F9")));
     if (m_dimsTitle && !on)
-        m_title->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 14px; font-weight: 400; color: @muted;")));
+        m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 400; color: #64748B;"));
     else
-        m_title->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 14px; font-weight: %1; color: @ink;")).arg(m_dimsTitle ? 600 : 700));
+        m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: %1; color: #0F172A;").arg(m_dimsTitle ? 600 : 700));
 }
 
 QFrame *settingsNote(const QString &text, const QColor &color, QWidget *parent)

@@ -1,5 +1,4 @@
 #include "features/profit_loss/profit_loss_export.h"
-#include "core/theme/app_theme.h"
 
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_columns.h"
@@ -25,7 +24,7 @@ QByteArray document(const QString &heading, const QDate &from, const QDate &to, 
                                text(ReportText::displayDate(from) + QStringLiteral(" to ") + ReportText::displayDate(to),
                                     TextStyle().sized(10))});
     doc.add(row({flex(left), fit(text(QStringLiteral("Profit & Loss Report"),
-                                      TextStyle().bolded().colored(QColor::fromRgba(AppColors::badge))))},
+                                      TextStyle().bolded().colored(QColor(0xFF, 0x8A, 0x00))))},
                 8, Qt::AlignVCenter));
     doc.add(spacer(16));
 

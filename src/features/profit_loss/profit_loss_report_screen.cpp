@@ -1,5 +1,4 @@
 #include "features/profit_loss/profit_loss_report_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "core/reports/report_text.h"
 #include "core/reports/export_run.h"
@@ -41,7 +40,7 @@ QFrame *card(QWidget *parent)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("plCard"));
-    frame->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#plCard { background: white; border: 1px solid @border; border-radius: 14px; }")));
+    frame->setStyleSheet(QStringLiteral("QFrame#plCard { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
     return frame;
 }
 
@@ -115,7 +114,7 @@ protected:
     void paintRow(QPainter *p, const QRect &rect, const ProfitLossRowCard &r, const ReportRowState &state) const override
     {
         const Geometry g = layout(r, rect);
-        ReportPaint::drawCard(p, rect, state, QColor::fromRgba(AppColors::border));
+        ReportPaint::drawCard(p, rect, state, QColor(0xE5, 0xE7, 0xEB));
         p->setPen(Qt::NoPen);
         p->setBrush(ReportPaint::tinted(kBlue, 0.12));
         p->drawRoundedRect(g.icon, 10, 10);
@@ -139,7 +138,7 @@ protected:
         for (int i = 0; i < g.boxes.size(); ++i) {
             const QRect &b = g.boxes[i];
             p->setPen(Qt::NoPen);
-            p->setBrush(QColor::fromRgba(AppColors::surfaceMuted));
+            p->setBrush(QColor(0xF8, 0xFA, 0xFC));
             p->drawRoundedRect(b, 8, 8);
             p->setFont(ReportPaint::font(10, false));
             p->setPen(kMuted);
@@ -158,8 +157,8 @@ QPushButton *filterTile(const QString &icon, const QString &caption, QWidget *pa
     tile->setAccessibleName(caption);
     tile->setCursor(Qt::PointingHandCursor);
     tile->setMinimumHeight(52);
-    tile->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @surfaceMuted; border: 1px solid @border; border-radius: 12px; }"
-                                       "QPushButton:hover { background: @fill; }")));
+    tile->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: 1px solid #E5E7EB; border-radius: 12px; }"
+                                       "QPushButton:hover { background: #F1F5F9; }"));
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(10, 4, 10, 4);
     auto *i = new QLabel(tile);
@@ -168,10 +167,10 @@ QPushButton *filterTile(const QString &icon, const QString &caption, QWidget *pa
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto *l = new QLabel(caption, tile);
-    l->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 11px; background: transparent; border: none;")));
+    l->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px; background: transparent; border: none;"));
     auto *v = new QLabel(tile);
     v->setObjectName(caption + QStringLiteral(" value"));
-    v->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-weight: bold; background: transparent; border: none;")));
+    v->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: bold; background: transparent; border: none;"));
     texts->addWidget(l);
     texts->addWidget(v);
     row->addLayout(texts, 1);
@@ -206,7 +205,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
 {
     setObjectName(QStringLiteral("profitLossScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#profitLossScreen { background: @surfaceMuted; }")));
+    setStyleSheet(QStringLiteral("QWidget#profitLossScreen { background: #F8FAFC; }"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -238,7 +237,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto *caption = new QLabel(tile);
-        caption->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; border: none;")));
+        caption->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; border: none;"));
         auto *value = new QLabel(tile);
         texts->addWidget(caption);
         texts->addWidget(value);
@@ -268,7 +267,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
         t->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
         auto *s = new QLabel(tr("Try changing date range or filters."), m_empty);
         s->setAlignment(Qt::AlignCenter);
-        s->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; border: none;")));
+        s->setStyleSheet(QStringLiteral("color: #6B7280; border: none;"));
         l->addWidget(t);
         l->addWidget(s);
     }
@@ -312,13 +311,13 @@ QWidget *ProfitLossReportScreen::buildHeader()
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; border: none;"));
     titleRow->addWidget(title);
     auto *badge = new QLabel(tr("NEW"), hero);
-    badge->setStyleSheet(AppTheme::themed(QStringLiteral("background: @badge; color: white; font-size: 10px; font-weight: bold;"
-                                        " border-radius: 8px; padding: 2px 6px; border: none;")));
+    badge->setStyleSheet(QStringLiteral("background: #FF8A00; color: white; font-size: 10px; font-weight: bold;"
+                                        " border-radius: 8px; padding: 2px 6px; border: none;"));
     titleRow->addWidget(badge);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
     auto *sub = new QLabel(m_state->isBill() ? tr("Check profit or loss by each sales bill") : tr("Check profit or loss by each item"), hero);
-    sub->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; border: none;")));
+    sub->setStyleSheet(QStringLiteral("color: #6B7280; border: none;"));
     texts->addWidget(sub);
     row->addLayout(texts, 1);
     return hero;
@@ -368,8 +367,8 @@ QWidget *ProfitLossReportScreen::buildFilters()
         chip->setAccessibleName(text);
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @fill; color: @ink; border: none; border-radius: 14px; padding: 6px 14px; }"
-                                           "QPushButton:checked { background: @accent; color: white; font-weight: bold; }")));
+        chip->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #334155; border: none; border-radius: 14px; padding: 6px 14px; }"
+                                           "QPushButton:checked { background: #0369A1; color: white; font-weight: bold; }"));
         const QString v = value;
         connect(chip, &QPushButton::clicked, this, [this, v] { m_state->setStatus(v); });
         chips->addWidget(chip);
@@ -393,10 +392,10 @@ QWidget *ProfitLossReportScreen::buildActions()
         b->setObjectName(text);
         b->setAccessibleName(text);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(filled ? AppTheme::themed(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 10px;"
-                                                 " padding: 8px 14px; font-weight: bold; }"))
-                                : AppTheme::themed(QStringLiteral("QPushButton { background: white; color: @accent; border: 1px solid @focus;"
-                                                 " border-radius: 10px; padding: 8px 14px; font-weight: bold; }")));
+        b->setStyleSheet(filled ? QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 10px;"
+                                                 " padding: 8px 14px; font-weight: bold; }")
+                                : QStringLiteral("QPushButton { background: white; color: #0369A1; border: 1px solid #19A7FF;"
+                                                 " border-radius: 10px; padding: 8px 14px; font-weight: bold; }"));
         flow->addWidget(b);
         const QString name = text;
         connect(b, &QPushButton::clicked, this, [this, icon = icon] {

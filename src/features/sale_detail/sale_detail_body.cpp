@@ -1,5 +1,4 @@
 #include "features/sale_detail/sale_detail_body.h"
-#include "core/theme/app_theme.h"
 
 #include "core/utils/formatters.h"
 #include "features/sale_detail/sale_detail_screen_state.h"
@@ -24,12 +23,12 @@ namespace {
 
 using State = SaleDetailScreenState;
 
-const QColor kText = QColor::fromRgba(AppColors::ink);
-const QColor kGrey = QColor::fromRgba(AppColors::mutedInk);
-const QColor kRed = QColor::fromRgba(AppColors::error);
-const QColor kBlue = QColor::fromRgba(AppColors::primary);
-const QColor kGreen = QColor::fromRgba(AppColors::success);
-const QColor kOrange = QColor::fromRgba(AppColors::secondary);
+const QColor kText = QColor::fromRgba(0xFF0F172A);
+const QColor kGrey = QColor::fromRgba(0xFF64748B);
+const QColor kRed = QColor::fromRgba(0xFFDC2626);
+const QColor kBlue = QColor::fromRgba(0xFF0EA5E9);
+const QColor kGreen = QColor::fromRgba(0xFF16A34A);
+const QColor kOrange = QColor::fromRgba(0xFFF97316);
 const QColor kWhatsApp = QColor::fromRgba(0xFF25D366);
 const int kPadding = 10;   // above and below an item row's text
 
@@ -48,7 +47,7 @@ QFrame *card(const QString &name, QWidget *parent)
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#%1 { background: white; border: 1px solid @border; border-radius: 12px; }"))
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }")
                              .arg(name));
     auto *col = new QVBoxLayout(frame);
     col->setContentsMargins(14, 12, 14, 12);
@@ -70,7 +69,7 @@ QLabel *text(const QString &value, const QColor &color, int pixelSize, int weigh
 
 QLabel *sectionTitle(const QString &title, QWidget *parent)
 {
-    auto *label = text(title, QColor::fromRgba(AppColors::hint), 12, 600, parent);
+    auto *label = text(title, QColor::fromRgba(0xFF94A3B8), 12, 600, parent);
     label->setObjectName(title + QStringLiteral(" title"));
     return label;
 }
@@ -79,7 +78,7 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(AppTheme::themed(QStringLiteral("background: @border; border: none;")));
+    line->setStyleSheet(QStringLiteral("background: #E2E8F0; border: none;"));
     return line;
 }
 
@@ -207,8 +206,8 @@ QLabel *infoChip(const QString &value, const QString &name, QWidget *parent)
     auto *chip = new QLabel(value, parent);
     chip->setObjectName(name);
     chip->setAccessibleDescription(name);
-    chip->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; font-weight: 600; background: @fill;"
-                                       " border: 1px solid @border; border-radius: 10px; padding: 3px 10px;")));
+    chip->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 600; background: #F1F5F9;"
+                                       " border: 1px solid #E2E8F0; border-radius: 10px; padding: 3px 10px;"));
     return chip;
 }
 
@@ -302,7 +301,7 @@ void SaleItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         painter->drawText(third, Qt::AlignLeft | Qt::AlignVCenter, hsn);
     }
     if (index.row() + 1 < index.model()->rowCount()) {
-        painter->setPen(QPen(QColor::fromRgba(AppColors::fieldFill), 1));
+        painter->setPen(QPen(QColor::fromRgba(0xFFF1F5F9), 1));
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     }
     painter->restore();

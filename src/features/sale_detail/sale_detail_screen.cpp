@@ -1,5 +1,4 @@
 #include "features/sale_detail/sale_detail_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "nav/screen_factories.h"
@@ -26,10 +25,10 @@
 
 namespace {
 
-const QColor kGreyIcon = QColor::fromRgba(AppColors::mutedInk);
-const QColor kRed = QColor::fromRgba(AppColors::error);
-const QColor kOrange = QColor::fromRgba(AppColors::secondary);
-const QColor kSky = QColor::fromRgba(AppColors::primary);
+const QColor kGreyIcon = QColor::fromRgba(0xFF64748B);
+const QColor kRed = QColor::fromRgba(0xFFDC2626);
+const QColor kOrange = QColor::fromRgba(0xFFF97316);
+const QColor kSky = QColor::fromRgba(0xFF0EA5E9);
 
 // A still progress ring for a menu entry, which cannot hold a spinning widget.
 QIcon ringIcon(const QColor &color)
@@ -52,9 +51,9 @@ QPushButton *shareOption(const QString &iconName, const QString &title, const QS
     button->setAccessibleDescription(subtitle);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(64);
-    button->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: white; border: 1px solid @border; border-radius: 12px;"
+    button->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; border-radius: 12px;"
                                          " text-align: left; padding: 0; }"
-                                         "QPushButton:hover, QPushButton:focus { border-color: @focus; background: @accentSoft; }")));
+                                         "QPushButton:hover, QPushButton:focus { border-color: #0EA5E9; background: #F0F9FF; }"));
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
@@ -65,10 +64,10 @@ QPushButton *shareOption(const QString &iconName, const QString &title, const QS
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *head = new QLabel(title, button);
-    head->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-size: 14px; font-weight: 600; border: none; background: transparent;")));
+    head->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 14px; font-weight: 600; border: none; background: transparent;"));
     head->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *sub = new QLabel(subtitle, button);
-    sub->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; border: none; background: transparent;")));
+    sub->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none; background: transparent;"));
     sub->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(head);
     texts->addWidget(sub);
@@ -86,12 +85,12 @@ QCoro::Task<std::optional<QString>> askShareType(QWidget *anchor, QString billNo
     col->setSpacing(8);
     auto *title = new QLabel(QStringLiteral("Share Bill"), content);
     title->setObjectName(QStringLiteral("shareTitle"));
-    title->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-size: 17px; font-weight: 700;")));
+    title->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 700;"));
     col->addWidget(title);
     auto *bill = new QLabel(QStringLiteral("Bill ") + billNo, content);
     bill->setObjectName(QStringLiteral("shareBillNo"));
     bill->setAccessibleDescription(QStringLiteral("bill number"));
-    bill->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 13px;")));
+    bill->setStyleSheet(QStringLiteral("color: #64748B; font-size: 13px;"));
     col->addWidget(bill);
     col->addSpacing(4);
     QPushButton *pdf = shareOption(QStringLiteral("picture_as_pdf"), QStringLiteral("Share as PDF"),
@@ -157,7 +156,7 @@ SaleDetailScreen::~SaleDetailScreen() = default;
 void SaleDetailScreen::buildUi()
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#saleDetailScreen { background: @fill; }")));
+    setStyleSheet(QStringLiteral("QWidget#saleDetailScreen { background: #F1F5F9; }"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -178,7 +177,7 @@ void SaleDetailScreen::buildUi()
     m_menu->setObjectName(QStringLiteral("moreMenu"));
     m_menu->setAccessibleName(QStringLiteral("More"));
     auto entry = [this](const QString &iconName, const QString &label) {
-        QAction *action = m_menu->addAction(Icons::icon(iconName, QColor::fromRgba(AppColors::mutedInk), 20), label);
+        QAction *action = m_menu->addAction(Icons::icon(iconName, QColor::fromRgba(0xFF475569), 20), label);
         action->setObjectName(label);
         return action;
     };
@@ -270,7 +269,7 @@ void SaleDetailScreen::refresh()
         // The cards keep a readable width on a wide window.
         auto *page = new QWidget;
         page->setObjectName(QStringLiteral("saleDetailPage"));
-        page->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#saleDetailPage { background: @fill; }")));
+        page->setStyleSheet(QStringLiteral("QWidget#saleDetailPage { background: #F1F5F9; }"));
         auto *row = new QHBoxLayout(page);
         row->setContentsMargins(0, 0, 0, 0);
         m_body->setMaximumWidth(760);
@@ -292,7 +291,7 @@ void SaleDetailScreen::refreshSharing()
 {
     const bool sharing = m_state->isSharing();
     m_shareAction->setEnabled(!sharing);
-    m_shareAction->setIcon(sharing ? ringIcon(kSky) : Icons::icon(QStringLiteral("share"), QColor::fromRgba(AppColors::mutedInk), 20));
+    m_shareAction->setIcon(sharing ? ringIcon(kSky) : Icons::icon(QStringLiteral("share"), QColor::fromRgba(0xFF475569), 20));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,4 @@
 #include "features/sale_detail/sale_detail_screen_state.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/app_config.h"
 #include "core/base/app_error.h"
@@ -72,22 +71,22 @@ QString SaleDetailScreenState::kindName(Kind kind)
 
 QColor SaleDetailScreenState::titleColor(Kind kind)
 {
-    return kind == Kind::Sale ? QColor::fromRgba(AppColors::ink) : printColor(kind);
+    return kind == Kind::Sale ? QColor::fromRgba(0xFF0F172A) : printColor(kind);
 }
 
 QColor SaleDetailScreenState::printColor(Kind kind)
 {
     switch (kind) {
     case Kind::SaleReturn:
-        return QColor::fromRgba(AppColors::secondary);
+        return QColor::fromRgba(0xFFF97316);
     case Kind::Purchase:
-        return QColor::fromRgba(AppColors::success);
+        return QColor::fromRgba(0xFF16A34A);
     case Kind::PurchaseReturn:
-        return QColor::fromRgba(AppColors::error);
+        return QColor::fromRgba(0xFFDC2626);
     case Kind::Sale:
         break;
     }
-    return QColor::fromRgba(AppColors::primary);
+    return QColor::fromRgba(0xFF0EA5E9);
 }
 
 QString SaleDetailScreenState::billNoLabel(Kind kind)

@@ -1,5 +1,4 @@
 #include "features/sale_report/sale_report_row.h"
-#include "core/theme/app_theme.h"
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -185,7 +184,7 @@ void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleR
     const Geometry g = layout(r, rect);
     const QColor kind = kindColor(r);
 
-    ReportPaint::drawCard(p, rect, state, QColor::fromRgba(AppColors::border));
+    ReportPaint::drawCard(p, rect, state, QColor(0xE2, 0xE8, 0xF0));
 
     p->setPen(Qt::NoPen);
     p->setBrush(ReportPaint::tinted(kind, 0.10));

@@ -1,5 +1,4 @@
 #include "features/sale_report/sale_report_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -62,8 +61,8 @@ QColor appBarColor(const QString &txnType)
     if (txnType == u"purchase")
         return QColor(0x16, 0x65, 0x34);
     if (txnType == u"purchasereturn")
-        return QColor::fromRgba(AppColors::danger);
-    return QColor::fromRgba(AppColors::accentPressed);
+        return QColor(0x99, 0x1B, 0x1B);
+    return QColor(0x07, 0x59, 0x85);
 }
 
 QLabel *iconLabel(const QString &name, int size, const QColor &color, QWidget *parent)
@@ -105,7 +104,7 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
 {
     setObjectName(QStringLiteral("saleReportScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#saleReportScreen { background: @surfaceMuted; }")));
+    setStyleSheet(QStringLiteral("QWidget#saleReportScreen { background: #F8FAFC; }"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -133,7 +132,7 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     m_list->setNearEndDistance(200);
     m_list->setBottomSpace(24);
     m_scaffold->setList(m_list);
-    m_scaffold->setEmptyView(new EmptyView(tr("No transactions found"), QStringLiteral("receipt_long"), QColor::fromRgba(AppColors::hint)));
+    m_scaffold->setEmptyView(new EmptyView(tr("No transactions found"), QStringLiteral("receipt_long"), QColor(0x94, 0xA3, 0xB8)));
 
     connect(m_state, &SaleReportScreenState::changed, this, &SaleReportScreen::refresh);
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
@@ -166,7 +165,7 @@ void SaleReportScreen::buildAppBar(const QString &title)
             showNormalXlsOptions();
     });
 
-    m_gstMenu = new ExportMenuButton(tr("GST"), Qt::white, QColor::fromRgba(AppColors::warning), m_appBar);
+    m_gstMenu = new ExportMenuButton(tr("GST"), Qt::white, QColor(0xC2, 0x41, 0x0C), m_appBar);
     m_gstMenu->setToolTip(tr("GST Taxation Report"));
     m_gstMenu->addEntry(tr("Open GST Workspace"), QStringLiteral("open"), QStringLiteral("open_in_new"));
     m_gstMenu->addEntry(tr("Share with CA"), QStringLiteral("ca"), QStringLiteral("share"));
@@ -190,9 +189,9 @@ QWidget *SaleReportScreen::buildReportHeader()
 {
     auto *header = new QFrame(this);
     header->setObjectName(QStringLiteral("reportHeader"));
-    header->setStyleSheet(AppTheme::themed(QStringLiteral(
-        "QFrame#reportHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @focus, stop:1 @primaryDark);"
-        " border-bottom-left-radius: 22px; border-bottom-right-radius: 22px; }")));
+    header->setStyleSheet(QStringLiteral(
+        "QFrame#reportHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0EA5E9, stop:1 #0284C7);"
+        " border-bottom-left-radius: 22px; border-bottom-right-radius: 22px; }"));
     auto *col = new QVBoxLayout(header);
     col->setContentsMargins(16, 12, 16, 16);
     col->setSpacing(12);
@@ -238,8 +237,8 @@ QWidget *SaleReportScreen::buildReportHeader()
     filters->setFixedSize(56, 56);
     filters->setIcon(Icons::icon(QStringLiteral("tune"), Qt::white, 24));
     filters->setIconSize(QSize(24, 24));
-    filters->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: @secondary; border: none; border-radius: 14px; }"
-                                          "QPushButton:hover { background: @warning; }")));
+    filters->setStyleSheet(QStringLiteral("QPushButton { background: #F97316; border: none; border-radius: 14px; }"
+                                          "QPushButton:hover { background: #EA580C; }"));
     row->addWidget(filters);
     col->addLayout(row);
 
@@ -262,7 +261,7 @@ QWidget *SaleReportScreen::buildSummary()
     auto card = [band, row](const QString &name, QLabel **iconOut, QLabel **captionOut, QLabel **valueOut) {
         auto *frame = new QFrame(band);
         frame->setObjectName(name);
-        frame->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#%1 { background: white; border: 1px solid @border; border-radius: 14px; }")).arg(name));
+        frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }").arg(name));
         auto *h = new QHBoxLayout(frame);
         h->setContentsMargins(12, 10, 12, 10);
         h->setSpacing(10);
@@ -273,7 +272,7 @@ QWidget *SaleReportScreen::buildSummary()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto *caption = new QLabel(frame);
-        caption->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px; border: none;")));
+        caption->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none;"));
         auto *value = new QLabel(frame);
         texts->addWidget(caption);
         texts->addWidget(value);
@@ -290,10 +289,10 @@ QWidget *SaleReportScreen::buildSummary()
     card(QStringLiteral("totalCard"), &totalIcon, &m_totalCaption, &m_totalValue);
     countCaption->setText(tr("No of Txns"));
     countIcon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 22, Qt::white, devicePixelRatioF()));
-    countIcon->setStyleSheet(AppTheme::themed(QStringLiteral("background: @focus; border-radius: 10px; border: none;")));
+    countIcon->setStyleSheet(QStringLiteral("background: #0EA5E9; border-radius: 10px; border: none;"));
     m_countValue->setObjectName(QStringLiteral("txnCount"));
     m_countValue->setAccessibleDescription(QStringLiteral("number of vouchers"));
-    m_countValue->setStyleSheet(AppTheme::themed(QStringLiteral("color: @focus; font-weight: bold; font-size: 17px; border: none;")));
+    m_countValue->setStyleSheet(QStringLiteral("color: #0EA5E9; font-weight: bold; font-size: 17px; border: none;"));
     m_totalIcon = totalIcon;
     m_totalCaption->setObjectName(QStringLiteral("totalCaption"));
     m_totalValue->setObjectName(QStringLiteral("totalValue"));
@@ -425,7 +424,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
     tabs->setFixedWidth(130);
     tabs->setObjectName(QStringLiteral("filterTabs"));
     tabs->setAttribute(Qt::WA_StyledBackground);
-    tabs->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#filterTabs { background: @fill; }")));
+    tabs->setStyleSheet(QStringLiteral("QWidget#filterTabs { background: #F1F5F9; }"));
     auto *tabCol = new QVBoxLayout(tabs);
     tabCol->setContentsMargins(0, 0, 0, 0);
     tabCol->setSpacing(0);
@@ -443,9 +442,9 @@ QCoro::Task<> SaleReportScreen::showFilters()
         tab->setCheckable(true);
         tab->setCursor(Qt::PointingHandCursor);
         tab->setMinimumHeight(52);
-        tab->setStyleSheet(AppTheme::themed(QStringLiteral(
-            "QPushButton { background: @fill; border: none; text-align: left; padding-left: 12px; color: @muted; font-weight: normal; }"
-            "QPushButton:checked { background: white; color: @ink; font-weight: bold; }")));
+        tab->setStyleSheet(QStringLiteral(
+            "QPushButton { background: #F1F5F9; border: none; text-align: left; padding-left: 12px; color: #475569; font-weight: normal; }"
+            "QPushButton:checked { background: white; color: #0F172A; font-weight: bold; }"));
         group->addButton(tab, i);
         tabCol->addWidget(tab);
         tabButtons << tab;
@@ -454,7 +453,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
     row->addWidget(tabs);
     auto *vline = new QFrame(sheet);
     vline->setFixedWidth(1);
-    vline->setStyleSheet(AppTheme::themed(QStringLiteral("background: @border;")));
+    vline->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
     row->addWidget(vline);
     row->addWidget(pages, 1);
     sheet->bodyLayout()->addLayout(row, 1);
@@ -539,7 +538,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
     searchCol->addWidget(search);
     auto *note = new QLabel(tr("Search works with bill number, customer name and mobile number."), searchPage);
     note->setWordWrap(true);
-    note->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")));
+    note->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
     searchCol->addWidget(note);
     searchCol->addStretch(1);
     pages->addWidget(searchPage);
@@ -549,7 +548,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
         for (int i = 0; i < tabButtons.size(); ++i) {
             const QString icon = i == 0 ? QStringLiteral("receipt_long") : i == 1 ? QStringLiteral("person")
                                : i == 2 ? QStringLiteral("payments") : QStringLiteral("search");
-            tabButtons[i]->setIcon(Icons::icon(icon, i == id ? QColor::fromRgba(AppColors::primary) : QColor::fromRgba(AppColors::hint), 20));
+            tabButtons[i]->setIcon(Icons::icon(icon, i == id ? QColor(0x0E, 0xA5, 0xE9) : QColor(0x94, 0xA3, 0xB8), 20));
         }
         if (id == 3)
             search->input()->setFocus();

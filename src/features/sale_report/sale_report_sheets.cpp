@@ -1,5 +1,4 @@
 #include "features/sale_report/sale_report_sheets.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/app_config.h"
 #include "core/api/pos_api.h"
@@ -45,8 +44,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF area = QRectF(rect()).adjusted(16, 8, -16, -8);
         QLinearGradient fill(area.topLeft(), area.bottomRight());
-        fill.setColorAt(0, QColor::fromRgba(AppColors::accentSoft));
-        fill.setColorAt(1, QColor::fromRgba(AppColors::accentSoft));
+        fill.setColorAt(0, QColor(0xE0, 0xF2, 0xFE));
+        fill.setColorAt(1, QColor(0xF0, 0xF9, 0xFF));
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(area, 16, 16);
@@ -81,17 +80,17 @@ QLabel *caption(const QString &text, bool required, QWidget *parent)
     label->setTextFormat(Qt::RichText);
     QString html = text.toHtmlEscaped();
     if (required)
-        html += AppTheme::themed(QStringLiteral("<span style=\"color:@error\"> *</span>"));
+        html += QStringLiteral("<span style=\"color:#DC2626\"> *</span>");
     label->setText(html);
-    label->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-size: 13px; font-weight: 600;")));
+    label->setStyleSheet(QStringLiteral("color: #334155; font-size: 13px; font-weight: 600;"));
     return label;
 }
 
 QString fieldStyle()
 {
-    return AppTheme::themed(QStringLiteral("QLineEdit { border: 1px solid @borderStrong; border-radius: 10px; padding: 8px 12px;"
+    return QStringLiteral("QLineEdit { border: 1px solid #CBD5E1; border-radius: 10px; padding: 8px 12px;"
                           " background: white; font-size: 14px; }"
-                          "QLineEdit:focus { border: 1.5px solid @focus; }"));
+                          "QLineEdit:focus { border: 1.5px solid #0EA5E9; }");
 }
 
 QLineEdit *field(const QString &name, QWidget *parent)
@@ -127,7 +126,7 @@ void ExportOptionTile::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (hasFocus() || underMouse())
-        p.fillRect(rect(), QColor::fromRgba(AppColors::surfaceMuted));
+        p.fillRect(rect(), QColor(0xF8, 0xFA, 0xFC));
     const QRect square(16, (height() - 36) / 2, 36, 36);
     QColor tint = kBlue;
     tint.setAlphaF(0.10);
@@ -212,14 +211,14 @@ ShareWithCaForm::ShareWithCaForm(FileContent pdf, QString fileName, QDate from, 
     // The number is typed after a fixed "+91" prefix, as in the shop's other phone fields.
     auto *phoneBox = new QFrame(this);
     phoneBox->setObjectName(QStringLiteral("phoneBox"));
-    phoneBox->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#phoneBox { border: 1px solid @borderStrong; border-radius: 10px; background: white; }")));
+    phoneBox->setStyleSheet(QStringLiteral("QFrame#phoneBox { border: 1px solid #CBD5E1; border-radius: 10px; background: white; }"));
     phoneBox->setMinimumHeight(42);
     auto *phoneRow = new QHBoxLayout(phoneBox);
     phoneRow->setContentsMargins(12, 0, 12, 0);
     phoneRow->setSpacing(4);
     auto *prefix = new QLabel(QStringLiteral("🇮🇳 +91  "), phoneBox);
     prefix->setAccessibleDescription(tr("country code"));
-    prefix->setStyleSheet(AppTheme::themed(QStringLiteral("border: none; color: @ink; font-size: 14px;")));
+    prefix->setStyleSheet(QStringLiteral("border: none; color: #334155; font-size: 14px;"));
     phoneRow->addWidget(prefix);
     phoneRow->addWidget(m_phone, 1);
 
@@ -239,7 +238,7 @@ ShareWithCaForm::ShareWithCaForm(FileContent pdf, QString fileName, QDate from, 
     auto *cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(tr("Cancel"));
     cancel->setAccessibleName(tr("Cancel"));
-    cancel->setStyleSheet(ButtonStyle::outlined(AppColors::css(AppColors::mutedInk)));
+    cancel->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#64748B")));
     cancel->setMinimumHeight(44);
     m_send = new BusyButton(tr("Send"), {}, this);
     m_send->setObjectName(tr("Send"));

@@ -1,5 +1,4 @@
 #include "features/splash/splash_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "shared/widgets/icons.h"
 
@@ -175,10 +174,10 @@ void SplashScreen::paintEvent(QPaintEvent *)
             painter.setBrush(withOpacity(kOrange, (0.06 + 0.04 * p) / 6));
             painter.drawRoundedRect(QRectF(-50 - i, -50 - i + 8, 100 + i * 2, 100 + i * 2), 26 + i, 26 + i);
         }
-        painter.setBrush(withOpacity(QColor::fromRgba(AppColors::borderStrong), 0.5));
+        painter.setBrush(withOpacity(QColor(0xCB, 0xD5, 0xE1), 0.5));
         painter.drawRoundedRect(QRectF(-50, -48, 100, 100), 24, 24);
         painter.setBrush(Qt::white);
-        painter.setPen(QPen(QColor::fromRgba(AppColors::border), 1));
+        painter.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
         painter.drawRoundedRect(QRectF(-50, -50, 100, 100), 24, 24);
         if (!m_logo.isNull()) {
             const QSizeF fitted = QSizeF(m_logo.size()).scaled(QSizeF(76, 76), Qt::KeepAspectRatio);
@@ -206,7 +205,7 @@ void SplashScreen::paintEvent(QPaintEvent *)
     QFont small = font();
     small.setPixelSize(13);
     painter.setFont(small);
-    painter.setPen(QColor::fromRgba(AppColors::mutedInk));
+    painter.setPen(QColor(0x64, 0x74, 0x8B));
     painter.drawText(QRectF(0, y, width(), tagH), Qt::AlignCenter, QStringLiteral("Smart Inventory. Better Business."));
     y += tagH + gap * 2;
 
@@ -228,7 +227,7 @@ void SplashScreen::paintEvent(QPaintEvent *)
     }
 
     // Footer: rule, maker, fixed version chip.
-    painter.fillRect(QRectF(cx - 20, y, 40, 1), QColor::fromRgba(AppColors::border));
+    painter.fillRect(QRectF(cx - 20, y, 40, 1), QColor(0xE2, 0xE8, 0xF0));
     y += 10;
     QFont tiny = font();
     tiny.setPixelSize(12);
@@ -239,7 +238,7 @@ void SplashScreen::paintEvent(QPaintEvent *)
     const QString chip = QStringLiteral("v1.0.0");
     const qreal chipW = painter.fontMetrics().horizontalAdvance(chip) + 20;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(AppColors::fieldFill));
+    painter.setBrush(QColor(0xF1, 0xF5, 0xF9));
     painter.drawRoundedRect(QRectF(cx - chipW / 2, y, chipW, 20), 10, 10);
     painter.setPen(kGrey);
     painter.drawText(QRectF(cx - chipW / 2, y, chipW, 20), Qt::AlignCenter, chip);

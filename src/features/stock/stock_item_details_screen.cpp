@@ -1,5 +1,4 @@
 #include "features/stock/stock_item_details_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "core/reports/report_text.h"
 #include "shared/reports/report_state_stack.h"
@@ -136,12 +135,12 @@ QWidget *miniMetric(const QString &label, QWidget *parent)
     box->setObjectName(label);
     box->setAccessibleName(label);
     box->setFixedWidth(150);
-    box->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame { background: @surfaceMuted; border-radius: 10px; }")));
+    box->setStyleSheet(QStringLiteral("QFrame { background: #F8FAFC; border-radius: 10px; }"));
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(10, 8, 10, 8);
     col->setSpacing(2);
     auto *l = new QLabel(label, box);
-    l->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 11px;")));
+    l->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px;"));
     col->addWidget(l);
     auto *v = new QLabel(box);
     v->setObjectName(QStringLiteral("metricValue"));
@@ -231,7 +230,7 @@ void TransactionDelegate::paintRow(QPainter *p, const QRect &rect, const StockTr
     QRect card = rect;
     if (m_timeline) {
         const int cx = rect.left() + 9;
-        p->setPen(QPen(QColor::fromRgba(AppColors::borderStrong), 2));
+        p->setPen(QPen(QColor(0xD1, 0xD5, 0xDB), 2));
         p->drawLine(cx, rect.top() + 26, cx, rect.bottom() + 10);
         p->setPen(Qt::NoPen);
         p->setBrush(color);
@@ -247,7 +246,7 @@ void TransactionDelegate::paintRow(QPainter *p, const QRect &rect, const StockTr
         const QFontMetrics sm(smallFont());
         y += 6;
         p->setFont(smallFont());
-        p->setPen(QColor::fromRgba(AppColors::ink));
+        p->setPen(QColor(0x33, 0x41, 0x55));
         p->drawText(QRect(inner.left(), y, inner.width(), sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     sm.elidedText(t.partyName, Qt::ElideRight, inner.width()));
         y += sm.height();
@@ -310,7 +309,7 @@ StockItemDetailsScreen::StockItemDetailsScreen(PosApi api, Session session, qint
       m_ledger(new ReportListModel<StockTransactionItem>(&TransactionCard::accessibleText, this))
 {
     setObjectName(QStringLiteral("stockItemDetailsScreen"));
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#stockItemDetailsScreen { background: @canvas; }")));
+    setStyleSheet(QStringLiteral("QWidget#stockItemDetailsScreen { background: #F4F7FB; }"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -366,7 +365,7 @@ QWidget *StockItemDetailsScreen::buildHeader()
 {
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("headerCard"));
-    card->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#headerCard { background: white; border-radius: 14px; border: 1px solid @surfaceMuted; }")));
+    card->setStyleSheet(QStringLiteral("QFrame#headerCard { background: white; border-radius: 14px; border: 1px solid #EEF2F6; }"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(14, 14, 14, 14);
     col->setSpacing(12);
@@ -384,13 +383,13 @@ QWidget *StockItemDetailsScreen::buildHeader()
     m_name->setObjectName(QStringLiteral("itemName"));
     m_name->setAccessibleDescription(QStringLiteral("item name"));
     m_name->setWordWrap(true);
-    m_name->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 17px; font-weight: 700; color: @ink;")));
+    m_name->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700; color: #0F172A;"));
     m_name->setMaximumHeight(QFontMetrics(sized(17, true)).lineSpacing() * 2 + 4);
     names->addWidget(m_name);
     m_subtitle = new QLabel(card);
     m_subtitle->setObjectName(QStringLiteral("itemCategory"));
     m_subtitle->setAccessibleDescription(QStringLiteral("category and barcode"));
-    m_subtitle->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 12px;")));
+    m_subtitle->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
     names->addWidget(m_subtitle);
     top->addLayout(names, 1);
     m_status = new stock::StatusBadge(card);
@@ -422,9 +421,9 @@ QWidget *StockItemDetailsScreen::buildQuickActions()
         b->setAccessibleName(label);
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumHeight(40);
-        b->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: white; color: @accentSoftInk; border: 1px solid #DCE7F3;"
+        b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #0B4F8A; border: 1px solid #DCE7F3;"
                                         " border-radius: 12px; font-weight: 600; padding: 0 6px; }"
-                                        "QPushButton:hover { background: #F1F7FD; }")));
+                                        "QPushButton:hover { background: #F1F7FD; }"));
         layout->addWidget(b, 1);
         return b;
     };

@@ -1,5 +1,4 @@
 #include "features/stock/stock_summary_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "core/reports/report_text.h"
@@ -73,8 +72,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(hasFocus() ? QColor::fromRgba(stock::blue) : QColor::fromRgba(AppColors::border), 1));
-        p.setBrush(underMouse() ? QColor::fromRgba(AppColors::surfaceMuted) : QColor(Qt::white));
+        p.setPen(QPen(hasFocus() ? QColor::fromRgba(stock::blue) : QColor(0xE5, 0xE7, 0xEB), 1));
+        p.setBrush(underMouse() ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         p.drawPixmap(12, (height() - 22) / 2, Icons::pixmap(m_icon, 22, QColor::fromRgba(stock::blue), devicePixelRatioF()));
         p.drawPixmap(width() - 34, (height() - 22) / 2,
@@ -125,8 +124,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(hasFocus() ? QColor::fromRgba(stock::blue) : QColor::fromRgba(AppColors::border), 1));
-        p.setBrush(underMouse() ? QColor::fromRgba(AppColors::fieldFill) : QColor::fromRgba(AppColors::surfaceMuted));
+        p.setPen(QPen(hasFocus() ? QColor::fromRgba(stock::blue) : QColor(0xE5, 0xE7, 0xEB), 1));
+        p.setBrush(underMouse() ? QColor(0xF1, 0xF5, 0xF9) : QColor(0xF8, 0xFA, 0xFC));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         p.drawPixmap(10, (height() - 20) / 2, Icons::pixmap(QStringLiteral("tune"), 20, QColor::fromRgba(stock::navy), devicePixelRatioF()));
         const QFont bold = sized(font(), 13, true), plain = sized(font(), 13, false);
@@ -153,10 +152,10 @@ QPushButton *statusChip(const QString &label, bool selected, QWidget *parent)
     chip->setCheckable(true);
     chip->setChecked(selected);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: white; color: @ink; border: 1px solid @borderStrong;"
+    chip->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #CBD5E1;"
                                        " border-radius: 15px; padding: 5px 14px; min-height: 18px; font-weight: 600; }"
-                                       "QPushButton:checked { background: @accent; color: white; border-color: @accent; }"
-                                       "QPushButton:focus { border-color: @accentSoftInk; }")));
+                                       "QPushButton:checked { background: #0369A1; color: white; border-color: #0369A1; }"
+                                       "QPushButton:focus { border-color: #0B4F8A; }"));
     return chip;
 }
 
@@ -266,7 +265,7 @@ StockSummaryScreen::StockSummaryScreen(PosApi api, Session session, Platform pla
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::Full)
 {
     setObjectName(QStringLiteral("stockSummaryScreen"));
-    setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#stockSummaryScreen { background: @canvas; }")));
+    setStyleSheet(QStringLiteral("QWidget#stockSummaryScreen { background: #F4F7FB; }"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -276,7 +275,7 @@ StockSummaryScreen::StockSummaryScreen(PosApi api, Session session, Platform pla
     col->addWidget(m_scaffold, 1);
     auto *bar = new AppBar(tr("Stock Summary"), true, this);
     m_scaffold->setAppBar(bar);
-    m_share = new ExportMenuButton(tr("Share"), kInk, QColor::fromRgba(AppColors::fieldFill));
+    m_share = new ExportMenuButton(tr("Share"), kInk, QColor(0xF1, 0xF5, 0xF9));
     m_share->setIconName(QStringLiteral("share"), kInk);
     m_share->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
     m_share->addEntry(tr("PDF"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
@@ -346,13 +345,13 @@ QWidget *StockSummaryScreen::buildFilterCard()
 {
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("filterCard"));
-    card->setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#filterCard { background: white; border-radius: 14px; border: 1px solid @surfaceMuted; }")));
+    card->setStyleSheet(QStringLiteral("QFrame#filterCard { background: white; border-radius: 14px; border: 1px solid #EEF2F6; }"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(14, 12, 14, 14);
     col->setSpacing(10);
     auto *heading = new QLabel(tr("Filters"), card);
     heading->setObjectName(QStringLiteral("filtersHeading"));
-    heading->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 14px; font-weight: 700; color: @ink; border: none;")));
+    heading->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; color: #0F172A; border: none;"));
     col->addWidget(heading);
 
     auto *searchRow = new QHBoxLayout;
@@ -365,9 +364,9 @@ QWidget *StockSummaryScreen::buildFilterCard()
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(QStringLiteral("search"), kMuted, 20), QLineEdit::LeadingPosition);
     m_search->setMinimumHeight(40);
-    m_search->setStyleSheet(AppTheme::themed(QStringLiteral("QLineEdit { border: 1px solid @border; border-radius: 10px; padding: 0 8px;"
-                                           " background: @surfaceMuted; font-size: 14px; }"
-                                           "QLineEdit:focus { border-color: @focus; background: white; }")));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #E2E8F0; border-radius: 10px; padding: 0 8px;"
+                                           " background: #F8FAFC; font-size: 14px; }"
+                                           "QLineEdit:focus { border-color: #19A7FF; background: white; }"));
     connect(m_search, &QLineEdit::returnPressed, this, [this] { reload(); });
     searchRow->addWidget(m_search, 1);
     auto *go = new QToolButton(card);
@@ -377,8 +376,8 @@ QWidget *StockSummaryScreen::buildFilterCard()
     go->setIcon(Icons::icon(QStringLiteral("arrow_forward"), Qt::white, 20));
     go->setFixedSize(40, 40);
     go->setCursor(Qt::PointingHandCursor);
-    go->setStyleSheet(AppTheme::themed(QStringLiteral("QToolButton { background: @accent; border: none; border-radius: 10px; }"
-                                     "QToolButton:hover { background: @accentPressed; }")));
+    go->setStyleSheet(QStringLiteral("QToolButton { background: #0369A1; border: none; border-radius: 10px; }"
+                                     "QToolButton:hover { background: #075985; }"));
     connect(go, &QToolButton::clicked, this, [this] { reload(); });
     searchRow->addWidget(go);
     col->addLayout(searchRow);
@@ -468,7 +467,7 @@ QCoro::Task<> StockSummaryScreen::openFilterSheet()
     col->addWidget(dateTile);
     col->addWidget(groupTile);
     auto *caption = new QLabel(tr("Stock Status"), content);
-    caption->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-weight: 700; font-size: 13px;")));
+    caption->setStyleSheet(QStringLiteral("color: #334155; font-weight: 700; font-size: 13px;"));
     col->addWidget(caption);
     auto *chipsHost = new QWidget(content);
     auto *chips = new FlowLayout(chipsHost, 8, 8);
@@ -531,7 +530,7 @@ QCoro::Task<> StockSummaryScreen::pickGroup()
                                 tr("All categories"), content);
     all->setObjectName(QStringLiteral("All categories"));
     all->setAccessibleName(tr("All categories"));
-    all->setStyleSheet(ButtonStyle::text(AppColors::css(AppColors::primary)));
+    all->setStyleSheet(ButtonStyle::text(QStringLiteral("#19A7FF")));
     all->setCursor(Qt::PointingHandCursor);
     connect(all, &QPushButton::clicked, sheet, [sheet] { sheet->finish(-1); });
     top->addWidget(all);

@@ -1,5 +1,4 @@
 #include "features/stock/stock_views.h"
-#include "core/theme/app_theme.h"
 
 #include "core/utils/formatters.h"
 #include "core/reports/export_run.h"
@@ -40,11 +39,11 @@ QColor statusColor(const QString &status)
     if (s == u"in stock")
         return QColor::fromRgba(green);
     if (s == u"low stock")
-        return QColor::fromRgba(AppColors::warning);
+        return QColor::fromRgba(0xFFF59E0B);
     if (s == u"out of stock")
         return QColor::fromRgba(red);
     if (s == u"negative stock")
-        return QColor::fromRgba(AppColors::danger);
+        return QColor::fromRgba(0xFF991B1B);
     return QColor::fromRgba(grey);
 }
 
@@ -142,7 +141,7 @@ void SummaryTile::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(QColor::fromRgba(AppColors::border), 1));
+    p.setPen(QPen(QColor(0xE5, 0xE7, 0xEB), 1));
     p.setBrush(Qt::white);
     p.drawRoundedRect(card, 12, 12);
 
@@ -162,10 +161,10 @@ void SummaryTile::paintEvent(QPaintEvent *)
     const QFontMetrics lm(labelFont), vm(valueFont);
     const int top = (height() - lm.height() - 2 - vm.height()) / 2;
     p.setFont(labelFont);
-    p.setPen(QColor::fromRgba(AppColors::mutedInk));
+    p.setPen(QColor(0x6B, 0x72, 0x80));
     p.drawText(QRect(x, top, w, lm.height()), Qt::AlignLeft | Qt::AlignVCenter, lm.elidedText(m_data.label, Qt::ElideRight, w));
     p.setFont(valueFont);
-    p.setPen(QColor::fromRgba(AppColors::ink));
+    p.setPen(QColor(0x0F, 0x17, 0x2A));
     p.drawText(QRect(x, top + lm.height() + 2, w, vm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                vm.elidedText(m_data.value, Qt::ElideRight, w));
 }
@@ -206,7 +205,7 @@ public:
         setFixedSize(34, 34);
         auto *dot = new QWidget(this);
         dot->setGeometry(13, 13, 8, 8);
-        dot->setStyleSheet(AppTheme::themed(QStringLiteral("background: @badge; border-radius: 4px;")));
+        dot->setStyleSheet(QStringLiteral("background: #FF8A00; border-radius: 4px;"));
     }
 
 private:
@@ -236,7 +235,7 @@ StockLoader::StockLoader(QWidget *parent) : QWidget(parent)
     row->addWidget(new DottedRing(card));
     auto *text = new QLabel(QObject::tr("Loading stock data..."), card);
     text->setObjectName(QStringLiteral("loadingText"));
-    text->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-size: 14px; font-weight: 600;")));
+    text->setStyleSheet(QStringLiteral("color: #334155; font-size: 14px; font-weight: 600;"));
     row->addWidget(text, 1);
     col->addWidget(card);
     for (int i = 0; i < 5; ++i)
@@ -260,7 +259,7 @@ void SkeletonCard::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(rect()), 14, 14);
-    p.setBrush(QColor::fromRgba(AppColors::border));
+    p.setBrush(QColor(0xE5, 0xE7, 0xEB));
     const auto bar = [&p](int x, int y, int w) { p.drawRoundedRect(QRectF(x, y, w, 12), 6, 6); };
     bar(14, 16, 170);
     bar(14, 38, 240);
@@ -335,8 +334,8 @@ void paintCard(QPainter *painter, const QRect &rect, bool hovered)
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor(15, 23, 42, 14));
     painter->drawRoundedRect(QRectF(rect).translated(0, 2), 14, 14);
-    painter->setBrush(hovered ? QColor::fromRgba(AppColors::surfaceMuted) : QColor(Qt::white));
-    painter->setPen(QPen(QColor::fromRgba(AppColors::surfaceMuted), 1));
+    painter->setBrush(hovered ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
+    painter->setPen(QPen(QColor(0xEE, 0xF2, 0xF6), 1));
     painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
     painter->restore();
 }

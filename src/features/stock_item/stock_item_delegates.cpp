@@ -1,5 +1,4 @@
 #include "features/stock_item/stock_item_delegates.h"
-#include "core/theme/app_theme.h"
 
 #include "core/utils/formatters.h"
 #include "features/stock_item/product_image_cache.h"
@@ -201,7 +200,7 @@ void StockItemTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
     const StockItem &item = m_model->at(index.row());
     const QRect r = option.rect;
     p->save();
-    p->fillRect(r, (option.state & QStyle::State_MouseOver) ? QColor::fromRgba(AppColors::surfaceMuted) : QColor(Qt::white));
+    p->fillRect(r, (option.state & QStyle::State_MouseOver) ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
     p->setPen(kBorder);
     p->drawLine(r.bottomLeft(), r.bottomRight());
     p->setFont(sized(option.font, 13, false));
@@ -226,7 +225,7 @@ void StockItemTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
         stockitempaint::copies(p, r, index.data(StockItemListModel::CopiesRole).toLongLong());
         break;
     case StockItemListModel::ActionColumn:
-        drawIcon(p, editRect(r).adjusted(6, 6, -6, -6), QStringLiteral("edit"), QColor::fromRgba(AppColors::primary));
+        drawIcon(p, editRect(r).adjusted(6, 6, -6, -6), QStringLiteral("edit"), QColor(0x19, 0xA7, 0xFF));
         drawIcon(p, deleteRect(r).adjusted(6, 6, -6, -6), QStringLiteral("delete"), kRed);
         break;
     default:
@@ -295,7 +294,7 @@ void StockItemCardDelegate::paintRow(QPainter *p, const QRect &c, const StockIte
 {
     const QFont font = p->font();
     p->setPen(QPen(state.selected ? tint(kBlue, 0.6) : kBorder, 1));
-    p->setBrush(state.hovered ? QColor::fromRgba(AppColors::surfaceMuted) : QColor(Qt::white));
+    p->setBrush(state.hovered ? QColor(0xFC, 0xFD, 0xFF) : QColor(Qt::white));
     p->drawRoundedRect(QRectF(c).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 
     const QRect t(c.left() + 12, c.top() + 12, 44, 44);

@@ -1,5 +1,4 @@
 #include "features/stock_item/stock_item_screen.h"
-#include "core/theme/app_theme.h"
 
 #include "features/stock_item/product_image_cache.h"
 #include "features/stock_item/stock_item_delegates.h"
@@ -43,7 +42,7 @@ using namespace stockitem;
 
 namespace {
 
-const QString kCardStyle = AppTheme::themed(QStringLiteral("background: white; border: 1px solid @border; border-radius: 12px;"));
+const QString kCardStyle = QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 12px;");
 
 QString rgba(const QColor &c, qreal alpha)
 {
@@ -56,8 +55,8 @@ QString chipStyle(const QColor &c, bool selected)
         return QStringLiteral("QPushButton { background: %1; border: 1.5px solid %2; color: %3; border-radius: 16px;"
                               " padding: 6px 14px; font-weight: 600; }")
             .arg(rgba(c, 0.12), rgba(c, 0.7), c.name());
-    return AppTheme::themed(QStringLiteral("QPushButton { background: white; border: 1px solid @border; color: @muted;"
-                          " border-radius: 16px; padding: 6px 14px; }"));
+    return QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; color: #6B7280;"
+                          " border-radius: 16px; padding: 6px 14px; }");
 }
 
 QWidget *ringRow(const QString &text, ProgressRing **ring, QWidget *parent)
@@ -70,7 +69,7 @@ QWidget *ringRow(const QString &text, ProgressRing **ring, QWidget *parent)
     row->addWidget(*ring);
     auto *label = new QLabel(text, w);
     label->setObjectName(QStringLiteral("statusText"));
-    label->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+    label->setStyleSheet(QStringLiteral("color: #475569;"));
     row->addWidget(label);
     row->addStretch(1);
     return w;
@@ -111,8 +110,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_badge->setObjectName(QStringLiteral("labelsBadge"));
     m_badge->setAccessibleDescription(QStringLiteral("labels selected"));
     m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setStyleSheet(AppTheme::themed(QStringLiteral("background: @danger; color: white; border-radius: 8px; font-size: 10px;"
-                                          " font-weight: 700; padding: 0 4px;")));
+    m_badge->setStyleSheet(QStringLiteral("background: #F04438; color: white; border-radius: 8px; font-size: 10px;"
+                                          " font-weight: 700; padding: 0 4px;"));
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badge->hide();
     connect(m_labels, &QToolButton::clicked, this, [this] { printLabels(); });
@@ -128,14 +127,14 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         c->addWidget(ring, 0, Qt::AlignHCenter);
         auto *text = new QLabel(QStringLiteral("Loading stock items..."), m_loader);
         text->setObjectName(QStringLiteral("loaderText"));
-        text->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+        text->setStyleSheet(QStringLiteral("color: #475569;"));
         c->addWidget(text, 0, Qt::AlignHCenter);
         c->addStretch(1);
     }
     m_scaffold = new ReportScaffold(m_loader, QString(), this);
     m_scaffold->setObjectName(QStringLiteral("stockItemBody"));
     m_scaffold->setAttribute(Qt::WA_StyledBackground);
-    m_scaffold->setStyleSheet(AppTheme::themed(QStringLiteral("QWidget#stockItemBody { background: @canvas; }")));
+    m_scaffold->setStyleSheet(QStringLiteral("QWidget#stockItemBody { background: #F5F7FB; }"));
     m_scaffold->setAppBar(m_bar);
     col->addWidget(m_scaffold, 1);
     m_errorView = m_scaffold->stateStack()->errorView();
@@ -152,11 +151,11 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(2);
         auto *title = new QLabel(QStringLiteral("Product Master"), header);
-        title->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 18px; font-weight: 700; color: @ink;")));
+        title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"));
         m_count = new QLabel(header);
         m_count->setObjectName(QStringLiteral("headerCount"));
         m_count->setAccessibleDescription(QStringLiteral("item count"));
-        m_count->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+        m_count->setStyleSheet(QStringLiteral("color: #64748B;"));
         h->addWidget(title);
         h->addWidget(m_count);
         page->addWidget(header);
@@ -180,12 +179,12 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         auto *c = new QVBoxLayout(m_empty);
         c->setContentsMargins(16, 28, 16, 28);
         auto *icon = new QLabel(m_empty);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 40, QColor::fromRgba(AppColors::hint), devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 40, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
         c->addWidget(icon, 0, Qt::AlignHCenter);
         auto *t1 = new QLabel(QStringLiteral("No product found"), m_empty);
-        t1->setStyleSheet(AppTheme::themed(QStringLiteral("font-weight: 700; color: @ink;")));
+        t1->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F172A;"));
         auto *t2 = new QLabel(QStringLiteral("Tap New Item to create one."), m_empty);
-        t2->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+        t2->setStyleSheet(QStringLiteral("color: #64748B;"));
         c->addWidget(t1, 0, Qt::AlignHCenter);
         c->addWidget(t2, 0, Qt::AlignHCenter);
     }
@@ -219,8 +218,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_table->horizontalHeader()->setMinimumSectionSize(60);
     }
     m_table->setStyleSheet(QStringLiteral("QTableView { ") + kCardStyle
-                           + AppTheme::themed(QStringLiteral(" } QHeaderView::section { background: @surfaceMuted; color: @muted; border: none;"
-                                            " border-bottom: 1px solid @border; padding: 8px 10px; font-weight: 600; }")));
+                           + QStringLiteral(" } QHeaderView::section { background: #F8FAFC; color: #475569; border: none;"
+                                            " border-bottom: 1px solid #E2E8F0; padding: 8px 10px; font-weight: 600; }"));
     m_cards = new ReportListView(m_lists);
     m_cards->setObjectName(QStringLiteral("Stock items cards"));
     m_cards->setAccessibleName(QStringLiteral("Stock items cards"));
@@ -278,7 +277,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_footerText = new QLabel(m_footer);
         m_footerText->setObjectName(QStringLiteral("footerText"));
         m_footerText->setAccessibleDescription(QStringLiteral("rows shown"));
-        m_footerText->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted;")));
+        m_footerText->setStyleSheet(QStringLiteral("color: #64748B;"));
         row->addWidget(m_footerText);
         row->addSpacing(16);
         m_footerRing = new ProgressRing(18, kBlue, m_footer);
@@ -286,7 +285,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_loadMore = new QPushButton(QStringLiteral("Load more"), m_footer);
         m_loadMore->setObjectName(QStringLiteral("Load more"));
         m_loadMore->setAccessibleName(QStringLiteral("Load more"));
-        m_loadMore->setStyleSheet(ButtonStyle::text(AppColors::css(AppColors::primary)));
+        m_loadMore->setStyleSheet(ButtonStyle::text(QStringLiteral("#19A7FF")));
         connect(m_loadMore, &QPushButton::clicked, this, [this] { m_state->loadMore(); });
         row->addWidget(m_loadMore);
         row->addStretch(1);
@@ -300,7 +299,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_newItem->setObjectName(QStringLiteral("New Item"));
     m_newItem->setAccessibleName(QStringLiteral("New Item"));
     m_newItem->setIcon(Icons::icon(QStringLiteral("add"), Qt::white, 20));
-    m_newItem->setStyleSheet(ButtonStyle::filled(AppColors::css(AppColors::primary))
+    m_newItem->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF"))
                              + QStringLiteral("QPushButton { border-radius: 22px; padding: 10px 20px; }"));
     m_newItem->setCursor(Qt::PointingHandCursor);
     connect(m_newItem, &QPushButton::clicked, this, [this] { openForm(); });
@@ -323,9 +322,9 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
     m_filterPanel = new QWidget(host);
     m_filterPanel->setObjectName(QStringLiteral("filterPanel"));
     m_filterPanel->setAttribute(Qt::WA_StyledBackground);
-    m_filterPanel->setStyleSheet(QStringLiteral("QWidget#filterPanel { ") + kCardStyle + AppTheme::themed(QStringLiteral(" }"
-                                 "QLineEdit, QComboBox { background: white; border: 1px solid @border; border-radius: 8px;"
-                                 " padding: 6px 8px; }")));
+    m_filterPanel->setStyleSheet(QStringLiteral("QWidget#filterPanel { ") + kCardStyle + QStringLiteral(" }"
+                                 "QLineEdit, QComboBox { background: white; border: 1px solid #E2E8F0; border-radius: 8px;"
+                                 " padding: 6px 8px; }"));
     auto *c = new QVBoxLayout(m_filterPanel);
     c->setContentsMargins(12, 12, 12, 12);
     c->setSpacing(10);
@@ -334,7 +333,7 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
     m_search->setObjectName(QStringLiteral("Search item / barcode / HSN"));
     m_search->setAccessibleName(QStringLiteral("Search item / barcode / HSN"));
     m_search->setPlaceholderText(QStringLiteral("Search item / barcode / HSN"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor::fromRgba(AppColors::hint), 18), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 18), QLineEdit::LeadingPosition);
     m_search->setTextMargins(0, 0, 24, 0);
     m_searchRing = new ProgressRing(14, kBlue, m_search);
     m_searchRing->hide();

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QColor>
-
-#include "core/theme/app_theme.h"
 #include <QWidget>
 
 class QVariantAnimation;
@@ -14,7 +12,7 @@ class BrandedLoader : public QWidget
     Q_OBJECT
 public:
     explicit BrandedLoader(const QString &text = tr("Loading report…"), const QString &iconName = QStringLiteral("receipt_long"),
-                           const QColor &color = QColor::fromRgba(AppColors::primary), QWidget *parent = nullptr);
+                           const QColor &color = QColor(0x0E, 0xA5, 0xE9), QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
     qreal pulse() const { return m_opacity; }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "shared/widgets/overlay_dialog.h"
-#include "core/theme/app_theme.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -14,13 +13,13 @@ class QLabel;
 // The light colour scheme a report's date pickers are shown in.
 struct PickerColors
 {
-    QColor primary = QColor::fromRgba(AppColors::primary);
+    QColor primary = QColor(0x0E, 0xA5, 0xE9);
     QColor onPrimary = Qt::white;
 
     // The sale report's scheme: blue 0xFF0EA5E9 with white on it.
     static PickerColors saleReport() { return {}; }
     // The books' and statements' scheme: 0xFF19A7FF with white on it.
-    static PickerColors books() { return {QColor::fromRgba(AppColors::primary), Qt::white}; }
+    static PickerColors books() { return {QColor(0x19, 0xA7, 0xFF), Qt::white}; }
 };
 
 struct DateRange

@@ -1,5 +1,4 @@
 #include "shared/reports/export_progress.h"
-#include "core/theme/app_theme.h"
 
 #include "core/reports/export_run.h"
 
@@ -28,11 +27,11 @@ ExportProgress::ExportProgress(QWidget *anchor, std::shared_ptr<ExportRun> run)
 {
     setObjectName(QStringLiteral("exportProgress"));
     setAccessibleName(tr("Export progress"));
-    setStyleSheet(AppTheme::themed(QStringLiteral("QFrame#exportProgress { background: @ink; border-radius: 10px; }"
+    setStyleSheet(QStringLiteral("QFrame#exportProgress { background: #0F172A; border-radius: 10px; }"
                                  "QLabel { color: white; font-size: 13px; background: transparent; }"
-                                 "QPushButton { color: @accentOnInk; background: transparent; border: none;"
+                                 "QPushButton { color: #7DD3FC; background: transparent; border: none;"
                                  " font-weight: 600; padding: 4px 8px; }"
-                                 "QPushButton:focus { border: 2px solid @accentOnInk; border-radius: 6px; }")));
+                                 "QPushButton:focus { border: 2px solid #7DD3FC; border-radius: 6px; }"));
     m_label->setObjectName(QStringLiteral("exportProgressText"));
     m_label->setAccessibleDescription(QStringLiteral("export progress"));
     m_label->setTextFormat(Qt::PlainText);

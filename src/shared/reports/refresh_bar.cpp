@@ -1,5 +1,4 @@
 #include "shared/reports/refresh_bar.h"
-#include "core/theme/app_theme.h"
 
 #include <QProgressBar>
 
@@ -11,8 +10,8 @@ QProgressBar *makeRefreshBar(QWidget *parent)
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     bar->setFixedHeight(3);
-    bar->setStyleSheet(AppTheme::themed(QStringLiteral("QProgressBar { border: none; background: @accentSoft; }"
-                                      "QProgressBar::chunk { background: @focus; }")));
+    bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #D9E8F5; }"
+                                      "QProgressBar::chunk { background: #19A7FF; }"));
     QSizePolicy keep = bar->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     bar->setSizePolicy(keep);

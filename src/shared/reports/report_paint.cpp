@@ -1,5 +1,4 @@
 #include "shared/reports/report_paint.h"
-#include "core/theme/app_theme.h"
 
 #include "shared/reports/report_list_view.h"
 #include "shared/widgets/icons.h"
@@ -37,7 +36,7 @@ QColor tinted(QColor color, qreal alpha)
 
 void drawCard(QPainter *painter, const QRect &rect, const ReportRowState &state, const QColor &border)
 {
-    painter->setPen(QPen(state.hovered || state.selected ? QColor::fromRgba(AppColors::borderStrong) : border, 1));
+    painter->setPen(QPen(state.hovered || state.selected ? QColor(0xCB, 0xD5, 0xE1) : border, 1));
     painter->setBrush(Qt::white);
     painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }

@@ -1,5 +1,4 @@
 #include "shared/reports/report_sheet.h"
-#include "core/theme/app_theme.h"
 
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/button_style.h"
@@ -22,7 +21,7 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(AppTheme::themed(QStringLiteral("background: @border;")));
+    line->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
     return line;
 }
 } // namespace
@@ -66,7 +65,7 @@ void RadioMark::paint(QPainter *p, const QRectF &rect, bool selected, Style styl
         p->setBrush(Qt::NoBrush);
         p->drawPath(tick);
     } else {
-        p->setPen(QPen(QColor::fromRgba(AppColors::borderStrong), 1.5));
+        p->setPen(QPen(QColor(0xCB, 0xD5, 0xE1), 1.5));
         p->setBrush(Qt::NoBrush);
         p->drawEllipse(rect.adjusted(0.75, 0.75, -0.75, -0.75));
     }
@@ -107,17 +106,17 @@ void OptionRow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const bool selected = isChecked();
     if (hasFocus() || underMouse())
-        p.fillRect(rect(), QColor::fromRgba(AppColors::surfaceMuted));
+        p.fillRect(rect(), QColor(0xF8, 0xFA, 0xFC));
     int x = 16;
     if (!m_icon.isEmpty()) {
         const QRect square(x, (height() - 34) / 2, 34, 34);
-        QColor tint = selected ? kBlue : QColor::fromRgba(AppColors::fieldFill);
+        QColor tint = selected ? kBlue : QColor(0xF1, 0xF5, 0xF9);
         if (selected)
             tint.setAlphaF(0.10);
         p.setPen(Qt::NoPen);
         p.setBrush(tint);
         p.drawRoundedRect(square, 9, 9);
-        const QColor iconColor = selected ? kBlue : QColor::fromRgba(AppColors::mutedInk);
+        const QColor iconColor = selected ? kBlue : QColor(0x64, 0x74, 0x8B);
         p.drawPixmap(square.x() + 7, square.y() + 7, Icons::pixmap(m_icon, 20, iconColor, devicePixelRatioF()));
         x = square.right() + 13;
     }
@@ -125,7 +124,7 @@ void OptionRow::paintEvent(QPaintEvent *)
     f.setPixelSize(14);
     f.setBold(selected);
     p.setFont(f);
-    p.setPen(QColor::fromRgba(AppColors::ink));
+    p.setPen(QColor(0x0F, 0x17, 0x2A));
     const QRect mark(width() - 16 - 20, (height() - 20) / 2, 20, 20);
     const QRect text(x, 0, mark.left() - 12 - x, height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(this->text(), Qt::ElideRight, text.width()));
@@ -170,17 +169,17 @@ ReportSheet::ReportSheet(const QString &title, QWidget *parent) : QWidget(parent
     titleRow->setContentsMargins(20, 4, 12, 10);
     auto *titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("sheetTitle"));
-    titleLabel->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 17px; font-weight: bold; color: @ink;")));
+    titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: #0F172A;"));
     titleRow->addWidget(titleLabel, 1);
     m_close = new QPushButton(this);
     m_close->setObjectName(QStringLiteral("Close"));
     m_close->setAccessibleName(tr("Close"));
     m_close->setToolTip(tr("Close"));
-    m_close->setIcon(Icons::icon(QStringLiteral("close"), QColor::fromRgba(AppColors::mutedInk), 22));
+    m_close->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 22));
     m_close->setFlat(true);
     m_close->setFixedSize(36, 36);
-    m_close->setStyleSheet(AppTheme::themed(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 18px; }"
-                                          "QPushButton:hover { background: @fill; }")));
+    m_close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 18px; }"
+                                          "QPushButton:hover { background: #F1F5F9; }"));
     m_close->setCursor(Qt::PointingHandCursor);
     titleRow->addWidget(m_close);
     m_column->addLayout(titleRow);
@@ -205,7 +204,7 @@ void ReportSheet::addActions(const QString &resetText, const QString &applyText,
     m_reset = new QPushButton(resetText, this);
     m_reset->setObjectName(resetText);
     m_reset->setAccessibleName(resetText);
-    m_reset->setStyleSheet(ButtonStyle::outlined(AppColors::css(AppColors::mutedInk)));
+    m_reset->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#64748B")));
     m_reset->setMinimumHeight(44);
     m_apply = new QPushButton(applyText, this);
     m_apply->setObjectName(applyText);

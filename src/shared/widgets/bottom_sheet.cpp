@@ -1,5 +1,4 @@
 #include "shared/widgets/bottom_sheet.h"
-#include "core/theme/app_theme.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -23,7 +22,7 @@ BottomSheet::BottomSheet(QWidget *anchor, QWidget *content) : WindowOverlay(anch
     handleLayout->setContentsMargins(0, 10, 0, 6);
     auto *handle = new QFrame(handleRow);
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(AppTheme::themed(QStringLiteral("background: @borderStrong; border-radius: 2px;")));
+    handle->setStyleSheet(QStringLiteral("background: #CBD5E1; border-radius: 2px;"));
     handleLayout->addWidget(handle, 0, Qt::AlignHCenter);
     col->addWidget(handleRow);
 

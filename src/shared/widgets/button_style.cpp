@@ -1,5 +1,4 @@
 #include "shared/widgets/button_style.h"
-#include "core/theme/app_theme.h"
 
 #include "core/theme/readable_colours.h"
 
@@ -15,23 +14,23 @@ QString readable(const QString &color)
 namespace ButtonStyle {
 QString filled(const QString &color)
 {
-    return AppTheme::themed(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+    return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
                           " padding: 0 18px; min-height: 44px; font-weight: 600; }"
-                          "QPushButton:disabled { background: @borderStrong; color: white; }"))
+                          "QPushButton:disabled { background: #CBD5E1; color: white; }")
         .arg(readable(color));
 }
 QString outlined(const QString &color)
 {
-    return AppTheme::themed(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: 10px;"
+    return QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: 10px;"
                           " padding: 0 18px; min-height: 44px; font-weight: 600; }"
-                          "QPushButton:disabled { color: @hint; border-color: @borderStrong; }"))
+                          "QPushButton:disabled { color: #94A3B8; border-color: #CBD5E1; }")
         .arg(readable(color));
 }
 QString text(const QString &color)
 {
-    return AppTheme::themed(QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 6px 12px;"
+    return QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 6px 12px;"
                           " font-weight: 500; }"
-                          "QPushButton:disabled { color: @hint; }"))
+                          "QPushButton:disabled { color: #94A3B8; }")
         .arg(readable(color));
 }
 } // namespace ButtonStyle

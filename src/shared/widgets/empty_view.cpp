@@ -1,5 +1,4 @@
 #include "shared/widgets/empty_view.h"
-#include "core/theme/app_theme.h"
 
 #include "shared/widgets/icons.h"
 
@@ -20,7 +19,7 @@ EmptyView::EmptyView(const QString &text, const QString &iconName, const QColor 
     m_text->setObjectName(QStringLiteral("emptyText"));
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignCenter);
-    m_text->setStyleSheet(AppTheme::themed(QStringLiteral("color: @muted; font-size: 14px;")));
+    m_text->setStyleSheet(QStringLiteral("color: #64748B; font-size: 14px;"));
     col->addWidget(m_text);
     col->addStretch(1);
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QPointer>
-
-#include "core/theme/app_theme.h"
 #include <QWidget>
 
 class QAbstractItemView;
@@ -22,7 +20,7 @@ public:
     // The widget the ring surrounds now, or none.
     static QWidget *target();
 
-    static QColor outerColor() { return QColor::fromRgba(AppColors::focusOuter); }
+    static QColor outerColor() { return QColor(0x17, 0x25, 0x54); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

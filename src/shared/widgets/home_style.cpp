@@ -1,5 +1,4 @@
 #include "shared/widgets/home_style.h"
-#include "core/theme/app_theme.h"
 
 #include "shared/widgets/icons.h"
 
@@ -34,7 +33,7 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(AppTheme::themed(QStringLiteral("background: @border; border: none;")));
+    line->setStyleSheet(QStringLiteral("background: #E2E8F0; border: none;"));
     return line;
 }
 

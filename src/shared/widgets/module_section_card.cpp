@@ -1,5 +1,4 @@
 #include "shared/widgets/module_section_card.h"
-#include "core/theme/app_theme.h"
 
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
@@ -61,7 +60,7 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent) : QWidget(pare
     tl->addWidget(icon);
     col->addWidget(m_tile, 0, Qt::AlignHCenter);
 
-    auto *title = label(item.title, AppTheme::themed(QStringLiteral("font-size: 11px; font-weight: 500; color: @ink;")), this);
+    auto *title = label(item.title, QStringLiteral("font-size: 11px; font-weight: 500; color: #0F172A;"), this);
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     title->setFixedWidth(64);
     // At most two lines, the second cut with an ellipsis; the whole title is the tooltip then.
@@ -74,8 +73,8 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent) : QWidget(pare
 
     if (badged) {
         m_badge = label(*item.badge,
-                        AppTheme::themed(QStringLiteral("background: @badge; color: white; font-size: 8pt; font-weight: 900;"
-                                       " border: 1px solid white; border-radius: 7px; padding: 0px 4px;")),
+                        QStringLiteral("background: #FF8A00; color: white; font-size: 8pt; font-weight: 900;"
+                                       " border: 1px solid white; border-radius: 7px; padding: 0px 4px;"),
                         this);
         m_badge->setObjectName(QStringLiteral("chipBadge"));
         m_badge->adjustSize();
@@ -102,7 +101,7 @@ ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *pare
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(label(section.title, QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(section.color.name()), this));
-    texts->addWidget(label(section.subtitle, AppTheme::themed(QStringLiteral("font-size: 12px; color: @muted;")), this));
+    texts->addWidget(label(section.subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), this));
     header->addLayout(texts, 1);
     if (section.items.size() > 5) {
         m_toggle = new TapFrame(this);

@@ -1,5 +1,4 @@
 #include "shared/widgets/overlay_dialog.h"
-#include "core/theme/app_theme.h"
 
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
@@ -24,12 +23,12 @@ OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, const QStrin
     head->setSpacing(10);
     if (!iconName.isEmpty()) {
         auto *icon = new QLabel(panel());
-        icon->setPixmap(Icons::pixmap(iconName, 24, QColor::fromRgba(AppColors::primary), devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(iconName, 24, QColor(0x0E, 0xA5, 0xE9), devicePixelRatioF()));
         head->addWidget(icon);
     }
     m_title = new QLabel(title, panel());
     m_title->setObjectName(QStringLiteral("dialogTitle"));
-    m_title->setStyleSheet(AppTheme::themed(QStringLiteral("font-size: 18px; font-weight: 600; color: @ink;")));
+    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: #0F172A;"));
     m_title->setWordWrap(true);
     head->addWidget(m_title, 1);
     col->addLayout(head);
@@ -50,7 +49,7 @@ QLabel *OverlayDialog::addText(const QString &text)
 {
     auto *label = new QLabel(text, panel());
     label->setWordWrap(true);
-    label->setStyleSheet(AppTheme::themed(QStringLiteral("color: @ink; font-size: 14px;")));
+    label->setStyleSheet(QStringLiteral("color: #334155; font-size: 14px;"));
     m_body->addWidget(label);
     return label;
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QColor>
-
-#include "core/theme/app_theme.h"
 #include <QWidget>
 
 class QVariantAnimation;
@@ -12,7 +10,7 @@ class ProgressRing : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ProgressRing(int diameter = 20, const QColor &color = QColor::fromRgba(AppColors::primary), QWidget *parent = nullptr);
+    explicit ProgressRing(int diameter = 20, const QColor &color = QColor(0x0E, 0xA5, 0xE9), QWidget *parent = nullptr);
 
     void setColor(const QColor &color);
     QColor color() const { return m_color; }

@@ -47,7 +47,7 @@ TextField::TextField(const QString &label, const QString &iconName, QWidget *par
     m_error->setObjectName(label + QStringLiteral(" error"));
     m_error->setAccessibleDescription(QStringLiteral("error"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(AppTheme::themed(QStringLiteral("color: @error; font-size: 12px;")));
+    m_error->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 12px;"));
     m_error->hide();
     col->addWidget(m_error);
 
