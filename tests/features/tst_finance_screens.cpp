@@ -483,6 +483,10 @@ private slots:
         screen->amountField()->setText(amount);
         click(screen->savePrintButton());
         QCOMPARE(snackText(screen), QStringLiteral("Select party and enter amount."));
+        // The message stands clear of the button the user pressed and may press again.
+        QWidget *window = screen->window();
+        const QRect button(screen->savePrintButton()->mapTo(window, QPoint(0, 0)), screen->savePrintButton()->size());
+        QVERIFY(!SnackBar::current(screen)->geometry().intersects(button));
         QVERIFY(waitForClientIdle());
         QCOMPARE(m_server->countTo(kPayments, "POST"), 0);
     }

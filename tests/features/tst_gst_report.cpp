@@ -505,6 +505,13 @@ private slots:
         for (const QString &whole : {QStringLiteral("OB-IMPORT-2025-000123"), QStringLiteral("27AAACM1234A1Z9"),
                                      QStringLiteral("मोहन लाल")})
             QVERIFY2(pdf.contains(whole), qPrintable(whole + QStringLiteral("\n---\n") + pdf));
+        // The GSTIN is given the width it needs: set in the size of the figures beside it, not
+        // shrunk to fit a narrow column.
+        const QByteArray bytes = t.fakes.share->shared[0].file.bytes;
+        const double gstin = pdfWordHeight(bytes, QStringLiteral("27AAACM1234A1Z9"));
+        const double taxable = pdfWordHeight(bytes, QStringLiteral("Sale"));
+        QVERIFY2(gstin > 0 && taxable > 0 && gstin >= taxable * 0.95,
+                 qPrintable(QStringLiteral("GSTIN %1 pt high beside %2 pt").arg(gstin).arg(taxable)));
     }
 
     void invoicesExportFetchesEveryPage()
