@@ -396,15 +396,22 @@ private slots:
         QCOMPARE(PaymentSheet::readableError(QStringLiteral("Exception:")), QStringLiteral("Something went wrong. Please try again."));
     }
 
-    // The connection drops after the server took the sale and before it answered: the sale went
-    // out once, the sheet says it may be stored and where to look, and the cart stays, so the
-    // user decides.
+    // The connection drops after the server took the sale and before it answered, or a proxy
+    // answers with its own error page: the sale went out once, the sheet says it may be stored and
+    // where to look, and the cart stays, so the user decides.
+    void droppedConnectionSendsTheSaleOnce_data()
+    {
+        QTest::addColumn<bool>("proxyPage");
+        QTest::newRow("connection dropped") << false;
+        QTest::newRow("proxy error page") << true;
+    }
     void droppedConnectionSendsTheSaleOnce()
     {
+        QFETCH(bool, proxyPage);
         PosFixture f;
         StubReply drop;
         drop.dropConnection = true;
-        f.server.on("POST", salesPath, drop);
+        f.server.on("POST", salesPath, proxyPage ? badGatewayPage() : drop);
         PaymentSheet *sheet = milkInCart(f);
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
         PosFixture::click(sheet->saveButton());

@@ -61,3 +61,7 @@ private:
 };
 
 StubReply jsonReply(const Json &body, int status = 200, int delayMs = 0);
+// A proxy's "502 Bad Gateway" page: HTML, not the server's JSON.
+StubReply badGatewayPage();
+// The JSON body sent one byte every trickleMs: a reply that keeps coming but never ends in time.
+StubReply tricklingJsonReply(const Json &body, int trickleMs, int status = 200);

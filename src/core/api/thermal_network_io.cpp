@@ -1,9 +1,9 @@
 #include "core/api/thermal_network_io.h"
 
 #include "core/base/app_error.h"
-#include "core/platform/signal_relay.h"
 
-#include <QCoroSignal>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QTcpSocket>
@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <chrono>
+#include <coroutine>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -76,6 +77,62 @@ qint64 unacknowledged(int fd)
     return 0;
 }
 
+// Wakes one awaiting coroutine after any of the watched signals, or once the time is up: every
+// signal that comes before the coroutine runs again folds into one wake-up, which comes from the
+// event loop and never after the waker is gone. (A coroutine awaiting a signal through a queued
+// connection can be resumed a second time, from a stale queued call, when the signal fires twice.)
+class Waker : public QObject
+{
+public:
+    template <class Sender, class Signal>
+    void watch(Sender *sender, Signal signal)
+    {
+        connect(sender, signal, this, [this] { ring(); });
+    }
+
+    struct Wait
+    {
+        Waker *waker;
+        int timeoutMs;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> awaiting)
+        {
+            waker->m_awaiting = awaiting;
+            waker->m_clock.start(timeoutMs);
+        }
+        void await_resume() const noexcept {}
+    };
+    // co_await waker.next(ms): resumes after the next signal, or after ms without one.
+    Wait next(int timeoutMs) { return Wait{this, std::max(1, timeoutMs)}; }
+
+    Waker()
+    {
+        m_clock.setSingleShot(true);
+        connect(&m_clock, &QTimer::timeout, this, [this] { ring(); });
+    }
+
+private:
+    void ring()
+    {
+        if (!m_awaiting || m_scheduled)
+            return;
+        m_scheduled = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [self = QPointer<Waker>(this)] {
+            if (!self)
+                return;
+            self->m_scheduled = false;
+            self->m_clock.stop();
+            const std::coroutine_handle<> awaiting = std::exchange(self->m_awaiting, {});
+            if (awaiting)
+                awaiting.resume();   // may end the coroutine and with it this waker
+        });
+    }
+
+    QTimer m_clock;
+    std::coroutine_handle<> m_awaiting;
+    bool m_scheduled = false;
+};
+
 bool pendingSocketError(int fd)
 {
     int error = 0;
@@ -99,14 +156,15 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
     int fd = -1;
     {
         QTcpSocket socket;
-        SignalRelay relay;
-        relay.watch(&socket, &QAbstractSocket::stateChanged);
-        relay.watch(&socket, &QAbstractSocket::errorOccurred);
+        Waker waker;
+        waker.watch(&socket, &QAbstractSocket::stateChanged);
+        waker.watch(&socket, &QAbstractSocket::errorOccurred);
 
-        // No time-out of our own: the system's connect time-out applies.
+        // No time-out of our own: the system's connect time-out applies (the waker's clock only
+        // has the state looked at again).
         socket.connectToHost(host, quint16(port));
         while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
-            co_await qCoro(&relay, &SignalRelay::fired);
+            co_await waker.next(stallLimitMs);
         if (socket.state() != QAbstractSocket::ConnectedState) {
             const QString reason = socket.errorString();
             socket.abort();
@@ -130,10 +188,10 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
     // and then, so a slow printer that is still taking the receipt is not taken for a stalled one.
     QTimer look;
     look.setInterval(20);
-    SignalRelay relay;
-    relay.watch(&readable, &QSocketNotifier::activated);
-    relay.watch(&writable, &QSocketNotifier::activated);
-    relay.watch(&look, &QTimer::timeout);
+    Waker waker;
+    waker.watch(&readable, &QSocketNotifier::activated);
+    waker.watch(&writable, &QSocketNotifier::activated);
+    waker.watch(&look, &QTimer::timeout);
 
     qsizetype sent = 0;
     bool finSent = false;
@@ -199,8 +257,6 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
         // job: its system acknowledges what it buffers, read or not.
         if (stall.hasExpired())
             throw stallError();
-        const auto woke = co_await qCoro(&relay, &SignalRelay::fired,
-                                         std::chrono::milliseconds(std::max<qint64>(1, stall.remainingTime())));
-        Q_UNUSED(woke);
+        co_await waker.next(int(std::min<qint64>(stall.remainingTime(), stallLimitMs)));
     }
 }
