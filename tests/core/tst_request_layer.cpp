@@ -491,7 +491,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         try {
-            syncWait(PosApiInternals::send(api, method, url, body, extra), 10000);
+            syncWait(PosApiInternals::send(api, method, url, body, extra));
             QFAIL("expected the time-out");
         } catch (const NoReplyError &e) {
             QCOMPARE(e.text(), error);

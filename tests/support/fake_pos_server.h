@@ -2,6 +2,7 @@
 
 #include "http_stub_server.h"
 #include "core/models/json_read.h"
+#include "test_timeouts.h"
 
 #include <QHash>
 #include <QList>
@@ -39,7 +40,7 @@ public:
     StubRequest last() const { return m_requests.isEmpty() ? StubRequest{} : m_requests.last(); }
     StubRequest lastTo(const QString &path, const QByteArray &method = {}) const;
     // Processes events until count requests to path have arrived (or the time-out passes).
-    bool waitForRequests(const QString &path, int count = 1, int timeoutMs = 20000) const;
+    bool waitForRequests(const QString &path, int count = 1, int timeoutMs = kTestWaitMs) const;
     void clearRequests() { m_requests.clear(); }
 
     static Json bodyJson(const StubRequest &r);
