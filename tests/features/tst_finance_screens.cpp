@@ -396,7 +396,7 @@ private slots:
         auto first = state->selectParty(state->parties().at(0));
         syncWait(state->selectParty(state->parties().at(1)));
         QCOMPARE(state->bill()->id, 51);
-        QTRY_VERIFY_WITH_TIMEOUT(first.isReady(), 3000);
+        QTRY_VERIFY(first.isReady());
         QCOMPARE(state->party()->id, 15);
         QCOMPARE(state->bill()->id, 51);
         QCOMPARE(state->openBills().size(), 1);
@@ -836,7 +836,7 @@ private slots:
         QVERIFY(m_server->waitForRequests(kReport, 3));
         syncWait(hub->state()->load());
         QCOMPARE(hub->currentView()->objectName(), QStringLiteral("financeHubScroll"));
-        QTRY_VERIFY_WITH_TIMEOUT(slow.isReady(), 3000);
+        QTRY_VERIFY(slow.isReady());
         QVERIFY(!hub->state()->error());
         QCOMPARE(hub->currentView()->objectName(), QStringLiteral("financeHubScroll"));
         QCOMPARE(hub->state()->todayIn(), 300.0);

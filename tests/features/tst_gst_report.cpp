@@ -615,7 +615,7 @@ private slots:
         QVERIFY(!ExportProgress::current(t.screen.get()));
 
         // The export ends once the page asked for before the Cancel has come back.
-        QTRY_VERIFY_WITH_TIMEOUT(!t.state()->isExporting(), 5000);
+        QTRY_VERIFY(!t.state()->isExporting());
         QCOMPARE(t.requests(), 2);
         QVERIFY(t.fakes.share->shared.isEmpty());
         QVERIFY(!SnackBar::current(t.screen.get()));
@@ -630,7 +630,7 @@ private slots:
         t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
         t.server.clearRequests();
         t.exportAs(QStringLiteral("csv"));
-        QTRY_COMPARE_WITH_TIMEOUT(t.fakes.share->shared.size(), 1, 20000);
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         // The list on screen pages on by itself meanwhile (60 rows a page); the export asks for 200.
         const auto exportRequests = [&t] {
             int n = 0;

@@ -1,6 +1,7 @@
 #include "client_idle.h"
 #include "app/app_state.h"
 #include "closed_port.h"
+#include "core/api/thermal_network_io.h"
 #include "core/utils/number_input.h"
 #include "fake_printer.h"
 #include "features/bill_preview/bill_preview_screen.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -545,15 +547,22 @@ private slots:
         QCOMPARE(PaymentSheet::readableError(QStringLiteral("Exception:")), QStringLiteral("Something went wrong. Please try again."));
     }
 
-    // The connection drops after the server took the sale and before it answered: the sale went
-    // out once, the sheet says it may be stored and where to look, and the cart stays, so the
-    // user decides.
+    // The connection drops after the server took the sale and before it answered, or a proxy
+    // answers with its own error page: the sale went out once, the sheet says it may be stored and
+    // where to look, and the cart stays, so the user decides.
+    void droppedConnectionSendsTheSaleOnce_data()
+    {
+        QTest::addColumn<bool>("proxyPage");
+        QTest::newRow("connection dropped") << false;
+        QTest::newRow("proxy error page") << true;
+    }
     void droppedConnectionSendsTheSaleOnce()
     {
+        QFETCH(bool, proxyPage);
         PosFixture f;
         StubReply drop;
         drop.dropConnection = true;
-        f.server.on("POST", salesPath, drop);
+        f.server.on("POST", salesPath, proxyPage ? badGatewayPage() : drop);
         PaymentSheet *sheet = milkInCart(f);
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
         PosFixture::click(sheet->saveButton());
@@ -728,23 +737,45 @@ private slots:
             QCOMPARE(f.fake.bluetooth->connectRequests.value(0), QStringLiteral("AA:BB:CC:00:11:22"));
     }
 
-    // A stored bill is never stored twice: a failed print still resets the form and says so.
+    // A stored bill is never stored twice: a failed print still resets the form and says so, and
+    // the preview offers a reprint. A printer that refuses the connection, hangs up mid-job or
+    // never reads all count as failures.
+    void printFailureAfterAStoredBill_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused") << "refused" << QString();
+        QTest::newRow("hangs up mid-job") << "resets" << "The printer closed the connection.";
+        QTest::newRow("never reads") << "never reads"
+                                     << "The printer stopped taking the receipt: nothing moved for 0.3 s.";
+    }
     void printFailureAfterAStoredBill()
     {
+        QFETCH(QString, printer);
+        QFETCH(QString, failure);
         PosFixture f;
-        f.server.onJson("GET", printerPath, networkPrinter(closedPort(), "printAfterSale", 1));
+        FakePrinter device;
+        if (printer == u"resets")
+            device.resetAfter(64);
+        if (printer == u"never reads") {
+            device.neverRead();
+            setThermalStallLimitMs(300);
+        }
+        const auto restoreLimit = qScopeGuard([] { setThermalStallLimitMs(30000); });
+        const quint16 port = printer == u"refused" ? closedPort() : device.port();
+        f.server.onJson("GET", printerPath, networkPrinter(port, "printAfterSale", 1));
         PaymentSheet *sheet = milkInCart(f);
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
         SnackLog snacks;
         QSignalSpy previews(f.screen.data(), &PosScreen::previewOpened);
         PosFixture::click(sheet->saveButton());
-        // The preview opens last, once the print has failed and said so. Save, printer settings,
-        // the refused connection and the preview may together outlast a QTRY's default on a
-        // loaded machine; the wait ends as soon as the preview is there.
-        QTRY_COMPARE_WITH_TIMEOUT(previews.count(), 1, 20000);
+        // The preview opens last, once the print has failed and said so.
+        QTRY_COMPARE(previews.count(), 1);
         QCOMPARE(snacks.texts.size(), 1);
         const QString snack = snacks.texts.first();
         QVERIFY2(snack.startsWith(QStringLiteral("Saved S-101. Print failed: ")), qPrintable(snack));
+        if (!failure.isEmpty())
+            QCOMPARE(snack, QStringLiteral("Saved S-101. Print failed: ") + failure);
         QVERIFY(!snack.contains(QStringLiteral("Exception: ")));
         QVERIFY(f.state()->cart().isEmpty());
         QVERIFY(!f.screen->paymentSheet());

@@ -1,6 +1,7 @@
 #include "pdf_text.h"
 
 #include "core/platform/pdf_print_service.h"
+#include "test_timeouts.h"
 
 #include <QPdfDocument>
 #include <QProcess>
@@ -23,7 +24,7 @@ QString extract(const QByteArray &pdf, const QString &mode, int firstPage, int l
     args << file.fileName() << QStringLiteral("-");
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+    if (!p.waitForFinished(kTestWaitMs) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
