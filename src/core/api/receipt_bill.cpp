@@ -1,7 +1,8 @@
 #include "core/api/receipt_bill.h"
 
+#include "core/base/money.h"
+
 #include <QHash>
-#include <cfloat>
 #include <cmath>
 
 bool ReceiptBill::hasGst() const
@@ -37,14 +38,10 @@ QStringList ReceiptBill::footerLines() const
 
 namespace {
 
-// Paise as the amount's decimal reads (2.675 is 268), not as its nearest binary value.
+// Paise by the one rule every text of an amount follows (the screen's included).
 qint64 paiseOf(double amount)
 {
-    if (!std::isfinite(amount))
-        return 0;
-    const double scaled = amount * 100.0;
-    const double nudge = std::abs(scaled) * 8 * DBL_EPSILON;
-    return qint64(std::llround(scaled + (scaled < 0 ? -nudge : nudge)));
+    return std::isfinite(amount) ? Money::fromRupees(amount).paise() : 0;
 }
 
 // Half of an amount of paise, a half paisa away from zero.

@@ -1,11 +1,11 @@
 #include "core/api/receipt_builder.h"
 
+#include "core/base/money.h"
 #include "core/utils/formatters.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
-#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -71,11 +71,7 @@ QString ReceiptBuilder::amount(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0.00");
-    // Rounded as the decimal number reads (2.675 -> 2.68), not as its nearest binary value.
-    const double scaled = value * 100.0;
-    const double nudge = std::abs(scaled) * 8 * DBL_EPSILON;
-    const qint64 cents = qint64(std::llround(scaled + (scaled < 0 ? -nudge : nudge)));
-    return paiseText(cents);
+    return paiseText(Money::fromRupees(value).paise());
 }
 
 QString ReceiptBuilder::paiseText(qint64 paise)
