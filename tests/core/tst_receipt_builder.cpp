@@ -469,8 +469,8 @@ private slots:
         b.storedTax = {StoredLineTax{QStringLiteral("7113"), 18, amount, amount, amount, 0, 0}};
         const QList<GstSummaryRow> rows = b.gstSummary();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(ReceiptBuilder::paiseText(rows[0].taxable), text);
-        QCOMPARE(ReceiptBuilder::paiseText(rows[0].cgst), text);
+        QCOMPARE(ReceiptBuilder::amount(rows[0].taxable), text);
+        QCOMPARE(ReceiptBuilder::amount(rows[0].cgst), text);
         QCOMPARE(b.taxableTotal(), text.toDouble());
         QVERIFY2(lines(b).filter(QRegularExpression(QStringLiteral("^7113 .*") + QRegularExpression::escape(text))).size() == 1,
                  qPrintable(lines(b).join(u'\n')));

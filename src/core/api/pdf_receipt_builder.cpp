@@ -235,8 +235,8 @@ Block PdfReceiptBuilder::buildGstTable() const
     bool split = false;
     bool integrated = false;
     for (const GstSummaryRow &b : buckets) {
-        split = split || b.cgst != 0 || b.sgst != 0;
-        integrated = integrated || b.igst != 0;
+        split = split || !b.cgst.isZero() || !b.sgst.isZero();
+        integrated = integrated || !b.igst.isZero();
     }
     // The central and state halves unless the server booked integrated tax.
     split = split || !integrated;
@@ -257,12 +257,12 @@ Block PdfReceiptBuilder::buildGstTable() const
     QList<TableRow> rows;
     for (const GstSummaryRow &b : buckets) {
         QList<Cell> cells{cell(b.hsn.isEmpty() ? QStringLiteral("-") : b.hsn, style(8)),
-                          cell(ReceiptBuilder::paiseText(b.taxable), centred)};
+                          cell(ReceiptBuilder::amount(b.taxable), centred)};
         if (split)
-            cells << cell(ReceiptBuilder::paiseText(b.cgst), centred) << cell(ReceiptBuilder::paiseText(b.sgst), centred);
+            cells << cell(ReceiptBuilder::amount(b.cgst), centred) << cell(ReceiptBuilder::amount(b.sgst), centred);
         if (integrated)
-            cells << cell(ReceiptBuilder::paiseText(b.igst), centred);
-        cells << cell(ReceiptBuilder::paiseText(b.total()), centred);
+            cells << cell(ReceiptBuilder::amount(b.igst), centred);
+        cells << cell(ReceiptBuilder::amount(b.total()), centred);
         rows.append(TableRow(cells));
     }
     TableStyle st;

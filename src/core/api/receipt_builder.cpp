@@ -270,16 +270,12 @@ void ReceiptBuilder::buildGstTable(ThermalBytes &out) const
 
     line(out, QStringLiteral("GST SUMMARY"));
     const int w = m_w;
-    GstSummaryRow sum;
+    const GstSummaryRow sum = GstSummaryRow::sum(rows);
     bool split = false;
     bool integrated = false;
     for (const GstSummaryRow &r : rows) {
-        sum.taxable += r.taxable;
-        sum.cgst += r.cgst;
-        sum.sgst += r.sgst;
-        sum.igst += r.igst;
-        split = split || r.cgst != 0 || r.sgst != 0;
-        integrated = integrated || r.igst != 0;
+        split = split || !r.cgst.isZero() || !r.sgst.isZero();
+        integrated = integrated || !r.igst.isZero();
     }
     // The central and state halves unless the server booked integrated tax; a bill with both
     // (never made by one save) shows all three heads in narrower columns.
@@ -302,27 +298,27 @@ void ReceiptBuilder::buildGstTable(ThermalBytes &out) const
                       + heads(QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"))
                       + padLeft(QStringLiteral("GST"), gstWidth));
         for (const GstSummaryRow &r : rows)
-            line(out, padRight(hsnOf(r), 6) + padLeft(percentText(r.rate) + u'%', rateWidth) + padLeft(paiseText(r.taxable), 9)
-                          + heads(paiseText(r.cgst), paiseText(r.sgst), paiseText(r.igst)) + padLeft(paiseText(r.gst()), gstWidth));
+            line(out, padRight(hsnOf(r), 6) + padLeft(percentText(r.rate) + u'%', rateWidth) + padLeft(amount(r.taxable), 9)
+                          + heads(amount(r.cgst), amount(r.sgst), amount(r.igst)) + padLeft(amount(r.gst()), gstWidth));
         line(out, QString(w, u'-'));
-        line(out, padRight(QStringLiteral("Total"), 6 + rateWidth) + padLeft(paiseText(sum.taxable), 9)
-                      + heads(paiseText(sum.cgst), paiseText(sum.sgst), paiseText(sum.igst)) + padLeft(paiseText(sum.gst()), gstWidth));
+        line(out, padRight(QStringLiteral("Total"), 6 + rateWidth) + padLeft(amount(sum.taxable), 9)
+                      + heads(amount(sum.cgst), amount(sum.sgst), amount(sum.igst)) + padLeft(amount(sum.gst()), gstWidth));
     } else {
         line(out, padRight(QStringLiteral("HSN"), 5) + padLeft(QStringLiteral("%"), 4) + padLeft(QStringLiteral("Taxable"), 10)
                       + padLeft(QStringLiteral("GST"), 9));
         for (const GstSummaryRow &r : rows)
-            line(out, padRight(hsnOf(r), 5) + padLeft(percentText(r.rate), 4) + padLeft(paiseText(r.taxable), 10)
-                          + padLeft(paiseText(r.gst()), 9));
+            line(out, padRight(hsnOf(r), 5) + padLeft(percentText(r.rate), 4) + padLeft(amount(r.taxable), 10)
+                          + padLeft(amount(r.gst()), 9));
         line(out, QString(w, u'-'));
-        line(out, padRight(QStringLiteral("Total"), 9) + padLeft(paiseText(sum.taxable), 10) + padLeft(paiseText(sum.gst()), 9));
+        line(out, padRight(QStringLiteral("Total"), 9) + padLeft(amount(sum.taxable), 10) + padLeft(amount(sum.gst()), 9));
         // The narrow summary has no room for the heads: integrated tax is named under it, since a
         // reader would otherwise take the GST for central and state halves.
         if (integrated) {
             if (split) {
-                line(out, twoColumns(QStringLiteral("CGST:"), paiseText(sum.cgst), w));
-                line(out, twoColumns(QStringLiteral("SGST:"), paiseText(sum.sgst), w));
+                line(out, twoColumns(QStringLiteral("CGST:"), amount(sum.cgst), w));
+                line(out, twoColumns(QStringLiteral("SGST:"), amount(sum.sgst), w));
             }
-            line(out, twoColumns(QStringLiteral("IGST:"), paiseText(sum.igst), w));
+            line(out, twoColumns(QStringLiteral("IGST:"), amount(sum.igst), w));
         }
     }
 }

@@ -25,7 +25,12 @@ public:
     constexpr Money abs() const { return Money(m_paise < 0 ? -m_paise : m_paise); }
     constexpr bool isZero() const { return m_paise == 0; }
 
+    // -1, 0 or 1.
+    constexpr int sign() const { return m_paise < 0 ? -1 : (m_paise > 0 ? 1 : 0); }
+
     constexpr Money operator-() const { return Money(-m_paise); }
+    constexpr Money &operator+=(Money other) { m_paise += other.m_paise; return *this; }
+    constexpr Money &operator-=(Money other) { m_paise -= other.m_paise; return *this; }
     constexpr Money operator+(Money other) const { return Money(m_paise + other.m_paise); }
     constexpr Money operator-(Money other) const { return Money(m_paise - other.m_paise); }
     constexpr auto operator<=>(const Money &) const = default;

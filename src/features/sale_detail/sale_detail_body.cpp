@@ -34,7 +34,8 @@ const int kPadding = 10;   // above and below an item row's text
 
 QString money(double value) { return AppFormatters::currency(value); }
 
-QString two(double value) { return QString::number(value, 'f', 2); }
+QString two(double value) { return AppFormatters::fixed2(value); }
+QString two(Money value) { return AppFormatters::fixed2(value.rupees()); }
 
 QString rgba(const QColor &c, double alpha)
 {
@@ -476,12 +477,10 @@ void SaleDetailBody::addTaxSnapshotCard(const SaleDetail &detail)
     QPushButton *open = titleWithAction(col, QStringLiteral("Tax Snapshot"), QStringLiteral("Open GST"));
     connect(open, &QPushButton::clicked, this, &SaleDetailBody::openGstRequested);
 
-    double cgst = 0, sgst = 0, igst = 0;
+    // The heads as the GST breakdown and the receipt add them up.
+    const GstSummaryRow heads = GstSummaryRow::sum(State::gstRows(detail));
     QSet<QString> hsnCodes;
     for (const SaleDetailItem &item : detail.items) {
-        cgst += item.cgstAmount;
-        sgst += item.sgstAmount;
-        igst += item.igstAmount;
         const QString hsn = item.hsn.trimmed();
         if (!hsn.isEmpty())
             hsnCodes.insert(hsn);
@@ -489,11 +488,11 @@ void SaleDetailBody::addTaxSnapshotCard(const SaleDetail &detail)
     auto *stats = new QGridLayout;
     stats->setSpacing(8);
     stats->addWidget(miniStat(QStringLiteral("Taxable"), detail.productTotal, kBlue, frame), 0, 0);
-    stats->addWidget(miniStat(QStringLiteral("CGST"), cgst, kGreen, frame), 0, 1);
-    if (igst > 0)
-        stats->addWidget(miniStat(QStringLiteral("IGST"), igst, kOrange, frame), 1, 0);
+    stats->addWidget(miniStat(QStringLiteral("CGST"), heads.cgst.rupees(), kGreen, frame), 0, 1);
+    if (heads.igst > Money())
+        stats->addWidget(miniStat(QStringLiteral("IGST"), heads.igst.rupees(), kOrange, frame), 1, 0);
     else
-        stats->addWidget(miniStat(QStringLiteral("SGST"), sgst, kOrange, frame), 1, 0);
+        stats->addWidget(miniStat(QStringLiteral("SGST"), heads.sgst.rupees(), kOrange, frame), 1, 0);
     stats->addWidget(miniStat(QStringLiteral("GST Total"), detail.gstTotal, kRed, frame), 1, 1);
     col->addLayout(stats);
 
@@ -529,7 +528,7 @@ void SaleDetailBody::addGstCard(const SaleDetail &detail)
     QPushButton *open = titleWithAction(col, QStringLiteral("GST Breakdown"), QStringLiteral("Bill GST View"));
     connect(open, &QPushButton::clicked, this, &SaleDetailBody::openGstRequested);
 
-    const QList<SaleGstRow> rows = State::gstRows(detail);
+    const QList<GstSummaryRow> rows = State::gstRows(detail);
     const QStringList headers{QStringLiteral("HSN"), QStringLiteral("GST%"), QStringLiteral("Taxable"), QStringLiteral("CGST"),
                               QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("Total")};
     m_gstTable = new QTableWidget(int(rows.size()), int(headers.size()), frame);
@@ -563,14 +562,14 @@ void SaleDetailBody::addGstCard(const SaleDetail &detail)
         m_gstTable->setItem(r, c, item);
     };
     for (int r = 0; r < rows.size(); ++r) {
-        const SaleGstRow &row = rows.at(r);
+        const GstSummaryRow &row = rows.at(r);
         put(r, 0, row.hsn.isEmpty() ? QStringLiteral("-") : row.hsn);
         put(r, 1, row.rate == std::floor(row.rate) ? QString::number(qint64(row.rate)) : two(row.rate));
         put(r, 2, two(row.taxable));
         put(r, 3, two(row.cgst));
         put(r, 4, two(row.sgst));
-        put(r, 5, row.igst > 0 ? two(row.igst) : QStringLiteral("-"));
-        put(r, 6, two(row.total));
+        put(r, 5, row.igst > Money() ? two(row.igst) : QStringLiteral("-"));
+        put(r, 6, two(row.total()));
     }
     // Room around each figure; the last column takes what is left of a wide card.
     m_gstTable->resizeColumnsToContents();

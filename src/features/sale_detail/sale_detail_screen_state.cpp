@@ -170,29 +170,10 @@ bool SaleDetailScreenState::hasGstLines(const SaleDetail &detail)
     return false;
 }
 
-QList<SaleGstRow> SaleDetailScreenState::gstRows(const SaleDetail &detail)
+QList<GstSummaryRow> SaleDetailScreenState::gstRows(const SaleDetail &detail)
 {
-    QList<SaleGstRow> rows;
-    QHash<QString, qsizetype> index;
-    for (const SaleDetailItem &item : detail.items) {
-        if (!(item.gstRate > 0))
-            continue;
-        const QString key = item.hsn + u'_' + shortestNumber(item.gstRate);
-        const auto found = index.constFind(key);
-        if (found == index.constEnd()) {
-            index.insert(key, rows.size());
-            rows.append({item.hsn, item.gstRate, item.amount, item.cgstAmount, item.sgstAmount, item.igstAmount,
-                         item.amount + item.gstAmount});
-            continue;
-        }
-        SaleGstRow &row = rows[*found];
-        row.taxable += item.amount;
-        row.cgst += item.cgstAmount;
-        row.sgst += item.sgstAmount;
-        row.igst += item.igstAmount;
-        row.total += item.amount + item.gstAmount;
-    }
-    return rows;
+    // The receipt's own summary, so the screen and the reprint never differ by a paisa.
+    return GstSummaryRow::ofStored(StoredLineTax::of(detail.items));
 }
 
 QString SaleDetailScreenState::gstBucket(const SaleDetail &detail)
