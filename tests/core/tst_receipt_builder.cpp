@@ -439,6 +439,21 @@ private slots:
         QCOMPARE(actual, expected);
     }
 
+    // The subtotal and the change are sums of amounts as printed: two lines of 33.34 (33.335
+    // each) make 66.68, and paying 66.70 leaves 0.02 over.
+    void totalsAddThePrintedAmounts()
+    {
+        ReceiptBill b = oneItemBill(sampleProduct(1, QStringLiteral("Tea"), 33.335, 0, QString()));
+        b.items << b.items.first();
+        b.grandTotal = 66.68;
+        b.cashPaid = 66.7;
+        const QStringList out = lines(b);
+        QCOMPARE(out.filter(QRegularExpression(QStringLiteral("Tea +33\\.34$"))).size(), 2);
+        QVERIFY2(out.contains(QStringLiteral("Subtotal:") + QString(48 - 9 - 5, u' ') + QStringLiteral("66.68")),
+                 qPrintable(out.join(u'\n')));
+        QVERIFY(out.contains(QStringLiteral("Change:") + QString(48 - 7 - 4, u' ') + QStringLiteral("0.02")));
+    }
+
     // One amount reads the same to the paisa on screen, on the receipt (its lines and its GST
     // summary) and in the reports' PDFs and CSVs, however its binary value lies near a half paisa.
     void oneRoundingEverywhere_data()

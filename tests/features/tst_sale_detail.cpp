@@ -457,7 +457,7 @@ private slots:
                                       << QString::fromUtf8("₹0.01");
         QTest::newRow("exact") << Json::array({pay("Cash", 500), pay("UPI", 499.99, "HDFC Bank")}) << 999.99
                                << QStringList{"Cash", "Online (HDFC Bank)"} << "";
-        QTest::newRow("half a paisa over") << Json::array({pay("Cash", 1000.005)}) << 1000.0 << QStringList{"Cash"} << "";
+        QTest::newRow("under half a paisa over") << Json::array({pay("Cash", 1000.004)}) << 1000.0 << QStringList{"Cash"} << "";
         QTest::newRow("lower-case cash, online without bank") << Json::array({pay("cash", 600), pay("Online", 450)}) << 1050.0
                                                               << QStringList{"Online", "Online"} << "";
     }

@@ -182,22 +182,20 @@ Block PdfReceiptBuilder::buildItemsTable() const
 Block PdfReceiptBuilder::buildTotals() const
 {
     const bool tax = m_bill.isTaxInvoice();
-    double gross = 0;
-    double gst = 0;
-    for (const CartItem &item : m_bill.items) {
-        const double value = lineValue(item);
-        gross += value;
-        gst += value - item.taxable();
-    }
-    double taxable = gross - gst;
+    // The line amounts as printed, and the GST as the bill's GST summary adds it up.
+    Money gross;
+    for (const CartItem &item : m_bill.items)
+        gross += Money::fromRupees(lineValue(item));
+    Money gst = GstSummaryRow::sum(m_bill.gstSummary()).gst();
+    Money taxable = gross - gst;
     if (!m_bill.storedTax.isEmpty()) {
         // The figures the server booked, so that the bill agrees with the stored voucher.
-        taxable = m_bill.taxableTotal();
-        gst = m_bill.gstTotal();
+        taxable = Money::fromRupees(m_bill.taxableTotal());
+        gst = Money::fromRupees(m_bill.gstTotal());
     }
-    QList<Block> rows{totalRow(QStringLiteral("Subtotal"), tax ? taxable : gross)};
-    if (tax && gst > 0)
-        rows << totalRow(QStringLiteral("GST"), gst);
+    QList<Block> rows{totalRow(QStringLiteral("Subtotal"), (tax ? taxable : gross).rupees())};
+    if (tax && gst.sign() > 0)
+        rows << totalRow(QStringLiteral("GST"), gst.rupees());
     if (m_bill.discount > 0)
         rows << totalRow(QStringLiteral("Discount"), -m_bill.discount);
     if (m_bill.roundOff != 0)
@@ -217,9 +215,10 @@ Block PdfReceiptBuilder::buildPayments() const
                                                               : QStringLiteral("Online (") + m_bill.onlineBankName + u')';
         rows << totalRow(label, m_bill.onlinePaid);
     }
-    const double change = m_bill.cashPaid + m_bill.onlinePaid - m_bill.grandTotal;
-    if (change > 0.005)
-        rows << totalRow(QStringLiteral("Change"), change, false, kAccent);
+    const Money change = Money::fromRupees(m_bill.cashPaid) + Money::fromRupees(m_bill.onlinePaid)
+        - Money::fromRupees(m_bill.grandTotal);
+    if (change.sign() > 0)
+        rows << totalRow(QStringLiteral("Change"), change.rupees(), false, kAccent);
     if (rows.isEmpty())
         return column({});
     rows.prepend(spacer(4));

@@ -193,13 +193,14 @@ ThermalBytes ReceiptBuilder::build() const
         divider(out, u'-');
     }
 
-    double subtotal = 0;
+    // The subtotal adds the line amounts as printed.
+    Money subtotal;
     int n = 0;
     for (const CartItem &item : b.items) {
         ++n;
         const PosProduct &p = item.product();
         const double gross = item.quantity() * item.rate() * (1 - item.discountPercent() / 100);
-        subtotal += gross;
+        subtotal += Money::fromRupees(gross);
         const QStringList nameLines = wrap(QString::number(n) + QStringLiteral(". ") + p.name, w - 12);
         line(out, twoColumns(nameLines.value(0), amount(gross), w));
         for (qsizetype i = 1; i < nameLines.size(); ++i)
@@ -239,12 +240,11 @@ ThermalBytes ReceiptBuilder::build() const
                                                          : QStringLiteral("Online (") + b.onlineBankName + QStringLiteral("):");
         line(out, twoColumns(label, amount(b.onlinePaid), w));
     }
-    const double paid = b.cashPaid + b.onlinePaid;
-    const double change = paid - b.grandTotal;
-    if (change > 0.005)
+    const Money change = Money::fromRupees(b.cashPaid) + Money::fromRupees(b.onlinePaid) - Money::fromRupees(b.grandTotal);
+    if (change.sign() > 0)
         line(out, twoColumns(QStringLiteral("Change:"), amount(change), w));
-    else if (b.grandTotal - paid > 0.005)
-        line(out, twoColumns(QStringLiteral("Due:"), amount(b.grandTotal - b.cashPaid - b.onlinePaid), w));
+    else if (change.sign() < 0)
+        line(out, twoColumns(QStringLiteral("Due:"), amount(-change), w));
 
     if (b.showGstDetails && tax) {
         divider(out, u'-');

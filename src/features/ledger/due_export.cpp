@@ -1,5 +1,6 @@
 #include "features/ledger/due_export.h"
 
+#include "core/base/money.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_columns.h"
@@ -98,7 +99,7 @@ const Columns &dueColumns()
          // Orange for what is due, blue for an advance.
          .pdfStyle =
              [](const Row &r, const pdf::TextStyle &style) {
-                 return style.colored(r.totalDue >= -0.005 ? ReportPdf::rgb(0.96, 0.44, 0.08)
+                 return style.colored(Money::fromRupees(r.totalDue).sign() >= 0 ? ReportPdf::rgb(0.96, 0.44, 0.08)
                                                            : ReportPdf::rgb(0.07, 0.47, 0.78));
              }},
         csvAmount(QStringLiteral("Advance"), &Row::advanceAmount),

@@ -1,5 +1,6 @@
 #include "features/ledger/ledger_export.h"
 
+#include "core/base/money.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_pdf.h"
@@ -31,10 +32,11 @@ QCoro::Task<QList<LedgerParty>> ledgerExportRows(LedgerExportJob job)
 
 QString ledgerStatus(const LedgerParty &ledger)
 {
-    const double b = ledger.currentBalance;
-    if (std::abs(b) < 0.005)
+    // To the paisa: a balance that reads 0.00 is clear.
+    const int sign = Money::fromRupees(ledger.currentBalance).sign();
+    if (sign == 0)
         return QStringLiteral("Clear");
-    if (b >= 0.005)
+    if (sign > 0)
         return ledger.type == u"Creditor" ? QStringLiteral("Payable") : QStringLiteral("Due");
     return QStringLiteral("Advance");
 }

@@ -2,6 +2,7 @@
 
 #include "nav/app_config.h"
 #include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/api/receipt_builder.h"
 #include "core/api/saved_printer_print.h"
 #include "core/utils/chat_number.h"
@@ -191,11 +192,10 @@ QString SaleDetailScreenState::gstBucket(const SaleDetail &detail)
 
 double SaleDetailScreenState::change(const SaleDetail &detail)
 {
-    double paid = 0;
+    Money over = -Money::fromRupees(detail.grandTotal);
     for (const SalePayment &p : detail.payments)
-        paid += p.amount;
-    const double over = paid - detail.grandTotal;
-    return over > 0.005 ? over : 0.0;
+        over += Money::fromRupees(p.amount);
+    return over.sign() > 0 ? over.rupees() : 0.0;
 }
 
 QString SaleDetailScreenState::paymentLabel(const SalePayment &payment)
