@@ -177,7 +177,7 @@ SaleReportItem periodVoucher(int n)
     r.saleId = 1000 + n;
     r.billNo = QStringLiteral("P-%1").arg(n);
     r.taxable = 1000 + n * 12.25;
-    r.cgstAmount = r.sgstAmount = r.taxable * 0.09;
+    r.cgstAmount = r.sgstAmount = 90 + n * 1.25;
     r.gstTotal = r.cgstAmount + r.sgstAmount;
     r.amount = r.taxable + r.gstTotal;
     r.balance = n % 3 == 0 ? 50.5 : 0;
@@ -314,6 +314,10 @@ private slots:
         QTest::newRow("discount 12.5") << "discount" << "" << ",PCS,2.00,50.00,12.50,100.00,";
         QTest::newRow("cancelled is a sale") << "cancelled"
             << ",29AAACR5055K1Z5,Sale,236.00," << ",29AAACR5055K1Z5,Sale,\"Tea 250g\",";
+        // Totals add the amounts as each line shows them: 1.01 and 1.01 (1.005 each) make 2.02.
+        QTest::newRow("totals of half paise") << "halfPaise"
+            << "\n\"TOTAL\",,,,,,,,\"2.02\",\"0.00\",\"2.02\",\"0.00\"\n"
+            << ",\"2.02\"\n";
         QTest::newRow("purchase return") << "purchaseReturn"
             << ",29AAACR5055K1Z5,Purchase Return,236.00," << ",29AAACR5055K1Z5,Purchase Return,\"Tea 250g\",";
     }
@@ -341,7 +345,12 @@ private slots:
             first.items[0].discountPercent = 12.5;
         else if (change == u"cancelled")
             first.voucherType = QStringLiteral("cancelled");
-        else if (change == u"purchaseReturn")
+        else if (change == u"halfPaise") {
+            for (SaleReportItem &r : s.rows) {
+                r.amount = r.taxable = 1.005;
+                r.gstTotal = r.balance = 0;
+            }
+        } else if (change == u"purchaseReturn")
             first.voucherType = QStringLiteral("purchasereturn");
         const SaleReportDocuments d(s);
         // As shared: UTF-8 that reads back unchanged.

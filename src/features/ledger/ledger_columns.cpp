@@ -93,8 +93,9 @@ Columns::Column amount(const QString &title, const QString &csvTitle, double Row
 
 QString ledgerSignedAmount(double value)
 {
+    // In brackets only when it reads below nothing: never "(₹0.00)".
     const QString text = ReportText::money(std::abs(value));
-    return value < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+    return Money::fromRupees(value).sign() < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
 }
 
 const ReportColumns<LedgerParty> &ledgerColumns()

@@ -71,11 +71,11 @@ QByteArray ledgerPdf(const LedgerExportJob &job, const QList<LedgerParty> &rows,
     const QString generated = QStringLiteral("Generated on ") + ReportText::formatDate(now, QStringLiteral("dd MMM yyyy, hh:mm AP"));
     const QString groupText = ledgerGroupLabel(job.groups, job.query.groupId);
     const QString searchText = job.query.search.trimmed().isEmpty() ? QStringLiteral("All ledgers") : job.query.search.trimmed();
-    double openingTotal = 0;
-    double netTotal = 0;
+    Money openingTotal;
+    Money netTotal;
     for (const LedgerParty &r : rows) {
-        openingTotal += r.openingBalance;
-        netTotal += r.currentBalance;
+        openingTotal += Money::fromRupees(r.openingBalance);
+        netTotal += Money::fromRupees(r.currentBalance);
     }
 
     const QString bandLine = ReportText::joinNonBlank(
@@ -108,8 +108,8 @@ QByteArray ledgerPdf(const LedgerExportJob &job, const QList<LedgerParty> &rows,
     summary.labelStyle = TextStyle().sized(7).bolded().colored(grey);
     summary.valueStyle = TextStyle().sized(11).bolded();
     doc.add(ReportPdf::metricRow({{QStringLiteral("Total Ledgers"), QString::number(rows.size()), navy},
-                                  {QStringLiteral("Opening Total"), ledgerSignedAmount(openingTotal), grey},
-                                  {QStringLiteral("Net Balance"), ledgerSignedAmount(netTotal), orange}},
+                                  {QStringLiteral("Opening Total"), ledgerSignedAmount(openingTotal.rupees()), grey},
+                                  {QStringLiteral("Net Balance"), ledgerSignedAmount(netTotal.rupees()), orange}},
                                  summary));
     doc.add(spacer(8));
 

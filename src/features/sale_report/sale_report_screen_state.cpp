@@ -1,6 +1,7 @@
 #include "features/sale_report/sale_report_screen_state.h"
 
 #include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -23,7 +24,7 @@ QString rowText(const SaleReportItem &r)
     parts << QStringLiteral("Amount ") + AppFormatters::currency(r.amount)
           << QStringLiteral("Taxable ") + AppFormatters::currency(r.taxable)
           << QStringLiteral("GST ") + AppFormatters::currency(r.gstTotal);
-    if (r.balance > 0)
+    if (Money::fromRupees(r.balance).sign() > 0)
         parts << QStringLiteral("Voucher Due ") + AppFormatters::currency(r.balance);
     parts << ReportText::shortDate(r.date) + QLatin1Char(' ') + ReportText::time(r.date);
     return parts.join(QStringLiteral(", "));
