@@ -1,6 +1,7 @@
 #include "core/api/pdf_receipt_builder.h"
 
 #include "core/api/receipt_builder.h"
+#include "core/base/money.h"
 #include "core/pdf/pdf_document.h"
 #include "core/utils/formatters.h"
 
@@ -196,9 +197,9 @@ Block PdfReceiptBuilder::buildTotals() const
     QList<Block> rows{totalRow(QStringLiteral("Subtotal"), (tax ? taxable : gross).rupees())};
     if (tax && gst.sign() > 0)
         rows << totalRow(QStringLiteral("GST"), gst.rupees());
-    if (m_bill.discount > 0)
+    if (Money::fromRupees(m_bill.discount).sign() > 0)
         rows << totalRow(QStringLiteral("Discount"), -m_bill.discount);
-    if (m_bill.roundOff != 0)
+    if (!Money::fromRupees(m_bill.roundOff).isZero())
         rows << totalRow(QStringLiteral("Round Off"), m_bill.roundOff);
     rows << padded(divider(1, kBorder), Insets{0, 3, 0, 3});
     rows << totalRow(QStringLiteral("Grand Total"), m_bill.grandTotal, true, kAccent);
@@ -208,9 +209,9 @@ Block PdfReceiptBuilder::buildTotals() const
 Block PdfReceiptBuilder::buildPayments() const
 {
     QList<Block> rows;
-    if (m_bill.cashPaid > 0)
+    if (Money::fromRupees(m_bill.cashPaid).sign() > 0)
         rows << totalRow(QStringLiteral("Cash Paid"), m_bill.cashPaid);
-    if (m_bill.onlinePaid > 0) {
+    if (Money::fromRupees(m_bill.onlinePaid).sign() > 0) {
         const QString label = m_bill.onlineBankName.isEmpty() ? QStringLiteral("Online")
                                                               : QStringLiteral("Online (") + m_bill.onlineBankName + u')';
         rows << totalRow(label, m_bill.onlinePaid);

@@ -219,9 +219,9 @@ ThermalBytes ReceiptBuilder::build() const
     divider(out, u'-');
     line(out, twoColumns(QStringLiteral("Items:"), QString::number(b.items.size()), w));
     line(out, twoColumns(QStringLiteral("Subtotal:"), amount(subtotal), w));
-    if (b.discount > 0)
+    if (Money::fromRupees(b.discount).sign() > 0)
         line(out, twoColumns(QStringLiteral("Discount:"), u'-' + amount(b.discount), w));
-    if (b.roundOff != 0)
+    if (!Money::fromRupees(b.roundOff).isZero())
         line(out, twoColumns(QStringLiteral("Round Off:"), amount(b.roundOff), w));
     divider(out, u'-');
 
@@ -233,9 +233,9 @@ ThermalBytes ReceiptBuilder::build() const
     bytes(out, kBoldOn);
     divider(out, u'=');
 
-    if (b.cashPaid > 0)
+    if (Money::fromRupees(b.cashPaid).sign() > 0)
         line(out, twoColumns(QStringLiteral("Cash Paid:"), amount(b.cashPaid), w));
-    if (b.onlinePaid > 0) {
+    if (Money::fromRupees(b.onlinePaid).sign() > 0) {
         const QString label = b.onlineBankName.isEmpty() ? QStringLiteral("Online Paid:")
                                                          : QStringLiteral("Online (") + b.onlineBankName + QStringLiteral("):");
         line(out, twoColumns(label, amount(b.onlinePaid), w));

@@ -1,5 +1,6 @@
 #include "features/sale_detail/sale_detail_body.h"
 
+#include "core/base/money.h"
 #include "core/utils/formatters.h"
 #include "features/sale_detail/sale_detail_screen_state.h"
 #include "shared/widgets/button_style.h"
@@ -33,6 +34,8 @@ const QColor kWhatsApp = QColor::fromRgba(0xFF25D366);
 const int kPadding = 10;   // above and below an item row's text
 
 QString money(double value) { return AppFormatters::currency(value); }
+QString money(Money value) { return AppFormatters::currency(value.rupees()); }
+Money m(double rupees) { return Money::fromRupees(rupees); }
 
 QString two(double value) { return AppFormatters::fixed2(value); }
 QString two(Money value) { return AppFormatters::fixed2(value.rupees()); }
@@ -223,7 +226,7 @@ SaleItemsModel::SaleItemsModel(QList<SaleDetailItem> items, QObject *parent) : Q
     int number = 0;
     for (const SaleDetailItem &item : items) {
         m_rows.append({QString::number(++number) + QStringLiteral(". "), item.productName,
-                       money(item.amount + item.gstAmount), State::quantityLine(item), State::hsnLine(item)});
+                       money(m(item.amount) + m(item.gstAmount)), State::quantityLine(item), State::hsnLine(item)});
     }
 }
 
@@ -458,14 +461,14 @@ void SaleDetailBody::addSummaryCard(const SaleDetail &detail)
     QFrame *frame = card(QStringLiteral("summaryCard"), this);
     QVBoxLayout *col = columnOf(frame);
     col->addWidget(sectionTitle(QStringLiteral("Summary"), frame));
-    addRow(col, QStringLiteral("Total"), money(detail.productTotal + detail.gstTotal));
-    if (detail.discount > 0)
+    addRow(col, QStringLiteral("Total"), money(m(detail.productTotal) + m(detail.gstTotal)));
+    if (m(detail.discount).sign() > 0)
         addRow(col, QStringLiteral("Less / Discount"), QStringLiteral("- ") + money(detail.discount), kRed);
-    if (detail.roundOff != 0)
+    if (!m(detail.roundOff).isZero())
         addRow(col, QStringLiteral("Round Off"), money(detail.roundOff));
     col->addWidget(divider(frame));
     addRow(col, QStringLiteral("Grand Total"), money(detail.grandTotal), kText, true);
-    if (detail.dueAmount > 0)
+    if (m(detail.dueAmount).sign() > 0)
         addRow(col, QStringLiteral("Due"), money(detail.dueAmount), kRed);
     m_column->addWidget(frame);
 }
