@@ -213,7 +213,7 @@ QString SaleDetailScreenState::quantityLine(const SaleDetailItem &item)
     // The line as it was counted: a sub-unit line's quantity in main units would not match its
     // per-sub-unit rate.
     QString text = ReceiptBuilder::quantityText(item.displayQuantity) + u' ' + item.unit + QStringLiteral("  \u00D7  ")
-        + QString::number(item.rate, 'f', 2);
+        + ReceiptBuilder::amount(item.rate);
     if (item.discountPercent > 0)
         text += QStringLiteral("   Disc: ") + QString::number(qRound64(item.discountPercent)) + u'%';
     return text;
