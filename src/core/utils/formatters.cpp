@@ -26,6 +26,9 @@ const QString &rupee()
 // a receipt and an export never show one amount a paisa apart.
 QString twoDecimals(double value)
 {
+    // Beyond what paise count a double holds no fraction at all: its digits as they read.
+    if (value >= 9e16)
+        return QString::number(value, 'f', QLocale::FloatingPointShortest) + QStringLiteral(".00");
     const qint64 paise = Money::fromRupees(value).paise();
     return QString::number(paise / 100) + u'.' + QString::number(paise % 100).rightJustified(2, u'0');
 }
