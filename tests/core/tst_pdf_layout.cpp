@@ -1,3 +1,4 @@
+#include "core/base/app_error.h"
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/platform/pdf_print_service.h"
@@ -16,7 +17,7 @@ namespace {
 
 QString rowLabel(int i) { return QStringLiteral("Row %1").arg(i, 4, 10, QLatin1Char('0')); }
 
-QByteArray tableReport(int rows, bool repeatHeader = true)
+PdfDocument tableDocument(int rows, bool repeatHeader = true)
 {
     PdfDocument doc(PageFormat::a4());
     doc.setPageFooter(PdfDocument::pageNumberFooter());
@@ -32,8 +33,39 @@ QByteArray tableReport(int rows, bool repeatHeader = true)
     doc.add(table({TableColumn::fixed(80), TableColumn::relative(3), TableColumn::relative(1)},
                   {{{cell(QStringLiteral("Bill No")), cell(QStringLiteral("Party")), cell(QStringLiteral("Amount"))}}},
                   body, st));
+    return doc;
+}
+
+QByteArray tableReport(int rows, bool repeatHeader = true)
+{
+    PdfDocument doc = tableDocument(rows, repeatHeader);
     return doc.toPdf();
 }
+
+// An output that takes `room` bytes and then fails, as a file on a disk that fills up does;
+// with a reason of its own or none.
+class FillingDevice : public QIODevice
+{
+public:
+    FillingDevice(qint64 room, const QString &reason) : m_room(room), m_reason(reason) { open(QIODevice::WriteOnly); }
+    qint64 taken() const { return m_taken; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 len) override
+    {
+        const qint64 n = std::min(len, m_room - m_taken);
+        m_taken += n;
+        if (n < len && !m_reason.isEmpty())
+            setErrorString(m_reason);
+        return n > 0 ? n : -1;
+    }
+
+private:
+    qint64 m_room;
+    QString m_reason;
+    qint64 m_taken = 0;
+};
 
 // A page written to memory at one unit a point, with a document's fonts measured on it.
 struct Sheet
@@ -124,9 +156,9 @@ private slots:
         QTest::newRow("ligature pairs") << QStringLiteral("office affluent baffle fjord") << false << true;
         QTest::newRow("bold ligature pairs") << QStringLiteral("Waffle ffl fi ffi") << true << true;
         QTest::newRow("blanks") << QStringLiteral("  Ph:\u2003\u2003two  blanks ") << false << false;
-        QTest::newRow("devanagari") << QStringLiteral("श्री गणेश किराना स्टोर्स") << false << false;
-        QTest::newRow("devanagari bold") << QStringLiteral("मोहन लाल") << true << false;
-        QTest::newRow("mixed scripts") << QStringLiteral("Rao ₹250 மோகன் & রহমান 12") << false << false;
+        QTest::newRow("devanagari") << QStringLiteral("श्री गणेश किराना स्टोर्स") << false << true;
+        QTest::newRow("devanagari bold") << QStringLiteral("मोहन लाल") << true << true;
+        QTest::newRow("mixed scripts") << QStringLiteral("Rao ₹250 மோகன் & রহমান 12") << false << true;
         QTest::newRow("tab") << QStringLiteral("Qty\t2") << false << false;
         QTest::newRow("empty") << QString() << false << false;
     }
@@ -141,7 +173,12 @@ private slots:
         const QByteArray fromGlyphs = textSheet(text, bold, true, &offBy, &drawable);
         const QByteArray fromDrawText = textSheet(text, bold, false, &offBy, &drawable);
         const QString read = pdfText(fromGlyphs);
-        QCOMPARE(read, pdfText(fromDrawText));
+        // QPainter::drawText loses the reordered and joined letters of the Indian scripts.
+        const bool indian = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.script() >= QChar::Script_Devanagari && c.script() <= QChar::Script_Malayalam;
+        });
+        if (!indian)
+            QCOMPARE(read, pdfText(fromDrawText));
         if (readsBack)
             QCOMPARE(read.count(text), 4);
         // Only control characters are left to drawText.
@@ -150,7 +187,8 @@ private slots:
         const QImage a = rasterizePdfPage(fromGlyphs, 0, 200);
         const QImage b = rasterizePdfPage(fromDrawText, 0, 200);
         QVERIFY(!a.isNull() && a.size() == b.size());
-        QCOMPARE(a, b);
+        if (!indian)
+            QCOMPARE(a, b);
     }
 
     // Text is painted in the order it was drawn, whatever its colour: a viewer copies a label
@@ -197,6 +235,52 @@ private slots:
             at = found;
         }
         QVERIFY(all.contains(QStringLiteral("3150.00")));
+    }
+
+    // A write that fails (a full disk) ends the document with the reason, within a page or so,
+    // rather than finishing a truncated file as if it were whole. /dev/full fails each write the
+    // file's own buffer passes on, the last ones when it is flushed.
+    void failedWriteEndsTheDocument_data()
+    {
+        QTest::addColumn<qint64>("room");   // -1: /dev/full
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("disk fills after a page or two") << qint64(8000) << "No space left on device"
+                                                 << "Could not write the PDF: No space left on device";
+        QTest::newRow("nothing written") << qint64(0) << "No space left on device"
+                                         << "Could not write the PDF: No space left on device";
+        QTest::newRow("no reason given") << qint64(5000) << "" << "Could not write the PDF: disk full";
+        QTest::newRow("/dev/full") << qint64(-1) << "" << "Could not write the PDF: No space left on device";
+    }
+    void failedWriteEndsTheDocument()
+    {
+        QFETCH(qint64, room);
+        QFETCH(QString, reason);
+        QFETCH(QString, error);
+        std::unique_ptr<QIODevice> out;
+        if (room < 0) {
+            if (!QFile::exists(QStringLiteral("/dev/full")))
+                QSKIP("no /dev/full here");
+            out = std::make_unique<QFile>(QStringLiteral("/dev/full"));
+            QVERIFY(out->open(QIODevice::WriteOnly));
+        } else {
+            out = std::make_unique<FillingDevice>(room, reason);
+        }
+        int pagesPainted = 0;
+        int pageCount = 0;
+        WriteWatch watch([&](const WriteWatch::Step &step) {
+            pagesPainted = step.pagesPainted;
+            pageCount = step.pageCount;
+        });
+        PdfDocument doc = tableDocument(1500);
+        QString raised;
+        try {
+            doc.write(out.get());
+        } catch (const AppError &e) {
+            raised = e.text();
+        }
+        QCOMPARE(raised, error);
+        QVERIFY2(pagesPainted < pageCount / 4, qPrintable(QStringLiteral("%1 of %2").arg(pagesPainted).arg(pageCount)));
     }
 
     void headerNotRepeatedWhenTurnedOff()
@@ -306,6 +390,64 @@ private slots:
               qlonglong(indian.size()), qlonglong(latin.size()));
         // Whole faces would add several hundred kilobytes; subsets a few.
         QVERIFY2(growth < 60000, qPrintable(QString::number(growth)));
+    }
+
+    // A name is found and copied from its PDF as it is written, vowel signs drawn before their
+    // consonant and conjuncts included, in every Indian script the client bundles, in plain and
+    // bold text and in a table cell; and it still looks as the shaped text does.
+    void indianNamesCopyAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("devanagari vowel sign i") << QStringLiteral("रमेश किराना भंडार");
+        QTest::newRow("devanagari conjunct") << QStringLiteral("शर्मा ट्रेडर्स");
+        QTest::newRow("bengali") << QStringLiteral("কিশোর স্টোর");
+        QTest::newRow("gurmukhi") << QStringLiteral("ਕਿਰਪਾਲ ਸਿੰਘ");
+        QTest::newRow("gujarati") << QStringLiteral("કિશોર ટ્રેડર્સ");
+        QTest::newRow("oriya") << QStringLiteral("କିଶୋର ମିଶ୍ର");
+        QTest::newRow("tamil") << QStringLiteral("கிருஷ்ணன் ஸ்டோர்");
+        QTest::newRow("telugu") << QStringLiteral("శ్రీనివాస కిరాణా");
+        QTest::newRow("kannada") << QStringLiteral("ಕಿರಣ ಸ್ಟೋರ್ಸ್");
+        QTest::newRow("malayalam") << QStringLiteral("കിഷോർ സ്റ്റോർ");
+        QTest::newRow("with latin and figures") << QStringLiteral("किशोर (Kishor) ₹1,250");
+    }
+
+    void indianNamesCopyAsWritten()
+    {
+        QFETCH(QString, name);
+        PdfDocument doc(PageFormat::a4());
+        doc.add(text(name, TextStyle().sized(14).bolded()));
+        doc.add(text(name));
+        doc.add(table({TableColumn::relative(3), TableColumn::relative(1)},
+                      {{{cell(QStringLiteral("Party")), cell(QStringLiteral("Balance"))}}},
+                      {{{cell(name), cell(QStringLiteral("1,250.00"), TextStyle().aligned(Qt::AlignRight))}}}));
+        const QByteArray pdf = doc.toPdf();
+        const QString read = pdfTextInDrawingOrder(pdf);
+        QVERIFY2(read.count(name) == 3, qPrintable(read));
+        QVERIFY(read.contains(name + QStringLiteral(" 1,250.00")));
+        const QString laidOut = pdfTextSimplified(pdf);
+        QVERIFY2(laidOut.count(name) == 3, qPrintable(laidOut));
+
+        // The page shows the shaped name as QPainter::drawText sets it: outlines filled where the
+        // glyphs would be, antialiased alike but for a few edge pixels.
+        double offBy = 0;
+        bool drawable = false;
+        const QImage a = rasterizePdfPage(textSheet(name, false, true, &offBy, &drawable), 0, 150)
+                             .convertToFormat(QImage::Format_Grayscale8);
+        const QImage b = rasterizePdfPage(textSheet(name, false, false, &offBy, &drawable), 0, 150)
+                             .convertToFormat(QImage::Format_Grayscale8);
+        QVERIFY(!a.isNull() && a.size() == b.size());
+        qsizetype ink = 0;
+        qsizetype differ = 0;
+        for (int y = 0; y < b.height(); ++y) {
+            const uchar *pa = a.constScanLine(y);
+            const uchar *pb = b.constScanLine(y);
+            for (int x = 0; x < b.width(); ++x) {
+                ink += pb[x] < 128;
+                differ += std::abs(int(pa[x]) - int(pb[x])) > 96;
+            }
+        }
+        QVERIFY(ink > 0);
+        QVERIFY2(differ * 10 < ink, qPrintable(QStringLiteral("%1 of %2").arg(differ).arg(ink)));
     }
 
     // Codes in narrow table cells are set smaller on one line instead of being split, while

@@ -444,6 +444,29 @@ private slots:
         QCOMPARE(fakes.pdfPrint->jobs.size(), 1);
     }
 
+    // Every shared file is offered under a name a disk takes, whoever built the name.
+    void exporterOffersNamesADiskTakes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("300 characters") << "BankBook-" + QString(300, u'x') + ".csv"
+                                        << "BankBook-" + QString(107, u'x') + ".csv";
+        QTest::newRow("right-to-left override") << QString::fromUtf8("Dues\u202Evsc.exe.csv") << "Duesvsc.exe.csv";
+        QTest::newRow("device name") << "PRN.csv" << "PRN_.csv";
+    }
+    void exporterOffersNamesADiskTakes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, offered);
+        QWidget window;
+        FakePlatform fakes;
+        ReportExporter exporter(&window, fakes.pdfPrint, fakes.share);
+        QCOMPARE(syncWait(exporter.shareCsv(ReportExporter::ready(QByteArray("a,b\n")), name)),
+                 ReportExporter::Outcome::Done);
+        QCOMPARE(fakes.share->shared.size(), 1);
+        QCOMPARE(fakes.share->shared[0].file.fileName, offered);
+    }
+
     void exportMenu()
     {
         QWidget window;
