@@ -828,6 +828,23 @@ private slots:
             kept << r.entryType;
         QCOMPARE(kept, (QStringList{QStringLiteral("Deposit"), QStringLiteral("deposit"), QStringLiteral("DEPOSIT")}));
         QVERIFY(t.screen->heroLine().endsWith(QStringLiteral(" - Deposit")));
+
+        // With more on the server, a type that leaves a few rows in sight still asks for nothing:
+        // only a scroll asks for the next page.
+        Json mixed = statementRows(47);
+        for (int i = 0; i < 3; ++i)
+            mixed.push_back(statementRow("Contra"));
+        Statement paged(statement(120, mixed, true));
+        paged.open();
+        QCOMPARE(paged.server.countTo(kStatement), 1);
+        const int contra = paged.screen->typeBox()->findData(QStringLiteral("Contra"));
+        paged.screen->typeBox()->setCurrentIndex(contra);
+        emit paged.screen->typeBox()->activated(contra);
+        QCOMPARE(paged.state()->visibleModel()->rowCount(), 3);
+        paged.screen->list()->doItemsLayout();
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(paged.server.countTo(kStatement), 1);
+        QCOMPARE(paged.state()->rows().size(), 50);
     }
 
     void statementPagesOnScrollAndStopsAtAnEmptyPage()

@@ -137,7 +137,8 @@ class TestDemoBooks : public QObject
         }
         QCOMPARE(stock.lowStockItems, low);
         QCOMPARE(stock.outOfStockItems, out);
-        QCOMPARE(home.lowStockCount, low);
+        // The home lists every product at or below the level: run out and below nothing too.
+        QCOMPARE(home.lowStockCount, low + out);
 
         // The month's profit and loss reconciles with the bill-wise and item-wise net profit.
         const OverviewLines month = overviewLines(monthStart(), today());

@@ -30,7 +30,12 @@ public:
     Money times(double factor) const;
     Money percent(double pct) const;
 
+    // -1, 0 or 1.
+    constexpr int sign() const { return m_paise < 0 ? -1 : (m_paise > 0 ? 1 : 0); }
+
     constexpr Money operator-() const { return Money(-m_paise); }
+    constexpr Money &operator+=(Money other) { m_paise += other.m_paise; return *this; }
+    constexpr Money &operator-=(Money other) { m_paise -= other.m_paise; return *this; }
     constexpr Money operator+(Money other) const { return Money(m_paise + other.m_paise); }
     constexpr Money operator-(Money other) const { return Money(m_paise - other.m_paise); }
     constexpr Money &operator+=(Money other)

@@ -30,7 +30,7 @@ namespace {
 
 const int kSwipeThreshold = 90;
 
-QString rateText(double rate) { return rate == 0.0 ? QString() : QString::number(rate, 'f', 2); }
+QString rateText(double rate) { return rate == 0.0 ? QString() : AppFormatters::fixed2(rate); }
 
 QToolButton *stepperButton(const QString &icon, const QString &name, bool primary, QWidget *parent)
 {
