@@ -4,6 +4,7 @@
 #include "features/pos/pos_screen_state.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 
 #include <QAction>
@@ -423,7 +424,7 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_spinner->setObjectName(QStringLiteral("productSpinner"));
     col->addWidget(m_spinner, 0, Qt::AlignHCenter);
 
-    m_empty = new QLabel(QStringLiteral("Search to find products"), this);
+    m_empty = new PlainLabel(QStringLiteral("Search to find products"), this);
     m_empty->setObjectName(QStringLiteral("productEmpty"));
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setWordWrap(true);

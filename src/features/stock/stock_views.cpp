@@ -4,6 +4,7 @@
 #include "core/reports/export_run.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
@@ -174,6 +175,7 @@ void SummaryTile::paintEvent(QPaintEvent *)
 
 StatusBadge::StatusBadge(QWidget *parent) : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
     setObjectName(QStringLiteral("stockStatus"));
     setAccessibleDescription(QStringLiteral("stock status"));
     setAlignment(Qt::AlignCenter);
@@ -233,7 +235,7 @@ StockLoader::StockLoader(QWidget *parent) : QWidget(parent)
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(14);
     row->addWidget(new DottedRing(card));
-    auto *text = new QLabel(QObject::tr("Loading stock data..."), card);
+    auto *text = new PlainLabel(QObject::tr("Loading stock data..."), card);
     text->setObjectName(QStringLiteral("loadingText"));
     text->setStyleSheet(QStringLiteral("color: #334155; font-size: 14px; font-weight: 600;"));
     row->addWidget(text, 1);

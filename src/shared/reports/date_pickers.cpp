@@ -2,6 +2,7 @@
 
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QCalendarWidget>
 #include <QCoroSignal>
@@ -85,7 +86,7 @@ DateRangePickerDialog::DateRangePickerDialog(QWidget *anchor, const QDate &first
 {
     setObjectName(QStringLiteral("dateRangePicker"));
     setMaxWidth(760);
-    m_summary = new QLabel(this);
+    m_summary = new PlainLabel(this);
     m_summary->setObjectName(QStringLiteral("chosenRange"));
     m_summary->setAccessibleDescription(QStringLiteral("chosen range"));
     m_summary->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(colors.primary.name()));
@@ -95,7 +96,7 @@ DateRangePickerDialog::DateRangePickerDialog(QWidget *anchor, const QDate &first
     row->setSpacing(16);
     auto column = [this, row](const QString &caption, QCalendarWidget *cal) {
         auto *col = new QVBoxLayout;
-        auto *label = new QLabel(caption, this);
+        auto *label = new PlainLabel(caption, this);
         label->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
         col->addWidget(label);
         col->addWidget(cal);
