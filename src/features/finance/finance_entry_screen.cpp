@@ -2,6 +2,7 @@
 
 #include "nav/router.h"
 #include "core/utils/formatters.h"
+#include "core/utils/plain_text.h"
 #include "features/finance/finance_screen.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "shared/reports/date_pickers.h"
@@ -99,7 +100,7 @@ void setCardText(QPushButton *card, const QString &text)
 {
     auto *label = card->findChild<QLabel *>(QStringLiteral("value"));
     label->setText(text);
-    label->setToolTip(text);
+    label->setToolTip(plainToolTip(text));
     card->setAccessibleDescription(text);
 }
 

@@ -1,6 +1,7 @@
 #include "features/home/home_cards.h"
 
 #include "core/theme/app_theme.h"
+#include "core/utils/plain_text.h"
 #include "shared/reports/report_paint.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/flow_layout.h"
@@ -47,7 +48,7 @@ bool ElidedLabel::isElided() const
 
 void ElidedLabel::updateToolTip()
 {
-    setToolTip(isElided() ? text() : QString());
+    setToolTip(isElided() ? plainToolTip(text()) : QString());
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)

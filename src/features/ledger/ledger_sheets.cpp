@@ -6,6 +6,7 @@
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
+#include "core/utils/plain_text.h"
 #include "features/ledger/ledger_export.h"
 #include "features/ledger/party_statement_screen.h"
 #include "core/reports/export_run.h"
@@ -343,7 +344,7 @@ void LedgerGroupManagerSheet::refresh()
         editButton->setIcon(Icons::icon(QStringLiteral("edit"), kBlue, 20));
         editButton->setAutoRaise(true);
         editButton->setCursor(Qt::PointingHandCursor);
-        editButton->setToolTip(tr("Edit ") + g.name);
+        editButton->setToolTip(plainToolTip(tr("Edit ") + g.name));
         editButton->setAccessibleName(tr("Edit ") + g.name);
         editButton->setObjectName(tr("Edit ") + g.name);
         connect(editButton, &QToolButton::clicked, this, [this, g] { edit(g); });

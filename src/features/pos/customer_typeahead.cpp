@@ -2,6 +2,7 @@
 
 #include "core/base/app_error.h"
 #include "core/utils/formatters.h"
+#include "core/utils/plain_text.h"
 #include "features/pos/customer_search_sheet.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/flow_layout.h"
@@ -182,7 +183,7 @@ void CustomerTypeahead::refresh()
                                     chosen ? kBlue : kGrey, devicePixelRatioF()));
     if (chosen) {
         m_name->setProperty("fullText", m_selected->name);
-        m_name->setToolTip(m_selected->name);
+        m_name->setToolTip(plainToolTip(m_selected->name));
         m_name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: #0F172A;"));
         elideName();
     } else {

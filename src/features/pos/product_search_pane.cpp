@@ -1,6 +1,7 @@
 #include "features/pos/product_search_pane.h"
 
 #include "core/utils/formatters.h"
+#include "core/utils/plain_text.h"
 #include "features/pos/pos_screen_state.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/icons.h"
@@ -520,7 +521,7 @@ void ProductSearchPane::refreshAddNew()
     const QString label = t.isEmpty() ? QStringLiteral("Add New Product")
                                       : QStringLiteral("Add \"") + t + QStringLiteral("\" as new product");
     m_addNew->setAccessibleName(label);
-    m_addNew->setToolTip(label);
+    m_addNew->setToolTip(plainToolTip(label));
     m_addNew->setText(m_addNew->fontMetrics().elidedText(label, Qt::ElideRight, std::max(120, width() - 80)));
 }
 

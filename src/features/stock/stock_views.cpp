@@ -1,6 +1,7 @@
 #include "features/stock/stock_views.h"
 
 #include "core/utils/formatters.h"
+#include "core/utils/plain_text.h"
 #include "core/reports/export_run.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/icons.h"
@@ -125,7 +126,7 @@ void SummaryTile::setData(const SummaryData &data)
     setObjectName(data.label);
     setAccessibleName(data.label);
     setAccessibleDescription(data.value);
-    setToolTip(data.label + QStringLiteral(": ") + data.value);
+    setToolTip(plainToolTip(data.label + QStringLiteral(": ") + data.value));
     updateGeometry();
     update();
 }
