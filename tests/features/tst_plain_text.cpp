@@ -13,6 +13,7 @@
 #include "shared/widgets/plain_label.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -85,7 +86,7 @@ Reading readLabels(QWidget *widget)
         if (tipProblem(w->toolTip()))
             r.problems << QStringLiteral("tooltip drawn as markup: ") + describe(w, w->toolTip());
         auto *view = qobject_cast<QAbstractItemView *>(w);
-        if (!view || !view->model())
+        if (!view || !view->model() || qobject_cast<QHeaderView *>(view))
             continue;
         const QAbstractItemModel *model = view->model();
         for (int row = 0; row < qMin(model->rowCount(view->rootIndex()), 20); ++row) {
@@ -351,8 +352,11 @@ private slots:
         QWidget *page = router->currentPage();
         QVERIFY(page);
         QTRY_VERIFY(settled(page));
-        // Each screen shows at least one name from its reply in a label.
-        QTRY_VERIFY(readLabels(page).literal > 0);
+        // Settled when a name from the reply is shown, one way or the other.
+        QTRY_VERIFY([page] {
+            const Reading r = readLabels(page);
+            return r.literal > 0 || !r.problems.isEmpty();
+        }());
         QVERIFY_SHOWN_AS_WRITTEN(page);
     }
 
