@@ -27,11 +27,6 @@
 
 namespace {
 
-[[maybe_unused]] QString yesNo(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
-[[maybe_unused]] QString orNone(const std::optional<qint64> &v) { return v ? QString::number(*v) : QStringLiteral("none"); }
-QString orNone(const std::optional<QString> &v) { return v ? *v : QStringLiteral("none"); }
-[[maybe_unused]] QString orNone(const std::optional<DateTime> &v) { return v ? v->toIso() : QStringLiteral("none"); }
-
 QCoro::Task<> reportFailure(QCoro::Task<> task, QPointer<Router> anchor)
 {
     try {

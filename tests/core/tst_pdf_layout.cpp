@@ -124,9 +124,9 @@ private slots:
         QTest::newRow("ligature pairs") << QStringLiteral("office affluent baffle fjord") << false << true;
         QTest::newRow("bold ligature pairs") << QStringLiteral("Waffle ffl fi ffi") << true << true;
         QTest::newRow("blanks") << QStringLiteral("  Ph:\u2003\u2003two  blanks ") << false << false;
-        QTest::newRow("devanagari") << QStringLiteral("श्री गणेश किराना स्टोर्स") << false << false;
-        QTest::newRow("devanagari bold") << QStringLiteral("मोहन लाल") << true << false;
-        QTest::newRow("mixed scripts") << QStringLiteral("Rao ₹250 மோகன் & রহমান 12") << false << false;
+        QTest::newRow("devanagari") << QStringLiteral("श्री गणेश किराना स्टोर्स") << false << true;
+        QTest::newRow("devanagari bold") << QStringLiteral("मोहन लाल") << true << true;
+        QTest::newRow("mixed scripts") << QStringLiteral("Rao ₹250 மோகன் & রহমান 12") << false << true;
         QTest::newRow("tab") << QStringLiteral("Qty\t2") << false << false;
         QTest::newRow("empty") << QString() << false << false;
     }
@@ -141,7 +141,12 @@ private slots:
         const QByteArray fromGlyphs = textSheet(text, bold, true, &offBy, &drawable);
         const QByteArray fromDrawText = textSheet(text, bold, false, &offBy, &drawable);
         const QString read = pdfText(fromGlyphs);
-        QCOMPARE(read, pdfText(fromDrawText));
+        // QPainter::drawText loses the reordered and joined letters of the Indian scripts.
+        const bool indian = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.script() >= QChar::Script_Devanagari && c.script() <= QChar::Script_Malayalam;
+        });
+        if (!indian)
+            QCOMPARE(read, pdfText(fromDrawText));
         if (readsBack)
             QCOMPARE(read.count(text), 4);
         // Only control characters are left to drawText.
@@ -150,7 +155,8 @@ private slots:
         const QImage a = rasterizePdfPage(fromGlyphs, 0, 200);
         const QImage b = rasterizePdfPage(fromDrawText, 0, 200);
         QVERIFY(!a.isNull() && a.size() == b.size());
-        QCOMPARE(a, b);
+        if (!indian)
+            QCOMPARE(a, b);
     }
 
     // Text is painted in the order it was drawn, whatever its colour: a viewer copies a label
@@ -306,6 +312,64 @@ private slots:
               qlonglong(indian.size()), qlonglong(latin.size()));
         // Whole faces would add several hundred kilobytes; subsets a few.
         QVERIFY2(growth < 60000, qPrintable(QString::number(growth)));
+    }
+
+    // A name is found and copied from its PDF as it is written, vowel signs drawn before their
+    // consonant and conjuncts included, in every Indian script the client bundles, in plain and
+    // bold text and in a table cell; and it still looks as the shaped text does.
+    void indianNamesCopyAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("devanagari vowel sign i") << QStringLiteral("रमेश किराना भंडार");
+        QTest::newRow("devanagari conjunct") << QStringLiteral("शर्मा ट्रेडर्स");
+        QTest::newRow("bengali") << QStringLiteral("কিশোর স্টোর");
+        QTest::newRow("gurmukhi") << QStringLiteral("ਕਿਰਪਾਲ ਸਿੰਘ");
+        QTest::newRow("gujarati") << QStringLiteral("કિશોર ટ્રેડર્સ");
+        QTest::newRow("oriya") << QStringLiteral("କିଶୋର ମିଶ୍ର");
+        QTest::newRow("tamil") << QStringLiteral("கிருஷ்ணன் ஸ்டோர்");
+        QTest::newRow("telugu") << QStringLiteral("శ్రీనివాస కిరాణా");
+        QTest::newRow("kannada") << QStringLiteral("ಕಿರಣ ಸ್ಟೋರ್ಸ್");
+        QTest::newRow("malayalam") << QStringLiteral("കിഷോർ സ്റ്റോർ");
+        QTest::newRow("with latin and figures") << QStringLiteral("किशोर (Kishor) ₹1,250");
+    }
+
+    void indianNamesCopyAsWritten()
+    {
+        QFETCH(QString, name);
+        PdfDocument doc(PageFormat::a4());
+        doc.add(text(name, TextStyle().sized(14).bolded()));
+        doc.add(text(name));
+        doc.add(table({TableColumn::relative(3), TableColumn::relative(1)},
+                      {{{cell(QStringLiteral("Party")), cell(QStringLiteral("Balance"))}}},
+                      {{{cell(name), cell(QStringLiteral("1,250.00"), TextStyle().aligned(Qt::AlignRight))}}}));
+        const QByteArray pdf = doc.toPdf();
+        const QString read = pdfTextInDrawingOrder(pdf);
+        QVERIFY2(read.count(name) == 3, qPrintable(read));
+        QVERIFY(read.contains(name + QStringLiteral(" 1,250.00")));
+        const QString laidOut = pdfTextSimplified(pdf);
+        QVERIFY2(laidOut.count(name) == 3, qPrintable(laidOut));
+
+        // The page shows the shaped name as QPainter::drawText sets it: outlines filled where the
+        // glyphs would be, antialiased alike but for a few edge pixels.
+        double offBy = 0;
+        bool drawable = false;
+        const QImage a = rasterizePdfPage(textSheet(name, false, true, &offBy, &drawable), 0, 150)
+                             .convertToFormat(QImage::Format_Grayscale8);
+        const QImage b = rasterizePdfPage(textSheet(name, false, false, &offBy, &drawable), 0, 150)
+                             .convertToFormat(QImage::Format_Grayscale8);
+        QVERIFY(!a.isNull() && a.size() == b.size());
+        qsizetype ink = 0;
+        qsizetype differ = 0;
+        for (int y = 0; y < b.height(); ++y) {
+            const uchar *pa = a.constScanLine(y);
+            const uchar *pb = b.constScanLine(y);
+            for (int x = 0; x < b.width(); ++x) {
+                ink += pb[x] < 128;
+                differ += std::abs(int(pa[x]) - int(pb[x])) > 96;
+            }
+        }
+        QVERIFY(ink > 0);
+        QVERIFY2(differ * 10 < ink, qPrintable(QStringLiteral("%1 of %2").arg(differ).arg(ink)));
     }
 
     // Codes in narrow table cells are set smaller on one line instead of being split, while

@@ -181,7 +181,8 @@ class TestAccountingReports : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QTest::qWait(0); }
+    // Screens of the previous function are gone before the next one starts.
+    void init() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     // The app bar's icon buttons stand out from the bar as its title does.
     void appBarButtonsCanBeRead()

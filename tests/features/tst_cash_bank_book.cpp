@@ -707,9 +707,11 @@ private slots:
         screen.resize(899, 700);
         QVERIFY(!screen.showsTable());
         QVERIFY_ACCESSIBLE(&screen);
-        for (int i = 0; i < 10 && server.countTo(kBook) < 3; ++i) {
+        // Each scroll to the end, once the page before has come, asks for the next one.
+        for (int page = 2; page <= 3; ++page) {
+            QVERIFY(waitForClientIdle());
             screen.list()->scrollToBottom();
-            QTest::qWait(60);
+            QTRY_COMPARE(server.countTo(kBook), page);
         }
         QTRY_COMPARE(screen.state()->rows().size(), 120);
         QCOMPARE(server.countTo(kBook), 3);

@@ -554,7 +554,8 @@ private slots:
         f.server.onJson("GET", itemsPath, Json{{"items", rows}, {"totalCount", 50}, {"hasMore", false}});
         f.openReady();
         QTRY_VERIFY(!requestsUnder(f.server, QStringLiteral("/uploads/")).isEmpty());
-        QTest::qWait(200);
+        // Every picture the rows on screen asked for has come or failed: only those were fetched.
+        QTRY_VERIFY(f.screen->images()->isIdle());
         const int fetched = int(requestsUnder(f.server, QStringLiteral("/uploads/")).size());
         QVERIFY2(fetched < 30, qPrintable(QString::number(fetched)));
         const QUrl missing(f.server.baseUrl() + QStringLiteral("/uploads/missing-2.png"));

@@ -1,6 +1,5 @@
 #include "fake_platform.h"
 
-#include "app/app_screens.h"
 #include "core/base/app_error.h"
 
 bool FakeUrlLauncher::open(const QUrl &url)
@@ -32,8 +31,11 @@ QCoro::Task<bool> FakePdfPrintService::printPdf(FileContent pdf, QString jobName
     co_return true;
 }
 
+void (*FakePlatform::beforePlatform)() = nullptr;
+
 Platform FakePlatform::platform() const
 {
-    installAppScreens();
+    if (beforePlatform)
+        beforePlatform();
     return Platform{secrets, urlLauncher, share, pdfPrint, speech, scanners.make(), bluetooth};
 }

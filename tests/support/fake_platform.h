@@ -77,7 +77,9 @@ struct FakePlatform
     FakeBarcodeScanner::Factory scanners;
     std::shared_ptr<FakeBluetoothPrinterLink> bluetooth = std::make_shared<FakeBluetoothPrinterLink>();
 
-    // Also installs the app's page builders, so that a screen built alone opens the pages of other
-    // areas as it does in the app.
+    // In the tests of screens this also installs the app's page builders (see
+    // fake_page_builders.cpp), so that a screen built alone opens the pages of other areas as it
+    // does in the app.
     Platform platform() const;
+    static void (*beforePlatform)();
 };

@@ -131,7 +131,140 @@ bool isPlainText(const QString &text)
     return true;
 }
 
+bool isIndianScript(QChar::Script script)
+{
+    switch (script) {
+    case QChar::Script_Devanagari:
+    case QChar::Script_Bengali:
+    case QChar::Script_Gurmukhi:
+    case QChar::Script_Gujarati:
+    case QChar::Script_Oriya:
+    case QChar::Script_Tamil:
+    case QChar::Script_Telugu:
+    case QChar::Script_Kannada:
+    case QChar::Script_Malayalam:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool hasIndianLetters(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return isIndianScript(c.script()); });
+}
+
 } // namespace
+
+// Where the shaped glyphs of a text in an Indian script do not read back as its letters, the runs
+// become outlines and invisible runs are added, one glyph a letter from the first face that has it.
+// A PDF reader joins letters into a word only while each starts at least a tenth of the font size
+// from the one before and no more than a tenth past its end (a fifth before it): so each word's
+// letters follow each other at about their own advances, pressed together or spread within those
+// bounds to cover the shaped word, and a letter without width (a vowel sign or virama) is followed
+// by a step back. Each word starts where the shaped word does.
+void FontCache::addSearchableText(const QString &text, const QRawFont &primary, const QTextLine &line, Shaped &shaped)
+{
+    if (shaped.runs.empty() || !hasIndianLetters(text)
+        || std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); }))
+        return;
+    std::vector<int> faces;
+    for (const GlyphRun &run : shaped.runs)
+        if (std::find(faces.begin(), faces.end(), run.rawFont) == faces.end())
+            faces.push_back(run.rawFont);
+    if (primary.isValid() && std::find(faces.begin(), faces.end(), rawFontId(primary)) == faces.end())
+        faces.push_back(rawFontId(primary));
+
+    std::vector<int> letterFace;
+    QList<quint32> letterGlyph;
+    letterFace.reserve(size_t(text.size()));
+    letterGlyph.reserve(text.size());
+    for (const QChar c : text) {
+        int face = -1;
+        for (const int f : faces) {
+            if (m_rawFonts[size_t(f)].supportsCharacter(c)) {
+                face = f;
+                break;
+            }
+        }
+        if (face < 0)
+            return;   // a letter no face has: nothing better than the shaped text to offer
+        letterFace.push_back(face);
+        letterGlyph.append(m_rawFonts[size_t(face)].glyphIndexesForString(QString(c)).value(0));
+    }
+
+    // Glyph for letter in the letters' order: the shaped text reads back as it is.
+    qsizetype at = 0;
+    bool readsBack = true;
+    for (const GlyphRun &run : shaped.runs) {
+        for (const quint32 g : run.indexes) {
+            if (at >= letterGlyph.size() || letterGlyph[at] != g || letterFace[size_t(at)] != run.rawFont) {
+                readsBack = false;
+                break;
+            }
+            ++at;
+        }
+        if (!readsBack)
+            break;
+    }
+    if (readsBack && at == letterGlyph.size())
+        return;
+
+    for (GlyphRun &run : shaped.runs)
+        run.kind = GlyphRun::Outline;
+    auto place = [&](qsizetype i, double x) {
+        const int face = letterFace[size_t(i)];
+        if (shaped.runs.back().kind != GlyphRun::Hidden || shaped.runs.back().rawFont != face)
+            shaped.runs.push_back(GlyphRun{face, {}, {}, GlyphRun::Hidden});
+        shaped.runs.back().indexes.append(letterGlyph[i]);
+        shaped.runs.back().positions.append(QPointF(x, 0));
+    };
+    for (qsizetype start = 0; start < text.size();) {
+        const bool blank = text.at(start).isSpace();
+        qsizetype end = start + 1;
+        while (end < text.size() && text.at(end).isSpace() == blank)
+            ++end;
+        const double from = line.cursorToX(int(start));
+        const double extent = std::max(0.0, line.cursorToX(int(end)) - from);
+        // The step after each letter, at its natural length, and how far it may shrink or grow.
+        struct Step
+        {
+            double natural, shrink, grow;
+        };
+        std::vector<Step> steps;
+        double total = 0;
+        double canShrink = 0;
+        double canGrow = 0;
+        for (qsizetype i = start; i < end; ++i) {
+            const QRawFont &font = m_rawFonts[size_t(letterFace[size_t(i)])];
+            const double em = font.pixelSize();
+            const double w = font.advancesForGlyphIndexes({letterGlyph[i]}).value(0).x();
+            Step st{w, 0, 0};
+            if (i + 1 < end && w <= 0.05 * em)
+                st.natural = w - 0.15 * em;
+            else if (i + 1 < end && w < 0.1 * em)
+                st.natural = 0.1 * em + w / 2;
+            else if (i + 1 < end) {
+                st.shrink = w - std::max(0.12 * em, w - 0.18 * em);
+                st.grow = 0.08 * em;
+            }
+            steps.push_back(st);
+            total += st.natural;
+            canShrink += st.shrink;
+            canGrow += st.grow;
+        }
+        const double over = total - extent;
+        const double shrink = over > 0 && canShrink > 0 ? std::min(1.0, over / canShrink) : 0.0;
+        const double grow = over < 0 && canGrow > 0 ? std::min(1.0, -over / canGrow) : 0.0;
+        double x = from;
+        for (qsizetype i = start; i < end; ++i) {
+            place(i, x);
+            const Step &st = steps[size_t(i - start)];
+            x += st.natural - shrink * st.shrink + grow * st.grow;
+        }
+        start = end;
+    }
+}
 
 std::shared_ptr<const FontCache::Shaped> FontCache::shape(int index, const QString &text)
 {
@@ -180,6 +313,7 @@ std::shared_ptr<const FontCache::Shaped> FontCache::shape(int index, const QStri
     }
     out->advance = line.horizontalAdvance();
     out->drawable = true;
+    addSearchableText(text, entry.primary, line, *out);
     return out;
 }
 
@@ -213,8 +347,10 @@ void PaintContext::drawText(const QPointF &origin, int font, QRgb color, const Q
     for (const FontCache::GlyphRun &run : shaped.runs) {
         // Only with the text just before it, so that the page's text stays in the order it is
         // read: a viewer copies and reads aloud in the order the text was drawn.
-        if (pending.empty() || pending.back().rawFont != run.rawFont || pending.back().color != color)
-            pending.push_back(GlyphBatch{run.rawFont, color, {}, {}});
+        const QRgb runColor = run.kind == FontCache::GlyphRun::Hidden ? (color & RGB_MASK) : color;
+        if (pending.empty() || pending.back().rawFont != run.rawFont || pending.back().color != runColor
+            || pending.back().kind != run.kind)
+            pending.push_back(GlyphBatch{run.rawFont, runColor, {}, {}, run.kind});
         GlyphBatch &batch = pending.back();
         batch.indexes.append(run.indexes);
         for (const QPointF &p : run.positions)
@@ -255,6 +391,14 @@ void PaintContext::flush()
 {
     flushRules();
     for (GlyphBatch &b : pending) {
+        if (b.kind == FontCache::GlyphRun::Outline) {
+            const QRawFont &font = fonts.rawFont(b.rawFont);
+            QPainterPath outlines;
+            for (qsizetype i = 0; i < b.indexes.size(); ++i)
+                outlines.addPath(font.pathForGlyph(b.indexes[i]).translated(b.positions[i]));
+            painter.fillPath(outlines, QColor::fromRgba(b.color));
+            continue;
+        }
         useTextColor(b.color);
         QGlyphRun run;
         run.setRawFont(fonts.rawFont(b.rawFont));

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QPaintDevice;
+class QTextLine;
 
 namespace pdf {
 
@@ -44,9 +45,16 @@ public:
     // positions from the start of the text on its baseline.
     struct GlyphRun
     {
+        // How a run is painted. Shaping an Indian script reorders letters (a vowel sign drawn
+        // before its consonant) and joins them (conjuncts) into glyphs that a PDF reader cannot
+        // map back to the letters, so a name would copy and search without them. Such a text is
+        // painted as the outlines of its shaped glyphs, over an invisible run of one glyph a
+        // letter, in the order they are written, that carries the text for search and copy.
+        enum Kind { Text, Outline, Hidden };
         int rawFont;   // rawFont(id)
         QList<quint32> indexes;
         QList<QPointF> positions;
+        Kind kind = Text;
     };
     struct Shaped
     {
@@ -78,6 +86,7 @@ private:
         std::shared_ptr<const Shaped> shaped;
     };
     Known &known(int index, const QString &text);
+    void addSearchableText(const QString &text, const QRawFont &primary, const QTextLine &line, Shaped &shaped);
     std::shared_ptr<const Shaped> shape(int index, const QString &text);
     int rawFontId(const QRawFont &font);
 
@@ -131,6 +140,7 @@ struct PaintContext
         QRgb color;
         QList<quint32> indexes;
         QList<QPointF> positions;
+        FontCache::GlyphRun::Kind kind = FontCache::GlyphRun::Text;
     };
     std::vector<GlyphBatch> pending;
     QPen rulePen;

@@ -186,6 +186,8 @@ QVariant FinancePartySheetModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags FinancePartySheetModel::flags(const QModelIndex &index) const
 {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     if (index.data(KindRole).toInt() == FinancePartyRow::Party)
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return Qt::ItemIsEnabled;

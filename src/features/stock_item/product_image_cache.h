@@ -33,6 +33,8 @@ public:
     void put(const QUrl &url, const QImage &image);
 
     int cachedCount() const { return m_images.count(); }
+    // Nothing fetched or waiting to be: every image asked for so far has arrived or failed.
+    bool isIdle() const { return m_inFlight.isEmpty() && m_queue.empty(); }
     int maxConcurrent() const { return m_maxConcurrent; }
 
 signals:
