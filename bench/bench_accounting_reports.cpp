@@ -1,9 +1,12 @@
 // The accounting day book at 10,000 entries.
 //  - Scrolling the day book once it holds 10,000 rows, a screen a step with a synchronous repaint;
 //    peak memory ("peak_MB") under 300 MB. Baseline: Qt's own list view drawing the same rows as
-//    one line of text each, the least a list of these entries can cost.
+//    one line of text each, at the day book's row height in the same viewport, the least a list
+//    of these entries can cost.
 //  - The day-book export of 10,000 rows: 50 pages of 200 from a loopback FakePosServer, then the
-//    CSV and the PDF, under 5 s. For scale: the fetch alone and the PDF alone of the same rows.
+//    CSV and the PDF, under 5 s, from a screen state that has not exported before (a second
+//    export of the same query takes the rows kept from the first). Printed as a breakdown: the
+//    fetch alone (the same first fetch) and the PDF alone of the same rows.
 #include "bench_support.h"
 #include "core/platform/preference_store.h"
 #include "fake_pos_server.h"
@@ -121,24 +124,15 @@ void BM_DayBookScroll(benchmark::State &state)
 
 void BM_PlainTextListScroll(benchmark::State &state)
 {
-    static QStringListModel *model = [] {
+    static benchsupport::PlainRowList *plain = [] {
         QStringList lines;
         for (const AccountingDayBookItem &r : screen().screen->state()->dayBookRows())
             lines << r.voucherLabel + u' ' + r.voucherNo + u' ' + r.name + u' ' + QString::number(r.amount, 'f', 2);
-        return new QStringListModel(lines);
+        QAbstractItemView *cards = screen().screen->dayBookList();
+        return new benchsupport::PlainRowList(lines, benchsupport::PlainRowList::meanRowHeight(cards), cards->viewport()->size());
     }();
-    static QListView *view = [] {
-        auto *v = new QListView;
-        v->setModel(model);
-        v->setUniformItemSizes(true);
-        v->resize(820, 600);
-        v->show();
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-        return v;
-    }();
-    benchsupport::check(view->verticalScrollBar()->maximum() > 0, "the plain list scrolls");
-    benchsupport::scrollSteps(state, view);
+    benchsupport::check(plain->view()->verticalScrollBar()->maximum() > 0, "the plain list scrolls");
+    benchsupport::scrollSteps(state, plain->view());
 }
 
 struct Export
@@ -150,10 +144,16 @@ struct Export
     Export()
     {
         serveDayBook(server);
-        state = std::make_unique<AccountingReportsState>(PosApi(server.baseUrl()), books(), QStringLiteral("daybook"),
-                                                         [] { return QDateTime(QDate(2025, 4, 30), QTime(12, 0)); },
-                                                         &store);
-        syncWait(state->start());
+        state = fresh();
+    }
+    // A state with page 1 shown that has exported nothing yet.
+    std::unique_ptr<AccountingReportsState> fresh()
+    {
+        auto made = std::make_unique<AccountingReportsState>(PosApi(server.baseUrl()), books(), QStringLiteral("daybook"),
+                                                             [] { return QDateTime(QDate(2025, 4, 30), QTime(12, 0)); },
+                                                             &store);
+        syncWait(made->start());
+        return made;
     }
 };
 
@@ -166,28 +166,40 @@ Export &exporter()
 void BM_DayBookExport(benchmark::State &state)
 {
     Export &e = exporter();
-    const auto once = [&e] {
-        const QList<AccountingDayBookItem> rows = syncWait(e.state->dayBookRowsForExport());
+    const auto once = [](const AccountingReportsState &s) {
+        const QList<AccountingDayBookItem> rows = syncWait(s.dayBookRowsForExport());
         const QByteArray csv = accountingexport::csv(QStringLiteral("daybook"), std::nullopt, rows).toUtf8();
         const QByteArray pdf = accountingexport::pdf(QStringLiteral("daybook"), std::nullopt, rows, books().companyName,
                                                      QDate(2025, 4, 1), QDate(2025, 4, 30));
         return std::tuple{rows.size(), csv, pdf};
     };
-    const auto [rows, csv, pdf] = once();
+    const auto [rows, csv, pdf] = once(*e.fresh());
     benchsupport::check(rows == kRows, "the export holds every row");
     benchsupport::check(csv.count('\n') == kRows + 1, "one CSV line a row and the heading");
     benchsupport::check(pdf.startsWith("%PDF"), "a PDF");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(once());
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto s = e.fresh();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(once(*s));
+    }
     state.counters["peak_MB"] = benchsupport::peakMemoryMb();
 }
 
+// The export's first fetch of every page (each run from a state that has fetched none).
 void BM_DayBookFetchOnly(benchmark::State &state)
 {
     Export &e = exporter();
-    benchsupport::check(syncWait(e.state->dayBookRowsForExport()).size() == kRows, "the fetch brings every row");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(syncWait(e.state->dayBookRowsForExport()));
+    const int asked = e.server.countTo(kDayBook);
+    benchsupport::check(syncWait(e.fresh()->dayBookRowsForExport()).size() == kRows, "the fetch brings every row");
+    benchsupport::check(e.server.countTo(kDayBook) - asked > 1,
+                        "the fetch asks the server for the pages");
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto s = e.fresh();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(syncWait(s->dayBookRowsForExport()));
+    }
 }
 
 void BM_DayBookPdfOnly(benchmark::State &state)
@@ -213,7 +225,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_DayBookScroll", "BM_PlainTextListScroll", 0},
-                                        {"BM_DayBookExport", "BM_DayBookFetchOnly", 0},
-                                        {"BM_DayBookExport", "BM_DayBookPdfOnly", 0}});
+                                       {{"BM_DayBookScroll", "BM_PlainTextListScroll", 1.2}},
+                                       {{"BM_DayBookExport", {"BM_DayBookFetchOnly", "BM_DayBookPdfOnly"}}});
 }

@@ -7,7 +7,7 @@
 // baseline run in its own process of the same run: the same rows in a table drawn straight with
 // QPdfWriter and QPainter (one line a row, the header on every page, "Page n of m"), over the same
 // number of pages, as a competent engineer would write it without a layout kit; for the CSVs the
-// same cells appended raw. The ratio is given on the clock and on the CPU time of the process. Targets at 50,000 rows: sale GST PDF under 300 MB, every other export
+// same cells joined with commas and quoted where a cell needs it (RFC 4180). The ratio is given on the clock and on the CPU time of the process. Targets at 50,000 rows: sale GST PDF under 300 MB, every other export
 // under 200 MB, memory within 1.3x of 10,000 rows, stall under 50 ms, ratio at most 1.5x; the CSVs
 // at 100,000 rows within 11x of 10,000. Each document is checked (pages, text) before it counts.
 //
@@ -211,20 +211,6 @@ Job job(const QString &name, int n)
             true, QStringLiteral("V-%1").arg(10000 + n - 1)};
 }
 
-QByteArray plainCsv(const QList<QStringList> &rows)
-{
-    QString out;
-    for (const QStringList &r : rows) {
-        for (qsizetype c = 0; c < r.size(); ++c) {
-            if (c)
-                out += u',';
-            out += r[c];
-        }
-        out += u'\n';
-    }
-    return out.toUtf8();
-}
-
 double rssMb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -265,7 +251,7 @@ int child(const QString &name, int n, bool plain, int pages, const QString &save
     QElapsedTimer clock;
     clock.start();
     if (plain) {
-        bytes = j.pdf ? benchsupport::plainTablePdf(cells, pages) : plainCsv(cells);
+        bytes = j.pdf ? benchsupport::plainTablePdf(cells, pages) : benchsupport::plainCsv(cells);
         stallMs = double(clock.nsecsElapsed()) / 1e6;
     } else {
         // As the app runs it: off the window's thread, which keeps a 1 ms timer going.

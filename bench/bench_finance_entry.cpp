@@ -2,7 +2,8 @@
 //  - a keystroke in the party sheet over 5,000 parties, filtered, laid out and painted (target
 //    under 16 ms), beside Qt's own filter proxy over an item model;
 //  - 100 payment-report rows from the reply's bytes to painted cards (target under 50 ms), beside
-//    the same cards made as one widget each.
+//    the same rows from the same bytes in Qt's own list view, one line of text each at the cards'
+//    row height.
 #include "bench_support.h"
 #include "core/api/pos_api.h"
 #include "features/finance/finance_entry_screen.h"
@@ -161,28 +162,42 @@ void BM_ReportRowsToPainted(benchmark::State &state)
         once();
 }
 
-void BM_CardWidgetsBaseline(benchmark::State &state)
+// Baseline: the same rows from the same bytes into Qt's own list view as one line of text each,
+// at the cards' mean row height in the same viewport, laid out and painted.
+void BM_PlainListBaseline(benchmark::State &state)
 {
     const QByteArray bytes = reportReply();
-    QScrollArea scroll;
-    scroll.setWidgetResizable(true);
-    scroll.resize(720, 900);
-    scroll.show();
-    QImage image(scroll.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    int rowHeight = 0;
+    QSize viewport;
+    {
+        ReportListModel<PaymentReportItem> model({});
+        FinanceReportRowDelegate delegate;
+        delegate.setRowMargins(QMargins(0, 0, 0, 0));
+        ReportListView cards;
+        cards.setRowModel(&model, &delegate);
+        cards.resize(720, 900);
+        cards.show();
+        model.append(PaymentReportResponse::fromJson(Json::parse(bytes.toStdString())).items);
+        cards.doItemsLayout();
+        rowHeight = benchsupport::PlainRowList::meanRowHeight(&cards);
+        viewport = cards.viewport()->size();
+    }
+    benchsupport::PlainRowList plain({}, rowHeight, viewport);
+    QImage image(viewport, QImage::Format_ARGB32_Premultiplied);
     auto once = [&] {
         const PaymentReportResponse r = PaymentReportResponse::fromJson(Json::parse(bytes.toStdString()));
-        auto *body = new QWidget;
-        auto *col = new QVBoxLayout(body);
+        QStringList lines;
+        lines.reserve(r.items.size());
         for (const PaymentReportItem &item : r.items)
-            col->addWidget(new FinanceMovementCard(financeReportMovement(item), [] {}));
-        scroll.setWidget(body);   // the former body goes
-        QCoreApplication::processEvents();
+            lines << item.partyName + QStringLiteral("  ") + QString::number(item.amount, 'f', 2);
+        plain.model()->setStringList(lines);
+        plain.view()->doItemsLayout();
         image.fill(Qt::white);
-        scroll.viewport()->render(&image);
-        return body->findChildren<FinanceMovementCard *>().size();
+        plain.view()->viewport()->render(&image);
+        return plain.model()->rowCount();
     };
-    if (once() != 100)
-        fail("the baseline cards were not made");
+    if (once() != 100 || !hasInk(image))
+        fail("the baseline rows were not painted");
     for (auto _ : state)
         once();
 }
@@ -192,7 +207,7 @@ void BM_CardWidgetsBaseline(benchmark::State &state)
 BENCHMARK(BM_PartySheetKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProxyFilterBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportRowsToPainted)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CardWidgetsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainListBaseline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -201,5 +216,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
                                        {{"BM_PartySheetKeystroke", "BM_ProxyFilterBaseline"},
-                                        {"BM_ReportRowsToPainted", "BM_CardWidgetsBaseline"}});
+                                        {"BM_ReportRowsToPainted", "BM_PlainListBaseline"}});
 }

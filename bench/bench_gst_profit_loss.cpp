@@ -142,8 +142,23 @@ void BM_GstInvoiceExport(benchmark::State &st)
 {
     GstServer s;
     const auto job = exportJob(s);
+    // One export asks for each page once: the pages it holds, no page twice.
+    const int before = int(s.server.requests().size());
     const QByteArray csv = syncWait(GstReportScreenState::buildCsv(job));
     benchsupport::check(csv.count('\n') == kRows + 1, "every invoice in the CSV");
+    QList<int> asked;
+    for (qsizetype i = before; i < s.server.requests().size(); ++i) {
+        const StubRequest &r = s.server.requests().at(i);
+        if (r.path == kGst)
+            asked << QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+    }
+    std::sort(asked.begin(), asked.end());
+    QList<int> eachPage;
+    for (int p = 1; p <= kRows / 200; ++p)
+        eachPage << p;
+    benchsupport::check(asked == eachPage, "the export asked for " + std::to_string(asked.size()) + " pages, not each of "
+                                               + std::to_string(eachPage.size()) + " once");
+    st.counters["requests"] = double(asked.size());
     for (auto _ : st) {
         QByteArray c = syncWait(GstReportScreenState::buildCsv(job));
         QByteArray p = syncWait(GstReportScreenState::buildPdf(job));
@@ -292,7 +307,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_GstInvoiceExport", "BM_GstFetchPagesOnly"},
-                                        {"BM_ItemProfitPdf10k", "BM_ItemPdfBaselinePreformatted10k"},
-                                        {"BM_ItemProfitPdf10k", "BM_ItemPdfPlainPainter10k", 1.5}});
+                                       {{"BM_ItemProfitPdf10k", "BM_ItemPdfPlainPainter10k", 1.5}},
+                                       {{"BM_GstInvoiceExport", {"BM_GstFetchPagesOnly"}},
+                                        {"BM_ItemProfitPdf10k", {"BM_ItemPdfBaselinePreformatted10k"}}});
 }

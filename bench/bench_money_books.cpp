@@ -183,6 +183,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_Statement10kThroughTheScreen", "BM_Statement10kFetchOnlyBaseline", 0},
-                                        {"BM_ExportStatement10kFromServer", "BM_ExportStatement10kInMemoryBaseline", 0}});
+                                       {},
+                                       {{"BM_Statement10kThroughTheScreen", {"BM_Statement10kFetchOnlyBaseline"}},
+                                        {"BM_ExportStatement10kFromServer", {"BM_ExportStatement10kInMemoryBaseline"}}});
 }

@@ -303,6 +303,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_AddToLongCart_Screen", "BM_AddToLongCart_State"},
-                                        {"BM_AddToLongCart_ScreenRepaint", "BM_AddToLongCart_State"}});
+                                       {},
+                                       {{"BM_AddToLongCart_Screen", {"BM_AddToLongCart_State"}},
+                                        {"BM_AddToLongCart_ScreenRepaint", {"BM_AddToLongCart_State"}}});
 }

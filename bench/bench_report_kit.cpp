@@ -139,23 +139,14 @@ void BM_CsvWriterPreformatted100k(benchmark::State &st)
 }
 BENCHMARK(BM_CsvWriterPreformatted100k)->Unit(benchmark::kMillisecond);
 
-// The floor: the same texts appended as UTF-8 with quotes around each, no escaping at all (so
-// not a correct CSV for cells holding quotes; only the cost of moving the bytes).
-void BM_CsvBaselineRawAppend100k(benchmark::State &st)
+// The fair baseline: the same texts joined with commas by hand, each quoted where it needs it
+// (RFC 4180), as a competent engineer would write a CSV without the kit.
+void BM_CsvBaselineHandWritten100k(benchmark::State &st)
 {
     const QList<QStringList> &cells = preformatted();
     auto write = [&cells] {
-        QByteArray out;
-        out.reserve(qsizetype(cells.size()) * 160);
-        out.append(kCsvHeader.join(u',').toUtf8()).append('\n');
-        for (const QStringList &line : cells) {
-            for (qsizetype c = 0; c < line.size(); ++c) {
-                if (c)
-                    out.append(',');
-                out.append('"').append(line[c].toUtf8()).append('"');
-            }
-            out.append('\n');
-        }
+        QByteArray out = benchsupport::plainCsv({kCsvHeader});
+        out.append(benchsupport::plainCsv(cells, qsizetype(cells.size()) * 160));
         return out;
     };
     if (write().count('\n') < kCsvRows + 1) {
@@ -167,7 +158,7 @@ void BM_CsvBaselineRawAppend100k(benchmark::State &st)
         benchmark::DoNotOptimize(bytes);
     }
 }
-BENCHMARK(BM_CsvBaselineRawAppend100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvBaselineHandWritten100k)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------------
 // Fetch and PDF
@@ -336,8 +327,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_CsvExport100k", "BM_CsvBaselineRawAppend100k"},
-                                        {"BM_CsvWriterPreformatted100k", "BM_CsvBaselineRawAppend100k"},
-                                        {"BM_FetchAndPdf10k", "BM_Fetch10k"},
-                                        {"BM_FetchAndPdf10k", "BM_Pdf10k"}});
+                                       {{"BM_CsvExport100k", "BM_CsvBaselineHandWritten100k"},
+                                        {"BM_CsvWriterPreformatted100k", "BM_CsvBaselineHandWritten100k"}},
+                                       {{"BM_FetchAndPdf10k", {"BM_Fetch10k", "BM_Pdf10k"}}});
 }

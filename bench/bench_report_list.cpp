@@ -1,18 +1,25 @@
 // Scrolling the sale report once it holds 10,000 vouchers (500 pages appended): each step scrolls
-// one screen and repaints the list synchronously. Target: under 16 ms a step, peak memory under
-// 300 MB. Baseline in the same run: Qt's own list view with its default delegate drawing the same
-// rows as one line of text each, which is the least a list of these vouchers can cost.
+// one screen and repaints the list synchronously. Target: within 1.2x of the baseline, under 16 ms
+// a step at the 95th percentile, peak memory under 300 MB. Baseline in the same run: Qt's own
+// list view drawing the same rows as one line of text each, at the cards' row height in the same
+// viewport (so a step paints as many rows), which is the least a list of these vouchers can cost.
+// A further page as the window takes it (request, reply read, rows appended, list laid out and
+// repainted at its end): target within 2x of the same page fetched the same way and appended to
+// that plain list.
 #include "bench_support.h"
 #include "fake_pos_server.h"
 #include "features/sale_report/sale_report_screen.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_row_filter.h"
+#include "sync_wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QTimer>
+#include <QUrlQuery>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -22,17 +29,23 @@ constexpr int kPage = 20;
 
 SaleReportItem voucher(int i) { return benchsupport::listVoucher(i); }
 
-Json firstPage()
+// Page `page` (from 1) of the server's vouchers; more follow while `more`.
+Json replyPage(qint64 page, bool more)
 {
     Json items = Json::array();
-    for (int i = 0; i < kPage; ++i) {
+    for (int i = int(page - 1) * kPage % kVouchers, end = i + kPage; i < end; ++i) {
         const SaleReportItem r = voucher(i);
         items.push_back({{"saleId", r.saleId}, {"billNo", r.billNo.toStdString()}, {"date", r.date.toIso().toStdString()},
                          {"customerName", r.customerName.toStdString()}, {"taxable", r.taxable}, {"gstTotal", r.gstTotal},
                          {"amount", r.amount}, {"balance", r.balance}, {"voucherType", r.voucherType.toStdString()}});
     }
     return {{"items", items}, {"totalSale", 1.2e7}, {"totalTaxable", 1.0e7}, {"totalGst", 1.8e6},
-            {"totalCount", kVouchers}, {"hasMore", false}, {"parties", Json::array()}};
+            {"totalCount", kVouchers}, {"hasMore", more}, {"parties", Json::array()}};
+}
+
+qint64 pageAsked(const StubRequest &r)
+{
+    return QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toLongLong();
 }
 
 void settle()
@@ -46,9 +59,12 @@ struct Report
     FakePosServer server;
     std::unique_ptr<SaleReportScreen> screen;
 
-    Report()
+    // more: the server has pages beyond the ones loaded (the list asks for them near its end).
+    explicit Report(bool more = false)
     {
-        server.onJson("GET", QStringLiteral("/api/pos/sales/report"), firstPage());
+        server.onHandler("GET", QStringLiteral("/api/pos/sales/report"), [more](const StubRequest &r) {
+            return jsonReply(replyPage(std::max<qint64>(1, pageAsked(r)), more));
+        });
         Session s;
         s.companyId = 1;
         s.branchId = 1;
@@ -58,7 +74,8 @@ struct Report
         screen->show();
         QElapsedTimer t;
         t.start();
-        while (screen->state()->isLoading() && t.elapsed() < 10000)
+        // A short first page leaves the list's end in sight, which asks for the next one at once.
+        while ((screen->state()->isLoading() || screen->state()->isLoadingMore()) && t.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         // The further pages, as scrolling would have appended them.
         for (int first = kPage; first < kVouchers; first += kPage) {
@@ -78,6 +95,28 @@ Report &report()
     return *r;
 }
 
+// The same 10,000 vouchers, the server holding further pages.
+Report &pagedReport()
+{
+    static Report *r = new Report(true);
+    return *r;
+}
+
+// The baseline of the sale report's list: its rows as their accessible text, at the cards' mean
+// row height in the list's viewport.
+benchsupport::PlainRowList &plainList()
+{
+    static benchsupport::PlainRowList *plain = [] {
+        ReportListView *cards = report().screen->list();
+        QStringList texts;
+        for (int i = 0; i < cards->model()->rowCount(); ++i)
+            texts << cards->model()->index(i, 0).data().toString();
+        return new benchsupport::PlainRowList(texts, benchsupport::PlainRowList::meanRowHeight(cards),
+                                              cards->viewport()->size());
+    }();
+    return *plain;
+}
+
 void BM_SaleReportScroll(benchmark::State &state)
 {
     Report &r = report();
@@ -91,22 +130,81 @@ void BM_SaleReportScroll(benchmark::State &state)
 
 void BM_PlainTextListScroll(benchmark::State &state)
 {
-    QStringList texts;
-    ReportListModelBase *model = report().screen->state()->model();
-    for (int i = 0; i < model->rowCount(); ++i)
-        texts << model->index(i, 0).data().toString();
-    QStringListModel plain(texts);
-    QListView view;
-    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view.setModel(&plain);
-    view.resize(1000, report().screen->list()->viewport()->height());
-    view.show();
-    settle();
-    if (plain.rowCount() != kVouchers) {
+    benchsupport::PlainRowList &plain = plainList();
+    if (plain.model()->rowCount() != kVouchers) {
         state.SkipWithError("baseline rows missing");
         return;
     }
-    benchsupport::scrollSteps(state, &view);
+    benchsupport::scrollSteps(state, plain.view());
+}
+
+void toEnd(QAbstractItemView *view)
+{
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    view->viewport()->repaint();
+}
+
+// Whether the last row is the last of one of the server's pages.
+bool endsAPage(const SaleReportItem &r)
+{
+    return (r.billNo.mid(2).toInt() - 2500) % kPage == kPage - 1;
+}
+
+// A further page through the screen as a user gets it: the list scrolled to its end asks for the
+// next page, which is fetched, read, appended, laid out and repainted there.
+void BM_AppendPageThroughScreen(benchmark::State &state)
+{
+    Report &r = pagedReport();
+    SaleReportScreenState *s = r.screen->state();
+    ReportListView *list = r.screen->list();
+    int rows = s->model()->rowCount();
+    auto nextPage = [&] {
+        toEnd(list);
+        // Asleep in the event loop until events come, as syncWait waits for the baseline's page.
+        QElapsedTimer waited;
+        waited.start();
+        QTimer wake;
+        wake.start(100);
+        while ((s->model()->rowCount() == rows || s->isLoadingMore()) && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        const int added = s->model()->rowCount() - rows;
+        rows = s->model()->rowCount();
+        return added;
+    };
+    const int added = nextPage();
+    benchsupport::check(added == kPage && endsAPage(s->model()->rows().last()) && s->hasMore(),
+                        "the screen appended the server's next page (" + std::to_string(added) + " rows, the last "
+                            + s->model()->rows().last().billNo.toStdString() + ")");
+    for (auto _ : state)
+        nextPage();
+    toEnd(list);
+    state.counters["rows"] = s->model()->rowCount();
+}
+
+// Baseline: the same page fetched through the same client call, its rows appended to the plain
+// list as their text, the list at its end and repainted.
+void BM_AppendPagePlainList(benchmark::State &state)
+{
+    Report &r = pagedReport();
+    benchsupport::PlainRowList &plain = plainList();
+    const PosApi api(r.server.baseUrl());
+    qint64 page = 1;
+    auto append = [&] {
+        const SaleReportResponse reply = syncWait(api.saleReport(1, 1, QStringLiteral("2025-04-01"), QStringLiteral("2025-04-30"),
+                                                                 QStringLiteral("all"), QStringLiteral("all"), QString(), ++page));
+        QStringListModel *model = plain.model();
+        const int first = model->rowCount();
+        model->insertRows(first, int(reply.items.size()));
+        for (int i = 0; i < reply.items.size(); ++i)
+            model->setData(model->index(first + i), reply.items[i].billNo + QStringLiteral(", ") + reply.items[i].customerName);
+        toEnd(plain.view());
+    };
+    const int before = plain.model()->rowCount();
+    append();
+    benchsupport::check(plain.model()->rowCount() == before + kPage, "the plain list appended the page");
+    for (auto _ : state)
+        append();
+    state.counters["rows"] = plain.model()->rowCount();
 }
 
 // What one more page costs once 10,000 rows are there: the view lays its rows out again (heights
@@ -175,6 +273,8 @@ void BM_FilterByTypeThroughProxy(benchmark::State &state)
 BENCHMARK(BM_SaleReportScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextListScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendPageTo10000)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_AppendPageThroughScreen)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_AppendPagePlainList)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_FilterByTypeThroughProxy)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
@@ -183,5 +283,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_SaleReportScroll", "BM_PlainTextListScroll"}});
+                                       {{"BM_SaleReportScroll", "BM_PlainTextListScroll", 1.2},
+                                        {"BM_AppendPageThroughScreen", "BM_AppendPagePlainList", 2.0}});
 }

@@ -181,6 +181,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_OpenAndShow", "BM_FetchOnly"},
-                                        {"BM_ReprintBytes", "BM_ReceiptOfReadyLines"}});
+                                       {},
+                                       {{"BM_OpenAndShow", {"BM_FetchOnly"}}, {"BM_ReprintBytes", {"BM_ReceiptOfReadyLines"}}});
 }

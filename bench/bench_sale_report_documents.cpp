@@ -3,7 +3,7 @@
 // vouchers of three lines under 0.5 s (read the times in the table).
 // Baselines in the same run: a PDF of the kit's plain report table with the same number of rows
 // and cells (the least a paged table of these vouchers can cost on the same layout layer), and the
-// same CSV cells joined with commas and no quoting at all.
+// same CSV cells joined with commas by hand and quoted where a cell needs it (RFC 4180).
 #include "bench_support.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
@@ -55,22 +55,33 @@ QByteArray plainTablePdf(const SaleReportSnapshot &s, bool perLine)
     return doc.toPdf();
 }
 
-// Both CSVs' cells joined with commas, nothing quoted: the cost of the text alone.
-QString plainCsv(const SaleReportSnapshot &s)
+// Both CSVs' cells joined with commas by hand, each quoted where it needs it (RFC 4180): what a
+// competent engineer would write without the kit.
+QByteArray plainCsv(const SaleReportSnapshot &s)
 {
-    QString out;
-    out.reserve(s.rows.size() * 560);
+    QByteArray out;
+    out.reserve(s.rows.size() * 600);
+    auto cells = [&out](const QStringList &texts) {
+        for (qsizetype c = 0; c < texts.size(); ++c) {
+            if (c)
+                out.append(',');
+            benchsupport::appendCsvCell(out, texts[c]);
+        }
+    };
     for (const SaleReportItem &r : s.rows) {
         const QStringList voucher{r.billNo, ReportText::slashDate(r.date.value()), r.customerName, r.customerPhone,
                                   r.customerAddress, r.customerGst, r.voucherType};
-        out += voucher.join(u',') + u',' + ReportText::fixed2(r.amount) + u',' + ReportText::fixed2(r.gstTotal) + u',' +
-               ReportText::fixed2(r.amount - r.balance) + u',' + ReportText::fixed2(r.balance) + u'\n';
+        cells(voucher);
+        cells({QString(), ReportText::fixed2(r.amount), ReportText::fixed2(r.gstTotal), ReportText::fixed2(r.amount - r.balance),
+               ReportText::fixed2(r.balance)});
+        out.append('\n');
         for (const SaleReportLineItem &l : r.items) {
-            out += voucher.join(u',') + u',' + l.productName + u',' + l.hsn + u',' + l.unit;
+            cells(voucher);
+            cells({QString(), l.productName, l.hsn, l.unit});
             for (double v : {l.quantity, l.rate, l.discountPercent, l.taxable, l.gstRate, l.cgstRate, l.cgstAmount,
                              l.sgstRate, l.sgstAmount, l.igstRate, l.igstAmount})
-                out += u',' + ReportText::fixed2(v);
-            out += u'\n';
+                out.append(',').append(ReportText::fixed2(v).toUtf8());
+            out.append('\n');
         }
     }
     return out;
@@ -165,6 +176,10 @@ BENCHMARK(BM_BothCsv10000)->Unit(benchmark::kMillisecond);
 
 void BM_PlainCsv10000(benchmark::State &state)
 {
+    // Every party's name holds a comma and quotes: a line that kept them bare would have more cells.
+    const QByteArray check = plainCsv(tenThousand());
+    benchsupport::check(check.count('\n') == 10000 + 30000 && check.contains("\"Rao, \"\"Anand\"\" & Sons 0\""),
+                        "the baseline CSV quotes the names");
     for (auto _ : state)
         benchmark::DoNotOptimize(plainCsv(tenThousand()));
 }
@@ -176,9 +191,9 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_GstPdf2000", "BM_PlainTablePdf6000Lines"},
-                                        {"BM_SummaryPdf10000", "BM_PlainTablePdf10000"},
-                                        {"BM_BothCsv10000", "BM_PlainCsv10000"},
+                                       {{"BM_BothCsv10000", "BM_PlainCsv10000"},
                                         {"BM_GstPdf2000", "BM_GstPdfPlainPainter2000", 1.5},
-                                        {"BM_SummaryPdf10000", "BM_SummaryPdfPlainPainter10000", 1.5}});
+                                        {"BM_SummaryPdf10000", "BM_SummaryPdfPlainPainter10000", 1.5}},
+                                       {{"BM_GstPdf2000", {"BM_PlainTablePdf6000Lines"}},
+                                        {"BM_SummaryPdf10000", {"BM_PlainTablePdf10000"}}});
 }

@@ -1,8 +1,8 @@
 // The stock summary screen with a 10,000-row reply (targets: a reply applied after a filter
 // change, from the request to the first paint, under 300 ms, against the bare request as
 // baseline; one page-down step repainted under 16 ms, against a plain list view of one-line
-// texts; peak memory with it shown under 300 MB, as the "maxRssMb" counter), its CSV (under
-// 100 ms, against the same cell texts appended raw) and its PDF (under 5 s, against the kit's
+// texts of the cards' row height in the same viewport; peak memory with it shown under 300 MB, as the "maxRssMb" counter), its CSV (under
+// 100 ms, against the same cell texts written by hand) and its PDF (under 5 s, against the kit's
 // table of the same texts made beforehand). Every result is checked before it is timed.
 
 #include "bench_support.h"
@@ -138,18 +138,16 @@ void BM_ScrollPageDown(benchmark::State &st)
 }
 BENCHMARK(BM_ScrollPageDown)->Unit(benchmark::kMicrosecond);
 
-// Baseline: a plain list view of 10,000 one-line texts, the same step.
+// Baseline: a plain list view of 10,000 one-line texts at the cards' mean row height in the same
+// viewport, the same step.
 void BM_ScrollPageDownPlainList(benchmark::State &st)
 {
+    ReportListView *cards = shown().screen->list();
     QStringList texts;
     for (int i = 0; i < 10000; ++i)
         texts << QStringLiteral("Product %1 Assam Tea 250g  Stock: %2 pcs").arg(i).arg(i % 300);
-    QStringListModel model(texts);
-    QListView list;
-    list.setModel(&model);
-    list.resize(1000, 560);
-    list.show();
-    QCoreApplication::processEvents();
+    benchsupport::PlainRowList plain(texts, benchsupport::PlainRowList::meanRowHeight(cards), cards->viewport()->size());
+    QListView &list = *plain.view();
     const int before = list.verticalScrollBar()->value();
     pageDown(&list);
     if (list.verticalScrollBar()->value() == before) {
@@ -181,8 +179,9 @@ void BM_SummaryCsv10k(benchmark::State &st)
 }
 BENCHMARK(BM_SummaryCsv10k)->Unit(benchmark::kMillisecond);
 
-// Baseline: the 17 cell texts of every row made beforehand and appended raw.
-void BM_SummaryCsvBaselineRawAppend10k(benchmark::State &st)
+// Baseline: the 17 cell texts of every row made beforehand, joined with commas and quoted where
+// a cell needs it (RFC 4180).
+void BM_SummaryCsvBaselineHandWritten10k(benchmark::State &st)
 {
     QList<QStringList> cells;
     for (const StockSummaryItem &i : items()) {
@@ -193,19 +192,7 @@ void BM_SummaryCsvBaselineRawAppend10k(benchmark::State &st)
         line << i.stockStatus;
         cells << line;
     }
-    auto write = [&cells] {
-        QByteArray out;
-        out.reserve(qsizetype(cells.size()) * 220);
-        for (const QStringList &line : cells) {
-            for (qsizetype c = 0; c < line.size(); ++c) {
-                if (c)
-                    out.append(',');
-                out.append('"').append(line[c].toUtf8()).append('"');
-            }
-            out.append('\n');
-        }
-        return out;
-    };
+    auto write = [&cells] { return benchsupport::plainCsv(cells, qsizetype(cells.size()) * 220); };
     if (write().count('\n') != 10000) {
         st.SkipWithError("the baseline is not whole");
         return;
@@ -215,7 +202,7 @@ void BM_SummaryCsvBaselineRawAppend10k(benchmark::State &st)
         benchmark::DoNotOptimize(bytes);
     }
 }
-BENCHMARK(BM_SummaryCsvBaselineRawAppend10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryCsvBaselineHandWritten10k)->Unit(benchmark::kMillisecond);
 
 void BM_SummaryPdf10k(benchmark::State &st)
 {
@@ -297,11 +284,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int result = benchsupport::runBenchmarks(argc, argv,
-                                                   {{"BM_ApplySummaryAfterFilterChange", "BM_FetchSummaryOnly"},
-                                                    {"BM_ScrollPageDown", "BM_ScrollPageDownPlainList"},
-                                                    {"BM_SummaryCsv10k", "BM_SummaryCsvBaselineRawAppend10k"},
-                                                    {"BM_SummaryPdf10k", "BM_SummaryPdfBaselinePreformatted10k"},
-                                                    {"BM_SummaryPdf10k", "BM_SummaryPdfPlainPainter10k", 1.5}});
+                                                   {{"BM_ScrollPageDown", "BM_ScrollPageDownPlainList", 1.2},
+                                                    {"BM_SummaryCsv10k", "BM_SummaryCsvBaselineHandWritten10k"},
+                                                    {"BM_SummaryPdf10k", "BM_SummaryPdfPlainPainter10k", 1.5}},
+                                                   {{"BM_ApplySummaryAfterFilterChange", {"BM_FetchSummaryOnly"}},
+                                                    {"BM_SummaryPdf10k", {"BM_SummaryPdfBaselinePreformatted10k"}}});
     g_shown.reset();
     return result;
 }

@@ -18,7 +18,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QScrollBar>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QListView>
 #include <QStringList>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,11 +61,20 @@ struct Ratio
     double target = 0;
 };
 
+// Where the time of one of the kit's runs goes: the figures of its own steps, each run alone,
+// as a share of the whole. Not a ratio: a step of the kit is no baseline for the kit.
+struct Breakdown
+{
+    std::string whole;
+    std::vector<std::string> steps;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    explicit RatioReporter(std::vector<Ratio> ratios)
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), m_ratios(std::move(ratios))
+    explicit RatioReporter(std::vector<Ratio> ratios, std::vector<Breakdown> breakdowns = {})
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), m_ratios(std::move(ratios)),
+          m_breakdowns(std::move(breakdowns))
     {
     }
 
@@ -96,6 +110,21 @@ public:
                 std::printf(" (target at most %.2fx: %s)", q.target, std::max(real, cpu) <= q.target ? "met" : "MISSED");
             std::printf("\n");
         }
+        for (const Breakdown &b : m_breakdowns) {
+            const auto whole = m_sums.find(b.whole);
+            if (whole == m_sums.end() || whole->second.cpu <= 0)
+                continue;
+            const double wholeCpu = whole->second.cpu / whole->second.runs;
+            std::printf("breakdown of %s (%.3g ms CPU a run):", b.whole.c_str(), wholeCpu * 1e3);
+            for (const std::string &step : b.steps) {
+                const auto part = m_sums.find(step);
+                if (part == m_sums.end())
+                    continue;
+                const double cpu = part->second.cpu / part->second.runs;
+                std::printf(" %s %.3g ms (%.0f%%);", step.c_str(), cpu * 1e3, 100.0 * cpu / wholeCpu);
+            }
+            std::printf("\n");
+        }
         std::fflush(stdout);
         ConsoleReporter::Finalize();
     }
@@ -108,6 +137,7 @@ private:
         int runs = 0;
     };
     std::vector<Ratio> m_ratios;
+    std::vector<Breakdown> m_breakdowns;
     std::map<std::string, Sum> m_sums;
 };
 
@@ -170,6 +200,40 @@ inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages)
     }
     p.end();
     return buffer.data();
+}
+
+// ---- the fair baseline of a CSV ----
+
+// One cell as RFC 4180 has it, as anyone writing a CSV by hand must: as it is, or in double
+// quotes with its inner quotes doubled when it holds a comma, a quote, a CR or an LF.
+inline void appendCsvCell(QByteArray &out, QStringView text)
+{
+    const bool quote = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == u',' || c == u'"' || c == u'\r' || c == u'\n';
+    });
+    if (!quote) {
+        out.append(text.toUtf8());
+        return;
+    }
+    out.append('"');
+    out.append(text.toString().replace(u'"', QStringLiteral("\"\"")).toUtf8());
+    out.append('"');
+}
+
+// Lines of cells joined by commas, each line ended by "\n", quoted where a cell needs it.
+inline QByteArray plainCsv(const QList<QStringList> &rows, qsizetype reserve = 0)
+{
+    QByteArray out;
+    out.reserve(reserve);
+    for (const QStringList &r : rows) {
+        for (qsizetype c = 0; c < r.size(); ++c) {
+            if (c)
+                out.append(',');
+            appendCsvCell(out, r[c]);
+        }
+        out.append('\n');
+    }
+    return out;
 }
 
 // ---- rows the benches share ----
@@ -353,28 +417,96 @@ inline double peakMemoryMb()
 }
 
 // One screen of a list down per step, back to the top at the end; repainted before the step
-// ends. Counters: the rows and the peak memory.
+// ends. Counters: the rows, the 95th percentile of a step's wall time and the peak memory.
 inline void scrollSteps(benchmark::State &state, QAbstractItemView *view)
 {
     QScrollBar *bar = view->verticalScrollBar();
     const int step = view->viewport()->height();
     bar->setValue(0);
+    std::vector<qint64> steps;
+    QElapsedTimer clock;
     for (auto _ : state) {
+        clock.start();
         const int next = bar->value() + step;
         bar->setValue(next > bar->maximum() ? 0 : next);
         view->viewport()->repaint();
+        steps.push_back(clock.nsecsElapsed());
     }
     state.counters["rows"] = view->model()->rowCount();
+    if (!steps.empty()) {
+        const auto p95 = steps.begin() + std::ptrdiff_t(steps.size() * 95 / 100);
+        std::nth_element(steps.begin(), p95, steps.end());
+        state.counters["p95_ms"] = double(*p95) / 1e6;
+    }
     state.counters["peak_MB"] = peakMemoryMb();
 }
 
-// Runs the registered benches (command-line flags as usual) and prints the ratios at the end.
-inline int runBenchmarks(int argc, char **argv, std::vector<Ratio> ratios = {})
+// The fair baseline of a list of painted cards: Qt's own list view showing the same rows as one
+// line of text each, at the cards' mean row height and with the same viewport, so that a step
+// paints as many rows on both sides. Uniform sizes, as anyone would set for equal rows.
+class PlainRowList
+{
+public:
+    PlainRowList(const QStringList &texts, int rowHeight, const QSize &viewport)
+        : m_model(texts), m_delegate(rowHeight)
+    {
+        m_view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        m_view.setUniformItemSizes(true);
+        m_view.setItemDelegate(&m_delegate);
+        m_view.setModel(&m_model);
+        m_view.setFrameShape(QFrame::NoFrame);
+        m_view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_view.show();
+        for (int round = 0; round < 2; ++round) {   // the frame's share is known once it is laid out
+            m_view.resize(viewport + (m_view.size() - m_view.viewport()->size()));
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+        }
+        check(m_view.viewport()->size() == viewport && (texts.isEmpty() || m_view.sizeHintForRow(0) == rowHeight),
+              "the plain list has the cards' viewport and row height (" + std::to_string(m_view.viewport()->width()) + "x"
+                  + std::to_string(m_view.viewport()->height()) + " against " + std::to_string(viewport.width()) + "x"
+                  + std::to_string(viewport.height()) + ", rows " + std::to_string(m_view.sizeHintForRow(0)) + " against "
+                  + std::to_string(rowHeight) + ")");
+    }
+    QListView *view() { return &m_view; }
+    QStringListModel *model() { return &m_model; }
+
+    // The mean height of the first rows of a list of cards (all of them up to a few hundred).
+    static int meanRowHeight(const QAbstractItemView *cards)
+    {
+        const int rows = std::min(cards->model()->rowCount(), 600);
+        qint64 total = 0;
+        for (int i = 0; i < rows; ++i)
+            total += cards->sizeHintForRow(i);
+        return rows > 0 ? int((total + rows / 2) / rows) : 20;
+    }
+
+private:
+    class Rows : public QStyledItemDelegate
+    {
+    public:
+        explicit Rows(int height) : m_height(height) {}
+        QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+        {
+            return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
+        }
+
+    private:
+        int m_height;
+    };
+    QStringListModel m_model;
+    Rows m_delegate;
+    QListView m_view;
+};
+
+// Runs the registered benches (command-line flags as usual) and prints the ratios and the
+// breakdowns at the end.
+inline int runBenchmarks(int argc, char **argv, std::vector<Ratio> ratios = {}, std::vector<Breakdown> breakdowns = {})
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter(std::move(ratios));
+    RatioReporter reporter(std::move(ratios), std::move(breakdowns));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

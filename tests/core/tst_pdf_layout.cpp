@@ -1,3 +1,4 @@
+#include "core/base/app_error.h"
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/platform/pdf_print_service.h"
@@ -16,7 +17,7 @@ namespace {
 
 QString rowLabel(int i) { return QStringLiteral("Row %1").arg(i, 4, 10, QLatin1Char('0')); }
 
-QByteArray tableReport(int rows, bool repeatHeader = true)
+PdfDocument tableDocument(int rows, bool repeatHeader = true)
 {
     PdfDocument doc(PageFormat::a4());
     doc.setPageFooter(PdfDocument::pageNumberFooter());
@@ -32,8 +33,39 @@ QByteArray tableReport(int rows, bool repeatHeader = true)
     doc.add(table({TableColumn::fixed(80), TableColumn::relative(3), TableColumn::relative(1)},
                   {{{cell(QStringLiteral("Bill No")), cell(QStringLiteral("Party")), cell(QStringLiteral("Amount"))}}},
                   body, st));
+    return doc;
+}
+
+QByteArray tableReport(int rows, bool repeatHeader = true)
+{
+    PdfDocument doc = tableDocument(rows, repeatHeader);
     return doc.toPdf();
 }
+
+// An output that takes `room` bytes and then fails, as a file on a disk that fills up does;
+// with a reason of its own or none.
+class FillingDevice : public QIODevice
+{
+public:
+    FillingDevice(qint64 room, const QString &reason) : m_room(room), m_reason(reason) { open(QIODevice::WriteOnly); }
+    qint64 taken() const { return m_taken; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 len) override
+    {
+        const qint64 n = std::min(len, m_room - m_taken);
+        m_taken += n;
+        if (n < len && !m_reason.isEmpty())
+            setErrorString(m_reason);
+        return n > 0 ? n : -1;
+    }
+
+private:
+    qint64 m_room;
+    QString m_reason;
+    qint64 m_taken = 0;
+};
 
 // A page written to memory at one unit a point, with a document's fonts measured on it.
 struct Sheet
@@ -203,6 +235,52 @@ private slots:
             at = found;
         }
         QVERIFY(all.contains(QStringLiteral("3150.00")));
+    }
+
+    // A write that fails (a full disk) ends the document with the reason, within a page or so,
+    // rather than finishing a truncated file as if it were whole. /dev/full fails each write the
+    // file's own buffer passes on, the last ones when it is flushed.
+    void failedWriteEndsTheDocument_data()
+    {
+        QTest::addColumn<qint64>("room");   // -1: /dev/full
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("disk fills after a page or two") << qint64(8000) << "No space left on device"
+                                                 << "Could not write the PDF: No space left on device";
+        QTest::newRow("nothing written") << qint64(0) << "No space left on device"
+                                         << "Could not write the PDF: No space left on device";
+        QTest::newRow("no reason given") << qint64(5000) << "" << "Could not write the PDF: disk full";
+        QTest::newRow("/dev/full") << qint64(-1) << "" << "Could not write the PDF: No space left on device";
+    }
+    void failedWriteEndsTheDocument()
+    {
+        QFETCH(qint64, room);
+        QFETCH(QString, reason);
+        QFETCH(QString, error);
+        std::unique_ptr<QIODevice> out;
+        if (room < 0) {
+            if (!QFile::exists(QStringLiteral("/dev/full")))
+                QSKIP("no /dev/full here");
+            out = std::make_unique<QFile>(QStringLiteral("/dev/full"));
+            QVERIFY(out->open(QIODevice::WriteOnly));
+        } else {
+            out = std::make_unique<FillingDevice>(room, reason);
+        }
+        int pagesPainted = 0;
+        int pageCount = 0;
+        WriteWatch watch([&](const WriteWatch::Step &step) {
+            pagesPainted = step.pagesPainted;
+            pageCount = step.pageCount;
+        });
+        PdfDocument doc = tableDocument(1500);
+        QString raised;
+        try {
+            doc.write(out.get());
+        } catch (const AppError &e) {
+            raised = e.text();
+        }
+        QCOMPARE(raised, error);
+        QVERIFY2(pagesPainted < pageCount / 4, qPrintable(QStringLiteral("%1 of %2").arg(pagesPainted).arg(pageCount)));
     }
 
     void headerNotRepeatedWhenTurnedOff()

@@ -1,9 +1,11 @@
 #include "core/base/app_error.h"
+#include "core/base/file_name.h"
 #include "core/platform/desktop/desktop_pdf_print_service.h"
 #include "core/platform/desktop/desktop_share_service.h"
 #include "core/platform/desktop/desktop_url_launcher.h"
 #include "core/platform/pdf_print_service.h"
 #include "core/platform/preference_store.h"
+#include "file_size_limit.h"
 #include "sync_wait.h"
 
 #include <QApplication>
@@ -300,12 +302,33 @@ private slots:
         QTest::newRow("leading dots") << "../x.pdf" << "-x.pdf";
         QTest::newRow("only dots") << ".." << "file";
         QTest::newRow("empty") << "" << "file";
+        // Names made from data: a party name can be of any length and hold any character.
+        QTest::newRow("300 characters") << "Statement-" + QString(300, u'A') + ".pdf"
+                                        << "Statement-" + QString(106, u'A') + ".pdf";
+        QTest::newRow("300 characters, no extension") << QString(300, u'b') << QString(120, u'b');
+        QTest::newRow("cut before a blank") << QString(115, u'c') + " d.csv" << QString(115, u'c') + ".csv";
+        QTest::newRow("Devanagari fits a disk's name") << QString(200, QChar(0x0915)) + ".pdf"
+                                                       << QString(83, QChar(0x0915)) + ".pdf";
+        QTest::newRow("right-to-left override") << QString::fromUtf8("Invoice\u202Efdp.exe") << "Invoicefdp.exe";
+        QTest::newRow("other reordering marks") << QString::fromUtf8("a\u200Eb\u200Fc\u202Ad\u2066e\u2069.pdf")
+                                                << "abcde.pdf";
+        QTest::newRow("DEL and controls") << QString::fromUtf8("Bill\x7f\x01\u0085-7.pdf") << "Bill-7.pdf";
+        QTest::newRow("device name") << "CON.pdf" << "CON_.pdf";
+        QTest::newRow("device name in lower case") << "nul" << "nul_";
+        QTest::newRow("device with two extensions") << "com1.tar.gz" << "com1_.tar.gz";
+        QTest::newRow("device before a blank") << "LPT9 .csv" << "LPT9 _.csv";
+        QTest::newRow("longer than a device") << "CONSOLE.pdf" << "CONSOLE.pdf";
+        QTest::newRow("device after a separator") << "x/AUX" << "x-AUX";
     }
     void safeFileName()
     {
         QFETCH(QString, offered);
         QFETCH(QString, saved);
         QCOMPARE(DesktopShareService::safeFileName(offered), saved);
+        QCOMPARE(fileNameForDisk(offered), saved);
+        QCOMPARE(fileNameForDisk(saved), saved);   // already safe: kept
+        QVERIFY(saved.size() <= maxFileNameLength);
+        QVERIFY(saved.toUtf8().size() <= 255);
     }
 
     // A file is saved from memory, or copied block by block from the temporary file a large
@@ -415,6 +438,29 @@ private slots:
         static_cast<QDialog *>(dialog)->accept();
         const QString error = errorTextOf(std::move(task));
         QVERIFY2(error.startsWith(QStringLiteral("Could not save ")), qPrintable(error));
+    }
+
+    // A CSV saved to a disk that fills up: the user reads why, and no part of it is left there.
+    void shareOnAFullDiskLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        QByteArray csv;
+        for (int i = 0; csv.size() < 300 * 1024; ++i)
+            csv += "01/04/2025,Bill " + QByteArray::number(i) + ",100.00\n";
+        DesktopShareService service;
+        auto task = service.share({csv, QStringLiteral("text/csv"), QStringLiteral("Dues.csv")});
+        QFileDialog *dialog = waitForTopLevel<QFileDialog>();
+        QVERIFY(dialog);
+        const QString target = dir.filePath(QStringLiteral("Dues.csv"));
+        dialog->selectFile(target);
+        QString error;
+        {
+            FileSizeLimit full(64 * 1024);
+            static_cast<QDialog *>(dialog)->accept();
+            error = errorTextOf(std::move(task));
+        }
+        QCOMPARE(error, QStringLiteral("Could not save %1: disk full").arg(QDir::toNativeSeparators(target)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void urlLauncherOpensOnlyOutgoingKinds_data()

@@ -9,6 +9,7 @@
 #include "core/utils/csv_writer.h"
 
 #include "fake_pos_server.h"
+#include "file_size_limit.h"
 #include "pdf_text.h"
 #include "request_case.h"
 #include "sync_wait.h"
@@ -185,6 +186,22 @@ private slots:
         QTest::newRow("line feed") << "one\ntwo" << "\"one\ntwo\"" << "\"one\ntwo\"";
         QTest::newRow("carriage return") << "one\rtwo" << "\"one\rtwo\"" << "\"one\rtwo\"";
         QTest::newRow("number") << "-1250.50" << "-1250.50" << "\"-1250.50\"";
+        // A text a spreadsheet would run as a formula is neutralised; numbers and the blank "-" are not.
+        QTest::newRow("formula") << "=HYPERLINK(\"http://x.example\",\"Pay\")"
+                                 << "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Pay\"\")\""
+                                 << "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Pay\"\")\"";
+        QTest::newRow("plus") << "+cmd|' /C calc'!A0" << "'+cmd|' /C calc'!A0" << "\"'+cmd|' /C calc'!A0\"";
+        QTest::newRow("minus") << "-2+3" << "'-2+3" << "\"'-2+3\"";
+        QTest::newRow("at") << "@SUM(A1:A9)" << "'@SUM(A1:A9)" << "\"'@SUM(A1:A9)\"";
+        QTest::newRow("tab") << "\t=1+1" << "'\t=1+1" << "\"'\t=1+1\"";
+        QTest::newRow("carriage return first") << "\r=1+1" << "\"'\r=1+1\"" << "\"'\r=1+1\"";
+        QTest::newRow("rupee text") << "-₹250.00" << "'-₹250.00" << "\"'-₹250.00\"";
+        QTest::newRow("blank dash") << "-" << "-" << "\"-\"";
+        QTest::newRow("signed whole") << "+5" << "+5" << "\"+5\"";
+        QTest::newRow("grouped") << "-1,25,000.00" << "\"-1,25,000.00\"" << "\"-1,25,000.00\"";
+        QTest::newRow("exponent") << "-1.5e-7" << "-1.5e-7" << "\"-1.5e-7\"";
+        QTest::newRow("percent") << "-12.5%" << "-12.5%" << "\"-12.5%\"";
+        QTest::newRow("inner equals") << "a=b" << "a=b" << "\"a=b\"";
     }
     void csvCells()
     {
@@ -454,6 +471,71 @@ private slots:
         QCOMPARE(errorTextOf(fetchBook(api, PageStopRule::emptyPageOrComplete)), ExportCancelled().text());
         QCOMPARE(server.countTo(bookPath), 2);
         QVERIFY(!cancelled->wasCut());
+    }
+
+    // The cap reached while the server still promises more rows, without saying how many: the
+    // export is cut all the same, and says only what it holds. A last page at the cap is no cut.
+    void pageCapWithoutATotal_data()
+    {
+        QTest::addColumn<bool>("hasMoreAtTheCap");
+        QTest::addColumn<QString>("cutText");
+        QTest::newRow("more promised") << true << QStringLiteral("Exported the first 200 rows; more were not fetched");
+        QTest::newRow("last page") << false << QString();
+    }
+    void pageCapWithoutATotal()
+    {
+        QFETCH(bool, hasMoreAtTheCap);
+        QFETCH(QString, cutText);
+        FakePosServer server;
+        server.onHandler("GET", bookPath, [hasMoreAtTheCap](const StubRequest &r) {
+            const int page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+            Json reply = bookPage(page, {1, page < 200 || hasMoreAtTheCap, 0});
+            reply.erase("totalCount");
+            return jsonReply(reply);
+        });
+        const PosApi api(server.baseUrl());
+        auto run = std::make_shared<ExportRun>();
+        {
+            ExportRun::Scope scope(run);
+            QCOMPARE(syncWait(fetchBook(api, PageStopRule::emptyPageOrComplete)).size(), 200);
+        }
+        QCOMPARE(server.countTo(bookPath), 200);
+        QCOMPARE(run->wasCut(), !cutText.isEmpty());
+        QCOMPARE(run->cutText(), cutText);
+    }
+
+    // On a full disk the document cannot be written: the build raises why and leaves no file,
+    // whether nothing at all could be written or the disk filled a few pages in.
+    void documentOnAFullDisk_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("nothing fits") << 0 << "Could not write the PDF: File too large";
+        // A write cut short by the full disk comes with no reason of the system's.
+        QTest::newRow("fills after a few pages") << 64 * 1024 << "Could not write the PDF: disk full";
+    }
+    void documentOnAFullDisk()
+    {
+        QFETCH(int, room);
+        QFETCH(QString, error);
+        QTemporaryDir tmp;
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTmp); });
+
+        auto run = std::make_shared<ExportRun>();
+        QString raised;
+        {
+            ExportRun::Scope scope(run);
+            FileSizeLimit full(room);
+            raised = errorTextOf(ExportRun::offThread([] { return sampleReport(3000, true); }));
+        }
+        QCOMPARE(raised, error);
+        QVERIFY(!run->document().isOnDisk());
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+        const ExportRun::Progress progress = run->progress();
+        QVERIFY2(progress.pagesWritten < progress.pageCount / 2,
+                 qPrintable(QStringLiteral("%1 of %2").arg(progress.pagesWritten).arg(progress.pageCount)));
     }
 
     // A document built on a worker thread is the one built here, written to a temporary file

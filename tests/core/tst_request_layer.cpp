@@ -317,6 +317,16 @@ private slots:
                                                     << QString::fromLatin1("\xE2\x82\xB9");
         QTest::newRow("malformed UTF-8") << QByteArray("application/json") << QByteArray("\"\xE2\x82\"") << "format";
         QTest::newRow("high byte under ASCII") << QByteArray("application/json; charset=us-ascii") << rupee << "format";
+        // Well-formed UTF-8 is read as it is; everything else must fail as the decoder fails it.
+        QTest::newRow("byte-order mark dropped") << QByteArray("application/json") << QByteArray("\xEF\xBB\xBF") + rupee
+                                                 << QStringLiteral("₹");
+        QTest::newRow("four-byte character") << QByteArray("application/json") << QByteArray("\"a \xF0\x9F\x93\x84 long text\"")
+                                             << QStringLiteral("a 📄 long text");
+        QTest::newRow("overlong slash") << QByteArray("application/json") << QByteArray("\"\xC0\xAF\"") << "format";
+        QTest::newRow("surrogate half") << QByteArray("application/json") << QByteArray("\"\xED\xA0\x80\"") << "format";
+        QTest::newRow("beyond U+10FFFF") << QByteArray("application/json") << QByteArray("\"\xF4\x90\x80\x80\"") << "format";
+        QTest::newRow("cut after eight plain bytes") << QByteArray("application/json") << QByteArray("\"abcdefgh\xE2\x82\"")
+                                                     << "format";
     }
     void charsets()
     {

@@ -2,6 +2,7 @@
 #include "accessibility_check.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
+#include "file_size_limit.h"
 #include "features/finance/bank_transfer_editor_sheet.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/books_filter_panel.h"
@@ -596,6 +597,25 @@ private slots:
                             "\"Online\",\"Day's cash, \"\"counted\"\"\",\"3000.00\",\"0.00\",\"3000.00\",\"53000.00\"\n"));
     }
 
+    // Party and narration come from users: one that a spreadsheet would run as a formula is
+    // written as text; the negative amounts beside it keep their bytes.
+    void csvNeutralisesFormulasNotNumbers()
+    {
+        Json r = row(7, "Payment", "cash", 0, 3000);
+        r["partyName"] = "=HYPERLINK(\"http://x.example\",\"Pay\")";
+        r["narration"] = "@SUM(1+1)";
+        r["runningBalance"] = -2000.0;
+        Book t(book(1, Json::array({r})));
+        t.open();
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const QByteArray line = t.fakes.share->shared[0].file.bytes.split('\n').value(1);
+        QCOMPARE(line, QByteArray("\"05 Dec 2026, 02:30 PM\",\"cash\",\"Cash in Hand\",\"Payment\","
+                                  "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Pay\"\")\",\"REF-7\",\"Cash\","
+                                  "\"'@SUM(1+1)\","
+                                  "\"0.00\",\"3000.00\",\"-3000.00\",\"-2000.00\""));
+    }
+
     void pdfHoldsTheBookAndPrintRunsOnce()
     {
         Json r = row(7, "Deposite", "bank", 3000, 0, 1);
@@ -620,6 +640,66 @@ private slots:
         QVERIFY(text.contains(QStringLiteral(" | BT-1")));
         QVERIFY(text.contains(QStringLiteral("Generated: 13 Dec 2026, 10:30 AM")));
         QVERIFY(text.contains(QStringLiteral("52,000.00")));
+    }
+
+    // A disk too full for the PDF: the user reads why, nothing is printed or shared and no file
+    // is left; once there is room the same export goes through.
+    void pdfThatCannotBeWrittenIsNeitherPrintedNorShared_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("print") << QStringLiteral("print");
+        QTest::newRow("pdf") << QStringLiteral("pdf");
+    }
+    void pdfThatCannotBeWrittenIsNeitherPrintedNorShared()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir tmp;
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTmp); });
+        Book t;
+        t.open();
+        {
+            FileSizeLimit full(0);
+            t.exportAs(kind);
+            QTRY_COMPARE(snackText(t.screen.get()), QStringLiteral("Could not write the PDF: File too large"));
+            QTRY_VERIFY(!t.state()->isExporting());
+        }
+        QVERIFY(t.fakes.pdfPrint->jobs.isEmpty());
+        QVERIFY(t.fakes.share->shared.isEmpty());
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        t.exportAs(kind);
+        QTRY_COMPARE(t.fakes.pdfPrint->jobs.size() + t.fakes.share->shared.size(), 1);
+        const QByteArray pdf = kind == u"print" ? t.fakes.pdfPrint->jobs[0].pdf : t.fakes.share->shared[0].file.bytes;
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("Cash / Bank Book")));
+    }
+
+    // The server keeps promising rows without saying how many: the export stops at the page cap
+    // and says it holds only what was fetched, in the file and in a message, and again when the
+    // rows kept are exported once more.
+    void exportCutByTheCapWithoutATotalSaysSo()
+    {
+        Book t(book(5000, rows(50), 20000, std::nullopt, "", true));
+        t.open();
+        t.server.onHandler("GET", kBook, [](const StubRequest &r) {
+            const int page = param(r, QStringLiteral("page")).toInt();
+            Json reply = book(0, rows(1, page), 20000, std::nullopt, "", true);
+            reply.erase("totalCount");
+            return jsonReply(reply);
+        });
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const QString cut = QStringLiteral("Exported the first 200 rows; more were not fetched");
+        const QByteArray csv = t.fakes.share->shared[0].file.bytes;
+        QVERIFY2(csv.startsWith("\"" + cut.toUtf8() + "\"\nDate,"), csv.left(120).constData());
+        QTRY_COMPARE(snackText(t.screen.get()), cut);
+        QTRY_VERIFY(!t.state()->isExporting());
+
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        QCOMPARE(t.server.countTo(kBook), 1 + 200);
+        QVERIFY(pdfTextSimplified(t.fakes.share->shared[1].file.bytes).contains(cut));
     }
 
     void exportAfterAFailedReloadOrDuringOneWritesTheBookShown()
@@ -707,11 +787,12 @@ private slots:
         screen.resize(899, 700);
         QVERIFY(!screen.showsTable());
         QVERIFY_ACCESSIBLE(&screen);
-        // Each scroll to the end, once the page before has come, asks for the next one.
+        // Each scroll to the end, once the page before has come, asks for the next one (a list
+        // still at its end when a page lands may ask for the next by itself).
         for (int page = 2; page <= 3; ++page) {
             QVERIFY(waitForClientIdle());
             screen.list()->scrollToBottom();
-            QTRY_COMPARE(server.countTo(kBook), page);
+            QTRY_VERIFY(server.countTo(kBook) >= page);
         }
         QTRY_COMPARE(screen.state()->rows().size(), 120);
         QCOMPARE(server.countTo(kBook), 3);

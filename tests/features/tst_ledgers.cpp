@@ -748,6 +748,7 @@ private slots:
         QTest::newRow("brackets") << "Shree Traders (Pune)" << "Ledger-Shree-Traders-Pune-.pdf";
         QTest::newRow("devanagari") << "मोहन लाल" << "Ledger-12.pdf";
         QTest::newRow("bengali") << "রহমান" << "Ledger-12.pdf";
+        QTest::newRow("300 characters") << QString(300, u'L') << "Ledger-" + QString(109, u'L') + ".pdf";
     }
 
     void statementFileNames()

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -537,6 +538,36 @@ private slots:
             model->append({paid});
             QVERIFY(t.screen->list()->rowDelegate()->sizeHint(option, model->index(0, 0)).height() < withDue);
         }
+    }
+
+    // Rows keep their laid-out texts from one paint to the next; a voucher that changed under the
+    // same id (a reload after an edit) is painted with its new figures, and the old one again
+    // with its own.
+    void paintedRowFollowsItsVoucher()
+    {
+        auto paint = [](const SaleReportItem &row) {
+            ReportListModel<SaleReportItem> model([](const SaleReportItem &r) { return r.billNo; });
+            model.append({row});
+            SaleReportRowDelegate delegate;
+            QImage image(640, 150, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            QStyleOptionViewItem option;
+            option.rect = image.rect();
+            delegate.paint(&p, option, model.index(0, 0));
+            return image;
+        };
+        SaleReportItem before;
+        before.saleId = 41;
+        before.billNo = QStringLiteral("S-41");
+        before.customerName = QStringLiteral("Ravi Traders");
+        before.date = DateTime(QDateTime(QDate(2025, 4, 16), QTime(14, 7)));
+        before.amount = 1180;
+        SaleReportItem edited = before;
+        edited.amount = 2360;
+        const QImage first = paint(before);
+        QVERIFY(paint(edited) != first);
+        QCOMPARE(paint(before), first);
     }
 
     void filtersSendWhatWasApplied()

@@ -133,6 +133,25 @@ protected:
     int rowHeight(const int &row, int) const override { return 40 + row; }
 };
 
+// The largest difference of any channel of any pixel between two images of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            worst = std::max({worst, std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                              std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
+        }
+    }
+    return worst;
+}
+
 } // namespace
 
 class TestReportWidgets : public QObject
@@ -274,6 +293,29 @@ private slots:
         QCOMPARE(nearEnd.size(), 1);
         l.bar()->setValue(l.bar()->maximum());
         QCOMPARE(nearEnd.size(), 2);
+    }
+
+    // A page that comes while the list waits at its end takes the loading footer away as its rows
+    // arrive: the list is then as long as before plus the page, and asks for nothing more until
+    // it is scrolled again.
+    void pageArrivingAtTheEndAsksForNoFurtherPage()
+    {
+        List l;
+        l.view.setNearEndDistance(200);
+        l.model.append(numbers(0, 40));
+        QTRY_VERIFY(l.bar()->maximum() > 0);
+        QSignalSpy nearEnd(&l.view, &ReportListView::nearEnd);
+        l.view.setLoadingMore(true);
+        l.bar()->setValue(l.bar()->maximum());
+        QCOMPARE(nearEnd.size(), 1);
+        const int end = l.bar()->value();
+        // As the screen applies a further page: its rows, then the footer gone, in one go.
+        l.model.append(numbers(40, 20));
+        l.view.setLoadingMore(false);
+        QTRY_VERIFY(l.bar()->maximum() > end + 500);
+        QCoreApplication::processEvents();
+        QCOMPARE(nearEnd.size(), 1);
+        QCOMPARE(l.bar()->value(), end);
     }
 
     // Rows that wrap when the scroll bar narrows the view: at every height around the one where
@@ -444,6 +486,29 @@ private slots:
         QCOMPARE(fakes.pdfPrint->jobs.size(), 1);
     }
 
+    // Every shared file is offered under a name a disk takes, whoever built the name.
+    void exporterOffersNamesADiskTakes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("300 characters") << "BankBook-" + QString(300, u'x') + ".csv"
+                                        << "BankBook-" + QString(107, u'x') + ".csv";
+        QTest::newRow("right-to-left override") << QString::fromUtf8("Dues\u202Evsc.exe.csv") << "Duesvsc.exe.csv";
+        QTest::newRow("device name") << "PRN.csv" << "PRN_.csv";
+    }
+    void exporterOffersNamesADiskTakes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, offered);
+        QWidget window;
+        FakePlatform fakes;
+        ReportExporter exporter(&window, fakes.pdfPrint, fakes.share);
+        QCOMPARE(syncWait(exporter.shareCsv(ReportExporter::ready(QByteArray("a,b\n")), name)),
+                 ReportExporter::Outcome::Done);
+        QCOMPARE(fakes.share->shared.size(), 1);
+        QCOMPARE(fakes.share->shared[0].file.fileName, offered);
+    }
+
     void exportMenu()
     {
         QWidget window;
@@ -535,6 +600,84 @@ private slots:
         QCOMPARE(chip.accessibleDescription(), QStringLiteral("filter"));
         QVERIFY(chip.sizeHint().width() > QFontMetrics(chip.font()).horizontalAdvance(QStringLiteral("Paid")));
     }
+    // Cards and pills come from images made once per look and size; they must look as the
+    // shapes drawn straight onto the row did, on any background, at any pixel ratio, and a
+    // painter they cannot serve (scaled) gets the shapes drawn straight.
+    void framesLookAsDrawnStraight_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("card") << "card" << QSize(600, 118) << 1.0 << 1.0;
+        QTest::newRow("current card") << "current card" << QSize(600, 96) << 1.0 << 1.0;
+        QTest::newRow("card at 2x") << "card" << QSize(420, 100) << 2.0 << 1.0;
+        QTest::newRow("card on a scaled painter") << "card" << QSize(300, 80) << 1.0 << 1.5;
+        QTest::newRow("card as small as its corners") << "card" << QSize(33, 33) << 1.0 << 1.0;
+        QTest::newRow("pill") << "pill" << QSize(140, 24) << 1.0 << 1.0;
+        QTest::newRow("pill at 2x") << "pill" << QSize(96, 24) << 2.0 << 1.0;
+        QTest::newRow("tall tile") << "pill" << QSize(40, 90) << 1.0 << 1.0;
+        QTest::newRow("card with its shadow below") << "shadow" << QSize(500, 110) << 1.0 << 1.0;
+    }
+    void framesLookAsDrawnStraight()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QSize, size);
+        QFETCH(qreal, ratio);
+        QFETCH(qreal, scale);
+        const QColor border(0xE2, 0xE8, 0xF0);
+        const QColor pill = ReportPaint::tinted(QColor(0x0E, 0xA5, 0xE9), 0.10);
+        const QRect rect(QPoint(7, 5), size);
+        auto shadowed = [](QPainter *p, const QRect &frame) {
+            const QRect card = frame.adjusted(0, 0, 0, -2);
+            p->setPen(Qt::NoPen);
+            p->setBrush(QColor(15, 23, 42, 14));
+            p->drawRoundedRect(QRectF(card).translated(0, 2), 14, 14);
+            p->setBrush(Qt::white);
+            p->setPen(QPen(QColor(0xEE, 0xF2, 0xF6), 1));
+            p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        };
+        auto render = [&](bool straight) {
+            QImage image((size + QSize(14, 12)) * scale * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(QColor(0xF8, 0xFA, 0xFC));
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(scale, scale);
+            ReportRowState state;
+            state.selected = shape == u"current card";
+            if (shape == u"shadow") {
+                // The frame takes in the shadow 2 px below the card.
+                if (straight)
+                    shadowed(&p, rect.adjusted(0, 0, 0, 2));
+                else
+                    ReportPaint::drawFrame(&p, rect.adjusted(0, 0, 0, 2), QStringLiteral("test shadow"), 18, shadowed);
+            } else if (shape == u"pill") {
+                p.setPen(Qt::NoPen);
+                p.setBrush(pill);
+                if (straight)
+                    p.drawRoundedRect(rect, 12, 12);
+                else
+                    ReportPaint::fillRounded(&p, rect, 12);
+            } else if (straight) {
+                p.setPen(QPen(state.selected ? QColor(0xCB, 0xD5, 0xE1) : border, 1));
+                p.setBrush(Qt::white);
+                p.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+            } else {
+                ReportPaint::drawCard(&p, rect, state, border);
+            }
+            return image;
+        };
+        const QImage straight = render(true);
+        // Twice: once as the image is made, once from the cache.
+        // Within two levels of 255: a translucent shadow blended into the image and the image onto
+        // the row rounds twice.
+        for (int round = 0; round < 2; ++round) {
+            const int difference = largestDifference(render(false), straight);
+            QVERIFY2(difference <= 2, qPrintable(QStringLiteral("%1 differs by %2").arg(shape).arg(difference)));
+        }
+    }
+
     void wrapLinesKeepsToItsLinesAndCutsTheLast_data()
     {
         QTest::addColumn<QString>("text");

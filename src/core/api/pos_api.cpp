@@ -130,11 +130,68 @@ Charset charsetOf(const QByteArray &contentType)
     return Charset::Latin1;
 }
 
+// Whether the bytes are well-formed UTF-8 holding no noncharacter: such text is taken as it is,
+// which spares a large reply its trip through UTF-16 and back. Anything else goes to the decoder,
+// which has the last word.
+bool plainlyUtf8(const QByteArray &bytes)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, s + i, 8);
+            if (!(word & 0x8080808080808080ULL)) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > n)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (s[i + k] & 0x3F);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+            || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) || (code >= 0xFDD0 && code <= 0xFDEF)
+            || (code & 0xFFFE) == 0xFFFE)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 // The reply body as UTF-8 text, checked against its declared character set.
 std::string bodyText(const HttpReply &reply)
 {
     switch (charsetOf(reply.contentType)) {
     case Charset::Utf8: {
+        if (plainlyUtf8(reply.body)) {
+            // A leading byte-order mark is not part of the text.
+            const qsizetype bom = reply.body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+            return std::string(reply.body.constData() + bom, std::size_t(reply.body.size() - bom));
+        }
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder.decode(reply.body);
         if (decoder.hasError())

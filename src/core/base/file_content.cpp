@@ -61,3 +61,9 @@ std::unique_ptr<QIODevice> FileContent::open() const
     buffer->open(QIODevice::ReadOnly);
     return buffer;
 }
+
+QString FileContent::writeFailure(const QIODevice &out)
+{
+    const QString reason = out.errorString();
+    return reason.isEmpty() || reason == u"Unknown error" ? QStringLiteral("disk full") : reason;
+}

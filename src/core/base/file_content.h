@@ -31,6 +31,11 @@ public:
     // A device that reads the content, opened; null when the file cannot be opened.
     std::unique_ptr<QIODevice> open() const;
 
+    // Why a write to out failed, as a user reads it: the system's text ("No space left on
+    // device"), or "disk full" where it gave none (a write cut short by a full disk sets no
+    // error of its own).
+    static QString writeFailure(const QIODevice &out);
+
 private:
     QByteArray m_bytes;
     std::shared_ptr<QTemporaryFile> m_file;

@@ -1,10 +1,12 @@
 #include "core/pdf/pdf_document.h"
 
 #include "core/base/app_error.h"
+#include "core/base/file_content.h"
 #include "core/pdf/pdf_engine.h"
 #include "core/pdf/pdf_fonts.h"
 
 #include <QBuffer>
+#include <QFileDevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -177,6 +179,56 @@ PdfDocument::PageDecoration PdfDocument::pageNumberFooter(const TextStyle &style
 
 namespace {
 thread_local const WriteWatch *t_watch = nullptr;
+
+// Passes the writer's bytes on to the real output and remembers the first write that failed
+// (a full disk, a file grown past its limit). QPdfWriter gives no sign of a failed write: it
+// would carry on and finish a truncated file as if all were well.
+class CheckedOutput : public QIODevice
+{
+public:
+    explicit CheckedOutput(QIODevice *out) : m_out(out) { open(QIODevice::WriteOnly); }
+
+    bool failed() const { return m_failed; }
+    // Raises the failure, if there was one, as the text a user reads.
+    void throwIfFailed() const
+    {
+        if (m_failed)
+            throw AppError(QStringLiteral("Could not write the PDF: %1").arg(m_reason));
+    }
+    // Writes what the output still buffers and checks that it reached the file.
+    void finish()
+    {
+        auto *file = qobject_cast<QFileDevice *>(m_out);
+        if (!m_failed && file && (!file->flush() || file->error() != QFileDevice::NoError))
+            fail();
+    }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        if (m_failed)
+            return -1;
+        if (m_out->write(data, len) != len) {
+            fail();
+            return -1;
+        }
+        return len;
+    }
+
+private:
+    void fail()
+    {
+        m_failed = true;
+        m_reason = FileContent::writeFailure(*m_out);
+    }
+
+    QIODevice *m_out;
+    bool m_failed = false;
+    QString m_reason;
+};
 }
 
 WriteWatch::WriteWatch(Watcher watcher, QString notice, QIODevice *spool)
@@ -216,7 +268,8 @@ void PdfDocument::write(QIODevice *out)
     const WriteWatch *watch = WriteWatch::current();
     WriteWatch::Step step;
 
-    QPdfWriter writer(out);
+    CheckedOutput checked(out);
+    QPdfWriter writer(&checked);
     // One device unit is one point, so layout and painting share the same numbers.
     writer.setResolution(72);
     writer.setCreator(QStringLiteral("BrookQVale"));
@@ -309,6 +362,8 @@ void PdfDocument::write(QIODevice *out)
             paintSlices(pc, footer, f.margins.left, pageHeight - f.margins.bottom - totalHeight(footer));
         }
         pc.flush();   // the rules and text held back until the page is done
+        // A page that could not be written ends the document: the rest would be lost as well.
+        checked.throwIfFailed();
         step.pagesPainted = i + 1;
         if (watch)
             watch->step(step);
@@ -320,6 +375,8 @@ void PdfDocument::write(QIODevice *out)
         throw;
     }
     painter.end();
+    checked.finish();
+    checked.throwIfFailed();
     m_pageCount = count;
 }
 

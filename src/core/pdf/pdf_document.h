@@ -70,9 +70,11 @@ public:
     void add(const QList<Block> &blocks) { m_blocks.append(blocks); }
 
     // Lays out and writes the document (to the current watch's spool when it has one, see
-    // WriteWatch). Raises AppError when the font cannot be loaded.
+    // WriteWatch). Raises AppError when the font cannot be loaded or the output cannot be
+    // written ("Could not write the PDF: No space left on device").
     QByteArray toPdf();
-    // The same, written to out as the pages are made.
+    // The same, written to out as the pages are made; a file device is flushed at the end, so
+    // that a write that fails is raised here and not lost when the file is closed.
     void write(QIODevice *out);
     // Pages of the last toPdf() or write().
     int pageCount() const { return m_pageCount; }

@@ -25,7 +25,7 @@ public:
     {
         const std::shared_ptr<ExportRun> run = ExportRun::current();
         if (cache && cache->m_filled && cache->m_key == key) {
-            if (run && cache->m_cutTotal > 0)
+            if (run && cache->m_cutTotal != 0)
                 run->setCut(cache->m_cutExported, cache->m_cutTotal);
             QList<Row> kept = cache->m_rows;   // a copy: co_return of a member would move out of it
             co_return kept;

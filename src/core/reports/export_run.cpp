@@ -111,6 +111,8 @@ QString ExportRun::cutText(qint64 exported, qint64 total)
 {
     // Grouped the Indian way, as every amount of the reports.
     const QLocale india(QLocale::English, QLocale::India);
+    if (total <= 0)
+        return QStringLiteral("Exported the first %1 rows; more were not fetched").arg(india.toString(exported));
     return QStringLiteral("Exported the first %1 of %2 rows").arg(india.toString(exported), india.toString(total));
 }
 

@@ -61,12 +61,15 @@ public:
     void pageFetched() { ++m_pagesFetched; }
     void laidOut(qint64 rows, int pagesWritten, int pageCount);
 
-    // The page cap stopped the fetch at exported of total rows.
+    // The page cap stopped the fetch at exported of total rows; total is unknownTotal when the
+    // server said there were more rows but not how many.
     void setCut(qint64 exported, qint64 total);
-    bool wasCut() const { return m_cutTotal > 0; }
+    static constexpr qint64 unknownTotal = -1;
+    bool wasCut() const { return m_cutTotal != 0; }
     // The rows exported and the rows there were, when cut.
     std::pair<qint64, qint64> cut() const { return {m_cutExported, m_cutTotal}; }
-    // "Exported the first 40,000 of 50,000 rows"; empty when nothing was cut.
+    // "Exported the first 40,000 of 50,000 rows", or "Exported the first 40,000 rows; more were
+    // not fetched" without a total; empty when nothing was cut.
     QString cutText() const;
     static QString cutText(qint64 exported, qint64 total);
 

@@ -35,8 +35,8 @@ bool pageEndsFetch(PageStopRule rule, qsizetype rowsOnPage, bool hasMore, qint64
 //
 // A failed page raises its error and the rows of earlier pages are dropped: an export never
 // carries a silently shortened list. Within an export (ExportRun::current()) a Cancel stops the
-// fetch before the next request, and a fetch that the page cap stops short of totalCount marks
-// the export as cut. Falling back to the rows on screen when nothing came back is
+// fetch before the next request, and a fetch that the page cap stops short of totalCount, or
+// while hasMore is still true, marks the export as cut. Falling back to the rows on screen when nothing came back is
 // the caller's choice.
 template <typename FetchPage,
           typename Reply = typename std::invoke_result_t<FetchPage &, qint64, qint64>::value_type>
@@ -57,9 +57,14 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
         rows.append(reply.items);
         if (pageEndsFetch(rule, reply.items.size(), reply.hasMore, reply.totalCount, rows.size()))
             break;
-        // The cap cut the rows short: the export says so rather than pass for the whole list.
-        if (page == maxPages && run && reply.totalCount > rows.size())
-            run->setCut(rows.size(), reply.totalCount);
+        // The cap cut the rows short: the export says so rather than pass for the whole list,
+        // also when the server promises more rows without saying how many.
+        if (page == maxPages && run) {
+            if (reply.totalCount > rows.size())
+                run->setCut(rows.size(), reply.totalCount);
+            else if (reply.hasMore)
+                run->setCut(rows.size(), ExportRun::unknownTotal);
+        }
     }
     co_return rows;
 }

@@ -17,6 +17,9 @@
 // Two forms of cell: Quoted is always in double quotes with inner double quotes doubled (an empty
 // text gives ""); Plain is written as it is unless it holds a comma, a double quote, a CR or an LF,
 // and is then quoted (RFC 4180), so a cell never spills into the next one or the next line.
+// In either form a text that a spreadsheet would take for a formula (it starts with "=", "+",
+// "-", "@", a tab or a carriage return and is not a number) gets a leading apostrophe:
+// "=HYPERLINK(...)" is written '=HYPERLINK(...); "-250.00" and the blank "-" keep their bytes.
 class CsvWriter
 {
 public:

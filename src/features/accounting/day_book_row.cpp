@@ -96,17 +96,27 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
 {
     const Fonts &f = fonts();
     const QColor c = AccountingReportsState::typeColor(row.voucherType);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    p->fillPath(card, state.pressed ? QColor(0xF1, 0xF5, 0xF9) : Qt::white);
-    p->setPen(QPen(state.selected || state.hovered ? QColor(0x93, 0xC5, 0xFD) : QColor(0xE5, 0xE7, 0xEB), 1));
-    p->drawPath(card);
+    const QColor fill = state.pressed ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white);
+    const QColor border = state.selected || state.hovered ? QColor(0x93, 0xC5, 0xFD) : QColor(0xE5, 0xE7, 0xEB);
+    // Card and circle come from images made once per look and size: antialiased curves on every
+    // row of a scrolling list cost more than the rest of the row.
+    ReportPaint::drawFrame(p, rect, QStringLiteral("dayBookCard/") + fill.name() + border.name(), 18,
+                           [fill, border](QPainter *q, const QRect &r) {
+                               QPainterPath card;
+                               card.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+                               q->fillPath(card, fill);
+                               q->setPen(QPen(border, 1));
+                               q->drawPath(card);
+                           });
 
     const QRect inner = rect.adjusted(12, 6, -12, -6);
     const QRect circle(inner.left(), inner.top() + 6, 38, 38);
-    p->setPen(Qt::NoPen);
-    p->setBrush(ReportPaint::tinted(c, 0.12));
-    p->drawEllipse(circle);
+    const QColor tint = ReportPaint::tinted(c, 0.12);
+    ReportPaint::drawFrame(p, circle, QStringLiteral("dot/") + tint.name(QColor::HexArgb), 19, [tint](QPainter *q, const QRect &r) {
+        q->setPen(Qt::NoPen);
+        q->setBrush(tint);
+        q->drawEllipse(r);
+    });
     const QPixmap pm = ReportPaint::icon(AccountingReportsState::typeIcon(row.voucherType), 18, c);
     p->drawPixmap(circle.center().x() - 9 + 1, circle.center().y() - 9 + 1, pm);
 

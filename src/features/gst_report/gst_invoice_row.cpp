@@ -219,7 +219,7 @@ void GstInvoiceRowDelegate::paintRow(QPainter *p, const QRect &rect, const GstIn
     for (const Pill &pill : g.pills) {
         p->setPen(Qt::NoPen);
         p->setBrush(QColor(0xF8, 0xFA, 0xFC));
-        p->drawRoundedRect(pill.rect, 8, 8);
+        ReportPaint::fillRounded(p, pill.rect, 8);
         p->setFont(f.pillLabel);
         p->setPen(kMuted);
         p->drawText(pill.rect.adjusted(8, 3, -8, -pill.rect.height() / 2), Qt::AlignVCenter | Qt::AlignLeft, pill.label);

@@ -1,5 +1,6 @@
 #include "features/ledger/ledger_export.h"
 
+#include "core/base/file_name.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_pdf.h"
@@ -144,7 +145,7 @@ QByteArray ledgerPdf(const LedgerExportJob &job, const QList<LedgerParty> &rows,
 
 QString ledgerStatementFileName(const QString &ledgerName, std::optional<qint64> ledgerId)
 {
-    return QStringLiteral("Ledger-") + partyFileStem(ledgerName, ledgerId) + QStringLiteral(".pdf");
+    return fileNameForDisk(QStringLiteral("Ledger-") + partyFileStem(ledgerName, ledgerId) + QStringLiteral(".pdf"));
 }
 
 QString ledgerStatementDate(const DateTime &date)

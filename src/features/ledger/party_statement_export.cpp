@@ -1,5 +1,6 @@
 #include "features/ledger/party_statement_export.h"
 
+#include "core/base/file_name.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_columns.h"
@@ -89,7 +90,8 @@ QCoro::Task<QList<PartyStatementRow>> statementExportRows(StatementExportJob job
 
 QString statementFileName(const QString &partyName, const QString &extension, std::optional<qint64> partyId)
 {
-    return QStringLiteral("Statement-") + partyFileStem(partyName, partyId) + QLatin1Char('.') + extension;
+    return fileNameForDisk(QStringLiteral("Statement-") + partyFileStem(partyName, partyId) + QLatin1Char('.')
+                           + extension);
 }
 
 QString partyFileStem(const QString &name, std::optional<qint64> id)

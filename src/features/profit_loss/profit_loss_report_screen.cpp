@@ -118,7 +118,7 @@ protected:
         ReportPaint::drawCard(p, rect, state, QColor(0xE5, 0xE7, 0xEB));
         p->setPen(Qt::NoPen);
         p->setBrush(ReportPaint::tinted(kBlue, 0.12));
-        p->drawRoundedRect(g.icon, 10, 10);
+        ReportPaint::fillRounded(p, g.icon, 10);
         p->drawPixmap(g.icon.x() + 9, g.icon.y() + 9, Icons::pixmap(r.icon, 20, kBlue));
         const QFont title = ReportPaint::font(14, true), body = ReportPaint::font(12, false);
         p->setFont(title);
@@ -132,7 +132,7 @@ protected:
         p->drawText(g.amount, Qt::AlignVCenter | Qt::AlignRight, r.amount);
         p->setPen(Qt::NoPen);
         p->setBrush(ReportPaint::tinted(r.amountColor, 0.10));
-        p->drawRoundedRect(g.pill, 10, 10);
+        ReportPaint::fillRounded(p, g.pill, 10);
         p->setFont(ReportPaint::font(11, true));
         p->setPen(r.amountColor);
         p->drawText(g.pill, Qt::AlignCenter, r.percent);
@@ -140,7 +140,7 @@ protected:
             const QRect &b = g.boxes[i];
             p->setPen(Qt::NoPen);
             p->setBrush(QColor(0xF8, 0xFA, 0xFC));
-            p->drawRoundedRect(b, 8, 8);
+            ReportPaint::fillRounded(p, b, 8);
             p->setFont(ReportPaint::font(10, false));
             p->setPen(kMuted);
             p->drawText(b.adjusted(8, 2, -8, -b.height() / 2), Qt::AlignVCenter | Qt::AlignLeft, r.details[i].first);

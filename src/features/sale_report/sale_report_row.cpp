@@ -5,6 +5,7 @@
 #include "shared/reports/report_paint.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <algorithm>
 
@@ -64,7 +65,36 @@ struct Geometry
     QRect due;
     QRect right;
     int bottom = 0;
+    // The texts as painted, made with the layout: formatting and eliding them for every paint
+    // cost as much as the drawing.
+    QString nameText;
+    QString amountText;
+    QString dueText;
+    QString billText;
+    QString dateText;
+    QString timeText;
+
+    Geometry translated(const QPoint &by) const
+    {
+        Geometry g = *this;
+        for (QRect *r : {&g.iconBox, &g.name, &g.badge, &g.amount, &g.due, &g.right}) {
+            if (!r->isNull())
+                r->translate(by);
+        }
+        for (Pill &p : g.pills)
+            p.rect.translate(by);
+        g.bottom += by.y();
+        return g;
+    }
 };
+
+// What a row's look is made of: two vouchers equal in these are painted alike.
+bool samePainted(const SaleReportItem &a, const SaleReportItem &b)
+{
+    return a.saleId == b.saleId && a.amount == b.amount && a.taxable == b.taxable && a.gstTotal == b.gstTotal
+        && a.balance == b.balance && a.date == b.date && a.billNo == b.billNo && a.customerName == b.customerName
+        && a.voucherType == b.voucherType;
+}
 
 Geometry layout(const SaleReportItem &r, const QRect &rect)
 {
@@ -117,6 +147,14 @@ Geometry layout(const SaleReportItem &r, const QRect &rect)
         y += 18;
     }
     g.bottom = std::max({y, g.iconBox.bottom() + 1, g.right.bottom() + 1}) + kPad;
+
+    g.nameText = f.nameM.elidedText(r.customerName, Qt::ElideRight, g.name.width());
+    g.amountText = AppFormatters::currency(r.amount);
+    if (r.balance > 0)
+        g.dueText = AppFormatters::currency(r.balance);
+    g.billText = f.amountM.elidedText(r.billNo, Qt::ElideLeft, g.right.width());
+    g.dateText = ReportText::shortDate(r.date);
+    g.timeText = ReportText::time(r.date);
     return g;
 }
 
@@ -126,7 +164,13 @@ void drawPair(QPainter *p, int x, const QRect &line, const QString &caption, con
     p->setFont(captionFont);
     p->setPen(captionColor);
     p->drawText(QRect(x, line.top(), line.right() - x, line.height()), Qt::AlignVCenter | Qt::AlignLeft, caption);
-    x += QFontMetrics(captionFont).horizontalAdvance(caption);
+    // The captions are a few fixed words: measured once each, not on every paint.
+    static QHash<QString, int> advances;
+    const QString key = caption + QLatin1Char('/') + QString::number(captionFont.pixelSize()) + (captionFont.bold() ? u'b' : u'r');
+    auto advance = advances.constFind(key);
+    if (advance == advances.constEnd())
+        advance = advances.insert(key, QFontMetrics(captionFont).horizontalAdvance(caption));
+    x += *advance;
     p->setFont(valueFont);
     p->setPen(valueColor);
     p->drawText(QRect(x, line.top(), qMax(0, line.right() - x + 1), line.height()), Qt::AlignVCenter | Qt::AlignLeft, value);
@@ -178,38 +222,65 @@ QList<ReportRowPart> SaleReportRowDelegate::rowParts(const SaleReportItem &row, 
     return {ReportRowPart{drilldownPart, g.pills.last().rect}};
 }
 
+namespace {
+
+// The layouts of the rows painted last, per voucher and width: a list repaints the same few
+// rows at every scroll step. Checked against the voucher before use, so a row whose voucher
+// changed, or another voucher of the same id, is laid out afresh.
+Geometry cachedLayout(const SaleReportItem &r, const QRect &rect)
+{
+    struct Entry
+    {
+        SaleReportItem row;
+        Geometry geometry;   // at (0, 0)
+    };
+    static QHash<quint64, Entry> cache;
+    const quint64 key = (quint64(r.saleId) << 16) ^ quint64(rect.width());
+    auto it = cache.find(key);
+    if (it == cache.end() || !samePainted(it->row, r)) {
+        if (cache.size() >= 2048)
+            cache.clear();
+        SaleReportItem row = r;
+        row.items.clear();   // the lines are not painted; the list need not keep them twice
+        it = cache.insert(key, Entry{row, layout(r, QRect(0, 0, rect.width(), 0))});
+    }
+    return it->geometry.translated(rect.topLeft());
+}
+
+} // namespace
+
 void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleReportItem &r, const ReportRowState &state) const
 {
     const Fonts &f = fonts();
-    const Geometry g = layout(r, rect);
+    const Geometry g = cachedLayout(r, rect);
     const QColor kind = kindColor(r);
 
     ReportPaint::drawCard(p, rect, state, QColor(0xE2, 0xE8, 0xF0));
 
     p->setPen(Qt::NoPen);
     p->setBrush(ReportPaint::tinted(kind, 0.10));
-    p->drawRoundedRect(g.iconBox, 12, 12);
+    ReportPaint::fillRounded(p, g.iconBox, 12);
     p->drawPixmap(g.iconBox.x() + 9, g.iconBox.y() + 9, 22, 22, ReportPaint::icon(kindIcon(r), 22, kind));
 
     p->setFont(f.name);
     p->setPen(kDark);
-    p->drawText(g.name, Qt::AlignVCenter | Qt::AlignLeft, f.nameM.elidedText(r.customerName, Qt::ElideRight, g.name.width()));
+    p->drawText(g.name, Qt::AlignVCenter | Qt::AlignLeft, g.nameText);
     if (!g.badge.isNull()) {
         p->setPen(Qt::NoPen);
         p->setBrush(ReportPaint::tinted(kind, 0.12));
-        p->drawRoundedRect(g.badge, 6, 6);
+        ReportPaint::fillRounded(p, g.badge, 6);
         p->setFont(f.badge);
         p->setPen(kind);
         p->drawText(g.badge, Qt::AlignCenter, kindBadge(r));
     }
 
-    drawPair(p, g.amount.left(), g.amount, QStringLiteral("Amount  "), f.caption, kMuted, AppFormatters::currency(r.amount),
+    drawPair(p, g.amount.left(), g.amount, QStringLiteral("Amount  "), f.caption, kMuted, g.amountText,
              f.amount, kDark);
 
     for (const Pill &pill : g.pills) {
         p->setPen(Qt::NoPen);
         p->setBrush(ReportPaint::tinted(pill.color, pill.action ? 0.14 : 0.10));
-        p->drawRoundedRect(pill.rect, 12, 12);
+        ReportPaint::fillRounded(p, pill.rect, 12);
         if (pill.action) {
             p->drawPixmap(pill.rect.x() + 10, pill.rect.y() + 5, 14, 14, ReportPaint::icon(QStringLiteral("receipt_long"), 14, pill.color));
             p->setFont(f.pillBold);
@@ -222,17 +293,17 @@ void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleR
 
     if (!g.due.isNull())
         drawPair(p, g.due.left(), g.due, QStringLiteral("Voucher Due  "), f.pill, kMuted,
-                 AppFormatters::currency(r.balance), f.amount, kBlue);
+                 g.dueText, f.amount, kBlue);
 
     const QRect billLine(g.right.left(), g.right.top(), g.right.width(), 18);
     p->setFont(f.amount);
     p->setPen(kDark);
-    p->drawText(billLine, Qt::AlignVCenter | Qt::AlignRight, f.amountM.elidedText(r.billNo, Qt::ElideLeft, billLine.width()));
+    p->drawText(billLine, Qt::AlignVCenter | Qt::AlignRight, g.billText);
     p->setFont(f.date);
     p->setPen(kMuted);
-    p->drawText(billLine.translated(0, 18), Qt::AlignVCenter | Qt::AlignRight, ReportText::shortDate(r.date));
+    p->drawText(billLine.translated(0, 18), Qt::AlignVCenter | Qt::AlignRight, g.dateText);
     p->setFont(f.time);
     p->setPen(kHint);
     p->drawText(QRect(g.right.left(), g.right.top() + 36, g.right.width(), 16), Qt::AlignVCenter | Qt::AlignRight,
-                ReportText::time(r.date));
+                g.timeText);
 }

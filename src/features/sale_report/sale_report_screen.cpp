@@ -305,12 +305,29 @@ void SaleReportScreen::refresh()
 {
     const SaleReportScreenState &s = *m_state;
     const QString txnType = s.txnType();
-    m_appBar->setColors(appBarColor(txnType), Qt::white);
+    // Restyling the bar and rebuilding the header's chips cost more than the page of rows that
+    // comes with each change, so they are done only when what they show has changed.
+    if (appBarColor(txnType) != m_appBarShown) {
+        m_appBarShown = appBarColor(txnType);
+        m_appBar->setColors(m_appBarShown, Qt::white);
+    }
     m_reportMenu->setEnabled(!s.isLoading());
     m_gstMenu->setEnabled(!s.isLoading());
 
     if (!m_scaffold->showState(s.isLoading(), s.error()))
         return;
+
+    m_scaffold->setEmpty(s.rows().isEmpty());
+    m_list->setLoadingMore(s.isLoadingMore());
+
+    const SaleReportFilters f = s.filters();
+    const QString header = QStringList{QString::number(int(s.period())), ReportText::isoDate(s.from()), ReportText::isoDate(s.to()),
+                                       txnType, f.txnType, f.partyName, f.dueStatus, f.searchText,
+                                       QString::number(s.totalCount()), QString::number(s.totalSale(), 'f', 4)}
+                               .join(QChar(0x1F));
+    if (header == m_headerShown)
+        return;
+    m_headerShown = header;
 
     m_periodLabel->setText(reportPeriodLabel(s.period()));
     m_periodDates->setText(ReportText::slashDate(s.from()) + QStringLiteral(" TO ") + ReportText::slashDate(s.to()));
@@ -319,7 +336,6 @@ void SaleReportScreen::refresh()
         delete item->widget();
         delete item;
     }
-    const SaleReportFilters f = s.filters();
     QStringList chips{SaleReportScreenState::txnTypeLabel(f.txnType), f.partyName};
     if (f.dueStatus == u"due")
         chips << tr("Due Bills");
@@ -349,9 +365,6 @@ void SaleReportScreen::refresh()
     m_totalValue->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 17px; border: none;").arg(totalColor.name()));
     m_totalIcon->setPixmap(Icons::pixmap(QStringLiteral("currency_rupee"), 22, Qt::white, devicePixelRatioF()));
     m_totalIcon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(totalColor.name()));
-
-    m_scaffold->setEmpty(s.rows().isEmpty());
-    m_list->setLoadingMore(s.isLoadingMore());
 }
 
 void SaleReportScreen::onRowActivated(int row, const QString &part)

@@ -81,4 +81,7 @@ private:
     QLabel *m_totalIcon = nullptr;
     ReportListView *m_list = nullptr;
     SaleReportRowDelegate *m_delegate = nullptr;
+    // What the app bar and the header show now: each further page changes neither.
+    QColor m_appBarShown;
+    QString m_headerShown;
 };

@@ -5,6 +5,7 @@
 #include "features/stock/stock_summary_export.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_paint.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_state_stack.h"
@@ -230,7 +231,7 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
     tint.setAlphaF(0.12);
     p->setPen(Qt::NoPen);
     p->setBrush(tint);
-    p->drawRoundedRect(badgeRect, 12, 12);
+    ReportPaint::fillRounded(p, badgeRect, 12);
     p->setFont(m_smallBold);
     p->setPen(QColor::fromRgba(stock::navy));
     p->drawText(badgeRect, Qt::AlignCenter, badge);

@@ -3,6 +3,7 @@
 #include "core/utils/formatters.h"
 #include "core/utils/plain_text.h"
 #include "core/reports/export_run.h"
+#include "shared/reports/report_paint.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
@@ -333,14 +334,19 @@ std::function<QCoro::Task<QByteArray>()> building(std::function<QByteArray()> ma
 
 void paintCard(QPainter *painter, const QRect &rect, bool hovered)
 {
-    painter->save();
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(15, 23, 42, 14));
-    painter->drawRoundedRect(QRectF(rect).translated(0, 2), 14, 14);
-    painter->setBrush(hovered ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
-    painter->setPen(QPen(QColor(0xEE, 0xF2, 0xF6), 1));
-    painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    painter->restore();
+    // The shadow reaches 2 px below the card, so the frame does too.
+    constexpr int kShadow = 2;
+    const QColor fill = hovered ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white);
+    const QString key = QStringLiteral("stockCard/") + fill.name();
+    ReportPaint::drawFrame(painter, rect.adjusted(0, 0, 0, kShadow), key, 14 + kShadow + 2, [fill](QPainter *p, const QRect &frame) {
+        const QRect card = frame.adjusted(0, 0, 0, -kShadow);
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(15, 23, 42, 14));
+        p->drawRoundedRect(QRectF(card).translated(0, kShadow), 14, 14);
+        p->setBrush(fill);
+        p->setPen(QPen(QColor(0xEE, 0xF2, 0xF6), 1));
+        p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    });
 }
 
 } // namespace stock

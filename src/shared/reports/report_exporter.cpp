@@ -1,6 +1,7 @@
 #include "shared/reports/report_exporter.h"
 
 #include "core/base/app_error.h"
+#include "core/base/file_name.h"
 #include "core/reports/export_run.h"
 #include "core/reports/report_text.h"
 #include "shared/reports/export_progress.h"
@@ -176,8 +177,9 @@ QCoro::Task<ReportExporter::Outcome> ReportExporter::shareCsv(Build build, QStri
 QCoro::Task<ReportExporter::Outcome> ReportExporter::shareFile(Build build, QString mimeType, QString fileName,
                                                                BusyButton *busy, QString subject) const
 {
-    return runShare(Context{m_anchor, busy, m_errors}, std::move(build), m_share, std::move(mimeType), std::move(fileName),
-                    std::move(subject));
+    // Names come from data (a party, a bank, a period): every shared file gets a name a disk takes.
+    return runShare(Context{m_anchor, busy, m_errors}, std::move(build), m_share, std::move(mimeType),
+                    fileNameForDisk(fileName), std::move(subject));
 }
 
 QCoro::Task<std::optional<FileContent>> ReportExporter::build(Build build, BusyButton *busy) const
@@ -200,7 +202,7 @@ ReportExporter::Build ReportExporter::ready(FileContent content)
 
 QString ReportExporter::fileName(const QString &stem, const QString &extension, bool trimEnds)
 {
-    return ReportText::safeFileName(stem, trimEnds) + QLatin1Char('.') + extension;
+    return fileNameForDisk(ReportText::safeFileName(stem, trimEnds) + QLatin1Char('.') + extension);
 }
 
 QString ReportExporter::failureText(const QString &text, ErrorText errors)

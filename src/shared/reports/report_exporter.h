@@ -39,7 +39,8 @@ public:
 
     // Prints the PDF under the job name (the dialog's layout gets the bytes already built).
     QCoro::Task<Outcome> printPdf(Build build, QString jobName, BusyButton *busy = nullptr) const;
-    // One file, "application/pdf" or "text/csv", with a subject when one is given.
+    // One file, "application/pdf" or "text/csv", with a subject when one is given; the file name
+    // is handed on as fileNameForDisk() makes it.
     QCoro::Task<Outcome> sharePdf(Build build, QString fileName, BusyButton *busy = nullptr, QString subject = {}) const;
     QCoro::Task<Outcome> shareCsv(Build build, QString fileName, BusyButton *busy = nullptr) const;
     QCoro::Task<Outcome> shareFile(Build build, QString mimeType, QString fileName, BusyButton *busy = nullptr,
@@ -51,7 +52,8 @@ public:
 
     // A build step for a document already made (in memory or on disk).
     static Build ready(FileContent content);
-    // stem made safe (each run of characters other than A-Z, a-z, 0-9 becomes "-"), "." and the extension.
+    // stem made safe (each run of characters other than A-Z, a-z, 0-9 becomes "-"), "." and the
+    // extension, no longer than a file name may be.
     static QString fileName(const QString &stem, const QString &extension, bool trimEnds = false);
     // The text a failure shows under the given rule.
     static QString failureText(const QString &text, ErrorText errors);

@@ -192,6 +192,9 @@ void ReportListView::setLoadingMore(bool loading)
     if (m_loadingMore == loading)
         return;
     m_loadingMore = loading;
+    // The footer goes as the page's rows come: measured before they are laid out, the shorter
+    // list would pull the view back from its end and ask for yet another page.
+    executeDelayedItemsLayout();
     updateGeometries();
     viewport()->update();
 }
@@ -241,6 +244,9 @@ void ReportListView::updateGeometries()
         m_layoutKey = key;
         if (rows > 0)
             QTimer::singleShot(0, this, [this] {
+                // Rows that came with the loading footer's going ask for this before the view has
+                // laid them out: measured against the old end, the list would ask for another page.
+                executeDelayedItemsLayout();
                 if (remainingScroll() <= m_nearEnd)
                     emit nearEnd();
             });

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QPainter;
 class QRect;
@@ -26,6 +27,19 @@ QColor tinted(QColor color, qreal alpha);
 // The white card a row is drawn on: 14 px corners, a 1 px border, darker while the row is
 // hovered or current.
 void drawCard(QPainter *painter, const QRect &rect, const ReportRowState &state, const QColor &border);
+
+// A frame whose corners are round and whose sides are straight (a card, its shadow), drawn by
+// paint into rect. It is painted once per key, margin and pixel ratio into a small image whose
+// middle row and column are then stretched (a nine-patch): antialiased curves across the width
+// of every row cost more than the rest of the row. margin: the frame's corner size on every side
+// (its radius, plus any shadow's offset); the frame's middle must be the same all along.
+// Transformed painters and rects too small for the corners are painted directly.
+void drawFrame(QPainter *painter, const QRect &rect, const QString &key, int margin,
+               const std::function<void(QPainter *, const QRect &)> &paint);
+
+// painter->drawRoundedRect(rect, radius, radius) with no pen and the painter's solid brush, through
+// drawFrame: the pills and icon tiles of a row.
+void fillRounded(QPainter *painter, const QRect &rect, int radius);
 
 // The text broken into at most maxLines lines of width, the last cut with an ellipsis.
 QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines);

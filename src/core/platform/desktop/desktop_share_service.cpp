@@ -1,6 +1,7 @@
 #include "core/platform/desktop/desktop_share_service.h"
 
 #include "core/base/app_error.h"
+#include "core/base/file_name.h"
 #include "core/platform/desktop/dialog_wait.h"
 #include "core/platform/preference_store.h"
 
@@ -18,19 +19,7 @@
 
 QString DesktopShareService::safeFileName(const QString &name)
 {
-    QString out;
-    out.reserve(name.size());
-    for (const QChar c : name) {
-        const bool refused = c.unicode() < 0x20 || c == u'/' || c == u'\\' || c == u':' || c == u'*'
-                             || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|';
-        out.append(refused ? QChar(u'-') : c);
-    }
-    // Windows drops trailing dots and blanks; a leading dot hides the file elsewhere.
-    while (!out.isEmpty() && (out.endsWith(u'.') || out.endsWith(u' ')))
-        out.chop(1);
-    while (!out.isEmpty() && (out.startsWith(u'.') || out.startsWith(u' ')))
-        out.remove(0, 1);
-    return out.isEmpty() ? QStringLiteral("file") : out;
+    return fileNameForDisk(name);
 }
 
 QString DesktopShareService::startFolder()
@@ -72,7 +61,8 @@ QCoro::Task<bool> DesktopShareService::share(SharedFile file, QString subject)
     QSaveFile out(path);
     // A large export is copied from its temporary file a block at a time, never read whole.
     if (!out.open(QIODevice::WriteOnly) || !file.content.writeTo(out) || !out.commit())
-        throw AppError(QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
+        throw AppError(QStringLiteral("Could not save %1: %2")
+                           .arg(QDir::toNativeSeparators(path), FileContent::writeFailure(out)));
     const QString folder = QFileInfo(path).absolutePath();
     PreferenceStore::instance().setString(lastFolderKey(), folder);
     PreferenceStore::instance().sync();

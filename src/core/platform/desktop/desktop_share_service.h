@@ -10,7 +10,8 @@ class DesktopShareService : public ShareService
 public:
     QCoro::Task<bool> share(SharedFile file, QString subject = {}) override;
 
-    // The offered name made safe as a file name on every desktop ("SR/25/7.pdf" -> "SR-25-7.pdf").
+    // The offered name made safe as a file name on every desktop ("SR/25/7.pdf" -> "SR-25-7.pdf"),
+    // by fileNameForDisk().
     static QString safeFileName(const QString &name);
     // The folder the next save dialog opens in.
     static QString startFolder();
