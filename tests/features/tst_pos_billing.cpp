@@ -332,7 +332,9 @@ private slots:
         const QRect soap = f.rowRect(12);
         const QPoint minus = ProductRowDelegate::minusRect(soap).center();
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, minus);
-        QTest::qWait(600);
+        auto *longPress = list->itemDelegate()->findChild<QTimer *>(QStringLiteral("longPressTimer"));
+        QVERIFY(longPress && longPress->isActive());
+        QTRY_VERIFY(!longPress->isActive());
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, minus);
         QVERIFY(s->state()->cart().isEmpty());
         QCOMPARE(f.cart()->emptyLabel()->text(), QStringLiteral("Cart is empty"));

@@ -168,7 +168,9 @@ private slots:
         f.fake.bluetooth->devices = {BluetoothPrinterDevice{QStringLiteral("Counter BT"), pairedAddress}};
         PosScreen *screen = f.openReady();
         QTRY_COMPARE(f.fake.bluetooth->listRequests, 1);
-        QTest::qWait(20);
+        // The paired list comes at once; what the screen makes of it, and of the saved
+        // printer's reply, has run once the client is idle.
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.state()->device().has_value(), found);
         QCOMPARE(f.state()->paperSize(), found ? PaperSize::mm58 : PaperSize::mm80);
         QCOMPARE(f.state()->printMode(), PrintMode::bluetooth);

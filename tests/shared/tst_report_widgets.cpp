@@ -28,6 +28,15 @@
 
 namespace {
 
+// Runs what the list queued for itself (its end check after a layout runs from the event loop's
+// next turn): after this nothing of the list's own is still to come.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
 // Number rows with a 30 x 20 button drawn at their right end.
 class ButtonRows : public NumberRows
 {
@@ -278,7 +287,7 @@ private slots:
         l.view.setNearEndDistance(distance);
         l.model.append(numbers(0, 40));
         QTRY_VERIFY(l.bar()->maximum() > 0);
-        QTest::qWait(20);
+        settle();
         QSignalSpy nearEnd(&l.view, &ReportListView::nearEnd);
         l.bar()->setValue(l.bar()->maximum() - distance - 50);
         QCOMPARE(nearEnd.size(), 0);
@@ -289,7 +298,7 @@ private slots:
         l.view.setLoadingMore(true);
         QVERIFY(l.view.loadingMoreIndicator()->isVisible());
         l.view.setLoadingMore(false);
-        QTest::qWait(30);
+        settle();
         QCOMPARE(nearEnd.size(), 1);
         l.bar()->setValue(l.bar()->maximum());
         QCOMPARE(nearEnd.size(), 2);
@@ -387,7 +396,7 @@ private slots:
         QSignalSpy nearEnd(&l.view, &ReportListView::nearEnd);
         l.model.append(numbers(0, 2));
         QTRY_COMPARE(nearEnd.size(), 1);
-        QTest::qWait(30);
+        settle();
         QCOMPARE(nearEnd.size(), 1);
     }
 

@@ -14,12 +14,14 @@
 #include <coroutine>
 #include <utility>
 
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/sockios.h>
+#endif
 #endif
 
 namespace {
@@ -37,6 +39,7 @@ TransportError stallError()
                               .arg(secondsText(g_stallLimitMs)));
 }
 
+#ifdef Q_OS_UNIX
 // Our own descriptor of the connected socket. Closed with a reset unless the exchange ended in
 // order, so a failed print leaves nothing queued behind it.
 class OwnedSocket
@@ -76,6 +79,8 @@ qint64 unacknowledged(int fd)
 #endif
     return 0;
 }
+
+#endif
 
 // Wakes one awaiting coroutine after any of the watched signals, or once the time is up: every
 // signal that comes before the coroutine runs again folds into one wake-up, which comes from the
@@ -133,12 +138,14 @@ private:
     bool m_scheduled = false;
 };
 
+#ifdef Q_OS_UNIX
 bool pendingSocketError(int fd)
 {
     int error = 0;
     socklen_t size = sizeof error;
     return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0;
 }
+#endif
 
 } // namespace
 
@@ -153,6 +160,7 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
     const QByteArray wire = thermalWireBytes(bytes);
     const int stallLimitMs = g_stallLimitMs;
 
+#ifdef Q_OS_UNIX
     int fd = -1;
     {
         QTcpSocket socket;
@@ -259,4 +267,48 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
             throw stallError();
         co_await waker.next(int(std::min<qint64>(stall.remainingTime(), stallLimitMs)));
     }
+#else
+    // Without the descriptor calls of a POSIX system, Qt's socket alone: the job counts as sent
+    // once the system has taken every byte and the printer has not hung up before that.
+    QTcpSocket socket;
+    Waker waker;
+    waker.watch(&socket, &QAbstractSocket::stateChanged);
+    waker.watch(&socket, &QAbstractSocket::errorOccurred);
+    waker.watch(&socket, &QAbstractSocket::bytesWritten);
+    socket.connectToHost(host, quint16(port));
+    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
+        co_await waker.next(stallLimitMs);
+    if (socket.state() != QAbstractSocket::ConnectedState) {
+        const QString reason = socket.errorString();
+        socket.abort();
+        throw TransportError(reason);
+    }
+    if (socket.write(wire) != wire.size()) {
+        socket.abort();
+        throw closedError();
+    }
+    QDeadlineTimer stall(stallLimitMs);
+    qint64 left = socket.bytesToWrite();
+    while (left > 0 && socket.state() == QAbstractSocket::ConnectedState) {
+        if (stall.hasExpired()) {
+            socket.abort();
+            throw stallError();
+        }
+        co_await waker.next(int(std::min<qint64>(stall.remainingTime(), stallLimitMs)));
+        if (socket.bytesToWrite() < left) {
+            left = socket.bytesToWrite();
+            stall.setRemainingTime(stallLimitMs);
+        }
+    }
+    if (socket.bytesToWrite() > 0) {
+        socket.abort();
+        throw closedError();
+    }
+    socket.disconnectFromHost();
+    QDeadlineTimer closing(stallLimitMs);
+    while (socket.state() != QAbstractSocket::UnconnectedState && !closing.hasExpired())
+        co_await waker.next(int(std::min<qint64>(closing.remainingTime(), stallLimitMs)));
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.abort();
+#endif
 }

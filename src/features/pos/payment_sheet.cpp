@@ -1,6 +1,7 @@
 #include "features/pos/payment_sheet.h"
 
 #include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
 #include "features/pos/pos_screen_state.h"
@@ -446,10 +447,10 @@ void PaymentSheet::startKeyboard(bool preferSave)
 
 QString PaymentSheet::flatDiscountText(double amount)
 {
-    const double cents = std::round(amount * 100.0);
-    if (std::fmod(cents, 100.0) == 0.0)
-        return QString::number(qint64(cents / 100.0));
-    return QString::number(cents / 100.0, 'f', 2);
+    const Money money = Money::fromRupees(amount);
+    if (money.paise() % 100 == 0)
+        return QString::number(money.paise() / 100);
+    return QString::number(money.rupees(), 'f', 2);
 }
 
 QString PaymentSheet::readableError(const QString &text)

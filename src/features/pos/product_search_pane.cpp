@@ -334,6 +334,13 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
 }
 
+ProductRowDelegate::ProductRowDelegate(QObject *parent) : QStyledItemDelegate(parent), m_longPress(new QTimer(this))
+{
+    m_longPress->setObjectName(QStringLiteral("longPressTimer"));
+    m_longPress->setSingleShot(true);
+    m_longPress->setInterval(kLongPressMs);
+}
+
 bool ProductRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                                      const QModelIndex &index)
 {
@@ -341,7 +348,7 @@ bool ProductRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, c
     if (event->type() == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::LeftButton) {
-            m_pressAt = QDateTime::currentMSecsSinceEpoch();
+            m_longPress->start();
             m_pressRow = index.row();
         }
         return false;
@@ -354,7 +361,8 @@ bool ProductRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, c
     const QPoint pos = me->position().toPoint();
     const bool stepper = index.data(ProductListModel::InCartRole).toBool()
                          && !index.data(ProductListModel::HasSubUnitRole).toBool();
-    const bool longPress = m_pressRow == index.row() && QDateTime::currentMSecsSinceEpoch() - m_pressAt >= kLongPressMs;
+    const bool longPress = m_pressRow == index.row() && !m_longPress->isActive();
+    m_longPress->stop();
     m_pressRow = -1;
     if (stepper && minusRect(option.rect).adjusted(-4, -4, 4, 4).contains(pos)) {
         if (longPress)

@@ -67,7 +67,7 @@ class ProductRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ProductRowDelegate(QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -85,7 +85,9 @@ signals:
     void plusTapped(int row);
 
 private:
-    qint64 m_pressAt = 0;
+    // Runs from a press for as long as a release is still a tap; a release after it ran out is a
+    // long press.
+    QTimer *m_longPress;
     int m_pressRow = -1;
 };
 
