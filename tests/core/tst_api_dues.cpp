@@ -166,8 +166,11 @@ private slots:
         QTest::addColumn<double>("totalDue");
         QTest::addColumn<QString>("partyType");
         QTest::addColumn<QString>("label");
-        QTest::newRow("half a paisa owed") << 0.005 << "Customer" << "Clear";
-        QTest::newRow("half a paisa ahead") << -0.005 << "Customer" << "Clear";
+        QTest::newRow("under half a paisa owed") << 0.0049 << "Customer" << "Clear";
+        QTest::newRow("under half a paisa ahead") << -0.0049 << "Customer" << "Clear";
+        // Half a paisa reads as a paisa ("₹0.01"), so it is not settled.
+        QTest::newRow("half a paisa owed") << 0.005 << "Customer" << "Due";
+        QTest::newRow("half a paisa ahead") << -0.005 << "Customer" << "Advance";
         QTest::newRow("zero") << 0.0 << "Creditor" << "Clear";
         QTest::newRow("just over, customer") << 0.0051 << "Customer" << "Due";
         QTest::newRow("just over, creditor") << 0.0051 << "Creditor" << "Payable";

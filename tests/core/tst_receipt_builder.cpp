@@ -1,4 +1,7 @@
 #include "core/api/receipt_builder.h"
+#include "core/base/money.h"
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
 #include "receipt_fixtures.h"
 
 #include <QtTest>
@@ -434,6 +437,58 @@ private slots:
         QFETCH(QString, actual);
         QFETCH(QString, expected);
         QCOMPARE(actual, expected);
+    }
+
+    // The subtotal and the change are sums of amounts as printed: two lines of 33.34 (33.335
+    // each) make 66.68, and paying 66.70 leaves 0.02 over.
+    void totalsAddThePrintedAmounts()
+    {
+        ReceiptBill b = oneItemBill(sampleProduct(1, QStringLiteral("Tea"), 33.335, 0, QString()));
+        b.items << b.items.first();
+        b.grandTotal = 66.68;
+        b.cashPaid = 66.7;
+        const QStringList out = lines(b);
+        QCOMPARE(out.filter(QRegularExpression(QStringLiteral("Tea +33\\.34$"))).size(), 2);
+        QVERIFY2(out.contains(QStringLiteral("Subtotal:") + QString(48 - 9 - 5, u' ') + QStringLiteral("66.68")),
+                 qPrintable(out.join(u'\n')));
+        QVERIFY(out.contains(QStringLiteral("Change:") + QString(48 - 7 - 4, u' ') + QStringLiteral("0.02")));
+    }
+
+    // One amount reads the same to the paisa on screen, on the receipt (its lines and its GST
+    // summary) and in the reports' PDFs and CSVs, however its binary value lies near a half paisa.
+    void oneRoundingEverywhere_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a hair below a half paisa") << 147.52499999999998 << "147.52";
+        QTest::newRow("half a paisa as typed") << 147.525 << "147.53";
+        QTest::newRow("1.005 reads as a half") << 1.005 << "1.01";
+        QTest::newRow("2.675 reads as a half") << 2.675 << "2.68";
+        QTest::newRow("a sum that reads 1244.5") << 1244.4999999999998 << "1244.50";
+        QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << "0.30";
+        QTest::newRow("carries into the rupee") << 99999.995 << "100000.00";
+        QTest::newRow("just under a half") << 2.0049 << "2.00";
+    }
+
+    void oneRoundingEverywhere()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(ReceiptBuilder::paiseText(Money::fromRupees(amount).paise()), text);
+        QCOMPARE(AppFormatters::currency(amount).remove(u',').remove(QChar(0x20B9)), text);
+        QCOMPARE(ReportText::fixed2(amount), text);   // the reports' PDFs and CSVs
+        QCOMPARE(ReceiptBuilder::amount(amount), text);
+
+        // The receipt's GST summary of a stored line of that taxable value.
+        ReceiptBill b = sampleBill();
+        b.storedTax = {StoredLineTax{QStringLiteral("7113"), 18, amount, amount, amount, 0, 0}};
+        const QList<GstSummaryRow> rows = b.gstSummary();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(ReceiptBuilder::amount(rows[0].taxable), text);
+        QCOMPARE(ReceiptBuilder::amount(rows[0].cgst), text);
+        QCOMPARE(b.taxableTotal(), text.toDouble());
+        QVERIFY2(lines(b).filter(QRegularExpression(QStringLiteral("^7113 .*") + QRegularExpression::escape(text))).size() == 1,
+                 qPrintable(lines(b).join(u'\n')));
     }
 };
 

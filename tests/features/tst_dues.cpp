@@ -221,7 +221,7 @@ private slots:
         QTest::addColumn<QRgb>("color");
         QTest::addColumn<double>("shown");
         QTest::newRow("0.004 clear") << 0.004 << 0.0 << "Customer" << "Clear" << QRgb(0xFF12B76A) << 0.004;
-        QTest::newRow("-0.005 clear") << -0.005 << 0.0 << "Customer" << "Clear" << QRgb(0xFF12B76A) << 0.005;
+        QTest::newRow("-0.004 clear") << -0.004 << 0.0 << "Customer" << "Clear" << QRgb(0xFF12B76A) << 0.004;
         QTest::newRow("0.006 due") << 0.006 << 0.0 << "Customer" << "Due" << QRgb(0xFFFF8A00) << 0.006;
         QTest::newRow("0.006 payable") << 0.006 << 0.0 << "Creditor" << "Payable" << QRgb(0xFFFF8A00) << 0.006;
         QTest::newRow("-0.006 advance") << -0.006 << 40.0 << "Customer" << "Advance" << QRgb(0xFF19A7FF) << 40.0;

@@ -3,6 +3,7 @@
 #include "nav/router.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
+#include "features/ledger/ledger_columns.h"
 #include "features/ledger/ledger_export.h"
 #include "features/ledger/ledger_screen.h"
 #include "features/ledger/ledger_sheets.h"
@@ -934,6 +935,7 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("label");
         QTest::newRow("0.004") << 0.004 << "Customer" << "Clear";
+        QTest::newRow("-0.004") << -0.004 << "Customer" << "Clear";
         QTest::newRow("0.005") << 0.005 << "Customer" << "Due";
         QTest::newRow("0.005 creditor") << 0.005 << "Creditor" << "Payable";
         QTest::newRow("-0.005") << -0.005 << "Customer" << "Advance";
@@ -949,6 +951,8 @@ private slots:
         l.currentBalance = balance;
         l.type = type;
         QCOMPARE(ledgerStatus(l), label);
+        // The PDF's balance is in brackets exactly when it is an advance: never "(₹0.00)".
+        QCOMPARE(ledgerSignedAmount(balance).startsWith(u'('), label == u"Advance");
     }
 
     void exportRowsFetchOnlyWhatIsMissing()

@@ -18,6 +18,7 @@
 #include "shared/widgets/snack_bar.h"
 
 #include "core/platform/preference_store.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 
 #include "sync_wait.h"
@@ -455,6 +456,26 @@ private slots:
 
     // ---- expenses and incomes: delete ----
 
+    // The details sheet of an entry, in the application's theme: its "Delete" and "Edit" read on
+    // their own backgrounds, and nothing in it is clipped or covered.
+    void detailsSheetReads()
+    {
+        AppTheme::light().install();
+        Expenses t(report(1, Json::array({entry(7, "Expense", 2000, "Rent")})));
+        t.open(1100);
+        QTRY_COMPARE(t.state()->items().size(), 1);
+        t.screen->showDetails(0);
+        QTRY_VERIFY(BottomSheet::current(t.screen.get()));
+        QWidget *sheet = BottomSheet::current(t.screen.get());
+        QTRY_VERIFY(sheet->findChild<QPushButton *>(QStringLiteral("Delete")) && sheet->findChild<QPushButton *>(QStringLiteral("Delete"))->isVisible());
+        const QStringList unreadable = contrastProblems(sheet);
+        const QStringList laidOut = layoutProblemsAtShopSizes(sheet);
+        BottomSheet::current(t.screen.get())->done();
+        qApp->setStyleSheet(QString());
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u'\n')));
+        QVERIFY2(laidOut.isEmpty(), qPrintable(laidOut.join(u'\n')));
+    }
+
     void deleteAsksThenDeletesAndReloads()
     {
         Expenses t(report(1, Json::array({entry(7, "Expense", 2000, "Rent")})));
@@ -853,6 +874,23 @@ private slots:
             kept << r.entryType;
         QCOMPARE(kept, (QStringList{QStringLiteral("Deposit"), QStringLiteral("deposit"), QStringLiteral("DEPOSIT")}));
         QVERIFY(t.screen->heroLine().endsWith(QStringLiteral(" - Deposit")));
+
+        // With more on the server, a type that leaves a few rows in sight still asks for nothing:
+        // only a scroll asks for the next page.
+        Json mixed = statementRows(47);
+        for (int i = 0; i < 3; ++i)
+            mixed.push_back(statementRow("Contra"));
+        Statement paged(statement(120, mixed, true));
+        paged.open();
+        QCOMPARE(paged.server.countTo(kStatement), 1);
+        const int contra = paged.screen->typeBox()->findData(QStringLiteral("Contra"));
+        paged.screen->typeBox()->setCurrentIndex(contra);
+        emit paged.screen->typeBox()->activated(contra);
+        QCOMPARE(paged.state()->visibleModel()->rowCount(), 3);
+        paged.screen->list()->doItemsLayout();
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(paged.server.countTo(kStatement), 1);
+        QCOMPARE(paged.state()->rows().size(), 50);
     }
 
     void statementPagesOnScrollAndStopsAtAnEmptyPage()

@@ -233,7 +233,7 @@ private slots:
         QTest::newRow("purchase") << 0.006 << "purchase" << "Payable ₹0.01";
         QTest::newRow("purchase return") << 99.0 << "purchasereturn" << "Payable ₹99.00";
         QTest::newRow("advance") << -250.0 << "sale" << "Advance ₹250.00";
-        QTest::newRow("tiny advance") << -0.005 << "sale" << "Clear";
+        QTest::newRow("tiny advance") << -0.004 << "sale" << "Clear";
     }
     void balanceChip()
     {

@@ -15,6 +15,7 @@
 #include "pdf_text.h"
 #include "pos_test_support.h"
 #include "print_screens_support.h"
+#include "receipt_fixtures.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/error_view.h"
@@ -456,7 +457,7 @@ private slots:
                                       << QString::fromUtf8("₹0.01");
         QTest::newRow("exact") << Json::array({pay("Cash", 500), pay("UPI", 499.99, "HDFC Bank")}) << 999.99
                                << QStringList{"Cash", "Online (HDFC Bank)"} << "";
-        QTest::newRow("half a paisa over") << Json::array({pay("Cash", 1000.005)}) << 1000.0 << QStringList{"Cash"} << "";
+        QTest::newRow("under half a paisa over") << Json::array({pay("Cash", 1000.004)}) << 1000.0 << QStringList{"Cash"} << "";
         QTest::newRow("lower-case cash, online without bank") << Json::array({pay("cash", 600), pay("Online", 450)}) << 1050.0
                                                               << QStringList{"Online", "Online"} << "";
     }
@@ -527,6 +528,41 @@ private slots:
         QCOMPARE(valueText(other, QStringLiteral("IGST")), QString::fromUtf8("₹5.00"));
         QVERIFY(!value(other, QStringLiteral("SGST")));
         QCOMPARE(other->body()->gstTable()->item(0, 5)->text(), QStringLiteral("5.00"));
+    }
+
+    // The breakdown is the receipt's GST summary: each stored line to the paisa before the lines
+    // of one HSN code and rate are added (1.125 + 1.125 is 1.13 + 1.13), and a line stored
+    // without heads split into halves, as the reprint of the same bill shows them.
+    void gstBreakdownIsTheReceipts()
+    {
+        Fixture f;
+        const Json items = Json::array(
+            {line("Rice", "1006", 1, 45, 5, 45, 2.25, {{"cgstAmount", 1.125}, {"sgstAmount", 1.125}}),
+             line("Rice Sona", "1006", 1, 45, 5, 45, 2.25, {{"cgstAmount", 1.125}, {"sgstAmount", 1.125}}),
+             line("Soap", "3401", 1, 50.5, 18, 50.5, 9.09, {{"cgstAmount", 0}, {"sgstAmount", 0}}),
+             line("Rice Basmati", "1006", 1, 200, 12, 200, 24)});
+        SaleDetailScreen *screen = f.openLoaded(voucher({{"items", items}, {"productTotal", 340.5}, {"gstTotal", 37.59}}));
+        QTableWidget *table = screen->body()->gstTable();
+        QVERIFY(table);
+        QStringList rows;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columnCount(); ++c)
+                cells.append(table->item(r, c)->text());
+            rows.append(cells.join(u' '));
+        }
+        QCOMPARE(rows, (QStringList{"1006 5 90.00 2.26 2.26 - 94.52", "3401 18 50.50 4.55 4.54 - 59.59",
+                                    "1006 12 200.00 12.00 12.00 - 224.00"}));
+        QCOMPARE(valueText(screen, QStringLiteral("CGST")), QString::fromUtf8("₹18.81"));
+        QCOMPARE(valueText(screen, QStringLiteral("SGST")), QString::fromUtf8("₹18.80"));
+
+        // The reprint of this bill: the same rows, figure for figure.
+        const QStringList receipt = thermalLines(
+            ReceiptBuilder(PrinterConfig{PaperSize::mm80}, screen->state()->receiptBill()).build());
+        for (const QString &row : {QStringLiteral("1006 +5% +90.00 +2.26 +2.26 +4.52"),
+                                   QStringLiteral("3401 +18% +50.50 +4.55 +4.54 +9.09"),
+                                   QStringLiteral("1006 +12% +200.00 +12.00 +12.00 +24.00")})
+            QVERIFY2(receipt.filter(QRegularExpression(u'^' + row + u'$')).size() == 1, qPrintable(receipt.join(u'\n')));
     }
 
     // ---- the customer ----

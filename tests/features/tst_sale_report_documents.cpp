@@ -1,6 +1,7 @@
 #include "client_idle.h"
 #include "accessibility_check.h"
 #include "core/base/app_error.h"
+#include "core/reports/report_text.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/sale_report/sale_report_documents.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QUrlQuery>
 #include <QtTest>
 #include <functional>
 
@@ -168,19 +170,58 @@ Session fixtureSession()
     return s;
 }
 
-// The report screen over the fixture's first page (S-101 and CN-7 of 40), with the fake services.
+// Voucher n (from 1) of a paged period: amounts in quarter rupees, so that any sum is exact.
+SaleReportItem periodVoucher(int n)
+{
+    SaleReportItem r = saleS101();
+    r.saleId = 1000 + n;
+    r.billNo = QStringLiteral("P-%1").arg(n);
+    r.taxable = 1000 + n * 12.25;
+    r.cgstAmount = r.sgstAmount = 90 + n * 1.25;
+    r.gstTotal = r.cgstAmount + r.sgstAmount;
+    r.amount = r.taxable + r.gstTotal;
+    r.balance = n % 3 == 0 ? 50.5 : 0;
+    return r;
+}
+
+// A server holding `total` vouchers for the period, 20 a page as the query's page asks, with the
+// whole period's totals on every page.
+void servePeriod(FakePosServer &server, int total)
+{
+    double taxable = 0, gst = 0, sale = 0;
+    for (int n = 1; n <= total; ++n) {
+        taxable += periodVoucher(n).taxable;
+        gst += periodVoucher(n).gstTotal;
+        sale += periodVoucher(n).amount;
+    }
+    server.onHandler("GET", kReport, [=](const StubRequest &r) {
+        const int page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+        const int last = std::min(total, page * 20);
+        Json items = Json::array();
+        for (int n = (page - 1) * 20 + 1; n <= last; ++n)
+            items.push_back(voucherJson(periodVoucher(n)));
+        return jsonReply(Json{{"items", items}, {"totalSale", sale}, {"totalTaxable", taxable}, {"totalGst", gst},
+                              {"totalCount", total}, {"hasMore", last < total}, {"parties", Json::array()}});
+    });
+}
+
+// The report screen, by default over the fixture's vouchers (S-101 and CN-7, all there are), with
+// the fake services.
 struct Screen
 {
     FakePosServer server;
     FakePlatform platform;
     std::unique_ptr<SaleReportScreen> screen;
 
-    Screen()
+    explicit Screen(const std::function<void(FakePosServer &)> &serve = {})
     {
         const Json page{{"items", Json::array({voucherJson(saleS101()), voucherJson(creditNoteCN7())})},
                         {"totalSale", 5900.0}, {"totalTaxable", 5000.0}, {"totalGst", 900.0},
-                        {"totalCount", 40}, {"hasMore", true}, {"parties", Json::array()}};
-        server.onJson("GET", kReport, page);
+                        {"totalCount", 2}, {"hasMore", false}, {"parties", Json::array()}};
+        if (serve)
+            serve(server);
+        else
+            server.onJson("GET", kReport, page);
         screen = std::make_unique<SaleReportScreen>(PosApi(server.baseUrl()), fixtureSession(), platform.platform(),
                                                     QStringLiteral("Sale Report"), QStringLiteral("all"), OpenSale{},
                                                     OpenGstReport{}, [] { return kNow; });
@@ -273,6 +314,10 @@ private slots:
         QTest::newRow("discount 12.5") << "discount" << "" << ",PCS,2.00,50.00,12.50,100.00,";
         QTest::newRow("cancelled is a sale") << "cancelled"
             << ",29AAACR5055K1Z5,Sale,236.00," << ",29AAACR5055K1Z5,Sale,\"Tea 250g\",";
+        // Totals add the amounts as each line shows them: 1.01 and 1.01 (1.005 each) make 2.02.
+        QTest::newRow("totals of half paise") << "halfPaise"
+            << "\n\"TOTAL\",,,,,,,,\"2.02\",\"0.00\",\"2.02\",\"0.00\"\n"
+            << ",\"2.02\"\n";
         QTest::newRow("purchase return") << "purchaseReturn"
             << ",29AAACR5055K1Z5,Purchase Return,236.00," << ",29AAACR5055K1Z5,Purchase Return,\"Tea 250g\",";
     }
@@ -300,7 +345,12 @@ private slots:
             first.items[0].discountPercent = 12.5;
         else if (change == u"cancelled")
             first.voucherType = QStringLiteral("cancelled");
-        else if (change == u"purchaseReturn")
+        else if (change == u"halfPaise") {
+            for (SaleReportItem &r : s.rows) {
+                r.amount = r.taxable = 1.005;
+                r.gstTotal = r.balance = 0;
+            }
+        } else if (change == u"purchaseReturn")
             first.voucherType = QStringLiteral("purchasereturn");
         const SaleReportDocuments d(s);
         // As shared: UTF-8 that reads back unchanged.
@@ -811,6 +861,77 @@ private slots:
         t.pick(QStringLiteral("Share Excel"));
         QTRY_COMPARE(t.platform.share->shared.size(), 1);
         QCOMPARE(built, QList<SaleReportDocument>{SaleReportDocument::GstCsv});
+    }
+
+    // With 20 of 34 vouchers on screen, every export holds the whole period: the pages are
+    // fetched afresh, each once, and the sums come to the screen's totals. The list keeps its 20.
+    void exportsHoldTheWholePeriod_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("GST CSV") << "GST" << "csv" << "Share Excel";
+        QTest::newRow("summary CSV") << "Report" << "csv" << "Download CSV";
+        QTest::newRow("summary PDF") << "Report" << "pdf" << "Share PDF";
+    }
+
+    void exportsHoldTheWholePeriod()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, value);
+        QFETCH(QString, option);
+        Screen t([](FakePosServer &server) { servePeriod(server, 34); });
+        QVERIFY(t.loaded());
+        SaleReportScreenState *state = t.screen->state();
+        QCOMPARE(state->rows().size(), 20);
+        QVERIFY(state->hasMore());
+        t.server.clearRequests();
+
+        t.trigger(menu, value);
+        QVERIFY(t.waitSheet());
+        t.pick(option);
+        QTRY_COMPARE(t.platform.share->shared.size(), 1);
+        const QList<StubRequest> asked = t.server.requestsTo(kReport);
+        QStringList pages;
+        for (const StubRequest &r : asked)
+            pages << QUrlQuery(r.query).queryItemValue(QStringLiteral("page"));
+        QCOMPARE(pages, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(QUrlQuery(asked.last().query).queryItemValue(QStringLiteral("from")), QStringLiteral("2025-04-01"));
+        QCOMPARE(state->rows().size(), 20);
+
+        const QByteArray bytes = t.platform.share->shared.first().file.bytes;
+        const QString total = ReportText::fixed2(state->totalSale());
+        if (value == u"pdf") {
+            const QString text = pdfTextSimplified(bytes);
+            QVERIFY2(text.contains(QStringLiteral(" 34 P-34 ")), qPrintable(text));
+            QVERIFY(!text.contains(QStringLiteral("Report shows")));
+            QVERIFY(text.contains(QStringLiteral("TOTAL ") + total));
+            return;
+        }
+        const QString csv = QString::fromUtf8(bytes);
+        const QStringList bills = csv.split(u'\n').filter(QRegularExpression(QStringLiteral("^(\\d+,)?P-\\d+,")));
+        QCOMPARE(bills.size(), 34);
+        const QString totalLine = csv.split(u'\n').filter(QRegularExpression(QStringLiteral("^\"TOTAL\""))).value(0);
+        if (menu == u"GST")
+            QCOMPARE(totalLine, QStringLiteral("\"TOTAL\",,,,,,,,,,,,,\"%1\",,,,,,,,\"%2\",\"%3\"")
+                                    .arg(ReportText::fixed2(state->totalTaxable()), ReportText::fixed2(state->totalGst()), total));
+        else
+            QVERIFY2(totalLine.startsWith(QStringLiteral("\"TOTAL\",,,,,,,,\"%1\",\"%2\",")
+                                              .arg(total, ReportText::fixed2(state->totalGst()))),
+                     qPrintable(totalLine));
+    }
+
+    // A page that fails fails the export: no file with part of the period.
+    void failedPageFailsTheExport()
+    {
+        Screen t([](FakePosServer &server) { servePeriod(server, 34); });
+        QVERIFY(t.loaded());
+        t.server.on("GET", kReport, jsonReply(Json{{"message", "Report is busy"}}, 500));
+        t.trigger(QStringLiteral("GST"), QStringLiteral("csv"));
+        t.pick(QStringLiteral("Share Excel"));
+        QTRY_VERIFY(t.snackIsError());
+        QVERIFY2(t.snack().contains(QStringLiteral("Report is busy")), qPrintable(t.snack()));
+        QVERIFY(t.platform.share->shared.isEmpty());
     }
 };
 

@@ -180,6 +180,43 @@ private slots:
             QFAIL(qPrintable(e.text()));
         }
     }
+
+    // The home's low-stock count and list hold every active product at or below the level: run
+    // out and below nothing included.
+    void dashboardLowStockTakesEmptyAndNegative()
+    {
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        try {
+            for (const auto &[name, opening] : {std::pair{"Empty Jar", 0.0}, std::pair{"Oversold Pen", -2.0}}) {
+                SaveStockItemArgs item;
+                item.companyId = m_session.companyId;
+                item.name = QString::fromLatin1(name);
+                item.unitId = 1;
+                item.groupId = 4;
+                item.saleRate = 10;
+                item.openingStock = opening;
+                syncWait(PosApi(m_baseUrl).saveStockItem(item));
+            }
+            const DashboardData dashboard = syncWait(PosApi(m_baseUrl).dashboard(m_session));
+            const StockSummaryResponse stock =
+                syncWait(PosApi(m_baseUrl).stockSummary(m_session, today, 0, QString(), QStringLiteral("all")));
+            QStringList atOrBelow;
+            for (const StockSummaryItem &i : stock.items)
+                if (i.currentStock <= 5)
+                    atOrBelow << i.itemName;
+            QStringList listed;
+            for (const DashboardLowStock &l : dashboard.lowStock)
+                listed << l.productName;
+            atOrBelow.sort();
+            listed.sort();
+            QVERIFY(listed.contains(QStringLiteral("Empty Jar")) && listed.contains(QStringLiteral("Oversold Pen")));
+            QCOMPARE(listed, atOrBelow);
+            QCOMPARE(dashboard.lowStockCount, qint64(atOrBelow.size()));
+            QCOMPARE(dashboard.lowStockCount, stock.lowStockItems + stock.outOfStockItems);
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoServer)

@@ -355,10 +355,11 @@ StubReply dashboard(DemoCall &c, DemoStore &st)
     for (qsizetype i = 0; i < purchases.size() && i < 5; ++i)
         recentPurchases.push_back(saleRow(d, *purchases[i]));
 
-    // The products the stock summary counts as low: active ones above nothing and up to the level.
+    // Every active product at or below the level: one run out, or sold below nothing, needs
+    // ordering more than one that still has a few.
     DemoJson lowStock = DemoJson::array();
     for (const auto &p : d.value("products", DemoJson::array())) {
-        if (p.value("isActive", true) && isLowStock(p.value("stock", 0.0)))
+        if (p.value("isActive", true) && p.value("stock", 0.0) <= lowStockLevel)
             lowStock.push_back({{"productId", p.value("id", qint64(0))},
                                 {"productName", p.value("name", std::string())},
                                 {"stock", p.value("stock", 0.0)}});

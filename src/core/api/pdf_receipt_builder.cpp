@@ -1,6 +1,7 @@
 #include "core/api/pdf_receipt_builder.h"
 
 #include "core/api/receipt_builder.h"
+#include "core/base/money.h"
 #include "core/pdf/pdf_document.h"
 #include "core/utils/formatters.h"
 
@@ -182,25 +183,23 @@ Block PdfReceiptBuilder::buildItemsTable() const
 Block PdfReceiptBuilder::buildTotals() const
 {
     const bool tax = m_bill.isTaxInvoice();
-    double gross = 0;
-    double gst = 0;
-    for (const CartItem &item : m_bill.items) {
-        const double value = lineValue(item);
-        gross += value;
-        gst += value - item.taxable();
-    }
-    double taxable = gross - gst;
+    // The line amounts as printed, and the GST as the bill's GST summary adds it up.
+    Money gross;
+    for (const CartItem &item : m_bill.items)
+        gross += Money::fromRupees(lineValue(item));
+    Money gst = GstSummaryRow::sum(m_bill.gstSummary()).gst();
+    Money taxable = gross - gst;
     if (!m_bill.storedTax.isEmpty()) {
         // The figures the server booked, so that the bill agrees with the stored voucher.
-        taxable = m_bill.taxableTotal();
-        gst = m_bill.gstTotal();
+        taxable = Money::fromRupees(m_bill.taxableTotal());
+        gst = Money::fromRupees(m_bill.gstTotal());
     }
-    QList<Block> rows{totalRow(QStringLiteral("Subtotal"), tax ? taxable : gross)};
-    if (tax && gst > 0)
-        rows << totalRow(QStringLiteral("GST"), gst);
-    if (m_bill.discount > 0)
+    QList<Block> rows{totalRow(QStringLiteral("Subtotal"), (tax ? taxable : gross).rupees())};
+    if (tax && gst.sign() > 0)
+        rows << totalRow(QStringLiteral("GST"), gst.rupees());
+    if (Money::fromRupees(m_bill.discount).sign() > 0)
         rows << totalRow(QStringLiteral("Discount"), -m_bill.discount);
-    if (m_bill.roundOff != 0)
+    if (!Money::fromRupees(m_bill.roundOff).isZero())
         rows << totalRow(QStringLiteral("Round Off"), m_bill.roundOff);
     rows << padded(divider(1, kBorder), Insets{0, 3, 0, 3});
     rows << totalRow(QStringLiteral("Grand Total"), m_bill.grandTotal, true, kAccent);
@@ -210,16 +209,17 @@ Block PdfReceiptBuilder::buildTotals() const
 Block PdfReceiptBuilder::buildPayments() const
 {
     QList<Block> rows;
-    if (m_bill.cashPaid > 0)
+    if (Money::fromRupees(m_bill.cashPaid).sign() > 0)
         rows << totalRow(QStringLiteral("Cash Paid"), m_bill.cashPaid);
-    if (m_bill.onlinePaid > 0) {
+    if (Money::fromRupees(m_bill.onlinePaid).sign() > 0) {
         const QString label = m_bill.onlineBankName.isEmpty() ? QStringLiteral("Online")
                                                               : QStringLiteral("Online (") + m_bill.onlineBankName + u')';
         rows << totalRow(label, m_bill.onlinePaid);
     }
-    const double change = m_bill.cashPaid + m_bill.onlinePaid - m_bill.grandTotal;
-    if (change > 0.005)
-        rows << totalRow(QStringLiteral("Change"), change, false, kAccent);
+    const Money change = Money::fromRupees(m_bill.cashPaid) + Money::fromRupees(m_bill.onlinePaid)
+        - Money::fromRupees(m_bill.grandTotal);
+    if (change.sign() > 0)
+        rows << totalRow(QStringLiteral("Change"), change.rupees(), false, kAccent);
     if (rows.isEmpty())
         return column({});
     rows.prepend(spacer(4));
@@ -235,8 +235,8 @@ Block PdfReceiptBuilder::buildGstTable() const
     bool split = false;
     bool integrated = false;
     for (const GstSummaryRow &b : buckets) {
-        split = split || b.cgst != 0 || b.sgst != 0;
-        integrated = integrated || b.igst != 0;
+        split = split || !b.cgst.isZero() || !b.sgst.isZero();
+        integrated = integrated || !b.igst.isZero();
     }
     // The central and state halves unless the server booked integrated tax.
     split = split || !integrated;
@@ -257,12 +257,12 @@ Block PdfReceiptBuilder::buildGstTable() const
     QList<TableRow> rows;
     for (const GstSummaryRow &b : buckets) {
         QList<Cell> cells{cell(b.hsn.isEmpty() ? QStringLiteral("-") : b.hsn, style(8)),
-                          cell(ReceiptBuilder::paiseText(b.taxable), centred)};
+                          cell(ReceiptBuilder::amount(b.taxable), centred)};
         if (split)
-            cells << cell(ReceiptBuilder::paiseText(b.cgst), centred) << cell(ReceiptBuilder::paiseText(b.sgst), centred);
+            cells << cell(ReceiptBuilder::amount(b.cgst), centred) << cell(ReceiptBuilder::amount(b.sgst), centred);
         if (integrated)
-            cells << cell(ReceiptBuilder::paiseText(b.igst), centred);
-        cells << cell(ReceiptBuilder::paiseText(b.total()), centred);
+            cells << cell(ReceiptBuilder::amount(b.igst), centred);
+        cells << cell(ReceiptBuilder::amount(b.total()), centred);
         rows.append(TableRow(cells));
     }
     TableStyle st;

@@ -1,7 +1,8 @@
 #include "core/api/receipt_bill.h"
 
+#include "core/base/money.h"
+
 #include <QHash>
-#include <cfloat>
 #include <cmath>
 
 bool ReceiptBill::hasGst() const
@@ -37,27 +38,27 @@ QStringList ReceiptBill::footerLines() const
 
 namespace {
 
-// Paise as the amount's decimal reads (2.675 is 268), not as its nearest binary value.
-qint64 paiseOf(double amount)
+// To the paisa by the one rule every text of an amount follows (the screen's included).
+Money moneyOf(double amount)
 {
-    if (!std::isfinite(amount))
-        return 0;
-    const double scaled = amount * 100.0;
-    const double nudge = std::abs(scaled) * 8 * DBL_EPSILON;
-    return qint64(std::llround(scaled + (scaled < 0 ? -nudge : nudge)));
+    return std::isfinite(amount) ? Money::fromRupees(amount) : Money();
 }
 
-// Half of an amount of paise, a half paisa away from zero.
-qint64 halfOf(qint64 paise) { return paise >= 0 ? (paise + 1) / 2 : -((-paise + 1) / 2); }
-
-// A stored line's heads in paise; a line stored without heads has its GST halved.
-void storedHeads(const StoredLineTax &line, qint64 &cgst, qint64 &sgst, qint64 &igst)
+// Half of an amount, a half paisa away from zero.
+Money halfOf(Money amount)
 {
-    cgst = paiseOf(line.cgst);
-    sgst = paiseOf(line.sgst);
-    igst = paiseOf(line.igst);
-    if (cgst == 0 && sgst == 0 && igst == 0) {
-        const qint64 gst = paiseOf(line.gst);
+    const qint64 paise = amount.paise();
+    return Money::fromPaise(paise >= 0 ? (paise + 1) / 2 : -((-paise + 1) / 2));
+}
+
+// A stored line's heads; a line stored without heads has its GST halved.
+void storedHeads(const StoredLineTax &line, Money &cgst, Money &sgst, Money &igst)
+{
+    cgst = moneyOf(line.cgst);
+    sgst = moneyOf(line.sgst);
+    igst = moneyOf(line.igst);
+    if (cgst.isZero() && sgst.isZero() && igst.isZero()) {
+        const Money gst = moneyOf(line.gst);
         cgst = halfOf(gst);
         sgst = gst - cgst;
     }
@@ -89,26 +90,42 @@ QList<StoredLineTax> StoredLineTax::of(const QList<SaleDetailItem> &lines)
     return out;
 }
 
-QList<GstSummaryRow> ReceiptBill::gstSummary() const
+QList<GstSummaryRow> GstSummaryRow::ofStored(const QList<StoredLineTax> &lines)
 {
     QList<GstSummaryRow> rows;
     QHash<QPair<QString, double>, qsizetype> index;
-    if (!storedTax.isEmpty()) {
-        for (const StoredLineTax &line : storedTax) {
-            if (!(line.rate > 0))
-                continue;
-            GstSummaryRow &row = bucket(rows, index, line.hsn, line.rate);
-            qint64 cgst = 0;
-            qint64 sgst = 0;
-            qint64 igst = 0;
-            storedHeads(line, cgst, sgst, igst);
-            row.taxable += paiseOf(line.taxable);
-            row.cgst += cgst;
-            row.sgst += sgst;
-            row.igst += igst;
-        }
-        return rows;
+    for (const StoredLineTax &line : lines) {
+        if (!(line.rate > 0))
+            continue;
+        GstSummaryRow &row = bucket(rows, index, line.hsn, line.rate);
+        Money cgst, sgst, igst;
+        storedHeads(line, cgst, sgst, igst);
+        row.taxable += moneyOf(line.taxable);
+        row.cgst += cgst;
+        row.sgst += sgst;
+        row.igst += igst;
     }
+    return rows;
+}
+
+GstSummaryRow GstSummaryRow::sum(const QList<GstSummaryRow> &rows)
+{
+    GstSummaryRow all;
+    for (const GstSummaryRow &r : rows) {
+        all.taxable += r.taxable;
+        all.cgst += r.cgst;
+        all.sgst += r.sgst;
+        all.igst += r.igst;
+    }
+    return all;
+}
+
+QList<GstSummaryRow> ReceiptBill::gstSummary() const
+{
+    if (!storedTax.isEmpty())
+        return GstSummaryRow::ofStored(storedTax);
+    QList<GstSummaryRow> rows;
+    QHash<QPair<QString, double>, qsizetype> index;
     // The items' own GST is summed per row before it is rounded and halved, so that the row's
     // halves add up to the row's GST.
     QList<QPair<double, double>> sums;   // taxable, GST of each row
@@ -126,8 +143,8 @@ QList<GstSummaryRow> ReceiptBill::gstSummary() const
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
         GstSummaryRow &row = rows[i];
-        row.taxable = paiseOf(sums[i].first);
-        const qint64 gst = paiseOf(sums[i].second);
+        row.taxable = moneyOf(sums[i].first);
+        const Money gst = moneyOf(sums[i].second);
         row.cgst = halfOf(gst);
         row.sgst = gst - row.cgst;
     }
@@ -142,10 +159,10 @@ double ReceiptBill::taxableTotal() const
             sum += item.taxable();
         return sum;
     }
-    qint64 paise = 0;
+    Money sum;
     for (const StoredLineTax &line : storedTax)
-        paise += paiseOf(line.taxable);
-    return double(paise) / 100.0;
+        sum += moneyOf(line.taxable);
+    return sum.rupees();
 }
 
 double ReceiptBill::gstTotal() const
@@ -156,13 +173,11 @@ double ReceiptBill::gstTotal() const
             sum += item.lineGst();
         return sum;
     }
-    qint64 paise = 0;
+    Money sum;
     for (const StoredLineTax &line : storedTax) {
-        qint64 cgst = 0;
-        qint64 sgst = 0;
-        qint64 igst = 0;
+        Money cgst, sgst, igst;
         storedHeads(line, cgst, sgst, igst);
-        paise += cgst + sgst + igst;
+        sum += cgst + sgst + igst;
     }
-    return double(paise) / 100.0;
+    return sum.rupees();
 }

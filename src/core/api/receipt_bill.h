@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/printer_config.h"
+#include "core/base/money.h"
 #include "core/models/cart_models.h"
 #include "core/models/date_time.h"
 #include "core/models/sale_models.h"
@@ -24,19 +25,27 @@ struct StoredLineTax
     static QList<StoredLineTax> of(const QList<SaleDetailItem> &lines);
 };
 
-// One row of a bill's GST summary: one HSN code at one rate, in whole paise, so that the heads
+// One row of a bill's GST summary: one HSN code at one rate, to the paisa, so that the heads
 // printed add up to the GST printed and the row to its total.
 struct GstSummaryRow
 {
     QString hsn;
     double rate = 0;
-    qint64 taxable = 0;
-    qint64 cgst = 0;
-    qint64 sgst = 0;
-    qint64 igst = 0;
+    Money taxable;
+    Money cgst;
+    Money sgst;
+    Money igst;
 
-    qint64 gst() const { return cgst + sgst + igst; }
-    qint64 total() const { return taxable + gst(); }
+    Money gst() const { return cgst + sgst + igst; }
+    Money total() const { return taxable + gst(); }
+
+    // The stored lines' summary, as every stored bill shows it (receipt, PDF, sale detail): rows
+    // in the order their HSN code and rate first appear, lines without GST left out; each line's
+    // amounts to the paisa before they are added, heads as stored, and a line stored without
+    // heads has its GST halved (the central half rounded up, the state half the rest).
+    static QList<GstSummaryRow> ofStored(const QList<StoredLineTax> &lines);
+    // The rows added up (no HSN code, no rate).
+    static GstSummaryRow sum(const QList<GstSummaryRow> &rows);
 };
 
 // One bill as the receipt builders and the print dispatcher take it. Use with designated

@@ -1,11 +1,11 @@
 #include "core/api/receipt_builder.h"
 
+#include "core/base/money.h"
 #include "core/utils/formatters.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
-#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -71,11 +71,7 @@ QString ReceiptBuilder::amount(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0.00");
-    // Rounded as the decimal number reads (2.675 -> 2.68), not as its nearest binary value.
-    const double scaled = value * 100.0;
-    const double nudge = std::abs(scaled) * 8 * DBL_EPSILON;
-    const qint64 cents = qint64(std::llround(scaled + (scaled < 0 ? -nudge : nudge)));
-    return paiseText(cents);
+    return paiseText(Money::fromRupees(value).paise());
 }
 
 QString ReceiptBuilder::paiseText(qint64 paise)
@@ -197,13 +193,14 @@ ThermalBytes ReceiptBuilder::build() const
         divider(out, u'-');
     }
 
-    double subtotal = 0;
+    // The subtotal adds the line amounts as printed.
+    Money subtotal;
     int n = 0;
     for (const CartItem &item : b.items) {
         ++n;
         const PosProduct &p = item.product();
         const double gross = item.quantity() * item.rate() * (1 - item.discountPercent() / 100);
-        subtotal += gross;
+        subtotal += Money::fromRupees(gross);
         const QStringList nameLines = wrap(QString::number(n) + QStringLiteral(". ") + p.name, w - 12);
         line(out, twoColumns(nameLines.value(0), amount(gross), w));
         for (qsizetype i = 1; i < nameLines.size(); ++i)
@@ -222,9 +219,9 @@ ThermalBytes ReceiptBuilder::build() const
     divider(out, u'-');
     line(out, twoColumns(QStringLiteral("Items:"), QString::number(b.items.size()), w));
     line(out, twoColumns(QStringLiteral("Subtotal:"), amount(subtotal), w));
-    if (b.discount > 0)
+    if (Money::fromRupees(b.discount).sign() > 0)
         line(out, twoColumns(QStringLiteral("Discount:"), u'-' + amount(b.discount), w));
-    if (b.roundOff != 0)
+    if (!Money::fromRupees(b.roundOff).isZero())
         line(out, twoColumns(QStringLiteral("Round Off:"), amount(b.roundOff), w));
     divider(out, u'-');
 
@@ -236,19 +233,18 @@ ThermalBytes ReceiptBuilder::build() const
     bytes(out, kBoldOn);
     divider(out, u'=');
 
-    if (b.cashPaid > 0)
+    if (Money::fromRupees(b.cashPaid).sign() > 0)
         line(out, twoColumns(QStringLiteral("Cash Paid:"), amount(b.cashPaid), w));
-    if (b.onlinePaid > 0) {
+    if (Money::fromRupees(b.onlinePaid).sign() > 0) {
         const QString label = b.onlineBankName.isEmpty() ? QStringLiteral("Online Paid:")
                                                          : QStringLiteral("Online (") + b.onlineBankName + QStringLiteral("):");
         line(out, twoColumns(label, amount(b.onlinePaid), w));
     }
-    const double paid = b.cashPaid + b.onlinePaid;
-    const double change = paid - b.grandTotal;
-    if (change > 0.005)
+    const Money change = Money::fromRupees(b.cashPaid) + Money::fromRupees(b.onlinePaid) - Money::fromRupees(b.grandTotal);
+    if (change.sign() > 0)
         line(out, twoColumns(QStringLiteral("Change:"), amount(change), w));
-    else if (b.grandTotal - paid > 0.005)
-        line(out, twoColumns(QStringLiteral("Due:"), amount(b.grandTotal - b.cashPaid - b.onlinePaid), w));
+    else if (change.sign() < 0)
+        line(out, twoColumns(QStringLiteral("Due:"), amount(-change), w));
 
     if (b.showGstDetails && tax) {
         divider(out, u'-');
@@ -274,16 +270,12 @@ void ReceiptBuilder::buildGstTable(ThermalBytes &out) const
 
     line(out, QStringLiteral("GST SUMMARY"));
     const int w = m_w;
-    GstSummaryRow sum;
+    const GstSummaryRow sum = GstSummaryRow::sum(rows);
     bool split = false;
     bool integrated = false;
     for (const GstSummaryRow &r : rows) {
-        sum.taxable += r.taxable;
-        sum.cgst += r.cgst;
-        sum.sgst += r.sgst;
-        sum.igst += r.igst;
-        split = split || r.cgst != 0 || r.sgst != 0;
-        integrated = integrated || r.igst != 0;
+        split = split || !r.cgst.isZero() || !r.sgst.isZero();
+        integrated = integrated || !r.igst.isZero();
     }
     // The central and state halves unless the server booked integrated tax; a bill with both
     // (never made by one save) shows all three heads in narrower columns.
@@ -306,27 +298,27 @@ void ReceiptBuilder::buildGstTable(ThermalBytes &out) const
                       + heads(QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"))
                       + padLeft(QStringLiteral("GST"), gstWidth));
         for (const GstSummaryRow &r : rows)
-            line(out, padRight(hsnOf(r), 6) + padLeft(percentText(r.rate) + u'%', rateWidth) + padLeft(paiseText(r.taxable), 9)
-                          + heads(paiseText(r.cgst), paiseText(r.sgst), paiseText(r.igst)) + padLeft(paiseText(r.gst()), gstWidth));
+            line(out, padRight(hsnOf(r), 6) + padLeft(percentText(r.rate) + u'%', rateWidth) + padLeft(amount(r.taxable), 9)
+                          + heads(amount(r.cgst), amount(r.sgst), amount(r.igst)) + padLeft(amount(r.gst()), gstWidth));
         line(out, QString(w, u'-'));
-        line(out, padRight(QStringLiteral("Total"), 6 + rateWidth) + padLeft(paiseText(sum.taxable), 9)
-                      + heads(paiseText(sum.cgst), paiseText(sum.sgst), paiseText(sum.igst)) + padLeft(paiseText(sum.gst()), gstWidth));
+        line(out, padRight(QStringLiteral("Total"), 6 + rateWidth) + padLeft(amount(sum.taxable), 9)
+                      + heads(amount(sum.cgst), amount(sum.sgst), amount(sum.igst)) + padLeft(amount(sum.gst()), gstWidth));
     } else {
         line(out, padRight(QStringLiteral("HSN"), 5) + padLeft(QStringLiteral("%"), 4) + padLeft(QStringLiteral("Taxable"), 10)
                       + padLeft(QStringLiteral("GST"), 9));
         for (const GstSummaryRow &r : rows)
-            line(out, padRight(hsnOf(r), 5) + padLeft(percentText(r.rate), 4) + padLeft(paiseText(r.taxable), 10)
-                          + padLeft(paiseText(r.gst()), 9));
+            line(out, padRight(hsnOf(r), 5) + padLeft(percentText(r.rate), 4) + padLeft(amount(r.taxable), 10)
+                          + padLeft(amount(r.gst()), 9));
         line(out, QString(w, u'-'));
-        line(out, padRight(QStringLiteral("Total"), 9) + padLeft(paiseText(sum.taxable), 10) + padLeft(paiseText(sum.gst()), 9));
+        line(out, padRight(QStringLiteral("Total"), 9) + padLeft(amount(sum.taxable), 10) + padLeft(amount(sum.gst()), 9));
         // The narrow summary has no room for the heads: integrated tax is named under it, since a
         // reader would otherwise take the GST for central and state halves.
         if (integrated) {
             if (split) {
-                line(out, twoColumns(QStringLiteral("CGST:"), paiseText(sum.cgst), w));
-                line(out, twoColumns(QStringLiteral("SGST:"), paiseText(sum.sgst), w));
+                line(out, twoColumns(QStringLiteral("CGST:"), amount(sum.cgst), w));
+                line(out, twoColumns(QStringLiteral("SGST:"), amount(sum.sgst), w));
             }
-            line(out, twoColumns(QStringLiteral("IGST:"), paiseText(sum.igst), w));
+            line(out, twoColumns(QStringLiteral("IGST:"), amount(sum.igst), w));
         }
     }
 }

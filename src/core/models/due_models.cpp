@@ -1,9 +1,7 @@
 #include "core/models/due_models.h"
 
+#include "core/base/money.h"
 namespace {
-
-// Half a paisa: anything closer to zero is settled.
-constexpr double settledTolerance = 0.005;
 
 // A number that may be absent: missing or null gives none rather than 0.
 std::optional<double> optionalNumber(const JsonReader &in, const char *key)
@@ -17,14 +15,16 @@ std::optional<double> optionalNumber(const JsonReader &in, const char *key)
 
 QString DueSummaryItem::statusLabel() const
 {
-    if (totalDue > settledTolerance)
+    // To the paisa: a due that reads 0.00 is settled.
+    const int sign = Money::fromRupees(totalDue).sign();
+    if (sign > 0)
         return partyType == QLatin1String("Creditor") ? QStringLiteral("Payable") : QStringLiteral("Due");
-    if (totalDue < -settledTolerance)
+    if (sign < 0)
         return QStringLiteral("Advance");
     return QStringLiteral("Clear");
 }
 
-bool DueSummaryItem::isClear() const { return !(totalDue > settledTolerance) && !(totalDue < -settledTolerance); }
+bool DueSummaryItem::isClear() const { return Money::fromRupees(totalDue).isZero(); }
 
 DueSummaryItem DueSummaryItem::fromJson(const Json &json)
 {

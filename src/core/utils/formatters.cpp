@@ -1,5 +1,7 @@
 #include "core/utils/formatters.h"
 
+#include "core/base/money.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -19,29 +21,16 @@ const QString &rupee()
     return symbol;
 }
 
-// Rounds the amount as it reads in decimal, half away from zero: 1.005 and 99999.995 are what
-// was typed or computed, so they become 1.01 and 100000.00 although their binary value lies a
-// hair below. Rounding the binary value instead would show a paisa less than the bill says.
+// Two decimals of a non-negative amount, to the paisa as Money rounds it (as the amount reads in
+// decimal, half away from zero: 1.005 and 99999.995 become 1.01 and 100000.00), so that a screen,
+// a receipt and an export never show one amount a paisa apart.
 QString twoDecimals(double value)
 {
-    const QString shortest = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    const qsizetype point = shortest.indexOf(u'.');
-    QString digits = point < 0 ? shortest + QStringLiteral("00") : shortest.left(point) + shortest.mid(point + 1, 2);
-    const QString frac = point < 0 ? QString() : shortest.mid(point + 1);
-    while (digits.size() < (point < 0 ? shortest.size() : point) + 2)
-        digits.append(u'0');
-    if (frac.size() > 2 && frac[2] >= u'5') {
-        qsizetype i = digits.size() - 1;
-        while (i >= 0 && digits[i] == u'9')
-            digits[i--] = u'0';
-        if (i >= 0)
-            digits[i] = QChar(digits[i].unicode() + 1);
-        else
-            digits.prepend(u'1');
-    }
-    if (digits.size() < 3)
-        digits = QString(3 - digits.size(), u'0') + digits;
-    return digits.left(digits.size() - 2) + u'.' + digits.right(2);
+    // Beyond what paise count a double holds no fraction at all: its digits as they read.
+    if (value >= 9e16)
+        return QString::number(value, 'f', QLocale::FloatingPointShortest) + QStringLiteral(".00");
+    const qint64 paise = Money::fromRupees(value).paise();
+    return QString::number(paise / 100) + u'.' + QString::number(paise % 100).rightJustified(2, u'0');
 }
 
 } // namespace

@@ -125,7 +125,7 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_amount->setObjectName(QStringLiteral("Amount"));
     m_amount->setAccessibleName(tr("Amount"));
     m_amount->setMinimumHeight(40);
-    m_amount->setText(row ? QString::number(std::abs(row->netAmount), 'f', 2) : QStringLiteral("0.00"));
+    m_amount->setText(row ? AppFormatters::fixed2(std::abs(row->netAmount)) : QStringLiteral("0.00"));
     m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), QColor(0x33, 0x41, 0x55), 18), QLineEdit::LeadingPosition);
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(m_amount, &QLineEdit::textChanged, this, [this] { refresh(); });

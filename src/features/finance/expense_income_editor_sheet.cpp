@@ -84,7 +84,7 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
     m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), QColor(0x33, 0x41, 0x55), 18), QLineEdit::LeadingPosition);
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     if (item)
-        m_amount->setText(QString::number(item->amount, 'f', 2));
+        m_amount->setText(ReportText::fixed2(item->amount));
     col->addWidget(m_amount);
 
     col->addWidget(caption(tr("Category"), this));

@@ -2,6 +2,7 @@
 
 #include "nav/router.h"
 #include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/ledger/due_widgets.h"
@@ -362,7 +363,7 @@ void DueDetailSheet::refresh()
     m_metrics[0]->setValue(AppFormatters::currency(r.openingBalance));
     m_metrics[1]->setValue(AppFormatters::currency(r.totalDebit));
     m_metrics[2]->setValue(AppFormatters::currency(r.totalCredit));
-    const bool advance = r.closingBalance < 0;
+    const bool advance = Money::fromRupees(r.closingBalance).sign() < 0;
     m_metrics[3]->setValue(AppFormatters::currency(std::abs(r.closingBalance)));
     m_metrics[3]->setSecondLine(advance ? tr("Advance") : tr("Due"));
     m_metrics[3]->setColor(advance ? kBlue : kOrange);

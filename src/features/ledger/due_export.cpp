@@ -1,5 +1,6 @@
 #include "features/ledger/due_export.h"
 
+#include "core/base/money.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_columns.h"
@@ -98,7 +99,7 @@ const Columns &dueColumns()
          // Orange for what is due, blue for an advance.
          .pdfStyle =
              [](const Row &r, const pdf::TextStyle &style) {
-                 return style.colored(r.totalDue >= -0.005 ? ReportPdf::rgb(0.96, 0.44, 0.08)
+                 return style.colored(Money::fromRupees(r.totalDue).sign() >= 0 ? ReportPdf::rgb(0.96, 0.44, 0.08)
                                                            : ReportPdf::rgb(0.07, 0.47, 0.78));
              }},
         csvAmount(QStringLiteral("Advance"), &Row::advanceAmount),
@@ -195,14 +196,15 @@ QByteArray duePdf(const DueExportJob &job, const QList<DueSummaryItem> &rows, co
     const QColor grey = ReportPdf::rgb(0.38, 0.38, 0.38);
 
     // The figures, worked out once from the rows.
-    double totalDue = 0;
-    double advance = 0;
+    Money totalDue;
+    Money advance;
     qint64 openBills = 0;
     for (const DueSummaryItem &r : rows) {
-        if (r.totalDue > 0)
-            totalDue += r.totalDue;
-        else if (r.totalDue < 0)
-            advance += std::abs(r.totalDue);
+        const Money due = Money::fromRupees(r.totalDue);
+        if (due.sign() > 0)
+            totalDue += due;
+        else
+            advance += due.abs();
         openBills += r.openVoucherCount;
     }
     const QString generated = ReportPdf::generatedText(now);
@@ -230,8 +232,8 @@ QByteArray duePdf(const DueExportJob &job, const QList<DueSummaryItem> &rows, co
     metricStyle.valueStyle = TextStyle().sized(11).bolded();
     metricStyle.labelStyle = TextStyle().sized(7).colored(grey);
     const Block metrics = ReportPdf::metricRow({{QStringLiteral("Parties"), QString::number(rows.size()), darkBlue},
-                                                {QStringLiteral("Total Due"), ReportText::money(totalDue), orange},
-                                                {QStringLiteral("Advance"), ReportText::money(advance), blue},
+                                                {QStringLiteral("Total Due"), ReportText::money(totalDue.rupees()), orange},
+                                                {QStringLiteral("Advance"), ReportText::money(advance.rupees()), blue},
                                                 {QStringLiteral("Open Bills"), QString::number(openBills), green}},
                                                metricStyle);
     const Block header = column({bandBlock, spacer(8), titleRow, spacer(8), metrics});

@@ -1,5 +1,6 @@
 #include "features/ledger/due_screen_state.h"
 
+#include "core/base/money.h"
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -164,16 +165,17 @@ void DueScreenState::endExport()
 
 QColor DueScreenState::statusColor(const DueSummaryItem &row)
 {
-    if (row.totalDue > 0.005)
+    const int sign = Money::fromRupees(row.totalDue).sign();
+    if (sign > 0)
         return QColor::fromRgba(0xFFFF8A00);
-    if (row.totalDue < -0.005)
+    if (sign < 0)
         return QColor::fromRgba(0xFF19A7FF);
     return QColor::fromRgba(0xFF12B76A);
 }
 
 double DueScreenState::shownAmount(const DueSummaryItem &row)
 {
-    return row.totalDue < -0.005 ? row.advanceAmount : std::abs(row.totalDue);
+    return Money::fromRupees(row.totalDue).sign() < 0 ? row.advanceAmount : std::abs(row.totalDue);
 }
 
 QString DueScreenState::accessibleText(const DueSummaryItem &row)

@@ -1,5 +1,6 @@
 #include "features/ledger/ledger_columns.h"
 
+#include "core/base/money.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/ledger/ledger_export.h"
@@ -38,9 +39,9 @@ QString block(const QList<std::pair<QString, QString>> &pairs)
 // The PDF's colour for a balance: orange when due, blue in advance, grey when clear.
 QColor statusColor(const Row &r)
 {
-    const double b = r.currentBalance;
-    return b > 0.005 ? ReportPdf::rgb(0.96, 0.44, 0.08) : b < -0.005 ? ReportPdf::rgb(0.07, 0.47, 0.78)
-                                                                      : ReportPdf::rgb(0.42, 0.45, 0.5);
+    const int sign = Money::fromRupees(r.currentBalance).sign();
+    return sign > 0 ? ReportPdf::rgb(0.96, 0.44, 0.08) : sign < 0 ? ReportPdf::rgb(0.07, 0.47, 0.78)
+                                                                   : ReportPdf::rgb(0.42, 0.45, 0.5);
 }
 
 // A PDF column of grey detail lines in a smaller size.
@@ -92,8 +93,9 @@ Columns::Column amount(const QString &title, const QString &csvTitle, double Row
 
 QString ledgerSignedAmount(double value)
 {
+    // In brackets only when it reads below nothing: never "(₹0.00)".
     const QString text = ReportText::money(std::abs(value));
-    return value < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+    return Money::fromRupees(value).sign() < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
 }
 
 const ReportColumns<LedgerParty> &ledgerColumns()

@@ -1,6 +1,7 @@
 #include "features/ledger/ledger_export.h"
 
 #include "core/base/file_name.h"
+#include "core/base/money.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_pdf.h"
@@ -32,10 +33,11 @@ QCoro::Task<QList<LedgerParty>> ledgerExportRows(LedgerExportJob job)
 
 QString ledgerStatus(const LedgerParty &ledger)
 {
-    const double b = ledger.currentBalance;
-    if (std::abs(b) < 0.005)
+    // To the paisa: a balance that reads 0.00 is clear.
+    const int sign = Money::fromRupees(ledger.currentBalance).sign();
+    if (sign == 0)
         return QStringLiteral("Clear");
-    if (b >= 0.005)
+    if (sign > 0)
         return ledger.type == u"Creditor" ? QStringLiteral("Payable") : QStringLiteral("Due");
     return QStringLiteral("Advance");
 }
@@ -70,11 +72,11 @@ QByteArray ledgerPdf(const LedgerExportJob &job, const QList<LedgerParty> &rows,
     const QString generated = QStringLiteral("Generated on ") + ReportText::formatDate(now, QStringLiteral("dd MMM yyyy, hh:mm AP"));
     const QString groupText = ledgerGroupLabel(job.groups, job.query.groupId);
     const QString searchText = job.query.search.trimmed().isEmpty() ? QStringLiteral("All ledgers") : job.query.search.trimmed();
-    double openingTotal = 0;
-    double netTotal = 0;
+    Money openingTotal;
+    Money netTotal;
     for (const LedgerParty &r : rows) {
-        openingTotal += r.openingBalance;
-        netTotal += r.currentBalance;
+        openingTotal += Money::fromRupees(r.openingBalance);
+        netTotal += Money::fromRupees(r.currentBalance);
     }
 
     const QString bandLine = ReportText::joinNonBlank(
@@ -107,8 +109,8 @@ QByteArray ledgerPdf(const LedgerExportJob &job, const QList<LedgerParty> &rows,
     summary.labelStyle = TextStyle().sized(7).bolded().colored(grey);
     summary.valueStyle = TextStyle().sized(11).bolded();
     doc.add(ReportPdf::metricRow({{QStringLiteral("Total Ledgers"), QString::number(rows.size()), navy},
-                                  {QStringLiteral("Opening Total"), ledgerSignedAmount(openingTotal), grey},
-                                  {QStringLiteral("Net Balance"), ledgerSignedAmount(netTotal), orange}},
+                                  {QStringLiteral("Opening Total"), ledgerSignedAmount(openingTotal.rupees()), grey},
+                                  {QStringLiteral("Net Balance"), ledgerSignedAmount(netTotal.rupees()), orange}},
                                  summary));
     doc.add(spacer(8));
 

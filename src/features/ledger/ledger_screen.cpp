@@ -1,6 +1,7 @@
 #include "features/ledger/ledger_screen.h"
 
 #include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/utils/formatters.h"
 #include "features/ledger/ledger_columns.h"
 #include "features/ledger/ledger_export.h"
@@ -73,7 +74,7 @@ QString contactLine(const LedgerParty &l)
     return parts.join(QStringLiteral(" \u2022 "));
 }
 
-QColor balanceColor(const LedgerParty &l) { return l.currentBalance > 0 ? kOrange : kBlue; }
+QColor balanceColor(const LedgerParty &l) { return Money::fromRupees(l.currentBalance).sign() > 0 ? kOrange : kBlue; }
 
 void drawIcon(QPainter *p, const QRect &rect, const QString &name, const QColor &color, qreal dpr)
 {

@@ -2,6 +2,7 @@
 
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "nav/router.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -408,7 +409,7 @@ protected:
         p->setBrush(state.hovered ? QColor::fromRgba(0xFFF8FAFC) : QColor(Qt::white));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         p->setPen(Qt::NoPen);
-        p->setBrush(r.credit > 0 ? kBlue : kOrange);
+        p->setBrush(Money::fromRupees(r.credit).sign() > 0 ? kBlue : kOrange);
         p->drawRoundedRect(QRectF(rect.x() + 8, rect.y() + 10, 4, rect.height() - 20), 2, 2);
 
         const int right = 150;
@@ -428,7 +429,7 @@ protected:
 
         const QRect column(rect.right() - kTilePad - right + 1, y, right, titleH);
         p->setFont(amount);
-        const bool debit = r.debit > 0;
+        const bool debit = Money::fromRupees(r.debit).sign() > 0;
         p->setPen(debit ? kOrange : kBlue);
         p->drawText(column, Qt::AlignRight | Qt::AlignVCenter,
                     debit ? AppFormatters::currency(r.debit) : QStringLiteral("-") + AppFormatters::currency(r.credit));
@@ -631,7 +632,7 @@ QString LedgerDetailSheet::accessibleText(const LedgerStatementItem &r)
         parts << date;
     if (!r.narration.trimmed().isEmpty())
         parts << r.narration.trimmed();
-    parts << (r.debit > 0 ? AppFormatters::currency(r.debit) : QStringLiteral("-") + AppFormatters::currency(r.credit))
+    parts << (Money::fromRupees(r.debit).sign() > 0 ? AppFormatters::currency(r.debit) : QStringLiteral("-") + AppFormatters::currency(r.credit))
           << QStringLiteral("Bal ") + AppFormatters::currency(r.balance);
     return parts.join(QStringLiteral(", "));
 }

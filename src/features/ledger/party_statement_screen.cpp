@@ -3,6 +3,7 @@
 #include "nav/router.h"
 #include "nav/screen_factories.h"
 #include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "core/models/finance_voucher_data.h"
@@ -421,7 +422,7 @@ void PartyStatementScreen::refresh()
         m_metrics[0]->set(tr("Opening"), st->openingBalance, Qt::white);
         m_metrics[1]->set(tr("Bills"), st->totalBills, Qt::white);
         m_metrics[2]->set(tr("Payments"), st->totalPayments, Qt::white);
-        const bool advance = st->closingBalance < 0;
+        const bool advance = Money::fromRupees(st->closingBalance).sign() < 0;
         m_metrics[3]->set(advance ? tr("Advance") : tr("Closing"), std::abs(st->closingBalance), advance ? kBlue : kOrange);
     }
     m_refreshBar->setVisible(s.isRefreshing());

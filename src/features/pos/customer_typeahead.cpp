@@ -1,5 +1,6 @@
 #include "features/pos/customer_typeahead.h"
 
+#include "core/base/money.h"
 #include "core/base/app_error.h"
 #include "core/utils/formatters.h"
 #include "features/pos/customer_search_sheet.h"
@@ -122,10 +123,11 @@ void CustomerTypeahead::update(const QList<LookupItem> &customers, const std::op
 
 QString CustomerTypeahead::balanceTextFor(double n, const QString &voucherType)
 {
-    if (n > 0.005)
+    const int sign = Money::fromRupees(n).sign();
+    if (sign > 0)
         return (isPurchaseKind(voucherType) ? QStringLiteral("Payable ") : QStringLiteral("Due "))
             + AppFormatters::currency(n);
-    if (n >= -0.005)
+    if (sign == 0)
         return QStringLiteral("Clear");
     return QStringLiteral("Advance ") + AppFormatters::currency(-n);
 }
@@ -220,9 +222,10 @@ void CustomerTypeahead::refresh()
             const double n = *m_balance;
             const QString text = balanceTextFor(n, m_voucherType);
             QWidget *c2 = nullptr;
-            if (n > 0.005)
+            const int sign = Money::fromRupees(n).sign();
+            if (sign > 0)
                 c2 = chip(QStringLiteral("arrow_upward"), text, kRed, rgba(kRed, 0.1), m_chips);
-            else if (n >= -0.005)
+            else if (sign == 0)
                 c2 = chip(QStringLiteral("check_circle"), text, kGrey, QStringLiteral("#F1F5F9"), m_chips);
             else
                 c2 = chip(QStringLiteral("arrow_downward"), text, kBlue, rgba(kBlue, 0.1), m_chips);

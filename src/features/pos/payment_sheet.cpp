@@ -17,6 +17,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -177,6 +180,13 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_discountAmount->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(kRed));
     drow2->addWidget(m_discountAmount);
     dcol->addLayout(drow2);
+    m_discountError = new QLabel(m_discountBox);
+    m_discountError->setObjectName(QStringLiteral("discountError"));
+    m_discountError->setAccessibleDescription(QStringLiteral("discount error"));
+    m_discountError->setWordWrap(true);
+    m_discountError->setProperty("themeRole", QStringLiteral("fieldError"));
+    m_discountError->hide();
+    dcol->addWidget(m_discountError);
     dcol->addWidget(divider(m_discountBox));
     col->addWidget(m_discountBox);
 
@@ -356,6 +366,8 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_save->setIconName(QStringLiteral("check"), Qt::white);
     m_save->setMinimumHeight(48);
     m_save->setRingColor(Qt::white);
+    m_save->setToolTip(saveText + QStringLiteral(" (F12)"));
+    m_save->setAccessibleDescription(QStringLiteral("Key: F12 or Ctrl+Enter"));
     col->addWidget(m_save);
 
     // Wiring.
@@ -381,6 +393,17 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
             m_onSelectPrinter();
     });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    // The save from the keyboard wherever the focus is in the sheet: F12, the key that opened
+    // it, and Ctrl+Enter.
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_save->isEnabled())
+                save();
+        });
+    }
     connect(state, &PosScreenState::paymentChanged, this, [this] {
         // An auto-filled cash amount lands here while the user types elsewhere.
         if (!m_cash->hasFocus() && m_cash->text() != m_state->cashText())
@@ -401,6 +424,25 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     rebuild();
 }
 
+void PaymentSheet::startKeyboard(bool preferSave)
+{
+    QScrollArea *scroll = nullptr;
+    for (QWidget *p = parentWidget(); p && !scroll; p = p->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(p);
+    if (layout())
+        layout()->activate();
+    const int shown = scroll ? scroll->viewport()->height() : height();
+    const bool saveInView = m_save->geometry().bottom() < shown;
+    if (preferSave && saveInView) {
+        m_save->setFocus(Qt::OtherFocusReason);
+    } else {
+        m_cash->setFocus(Qt::OtherFocusReason);
+        m_cash->selectAll();
+    }
+    if (scroll)
+        scroll->verticalScrollBar()->setValue(0);
+}
+
 QString PaymentSheet::flatDiscountText(double amount)
 {
     const double cents = std::round(amount * 100.0);
@@ -410,6 +452,13 @@ QString PaymentSheet::flatDiscountText(double amount)
 }
 
 double PaymentSheet::discountInput() const { return decimalInputOrZero(m_discount->text()); }
+
+std::optional<QString> PaymentSheet::discountError() const
+{
+    if (!m_state->showDiscount())
+        return std::nullopt;
+    return SaleTotals::discountError(m_isPercent, discountInput());
+}
 
 SaleTotals PaymentSheet::totals() const
 {
@@ -448,14 +497,17 @@ void PaymentSheet::rebuild()
 {
     const QList<CartItem> &cart = m_state->cart();
     m_itemCount->setText(QString::number(cart.size()) + QStringLiteral(" items"));
-    m_subTotal->setText(AppFormatters::currency(m_state->subTotal()));
-    m_gst->setText(AppFormatters::currency(m_state->gstTotal()));
+    m_subTotal->setText(AppFormatters::currency(m_state->subTotal().rupees()));
+    m_gst->setText(AppFormatters::currency(m_state->gstTotal().rupees()));
 
     const bool showDiscount = m_state->showDiscount();
     const SaleTotals t = totals();
     m_discountBox->setVisible(showDiscount);
     m_discountAmount->setVisible(t.discountAmount > 0);
     m_discountAmount->setText(QStringLiteral("– ") + AppFormatters::currency(t.discountAmount));
+    const std::optional<QString> refused = discountError();
+    m_discountError->setVisible(refused.has_value());
+    m_discountError->setText(refused.value_or(QString()));
     m_roundOffRow->setVisible(t.roundOff != 0.0);
     m_roundOff->setText(AppFormatters::currency(t.roundOff));
     const bool note = showDiscount && t.discountAmount > 0;
@@ -489,6 +541,11 @@ QCoro::Task<> PaymentSheet::save()
 {
     if (m_saving)
         co_return;
+    // A refused discount is never stored: its message stands at the field until it is corrected.
+    if (discountError()) {
+        m_discount->setFocus(Qt::OtherFocusReason);
+        co_return;
+    }
     QPointer<PaymentSheet> self(this);
     m_saving = true;
     showError(std::nullopt);

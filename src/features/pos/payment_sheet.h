@@ -46,6 +46,8 @@ public:
     QPushButton *flatChip() const { return m_flatChip; }
     QLineEdit *discountField() const { return m_discount; }
     QLabel *discountAmountLabel() const { return m_discountAmount; }
+    // Why the typed discount is refused; hidden while it is accepted.
+    QLabel *discountErrorLabel() const { return m_discountError; }
     QWidget *roundOffRow() const { return m_roundOffRow; }
     QLabel *roundOffLabel() const { return m_roundOff; }
     QLabel *totalCaption() const { return m_totalCaption; }
@@ -70,6 +72,10 @@ public:
 
     // Runs the save as the button does (tests use it too).
     QCoro::Task<> save();
+    // Where the keyboard starts once the sheet is shown: on the save when the payment is already
+    // filled in (preferSave) and the save shows without scrolling, else on the cash amount. The
+    // sheet shows its top either way (title, discount), never scrolled down to a focused save.
+    void startKeyboard(bool preferSave);
 
 signals:
     void savingChanged(bool saving);
@@ -79,6 +85,7 @@ private:
     void refreshPrinter();
     void setPercent(bool percent);
     void showError(const std::optional<QString> &text);
+    std::optional<QString> discountError() const;
 
     PosScreenState *m_state;
     SaveAction m_onSave;
@@ -96,6 +103,7 @@ private:
     QPushButton *m_flatChip;
     QLineEdit *m_discount;
     QLabel *m_discountAmount;
+    QLabel *m_discountError;
     QWidget *m_roundOffRow;
     QLabel *m_roundOff;
     QFrame *m_totalBox;

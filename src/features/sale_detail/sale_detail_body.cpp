@@ -1,5 +1,6 @@
 #include "features/sale_detail/sale_detail_body.h"
 
+#include "core/base/money.h"
 #include "core/utils/formatters.h"
 #include "features/sale_detail/sale_detail_screen_state.h"
 #include "shared/widgets/button_style.h"
@@ -33,8 +34,11 @@ const QColor kWhatsApp = QColor::fromRgba(0xFF25D366);
 const int kPadding = 10;   // above and below an item row's text
 
 QString money(double value) { return AppFormatters::currency(value); }
+QString money(Money value) { return AppFormatters::currency(value.rupees()); }
+Money m(double rupees) { return Money::fromRupees(rupees); }
 
-QString two(double value) { return QString::number(value, 'f', 2); }
+QString two(double value) { return AppFormatters::fixed2(value); }
+QString two(Money value) { return AppFormatters::fixed2(value.rupees()); }
 
 QString rgba(const QColor &c, double alpha)
 {
@@ -222,7 +226,7 @@ SaleItemsModel::SaleItemsModel(QList<SaleDetailItem> items, QObject *parent) : Q
     int number = 0;
     for (const SaleDetailItem &item : items) {
         m_rows.append({QString::number(++number) + QStringLiteral(". "), item.productName,
-                       money(item.amount + item.gstAmount), State::quantityLine(item), State::hsnLine(item)});
+                       money(m(item.amount) + m(item.gstAmount)), State::quantityLine(item), State::hsnLine(item)});
     }
 }
 
@@ -457,14 +461,14 @@ void SaleDetailBody::addSummaryCard(const SaleDetail &detail)
     QFrame *frame = card(QStringLiteral("summaryCard"), this);
     QVBoxLayout *col = columnOf(frame);
     col->addWidget(sectionTitle(QStringLiteral("Summary"), frame));
-    addRow(col, QStringLiteral("Total"), money(detail.productTotal + detail.gstTotal));
-    if (detail.discount > 0)
+    addRow(col, QStringLiteral("Total"), money(m(detail.productTotal) + m(detail.gstTotal)));
+    if (m(detail.discount).sign() > 0)
         addRow(col, QStringLiteral("Less / Discount"), QStringLiteral("- ") + money(detail.discount), kRed);
-    if (detail.roundOff != 0)
+    if (!m(detail.roundOff).isZero())
         addRow(col, QStringLiteral("Round Off"), money(detail.roundOff));
     col->addWidget(divider(frame));
     addRow(col, QStringLiteral("Grand Total"), money(detail.grandTotal), kText, true);
-    if (detail.dueAmount > 0)
+    if (m(detail.dueAmount).sign() > 0)
         addRow(col, QStringLiteral("Due"), money(detail.dueAmount), kRed);
     m_column->addWidget(frame);
 }
@@ -476,12 +480,10 @@ void SaleDetailBody::addTaxSnapshotCard(const SaleDetail &detail)
     QPushButton *open = titleWithAction(col, QStringLiteral("Tax Snapshot"), QStringLiteral("Open GST"));
     connect(open, &QPushButton::clicked, this, &SaleDetailBody::openGstRequested);
 
-    double cgst = 0, sgst = 0, igst = 0;
+    // The heads as the GST breakdown and the receipt add them up.
+    const GstSummaryRow heads = GstSummaryRow::sum(State::gstRows(detail));
     QSet<QString> hsnCodes;
     for (const SaleDetailItem &item : detail.items) {
-        cgst += item.cgstAmount;
-        sgst += item.sgstAmount;
-        igst += item.igstAmount;
         const QString hsn = item.hsn.trimmed();
         if (!hsn.isEmpty())
             hsnCodes.insert(hsn);
@@ -489,11 +491,11 @@ void SaleDetailBody::addTaxSnapshotCard(const SaleDetail &detail)
     auto *stats = new QGridLayout;
     stats->setSpacing(8);
     stats->addWidget(miniStat(QStringLiteral("Taxable"), detail.productTotal, kBlue, frame), 0, 0);
-    stats->addWidget(miniStat(QStringLiteral("CGST"), cgst, kGreen, frame), 0, 1);
-    if (igst > 0)
-        stats->addWidget(miniStat(QStringLiteral("IGST"), igst, kOrange, frame), 1, 0);
+    stats->addWidget(miniStat(QStringLiteral("CGST"), heads.cgst.rupees(), kGreen, frame), 0, 1);
+    if (heads.igst > Money())
+        stats->addWidget(miniStat(QStringLiteral("IGST"), heads.igst.rupees(), kOrange, frame), 1, 0);
     else
-        stats->addWidget(miniStat(QStringLiteral("SGST"), sgst, kOrange, frame), 1, 0);
+        stats->addWidget(miniStat(QStringLiteral("SGST"), heads.sgst.rupees(), kOrange, frame), 1, 0);
     stats->addWidget(miniStat(QStringLiteral("GST Total"), detail.gstTotal, kRed, frame), 1, 1);
     col->addLayout(stats);
 
@@ -529,7 +531,7 @@ void SaleDetailBody::addGstCard(const SaleDetail &detail)
     QPushButton *open = titleWithAction(col, QStringLiteral("GST Breakdown"), QStringLiteral("Bill GST View"));
     connect(open, &QPushButton::clicked, this, &SaleDetailBody::openGstRequested);
 
-    const QList<SaleGstRow> rows = State::gstRows(detail);
+    const QList<GstSummaryRow> rows = State::gstRows(detail);
     const QStringList headers{QStringLiteral("HSN"), QStringLiteral("GST%"), QStringLiteral("Taxable"), QStringLiteral("CGST"),
                               QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("Total")};
     m_gstTable = new QTableWidget(int(rows.size()), int(headers.size()), frame);
@@ -563,14 +565,14 @@ void SaleDetailBody::addGstCard(const SaleDetail &detail)
         m_gstTable->setItem(r, c, item);
     };
     for (int r = 0; r < rows.size(); ++r) {
-        const SaleGstRow &row = rows.at(r);
+        const GstSummaryRow &row = rows.at(r);
         put(r, 0, row.hsn.isEmpty() ? QStringLiteral("-") : row.hsn);
         put(r, 1, row.rate == std::floor(row.rate) ? QString::number(qint64(row.rate)) : two(row.rate));
         put(r, 2, two(row.taxable));
         put(r, 3, two(row.cgst));
         put(r, 4, two(row.sgst));
-        put(r, 5, row.igst > 0 ? two(row.igst) : QStringLiteral("-"));
-        put(r, 6, two(row.total));
+        put(r, 5, row.igst > Money() ? two(row.igst) : QStringLiteral("-"));
+        put(r, 6, two(row.total()));
     }
     // Room around each figure; the last column takes what is left of a wide card.
     m_gstTable->resizeColumnsToContents();

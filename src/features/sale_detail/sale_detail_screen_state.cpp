@@ -2,6 +2,7 @@
 
 #include "nav/app_config.h"
 #include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/api/receipt_builder.h"
 #include "core/api/saved_printer_print.h"
 #include "core/utils/chat_number.h"
@@ -170,29 +171,10 @@ bool SaleDetailScreenState::hasGstLines(const SaleDetail &detail)
     return false;
 }
 
-QList<SaleGstRow> SaleDetailScreenState::gstRows(const SaleDetail &detail)
+QList<GstSummaryRow> SaleDetailScreenState::gstRows(const SaleDetail &detail)
 {
-    QList<SaleGstRow> rows;
-    QHash<QString, qsizetype> index;
-    for (const SaleDetailItem &item : detail.items) {
-        if (!(item.gstRate > 0))
-            continue;
-        const QString key = item.hsn + u'_' + shortestNumber(item.gstRate);
-        const auto found = index.constFind(key);
-        if (found == index.constEnd()) {
-            index.insert(key, rows.size());
-            rows.append({item.hsn, item.gstRate, item.amount, item.cgstAmount, item.sgstAmount, item.igstAmount,
-                         item.amount + item.gstAmount});
-            continue;
-        }
-        SaleGstRow &row = rows[*found];
-        row.taxable += item.amount;
-        row.cgst += item.cgstAmount;
-        row.sgst += item.sgstAmount;
-        row.igst += item.igstAmount;
-        row.total += item.amount + item.gstAmount;
-    }
-    return rows;
+    // The receipt's own summary, so the screen and the reprint never differ by a paisa.
+    return GstSummaryRow::ofStored(StoredLineTax::of(detail.items));
 }
 
 QString SaleDetailScreenState::gstBucket(const SaleDetail &detail)
@@ -210,11 +192,10 @@ QString SaleDetailScreenState::gstBucket(const SaleDetail &detail)
 
 double SaleDetailScreenState::change(const SaleDetail &detail)
 {
-    double paid = 0;
+    Money over = -Money::fromRupees(detail.grandTotal);
     for (const SalePayment &p : detail.payments)
-        paid += p.amount;
-    const double over = paid - detail.grandTotal;
-    return over > 0.005 ? over : 0.0;
+        over += Money::fromRupees(p.amount);
+    return over.sign() > 0 ? over.rupees() : 0.0;
 }
 
 QString SaleDetailScreenState::paymentLabel(const SalePayment &payment)
@@ -232,7 +213,7 @@ QString SaleDetailScreenState::quantityLine(const SaleDetailItem &item)
     // The line as it was counted: a sub-unit line's quantity in main units would not match its
     // per-sub-unit rate.
     QString text = ReceiptBuilder::quantityText(item.displayQuantity) + u' ' + item.unit + QStringLiteral("  \u00D7  ")
-        + QString::number(item.rate, 'f', 2);
+        + ReceiptBuilder::amount(item.rate);
     if (item.discountPercent > 0)
         text += QStringLiteral("   Disc: ") + QString::number(qRound64(item.discountPercent)) + u'%';
     return text;

@@ -19,20 +19,6 @@
 #include <QUrl>
 #include <optional>
 
-// One row of a stored voucher's GST breakdown: the lines of one HSN code at one rate added up.
-struct SaleGstRow
-{
-    QString hsn;
-    double rate = 0;
-    double taxable = 0;
-    double cgst = 0;
-    double sgst = 0;
-    double igst = 0;
-    double total = 0;
-
-    bool operator==(const SaleGstRow &) const = default;
-};
-
 // What the sale detail screen shows of one stored voucher and what it does with it: the load,
 // the saved printer, reprinting and sharing. It computes nothing of the books; it only adds up
 // stored figures (GST breakdown, tax snapshot, change).
@@ -83,7 +69,7 @@ public:
     std::optional<GstReportRequest> gstReportRequest() const;
 
     // ---- stored figures as the screen writes them ----
-    static QList<SaleGstRow> gstRows(const SaleDetail &detail);
+    static QList<GstSummaryRow> gstRows(const SaleDetail &detail);
     static QString gstBucket(const SaleDetail &detail);
     static bool hasGstLines(const SaleDetail &detail);
     // What the payments exceed the grand total by, when that is more than half a paisa; else 0.

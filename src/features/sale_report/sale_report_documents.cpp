@@ -1,5 +1,6 @@
 #include "features/sale_report/sale_report_documents.h"
 
+#include "core/base/money.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
@@ -26,6 +27,8 @@ TextStyle ts(double size, const QColor &color = kInk, bool bold = false)
 }
 
 QString f2(double value) { return ReportText::fixed2(value); }
+QString f2(Money value) { return ReportText::fixed2(value.rupees()); }
+Money m(double rupees) { return Money::fromRupees(rupees); }
 QString rupees(double value) { return QStringLiteral("₹") + f2(value); }
 
 // A caption and its value in one paragraph, so a reader of the PDF's text finds them together.
@@ -190,7 +193,7 @@ Block itemTable(const SaleReportItem &r)
 
     QList<TableRow> rows;
     rows.reserve(r.items.size() + 1);
-    double taxable = 0, cgst = 0, sgst = 0, igst = 0, total = 0;
+    Money taxable, cgst, sgst, igst, total;
     int number = 0;
     for (const SaleReportLineItem &l : r.items) {
         const bool split = l.cgstAmount > 0;
@@ -203,11 +206,11 @@ Block itemTable(const SaleReportItem &r)
                           dCell(split ? splitCell(l.sgstRate, l.sgstAmount) : QStringLiteral("-"), 7, true),
                           dCell(l.igstAmount > 0 ? splitCell(l.igstRate, l.igstAmount) : QStringLiteral("-"), 7, true),
                           dCell(f2(l.total), 7, true, kInk, true)});
-        taxable += l.taxable;
-        cgst += l.cgstAmount;
-        sgst += l.sgstAmount;
-        igst += l.igstAmount;
-        total += l.total;
+        taxable += m(l.taxable);
+        cgst += m(l.cgstAmount);
+        sgst += m(l.sgstAmount);
+        igst += m(l.igstAmount);
+        total += m(l.total);
     }
     const QString none;
     rows << TableRow({dCell(none, 7), dCell(QStringLiteral("Sub-total"), 7, false, kInk, true), dCell(none, 7),
@@ -221,14 +224,14 @@ Block itemTable(const SaleReportItem &r)
 
 Block grandTotals(const SaleReportSnapshot &s)
 {
-    double taxable = 0, cgst = 0, sgst = 0, igst = 0, gst = 0, amount = 0;
+    Money taxable, cgst, sgst, igst, gst, amount;
     for (const SaleReportItem &r : s.rows) {
-        taxable += r.taxable;
-        cgst += r.cgstAmount;
-        sgst += r.sgstAmount;
-        igst += r.igstAmount;
-        gst += r.gstTotal;
-        amount += r.amount;
+        taxable += m(r.taxable);
+        cgst += m(r.cgstAmount);
+        sgst += m(r.sgstAmount);
+        igst += m(r.igstAmount);
+        gst += m(r.gstTotal);
+        amount += m(r.amount);
     }
     TableStyle style;
     style.gridWidth = 0;
@@ -270,7 +273,9 @@ QString periodLine(const QDate &from, const QDate &to)
     return ReportText::slashDate(from) + QStringLiteral(" to ") + ReportText::slashDate(to);
 }
 
-double paidOf(const SaleReportItem &r) { return r.amount - r.balance; }
+// What was paid of a voucher, to the paisa as its amount and balance read.
+double paidOf(const SaleReportItem &r) { return (m(r.amount) - m(r.balance)).rupees(); }
+bool isDue(const SaleReportItem &r) { return m(r.balance).sign() > 0; }
 
 using SummaryColumns = ReportColumns<SaleReportItem>;
 
@@ -333,7 +338,7 @@ const SummaryColumns &summaryColumns()
         [] {
             SummaryColumns::Column balance = summaryAmount("Balance", 1.0, [](const Row &r) { return r.balance; });
             balance.pdfStyle = [](const Row &r, const TextStyle &style) {
-                const bool due = r.balance > 0;
+                const bool due = isDue(r);
                 return style.colored(due ? kDue : kInk).bolded(due);
             };
             return balance;
@@ -445,12 +450,12 @@ QByteArray SaleReportDocuments::summaryPdf() const
     style.headerFill = kAccent;
     style.cellPadding = Insets::all(4);
 
-    double amount = 0, gst = 0, paid = 0, balance = 0;
+    Money amount, gst, paid, balance;
     for (const SaleReportItem &r : m_s.rows) {
-        amount += r.amount;
-        gst += r.gstTotal;
-        paid += r.amount - r.balance;
-        balance += r.balance;
+        amount += m(r.amount);
+        gst += m(r.gstTotal);
+        paid += m(r.amount) - m(r.balance);
+        balance += m(r.balance);
     }
     TableRow totalsRow;
     if (!m_s.rows.isEmpty()) {
@@ -469,8 +474,8 @@ QByteArray SaleReportDocuments::summaryPdf() const
         if (i >= rows.size())
             return totalsRow;
         const SaleReportItem &r = rows[i];
-        const double paidHere = r.amount - r.balance;
-        const bool due = r.balance > 0;
+        const double paidHere = paidOf(r);
+        const bool due = isDue(r);
         // A GSTIN is one word of fifteen letters: set smaller rather than broken over two lines.
         Cell gstinCell = dCell(r.customerGst, 8);
         gstinCell.style = gstinCell.style.shrinking();
@@ -501,14 +506,14 @@ QString SaleReportDocuments::summaryCsv() const
     csv.quoted(QStringLiteral("Period")).quoted(periodLine(m_s.from, m_s.to)).endLine();
     csv.endLine();
     summaryColumns().writeCsvHeader(csv);
-    double amount = 0, gst = 0, paid = 0, balance = 0;
+    Money amount, gst, paid, balance;
     for (qsizetype i = 0; i < m_s.rows.size(); ++i) {
         const SaleReportItem &r = m_s.rows[i];
         summaryColumns().writeCsvRow(csv, r, i);
-        amount += r.amount;
-        gst += r.gstTotal;
-        paid += paidOf(r);
-        balance += r.balance;
+        amount += m(r.amount);
+        gst += m(r.gstTotal);
+        paid += m(r.amount) - m(r.balance);
+        balance += m(r.balance);
     }
     csv.endLine();
     csv.quoted(QStringLiteral("TOTAL"));
@@ -536,7 +541,7 @@ QString SaleReportDocuments::gstCsv() const
               QStringLiteral("GST Total"), QStringLiteral("Grand Total")},
              CsvWriter::Plain);
     const QString none;
-    double taxable = 0, gst = 0, amount = 0;
+    Money taxable, gst, amount;
     for (const SaleReportItem &r : m_s.rows) {
         const QString kind = kindLabel(r.voucherType);
         const QString date = slashDate(r.date);
@@ -569,9 +574,9 @@ QString SaleReportDocuments::gstCsv() const
             csv.endLine();
             first = false;
         }
-        taxable += r.taxable;
-        gst += r.gstTotal;
-        amount += r.amount;
+        taxable += m(r.taxable);
+        gst += m(r.gstTotal);
+        amount += m(r.amount);
     }
     csv.endLine();
     csv.quoted(QStringLiteral("TOTAL"));

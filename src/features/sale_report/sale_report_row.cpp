@@ -1,5 +1,6 @@
 #include "features/sale_report/sale_report_row.h"
 
+#include "core/base/money.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "shared/reports/report_paint.h"
@@ -141,7 +142,7 @@ Geometry layout(const SaleReportItem &r, const QRect &rect)
         x += w + kGap;
     }
     y += kPillHeight;
-    if (r.balance > 0) {
+    if (Money::fromRupees(r.balance).sign() > 0) {
         y += 6;
         g.due = QRect(mx, y, mw, 18);
         y += 18;

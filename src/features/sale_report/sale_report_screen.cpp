@@ -602,8 +602,7 @@ QCoro::Task<std::optional<FileContent>> SaleReportScreen::buildPdf(SaleReportDoc
         co_return std::nullopt;
     // Built off the window's thread, with progress and Cancel; a failure is shown, not swallowed:
     // a menu entry that silently does nothing looks broken.
-    const std::function<QByteArray()> make = m_state->documentMaker(which);
-    const std::optional<FileContent> pdf = co_await m_exporter.build([make] { return ExportRun::offThread(make); });
+    const std::optional<FileContent> pdf = co_await m_exporter.build(m_state->documentBuild(which));
     if (busy)
         busy->setBusy(false);
     co_return pdf;
@@ -615,7 +614,7 @@ ReportExporter::Build SaleReportScreen::csvBuild(SaleReportDocument which) const
     return [state, which]() -> QCoro::Task<QByteArray> {
         if (!state)
             return bytesOf([]() -> QByteArray { throw AppError(QStringLiteral("The report was closed")); });
-        return ExportRun::offThread(state->documentMaker(which));
+        return state->documentBuild(which)();
     };
 }
 

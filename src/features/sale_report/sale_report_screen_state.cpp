@@ -1,6 +1,8 @@
 #include "features/sale_report/sale_report_screen_state.h"
 
 #include "core/base/app_error.h"
+#include "core/base/money.h"
+#include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 
@@ -22,7 +24,7 @@ QString rowText(const SaleReportItem &r)
     parts << QStringLiteral("Amount ") + AppFormatters::currency(r.amount)
           << QStringLiteral("Taxable ") + AppFormatters::currency(r.taxable)
           << QStringLiteral("GST ") + AppFormatters::currency(r.gstTotal);
-    if (r.balance > 0)
+    if (Money::fromRupees(r.balance).sign() > 0)
         parts << QStringLiteral("Voucher Due ") + AppFormatters::currency(r.balance);
     parts << ReportText::shortDate(r.date) + QLatin1Char(' ') + ReportText::time(r.date);
     return parts.join(QStringLiteral(", "));
@@ -34,7 +36,7 @@ SaleReportScreenState::SaleReportScreenState(PosApi api, Session session, const 
                                              QObject *parent)
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_report(new SaleReportPaging([this](const SaleReportQuery &q, qint64 page) { return request(q, page); },
+      m_report(new SaleReportPaging([this](const SaleReportQuery &q, qint64 page) { return request(m_api, m_session, q, page); },
                                     [](const SaleReportResponse &r) { return r.items; },
                                     PagedRules::replyFlag<SaleReportResponse>(), rowText, this))
 {
@@ -56,9 +58,10 @@ SaleReportScreenState::SaleReportScreenState(PosApi api, Session session, const 
     connect(m_report, &PagedReportBase::changed, this, &SaleReportScreenState::changed);
 }
 
-QCoro::Task<SaleReportResponse> SaleReportScreenState::request(const SaleReportQuery &q, qint64 page) const
+QCoro::Task<SaleReportResponse> SaleReportScreenState::request(const PosApi &api, const Session &session,
+                                                               const SaleReportQuery &q, qint64 page)
 {
-    return m_api.saleReport(m_session.companyId, m_session.branchId, ReportText::isoDate(q.from),
+    return api.saleReport(session.companyId, session.branchId, ReportText::isoDate(q.from),
                             ReportText::isoDate(q.to), q.filters.txnType, q.filters.dueStatus, q.filters.searchText,
                             page, q.filters.partyId);
 }
@@ -162,15 +165,45 @@ QByteArray SaleReportScreenState::defaultBuild(SaleReportDocument which, const S
     return {};
 }
 
-std::function<QByteArray()> SaleReportScreenState::documentMaker(SaleReportDocument which) const
+QCoro::Task<SaleReportSnapshot> SaleReportScreenState::wholePeriod(PosApi api, Session session, SaleReportQuery query,
+                                                                   SaleReportSnapshot snapshot)
 {
-    return [which, s = snapshot(), builder = m_builder] { return builder ? builder(which, s) : defaultBuild(which, s); };
+    if (!snapshot.hasMore)
+        co_return snapshot;
+    // The server's pages hold 20 vouchers each: the cap allows as many vouchers as the other
+    // exports allow rows.
+    constexpr int maxPages = maxExportPages * 10;
+    QList<SaleReportItem> rows = co_await fetchAllPages(
+        [api, session, query](qint64 page, qint64) { return request(api, session, query, page); }, 20,
+        PageStopRule::lastPageOrCountReached, maxPages);
+    if (!rows.isEmpty())
+        snapshot.rows = std::move(rows);
+    snapshot.hasMore = snapshot.rows.size() < snapshot.totalCount;
+    co_return snapshot;
 }
 
-QByteArray SaleReportScreenState::buildDocument(SaleReportDocument which) const
+namespace {
+
+// A coroutine of its own with every argument held by value: the function handed to the exporter
+// may be gone before the pages come.
+QCoro::Task<QByteArray> buildWholePeriod(PosApi api, Session session, SaleReportQuery query, SaleReportDocument which,
+                                         SaleReportSnapshot loaded, SaleReportScreenState::DocumentBuilder builder)
 {
-    const SaleReportSnapshot s = snapshot();
-    return m_builder ? m_builder(which, s) : defaultBuild(which, s);
+    const SaleReportSnapshot whole =
+        co_await SaleReportScreenState::wholePeriod(std::move(api), std::move(session), std::move(query), std::move(loaded));
+    co_return co_await ExportRun::offThread([which, whole, builder] {
+        return builder ? builder(which, whole) : SaleReportScreenState::defaultBuild(which, whole);
+    });
+}
+
+} // namespace
+
+std::function<QCoro::Task<QByteArray>()> SaleReportScreenState::documentBuild(SaleReportDocument which) const
+{
+    const SaleReportQuery query = m_report->loadedQuery().value_or(SaleReportQuery{m_from, m_to, m_filters});
+    return [api = m_api, session = m_session, query, which, s = snapshot(), builder = m_builder] {
+        return buildWholePeriod(api, session, query, which, s, builder);
+    };
 }
 
 GstReportRequest SaleReportScreenState::gstWorkspace(const QString &tab, const std::optional<QString> &search) const

@@ -38,7 +38,7 @@ struct SaleReportQuery
 
 using SaleReportPaging = PagedReport<SaleReportQuery, SaleReportResponse, SaleReportItem>;
 
-// The documents the report's export menus make of the loaded vouchers.
+// The documents the report's export menus make of the period's vouchers.
 enum class SaleReportDocument { GstPdf, SummaryPdf, GstCsv, SummaryCsv };
 
 // The data and requests of the sale and purchase report, without pixels: page 1 with the
@@ -77,11 +77,17 @@ public:
 
     // The loaded vouchers, the period, the server's totals and the session's texts as they are
     // now, stamped with the clock's time.
-    // The document made later, on any thread, from the vouchers loaded now.
-    std::function<QByteArray()> documentMaker(SaleReportDocument which) const;
     SaleReportSnapshot snapshot() const;
-    // One document of the vouchers loaded now; raises what the builder raises.
-    QByteArray buildDocument(SaleReportDocument which) const;
+    // The document of the whole period the screen shows: when vouchers are still on the server,
+    // every page is fetched afresh (with the filters the rows on screen were loaded with) and the
+    // document is made of them, off the window's thread. It holds copies of all it needs, so the
+    // screen may go or reload while it runs. A failed page fails the document: an accountant is
+    // never handed a part of the month as the month.
+    std::function<QCoro::Task<QByteArray>()> documentBuild(SaleReportDocument which) const;
+    // The snapshot with every voucher of its period: as it is when nothing is missing, else with
+    // the rows of every page fetched afresh.
+    static QCoro::Task<SaleReportSnapshot> wholePeriod(PosApi api, Session session, SaleReportQuery query,
+                                                       SaleReportSnapshot snapshot);
     void setDocumentBuilder(DocumentBuilder builder) { m_builder = std::move(builder); }
     static QByteArray defaultBuild(SaleReportDocument which, const SaleReportSnapshot &snapshot);
 
@@ -112,7 +118,8 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<SaleReportResponse> request(const SaleReportQuery &query, qint64 page) const;
+    static QCoro::Task<SaleReportResponse> request(const PosApi &api, const Session &session,
+                                                   const SaleReportQuery &query, qint64 page);
 
     PosApi m_api;
     Session m_session;

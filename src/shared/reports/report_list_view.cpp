@@ -236,9 +236,15 @@ void ReportListView::updateGeometries()
 
     // Rows that arrived, or a larger window, can leave the end in sight without any scroll: the
     // screen hears of it once per change, after the layout has settled. The loading footer coming
-    // and going is no such change, or a failing further page would be asked for again at once.
+    // and going is no such change, or a failing further page would be asked for again at once;
+    // nor is a filter over the loaded rows (counted here in the rows' own model, under any
+    // proxy): narrowing the list asks the server for nothing.
     const int rows = model() ? model()->rowCount() : 0;
-    const qint64 key = (qint64(rows) << 40) ^ (qint64(viewport()->height()) << 20) ^ viewport()->width();
+    QAbstractItemModel *source = model();
+    while (auto *proxy = qobject_cast<QAbstractProxyModel *>(source))
+        source = proxy->sourceModel();
+    const int loaded = source ? source->rowCount() : 0;
+    const qint64 key = (qint64(loaded) << 40) ^ (qint64(viewport()->height()) << 20) ^ viewport()->width();
     if (key != m_layoutKey) {
         m_layoutKey = key;
         if (rows > 0)
