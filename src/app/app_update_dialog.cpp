@@ -2,6 +2,7 @@
 
 #include "core/platform/app_info.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QCoroSignal>
 #include <QLabel>
@@ -19,7 +20,7 @@ AppUpdateDialog::AppUpdateDialog(QWidget *anchor, const AppUpdateInfo &info, std
     addText(m_force ? tr("Please update to continue using the app.")
                     : tr("Update now to get the latest fixes and improvements."));
     if (!info.releaseNotes.isEmpty()) {
-        auto *notes = new QLabel(info.releaseNotes, panel());
+        auto *notes = new PlainLabel(info.releaseNotes, panel());
         notes->setObjectName(QStringLiteral("releaseNotes"));
         notes->setWordWrap(true);
         notes->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,6 +1,7 @@
 #include "nav/router.h"
 
 #include "shared/widgets/back_navigation.h"
+#include "shared/widgets/plain_label.h"
 
 #include "shared/widgets/app_bar.h"
 
@@ -21,11 +22,11 @@ QWidget *problemPage(const QString &title, const QString &location)
     page->setObjectName(QStringLiteral("routeErrorPage"));
     auto *col = new QVBoxLayout(page);
     col->addStretch(1);
-    auto *head = new QLabel(title, page);
+    auto *head = new PlainLabel(title, page);
     head->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: #0F172A;"));
     head->setAlignment(Qt::AlignCenter);
     col->addWidget(head);
-    auto *where = new QLabel(location, page);
+    auto *where = new PlainLabel(location, page);
     where->setStyleSheet(QStringLiteral("color: #64748B;"));
     where->setAlignment(Qt::AlignCenter);
     col->addWidget(where);

@@ -1,5 +1,7 @@
 #include "core/reports/report_list_model.h"
 
+#include "core/utils/plain_text.h"
+
 QVariant ReportListModelBase::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -8,8 +10,10 @@ QVariant ReportListModelBase::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(ReportRowRef{rowAt(index.row())});
     if (index.column() > 0)
         return cellData(index.row(), index.column() - 1, role);
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return accessibleText(index.row());
+    if (role == Qt::ToolTipRole)
+        return plainToolTip(accessibleText(index.row()));
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
 
@@ -51,14 +52,14 @@ QString rgba(const QColor &c, double a)
 
 QLabel *text(const QString &value, const QString &style, QWidget *parent)
 {
-    auto *label = new QLabel(value, parent);
+    auto *label = new PlainLabel(value, parent);
     label->setStyleSheet(style + QStringLiteral(" background: transparent;"));
     return label;
 }
 
 QLabel *iconLabel(const QString &name, int size, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new PlainLabel(parent);
     label->setPixmap(Icons::pixmap(name, size, color, parent->devicePixelRatioF()));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;

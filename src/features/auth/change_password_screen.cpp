@@ -2,6 +2,7 @@
 
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 
@@ -40,18 +41,18 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
     col->setSpacing(14);
     col->addStretch(1);
 
-    auto *badge = new QLabel(column);
+    auto *badge = new PlainLabel(column);
     badge->setFixedSize(72, 72);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 36px;"));
     badge->setPixmap(Icons::pixmap(QStringLiteral("lock_reset"), 36, QColor(0x0E, 0xA5, 0xE9), devicePixelRatioF()));
     col->addWidget(badge, 0, Qt::AlignHCenter);
 
-    auto *title = new QLabel(tr("Set New Password"), column);
+    auto *title = new PlainLabel(tr("Set New Password"), column);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: #0F172A;"));
     col->addWidget(title);
-    auto *lead = new QLabel(tr("You are using a temporary password. Please set a new password to secure your account."), column);
+    auto *lead = new PlainLabel(tr("You are using a temporary password. Please set a new password to secure your account."), column);
     lead->setWordWrap(true);
     lead->setAlignment(Qt::AlignCenter);
     lead->setStyleSheet(QStringLiteral("color: #475569; font-size: 14px;"));
@@ -62,10 +63,10 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
     note->setStyleSheet(QStringLiteral("QFrame#note { background: #FFF7ED; border: 1px solid #FED7AA; border-radius: 10px; }"));
     auto *noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(12, 10, 12, 10);
-    auto *noteIcon = new QLabel(note);
+    auto *noteIcon = new PlainLabel(note);
     noteIcon->setPixmap(Icons::pixmap(QStringLiteral("info_outline"), 20, QColor(0xF9, 0x73, 0x16), devicePixelRatioF()));
     noteRow->addWidget(noteIcon, 0, Qt::AlignTop);
-    auto *noteText = new QLabel(tr("Enter the temporary password shared by your Admin, then choose a new one."), note);
+    auto *noteText = new PlainLabel(tr("Enter the temporary password shared by your Admin, then choose a new one."), note);
     noteText->setWordWrap(true);
     noteText->setStyleSheet(QStringLiteral("color: #9A3412; font-size: 13px; border: none;"));
     noteRow->addWidget(noteText, 1);

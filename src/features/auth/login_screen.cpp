@@ -9,6 +9,7 @@
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/responsive_shell.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
@@ -32,7 +33,7 @@ const QColor kBlue(0x0E, 0xA5, 0xE9);
 
 QLabel *label(const QString &text, const QString &css, QWidget *parent, bool wrap = true)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new PlainLabel(text, parent);
     l->setStyleSheet(css);
     l->setWordWrap(wrap);
     return l;
@@ -48,7 +49,7 @@ QString brandWordHtml(int px)
 
 QWidget *logoTile(QWidget *parent, int size)
 {
-    auto *tile = new QLabel(parent);
+    auto *tile = new PlainLabel(parent);
     tile->setObjectName(QStringLiteral("logoTile"));
     tile->setFixedSize(size, size);
     tile->setAlignment(Qt::AlignCenter);
@@ -76,7 +77,7 @@ QWidget *card(QWidget *parent, const QString &name = QStringLiteral("card"))
 
 QLabel *iconLabel(const QString &icon, int size, const QColor &color, QWidget *parent)
 {
-    auto *l = new QLabel(parent);
+    auto *l = new PlainLabel(parent);
     l->setPixmap(Icons::pixmap(icon, size, color, parent ? parent->devicePixelRatioF() : 1.0));
     l->setFixedSize(size, size);
     return l;
@@ -317,6 +318,7 @@ QWidget *LoginScreen::brandRow(bool withAiPill)
     auto *words = new QVBoxLayout;
     words->setSpacing(0);
     auto *brand = new QLabel(brandWordHtml(24), row);
+    brand->setTextFormat(Qt::RichText);
     brand->setObjectName(QStringLiteral("brandWord"));
     brand->setAccessibleName(QStringLiteral("BrookQVale"));
     words->addWidget(brand);
@@ -382,7 +384,7 @@ QWidget *LoginScreen::featureRow(const QString &icon, const QString &title, cons
     auto *h = new QHBoxLayout(c);
     h->setContentsMargins(14, 12, 14, 12);
     h->setSpacing(12);
-    auto *tile = new QLabel(c);
+    auto *tile = new PlainLabel(c);
     tile->setFixedSize(40, 40);
     tile->setAlignment(Qt::AlignCenter);
     tile->setStyleSheet(QStringLiteral("background: #FFEDD5; border-radius: 10px; border: none;"));
@@ -424,6 +426,7 @@ QWidget *LoginScreen::buildWideLayout()
                          panel, false),
                    0, Qt::AlignLeft);
     auto *headline = new QLabel(panel);
+    headline->setTextFormat(Qt::RichText);
     headline->setObjectName(QStringLiteral("headline"));
     headline->setWordWrap(true);
     headline->setText(QStringLiteral("<div style=\"font-size:34px; font-weight:900; color:#0F172A;\">Take full control of your<br>"
@@ -509,6 +512,7 @@ QWidget *LoginScreen::buildPhoneLayout()
     col->addWidget(brandRow(true));
 
     auto *hero = new QLabel(content);
+    hero->setTextFormat(Qt::RichText);
     hero->setWordWrap(true);
     hero->setText(QStringLiteral("<div style=\"font-size:24px; font-weight:900; color:#0F172A;\">Full control of inventory, billing &amp;<br>"
                                  "<span style=\"color:#0EA5E9;\">business growth</span> with BrookQVale.</div>"));
@@ -520,7 +524,7 @@ QWidget *LoginScreen::buildPhoneLayout()
     fc->setSpacing(14);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    auto *tile = new QLabel(formCard);
+    auto *tile = new PlainLabel(formCard);
     tile->setFixedSize(44, 44);
     tile->setAlignment(Qt::AlignCenter);
     tile->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 12px; border: none;"));

@@ -18,6 +18,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -209,13 +210,13 @@ QWidget *BankStatementScreen::buildHero()
     auto *col = new QVBoxLayout(hero);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(8);
-    m_heroTitle = new QLabel(hero);
+    m_heroTitle = new PlainLabel(hero);
     m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
     m_heroTitle->setAccessibleDescription(tr("account"));
     m_heroTitle->setWordWrap(true);
     m_heroTitle->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 800;"));
     col->addWidget(m_heroTitle);
-    m_heroLine = new QLabel(hero);
+    m_heroLine = new PlainLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
     m_heroLine->setAccessibleDescription(tr("account details"));
     m_heroLine->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
@@ -228,10 +229,10 @@ QWidget *BankStatementScreen::buildHero()
         box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(12, 8, 12, 8);
-        auto *l = new QLabel(name, box);
+        auto *l = new PlainLabel(name, box);
         l->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
         v->addWidget(l);
-        auto *value = new QLabel(box);
+        auto *value = new PlainLabel(box);
         value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 15px;"));
         value->setAccessibleDescription(name);
         v->addWidget(value);
@@ -379,12 +380,12 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
     auto *body = new QWidget(sheet);
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 4, 16, 16);
-    auto *date = new QLabel(ReportText::stamp(r.date), body);
+    auto *date = new PlainLabel(ReportText::stamp(r.date), body);
     date->setStyleSheet(QStringLiteral("color: #6B7280;"));
     col->addWidget(date);
     auto *amounts = new QHBoxLayout;
     const auto amountBox = [body, amounts](const QString &label, double amount, const QColor &c) {
-        auto *box = new QLabel(label + QStringLiteral("\n") + AppFormatters::currency(amount), body);
+        auto *box = new PlainLabel(label + QStringLiteral("\n") + AppFormatters::currency(amount), body);
         box->setObjectName(QStringLiteral("detailAmount"));
         box->setAccessibleDescription(label);
         box->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; background: rgba(%2,%3,%4,0.08);"
@@ -401,10 +402,10 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
     col->addLayout(amounts);
     const auto line = [body, col](const QString &label, const QString &value) {
         auto *h = new QHBoxLayout;
-        auto *l = new QLabel(label, body);
+        auto *l = new PlainLabel(label, body);
         l->setFixedWidth(94);
         l->setStyleSheet(QStringLiteral("color: #6B7280;"));
-        auto *v = new QLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
+        auto *v = new PlainLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
         v->setWordWrap(true);
         v->setAccessibleDescription(label);
         h->addWidget(l, 0, Qt::AlignTop);

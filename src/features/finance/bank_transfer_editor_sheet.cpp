@@ -11,6 +11,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -32,7 +33,7 @@ const QString kContra = QStringLiteral("Contra");
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new PlainLabel(text, parent);
     l->setStyleSheet(QStringLiteral("color: #334155; font-weight: 700; font-size: 13px;"));
     return l;
 }
@@ -163,7 +164,7 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_preview->setSpacing(6);
     col->addWidget(previewBox);
 
-    m_warning = new QLabel(this);
+    m_warning = new PlainLabel(this);
     m_warning->setObjectName(QStringLiteral("entryWarning"));
     m_warning->setAccessibleDescription(tr("warning"));
     m_warning->setWordWrap(true);
@@ -351,10 +352,10 @@ void BankTransferEditorSheet::refresh()
         auto *row = new QWidget;
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
-        auto *name = new QLabel(label, row);
+        auto *name = new PlainLabel(label, row);
         name->setStyleSheet(QStringLiteral("font-weight: 700;"));
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        auto *values = new QLabel(AppFormatters::currency(before) + QStringLiteral(" -> ") + AppFormatters::currency(after), row);
+        auto *values = new PlainLabel(AppFormatters::currency(before) + QStringLiteral(" -> ") + AppFormatters::currency(after), row);
         values->setStyleSheet(QStringLiteral("color: %1;").arg(after < 0 ? QStringLiteral("#FF8A00") : QStringLiteral("#6B7280")));
         h->addWidget(name, 1);
         h->addWidget(values);

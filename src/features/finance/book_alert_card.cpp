@@ -7,6 +7,7 @@
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
@@ -89,16 +90,16 @@ BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent) : QWidget(
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    auto *icon = new QLabel(this);
+    auto *icon = new PlainLabel(this);
     icon->setPixmap(Icons::pixmap(alert.icon, 22, alert.color, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignTop);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    auto *title = new QLabel(alert.title, this);
+    auto *title = new PlainLabel(alert.title, this);
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 14px; background: transparent; border: none;")
                              .arg(alert.color.name()));
-    auto *message = new QLabel(alert.message, this);
+    auto *message = new PlainLabel(alert.message, this);
     message->setWordWrap(true);
     message->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12pt; background: transparent; border: none;"));
     col->addWidget(title);
@@ -114,11 +115,11 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
     col->setContentsMargins(margin, margin, margin, margin);
     col->setSpacing(10);
     col->addStretch(1);
-    auto *icon = new QLabel(this);
+    auto *icon = new PlainLabel(this);
     icon->setPixmap(Icons::pixmap(QStringLiteral("menu_book"), iconSize, QColor(0x6B, 0x72, 0x80), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     col->addWidget(icon);
-    m_text = new QLabel(this);
+    m_text = new PlainLabel(this);
     m_text->setObjectName(QStringLiteral("bookStateMessage"));
     m_text->setAccessibleDescription(tr("message"));
     m_text->setAlignment(Qt::AlignCenter);

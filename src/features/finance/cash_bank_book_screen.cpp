@@ -15,6 +15,7 @@
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ QFrame *card(const QString &name, QWidget *parent = nullptr)
 
 QLabel *label(const QString &text, const QString &style, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new PlainLabel(text, parent);
     l->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
     return l;
 }
@@ -87,7 +88,7 @@ QWidget *accountCard(const CashBankAccountSummary &a, QWidget *parent)
     col->setContentsMargins(12, 12, 12, 12);
     col->setSpacing(6);
     auto *head = new QHBoxLayout;
-    auto *avatar = new QLabel(c);
+    auto *avatar = new PlainLabel(c);
     const bool isCash = a.scope == u"cash";
     avatar->setPixmap(Icons::pixmap(isCash ? QStringLiteral("payments") : QStringLiteral("account_balance"), 22,
                                     isCash ? kBlue : kOrange, c->devicePixelRatioF()));
@@ -101,7 +102,7 @@ QWidget *accountCard(const CashBankAccountSummary &a, QWidget *parent)
                          QStringLiteral("color: #6B7280; font-size: 12px;"), c));
     auto *mini = new QHBoxLayout;
     const auto metric = [c](const QString &l, double v, const QColor &color) {
-        auto *box = new QLabel(l + QStringLiteral("\n") + AppFormatters::currency(v), c);
+        auto *box = new PlainLabel(l + QStringLiteral("\n") + AppFormatters::currency(v), c);
         box->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 12px; background: rgba(%2,%3,%4,0.08);"
                                           " border-radius: 8px; padding: 4px 6px;")
                                .arg(color.name())
@@ -354,7 +355,7 @@ QWidget *CashBankBookScreen::buildLauncher()
     auto *c = card(QStringLiteral("ledgerLauncher"));
     auto *row = new QHBoxLayout(c);
     row->setContentsMargins(14, 12, 14, 12);
-    auto *icon = new QLabel(c);
+    auto *icon = new PlainLabel(c);
     icon->setPixmap(Icons::pixmap(QStringLiteral("list_alt"), 26, kBlue, devicePixelRatioF()));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;

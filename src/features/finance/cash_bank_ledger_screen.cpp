@@ -19,6 +19,7 @@
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -56,7 +57,7 @@ QString partyRef(const CashBankBookRow &r)
 
 QWidget *detailAmount(const QString &label, double amount, const QColor &color, QWidget *parent)
 {
-    auto *tile = new QLabel(label + QStringLiteral("\n") + AppFormatters::currency(amount), parent);
+    auto *tile = new PlainLabel(label + QStringLiteral("\n") + AppFormatters::currency(amount), parent);
     tile->setObjectName(label);
     tile->setAccessibleDescription(label);
     tile->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 700; background: rgba(%2,%3,%4,0.08);"
@@ -247,13 +248,13 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     header->setStyleSheet(QStringLiteral("QFrame#ledgerHeader { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 10, 14, 10);
-    auto *icon = new QLabel(header);
+    auto *icon = new PlainLabel(header);
     icon->setPixmap(Icons::pixmap(QStringLiteral("list_alt"), 24, kBlue, devicePixelRatioF()));
     headerRow->addWidget(icon);
     auto *texts = new QVBoxLayout;
-    m_title = new QLabel(m_state->title(), header);
+    m_title = new PlainLabel(m_state->title(), header);
     m_title->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A; border: none;"));
-    m_subtitle = new QLabel(header);
+    m_subtitle = new PlainLabel(header);
     m_subtitle->setObjectName(QStringLiteral("ledgerSubtitle"));
     m_subtitle->setAccessibleDescription(tr("ledger subtitle"));
     m_subtitle->setWordWrap(true);
@@ -358,11 +359,11 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     col->setContentsMargins(16, 8, 16, 18);
     col->setSpacing(10);
     auto *top = new QHBoxLayout;
-    auto *badge = new QLabel(content);
+    auto *badge = new PlainLabel(content);
     badge->setPixmap(Icons::pixmap(cashRow ? QStringLiteral("payments") : QStringLiteral("account_balance"), 26, accent,
                                    devicePixelRatioF()));
     top->addWidget(badge);
-    auto *date = new QLabel(ReportText::stamp(row.date), content);
+    auto *date = new PlainLabel(ReportText::stamp(row.date), content);
     date->setAccessibleDescription(tr("date"));
     date->setStyleSheet(QStringLiteral("color: #6B7280;"));
     top->addWidget(date, 1);
@@ -380,12 +381,12 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
         {tr("Narration"), row.narration}};
     for (const auto &[label, value] : lines) {
         auto *line = new QHBoxLayout;
-        auto *l = new QLabel(label, content);
+        auto *l = new PlainLabel(label, content);
         l->setFixedWidth(94);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->setStyleSheet(QStringLiteral("color: #6B7280; font-weight: 700;"));
         const QString shown = value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed();
-        auto *v = new QLabel(shown, content);
+        auto *v = new PlainLabel(shown, content);
         v->setObjectName(label);
         v->setAccessibleDescription(label);
         v->setWordWrap(true);

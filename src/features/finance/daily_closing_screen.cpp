@@ -15,6 +15,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +48,7 @@ QFrame *panel(const QString &name, QWidget *parent)
 
 QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new PlainLabel(text, parent);
     l->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
     return l;
 }
@@ -421,7 +422,7 @@ void DailyClosingScreen::fillMovements()
         row->setAccessibleName(title);
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 4, 0, 4);
-        auto *icon = new QLabel(row);
+        auto *icon = new PlainLabel(row);
         icon->setPixmap(Icons::pixmap(in ? QStringLiteral("south_west") : QStringLiteral("north_east"), 20, c,
                                       row->devicePixelRatioF()));
         h->addWidget(icon);

@@ -23,6 +23,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/row_keys.h"
 
@@ -138,10 +139,10 @@ QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &group
     auto *col = new QVBoxLayout(c);
     col->setContentsMargins(14, 12, 14, 12);
     auto *head = new QHBoxLayout;
-    auto *i = new QLabel(c);
+    auto *i = new PlainLabel(c);
     i->setPixmap(Icons::pixmap(icon, 20, kBlue, c->devicePixelRatioF()));
     head->addWidget(i);
-    auto *t = new QLabel(title, c);
+    auto *t = new PlainLabel(title, c);
     t->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 14px; color: #0F172A; border: none;"));
     head->addWidget(t, 1);
     col->addLayout(head);
@@ -384,10 +385,10 @@ QWidget *ExpenseIncomeScreen::buildHero()
     auto *col = new QVBoxLayout(hero);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(10);
-    auto *title = new QLabel(tr("Operational Finance"), hero);
+    auto *title = new PlainLabel(tr("Operational Finance"), hero);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 800;"));
     col->addWidget(title);
-    m_heroLine = new QLabel(hero);
+    m_heroLine = new PlainLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
     m_heroLine->setAccessibleDescription(tr("entries and period"));
     m_heroLine->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
@@ -400,10 +401,10 @@ QWidget *ExpenseIncomeScreen::buildHero()
         box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(12, 8, 12, 8);
-        auto *l = new QLabel(name, box);
+        auto *l = new PlainLabel(name, box);
         l->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
         v->addWidget(l);
-        auto *value = new QLabel(box);
+        auto *value = new PlainLabel(box);
         value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 16px;"));
         value->setAccessibleDescription(name);
         v->addWidget(value);
@@ -612,10 +613,10 @@ QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
     auto *body = new QWidget(sheet);
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 4, 16, 16);
-    auto *date = new QLabel(ReportText::displayDate(item.date), body);
+    auto *date = new PlainLabel(ReportText::displayDate(item.date), body);
     date->setStyleSheet(QStringLiteral("color: #6B7280;"));
     col->addWidget(date);
-    auto *amount = new QLabel(tr("Amount") + QStringLiteral("\n") + AppFormatters::currency(item.amount), body);
+    auto *amount = new PlainLabel(tr("Amount") + QStringLiteral("\n") + AppFormatters::currency(item.amount), body);
     amount->setObjectName(QStringLiteral("detailAmount"));
     amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px; background: #F8FAFC;"
                                          " border-radius: 10px; padding: 8px 12px;")
@@ -623,10 +624,10 @@ QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
     col->addWidget(amount);
     const auto line = [body, col](const QString &label, const QString &value) {
         auto *h = new QHBoxLayout;
-        auto *l = new QLabel(label, body);
+        auto *l = new PlainLabel(label, body);
         l->setFixedWidth(92);
         l->setStyleSheet(QStringLiteral("color: #6B7280;"));
-        auto *v = new QLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
+        auto *v = new PlainLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
         v->setWordWrap(true);
         v->setAccessibleDescription(label);
         h->addWidget(l);

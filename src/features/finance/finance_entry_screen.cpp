@@ -2,6 +2,7 @@
 
 #include "nav/router.h"
 #include "core/utils/formatters.h"
+#include "core/utils/plain_text.h"
 #include "features/finance/finance_screen.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "shared/reports/date_pickers.h"
@@ -12,6 +13,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -39,10 +41,10 @@ const QColor kSlate = QColor::fromRgba(0xFF0F172A);
 const QColor kGrey = QColor::fromRgba(0xFF64748B);
 
 // One line of text cut with an ellipsis to whatever width the layout gives it.
-class ElidedLabel : public QLabel
+class ElidedLabel : public PlainLabel
 {
 public:
-    using QLabel::QLabel;
+    using PlainLabel::PlainLabel;
     QSize minimumSizeHint() const override { return {20, QLabel::minimumSizeHint().height()}; }
 
 protected:
@@ -57,7 +59,7 @@ protected:
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new PlainLabel(text, parent);
     label->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 800; font-size: 13px; background: transparent;"));
     return label;
 }
@@ -74,7 +76,7 @@ QPushButton *selectCard(const QString &name, const QString &icon, bool compact, 
                                        "QPushButton:hover, QPushButton:focus { border-color: #0EA5E9; }"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(10, 6, 10, 6);
-    auto *square = new QLabel(card);
+    auto *square = new PlainLabel(card);
     square->setFixedSize(compact ? 30 : 36, compact ? 30 : 36);
     square->setAlignment(Qt::AlignCenter);
     square->setPixmap(Icons::pixmap(icon, 20, kBlue, card->devicePixelRatioF()));
@@ -86,7 +88,7 @@ QPushButton *selectCard(const QString &name, const QString &icon, bool compact, 
     text->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 700; background: transparent;"));
     text->setTextFormat(Qt::PlainText);
     row->addWidget(text, 1);
-    auto *chevron = new QLabel(card);
+    auto *chevron = new PlainLabel(card);
     chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, kGrey, card->devicePixelRatioF()));
     row->addWidget(chevron);
     for (QLabel *l : card->findChildren<QLabel *>())
@@ -98,7 +100,7 @@ void setCardText(QPushButton *card, const QString &text)
 {
     auto *label = card->findChild<QLabel *>(QStringLiteral("value"));
     label->setText(text);
-    label->setToolTip(text);
+    label->setToolTip(plainToolTip(text));
     card->setAccessibleDescription(text);
 }
 
@@ -276,7 +278,7 @@ FinancePartySheet::FinancePartySheet(const QList<LookupItem> &parties, const Fin
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(16, 4, 16, 16);
     col->setSpacing(10);
-    auto *title = new QLabel(QStringLiteral("Select ") + kind, this);
+    auto *title = new PlainLabel(QStringLiteral("Select ") + kind, this);
     title->setObjectName(QStringLiteral("partySheetTitle"));
     title->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 800;"));
     col->addWidget(title);
@@ -363,7 +365,7 @@ void FinanceEntryScreen::buildUi()
     m_back->setFlat(true);
     m_back->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 6px; }"));
     headRow->addWidget(m_back);
-    auto *title = new QLabel(m_state->mode().title(), header);
+    auto *title = new PlainLabel(m_state->mode().title(), header);
     title->setObjectName(QStringLiteral("entryTitle"));
     title->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: 800; background: transparent;"));
     headRow->addWidget(title, 1);
@@ -409,7 +411,7 @@ void FinanceEntryScreen::buildUi()
     auto *loaderRow = new QHBoxLayout(m_inlineLoader);
     loaderRow->setContentsMargins(12, 10, 12, 10);
     loaderRow->addWidget(new ProgressRing(16, kBlue, m_inlineLoader));
-    auto *loaderText = new QLabel(QStringLiteral("Loading due and open bills..."), m_inlineLoader);
+    auto *loaderText = new PlainLabel(QStringLiteral("Loading due and open bills..."), m_inlineLoader);
     loaderText->setStyleSheet(QStringLiteral("color: #0369A1; background: transparent;"));
     loaderRow->addWidget(loaderText, 1);
     card->addWidget(m_inlineLoader);
@@ -537,26 +539,26 @@ void FinanceEntryScreen::rebuildDynamic()
         due->setStyleSheet(QStringLiteral("QPushButton { background: #FFF7ED; border: 1px solid #FED7AA; border-radius: 14px; text-align: left; }"));
         auto *row = new QHBoxLayout(due);
         row->setContentsMargins(12, 8, 12, 8);
-        auto *icon = new QLabel(due);
+        auto *icon = new PlainLabel(due);
         icon->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), 24, kOrange, due->devicePixelRatioF()));
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto *cap = new QLabel(QStringLiteral("Outstanding Due"), due);
+        auto *cap = new PlainLabel(QStringLiteral("Outstanding Due"), due);
         cap->setStyleSheet(QStringLiteral("color: #9A3412; font-size: 12px; background: transparent;"));
         texts->addWidget(cap);
-        auto *amount = new QLabel(AppFormatters::currency(s.fullDue()), due);
+        auto *amount = new PlainLabel(AppFormatters::currency(s.fullDue()), due);
         amount->setObjectName(QStringLiteral("dueAmount"));
         amount->setAccessibleDescription(QStringLiteral("outstanding due"));
         amount->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 18px; font-weight: 800; background: transparent;"));
         texts->addWidget(amount);
-        auto *bills = new QLabel(financeOpenBillsText(s.openBills().size()), due);
+        auto *bills = new PlainLabel(financeOpenBillsText(s.openBills().size()), due);
         bills->setObjectName(QStringLiteral("openBillCount"));
         bills->setAccessibleDescription(QStringLiteral("open bills"));
         bills->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; background: transparent;"));
         texts->addWidget(bills);
         row->addLayout(texts, 1);
-        auto *chevron = new QLabel(due);
+        auto *chevron = new PlainLabel(due);
         chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, kGrey, due->devicePixelRatioF()));
         row->addWidget(chevron);
         // A button sizes itself by its own text, not by the labels laid inside it: without this
@@ -617,14 +619,14 @@ void FinanceEntryScreen::rebuildDynamic()
         v->setSpacing(4);
         auto *head = new QHBoxLayout;
         head->addStretch(1);
-        auto *icon = new QLabel(card);
+        auto *icon = new PlainLabel(card);
         icon->setPixmap(Icons::pixmap(c.icon, 18, c.orange ? kOrange : kBlue, card->devicePixelRatioF()));
         head->addWidget(icon);
-        auto *name = new QLabel(c.name, card);
+        auto *name = new PlainLabel(c.name, card);
         name->setStyleSheet(QStringLiteral("font-weight: 800; color: #0F172A; background: transparent; border: none;"));
         head->addWidget(name);
         if (c.chevron) {
-            auto *chev = new QLabel(card);
+            auto *chev = new PlainLabel(card);
             chev->setPixmap(Icons::pixmap(QStringLiteral("expand_more"), 16, kGrey, card->devicePixelRatioF()));
             head->addWidget(chev);
         }
@@ -632,7 +634,7 @@ void FinanceEntryScreen::rebuildDynamic()
         v->addLayout(head);
         const QString balance = balanceLine(s.cardBalance(c.name));
         if (!balance.isEmpty()) {
-            auto *line = new QLabel(balance, card);
+            auto *line = new PlainLabel(balance, card);
             line->setObjectName(c.name + QStringLiteral(" balance"));
             line->setAccessibleDescription(c.name + QStringLiteral(" balance"));
             line->setAlignment(Qt::AlignCenter);
@@ -658,26 +660,26 @@ void FinanceEntryScreen::rebuildDynamic()
         strip->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 12px; text-align: left; }"));
         auto *row = new QHBoxLayout(strip);
         row->setContentsMargins(10, 6, 10, 6);
-        auto *icon = new QLabel(strip);
+        auto *icon = new PlainLabel(strip);
         icon->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), 20, kBlue, strip->devicePixelRatioF()));
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto *name = new QLabel(s.stripName(), strip);
+        auto *name = new PlainLabel(s.stripName(), strip);
         name->setObjectName(QStringLiteral("stripName"));
         name->setAccessibleDescription(QStringLiteral("account"));
         name->setStyleSheet(QStringLiteral("font-weight: 800; color: #0F172A; background: transparent;"));
         texts->addWidget(name);
         const QString balance = balanceLine(s.cardBalance(s.payMode()));
         if (!balance.isEmpty()) {
-            auto *line = new QLabel(balance, strip);
+            auto *line = new PlainLabel(balance, strip);
             line->setObjectName(QStringLiteral("stripBalance"));
             line->setAccessibleDescription(QStringLiteral("account balance"));
             line->setStyleSheet(QStringLiteral("color: #EA580C; font-size: 12px; background: transparent;"));
             texts->addWidget(line);
         }
         row->addLayout(texts, 1);
-        auto *arrow = new QLabel(strip);
+        auto *arrow = new PlainLabel(strip);
         arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_drop_down"), 22, kGrey, strip->devicePixelRatioF()));
         row->addWidget(arrow);
         for (QLabel *l : strip->findChildren<QLabel *>())
@@ -728,11 +730,11 @@ void FinanceEntryScreen::rebuildDynamic()
                                       : QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; border-radius: 10px; }"));
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(10, 4, 10, 4);
-            auto *no = new QLabel(bill.billNo, row);
+            auto *no = new PlainLabel(bill.billNo, row);
             no->setTextFormat(Qt::PlainText);
             no->setStyleSheet(QStringLiteral("font-weight: 700; background: transparent; border: none;"));
             line->addWidget(no, 1);
-            line->addWidget(new QLabel(AppFormatters::currency(bill.dueAmount), row));
+            line->addWidget(new PlainLabel(AppFormatters::currency(bill.dueAmount), row));
             for (QLabel *l : row->findChildren<QLabel *>())
                 l->setAttribute(Qt::WA_TransparentForMouseEvents);
             connect(row, &QPushButton::clicked, this, [this, bill] { m_state->allocateBill(bill); });
@@ -775,7 +777,7 @@ QCoro::Task<std::optional<int>> FinanceEntryScreen::pick(QWidget *anchor, QStrin
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(16, 4, 16, 16);
     col->setSpacing(10);
-    auto *head = new QLabel(title, content);
+    auto *head = new PlainLabel(title, content);
     head->setObjectName(QStringLiteral("pickTitle"));
     head->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 800;"));
     col->addWidget(head);

@@ -13,6 +13,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,10 +101,10 @@ QLabel *summaryBox(const QString &label, QRgb rgb, QWidget *parent, QLayout *int
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(12, 8, 12, 8);
     col->setSpacing(2);
-    auto *title = new QLabel(label, box);
+    auto *title = new PlainLabel(label, box);
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: 800;").arg(color.name()));
     col->addWidget(title);
-    auto *value = new QLabel(AppFormatters::currency(0), box);
+    auto *value = new PlainLabel(AppFormatters::currency(0), box);
     value->setObjectName(label + QStringLiteral(" total"));
     value->setAccessibleDescription(label + QStringLiteral(" total"));
     value->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px;").arg(color.name()));
@@ -236,7 +237,7 @@ void FinanceReportScreen::buildBody()
     m_list->setAccessibleName(QStringLiteral("Vouchers"));
     m_list->setRowModel(m_model, m_delegate);
     m_list->setBottomSpace(8);
-    m_empty = new QLabel(QStringLiteral("No transaction found"), m_listStack);
+    m_empty = new PlainLabel(QStringLiteral("No transaction found"), m_listStack);
     m_empty->setObjectName(QStringLiteral("noTransactionFound"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setStyleSheet(QStringLiteral("color: #64748B; padding: 24px;"));

@@ -11,6 +11,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QDateTime>
 #include <QGraphicsDropShadowEffect>
@@ -201,7 +202,7 @@ QString tint(const QColor &c, int alpha)
 
 QLabel *text(const QString &value, const QString &style, QWidget *parent, const QString &name = {})
 {
-    auto *label = new QLabel(value, parent);
+    auto *label = new PlainLabel(value, parent);
     if (!style.isEmpty())
         label->setStyleSheet(style);
     if (!name.isEmpty())
@@ -211,7 +212,7 @@ QLabel *text(const QString &value, const QString &style, QWidget *parent, const 
 
 QLabel *iconCircle(const QString &icon, const QColor &color, int size, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new PlainLabel(parent);
     label->setFixedSize(size, size);
     label->setAlignment(Qt::AlignCenter);
     label->setPixmap(Icons::pixmap(icon, size / 2 + 2, color, parent->devicePixelRatioF()));
@@ -323,7 +324,7 @@ QWidget *alertCard(const FinanceAlert &alert, QWidget *parent)
                             .arg(name, tint(alert.color, 20), tint(alert.color, 70)));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
-    auto *icon = new QLabel(card);
+    auto *icon = new PlainLabel(card);
     icon->setPixmap(Icons::pixmap(alert.icon, 22, alert.color, card->devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
@@ -604,7 +605,7 @@ void FinanceHomeScreen::rebuildBody()
         texts->addWidget(text(subtitle, QStringLiteral("color: #64748B; font-size: 12px; background: transparent;"), row));
         line->addLayout(texts, 1);
         line->addWidget(text(AppFormatters::currency(item.amount), QStringLiteral("color: #0F172A; font-weight: 800; background: transparent;"), row));
-        auto *chevron = new QLabel(row);
+        auto *chevron = new PlainLabel(row);
         chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, QColor::fromRgba(0xFF94A3B8), row->devicePixelRatioF()));
         line->addWidget(chevron);
         for (QLabel *l : row->findChildren<QLabel *>())

@@ -19,6 +19,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 
@@ -351,7 +352,7 @@ private:
 
 QLabel *label(const QString &text, const QString &css, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new PlainLabel(text, parent);
     l->setStyleSheet(css);
     return l;
 }
@@ -447,7 +448,7 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    auto *badge = new QLabel(m_card);
+    auto *badge = new PlainLabel(m_card);
     badge->setObjectName(QStringLiteral("voucherBadge"));
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);

@@ -11,6 +11,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -40,7 +41,7 @@ QString css(const QColor &c) { return c.name(QColor::HexArgb); }
 
 QLabel *label(const QString &text, const QString &style, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new PlainLabel(text, parent);
     l->setStyleSheet(style);
     return l;
 }
@@ -105,12 +106,12 @@ GstStateView::GstStateView(const QString &message, bool compact, QWidget *parent
     col->setContentsMargins(24, compact ? 24 : 48, 24, 24);
     col->setSpacing(10);
     col->addStretch(compact ? 0 : 1);
-    auto *icon = new QLabel(this);
+    auto *icon = new PlainLabel(this);
     const int size = compact ? 40 : 64;
     icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), size, kGrey, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     col->addWidget(icon);
-    m_message = new QLabel(this);
+    m_message = new PlainLabel(this);
     m_message->setObjectName(QStringLiteral("stateMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);

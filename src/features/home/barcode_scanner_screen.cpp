@@ -6,6 +6,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -89,7 +90,7 @@ BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScan
 
     m_preview = new QVideoWidget(this);
     m_preview->setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
-    m_cameraError = new QLabel(this);
+    m_cameraError = new PlainLabel(this);
     m_cameraError->setObjectName(QStringLiteral("cameraError"));
     m_cameraError->setAlignment(Qt::AlignCenter);
     m_cameraError->setWordWrap(true);

@@ -6,6 +6,7 @@
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -353,7 +354,7 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
         auto *tc = new QVBoxLayout(tile);
         tc->setContentsMargins(12, 10, 12, 10);
         tc->setSpacing(2);
-        auto *icon = new QLabel(tile);
+        auto *icon = new PlainLabel(tile);
         icon->setPixmap(Icons::pixmap(QString::fromLatin1(t.icon), 20, c, card->devicePixelRatioF()));
         tc->addWidget(icon);
         tc->addStretch(1);
@@ -486,7 +487,7 @@ QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, const QCol
     date->setAlignment(Qt::AlignRight);
     right->addWidget(date);
     h->addLayout(right);
-    auto *chevron = new QLabel(row);
+    auto *chevron = new PlainLabel(row);
     chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 18, accent, row->devicePixelRatioF()));
     h->addWidget(chevron);
     return row;

@@ -3,6 +3,7 @@
 #include "features/home/home_cards.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -146,14 +147,14 @@ QWidget *makeResultRow(const SearchEntry &e, QWidget *parent)
     h->addWidget(HomeStyle::iconTile(e.icon, e.color, 40, 20, 0.10, row));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = new QLabel(e.title, row);
+    auto *title = new PlainLabel(e.title, row);
     title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"));
-    auto *subtitle = new QLabel(e.subtitle, row);
+    auto *subtitle = new PlainLabel(e.subtitle, row);
     subtitle->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
     texts->addWidget(title);
     texts->addWidget(subtitle);
     h->addLayout(texts, 1);
-    auto *arrow = new QLabel(row);
+    auto *arrow = new PlainLabel(row);
     arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_forward_ios"), 14, QColor(0x94, 0xA3, 0xB8), row->devicePixelRatioF()));
     h->addWidget(arrow);
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -180,7 +181,7 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     auto *hl = new QHBoxLayout(header);
     hl->setContentsMargins(16, 8, 8, 8);
     hl->setSpacing(10);
-    auto *searchIcon = new QLabel(header);
+    auto *searchIcon = new PlainLabel(header);
     searchIcon->setPixmap(Icons::pixmap(QStringLiteral("search"), 22, QColor::fromRgba(AppColors::primary), devicePixelRatioF()));
     hl->addWidget(searchIcon);
     m_field = new QLineEdit(initialQuery, header);
@@ -217,16 +218,16 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     ev->setContentsMargins(24, 24, 24, 24);
     ev->setSpacing(8);
     ev->addStretch(1);
-    auto *emptyIcon = new QLabel(empty);
+    auto *emptyIcon = new PlainLabel(empty);
     emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("search_off"), 44, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
     ev->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    m_emptyTitle = new QLabel(empty);
+    m_emptyTitle = new PlainLabel(empty);
     m_emptyTitle->setObjectName(QStringLiteral("searchEmptyTitle"));
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     m_emptyTitle->setWordWrap(true);
     m_emptyTitle->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 14px; color: #334155;"));
     ev->addWidget(m_emptyTitle);
-    auto *emptyHint = new QLabel(QStringLiteral("Try a different keyword like \"sale\", \"stock\", \"customer\""), empty);
+    auto *emptyHint = new PlainLabel(QStringLiteral("Try a different keyword like \"sale\", \"stock\", \"customer\""), empty);
     emptyHint->setAlignment(Qt::AlignCenter);
     emptyHint->setWordWrap(true);
     emptyHint->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
@@ -241,10 +242,10 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     auto *fl = new QHBoxLayout(footer);
     fl->setContentsMargins(16, 0, 16, 0);
     fl->setSpacing(6);
-    auto *sparkle = new QLabel(footer);
+    auto *sparkle = new PlainLabel(footer);
     sparkle->setPixmap(Icons::pixmap(QStringLiteral("auto_awesome"), 14, QColor::fromRgba(AppColors::primary), devicePixelRatioF()));
     fl->addWidget(sparkle);
-    m_footer = new QLabel(footer);
+    m_footer = new PlainLabel(footer);
     m_footer->setObjectName(QStringLiteral("searchFooter"));
     m_footer->setAccessibleDescription(QStringLiteral("result count"));
     m_footer->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));

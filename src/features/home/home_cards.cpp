@@ -1,10 +1,12 @@
 #include "features/home/home_cards.h"
 
 #include "core/theme/app_theme.h"
+#include "core/utils/plain_text.h"
 #include "shared/reports/report_paint.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QEvent>
@@ -20,8 +22,10 @@ using namespace HomeStyle;
 
 // ---- ElidedLabel ----
 
-ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
+    setText(text);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
@@ -44,7 +48,7 @@ bool ElidedLabel::isElided() const
 
 void ElidedLabel::updateToolTip()
 {
-    setToolTip(isElided() ? text() : QString());
+    setToolTip(isElided() ? plainToolTip(text()) : QString());
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)
@@ -123,7 +127,7 @@ QWidget *CompanyHeaderCard::badge(const QString &icon, const QString &text, cons
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(5);
-    auto *i = new QLabel(pill);
+    auto *i = new PlainLabel(pill);
     i->setPixmap(Icons::pixmap(icon, iconSize, iconColor, devicePixelRatioF()));
     row->addWidget(i);
     row->addWidget(label(text, QStringLiteral("color: white; font-size: 11px; font-weight: 600;"), pill));
@@ -142,7 +146,7 @@ QWidget *CompanyHeaderCard::actionBadge(const std::function<void()> &onTap)
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(5);
-    auto *i = new QLabel(pill);
+    auto *i = new PlainLabel(pill);
     i->setPixmap(Icons::pixmap(QStringLiteral("swap_horiz"), 13, Qt::white, devicePixelRatioF()));
     row->addWidget(i);
     row->addWidget(label(QStringLiteral("Switch Branch"), QStringLiteral("color: white; font-size: 11px; font-weight: 700;"), pill));
@@ -178,7 +182,7 @@ static QWidget *dashboardPill(QWidget *parent, const QString &text, const std::f
     row->setContentsMargins(12, 5, 12, 5);
     row->setSpacing(6);
     row->addWidget(label(text, QStringLiteral("color: #1D4ED8; font-size: 12px; font-weight: 700;"), pill));
-    auto *i = new QLabel(pill);
+    auto *i = new PlainLabel(pill);
     i->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 14, QColor(0x1D, 0x4E, 0xD8), parent->devicePixelRatioF()));
     row->addWidget(i);
     return pill;
@@ -200,7 +204,7 @@ QWidget *CompanyHeaderCard::fullLayout(int companyFontSize)
     col->addWidget(pills());
     auto *sync = new QHBoxLayout;
     sync->setSpacing(6);
-    auto *icon = new QLabel(w);
+    auto *icon = new PlainLabel(w);
     icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, QColor(255, 255, 255, 178), devicePixelRatioF()));
     sync->addWidget(icon);
     auto *syncText = label(QStringLiteral("Last Sync: ") + m_fields.lastSync,
@@ -234,7 +238,7 @@ QWidget *CompanyHeaderCard::compactLayout(int companyFontSize)
     auto *sync = new QHBoxLayout;
     sync->setSpacing(4);
     sync->addStretch(1);
-    auto *icon = new QLabel(w);
+    auto *icon = new PlainLabel(w);
     icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, QColor(255, 255, 255, 178), devicePixelRatioF()));
     sync->addWidget(icon);
     auto *syncText = label(m_fields.lastSync, QStringLiteral("color: rgba(255, 255, 255, 0.8); font-size: 11px;"), w);
@@ -266,7 +270,7 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     auto *inner = new QHBoxLayout(m_box);
     inner->setContentsMargins(14, 0, 6, 0);
     inner->setSpacing(10);
-    auto *icon = new QLabel(m_box);
+    auto *icon = new PlainLabel(m_box);
     icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, QColor(0x64, 0x74, 0x8B), devicePixelRatioF()));
     inner->addWidget(icon);
     auto *hint = label(QStringLiteral("Search anything... (customer, product, bill, report...)"),
@@ -320,7 +324,7 @@ SummaryCard::SummaryCard(const QString &icon, const QString &title, const QStrin
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(margin, margin, margin, margin);
     col->setSpacing(compact ? 6 : 8);
-    auto *tile = new QLabel(this);
+    auto *tile = new PlainLabel(this);
     const int tileSize = compact ? 30 : 38;
     tile->setFixedSize(tileSize, tileSize);
     tile->setAlignment(Qt::AlignCenter);
@@ -347,7 +351,7 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(14);
-    auto *robot = new QLabel(this);
+    auto *robot = new PlainLabel(this);
     robot->setFixedSize(52, 52);
     robot->setAlignment(Qt::AlignCenter);
     robot->setPixmap(Icons::pixmap(QStringLiteral("smart_toy"), 26, QColor(0x25, 0x63, 0xEB), devicePixelRatioF()));
@@ -358,7 +362,7 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(6);
     heading->addWidget(label(QStringLiteral("Smart Insight"), QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), this));
-    auto *sparkle = new QLabel(this);
+    auto *sparkle = new PlainLabel(this);
     sparkle->setPixmap(Icons::pixmap(QStringLiteral("auto_awesome"), 14, QColor(0xF5, 0x9E, 0x0B), devicePixelRatioF()));
     heading->addWidget(sparkle);
     heading->addStretch(1);
@@ -427,7 +431,7 @@ AlertCard::AlertCard(qint64 count, const QString &title, const QString &subtitle
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 10, 10);
     row->setSpacing(10);
-    auto *i = new QLabel(this);
+    auto *i = new PlainLabel(this);
     i->setPixmap(Icons::pixmap(icon, 22, color, devicePixelRatioF()));
     row->addWidget(i);
     auto *texts = new QVBoxLayout;
@@ -441,7 +445,7 @@ AlertCard::AlertCard(qint64 count, const QString &title, const QString &subtitle
     texts->addWidget(head);
     texts->addWidget(label(subtitle, QStringLiteral("font-size: 11px; color: %1;").arg(rgba(color, 0.75)), this));
     row->addLayout(texts, 1);
-    auto *chevron = new QLabel(this);
+    auto *chevron = new PlainLabel(this);
     chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 18, color, devicePixelRatioF()));
     row->addWidget(chevron);
 }

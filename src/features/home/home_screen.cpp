@@ -23,6 +23,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QFrame>
@@ -319,7 +320,7 @@ void HomeScreen::rebuild()
 
 QWidget *HomeScreen::appIcon(QWidget *parent, int size)
 {
-    auto *icon = new QLabel(parent);
+    auto *icon = new PlainLabel(parent);
     icon->setFixedSize(size, size);
     Icons::ensureResources();
     const QPixmap pm(QStringLiteral(":/assets/brookqvale-icon-512.png"));
@@ -553,7 +554,7 @@ QWidget *HomeScreen::buildOfflineStrip(QWidget *parent)
     strip->setStyleSheet(QStringLiteral("QFrame#homeOffline { background: #FEF2F2; border: 1px solid #FECACA; border-radius: 10px; }"));
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(14, 8, 8, 8);
-    auto *text = new QLabel(*m_state->error(), strip);
+    auto *text = new PlainLabel(*m_state->error(), strip);
     text->setObjectName(QStringLiteral("homeOfflineText"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
@@ -802,7 +803,7 @@ void HomeScreen::openBranchSwitcher()
         auto *row = new QHBoxLayout(entry);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(12);
-        auto *icon = new QLabel(entry);
+        auto *icon = new PlainLabel(entry);
         icon->setFixedSize(36, 36);
         icon->setAlignment(Qt::AlignCenter);
         icon->setPixmap(Icons::pixmap(current ? QStringLiteral("check_circle") : QStringLiteral("storefront"), 20,
@@ -872,7 +873,7 @@ void HomeScreen::showUserMenu()
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 10, 10, 10);
         row->setSpacing(14);
-        auto *i = new QLabel(tile);
+        auto *i = new PlainLabel(tile);
         i->setPixmap(Icons::pixmap(icon, 22, color, devicePixelRatioF()));
         row->addWidget(i);
         row->addWidget(label(text, QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(color.name()), tile), 1);

@@ -4,6 +4,7 @@
 #include "core/platform/url_launcher.h"
 #include "features/home/home_cards.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -234,7 +235,7 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
                                .arg(row.textColor ? row.textColor->name() : QStringLiteral("#0F172A")),
                            tile),
                      1);
-        auto *chevron = new QLabel(tile);
+        auto *chevron = new PlainLabel(tile);
         chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 18, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
         h->addWidget(chevron);
         const bool skip = row.skipAutoPop;
@@ -348,7 +349,7 @@ QWidget *HelpInfoSheet::actionTile(const QString &icon, const QString &title, co
     auto *h = new QHBoxLayout(tile);
     h->setContentsMargins(6, 8, 6, 8);
     h->setSpacing(12);
-    auto *i = new QLabel(tile);
+    auto *i = new PlainLabel(tile);
     i->setPixmap(Icons::pixmap(icon, 22, QColor(0xF9, 0x73, 0x16)));
     h->addWidget(i);
     auto *texts = new QVBoxLayout;
@@ -356,7 +357,7 @@ QWidget *HelpInfoSheet::actionTile(const QString &icon, const QString &title, co
     texts->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), tile));
     texts->addWidget(label(subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), tile));
     h->addLayout(texts, 1);
-    auto *open = new QLabel(tile);
+    auto *open = new PlainLabel(tile);
     open->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 18, QColor(0x94, 0xA3, 0xB8)));
     h->addWidget(open);
     return tile;

@@ -3,6 +3,7 @@
 #include "features/home/home_cards.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,7 +103,7 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     texts->addLayout(titleRow);
     texts->addWidget(label(item.subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), tile));
     row->addLayout(texts, 1);
-    auto *chevron = new QLabel(tile);
+    auto *chevron = new PlainLabel(tile);
     chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, QColor(0x94, 0xA3, 0xB8), tile->devicePixelRatioF()));
     row->addWidget(chevron);
     return tile;

@@ -12,6 +12,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -237,12 +238,12 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     top->setSpacing(8);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    m_name = new QLabel(header);
+    m_name = new PlainLabel(header);
     m_name->setObjectName(QStringLiteral("partyName"));
     m_name->setAccessibleDescription(QStringLiteral("due party"));
     m_name->setWordWrap(true);
     m_name->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: bold; background: transparent;"));
-    m_details = new QLabel(header);
+    m_details = new PlainLabel(header);
     m_details->setObjectName(QStringLiteral("partyDetails"));
     m_details->setAccessibleDescription(QStringLiteral("due party details"));
     m_details->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 12px; background: transparent;"));
@@ -254,12 +255,12 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     top->addWidget(m_statement, 0, Qt::AlignTop);
     top->addWidget(m_close, 0, Qt::AlignTop);
     headerCol->addLayout(top);
-    m_address = new QLabel(header);
+    m_address = new PlainLabel(header);
     m_address->setObjectName(QStringLiteral("partyAddress"));
     m_address->setAccessibleDescription(QStringLiteral("due party address"));
     m_address->setWordWrap(true);
     m_address->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 12px; background: transparent;"));
-    m_period = new QLabel(header);
+    m_period = new PlainLabel(header);
     m_period->setObjectName(QStringLiteral("period"));
     m_period->setAccessibleDescription(QStringLiteral("due period"));
     m_period->setStyleSheet(QStringLiteral("color: white; font-size: 12px; font-weight: 600; background: transparent;"));
@@ -287,7 +288,7 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_list->setRowModel(m_rows, m_delegate);
     m_list->setBottomSpace(8);
     col->addWidget(m_list, 1);
-    m_loaded = new QLabel(m_content);
+    m_loaded = new PlainLabel(m_content);
     m_loaded->setObjectName(QStringLiteral("rowsLoaded"));
     m_loaded->setAccessibleDescription(QStringLiteral("rows loaded"));
     m_loaded->setAlignment(Qt::AlignCenter);

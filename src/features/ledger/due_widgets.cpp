@@ -1,6 +1,7 @@
 #include "features/ledger/due_widgets.h"
 
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -24,8 +25,8 @@ const QColor kPillText = QColor::fromRgba(0xFF334155);
 
 MetricCard::MetricCard(const QString &title, const QString &iconName, const QColor &color, const QString &role,
                        QWidget *parent)
-    : QFrame(parent), m_iconName(iconName), m_color(color), m_icon(new QLabel(this)), m_title(new QLabel(title, this)),
-      m_value(new QLabel(this)), m_second(new QLabel(this))
+    : QFrame(parent), m_iconName(iconName), m_color(color), m_icon(new PlainLabel(this)), m_title(new PlainLabel(title, this)),
+      m_value(new PlainLabel(this)), m_second(new PlainLabel(this))
 {
     setObjectName(QStringLiteral("metricCard"));
     setStyleSheet(QStringLiteral("QFrame#metricCard { background: white; border: 1px solid #D9E8F5; border-radius: 14px; }"));

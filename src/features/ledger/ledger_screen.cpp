@@ -16,6 +16,7 @@
 #include "shared/reports/report_table_header.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/row_keys.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
@@ -248,9 +249,9 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     auto *headerCol = new QVBoxLayout(header);
     headerCol->setContentsMargins(16, 12, 16, 12);
     headerCol->setSpacing(2);
-    m_headerTitle = new QLabel(ledgerType + tr(" Ledger"), header);
+    m_headerTitle = new PlainLabel(ledgerType + tr(" Ledger"), header);
     m_headerTitle->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700;"));
-    m_headerCount = new QLabel(header);
+    m_headerCount = new PlainLabel(header);
     m_headerCount->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 12px;"));
     headerCol->addWidget(m_headerTitle);
     headerCol->addWidget(m_headerCount);
@@ -262,7 +263,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     statusRow->setContentsMargins(4, 0, 4, 0);
     statusRow->setSpacing(8);
     statusRow->addWidget(new ProgressRing(16, kBlue, m_status));
-    m_statusText = new QLabel(m_status);
+    m_statusText = new PlainLabel(m_status);
     m_statusText->setStyleSheet(QStringLiteral("color: #0B4F8A; font-weight: 600;"));
     statusRow->addWidget(m_statusText, 1);
     content->addWidget(m_status);
@@ -273,13 +274,13 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_empty->setStyleSheet(cardStyle(QStringLiteral("ledgerEmpty")));
     auto *emptyCol = new QVBoxLayout(m_empty);
     emptyCol->setContentsMargins(16, 24, 16, 24);
-    auto *emptyIcon = new QLabel(m_empty);
+    auto *emptyIcon = new PlainLabel(m_empty);
     emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("account_balance"), 40, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
     emptyCol->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    auto *emptyTitle = new QLabel(tr("No ledger found"), m_empty);
+    auto *emptyTitle = new PlainLabel(tr("No ledger found"), m_empty);
     emptyTitle->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
     emptyCol->addWidget(emptyTitle, 0, Qt::AlignHCenter);
-    auto *emptyText = new QLabel(tr("Tap Add to create your first ledger."), m_empty);
+    auto *emptyText = new PlainLabel(tr("Tap Add to create your first ledger."), m_empty);
     emptyText->setStyleSheet(QStringLiteral("color: #64748B;"));
     emptyCol->addWidget(emptyText, 0, Qt::AlignHCenter);
     m_scaffold->setEmptyView(m_empty);
@@ -335,7 +336,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_footerRow = footerRow;
     footerRow->setContentsMargins(4, 4, 4, kNewGap);
     m_footer->setMinimumHeight(kNewHeight + kNewGap + 4);
-    m_footerText = new QLabel(m_footer);
+    m_footerText = new PlainLabel(m_footer);
     m_footerText->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
     footerRow->addWidget(m_footerText, 1);
     m_loadMore = new QPushButton(tr("Load more"), m_footer);

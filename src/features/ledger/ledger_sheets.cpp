@@ -7,6 +7,7 @@
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
+#include "core/utils/plain_text.h"
 #include "features/ledger/ledger_export.h"
 #include "features/ledger/party_statement_screen.h"
 #include "core/reports/export_run.h"
@@ -17,6 +18,7 @@
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -43,7 +45,7 @@ const QColor kGrey = QColor::fromRgba(0xFF64748B);
 
 QLabel *sheetTitle(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new PlainLabel(text, parent);
     label->setObjectName(QStringLiteral("sheetTitle"));
     label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0B4F8A;"));
     return label;
@@ -118,7 +120,7 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
     m_title = sheetTitle((m_ledger ? tr("Edit ") : tr("New ")) + m_type, this);
     col->addWidget(m_title);
 
-    m_error = new QLabel(this);
+    m_error = new PlainLabel(this);
     m_error->setObjectName(QStringLiteral("formError"));
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("QLabel { color: #F04438; background: #FEECEB; border-radius: 10px; padding: 10px; }"));
@@ -327,17 +329,17 @@ void LedgerGroupManagerSheet::refresh()
         card->setStyleSheet(cardStyle(QStringLiteral("groupCard")));
         auto *row = new QHBoxLayout(card);
         row->setContentsMargins(12, 8, 8, 8);
-        auto *icon = new QLabel(card);
+        auto *icon = new PlainLabel(card);
         icon->setPixmap(Icons::pixmap(QStringLiteral("folder"), 22, kOrange, devicePixelRatioF()));
         row->addWidget(icon);
-        auto *name = new QLabel(g.name, card);
+        auto *name = new PlainLabel(g.name, card);
         name->setStyleSheet(QStringLiteral("font-weight: 600; color: #0F172A;"));
         row->addWidget(name, 1);
         auto *editButton = new QToolButton(card);
         editButton->setIcon(Icons::icon(QStringLiteral("edit"), kBlue, 20));
         editButton->setAutoRaise(true);
         editButton->setCursor(Qt::PointingHandCursor);
-        editButton->setToolTip(tr("Edit ") + g.name);
+        editButton->setToolTip(plainToolTip(tr("Edit ") + g.name));
         editButton->setAccessibleName(tr("Edit ") + g.name);
         editButton->setObjectName(tr("Edit ") + g.name);
         connect(editButton, &QToolButton::clicked, this, [this, g] { edit(g); });
@@ -457,9 +459,9 @@ QWidget *infoPill(const QString &label, const QString &value, bool highlight, QW
     auto *col = new QVBoxLayout(pill);
     col->setContentsMargins(12, 8, 12, 8);
     col->setSpacing(2);
-    auto *l = new QLabel(label, pill);
+    auto *l = new PlainLabel(label, pill);
     l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(color.name()));
-    auto *v = new QLabel(value, pill);
+    auto *v = new PlainLabel(value, pill);
     v->setObjectName(label);
     v->setAccessibleName(label + QStringLiteral(": ") + value);
     v->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(highlight ? kOrange.name() : kNavy.name()));
@@ -485,12 +487,12 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
     auto *cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(14, 14, 14, 14);
     cardCol->setSpacing(6);
-    auto *name = new QLabel(m_ledger.name, card);
+    auto *name = new PlainLabel(m_ledger.name, card);
     name->setObjectName(QStringLiteral("ledgerName"));
     name->setWordWrap(true);
     name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"));
     cardCol->addWidget(name);
-    m_details = new QLabel(joinDot({m_ledger.type, m_ledger.groupName, m_ledger.mobile}), card);
+    m_details = new PlainLabel(joinDot({m_ledger.type, m_ledger.groupName, m_ledger.mobile}), card);
     m_details->setObjectName(QStringLiteral("ledgerDetails"));
     m_details->setStyleSheet(QStringLiteral("color: #64748B;"));
     cardCol->addWidget(m_details);
@@ -502,7 +504,7 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
     col->addWidget(card);
 
     auto *bar = new QHBoxLayout;
-    auto *heading = new QLabel(tr("Ledger Statement"), this);
+    auto *heading = new PlainLabel(tr("Ledger Statement"), this);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0B4F8A;"));
     bar->addWidget(heading, 1);
     m_fullStatement = new QPushButton(Icons::icon(QStringLiteral("open_in_new"), kNavy, 18), tr("Full Statement"), this);

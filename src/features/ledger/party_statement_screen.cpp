@@ -24,6 +24,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -48,7 +49,7 @@ const QColor kLightBlue = QColor::fromRgba(0xFFBAE6FD);
 class HeroMetric : public QFrame
 {
 public:
-    HeroMetric(const QString &role, QWidget *parent) : QFrame(parent), m_label(new QLabel(this)), m_value(new QLabel(this))
+    HeroMetric(const QString &role, QWidget *parent) : QFrame(parent), m_label(new PlainLabel(this)), m_value(new PlainLabel(this))
     {
         setObjectName(QStringLiteral("heroMetric"));
         setStyleSheet(QStringLiteral("QFrame#heroMetric { background: rgba(255, 255, 255, 28); border-radius: 12px; }"));
@@ -85,14 +86,14 @@ class StatementState : public QWidget
 {
 public:
     StatementState(bool isEmpty, const QString &role, QWidget *parent)
-        : QWidget(parent), m_text(new QLabel(this)), m_retry(new QPushButton(QObject::tr("Retry"), this))
+        : QWidget(parent), m_text(new PlainLabel(this)), m_retry(new QPushButton(QObject::tr("Retry"), this))
     {
         setObjectName(isEmpty ? QStringLiteral("emptyStatement") : QStringLiteral("statementError"));
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(24, 24, 24, 24);
         col->setSpacing(12);
         col->addStretch(1);
-        auto *icon = new QLabel(this);
+        auto *icon = new PlainLabel(this);
         icon->setPixmap(Icons::pixmap(QStringLiteral("description"), 44, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
         col->addWidget(icon, 0, Qt::AlignHCenter);
         m_text->setObjectName(QStringLiteral("message"));
@@ -273,12 +274,12 @@ QWidget *PartyStatementScreen::buildHero()
     auto *col = new QVBoxLayout(hero);
     col->setContentsMargins(16, 14, 16, 14);
     col->setSpacing(6);
-    m_heroName = new QLabel(hero);
+    m_heroName = new PlainLabel(hero);
     m_heroName->setObjectName(QStringLiteral("partyName"));
     m_heroName->setAccessibleDescription(QStringLiteral("party name"));
     m_heroName->setWordWrap(true);
     m_heroName->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: bold; background: transparent;"));
-    m_heroDetails = new QLabel(hero);
+    m_heroDetails = new PlainLabel(hero);
     m_heroDetails->setObjectName(QStringLiteral("partyDetails"));
     m_heroDetails->setAccessibleDescription(QStringLiteral("party details"));
     m_heroDetails->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 13px; background: transparent;"));

@@ -1,6 +1,7 @@
 #include "features/ledger/search_box.h"
 
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@ SearchBox makeSearchBox(QWidget *parent, const QString &placeholder)
     auto *searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(10, 2, 4, 2);
     searchRow->setSpacing(6);
-    auto *icon = new QLabel(searchBox);
+    auto *icon = new PlainLabel(searchBox);
     icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, QColor::fromRgba(0xFF19A7FF), parent->devicePixelRatioF()));
     searchRow->addWidget(icon);
     auto *field = new QLineEdit(searchBox);

@@ -11,6 +11,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 
@@ -154,7 +155,7 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
 
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    auto *badge = new QLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(), card);
+    auto *badge = new PlainLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(), card);
     badge->setObjectName(QStringLiteral("badge"));
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
@@ -163,16 +164,16 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
     top->addWidget(badge);
     auto *who = new QVBoxLayout;
     who->setSpacing(2);
-    auto *nameLabel = new QLabel(name, card);
+    auto *nameLabel = new PlainLabel(name, card);
     nameLabel->setObjectName(QStringLiteral("requesterName"));
     nameLabel->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F172A; font-size: 14px;"));
     who->addWidget(nameLabel);
-    auto *emailLabel = new QLabel(email, card);
+    auto *emailLabel = new PlainLabel(email, card);
     emailLabel->setObjectName(QStringLiteral("requesterEmail"));
     emailLabel->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
     who->addWidget(emailLabel);
     top->addLayout(who, 1);
-    auto *roleLabel = new QLabel(role, card);
+    auto *roleLabel = new PlainLabel(role, card);
     roleLabel->setObjectName(QStringLiteral("targetRole"));
     roleLabel->setStyleSheet(QStringLiteral("QLabel#targetRole { background: %1; color: %2; border-radius: 8px; padding: 3px 8px;"
                                             " font-size: 11px; font-weight: 600; }")
@@ -185,14 +186,14 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
     col->addWidget(divider);
 
     auto *info = new QHBoxLayout;
-    auto *phoneIcon = new QLabel(card);
+    auto *phoneIcon = new PlainLabel(card);
     phoneIcon->setPixmap(Icons::pixmap(QStringLiteral("phone"), 16, QColor(0x64, 0x74, 0x8B), devicePixelRatioF()));
     info->addWidget(phoneIcon);
-    auto *phoneLabel = new QLabel(phone, card);
+    auto *phoneLabel = new PlainLabel(phone, card);
     phoneLabel->setObjectName(QStringLiteral("requesterPhone"));
     phoneLabel->setStyleSheet(QStringLiteral("color: #334155; font-size: 13px;"));
     info->addWidget(phoneLabel, 1);
-    auto *age = new QLabel(timeAgo(createdAt), card);
+    auto *age = new PlainLabel(timeAgo(createdAt), card);
     age->setObjectName(QStringLiteral("age"));
     age->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 12px;"));
     info->addWidget(age);
@@ -252,11 +253,11 @@ void ResetRequestListScreen::showApproveDialog(const Json &request)
     auto *boxCol = new QVBoxLayout(box);
     boxCol->setContentsMargins(12, 10, 12, 10);
     boxCol->setSpacing(2);
-    auto *n = new QLabel(field(request, "requesterName"), box);
+    auto *n = new PlainLabel(field(request, "requesterName"), box);
     n->setStyleSheet(QStringLiteral("font-weight: 700;"));
     boxCol->addWidget(n);
-    boxCol->addWidget(new QLabel(field(request, "requesterEmail"), box));
-    boxCol->addWidget(new QLabel(field(request, "requesterPhone"), box));
+    boxCol->addWidget(new PlainLabel(field(request, "requesterEmail"), box));
+    boxCol->addWidget(new PlainLabel(field(request, "requesterPhone"), box));
     dialog->bodyLayout()->addWidget(box);
     dialog->addText(tr("Enter your password to approve:"));
 
@@ -303,7 +304,7 @@ QCoro::Task<> ResetRequestListScreen::openWhatsApp(Json reply)
     auto *dialog = new OverlayDialog(this, tr("WhatsApp not available"));
     dialog->setObjectName(QStringLiteral("whatsAppFallbackDialog"));
     dialog->addText(tr("Share this password manually:"));
-    auto *shown = new QLabel(password, dialog->panel());
+    auto *shown = new PlainLabel(password, dialog->panel());
     shown->setObjectName(QStringLiteral("defaultPassword"));
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     shown->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: #0EA5E9;"));

@@ -9,6 +9,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
 
@@ -335,7 +336,7 @@ QWidget *BranchSettingsScreen::branchList(QWidget *parent)
         auto *h = new QHBoxLayout(card);
         h->setContentsMargins(12, 10, 8, 10);
         h->setSpacing(10);
-        auto *icon = new QLabel(card);
+        auto *icon = new PlainLabel(card);
         icon->setPixmap(Icons::pixmap(QStringLiteral("store"), 22, selected ? kTeal : QColor(0x64, 0x74, 0x8B), card->devicePixelRatioF()));
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;

@@ -6,6 +6,7 @@
 #include "core/utils/formatters.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -62,7 +63,7 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
 {
     setObjectName(QStringLiteral("cartLine"));
     // Behind the card: the red panel that a swipe to the left uncovers.
-    m_swipeIcon = new QLabel(this);
+    m_swipeIcon = new PlainLabel(this);
     m_swipeIcon->setPixmap(Icons::pixmap(QStringLiteral("delete"), 22, Qt::white));
     m_swipeIcon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_swipeIcon->setStyleSheet(QStringLiteral("background: #DC2626; border-radius: 10px; padding-right: 18px;"));
@@ -78,13 +79,13 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     col->setSpacing(6);
 
     auto *top = new QHBoxLayout;
-    m_name = new QLabel(m_content);
+    m_name = new PlainLabel(m_content);
     m_name->setObjectName(QStringLiteral("lineName"));
     m_name->setWordWrap(true);
     m_name->setMaximumHeight(40);   // two lines at most: every card has the same height
     m_name->setStyleSheet(QStringLiteral("color: #F97316; font-weight: 700; font-size: 14px; border: none;"));
     top->addWidget(m_name, 1);
-    m_amount = new QLabel(m_content);
+    m_amount = new PlainLabel(m_content);
     m_amount->setObjectName(QStringLiteral("lineAmount"));
     m_amount->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 700; font-size: 14px; border: none;"));
     top->addWidget(m_amount, 0, Qt::AlignTop);
@@ -109,7 +110,7 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     auto *rateRow = new QHBoxLayout(rateBox);
     rateRow->setContentsMargins(8, 0, 8, 0);
     rateRow->setSpacing(2);
-    auto *rupee = new QLabel(QStringLiteral("₹"), rateBox);
+    auto *rupee = new PlainLabel(QStringLiteral("₹"), rateBox);
     rupee->setStyleSheet(QStringLiteral("color: #475569; border: none;"));
     rateRow->addWidget(rupee);
     m_rate = new QLineEdit(rateBox);
@@ -121,12 +122,12 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
                                          " padding: 0 2px; min-height: 0; }"));
     m_rate->setMinimumHeight(32);
     rateRow->addWidget(m_rate, 1);
-    m_unit = new QLabel(rateBox);
+    m_unit = new PlainLabel(rateBox);
     m_unit->setObjectName(QStringLiteral("lineUnit"));
     m_unit->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none;"));
     rateRow->addWidget(m_unit);
     mid->addWidget(rateBox);
-    auto *times = new QLabel(QStringLiteral("X"), m_content);
+    auto *times = new PlainLabel(QStringLiteral("X"), m_content);
     times->setStyleSheet(QStringLiteral("color: #94A3B8; font-weight: 600; border: none;"));
     mid->addWidget(times);
     m_minus = stepperButton(QStringLiteral("remove"), QStringLiteral("Decrease quantity"), false, m_content);
@@ -385,7 +386,7 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent) : QWidget(parent), m_
     m_listHeader = new QWidget(this);
     auto *lh = new QHBoxLayout(m_listHeader);
     lh->setContentsMargins(0, 4, 0, 0);
-    m_count = new QLabel(m_listHeader);
+    m_count = new PlainLabel(m_listHeader);
     m_count->setObjectName(QStringLiteral("cartCount"));
     m_count->setAccessibleDescription(QStringLiteral("line count"));
     m_count->setStyleSheet(QStringLiteral("color: #475569; font-weight: 600;"));
@@ -401,7 +402,7 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent) : QWidget(parent), m_
     lh->addWidget(m_clear);
     col->addWidget(m_listHeader);
 
-    m_empty = new QLabel(QStringLiteral("Cart is empty"), this);
+    m_empty = new PlainLabel(QStringLiteral("Cart is empty"), this);
     m_empty->setObjectName(QStringLiteral("cartEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 14px;"));

@@ -3,6 +3,7 @@
 #include "core/base/app_error.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 
 #include <QCoroSignal>
@@ -162,10 +163,10 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
 
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
-    auto *headIcon = new QLabel(this);
+    auto *headIcon = new PlainLabel(this);
     headIcon->setPixmap(Icons::pixmap(QStringLiteral("person_search"), 22, kBlue, devicePixelRatioF()));
     head->addWidget(headIcon);
-    auto *title = new QLabel(QStringLiteral("Select Customer"), this);
+    auto *title = new PlainLabel(QStringLiteral("Select Customer"), this);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
     head->addWidget(title, 1);
     auto *close = new QToolButton(this);
@@ -185,7 +186,7 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     auto *fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(10, 2, 4, 2);
     fieldRow->setSpacing(6);
-    m_magnifier = new QLabel(field);
+    m_magnifier = new PlainLabel(field);
     m_magnifier->setPixmap(Icons::pixmap(QStringLiteral("search"), 18, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
     fieldRow->addWidget(m_magnifier);
     m_spinner = new ProgressRing(16, kBlue, field);
@@ -208,7 +209,7 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     fieldRow->addWidget(m_clear);
     col->addWidget(field);
 
-    m_caption = new QLabel(this);
+    m_caption = new PlainLabel(this);
     m_caption->setObjectName(QStringLiteral("customerListCaption"));
     m_caption->setAccessibleDescription(QStringLiteral("list caption"));
     m_caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #64748B;"));

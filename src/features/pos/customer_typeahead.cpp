@@ -3,10 +3,12 @@
 #include "core/base/money.h"
 #include "core/base/app_error.h"
 #include "core/utils/formatters.h"
+#include "core/utils/plain_text.h"
 #include "features/pos/customer_search_sheet.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
@@ -38,10 +40,10 @@ QWidget *chip(const QString &iconName, const QString &text, const QColor &fg, co
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(6, 2, 8, 2);
     row->setSpacing(4);
-    auto *icon = new QLabel(box);
+    auto *icon = new PlainLabel(box);
     icon->setPixmap(Icons::pixmap(iconName, 12, fg, box->devicePixelRatioF()));
     row->addWidget(icon);
-    auto *label = new QLabel(text, box);
+    auto *label = new PlainLabel(text, box);
     label->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 600; color: %1;").arg(fg.name()));
     row->addWidget(label);
     return box;
@@ -68,9 +70,9 @@ CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *pare
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    m_icon = new QLabel(this);
+    m_icon = new PlainLabel(this);
     row->addWidget(m_icon);
-    m_name = new QLabel(this);
+    m_name = new PlainLabel(this);
     m_name->setObjectName(QStringLiteral("customerName"));
     m_name->setAccessibleDescription(QStringLiteral("customer"));
     m_name->setMinimumWidth(40);
@@ -86,7 +88,7 @@ CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *pare
     m_clear->setCursor(Qt::PointingHandCursor);
     connect(m_clear, &QToolButton::clicked, this, [this] { emit customerSelected(std::nullopt); });
     row->addWidget(m_clear);
-    m_arrow = new QLabel(this);
+    m_arrow = new PlainLabel(this);
     m_arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, kGrey, devicePixelRatioF()));
     row->addWidget(m_arrow);
     col->addLayout(row);
@@ -183,7 +185,7 @@ void CustomerTypeahead::refresh()
                                     chosen ? kBlue : kGrey, devicePixelRatioF()));
     if (chosen) {
         m_name->setProperty("fullText", m_selected->name);
-        m_name->setToolTip(m_selected->name);
+        m_name->setToolTip(plainToolTip(m_selected->name));
         m_name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: #0F172A;"));
         elideName();
     } else {

@@ -6,6 +6,7 @@
 #include "features/pos/pos_screen_state.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -40,14 +41,14 @@ QFrame *divider(QWidget *parent)
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new PlainLabel(text, parent);
     l->setStyleSheet(QStringLiteral("color: #475569; font-size: 14px;"));
     return l;
 }
 
 QLabel *amountLabel(const QString &name, QWidget *parent)
 {
-    auto *l = new QLabel(parent);
+    auto *l = new PlainLabel(parent);
     l->setObjectName(name);
     l->setAccessibleDescription(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -111,12 +112,12 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
 
     // Header.
     auto *head = new QHBoxLayout;
-    auto *icon = new QLabel(this);
+    auto *icon = new PlainLabel(this);
     head->addWidget(icon);
-    m_title = new QLabel(this);
+    m_title = new PlainLabel(this);
     m_title->setObjectName(QStringLiteral("summaryTitle"));
     head->addWidget(m_title, 1);
-    m_itemCount = new QLabel(this);
+    m_itemCount = new PlainLabel(this);
     m_itemCount->setObjectName(QStringLiteral("itemCount"));
     m_itemCount->setStyleSheet(QStringLiteral("color: #64748B;"));
     head->addWidget(m_itemCount);
@@ -175,12 +176,12 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_discount = inputField(QStringLiteral("Discount"), QString(), m_discountBox);
     m_discount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     drow2->addWidget(m_discount, 1);
-    m_discountAmount = new QLabel(m_discountBox);
+    m_discountAmount = new PlainLabel(m_discountBox);
     m_discountAmount->setObjectName(QStringLiteral("discountAmount"));
     m_discountAmount->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(kRed));
     drow2->addWidget(m_discountAmount);
     dcol->addLayout(drow2);
-    m_discountError = new QLabel(m_discountBox);
+    m_discountError = new PlainLabel(m_discountBox);
     m_discountError->setObjectName(QStringLiteral("discountError"));
     m_discountError->setAccessibleDescription(QStringLiteral("discount error"));
     m_discountError->setWordWrap(true);
@@ -210,15 +211,15 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     auto *trow = new QHBoxLayout(m_totalBox);
     trow->setContentsMargins(14, 10, 14, 10);
     auto *tcol = new QVBoxLayout;
-    m_totalCaption = new QLabel(state->isReturnMode() ? QStringLiteral("Return Total") : QStringLiteral("Grand Total"), m_totalBox);
+    m_totalCaption = new PlainLabel(state->isReturnMode() ? QStringLiteral("Return Total") : QStringLiteral("Grand Total"), m_totalBox);
     m_totalCaption->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 600; font-size: 15px; border: none; background: transparent;"));
     tcol->addWidget(m_totalCaption);
-    m_discountNote = new QLabel(m_totalBox);
+    m_discountNote = new PlainLabel(m_totalBox);
     m_discountNote->setObjectName(QStringLiteral("discountNote"));
     m_discountNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none; background: transparent;").arg(kRed));
     tcol->addWidget(m_discountNote);
     trow->addLayout(tcol, 1);
-    m_grandTotal = new QLabel(m_totalBox);
+    m_grandTotal = new PlainLabel(m_totalBox);
     m_grandTotal->setObjectName(QStringLiteral("grandTotal"));
     // The billing screen's bar shows a grand total too: this one names the sheet's.
     m_grandTotal->setAccessibleDescription(QStringLiteral("payment total"));
@@ -238,7 +239,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     for (auto [field, label] : {std::pair{m_cash, QStringLiteral("Cash")}, std::pair{m_online, QStringLiteral("UPI / Card")}}) {
         auto *box = new QVBoxLayout;
         box->setSpacing(4);
-        auto *l = new QLabel(label + QStringLiteral("  (₹)"), this);
+        auto *l = new PlainLabel(label + QStringLiteral("  (₹)"), this);
         l->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 600;"));
         box->addWidget(l);
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -255,7 +256,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     ccol->setContentsMargins(0, 0, 0, 0);
     ccol->setSpacing(6);
     ccol->addWidget(divider(m_cashCustomerBox));
-    auto *cc = new QLabel(QStringLiteral("Customer Details (Optional)"), m_cashCustomerBox);
+    auto *cc = new PlainLabel(QStringLiteral("Customer Details (Optional)"), m_cashCustomerBox);
     cc->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 600;"));
     ccol->addWidget(cc);
     m_cashName = inputField(QStringLiteral("Name"), QStringLiteral("Name"), m_cashCustomerBox);
@@ -291,10 +292,10 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }").arg(name, color));
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(14, 8, 14, 8);
-        auto *l = new QLabel(text, box);
+        auto *l = new PlainLabel(text, box);
         l->setStyleSheet(QStringLiteral("color: white; font-weight: 600; background: transparent;"));
         row->addWidget(l, 1);
-        value = new QLabel(box);
+        value = new PlainLabel(box);
         value->setObjectName(name + QStringLiteral("Amount"));
         value->setAccessibleDescription(text.toLower() + QStringLiteral(" amount"));
         value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 16px; background: transparent;"));
@@ -326,11 +327,11 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_errorBox->setStyleSheet(QStringLiteral("QFrame#errorBox { background: #FEF2F2; border: 1px solid #FCA5A5; border-radius: 10px; }"));
     auto *erow = new QHBoxLayout(m_errorBox);
     erow->setContentsMargins(10, 8, 6, 8);
-    auto *eicon = new QLabel(m_errorBox);
+    auto *eicon = new PlainLabel(m_errorBox);
     eicon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), 18, QColor(0xDC, 0x26, 0x26), devicePixelRatioF()));
     eicon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     erow->addWidget(eicon, 0, Qt::AlignTop);
-    m_error = new QLabel(m_errorBox);
+    m_error = new PlainLabel(m_errorBox);
     m_error->setObjectName(QStringLiteral("errorText"));
     m_error->setAccessibleDescription(QStringLiteral("payment error"));
     m_error->setWordWrap(true);

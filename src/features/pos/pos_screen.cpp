@@ -16,6 +16,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QApplication>
@@ -186,7 +187,7 @@ void PosScreen::buildUi()
     m_backButton->setAutoRaise(true);
     m_backButton->setCursor(Qt::PointingHandCursor);
     bar->addWidget(m_backButton);
-    m_badge = new QLabel(m_appBar);
+    m_badge = new PlainLabel(m_appBar);
     m_badge->setObjectName(QStringLiteral("modeBadge"));
     m_badge->setFixedSize(38, 38);
     m_badge->setAlignment(Qt::AlignCenter);
@@ -195,16 +196,16 @@ void PosScreen::buildUi()
     titles->setSpacing(0);
     auto *firstLine = new QHBoxLayout;
     firstLine->setSpacing(8);
-    m_company = new QLabel(m_appBar);
+    m_company = new PlainLabel(m_appBar);
     m_company->setObjectName(QStringLiteral("companyName"));
     m_company->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 16px; font-weight: 700;"));
     firstLine->addWidget(m_company);
-    m_modePill = new QLabel(m_appBar);
+    m_modePill = new PlainLabel(m_appBar);
     m_modePill->setObjectName(QStringLiteral("modePill"));
     firstLine->addWidget(m_modePill);
     firstLine->addStretch(1);
     titles->addLayout(firstLine);
-    m_subtitle = new QLabel(m_appBar);
+    m_subtitle = new PlainLabel(m_appBar);
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
     m_subtitle->setAccessibleDescription(QStringLiteral("subtitle"));
     titles->addWidget(m_subtitle);
@@ -261,10 +262,10 @@ void PosScreen::buildUi()
     brow->setContentsMargins(16, 10, 16, 10);
     auto *totals = new QVBoxLayout;
     totals->setSpacing(0);
-    auto *caption = new QLabel(QStringLiteral("Subtotal"), bottom);
+    auto *caption = new PlainLabel(QStringLiteral("Subtotal"), bottom);
     caption->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none;"));
     totals->addWidget(caption);
-    m_totalLabel = new QLabel(bottom);
+    m_totalLabel = new PlainLabel(bottom);
     m_totalLabel->setObjectName(QStringLiteral("bottomTotal"));
     m_totalLabel->setAccessibleDescription(QStringLiteral("grand total"));
     m_totalLabel->setStyleSheet(QStringLiteral("color: #0EA5E9; font-size: 20px; font-weight: 800; border: none;"));
@@ -532,10 +533,10 @@ void PosScreen::showUnitPicker(const PosProduct &product)
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(20, 4, 20, 20);
     col->setSpacing(6);
-    auto *name = new QLabel(product.name, content);
+    auto *name = new PlainLabel(product.name, content);
     name->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 700;"));
     col->addWidget(name);
-    auto *conversion = new QLabel(QStringLiteral("1 ") + product.unit + QStringLiteral(" = ")
+    auto *conversion = new PlainLabel(QStringLiteral("1 ") + product.unit + QStringLiteral(" = ")
                                       + QString::number(product.qtyPerUnit, 'g', 15) + u' ' + product.subUnit,
                                   content);
     conversion->setObjectName(QStringLiteral("unitConversion"));

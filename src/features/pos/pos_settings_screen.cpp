@@ -8,6 +8,7 @@
 #include "features/pos/sale_settings_screens.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
 
     auto *bar = new AppBar(QStringLiteral("POS Settings"), true, this);
     if (auto *title = bar->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
-        auto *icon = new QLabel(bar);
+        auto *icon = new PlainLabel(bar);
         icon->setPixmap(Icons::pixmap(QStringLiteral("tune"), 20, QColor::fromRgba(0xFF0EA5E9), devicePixelRatioF()));
         if (auto *row = qobject_cast<QHBoxLayout *>(bar->layout())) {
             const int at = row->indexOf(title);
@@ -56,7 +57,7 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
     auto *bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(18, 16, 18, 16);
     bannerRow->setSpacing(14);
-    auto *bannerIcon = new QLabel(banner);
+    auto *bannerIcon = new PlainLabel(banner);
     bannerIcon->setPixmap(Icons::pixmap(QStringLiteral("settings"), 30, Qt::white, devicePixelRatioF()));
     bannerRow->addWidget(bannerIcon);
     auto *texts = new QVBoxLayout;

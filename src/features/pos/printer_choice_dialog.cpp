@@ -5,6 +5,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 
 #include <QCoroSignal>
@@ -64,7 +65,7 @@ private:
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new PlainLabel(text, parent);
     label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #475569;"));
     return label;
 }
@@ -119,18 +120,18 @@ PrintModeOption::PrintModeOption(const QString &iconName, const QString &title, 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
-    m_icon = new QLabel(this);
+    m_icon = new PlainLabel(this);
     row->addWidget(m_icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = new QLabel(title, this);
-    auto *sub = new QLabel(subtitle, this);
+    m_title = new PlainLabel(title, this);
+    auto *sub = new PlainLabel(subtitle, this);
     sub->setStyleSheet(QStringLiteral("font-size: 11px; color: #64748B; background: transparent; border: none;"));
     sub->setWordWrap(true);
     texts->addWidget(m_title);
     texts->addWidget(sub);
     row->addLayout(texts, 1);
-    m_check = new QLabel(this);
+    m_check = new PlainLabel(this);
     m_check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), 20, kBlue, devicePixelRatioF()));
     row->addWidget(m_check);
     setSelected(false);
@@ -229,7 +230,7 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     deviceHead->addWidget(m_deviceSpinner);
     deviceHead->addStretch(1);
     deviceCol->addLayout(deviceHead);
-    m_scanning = new QLabel(QStringLiteral("Scanning paired devices…\nMake sure Bluetooth is ON and printer is paired."),
+    m_scanning = new PlainLabel(QStringLiteral("Scanning paired devices…\nMake sure Bluetooth is ON and printer is paired."),
                             m_deviceSection);
     m_scanning->setObjectName(QStringLiteral("scanningText"));
     m_scanning->setStyleSheet(QStringLiteral("font-size: 12px; color: #94A3B8;"));
@@ -259,7 +260,7 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     }
     col->addWidget(chipArea);
 
-    m_chosenLine = new QLabel(content);
+    m_chosenLine = new PlainLabel(content);
     m_chosenLine->setObjectName(QStringLiteral("chosenDevice"));
     m_chosenLine->setStyleSheet(QStringLiteral("background: rgba(14,165,233,25); color: #0369A1; border-radius: 8px;"
                                                " padding: 8px; font-size: 12px;"));
@@ -358,20 +359,20 @@ void PrinterChoiceDialog::setDevices(const QList<BluetoothPrinterDevice> &device
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(4, 8, 4, 8);
         line->setSpacing(10);
-        auto *icon = new QLabel(row);
+        auto *icon = new PlainLabel(row);
         icon->setObjectName(QStringLiteral("deviceIcon"));
         line->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto *name = new QLabel(shownName(device), row);
+        auto *name = new PlainLabel(shownName(device), row);
         name->setObjectName(QStringLiteral("deviceName"));
         name->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: #0F172A; border: none;"));
-        auto *address = new QLabel(device.address, row);
+        auto *address = new PlainLabel(device.address, row);
         address->setStyleSheet(QStringLiteral("font-size: 11px; color: #64748B; border: none;"));
         texts->addWidget(name);
         texts->addWidget(address);
         line->addLayout(texts, 1);
-        auto *check = new QLabel(row);
+        auto *check = new PlainLabel(row);
         check->setObjectName(QStringLiteral("deviceCheck"));
         check->setPixmap(Icons::pixmap(QStringLiteral("check"), 18, kBlue, devicePixelRatioF()));
         line->addWidget(check);

@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -590,7 +591,7 @@ QWidget *PrinterSettingsScreen::buildBanner(QWidget *parent)
     col->setSpacing(8);
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    auto *icon = new QLabel(banner);
+    auto *icon = new PlainLabel(banner);
     icon->setPixmap(Icons::pixmap(QStringLiteral("print"), 28, Qt::white, banner->devicePixelRatioF()));
     top->addWidget(icon);
     auto *texts = new QVBoxLayout;
@@ -689,7 +690,7 @@ void PrinterSettingsScreen::rebuild()
         row->setContentsMargins(8, 2, 10, 2);
         row->setSpacing(4);
         if (!icon.isEmpty()) {
-            auto *i = new QLabel(badge);
+            auto *i = new PlainLabel(badge);
             i->setPixmap(Icons::pixmap(icon, 14, QColor::fromRgba(0xFF0284C7), badge->devicePixelRatioF()));
             row->addWidget(i);
         }
@@ -715,7 +716,7 @@ void PrinterSettingsScreen::rebuild()
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(12, 10, 12, 10);
         h->setSpacing(10);
-        auto *i = new QLabel(row);
+        auto *i = new PlainLabel(row);
         i->setPixmap(Icons::pixmap(icon, 22, QColor::fromRgba(selected ? AppColors::accent : AppColors::mutedInk), row->devicePixelRatioF()));
         h->addWidget(i);
         auto *texts = new QVBoxLayout;
@@ -724,7 +725,7 @@ void PrinterSettingsScreen::rebuild()
         texts->addWidget(ThemeRole::label(subtitle, QStringLiteral("caption"), row));
         h->addLayout(texts, 1);
         if (selected) {
-            auto *check = new QLabel(row);
+            auto *check = new PlainLabel(row);
             check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), 20, kSkyInk, row->devicePixelRatioF()));
             h->addWidget(check);
         }
@@ -796,7 +797,7 @@ void PrinterSettingsScreen::rebuild()
                                            .arg(chosen ? QStringLiteral("#F0F9FF") : QStringLiteral("transparent")));
                     auto *h = new QHBoxLayout(row);
                     h->setContentsMargins(8, 6, 8, 6);
-                    auto *bt = new QLabel(row);
+                    auto *bt = new PlainLabel(row);
                     bt->setPixmap(Icons::pixmap(QStringLiteral("bluetooth"), 20, chosen ? kSkyInk : QColor(0x64, 0x74, 0x8B), row->devicePixelRatioF()));
                     h->addWidget(bt);
                     auto *texts = new QVBoxLayout;
@@ -808,7 +809,7 @@ void PrinterSettingsScreen::rebuild()
                     texts->addWidget(label(d.address, QStringLiteral("font-size: 11px; color: #64748B;"), row));
                     h->addLayout(texts, 1);
                     if (chosen) {
-                        auto *check = new QLabel(row);
+                        auto *check = new PlainLabel(row);
                         check->setPixmap(Icons::pixmap(QStringLiteral("check"), 18, kSkyInk, row->devicePixelRatioF()));
                         h->addWidget(check);
                     }

@@ -1,9 +1,11 @@
 #include "features/pos/product_search_pane.h"
 
 #include "core/utils/formatters.h"
+#include "core/utils/plain_text.h"
 #include "features/pos/pos_screen_state.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 
 #include <QAction>
@@ -424,7 +426,7 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_spinner->setObjectName(QStringLiteral("productSpinner"));
     col->addWidget(m_spinner, 0, Qt::AlignHCenter);
 
-    m_empty = new QLabel(QStringLiteral("Search to find products"), this);
+    m_empty = new PlainLabel(QStringLiteral("Search to find products"), this);
     m_empty->setObjectName(QStringLiteral("productEmpty"));
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setWordWrap(true);
@@ -520,7 +522,7 @@ void ProductSearchPane::refreshAddNew()
     const QString label = t.isEmpty() ? QStringLiteral("Add New Product")
                                       : QStringLiteral("Add \"") + t + QStringLiteral("\" as new product");
     m_addNew->setAccessibleName(label);
-    m_addNew->setToolTip(label);
+    m_addNew->setToolTip(plainToolTip(label));
     m_addNew->setText(m_addNew->fontMetrics().elidedText(label, Qt::ElideRight, std::max(120, width() - 80)));
 }
 

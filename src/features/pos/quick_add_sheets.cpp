@@ -6,6 +6,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QAction>
@@ -127,7 +128,7 @@ SheetField::SheetField(const QString &caption, bool required, QWidget *input, QW
     input->setObjectName(caption);
     input->setAccessibleName(caption);
     col->addWidget(input);
-    m_error = new QLabel(this);
+    m_error = new PlainLabel(this);
     m_error->setObjectName(caption + QStringLiteral(" error"));
     m_error->setStyleSheet(QStringLiteral("font-size: 11px; color: #DC2626;"));
     m_error->hide();
@@ -157,14 +158,14 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 8, 12);
     row->setSpacing(12);
-    auto *icon = new QLabel(this);
+    auto *icon = new PlainLabel(this);
     icon->setPixmap(Icons::pixmap(iconName, 26, Qt::white, devicePixelRatioF()));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *titleLabel = new QLabel(title, this);
+    auto *titleLabel = new PlainLabel(title, this);
     titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: 700;"));
-    auto *lineLabel = new QLabel(line, this);
+    auto *lineLabel = new PlainLabel(line, this);
     lineLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,210); font-size: 12px;"));
     texts->addWidget(titleLabel);
     texts->addWidget(lineLabel);
@@ -386,7 +387,7 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     groupCol->setSpacing(4);
     auto *groupHead = new QHBoxLayout;
     groupHead->setSpacing(6);
-    auto *groupCaption = new QLabel(QStringLiteral("Group"), groupCell);
+    auto *groupCaption = new PlainLabel(QStringLiteral("Group"), groupCell);
     groupCaption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #334155;"));
     groupHead->addWidget(groupCaption);
     m_newGroup = new QToolButton(groupCell);
@@ -439,12 +440,12 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     m_subUnit = sheetInput(QStringLiteral("e.g. PCS"), m_multiFields);
     capitalsOnly(m_subUnit);
     multiRow->addWidget(new SheetField(QStringLiteral("Qty per Main Unit"), true, m_qtyPerUnit, m_multiFields), 1);
-    auto *times = new QLabel(QStringLiteral(" × "), m_multiFields);
+    auto *times = new PlainLabel(QStringLiteral(" × "), m_multiFields);
     times->setStyleSheet(QStringLiteral("font-size: 16px; color: #64748B;"));
     multiRow->addWidget(times, 0, Qt::AlignBottom);
     multiRow->addWidget(new SheetField(QStringLiteral("Sub Unit Name"), true, m_subUnit, m_multiFields), 1);
     multiFieldsCol->addLayout(multiRow);
-    m_unitLine = new QLabel(m_multiFields);
+    m_unitLine = new PlainLabel(m_multiFields);
     m_unitLine->setObjectName(QStringLiteral("multiUnitLine"));
     m_unitLine->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #0284C7;"));
     multiFieldsCol->addWidget(m_unitLine);

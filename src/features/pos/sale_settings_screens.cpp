@@ -8,6 +8,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -436,7 +437,7 @@ void SaleBehaviourScreen::build()
     auto *chipRow = new QHBoxLayout(m_chip);
     chipRow->setContentsMargins(10, 4, 4, 4);
     chipRow->setSpacing(6);
-    auto *personIcon = new QLabel(m_chip);
+    auto *personIcon = new PlainLabel(m_chip);
     personIcon->setPixmap(Icons::pixmap(QStringLiteral("person"), 16, kPurple, devicePixelRatioF()));
     chipRow->addWidget(personIcon);
     m_chipName = label(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(kPurple.name()), m_chip);

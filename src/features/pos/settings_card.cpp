@@ -5,6 +5,7 @@
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,10 +22,9 @@ AppBar *settingsAppBar(const QString &title, const QString &icon, const QColor &
     bar->backButton()->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(0x47, 0x55, 0x69), 24));
     if (auto *label = bar->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
         // The icon goes in front of the title, in the page's colour.
-        label->setTextFormat(Qt::RichText);
         label->setText(title);
         label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
-        auto *iconLabel = new QLabel(bar);
+        auto *iconLabel = new PlainLabel(bar);
         iconLabel->setObjectName(QStringLiteral("appBarIcon"));
         iconLabel->setPixmap(Icons::pixmap(icon, 22, color, bar->devicePixelRatioF()));
         if (auto *row = qobject_cast<QHBoxLayout *>(bar->layout())) {
@@ -114,13 +114,13 @@ SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title, 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(12);
-    m_tile = new QLabel(this);
+    m_tile = new PlainLabel(this);
     m_tile->setFixedSize(38, 38);
     m_tile->setAlignment(Qt::AlignCenter);
     row->addWidget(m_tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = new QLabel(title, this);
+    m_title = new PlainLabel(title, this);
     m_title->setWordWrap(true);
     texts->addWidget(m_title);
     if (!subtitle.isEmpty()) {
@@ -195,7 +195,7 @@ QFrame *settingsNote(const QString &text, const QColor &color, QWidget *parent)
     auto *row = new QHBoxLayout(note);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
-    auto *icon = new QLabel(note);
+    auto *icon = new PlainLabel(note);
     icon->setPixmap(Icons::pixmap(QStringLiteral("info"), 18, color, note->devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *body = label(text, QStringLiteral("font-size: 12px; color: %1;").arg(color.darker(140).name()), note);

@@ -12,6 +12,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -161,20 +162,20 @@ QPushButton *filterTile(const QString &icon, const QString &caption, QWidget *pa
                                        "QPushButton:hover { background: #F1F5F9; }"));
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(10, 4, 10, 4);
-    auto *i = new QLabel(tile);
+    auto *i = new PlainLabel(tile);
     i->setPixmap(Icons::pixmap(icon, 20, kBlue, parent->devicePixelRatioF()));
     row->addWidget(i);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto *l = new QLabel(caption, tile);
+    auto *l = new PlainLabel(caption, tile);
     l->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px; background: transparent; border: none;"));
-    auto *v = new QLabel(tile);
+    auto *v = new PlainLabel(tile);
     v->setObjectName(caption + QStringLiteral(" value"));
     v->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: bold; background: transparent; border: none;"));
     texts->addWidget(l);
     texts->addWidget(v);
     row->addLayout(texts, 1);
-    auto *arrow = new QLabel(tile);
+    auto *arrow = new PlainLabel(tile);
     arrow->setPixmap(Icons::pixmap(QStringLiteral("keyboard_arrow_down"), 20, kMuted, parent->devicePixelRatioF()));
     row->addWidget(arrow);
     for (QLabel *lab : {i, l, v, arrow})
@@ -230,15 +231,15 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
         QFrame *tile = card(tiles);
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 8, 10, 8);
-        auto *icon = new QLabel(tile);
+        auto *icon = new PlainLabel(tile);
         icon->setFixedSize(36, 36);
         icon->setAlignment(Qt::AlignCenter);
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *caption = new QLabel(tile);
+        auto *caption = new PlainLabel(tile);
         caption->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; border: none;"));
-        auto *value = new QLabel(tile);
+        auto *value = new PlainLabel(tile);
         texts->addWidget(caption);
         texts->addWidget(value);
         row->addLayout(texts, 1);
@@ -261,11 +262,11 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     {
         auto *l = new QVBoxLayout(m_empty);
         l->setContentsMargins(16, 20, 16, 20);
-        auto *t = new QLabel(tr("No profit/loss data found"), m_empty);
+        auto *t = new PlainLabel(tr("No profit/loss data found"), m_empty);
         t->setObjectName(QStringLiteral("emptyTitle"));
         t->setAlignment(Qt::AlignCenter);
         t->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
-        auto *s = new QLabel(tr("Try changing date range or filters."), m_empty);
+        auto *s = new PlainLabel(tr("Try changing date range or filters."), m_empty);
         s->setAlignment(Qt::AlignCenter);
         s->setStyleSheet(QStringLiteral("color: #6B7280; border: none;"));
         l->addWidget(t);
@@ -301,22 +302,22 @@ QWidget *ProfitLossReportScreen::buildHeader()
     auto *row = new QHBoxLayout(hero);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    auto *icon = new QLabel(hero);
+    auto *icon = new PlainLabel(hero);
     icon->setPixmap(Icons::pixmap(m_state->isBill() ? QStringLiteral("receipt_long") : QStringLiteral("inventory"), 28, kBlue,
                                   devicePixelRatioF()));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
     auto *titleRow = new QHBoxLayout;
-    auto *title = new QLabel(m_state->title(), hero);
+    auto *title = new PlainLabel(m_state->title(), hero);
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; border: none;"));
     titleRow->addWidget(title);
-    auto *badge = new QLabel(tr("NEW"), hero);
+    auto *badge = new PlainLabel(tr("NEW"), hero);
     badge->setStyleSheet(QStringLiteral("background: #FF8A00; color: white; font-size: 10px; font-weight: bold;"
                                         " border-radius: 8px; padding: 2px 6px; border: none;"));
     titleRow->addWidget(badge);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    auto *sub = new QLabel(m_state->isBill() ? tr("Check profit or loss by each sales bill") : tr("Check profit or loss by each item"), hero);
+    auto *sub = new PlainLabel(m_state->isBill() ? tr("Check profit or loss by each sales bill") : tr("Check profit or loss by each item"), hero);
     sub->setStyleSheet(QStringLiteral("color: #6B7280; border: none;"));
     texts->addWidget(sub);
     row->addLayout(texts, 1);
@@ -329,7 +330,7 @@ QWidget *ProfitLossReportScreen::buildFilters()
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(12, 10, 12, 10);
     col->setSpacing(8);
-    auto *heading = new QLabel(tr("Filters"), box);
+    auto *heading = new PlainLabel(tr("Filters"), box);
     heading->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
     col->addWidget(heading);
     auto *grid = new QGridLayout;

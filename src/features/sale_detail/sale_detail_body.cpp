@@ -6,6 +6,7 @@
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -63,7 +64,7 @@ QVBoxLayout *columnOf(QFrame *card) { return static_cast<QVBoxLayout *>(card->la
 
 QLabel *text(const QString &value, const QColor &color, int pixelSize, int weight, QWidget *parent)
 {
-    auto *label = new QLabel(value, parent);
+    auto *label = new PlainLabel(value, parent);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3; border: none; background: transparent;")
                              .arg(color.name())
                              .arg(pixelSize)
@@ -127,7 +128,7 @@ QPushButton *titleWithAction(QVBoxLayout *col, const QString &title, const QStri
 QLabel *badge(const QString &name, QWidget *parent)
 {
     const QString letter = name.isEmpty() ? QStringLiteral("C") : name.left(1).toUpper();
-    auto *label = new QLabel(letter, parent);
+    auto *label = new PlainLabel(letter, parent);
     label->setObjectName(QStringLiteral("customerBadge"));
     label->setAccessibleDescription(QStringLiteral("initial"));
     label->setFixedSize(40, 40);
@@ -161,7 +162,7 @@ QWidget *detailRow(const QString &iconName, const QString &value, const QString 
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    auto *icon = new QLabel(row);
+    auto *icon = new PlainLabel(row);
     icon->setPixmap(Icons::pixmap(iconName, 16, action ? kBlue : kGrey, row->devicePixelRatioF()));
     line->addWidget(icon, 0, Qt::AlignTop);
     if (action) {
@@ -207,7 +208,7 @@ QWidget *miniStat(const QString &label, double value, const QColor &color, QWidg
 
 QLabel *infoChip(const QString &value, const QString &name, QWidget *parent)
 {
-    auto *chip = new QLabel(value, parent);
+    auto *chip = new PlainLabel(value, parent);
     chip->setObjectName(name);
     chip->setAccessibleDescription(name);
     chip->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 600; background: #F1F5F9;"

@@ -8,6 +8,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -57,16 +58,16 @@ QPushButton *shareOption(const QString &iconName, const QString &title, const QS
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
-    auto *icon = new QLabel(button);
+    auto *icon = new PlainLabel(button);
     icon->setPixmap(Icons::pixmap(iconName, 26, kSky, button->devicePixelRatioF()));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *head = new QLabel(title, button);
+    auto *head = new PlainLabel(title, button);
     head->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 14px; font-weight: 600; border: none; background: transparent;"));
     head->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *sub = new QLabel(subtitle, button);
+    auto *sub = new PlainLabel(subtitle, button);
     sub->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none; background: transparent;"));
     sub->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(head);
@@ -83,11 +84,11 @@ QCoro::Task<std::optional<QString>> askShareType(QWidget *anchor, QString billNo
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(20, 4, 20, 20);
     col->setSpacing(8);
-    auto *title = new QLabel(QStringLiteral("Share Bill"), content);
+    auto *title = new PlainLabel(QStringLiteral("Share Bill"), content);
     title->setObjectName(QStringLiteral("shareTitle"));
     title->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 700;"));
     col->addWidget(title);
-    auto *bill = new QLabel(QStringLiteral("Bill ") + billNo, content);
+    auto *bill = new PlainLabel(QStringLiteral("Bill ") + billNo, content);
     bill->setObjectName(QStringLiteral("shareBillNo"));
     bill->setAccessibleDescription(QStringLiteral("bill number"));
     bill->setStyleSheet(QStringLiteral("color: #64748B; font-size: 13px;"));

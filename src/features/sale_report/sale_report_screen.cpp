@@ -17,6 +17,7 @@
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 
@@ -67,7 +68,7 @@ QColor appBarColor(const QString &txnType)
 
 QLabel *iconLabel(const QString &name, int size, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new PlainLabel(parent);
     label->setPixmap(Icons::pixmap(name, size, color, parent->devicePixelRatioF()));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -213,11 +214,11 @@ QWidget *SaleReportScreen::buildReportHeader()
     periodRow->addWidget(iconLabel(QStringLiteral("calendar_month"), 22, Qt::white, period));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_periodLabel = new QLabel(period);
+    m_periodLabel = new PlainLabel(period);
     m_periodLabel->setObjectName(QStringLiteral("periodLabel"));
     m_periodLabel->setAccessibleDescription(QStringLiteral("period"));
     m_periodLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 15px; background: transparent;"));
-    m_periodDates = new QLabel(period);
+    m_periodDates = new PlainLabel(period);
     m_periodDates->setObjectName(QStringLiteral("periodDates"));
     m_periodDates->setAccessibleDescription(QStringLiteral("period dates"));
     m_periodDates->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 220); font-size: 12px; background: transparent;"));
@@ -265,15 +266,15 @@ QWidget *SaleReportScreen::buildSummary()
         auto *h = new QHBoxLayout(frame);
         h->setContentsMargins(12, 10, 12, 10);
         h->setSpacing(10);
-        auto *icon = new QLabel(frame);
+        auto *icon = new PlainLabel(frame);
         icon->setFixedSize(40, 40);
         icon->setAlignment(Qt::AlignCenter);
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *caption = new QLabel(frame);
+        auto *caption = new PlainLabel(frame);
         caption->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none;"));
-        auto *value = new QLabel(frame);
+        auto *value = new PlainLabel(frame);
         texts->addWidget(caption);
         texts->addWidget(value);
         h->addLayout(texts, 1);
@@ -549,7 +550,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
     search->setPlaceholder(tr("Search..."));
     search->setText(draft->searchText);
     searchCol->addWidget(search);
-    auto *note = new QLabel(tr("Search works with bill number, customer name and mobile number."), searchPage);
+    auto *note = new PlainLabel(tr("Search works with bill number, customer name and mobile number."), searchPage);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
     searchCol->addWidget(note);

@@ -9,6 +9,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -216,7 +217,7 @@ ShareWithCaForm::ShareWithCaForm(FileContent pdf, QString fileName, QDate from, 
     auto *phoneRow = new QHBoxLayout(phoneBox);
     phoneRow->setContentsMargins(12, 0, 12, 0);
     phoneRow->setSpacing(4);
-    auto *prefix = new QLabel(QStringLiteral("🇮🇳 +91  "), phoneBox);
+    auto *prefix = new PlainLabel(QStringLiteral("🇮🇳 +91  "), phoneBox);
     prefix->setAccessibleDescription(tr("country code"));
     prefix->setStyleSheet(QStringLiteral("border: none; color: #334155; font-size: 14px;"));
     phoneRow->addWidget(prefix);

@@ -6,6 +6,7 @@
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -139,10 +140,10 @@ QWidget *miniMetric(const QString &label, QWidget *parent)
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(10, 8, 10, 8);
     col->setSpacing(2);
-    auto *l = new QLabel(label, box);
+    auto *l = new PlainLabel(label, box);
     l->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px;"));
     col->addWidget(l);
-    auto *v = new QLabel(box);
+    auto *v = new PlainLabel(box);
     v->setObjectName(QStringLiteral("metricValue"));
     v->setAccessibleDescription(label);
     col->addWidget(v);
@@ -371,7 +372,7 @@ QWidget *StockItemDetailsScreen::buildHeader()
     col->setSpacing(12);
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    auto *icon = new QLabel(card);
+    auto *icon = new PlainLabel(card);
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("background: rgba(25, 167, 255, 0.12); border-radius: 12px;"));
@@ -379,14 +380,14 @@ QWidget *StockItemDetailsScreen::buildHeader()
     top->addWidget(icon, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    m_name = new QLabel(card);
+    m_name = new PlainLabel(card);
     m_name->setObjectName(QStringLiteral("itemName"));
     m_name->setAccessibleDescription(QStringLiteral("item name"));
     m_name->setWordWrap(true);
     m_name->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700; color: #0F172A;"));
     m_name->setMaximumHeight(QFontMetrics(sized(17, true)).lineSpacing() * 2 + 4);
     names->addWidget(m_name);
-    m_subtitle = new QLabel(card);
+    m_subtitle = new PlainLabel(card);
     m_subtitle->setObjectName(QStringLiteral("itemCategory"));
     m_subtitle->setAccessibleDescription(QStringLiteral("category and barcode"));
     m_subtitle->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));

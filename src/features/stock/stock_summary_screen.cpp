@@ -14,6 +14,7 @@
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -350,7 +351,7 @@ QWidget *StockSummaryScreen::buildFilterCard()
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(14, 12, 14, 14);
     col->setSpacing(10);
-    auto *heading = new QLabel(tr("Filters"), card);
+    auto *heading = new PlainLabel(tr("Filters"), card);
     heading->setObjectName(QStringLiteral("filtersHeading"));
     heading->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; color: #0F172A; border: none;"));
     col->addWidget(heading);
@@ -467,7 +468,7 @@ QCoro::Task<> StockSummaryScreen::openFilterSheet()
     connect(groupTile, &QAbstractButton::clicked, sheet, [sheet] { sheet->finish(kPickGroup); });
     col->addWidget(dateTile);
     col->addWidget(groupTile);
-    auto *caption = new QLabel(tr("Stock Status"), content);
+    auto *caption = new PlainLabel(tr("Stock Status"), content);
     caption->setStyleSheet(QStringLiteral("color: #334155; font-weight: 700; font-size: 13px;"));
     col->addWidget(caption);
     auto *chipsHost = new QWidget(content);

@@ -1,10 +1,12 @@
 #include "features/stock/stock_views.h"
 
 #include "core/utils/formatters.h"
+#include "core/utils/plain_text.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/report_paint.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
@@ -125,7 +127,7 @@ void SummaryTile::setData(const SummaryData &data)
     setObjectName(data.label);
     setAccessibleName(data.label);
     setAccessibleDescription(data.value);
-    setToolTip(data.label + QStringLiteral(": ") + data.value);
+    setToolTip(plainToolTip(data.label + QStringLiteral(": ") + data.value));
     updateGeometry();
     update();
 }
@@ -175,6 +177,7 @@ void SummaryTile::paintEvent(QPaintEvent *)
 
 StatusBadge::StatusBadge(QWidget *parent) : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
     setObjectName(QStringLiteral("stockStatus"));
     setAccessibleDescription(QStringLiteral("stock status"));
     setAlignment(Qt::AlignCenter);
@@ -234,7 +237,7 @@ StockLoader::StockLoader(QWidget *parent) : QWidget(parent)
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(14);
     row->addWidget(new DottedRing(card));
-    auto *text = new QLabel(QObject::tr("Loading stock data..."), card);
+    auto *text = new PlainLabel(QObject::tr("Loading stock data..."), card);
     text->setObjectName(QStringLiteral("loadingText"));
     text->setStyleSheet(QStringLiteral("color: #334155; font-size: 14px; font-weight: 600;"));
     row->addWidget(text, 1);

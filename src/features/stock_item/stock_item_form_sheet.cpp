@@ -9,6 +9,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,7 +83,7 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     col->setContentsMargins(18, 4, 18, 18);
     col->setSpacing(12);
 
-    auto *title = new QLabel(this->title(), this);
+    auto *title = new PlainLabel(this->title(), this);
     title->setObjectName(QStringLiteral("sheetTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"));
     col->addWidget(title);
@@ -94,7 +95,7 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
                                              " border-radius: 10px; }"));
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(12, 10, 12, 10);
-    m_errorText = new QLabel(m_errorBox);
+    m_errorText = new PlainLabel(m_errorBox);
     m_errorText->setObjectName(QStringLiteral("errorText"));
     m_errorText->setAccessibleDescription(QStringLiteral("error message"));
     m_errorText->setWordWrap(true);
@@ -111,7 +112,7 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     auto *tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(10, 10, 10, 10);
     tileRow->setSpacing(12);
-    m_preview = new QLabel(tile);
+    m_preview = new PlainLabel(tile);
     m_preview->setObjectName(QStringLiteral("imagePreview"));
     m_preview->setAccessibleName(QStringLiteral("Product image"));
     m_preview->setFixedSize(58, 58);
@@ -119,9 +120,9 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     tileRow->addWidget(m_preview);
     auto *tileTexts = new QVBoxLayout;
     tileTexts->setSpacing(2);
-    auto *tileTitle = new QLabel(QStringLiteral("Product image"), tile);
+    auto *tileTitle = new PlainLabel(QStringLiteral("Product image"), tile);
     tileTitle->setStyleSheet(QStringLiteral("font-weight: 600; color: #0F172A; border: none;"));
-    m_imageLine = new QLabel(m_imageUrl.isEmpty() ? QStringLiteral("No image selected") : QStringLiteral("Image saved"), tile);
+    m_imageLine = new PlainLabel(m_imageUrl.isEmpty() ? QStringLiteral("No image selected") : QStringLiteral("Image saved"), tile);
     m_imageLine->setObjectName(QStringLiteral("imageStatus"));
     m_imageLine->setAccessibleDescription(QStringLiteral("image status"));
     m_imageLine->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; border: none;"));
@@ -338,7 +339,7 @@ QWidget *StockItemFormSheet::labelled(QWidget *input, const QString &caption)
     auto *c = new QVBoxLayout(host);
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(4);
-    auto *label = new QLabel(caption, host);
+    auto *label = new PlainLabel(caption, host);
     label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #334155;"));
     label->setBuddy(input);
     c->addWidget(label);

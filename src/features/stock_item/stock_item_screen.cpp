@@ -14,6 +14,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/accessibility.h"
@@ -67,7 +68,7 @@ QWidget *ringRow(const QString &text, ProgressRing **ring, QWidget *parent)
     row->setSpacing(8);
     *ring = new ProgressRing(16, kBlue, w);
     row->addWidget(*ring);
-    auto *label = new QLabel(text, w);
+    auto *label = new PlainLabel(text, w);
     label->setObjectName(QStringLiteral("statusText"));
     label->setStyleSheet(QStringLiteral("color: #475569;"));
     row->addWidget(label);
@@ -106,7 +107,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     col->setSpacing(0);
     m_bar = new AppBar(QStringLiteral("Stock Items"), true, this);
     m_labels = m_bar->addAction(QStringLiteral("qr_code"), QStringLiteral("Print labels"));
-    m_badge = new QLabel(m_labels);
+    m_badge = new PlainLabel(m_labels);
     m_badge->setObjectName(QStringLiteral("labelsBadge"));
     m_badge->setAccessibleDescription(QStringLiteral("labels selected"));
     m_badge->setAlignment(Qt::AlignCenter);
@@ -125,7 +126,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         c->addStretch(1);
         auto *ring = new ProgressRing(36, kBlue, m_loader);
         c->addWidget(ring, 0, Qt::AlignHCenter);
-        auto *text = new QLabel(QStringLiteral("Loading stock items..."), m_loader);
+        auto *text = new PlainLabel(QStringLiteral("Loading stock items..."), m_loader);
         text->setObjectName(QStringLiteral("loaderText"));
         text->setStyleSheet(QStringLiteral("color: #475569;"));
         c->addWidget(text, 0, Qt::AlignHCenter);
@@ -150,9 +151,9 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         auto *h = new QVBoxLayout(header);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(2);
-        auto *title = new QLabel(QStringLiteral("Product Master"), header);
+        auto *title = new PlainLabel(QStringLiteral("Product Master"), header);
         title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"));
-        m_count = new QLabel(header);
+        m_count = new PlainLabel(header);
         m_count->setObjectName(QStringLiteral("headerCount"));
         m_count->setAccessibleDescription(QStringLiteral("item count"));
         m_count->setStyleSheet(QStringLiteral("color: #64748B;"));
@@ -178,12 +179,12 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_empty->setStyleSheet(QStringLiteral("QWidget#emptyCard { ") + kCardStyle + QStringLiteral(" }"));
         auto *c = new QVBoxLayout(m_empty);
         c->setContentsMargins(16, 28, 16, 28);
-        auto *icon = new QLabel(m_empty);
+        auto *icon = new PlainLabel(m_empty);
         icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 40, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
         c->addWidget(icon, 0, Qt::AlignHCenter);
-        auto *t1 = new QLabel(QStringLiteral("No product found"), m_empty);
+        auto *t1 = new PlainLabel(QStringLiteral("No product found"), m_empty);
         t1->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F172A;"));
-        auto *t2 = new QLabel(QStringLiteral("Tap New Item to create one."), m_empty);
+        auto *t2 = new PlainLabel(QStringLiteral("Tap New Item to create one."), m_empty);
         t2->setStyleSheet(QStringLiteral("color: #64748B;"));
         c->addWidget(t1, 0, Qt::AlignHCenter);
         c->addWidget(t2, 0, Qt::AlignHCenter);
@@ -274,7 +275,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     {
         auto *row = new QHBoxLayout(m_footer);
         row->setContentsMargins(4, 0, 4, 0);
-        m_footerText = new QLabel(m_footer);
+        m_footerText = new PlainLabel(m_footer);
         m_footerText->setObjectName(QStringLiteral("footerText"));
         m_footerText->setAccessibleDescription(QStringLiteral("rows shown"));
         m_footerText->setStyleSheet(QStringLiteral("color: #64748B;"));

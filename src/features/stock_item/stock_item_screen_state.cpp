@@ -2,6 +2,7 @@
 
 #include "core/base/app_error.h"
 #include "core/utils/formatters.h"
+#include "core/utils/plain_text.h"
 
 #include <QPointer>
 
@@ -62,7 +63,11 @@ QVariant StockItemListModel::data(const QModelIndex &index, int role) const
         return m_copies ? m_copies->copies(item.id) : 0;
     if (role == ImageUrlRole)
         return imageUrlAt(index.row());
-    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::ToolTipRole)
+    if (role == Qt::ToolTipRole) {
+        const QVariant shown = data(index, Qt::DisplayRole);
+        return shown.isValid() ? QVariant(plainToolTip(shown.toString())) : shown;
+    }
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     switch (index.column()) {
     case ItemColumn:

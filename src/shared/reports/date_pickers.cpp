@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QCalendarWidget>
 #include <QTextCharFormat>
@@ -86,7 +87,7 @@ DateRangePickerDialog::DateRangePickerDialog(QWidget *anchor, const QDate &first
 {
     setObjectName(QStringLiteral("dateRangePicker"));
     setMaxWidth(760);
-    m_summary = new QLabel(this);
+    m_summary = new PlainLabel(this);
     m_summary->setObjectName(QStringLiteral("chosenRange"));
     m_summary->setAccessibleDescription(QStringLiteral("chosen range"));
     ThemeRole::set(m_summary, QStringLiteral("heading"));

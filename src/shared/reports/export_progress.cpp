@@ -1,6 +1,7 @@
 #include "shared/reports/export_progress.h"
 
 #include "core/reports/export_run.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ QString grouped(qint64 n)
 } // namespace
 
 ExportProgress::ExportProgress(QWidget *anchor, std::shared_ptr<ExportRun> run)
-    : QFrame(anchor->window()), m_run(std::move(run)), m_label(new QLabel(this)),
+    : QFrame(anchor->window()), m_run(std::move(run)), m_label(new PlainLabel(this)),
       m_cancel(new QPushButton(tr("Cancel"), this)), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("exportProgress"));

@@ -2,6 +2,7 @@
 
 #include <QAbstractProxyModel>
 
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
@@ -124,7 +125,7 @@ ReportListView::ReportListView(QWidget *parent) : QListView(parent), m_footerWid
     row->addStretch(1);
     m_ring = new ProgressRing(18, QColor(0x0E, 0xA5, 0xE9), m_footerWidget);
     row->addWidget(m_ring);
-    m_footerText = new QLabel(tr("Loading more…"), m_footerWidget);
+    m_footerText = new PlainLabel(tr("Loading more…"), m_footerWidget);
     m_footerText->setObjectName(QStringLiteral("loadingMore"));
     m_footerText->setStyleSheet(QStringLiteral("color: #64748B; font-size: 13px;"));
     row->addWidget(m_footerText);

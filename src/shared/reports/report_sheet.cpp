@@ -3,6 +3,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -167,7 +168,7 @@ ReportSheet::ReportSheet(const QString &title, QWidget *parent) : QWidget(parent
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(20, 4, 12, 10);
-    auto *titleLabel = new QLabel(title, this);
+    auto *titleLabel = new PlainLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("sheetTitle"));
     titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: #0F172A;"));
     titleRow->addWidget(titleLabel, 1);

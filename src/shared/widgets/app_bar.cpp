@@ -2,6 +2,7 @@
 
 #include "shared/widgets/back_navigation.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +29,7 @@ QToolButton *iconButton(QWidget *parent, const QString &iconName, const QString 
 } // namespace
 
 AppBar::AppBar(const QString &title, bool showBack, QWidget *parent)
-    : QWidget(parent), m_title(new QLabel(title, this)), m_back(iconButton(this, QStringLiteral("arrow_back"), tr("Back"))),
+    : QWidget(parent), m_title(new PlainLabel(title, this)), m_back(iconButton(this, QStringLiteral("arrow_back"), tr("Back"))),
       m_row(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("appBar"));

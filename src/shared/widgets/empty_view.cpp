@@ -1,19 +1,20 @@
 #include "shared/widgets/empty_view.h"
 
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 EmptyView::EmptyView(const QString &text, const QString &iconName, const QColor &iconColor, QWidget *parent)
-    : QWidget(parent), m_text(new QLabel(text, this))
+    : QWidget(parent), m_text(new PlainLabel(text, this))
 {
     setObjectName(QStringLiteral("emptyView"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(10);
     col->addStretch(1);
-    auto *icon = new QLabel(this);
+    auto *icon = new PlainLabel(this);
     icon->setPixmap(Icons::pixmap(iconName, 48, iconColor, devicePixelRatioF()));
     col->addWidget(icon, 0, Qt::AlignHCenter);
     m_text->setObjectName(QStringLiteral("emptyText"));

@@ -1,20 +1,21 @@
 #include "shared/widgets/error_view.h"
 
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 ErrorView::ErrorView(const QString &text, QWidget *parent)
-    : QWidget(parent), m_text(new QLabel(text, this)), m_retry(new QPushButton(tr("Retry"), this))
+    : QWidget(parent), m_text(new PlainLabel(text, this)), m_retry(new QPushButton(tr("Retry"), this))
 {
     setObjectName(QStringLiteral("errorView"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(12);
     col->addStretch(1);
-    auto *icon = new QLabel(this);
+    auto *icon = new PlainLabel(this);
     icon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), 40, QColor(0xDC, 0x26, 0x26), devicePixelRatioF()));
     col->addWidget(icon, 0, Qt::AlignHCenter);
     m_text->setObjectName(QStringLiteral("errorText"));

@@ -1,6 +1,7 @@
 #include "shared/widgets/home_style.h"
 
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <cmath>
 
@@ -19,7 +20,7 @@ QString rgba(const QColor &color, double opacity)
 
 QLabel *iconTile(const QString &icon, const QColor &color, int size, int iconSize, double opacity, QWidget *parent)
 {
-    auto *tile = new QLabel(parent);
+    auto *tile = new PlainLabel(parent);
     tile->setFixedSize(size, size);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(Icons::pixmap(icon, iconSize, color, parent ? parent->devicePixelRatioF() : 1.0));
@@ -39,7 +40,7 @@ QFrame *divider(QWidget *parent)
 
 QLabel *label(const QString &text, const QString &css, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new PlainLabel(text, parent);
     l->setStyleSheet(css);
     return l;
 }

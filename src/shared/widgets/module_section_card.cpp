@@ -2,6 +2,7 @@
 
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -54,7 +55,7 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent) : QWidget(pare
             .arg(tint(item.color, badged ? 0.16 : 0.10).name(), tint(item.color, badged ? 0.42 : 0.20).name()));
     auto *tl = new QVBoxLayout(m_tile);
     tl->setContentsMargins(0, 0, 0, 0);
-    auto *icon = new QLabel(m_tile);
+    auto *icon = new PlainLabel(m_tile);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(Icons::pixmap(item.icon, 24, item.color, devicePixelRatioF()));
     tl->addWidget(icon);
@@ -112,7 +113,7 @@ ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *pare
         tl->setContentsMargins(10, 4, 8, 4);
         tl->setSpacing(2);
         m_toggleText = label(QString(), QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(section.color.name()), m_toggle);
-        m_toggleIcon = new QLabel(m_toggle);
+        m_toggleIcon = new PlainLabel(m_toggle);
         tl->addWidget(m_toggleText);
         tl->addWidget(m_toggleIcon);
         m_toggle->setOnTap([this] {

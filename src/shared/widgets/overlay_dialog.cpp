@@ -2,6 +2,7 @@
 
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -22,11 +23,11 @@ OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, const QStrin
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     if (!iconName.isEmpty()) {
-        auto *icon = new QLabel(panel());
+        auto *icon = new PlainLabel(panel());
         icon->setPixmap(Icons::pixmap(iconName, 24, QColor(0x0E, 0xA5, 0xE9), devicePixelRatioF()));
         head->addWidget(icon);
     }
-    m_title = new QLabel(title, panel());
+    m_title = new PlainLabel(title, panel());
     m_title->setObjectName(QStringLiteral("dialogTitle"));
     m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: #0F172A;"));
     m_title->setWordWrap(true);
@@ -47,7 +48,7 @@ OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, const QStrin
 
 QLabel *OverlayDialog::addText(const QString &text)
 {
-    auto *label = new QLabel(text, panel());
+    auto *label = new PlainLabel(text, panel());
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: #334155; font-size: 14px;"));
     m_body->addWidget(label);

@@ -1,5 +1,6 @@
 #include "shared/widgets/snack_bar.h"
 
+#include "shared/widgets/plain_label.h"
 #include "shared/widgets/window_overlay.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@
 #include <QTimer>
 
 SnackBar::SnackBar(QWidget *host, const QString &text, Style style, int durationMs)
-    : QFrame(host), m_label(new QLabel(text, this)), m_style(style), m_timer(new QTimer(this))
+    : QFrame(host), m_label(new PlainLabel(text, this)), m_style(style), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("snackBar"));
     setAccessibleDescription(QStringLiteral("message"));

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QAction>
 #include <QLabel>
@@ -27,7 +28,7 @@ void markError(QLineEdit *input, bool error)
 } // namespace
 
 TextField::TextField(const QString &label, const QString &iconName, QWidget *parent)
-    : QWidget(parent), m_label(new QLabel(label, this)), m_input(new QLineEdit(this)), m_error(new QLabel(this))
+    : QWidget(parent), m_label(new PlainLabel(label, this)), m_input(new QLineEdit(this)), m_error(new PlainLabel(this))
 {
     Accessibility::install();
     auto *col = new QVBoxLayout(this);

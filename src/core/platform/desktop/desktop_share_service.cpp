@@ -70,6 +70,8 @@ QCoro::Task<bool> DesktopShareService::share(SharedFile file, QString subject)
     DialogHolder<QMessageBox> done(new QMessageBox(QMessageBox::Information, QStringLiteral("File saved"),
                                                    QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)),
                                                    QMessageBox::NoButton, QApplication::activeWindow()));
+    // The folder and file names are the user's own.
+    done->setTextFormat(Qt::PlainText);
     QPushButton *openFolder = done->addButton(QStringLiteral("Open folder"), QMessageBox::AcceptRole);
     done->addButton(QStringLiteral("Close"), QMessageBox::RejectRole);
     co_await waitForDialog(done.get());

@@ -1,0 +1,12 @@
+#include "shared/widgets/plain_label.h"
+
+PlainLabel::PlainLabel(QWidget *parent, Qt::WindowFlags flags) : QLabel(parent, flags)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+PlainLabel::PlainLabel(const QString &text, QWidget *parent, Qt::WindowFlags flags) : QLabel(parent, flags)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
