@@ -38,11 +38,6 @@ public:
     constexpr Money &operator-=(Money other) { m_paise -= other.m_paise; return *this; }
     constexpr Money operator+(Money other) const { return Money(m_paise + other.m_paise); }
     constexpr Money operator-(Money other) const { return Money(m_paise - other.m_paise); }
-    constexpr Money &operator+=(Money other)
-    {
-        m_paise += other.m_paise;
-        return *this;
-    }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
