@@ -1,6 +1,7 @@
 #include "app/app_routes.h"
 
 #include "app/app_screens.h"
+#include "core/base/app_error.h"
 #include "features/accounting/accounting_reports_screen.h"
 #include "features/auth/change_password_screen.h"
 #include "features/finance/bank_statement_screen.h"
@@ -31,12 +32,9 @@ QCoro::Task<> reportFailure(QCoro::Task<> task, QPointer<Router> anchor)
 {
     try {
         co_await std::move(task);
-    } catch (const AppError &e) {
+    } catch (...) {
         if (anchor)
-            SnackBar::show(anchor, e.text(), SnackBar::Error);
-    } catch (const std::exception &e) {
-        if (anchor)
-            SnackBar::show(anchor, QString::fromUtf8(e.what()), SnackBar::Error);
+            SnackBar::show(anchor, errorText(std::current_exception()), SnackBar::Error);
     }
 }
 

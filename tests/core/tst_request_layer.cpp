@@ -301,6 +301,35 @@ private slots:
         QCOMPARE(stripExceptionPrefix(text), shown);
     }
 
+    // Every screen takes its error text from errorText, in the form it shows.
+    void errorTextForms_data()
+    {
+        QTest::addColumn<int>("kind");   // 0 request error, 1 blank request error, 2 std::exception, 3 anything else
+        QTest::addColumn<QString>("asThrown");
+        QTest::addColumn<QString>("messageOnly");
+        QTest::newRow("request error") << 0 << "Exception: Party not found" << "Party not found";
+        QTest::newRow("blank message") << 1 << "Exception: " << "Something went wrong. Please try again.";
+        QTest::newRow("other exception") << 2 << "Stock \u20B9 low" << "Stock \u20B9 low";
+        QTest::newRow("not an exception") << 3 << "Unknown error" << "Unknown error";
+    }
+    void errorTextForms()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, asThrown);
+        QFETCH(QString, messageOnly);
+        std::exception_ptr error;
+        if (kind == 0)
+            error = std::make_exception_ptr(RequestError(QStringLiteral("Party not found")));
+        else if (kind == 1)
+            error = std::make_exception_ptr(RequestError(QString()));
+        else if (kind == 2)
+            error = std::make_exception_ptr(std::runtime_error("Stock \u20B9 low"));
+        else
+            error = std::make_exception_ptr(42);
+        QCOMPARE(errorText(error), asThrown);
+        QCOMPARE(errorText(error, ErrorTextForm::MessageOnly), messageOnly);
+    }
+
     void charsets_data()
     {
         QTest::addColumn<QByteArray>("contentType");

@@ -16,6 +16,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
+#include "sync_wait.h"
 
 #include "core/platform/preference_store.h"
 #include "core/reports/report_text.h"
@@ -1208,6 +1209,52 @@ private slots:
         QVERIFY(e.editor->saveButton()->isEnabled());
         QCOMPARE(saved.count(), 0);
         QCOMPARE(e.editor->amountField()->text(), QStringLiteral("10"));
+    }
+    // The state alone: what goes out, one save at a time, and each outcome.
+    void theSaveStateSendsOnceAndReportsEachOutcome_data()
+    {
+        QTest::addColumn<int>("outcome");   // 0 stored, 1 refused, 2 reply lost
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stored") << 0 << QString();
+        QTest::newRow("refused") << 1 << "Exception: Bank locked";
+        QTest::newRow("reply lost") << 2
+                                    << "The server did not answer. The entry may have been saved: check the cash / "
+                                       "bank book before saving again.";
+    }
+    void theSaveStateSendsOnceAndReportsEachOutcome()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        FakePosServer server;
+        StubReply reply = jsonReply(Json{{"id", 9}}, 200, 150);
+        if (outcome == 1)
+            reply = jsonReply(Json{{"message", "Bank locked"}}, 400, 150);
+        reply.dropConnection = outcome == 2;
+        server.on("PUT", kTransfers + QStringLiteral("/62"), reply);
+        BankTransferSaveState state(PosApi(server.baseUrl()), owner());
+        state.setFields({62, QStringLiteral("Contra"), std::nullopt, 2, 3, 500.0,
+                         DateTime(QDateTime(QDate(2026, 12, 5), QTime(0, 0))), QStringLiteral("Move")});
+        QSignalSpy saved(&state, &BankTransferSaveState::saved);
+        QSignalSpy failed(&state, &BankTransferSaveState::failed);
+        auto first = state.save();
+        QVERIFY(state.isSaving());
+        syncWait(state.save());
+        syncWait(std::move(first));
+        QCOMPARE(server.countTo(kTransfers + QStringLiteral("/62"), "PUT"), 1);
+        const Json body = FakePosServer::bodyJson(server.lastTo(kTransfers + QStringLiteral("/62")));
+        QCOMPARE(body["type"], Json("Contra"));
+        QVERIFY(body["bankId"].is_null());
+        QCOMPARE(body["fromBankId"], Json(2));
+        QCOMPARE(body["toBankId"], Json(3));
+        QCOMPARE(body["amount"], Json(500.0));
+        QVERIFY(!state.isSaving());
+        QCOMPARE(saved.size(), outcome == 0 ? 1 : 0);
+        QCOMPARE(failed.size(), outcome == 0 ? 0 : 1);
+        if (outcome != 0)
+            QCOMPARE(failed.first().first().toString(), message);
+        QCOMPARE(state.fields().amount, 500.0);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(kTransfers + QStringLiteral("/62"), "PUT"), 1);
     }
 };
 

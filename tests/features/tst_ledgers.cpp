@@ -698,6 +698,86 @@ private slots:
         QCOMPARE(f.snack(), QStringLiteral("Group exists"));
     }
 
+    // ---- the form's and the groups' states, without the sheets ----
+
+    void theFormStateSavesOnceAtATimeAndKeepsItsFields_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("replyLost");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stored") << 200 << false << QString();
+        QTest::newRow("refused") << 400 << false << "Ledger name is required";
+        QTest::newRow("reply lost") << 0 << true
+                                    << "The server did not answer. The ledger may have been saved: check the ledger "
+                                       "list before saving again.";
+    }
+    void theFormStateSavesOnceAtATimeAndKeepsItsFields()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, replyLost);
+        QFETCH(QString, message);
+        FakePosServer server;
+        if (replyLost) {
+            StubReply drop;
+            drop.dropConnection = true;
+            drop.delayMs = 150;
+            server.on("POST", kLedgers, drop);
+        } else {
+            server.onJson("POST", kLedgers, Json{{"message", "Ledger name is required"}}, status, 150);
+        }
+        LedgerFormState state(PosApi(server.baseUrl()), shopSession(), QStringLiteral("Supplier"), std::nullopt);
+        LedgerFormFields fields;
+        fields.name = QStringLiteral(" Ravi ");
+        fields.openingBalance = QStringLiteral("12.5");
+        fields.groupId = 4;
+        state.setFields(fields);
+        QSignalSpy saved(&state, &LedgerFormState::saved);
+        auto first = state.save();
+        QVERIFY(state.isSaving());
+        syncWait(state.save());   // refused while the first runs
+        syncWait(std::move(first));
+        QCOMPARE(server.countTo(kLedgers, "POST"), 1);
+        QCOMPARE(FakePosServer::bodyJson(server.lastTo(kLedgers))["name"].get<std::string>(), std::string("Ravi"));
+        QCOMPARE(FakePosServer::bodyJson(server.lastTo(kLedgers))["groupId"].get<qint64>(), 4);
+        QCOMPARE(FakePosServer::bodyJson(server.lastTo(kLedgers))["type"].get<std::string>(), std::string("Supplier"));
+        // A stored ledger leaves the form busy until its sheet closes: it is never sent twice.
+        QCOMPARE(state.isSaving(), message.isEmpty());
+        QCOMPARE(state.error().value_or(QString()), message);
+        QCOMPARE(saved.size(), message.isEmpty() ? 1 : 0);
+        QCOMPARE(state.fields().name, QStringLiteral(" Ravi "));
+        QCOMPARE(state.fields().openingBalance, QStringLiteral("12.5"));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(kLedgers, "POST"), 1);   // a lost reply is never sent again by itself
+    }
+
+    void theGroupsStateSavesOnceAndTellsALostReply()
+    {
+        FakePosServer server;
+        StubReply drop;
+        drop.dropConnection = true;
+        drop.delayMs = 150;
+        server.on("POST", kGroups, drop);
+        server.onJson("GET", kGroups, Json::array({Json{{"id", 3}, {"name", "Retail"}}, Json{{"id", 9}, {"name", "Agents"}}}));
+        LedgerGroupsState state(PosApi(server.baseUrl()), 5, QStringLiteral("Customer"),
+                                {LedgerGroup{3, QStringLiteral("Retail")}});
+        QSignalSpy failed(&state, &LedgerGroupsState::failed);
+        auto first = state.save(std::nullopt, QStringLiteral(" Agents "));
+        QVERIFY(state.isBusy());
+        syncWait(state.save(std::nullopt, QStringLiteral("Agents")));
+        syncWait(std::move(first));
+        QCOMPARE(server.countTo(kGroups, "POST"), 1);
+        QCOMPARE(server.lastTo(kGroups, "POST").body, QByteArray(R"({"companyId":5,"type":"Customer","name":"Agents"})"));
+        QVERIFY(!state.isBusy());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(),
+                 QStringLiteral("The server did not answer. The group may have been saved: check the group list before "
+                                "saving again."));
+        // The list the user is told to check is the server's, read again.
+        QCOMPARE(state.groups().size(), 2);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(kGroups, "POST"), 1);
+    }
+
     // ---- detail sheet ----
 
     void theDetailLoadsOnceAndRetries()

@@ -21,6 +21,8 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 
+#include "sync_wait.h"
+
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
@@ -644,6 +646,50 @@ private slots:
         QVERIFY2(snackText(&e.host).contains(message), qPrintable(snackText(&e.host)));
         QCOMPARE(e.server.countTo(kExpense, "POST"), 1);
         QCOMPARE(e.editor->amountField()->text(), QStringLiteral("10"));
+    }
+
+    // The state alone: what goes out, one save at a time, and each outcome.
+    void theSaveStateSendsOnceAndReportsEachOutcome_data()
+    {
+        QTest::addColumn<int>("outcome");   // 0 stored, 1 refused, 2 reply lost
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stored") << 0 << QString();
+        QTest::newRow("refused") << 1 << "Exception: Closed period";
+        QTest::newRow("reply lost") << 2
+                                    << "The server did not answer. The entry may have been saved: check the expense / "
+                                       "income list before saving again.";
+    }
+    void theSaveStateSendsOnceAndReportsEachOutcome()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        FakePosServer server;
+        StubReply reply = jsonReply(Json{{"id", 9}}, 200, 150);
+        if (outcome == 1)
+            reply = jsonReply(Json{{"message", "Closed period"}}, 400, 150);
+        reply.dropConnection = outcome == 2;
+        server.on("POST", kExpense, reply);
+        ExpenseIncomeSaveState state(PosApi(server.baseUrl()), owner());
+        state.setFields({std::nullopt, QStringLiteral("Expense"), QStringLiteral("Cash"), std::nullopt, 250.0,
+                         DateTime(QDateTime(QDate(2026, 12, 5), QTime(0, 0))), QStringLiteral("Rent"), QString()});
+        QSignalSpy saved(&state, &ExpenseIncomeSaveState::saved);
+        QSignalSpy failed(&state, &ExpenseIncomeSaveState::failed);
+        auto first = state.save();
+        QVERIFY(state.isSaving());
+        syncWait(state.save());
+        syncWait(std::move(first));
+        QCOMPARE(server.countTo(kExpense, "POST"), 1);
+        QCOMPARE(FakePosServer::bodyJson(server.lastTo(kExpense)),
+                 Json::parse(R"({"companyId":1,"branchId":1,"userName":"Demo Owner","type":"Expense","mode":"Cash",)"
+                             R"("bankId":null,"amount":250.0,"date":"2026-12-05T00:00:00.000","category":"Rent","narration":""})"));
+        QVERIFY(!state.isSaving());
+        QCOMPARE(saved.size(), outcome == 0 ? 1 : 0);
+        QCOMPARE(failed.size(), outcome == 0 ? 0 : 1);
+        if (outcome != 0)
+            QCOMPARE(failed.first().first().toString(), message);
+        QCOMPARE(state.fields().category, QStringLiteral("Rent"));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(kExpense, "POST"), 1);
     }
 
     void addIncomeOpensTheEditorAndASaveReloads()

@@ -544,7 +544,8 @@ private slots:
         QCOMPARE(f.state()->cart().size(), 1);
         QCOMPARE(f.state()->cashText(), QStringLiteral("60"));
         QVERIFY(!preview(f));
-        QCOMPARE(PaymentSheet::readableError(QStringLiteral("Exception:")), QStringLiteral("Something went wrong. Please try again."));
+        QCOMPARE(errorText(std::make_exception_ptr(RequestError(QString())), ErrorTextForm::MessageOnly),
+                 QStringLiteral("Something went wrong. Please try again."));
     }
 
     // The connection drops after the server took the sale and before it answered, or a proxy

@@ -12,15 +12,29 @@ QString stripExceptionPrefix(const QString &text)
     return text.mid(at);
 }
 
-QString errorText(std::exception_ptr error)
+namespace {
+
+QString wholeText(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const AppError &e) {
         return e.text();
     } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
+        // Our own and the JSON library's texts are UTF-8 whatever the locale.
+        return QString::fromUtf8(e.what());
     } catch (...) {
         return QStringLiteral("Unknown error");
     }
+}
+
+} // namespace
+
+QString errorText(std::exception_ptr error, ErrorTextForm form)
+{
+    const QString text = wholeText(error);
+    if (form == ErrorTextForm::AsThrown)
+        return text;
+    const QString message = stripExceptionPrefix(text).trimmed();
+    return message.isEmpty() ? QStringLiteral("Something went wrong. Please try again.") : message;
 }

@@ -66,6 +66,11 @@ public:
 // screen that shows the message alone goes through this.
 QString stripExceptionPrefix(const QString &text);
 
+// Which text of a failure a screen shows: the whole text as thrown ("Exception: Party not found"),
+// or the message alone, as stripExceptionPrefix leaves it, with a plea to try again in place of
+// a blank.
+enum class ErrorTextForm { AsThrown, MessageOnly };
+
 // The text to show for a failure caught as std::current_exception(): an AppError's own text,
-// another exception's what(), or "Unknown error".
-QString errorText(std::exception_ptr error);
+// another exception's what(), or "Unknown error". The one place a failure becomes words.
+QString errorText(std::exception_ptr error, ErrorTextForm form = ErrorTextForm::AsThrown);

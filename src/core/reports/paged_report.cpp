@@ -45,11 +45,6 @@ void resumeLater(std::coroutine_handle<> load)
 
 } // namespace
 
-QString pagedReportErrorText(std::exception_ptr error)
-{
-    return errorText(error);
-}
-
 PagedReportBase::~PagedReportBase()
 {
     dropPageWaits();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/app_error.h"
 #include "core/reports/report_list_model.h"
 
 #include <QCoroTask>
@@ -12,9 +13,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-// The text a failed page shows (the request layer's own text for its errors).
-QString pagedReportErrorText(std::exception_ptr error);
 
 // The paging of a report list that loads page 1 and then further pages as the user nears the
 // end, without pixels. Only the newest load counts: a reload takes a new ticket, and the reply of
@@ -284,7 +282,7 @@ private:
         try {
             fetched->reply = co_await fetch(query, page);
         } catch (...) {
-            fetched->failure = pagedReportErrorText(std::current_exception());
+            fetched->failure = errorText(std::current_exception());
         }
         answerPageWait(wait);
     }

@@ -1,5 +1,6 @@
 #include "features/auth/login_screen.h"
 
+#include "core/base/app_error.h"
 #include "nav/app_config.h"
 #include "core/api/pos_api.h"
 #include "shared/widgets/accessibility.h"
@@ -229,12 +230,9 @@ QCoro::Task<> LoginScreen::login()
         Session session = co_await api.login(m_email->text().trimmed(), m_password->text());
         if (m_onLoggedIn)
             co_await m_onLoggedIn(std::move(session), address);
-    } catch (const AppError &e) {
+    } catch (...) {
         if (self)
-            SnackBar::show(self, e.text(), SnackBar::Error);
-    } catch (const std::exception &e) {
-        if (self)
-            SnackBar::show(self, QString::fromUtf8(e.what()), SnackBar::Error);
+            SnackBar::show(self, errorText(std::current_exception()), SnackBar::Error);
     }
     if (self)
         setBusy(false);

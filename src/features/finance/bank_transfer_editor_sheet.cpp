@@ -1,6 +1,5 @@
 #include "features/finance/bank_transfer_editor_sheet.h"
 
-#include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -53,7 +52,8 @@ QComboBox *bankCombo(const QString &label, QWidget *parent)
 } // namespace
 
 BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, Input input, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_input(std::move(input))
+    : QWidget(parent), m_state(new BankTransferSaveState(std::move(api), std::move(session), this)),
+      m_input(std::move(input))
 {
     setObjectName(QStringLiteral("bankTransferEditor"));
     const std::optional<CashBankBookRow> &row = m_input.row;
@@ -176,6 +176,14 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_save->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     m_save->setMinimumHeight(44);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_state, &BankTransferSaveState::changed, this, [this] {
+        if (m_state->isSaving())
+            m_save->setBusy(true, tr("Saving..."));
+        else
+            m_save->setBusy(false);
+    });
+    connect(m_state, &BankTransferSaveState::failed, this, &BankTransferEditorSheet::toast);
+    connect(m_state, &BankTransferSaveState::saved, this, &BankTransferEditorSheet::saved);
     col->addWidget(m_save);
 
     refresh();
@@ -424,7 +432,7 @@ void BankTransferEditorSheet::toast(const QString &text)
 
 QCoro::Task<> BankTransferEditorSheet::save()
 {
-    if (m_saving)
+    if (m_state->isSaving())
         co_return;
     const double amount = amountValue();
     if (!(amount > 0)) {
@@ -453,33 +461,12 @@ QCoro::Task<> BankTransferEditorSheet::save()
         SnackBar::markField(m_bankBox);
         co_return;
     }
-    QPointer<BankTransferEditorSheet> self(this);
-    m_saving = true;
-    m_save->setBusy(true, tr("Saving..."));
     // Only the ids the type uses go out; the others stay held for a switch back.
     const std::optional<qint64> bankId = contra ? std::nullopt : m_bankId;
     const std::optional<qint64> fromId = contra ? m_fromBankId : std::nullopt;
     const std::optional<qint64> toId = contra ? m_toBankId : std::nullopt;
     const QString narration = m_narration->toPlainText().trimmed();
-    bool ok = false;
-    try {
-        if (m_input.row)
-            co_await m_api.updateBankTransfer(m_input.row->rowId, m_session, m_type, bankId, fromId, toId, amount, m_date,
-                                              narration);
-        else
-            co_await m_api.saveBankTransfer(m_session, m_type, bankId, fromId, toId, amount, m_date, narration);
-        ok = true;
-    } catch (const NoReplyError &) {
-        if (self)
-            toast(unansweredSaveText(tr("entry"), tr("the cash / bank book")));
-    } catch (const AppError &e) {
-        if (self)
-            toast(e.text());
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    m_save->setBusy(false);
-    if (ok)
-        emit saved();
+    m_state->setFields({m_input.row ? std::optional<qint64>(m_input.row->rowId) : std::nullopt, m_type, bankId, fromId,
+                        toId, amount, m_date, narration});
+    co_await m_state->save();
 }

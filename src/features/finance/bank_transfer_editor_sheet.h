@@ -3,6 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
+#include "features/finance/entry_editor_states.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -53,7 +54,8 @@ public:
     std::optional<qint64> fromBankId() const { return m_fromBankId; }
     std::optional<qint64> toBankId() const { return m_toBankId; }
     DateTime date() const { return m_date; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_state->isSaving(); }
+    BankTransferSaveState *state() const { return m_state; }
     double amountValue() const;
     QString warning() const;
     // The preview lines as "label: before -> after".
@@ -89,15 +91,13 @@ private:
     void refresh();
     void toast(const QString &text);
 
-    PosApi m_api;
-    Session m_session;
+    BankTransferSaveState *m_state;
     Input m_input;
     QString m_type;
     std::optional<qint64> m_bankId;
     std::optional<qint64> m_fromBankId;
     std::optional<qint64> m_toBankId;
     DateTime m_date;
-    bool m_saving = false;
 
     BookSegments *m_types = nullptr;
     QWidget *m_contraBox = nullptr;

@@ -1,6 +1,5 @@
 #include "features/finance/expense_income_editor_sheet.h"
 
-#include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/number_input.h"
@@ -51,7 +50,8 @@ QLineEdit *field(const QString &label, QWidget *parent)
 } // namespace
 
 ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, Input input, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_input(std::move(input))
+    : QWidget(parent), m_state(new ExpenseIncomeSaveState(std::move(api), std::move(session), this)),
+      m_input(std::move(input))
 {
     setObjectName(QStringLiteral("expenseIncomeEditor"));
     const std::optional<ExpenseIncomeItem> &item = m_input.item;
@@ -160,6 +160,14 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
     m_save->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     m_save->setMinimumHeight(44);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_state, &ExpenseIncomeSaveState::changed, this, [this] {
+        if (m_state->isSaving())
+            m_save->setBusy(true);
+        else
+            m_save->setBusy(false);
+    });
+    connect(m_state, &ExpenseIncomeSaveState::failed, this, &ExpenseIncomeEditorSheet::toast);
+    connect(m_state, &ExpenseIncomeSaveState::saved, this, &ExpenseIncomeEditorSheet::saved);
     col->addWidget(m_save);
     refresh();
 }
@@ -228,7 +236,7 @@ void ExpenseIncomeEditorSheet::toast(const QString &text)
 
 QCoro::Task<> ExpenseIncomeEditorSheet::save()
 {
-    if (m_saving)
+    if (m_state->isSaving())
         co_return;
     // Digit grouping, "NaN" and "Infinity" do not read as amounts.
     const double amount = decimalInputOrZero(m_amount->text().trimmed());
@@ -242,29 +250,10 @@ QCoro::Task<> ExpenseIncomeEditorSheet::save()
         SnackBar::markField(m_bankBox);
         co_return;
     }
-    QPointer<ExpenseIncomeEditorSheet> self(this);
-    m_saving = true;
-    m_save->setBusy(true);
     const std::optional<qint64> bankId = m_mode == kCash ? std::nullopt : m_bankId;
     const QString category = m_category->text().trimmed();
     const QString narration = m_narration->toPlainText().trimmed();
-    try {
-        if (m_input.item)
-            co_await m_api.updateExpenseIncome(m_input.item->id, m_session, m_type, m_mode, bankId, amount, m_date,
-                                               category, narration);
-        else
-            co_await m_api.saveExpenseIncome(m_session, m_type, m_mode, bankId, amount, m_date, category, narration);
-        if (!self)
-            co_return;
-        m_saving = false;
-        m_save->setBusy(false);
-        emit saved();
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        m_saving = false;
-        m_save->setBusy(false);
-        toast(dynamic_cast<const NoReplyError *>(&e) ? unansweredSaveText(tr("entry"), tr("the expense / income list"))
-                                                      : e.text());
-    }
+    m_state->setFields({m_input.item ? std::optional<qint64>(m_input.item->id) : std::nullopt, m_type, m_mode, bankId,
+                        amount, m_date, category, narration});
+    co_await m_state->save();
 }

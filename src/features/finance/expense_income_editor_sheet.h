@@ -4,6 +4,7 @@
 #include "core/models/cash_bank_models.h"
 #include "core/models/lookup_models.h"
 #include "core/models/session.h"
+#include "features/finance/entry_editor_states.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -42,7 +43,8 @@ public:
     QString mode() const { return m_mode; }
     std::optional<qint64> bankId() const { return m_bankId; }
     DateTime date() const { return m_date; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_state->isSaving(); }
+    ExpenseIncomeSaveState *state() const { return m_state; }
 
     void chooseType(const QString &type);
     void chooseMode(const QString &mode);
@@ -68,14 +70,12 @@ private:
     void refresh();
     void toast(const QString &text);
 
-    PosApi m_api;
-    Session m_session;
+    ExpenseIncomeSaveState *m_state;
     Input m_input;
     QString m_type;
     QString m_mode;
     std::optional<qint64> m_bankId;
     DateTime m_date;
-    bool m_saving = false;
 
     BookSegments *m_types = nullptr;
     QLineEdit *m_amount = nullptr;

@@ -127,7 +127,7 @@ QCoro::Task<> ExpenseIncomeScreenState::load(bool includeBanks)
         if (lookups)
             bundle = co_await std::move(*lookups);
     } catch (...) {
-        failure = pagedReportErrorText(std::current_exception());
+        failure = errorText(std::current_exception());
         reply.reset();
     }
     if (!self || !m_report->isCurrent(ticket))

@@ -10,13 +10,6 @@
 
 namespace {
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return app->text();
-    return QString::fromUtf8(e.what());
-}
-
 QString withoutFirstNew(const QString &title)
 {
     QString out = title;
@@ -383,7 +376,7 @@ QCoro::Task<> FinanceEntryState::load()
     } catch (const std::exception &e) {
         if (!self || generation != m_loadGeneration)
             co_return;
-        m_loadError = errorText(e);
+        m_loadError = errorText(std::current_exception());
     }
     m_loading = false;
     emit changed();
@@ -444,7 +437,7 @@ QCoro::Task<> FinanceEntryState::selectParty(LookupItem party)
         m_openBills.clear();
         m_bill.reset();
         emit changed();
-        emit toast(errorText(e));
+        emit toast(errorText(std::current_exception()));
     }
 }
 
@@ -492,7 +485,7 @@ QCoro::Task<> FinanceEntryState::save(bool printAfter)
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        emit toast(errorText(e));
+        emit toast(errorText(std::current_exception()));
     }
     if (!self)
         co_return;

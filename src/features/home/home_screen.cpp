@@ -87,13 +87,6 @@ QToolButton *navButton(QWidget *parent, int index, bool selected, bool rail)
     return b;
 }
 
-QString errorTextOf(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return app->text();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 // ======== HomeScreenState ========
@@ -147,7 +140,7 @@ QCoro::Task<> HomeScreenState::load()
     try {
         data = co_await api.dashboard(session);
     } catch (const std::exception &e) {
-        failure = errorTextOf(e);
+        failure = errorText(std::current_exception());
         expired = isSessionExpired(e);
     }
     if (!self || serial != m_loadSerial)

@@ -110,8 +110,8 @@ using namespace ledgers;
 
 LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QList<LedgerGroup> groups,
                                  std::optional<LedgerParty> ledger, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_type(std::move(type)),
-      m_ledger(std::move(ledger))
+    : QWidget(parent), m_state(new LedgerFormState(std::move(api), std::move(session), type, ledger, this)),
+      m_type(std::move(type)), m_ledger(std::move(ledger))
 {
     setObjectName(QStringLiteral("ledgerForm"));
     auto *col = new QVBoxLayout(this);
@@ -215,6 +215,8 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
             [this](int index) { m_groupId = m_group->itemData(index).value<qint64>(); });
     connect(m_more, &QPushButton::clicked, this, [this] { showOptional(!m_optionalShown); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_state, &LedgerFormState::changed, this, &LedgerFormSheet::showState);
+    connect(m_state, &LedgerFormState::saved, this, &LedgerFormSheet::saved);
     m_name->setFocus();
 }
 
@@ -235,36 +237,22 @@ void LedgerFormSheet::setError(const std::optional<QString> &text)
     m_error->setVisible(text.has_value());
 }
 
+void LedgerFormSheet::showState()
+{
+    setError(m_state->error());
+    if (m_state->isSaving())
+        m_save->setBusy(true, tr("Saving..."));
+    else
+        m_save->setBusy(false);
+}
+
 QCoro::Task<> LedgerFormSheet::save()
 {
-    if (m_saving)
-        co_return;
-    if (!m_groupId || *m_groupId == 0) {
-        setError(tr("Select group first."));
-        co_return;
-    }
-    m_saving = true;
-    setError(std::nullopt);
-    m_save->setBusy(true, tr("Saving..."));
-    QPointer<LedgerFormSheet> self(this);
-    try {
-        co_await m_api.saveLedger(m_ledger, m_session.companyId, *m_groupId, m_type, m_name->text().trimmed(),
-                                  m_mobile->text().trimmed(), m_address->text().trimmed(), m_gst->text().trimmed(),
-                                  m_pan->text().trimmed(), m_pincode->text().trimmed(), m_location->text().trimmed(),
-                                  decimalInputOrZero(m_opening->text()), m_billByBill->isChecked());
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        const QString failure = isUnanswered(error) ? unansweredSaveText(tr("ledger"), tr("the ledger list"))
-                                                    : stripExceptionPrefix(errorText(error));
-        if (!self)
-            co_return;
-        m_saving = false;
-        m_save->setBusy(false);
-        setError(failure);
-        co_return;
-    }
-    if (self)
-        emit saved();
+    if (m_state->isSaving())
+        return m_state->save();
+    m_state->setFields({m_name->text(), m_mobile->text(), m_address->text(), m_gst->text(), m_pan->text(),
+                        m_pincode->text(), m_location->text(), m_opening->text(), m_billByBill->isChecked(), m_groupId});
+    return m_state->save();
 }
 
 // ============================== groups ==============================
@@ -292,7 +280,8 @@ LedgerMiniSheet::LedgerMiniSheet(const QString &title, const QString &hint, cons
 
 LedgerGroupManagerSheet::LedgerGroupManagerSheet(PosApi api, qint64 companyId, QString type, QList<LedgerGroup> groups,
                                                  QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_companyId(companyId), m_type(std::move(type)), m_groups(std::move(groups))
+    : QWidget(parent), m_state(new LedgerGroupsState(std::move(api), companyId, type, std::move(groups), this)),
+      m_type(std::move(type))
 {
     setObjectName(QStringLiteral("groupManager"));
     auto *col = new QVBoxLayout(this);
@@ -316,20 +305,25 @@ LedgerGroupManagerSheet::LedgerGroupManagerSheet(PosApi api, qint64 companyId, Q
     col->addWidget(m_listHost);
     col->addStretch(1);
     connect(m_add, &QPushButton::clicked, this, [this] { edit(std::nullopt); });
+    connect(m_state, &LedgerGroupsState::changed, this, &LedgerGroupManagerSheet::refresh);
+    // The groups shown stay; the ring goes and "Add" works again.
+    connect(m_state, &LedgerGroupsState::failed, this,
+            [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
     refresh();
 }
 
 void LedgerGroupManagerSheet::refresh()
 {
-    m_add->setEnabled(!m_busy);
-    m_ring->setVisible(m_busy);
-    m_listHost->setVisible(!m_busy);
+    const bool busy = m_state->isBusy();
+    m_add->setEnabled(!busy);
+    m_ring->setVisible(busy);
+    m_listHost->setVisible(!busy);
     while (QLayoutItem *item = m_list->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     m_editButtons.clear();
-    for (const LedgerGroup &g : m_groups) {
+    for (const LedgerGroup &g : m_state->groups()) {
         auto *card = new QFrame(m_listHost);
         card->setObjectName(QStringLiteral("groupCard"));
         card->setStyleSheet(cardStyle(QStringLiteral("groupCard")));
@@ -357,7 +351,7 @@ void LedgerGroupManagerSheet::refresh()
 
 void LedgerGroupManagerSheet::edit(const std::optional<LedgerGroup> &group)
 {
-    if (m_busy)
+    if (m_state->isBusy())
         return;
     auto *content = new LedgerMiniSheet(group ? tr("Edit Group") : tr("New ") + m_type + tr(" Group"), tr("Group name"),
                                         group ? group->name : QString());
@@ -371,28 +365,7 @@ void LedgerGroupManagerSheet::edit(const std::optional<LedgerGroup> &group)
 
 QCoro::Task<> LedgerGroupManagerSheet::saveGroup(std::optional<LedgerGroup> group, QString name)
 {
-    name = name.trimmed();
-    if (name.size() < 2 || m_busy)
-        co_return;
-    m_busy = true;
-    refresh();
-    QPointer<LedgerGroupManagerSheet> self(this);
-    try {
-        co_await m_api.saveLedgerGroup(group ? std::optional<qint64>(group->id) : std::nullopt, m_companyId, m_type, name);
-        QList<LedgerGroup> groups = co_await m_api.ledgerGroups(m_companyId, m_type);
-        if (!self)
-            co_return;
-        m_groups = std::move(groups);
-    } catch (...) {
-        // The groups shown stay; the ring goes and "Add" works again.
-        const QString failure = stripExceptionPrefix(errorText(std::current_exception()));
-        if (self)
-            SnackBar::show(this, failure, SnackBar::Error);
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    refresh();
+    return m_state->save(std::move(group), std::move(name));
 }
 
 // ============================== detail ==============================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/pos_api.h"
+#include "features/ledger/ledger_form_state.h"
 #include "core/models/ledger_models.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
@@ -63,8 +64,9 @@ public:
     BusyButton *saveButton() const { return m_save; }
     QLabel *errorBox() const { return m_error; }
     QLabel *titleLabel() const { return m_title; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_state->isSaving(); }
     std::optional<qint64> groupId() const { return m_groupId; }
+    LedgerFormState *state() const { return m_state; }
 
 signals:
     void saved();
@@ -72,13 +74,12 @@ signals:
 private:
     void showOptional(bool shown);
     void setError(const std::optional<QString> &text);
+    void showState();
 
-    PosApi m_api;
-    Session m_session;
+    LedgerFormState *m_state;
     QString m_type;
     std::optional<LedgerParty> m_ledger;
     std::optional<qint64> m_groupId;
-    bool m_saving = false;
     bool m_optionalShown = false;
 
     QLabel *m_title = nullptr;
@@ -128,8 +129,9 @@ public:
     // Sends a name of at least 2 characters (trimmed) and reloads the groups.
     QCoro::Task<> saveGroup(std::optional<LedgerGroup> group, QString name);
 
-    const QList<LedgerGroup> &groups() const { return m_groups; }
-    bool isBusy() const { return m_busy; }
+    const QList<LedgerGroup> &groups() const { return m_state->groups(); }
+    bool isBusy() const { return m_state->isBusy(); }
+    LedgerGroupsState *state() const { return m_state; }
     QPushButton *addButton() const { return m_add; }
     // The edit button of the group at index, or null.
     QToolButton *editButton(int index) const { return m_editButtons.value(index); }
@@ -137,11 +139,8 @@ public:
 private:
     void refresh();
 
-    PosApi m_api;
-    qint64 m_companyId;
+    LedgerGroupsState *m_state;
     QString m_type;
-    QList<LedgerGroup> m_groups;
-    bool m_busy = false;
 
     QPushButton *m_add = nullptr;
     ProgressRing *m_ring = nullptr;

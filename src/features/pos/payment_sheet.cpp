@@ -453,12 +453,6 @@ QString PaymentSheet::flatDiscountText(double amount)
     return QString::number(money.rupees(), 'f', 2);
 }
 
-QString PaymentSheet::readableError(const QString &text)
-{
-    const QString t = stripExceptionPrefix(text).trimmed();
-    return t.isEmpty() ? QStringLiteral("Something went wrong. Please try again.") : t;
-}
-
 double PaymentSheet::discountInput() const { return decimalInputOrZero(m_discount->text()); }
 
 std::optional<QString> PaymentSheet::discountError() const
@@ -564,12 +558,9 @@ QCoro::Task<> PaymentSheet::save()
     SaveAction action = m_onSave;
     try {
         co_await action();
-    } catch (const AppError &e) {
+    } catch (...) {
         if (self)
-            showError(readableError(e.text()));
-    } catch (const std::exception &e) {
-        if (self)
-            showError(readableError(QString::fromUtf8(e.what())));
+            showError(errorText(std::current_exception(), ErrorTextForm::MessageOnly));
     }
     if (!self)
         co_return;

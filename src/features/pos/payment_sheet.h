@@ -35,8 +35,6 @@ public:
     SaleTotals totals() const;
     double discountInput() const;
     bool isPercent() const { return m_isPercent; }
-    // The error text as the sheet shows it: a leading "Exception:" dropped, never empty.
-    static QString readableError(const QString &text);
     // Writes a flat discount with its paise (11.80), a whole one without (500).
     static QString flatDiscountText(double amount);
 
