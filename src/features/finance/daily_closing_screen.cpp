@@ -495,14 +495,10 @@ QCoro::Task<> DailyClosingScreen::exportAs(QString kind)
     const DailyClosingExport w = *what;
     const QDateTime now = m_state->now();
     const QString name = w.fileName();
-    if (kind == u"csv")
-        co_await m_exporter.shareCsv(ReportExporter::ready(DailyClosingState::csv(w).toUtf8()), name + QStringLiteral(".csv"));
-    else if (kind == u"print")
-        co_await m_exporter.printPdf([w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::pdf(w, now); },
-                                     name + QStringLiteral(".pdf"));
-    else
-        co_await m_exporter.sharePdf([w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::pdf(w, now); },
-                                     name + QStringLiteral(".pdf"));
+    co_await m_exporter.run(
+        kind, [w]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::csv(w).toUtf8(); },
+        name + QStringLiteral(".csv"),
+        [w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::pdf(w, now); }, name + QStringLiteral(".pdf"));
     if (self)
         m_state->endExport();
 }

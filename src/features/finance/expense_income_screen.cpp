@@ -577,14 +577,9 @@ QCoro::Task<> ExpenseIncomeScreen::exportAs(QString kind)
     const Session session = m_state->session();
     const QDateTime now = m_state->now();
     const ExpenseIncomeExport w = *what;
-    if (kind == u"csv")
-        co_await m_exporter.shareCsv([api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"));
-    else if (kind == u"print")
-        co_await m_exporter.printPdf([api, session, w, now] { return buildPdf(api, session, w, now); },
-                                     name + QStringLiteral(".pdf"));
-    else
-        co_await m_exporter.sharePdf([api, session, w, now] { return buildPdf(api, session, w, now); },
-                                     name + QStringLiteral(".pdf"));
+    co_await m_exporter.run(
+        kind, [api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"),
+        [api, session, w, now] { return buildPdf(api, session, w, now); }, name + QStringLiteral(".pdf"));
     if (self)
         m_state->endExport();
 }
