@@ -189,6 +189,7 @@ HomeCallbacks AppRouteContext::homeCallbacks() const
         self.push(mode == u"report" ? QStringLiteral("/finance/report") : QStringLiteral("/finance/entry?mode=") + mode);
     };
     c.onFinanceHub = pushing(QStringLiteral("/finance"));
+    c.onDailyClosing = pushing(QStringLiteral("/daily-closing"));
     c.onCashBank = pushing(QStringLiteral("/cash-bank"));
     c.onCashBankEntry = pushingWith(QStringLiteral("/cash-bank?entry="));
     c.onBankStatement = pushing(QStringLiteral("/bank-statement"));

@@ -453,6 +453,7 @@ private slots:
             {"onLedgers", "/ledgers?type=Creditor"},
             {"onDues", "/dues?type=Customer"},
             {"onResetRequests", "/reset-requests"},
+            {"onDailyClosing", "/daily-closing"},
         };
         int i = 0;
         for (const auto &row : rows)
@@ -473,6 +474,7 @@ private slots:
             c.onCashBank, [&] { c.onCashBankEntry(QStringLiteral("Contra")); }, c.onBankStatement, c.onExpenseIncome,
             [&] { c.onAccountingReports(QStringLiteral("profit")); }, c.onGstReport,
             [&] { c.onLedgers(QStringLiteral("Creditor")); }, [&] { c.onDues(QStringLiteral("Customer")); }, c.onResetRequests,
+            c.onDailyClosing,
         };
         calls[which]();
         QCOMPARE(app.router.stackLocations(), (QStringList{"/home", expected}));

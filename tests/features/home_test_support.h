@@ -34,6 +34,7 @@ struct RecordingHomeCallbacks
         cb.onBillProfitLoss = to(QStringLiteral("/profit-loss/bill"));
         cb.onItemProfitLoss = to(QStringLiteral("/profit-loss/item"));
         cb.onFinanceHub = [l] { l->append(QStringLiteral("/finance")); };
+        cb.onDailyClosing = to(QStringLiteral("/daily-closing"));
         cb.onFinance = [l](const QString &mode) {
             l->append(mode == QLatin1String("report") ? QStringLiteral("/finance/report")
                                                        : QStringLiteral("/finance/entry?mode=") + mode);

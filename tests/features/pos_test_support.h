@@ -15,6 +15,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/snack_bar.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -204,6 +205,27 @@ struct PosFixture
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, text);
+    }
+    // Keys as a scanner or the keyboard sends them: each to whatever holds the focus then.
+    static void keysAtFocus(const QString &text)
+    {
+        for (const QChar c : text) {
+            QWidget *w = QApplication::focusWidget();
+            QVERIFY2(w, "nothing has the focus");
+            QTest::keyClick(w, c.toLatin1());
+        }
+    }
+    static void keyAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *w = QApplication::focusWidget();
+        QVERIFY2(w, "nothing has the focus");
+        QTest::keyClick(w, key, modifiers);
+    }
+    // A scan: the code's digits, then Enter.
+    static void scan(const QString &code)
+    {
+        keysAtFocus(code);
+        keyAtFocus(Qt::Key_Return);
     }
     QString snackText() const
     {

@@ -12,6 +12,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -249,6 +250,40 @@ private slots:
         // The prompt nobody answered closes with the test, so its write does not outlive it.
         app.root.fakes.secrets->answerWaitingWrites();
         QTRY_COMPARE(app.root.fakes.secrets->waitingWrites(), 0);
+    }
+
+    // Sign-in opens with the focus in the e-mail field (not on the presentation's first link);
+    // Tab goes on to the password.
+    void opensOnTheEmail_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("inTheApp");
+        QTest::newRow("wide") << 1000 << false;
+        QTest::newRow("narrow") << 700 << false;
+        QTest::newRow("in the app") << 1000 << true;
+    }
+    void opensOnTheEmail()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, inTheApp);
+        std::unique_ptr<LoginOnly> only;
+        std::unique_ptr<App> app;
+        LoginScreen *screen = nullptr;
+        if (inTheApp) {
+            app = std::make_unique<App>();
+            QTRY_VERIFY(app->login());
+            screen = app->login();
+        } else {
+            only = std::make_unique<LoginOnly>();
+            only->screen.resize(width, 700);
+            screen = &only->screen;
+        }
+        QCOMPARE(screen->isWideLayout(), width >= LoginScreen::wideBreakpoint);
+        QTRY_VERIFY(screen->emailField()->input()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("asha@vale.example"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(screen->passwordField()->input()->hasFocus());
+        QCOMPARE(screen->emailField()->text(), QStringLiteral("asha@vale.example"));
     }
 
     void layoutSwitchKeepsWhatWasTyped()

@@ -495,8 +495,8 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::newRow("no flags") << "" << 13;
         QTest::newRow("purchase") << "purchase" << 16;
-        QTest::newRow("accounting") << "accounting" << 15;
-        QTest::newRow("both") << "purchase accounting" << 18;
+        QTest::newRow("accounting") << "accounting" << 16;
+        QTest::newRow("both") << "purchase accounting" << 19;
     }
     void searchCatalogSize()
     {
@@ -533,6 +533,12 @@ private slots:
                                                 << "3 results for \"stock\"";
         QTest::newRow("the finance hub by its name") << "" << "Finance" << QStringList{"Finance"}
                                                      << "1 result for \"finance\"";
+        QTest::newRow("daily closing") << "accounting" << "Daily Closing" << QStringList{"Daily Closing"}
+                                       << "1 result for \"daily closing\"";
+        QTest::newRow("closing") << "accounting" << "closing" << QStringList{"Finance", "Daily Closing"}
+                                 << "2 results for \"closing\"";
+        QTest::newRow("day closing") << "accounting" << "day closing" << QStringList{"Finance", "Daily Closing"}
+                                     << "2 results for \"day closing\"";
         QTest::newRow("a product barcode") << "purchase accounting" << " 8901234567890 " << QStringList{}
                                            << "0 results for \"8901234567890\"";
     }
@@ -558,6 +564,7 @@ private slots:
         QTest::newRow("creditor due") << "Creditor Due" << "/dues?type=Creditor";
         QTest::newRow("purchase return") << "Purchase Return" << "/pos?voucherType=purchasereturn";
         QTest::newRow("finance hub") << "Finance" << "/finance";
+        QTest::newRow("daily closing") << "Daily Closing" << "/daily-closing";
     }
     void searchEntryActions()
     {

@@ -1,5 +1,6 @@
 #include "client_idle.h"
 #include "pos_test_support.h"
+#include "shared/widgets/overlay_dialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -666,6 +667,220 @@ private slots:
             s->state()->addToCart(p);
         PaymentSheet *sheet = f.openPayment();
         QCOMPARE(sheet->cashCustomerBox()->isVisible(), shown);
+    }
+
+    // ---- keyboard and scanner at the counter ----
+
+    // A scanner types wherever the focus is. After a row was added from the list with Enter, the
+    // next scans still search (the list's type-ahead does not eat them) and their Enter adds
+    // nothing: it does not add the highlighted row once more. A cart line's button is no
+    // different.
+    void scansAfterAddingFromTheListSearch()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        PosFixture::scan(QStringLiteral("8901001"));
+        QVERIFY(f.server.waitForRequests(productsPath, 2));
+        QTRY_VERIFY(!s->state()->searching() && f.products()->list()->isVisible());
+        PosFixture::keyAtFocus(Qt::Key_Down);
+        PosFixture::keyAtFocus(Qt::Key_Return);
+        QCOMPARE(cardNames(f.cart()), QStringList{"Milk 1L|60.00|1"});
+        QVERIFY(f.products()->list()->hasFocus());
+
+        f.server.clearRequests();
+        PosFixture::scan(QStringLiteral("8901012"));
+        QVERIFY(f.server.waitForRequests(productsPath));
+        QTRY_VERIFY(!s->state()->searching());
+        PosFixture::scan(QStringLiteral("8901013"));
+        QVERIFY(f.server.waitForRequests(productsPath, 2));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(productsPath), 2);
+        QCOMPARE(f.server.requestsTo(productsPath).at(0).query,
+                 QStringLiteral("companyId=3&branchId=2&term=8901012&priceListId=1"));
+        QCOMPARE(f.server.requestsTo(productsPath).at(1).query,
+                 QStringLiteral("companyId=3&branchId=2&term=8901013&priceListId=1"));
+        QVERIFY(f.products()->searchField()->hasFocus());
+        QCOMPARE(cardNames(f.cart()), QStringList{"Milk 1L|60.00|1"});
+        // From a cart line's button too, the scan replaces the last code.
+        f.cart()->cardAt(0)->plusButton()->setFocus();
+        PosFixture::scan(QStringLiteral("8901014"));
+        QVERIFY(f.server.waitForRequests(productsPath, 3));
+        QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term=8901014&priceListId=1"));
+        QCOMPARE(cardNames(f.cart()), QStringList{"Milk 1L|60.00|1"});
+        QTRY_VERIFY(!s->state()->searching());
+        // + and − in the list still step the highlighted row.
+        PosFixture::keyAtFocus(Qt::Key_Down);
+        PosFixture::keyAtFocus(Qt::Key_Plus);
+        QCOMPARE(cardNames(f.cart()), QStringList{"Milk 1L|60.00|2"});
+    }
+
+    // Enter searches and adds nothing; the code stays, selected, so the next scan replaces it.
+    void nextScanReplacesTheLastCode()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        QLineEdit *field = f.products()->searchField();
+        f.server.clearRequests();
+        PosFixture::scan(QStringLiteral("890123450009"));
+        QVERIFY(f.server.waitForRequests(productsPath));
+        QCOMPARE(field->text(), QStringLiteral("890123450009"));
+        QCOMPARE(field->selectedText(), QStringLiteral("890123450009"));
+        PosFixture::scan(QStringLiteral("8901001"));
+        QVERIFY(f.server.waitForRequests(productsPath, 2));
+        QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term=8901001&priceListId=1"));
+        QCOMPARE(field->text(), QStringLiteral("8901001"));
+        QVERIFY(waitForClientIdle());
+        QVERIFY(s->state()->cart().isEmpty());
+    }
+
+    // Leaving a bill with lines, by Escape or the back arrow, asks first; "Keep editing" loses
+    // nothing, "Discard" leaves.
+    void leavingABillWithLinesAsks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("sale, Escape") << "sale" << true;
+        QTest::newRow("sale, back arrow") << "sale" << false;
+        QTest::newRow("sale return, Escape") << "return" << true;
+        QTest::newRow("purchase, Escape") << "purchase" << true;
+        QTest::newRow("edit, Escape") << "edit" << true;
+    }
+    void leavingABillWithLinesAsks()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, byEscape);
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedVoucher("sale"));
+        routeargs::PosArgs args;
+        if (kind == u"return")
+            args = {.returnSaleId = 5, .voucherType = QStringLiteral("salereturn")};
+        else if (kind == u"purchase")
+            args = {.voucherType = QStringLiteral("purchase")};
+        else if (kind == u"edit")
+            args = {.editSaleId = 5};
+        PosScreen *s = f.openReady(args);
+        if (args.editSaleId || args.returnSaleId)
+            QTRY_COMPARE(cardNames(f.cart()), QStringList{"Soap Bar|118.00|2"});
+        else
+            s->state()->addToCart(PosProduct::fromJson(soap()));
+        s->state()->addToCart(PosProduct::fromJson(milk()));
+        const QStringList lines = cardNames(f.cart());
+        QCOMPARE(lines.size(), 2);
+        const auto leave = [&] {
+            if (byEscape && !f.products()->list()->isVisible()) {
+                // A loaded voucher opens on its first line.
+                QTRY_VERIFY(f.cart()->cardAt(0)->qtyField()->hasFocus());
+                PosFixture::keyAtFocus(Qt::Key_Escape);
+            } else if (byEscape) {
+                // From the results list: the first Escape goes back to the (empty) search.
+                f.products()->list()->setFocus();
+                PosFixture::keyAtFocus(Qt::Key_Escape);
+                QVERIFY(f.products()->searchField()->hasFocus());
+                QVERIFY(!OverlayDialog::current(&f.router));
+                PosFixture::keyAtFocus(Qt::Key_Escape);
+            } else {
+                PosFixture::click(s->findChild<QToolButton *>(QStringLiteral("Dashboard")));
+            }
+        };
+        leave();
+        OverlayDialog *ask = OverlayDialog::current(&f.router);
+        QVERIFY(ask);
+        QCOMPARE(ask->titleLabel()->text(), QStringLiteral("Discard this bill?"));
+        QCOMPARE(f.backs, 0);
+        PosFixture::click(ask->findChild<QPushButton *>(QStringLiteral("Keep editing")));
+        QTRY_VERIFY(!OverlayDialog::current(&f.router));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.backs, 0);
+        QCOMPARE(cardNames(f.cart()), lines);
+        QCOMPARE(s->state()->cart().size(), 2);
+
+        leave();
+        ask = OverlayDialog::current(&f.router);
+        QVERIFY(ask);
+        PosFixture::click(ask->findChild<QPushButton *>(QStringLiteral("Discard")));
+        QTRY_COMPARE(f.backs, 1);
+    }
+
+    // Escape takes back a typed search first; with nothing typed and no lines it leaves at once.
+    void escapeClearsTheSearchThenLeaves()
+    {
+        PosFixture f;
+        f.openReady();
+        QLineEdit *field = f.products()->searchField();
+        f.search(QStringLiteral("so"));
+        PosFixture::keyAtFocus(Qt::Key_Down);
+        QVERIFY(f.products()->list()->hasFocus());
+        PosFixture::keyAtFocus(Qt::Key_Escape);
+        QVERIFY(field->hasFocus());
+        f.server.clearRequests();
+        PosFixture::keyAtFocus(Qt::Key_Escape);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(f.backs, 0);
+        // Cleared as the field's close icon clears it: all products again.
+        QVERIFY(f.server.waitForRequests(productsPath));
+        QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term&priceListId=1"));
+        PosFixture::keyAtFocus(Qt::Key_Escape);
+        QCOMPARE(f.backs, 1);
+        QVERIFY(!OverlayDialog::current(&f.router));
+    }
+
+    // A return or an edit opens on its first line ready for a quantity: what is typed first
+    // changes how many, never the rate.
+    void typingOnALoadedVoucherChangesTheQuantity_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("sale return") << false;
+        QTest::newRow("edit") << true;
+    }
+    void typingOnALoadedVoucherChangesTheQuantity()
+    {
+        QFETCH(bool, edit);
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedVoucher("sale"));
+        PosScreen *s = edit ? f.open({.editSaleId = 5})
+                            : f.open({.returnSaleId = 5, .voucherType = QStringLiteral("salereturn")});
+        QTRY_COMPARE(cardNames(f.cart()), QStringList{"Soap Bar|118.00|2"});
+        QTRY_VERIFY(f.cart()->cardAt(0)->qtyField()->hasFocus());
+        QTRY_COMPARE(f.cart()->cardAt(0)->qtyField()->selectedText(), QStringLiteral("2"));
+        PosFixture::keysAtFocus(QStringLiteral("1"));
+        QCOMPARE(s->state()->cart().at(0).quantity(), 1.0);
+        QCOMPARE(s->state()->cart().at(0).rate(), 118.0);
+        QCOMPARE(cardNames(f.cart()), QStringList{"Soap Bar|118.00|1"});
+    }
+
+    // Tab walks the screen as it reads: the lines (made after the rest) come before the bottom bar.
+    void tabFollowsTheScreen()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        s->state()->addToCart(PosProduct::fromJson(milk()));
+        s->state()->addToCart(PosProduct::fromJson(soap()));
+        QTRY_COMPARE(f.cart()->cards().size(), 2);
+        const auto name = [&](QWidget *w) {
+            for (int i = 0; i < f.cart()->cards().size(); ++i) {
+                if (f.cart()->cards().at(i)->isAncestorOf(w))
+                    return QStringLiteral("line %1 ").arg(i + 1) + w->accessibleName();
+            }
+            return w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName();
+        };
+        f.products()->searchField()->setFocus();
+        QStringList forward{name(QApplication::focusWidget())};
+        for (int i = 0; i < 40 && QApplication::focusWidget() != s->processButton(); ++i) {
+            PosFixture::keyAtFocus(Qt::Key_Tab);
+            forward << name(QApplication::focusWidget());
+        }
+        const QStringList expected{"Search product or scan barcode", "Search", "Products", "Add New Product",
+                                   "Customer", "Clear customer", "Price List", "billDate", "Ref / Narration", "Clear",
+                                   "line 1 Rate", "line 1 Decrease quantity", "line 1 Quantity",
+                                   "line 1 Increase quantity", "line 1 Remove line", "line 2 Rate",
+                                   "line 2 Decrease quantity", "line 2 Quantity", "line 2 Increase quantity",
+                                   "line 2 Remove line", "Process to Sale"};
+        QCOMPARE(forward.join(u','), expected.join(u','));
+        PosFixture::keyAtFocus(Qt::Key_Tab);
+        QCOMPARE(name(QApplication::focusWidget()), QStringLiteral("Dashboard"));
+        PosFixture::keyAtFocus(Qt::Key_Backtab);
+        PosFixture::keyAtFocus(Qt::Key_Backtab);
+        QCOMPARE(name(QApplication::focusWidget()), QStringLiteral("line 2 Remove line"));
     }
 };
 

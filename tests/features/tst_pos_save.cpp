@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QToolButton>
@@ -131,6 +133,7 @@ private slots:
         PaymentSheet *sheet = milkInCart(f);
         QCOMPARE(sheet->saveButton()->accessibleName(), QStringLiteral("Save & Print"));
         PosFixture::type(sheet->cashField(), QStringLiteral("100"));
+        const int searches = f.server.countTo(productsPath);
         PosFixture::click(sheet->saveButton());
         QVERIFY(f.server.waitForRequests(salesPath));
         QCOMPARE(f.server.lastTo(salesPath).body,
@@ -141,7 +144,9 @@ private slots:
         // Stored: the sheet closes, the form is empty again, customer and price list stay.
         QTRY_VERIFY(!f.screen->paymentSheet());
         QVERIFY(f.state()->cart().isEmpty());
-        QVERIFY(f.state()->products().isEmpty());
+        // The result list was emptied; the search, focused for the next bill, lists all again.
+        QVERIFY(f.server.waitForRequests(productsPath, searches + 1));
+        QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term&priceListId=1"));
         QCOMPARE(f.products()->searchField()->text(), QString());
         QCOMPARE(f.state()->cashText(), QString());
         QCOMPARE(f.state()->resetCount(), 1);
@@ -702,6 +707,105 @@ private slots:
         QCOMPARE(f.router.currentPage(), s);
         QVERIFY(s->state()->cart().isEmpty());
         QCOMPARE(f.cart()->emptyLabel()->text(), QStringLiteral("Cart is empty"));
+    }
+
+    // ---- the counter's keyboard ----
+
+    // A cash sale by keys alone, from the search to the next bill's search: a scan, Down and
+    // Enter to add the row, + for a second piece, F12 to the payment, the cash, F12 to save and
+    // print, Escape from the bill preview.
+    void cashSaleByKeysAlone()
+    {
+        PosFixture f(1366);
+        f.router.resize(1366, 768);
+        PosScreen *s = f.openReady();
+        QVERIFY(f.products()->searchField()->hasFocus());
+        PosFixture::scan(QStringLiteral("8901001"));
+        QVERIFY(f.server.waitForRequests(productsPath, 2));
+        QTRY_VERIFY(!f.state()->searching() && f.products()->list()->isVisible());
+        PosFixture::keyAtFocus(Qt::Key_Down);
+        PosFixture::keyAtFocus(Qt::Key_Return);
+        PosFixture::keyAtFocus(Qt::Key_Plus);
+        PosFixture::keyAtFocus(Qt::Key_F12);
+        PaymentSheet *sheet = s->paymentSheet();
+        QVERIFY(sheet);
+        QVERIFY(sheet->cashField()->hasFocus());
+        PosFixture::keysAtFocus(QStringLiteral("120"));
+        PosFixture::keyAtFocus(Qt::Key_F12);
+        QVERIFY(f.server.waitForRequests(salesPath));
+        QCOMPARE(f.server.countTo(salesPath), 1);
+        QCOMPARE(f.server.lastTo(salesPath).body,
+                 kSaleHead + R"("customerId":1,"priceListId":1,"billDate":null,"narration":null,"discount":null,)"
+                             R"("paidAmount":120.0,"cashAmount":120.0,"onlineAmount":null,"bankId":null,)"
+                             R"("voucherType":"sale","referenceSaleId":null,)" + kNoWalkIn +
+                             R"("items":[{"productId":11,"rate":60.0,"quantity":2.0,"displayQuantity":2.0,"useSubUnit":false,"discountPercent":0.0,"gstRate":0.0}]})");
+        QTRY_VERIFY(preview(f));
+        PosFixture::keyAtFocus(Qt::Key_Escape);
+        QTRY_COMPARE(f.router.currentPage(), s);
+        QTRY_VERIFY(f.products()->searchField()->hasFocus());
+        QCOMPARE(f.products()->searchField()->text(), QString());
+        QVERIFY(s->state()->cart().isEmpty());
+        // Enter there searches: it does not leave billing.
+        PosFixture::keyAtFocus(Qt::Key_Return);
+        QCOMPARE(f.router.currentPage(), s);
+        QCOMPARE(f.backs, 0);
+    }
+
+    // Without a preview the focus goes straight to the search, however the save was pressed
+    // (Ctrl+Enter saves as F12 does).
+    void afterASaveTheSearchHasTheFocus_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("save button") << false;
+        QTest::newRow("Ctrl+Enter") << true;
+    }
+    void afterASaveTheSearchHasTheFocus()
+    {
+        QFETCH(bool, byKeys);
+        PosFixture f;
+        f.server.onJson("GET", printerPath, Json{{"printMode", "pdf"}, {"autoPrint", "off"}});
+        PaymentSheet *sheet = milkInCart(f);
+        PosFixture::keysAtFocus(QStringLiteral("60"));
+        if (byKeys)
+            PosFixture::keyAtFocus(Qt::Key_Return, Qt::ControlModifier);
+        else
+            PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        QTRY_VERIFY(!f.screen->paymentSheet());
+        QTRY_VERIFY(f.products()->searchField()->hasFocus());
+        // The printer settings were read (nothing to print, no preview) and the focus stayed.
+        QTRY_COMPARE(f.server.countTo(printerPath, "GET"), 2);
+        QVERIFY(waitForClientIdle());
+        QVERIFY(f.products()->searchField()->hasFocus());
+        QVERIFY(!preview(f));
+    }
+
+    // At 768 pixels the sheet scrolls; it opens at its top (title, discount), not scrolled down
+    // to a focused save.
+    void paymentSheetOpensAtItsTop()
+    {
+        PosFixture f(1366);
+        f.router.resize(1366, 768);
+        f.server.onJson("GET", posSettingsPath, posSettings({"discount", "pricelist", "date", "reference"}, true, true));
+        f.openReady();
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        auto *scroll = qobject_cast<QScrollArea *>(sheet->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        QVERIFY(waitForClientIdle());
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        QVERIFY(!sheet->titleLabel()->visibleRegion().isEmpty());
+        QVERIFY(!sheet->percentChip()->visibleRegion().isEmpty());
+        // The auto-filled cash has the focus, in view and selected; the save is a key away.
+        QVERIFY(sheet->cashField()->hasFocus());
+        QVERIFY(!sheet->cashField()->visibleRegion().isEmpty());
+        QCOMPARE(sheet->cashField()->selectedText(), sheet->cashField()->text());
+        QCOMPARE(sheet->saveButton()->toolTip(), QStringLiteral("Save & Print (F12)"));
+        QCOMPARE(f.screen->processButton()->toolTip(), QStringLiteral("Take the payment (F12)"));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -141,6 +142,15 @@ void LoginScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     applyLayout(width() >= wideBreakpoint);
+}
+
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The screen opens ready for the e-mail, not on the first link of the presentation beside it.
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        m_email->input()->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginScreen::applyLayout(bool wide)

@@ -25,6 +25,7 @@ struct HomeCallbacks
     std::function<void()> onItemProfitLoss;                            // "/profit-loss/item"
     std::function<void(const QString &mode)> onFinance;                // "report": "/finance/report", else "/finance/entry?mode=<mode>"
     std::function<void()> onFinanceHub;                                // "/finance"
+    std::function<void()> onDailyClosing;                              // "/daily-closing"
     std::function<void()> onCashBank;                                  // "/cash-bank"
     std::function<void(const QString &entry)> onCashBankEntry;         // "/cash-bank?entry=<entry>"
     std::function<void()> onBankStatement;                             // "/bank-statement"

@@ -17,6 +17,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -356,6 +359,8 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_save->setIconName(QStringLiteral("check"), Qt::white);
     m_save->setMinimumHeight(48);
     m_save->setRingColor(Qt::white);
+    m_save->setToolTip(saveText + QStringLiteral(" (F12)"));
+    m_save->setAccessibleDescription(QStringLiteral("Key: F12 or Ctrl+Enter"));
     col->addWidget(m_save);
 
     // Wiring.
@@ -381,6 +386,17 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
             m_onSelectPrinter();
     });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    // The save from the keyboard wherever the focus is in the sheet: F12, the key that opened
+    // it, and Ctrl+Enter.
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_save->isEnabled())
+                save();
+        });
+    }
     connect(state, &PosScreenState::paymentChanged, this, [this] {
         // An auto-filled cash amount lands here while the user types elsewhere.
         if (!m_cash->hasFocus() && m_cash->text() != m_state->cashText())
@@ -399,6 +415,25 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     }
     refreshPrinter();
     rebuild();
+}
+
+void PaymentSheet::startKeyboard(bool preferSave)
+{
+    QScrollArea *scroll = nullptr;
+    for (QWidget *p = parentWidget(); p && !scroll; p = p->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(p);
+    if (layout())
+        layout()->activate();
+    const int shown = scroll ? scroll->viewport()->height() : height();
+    const bool saveInView = m_save->geometry().bottom() < shown;
+    if (preferSave && saveInView) {
+        m_save->setFocus(Qt::OtherFocusReason);
+    } else {
+        m_cash->setFocus(Qt::OtherFocusReason);
+        m_cash->selectAll();
+    }
+    if (scroll)
+        scroll->verticalScrollBar()->setValue(0);
 }
 
 QString PaymentSheet::flatDiscountText(double amount)

@@ -72,6 +72,10 @@ public:
 
     // Runs the save as the button does (tests use it too).
     QCoro::Task<> save();
+    // Where the keyboard starts once the sheet is shown: on the save when the payment is already
+    // filled in (preferSave) and the save shows without scrolling, else on the cash amount. The
+    // sheet shows its top either way (title, discount), never scrolled down to a focused save.
+    void startKeyboard(bool preferSave);
 
 signals:
     void savingChanged(bool saving);

@@ -28,10 +28,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -214,10 +217,7 @@ void PosScreen::buildUi()
     barLine->setFixedHeight(1);
     barLine->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
     col->addWidget(barLine);
-    connect(m_backButton, &QToolButton::clicked, this, [this] {
-        if (m_onBack)
-            m_onBack();
-    });
+    connect(m_backButton, &QToolButton::clicked, this, [this] { leave(); });
 
     // Narrow layout's tab bar.
     m_tabs = new QTabBar(this);
@@ -254,6 +254,7 @@ void PosScreen::buildUi()
 
     // Bottom bar.
     auto *bottom = new QFrame(m_cartColumn);
+    m_bottomBar = bottom;
     bottom->setObjectName(QStringLiteral("posBottomBar"));
     bottom->setStyleSheet(QStringLiteral("QFrame#posBottomBar { background: white; border-top: 1px solid #E2E8F0; }"));
     auto *brow = new QHBoxLayout(bottom);
@@ -273,11 +274,18 @@ void PosScreen::buildUi()
     m_processButton->setObjectName(QStringLiteral("processButton"));
     m_processButton->setMinimumHeight(46);
     m_processButton->setCursor(Qt::PointingHandCursor);
+    m_processButton->setToolTip(QStringLiteral("Take the payment (F12)"));
+    m_processButton->setAccessibleDescription(QStringLiteral("Opens the payment sheet. Key: F12"));
     brow->addWidget(m_processButton);
     cartCol->addWidget(bottom);
     body->addWidget(m_cartColumn, 1);
     col->addLayout(body, 1);
     connect(m_processButton, &QPushButton::clicked, this, &PosScreen::showPaymentSheet);
+    // One key to the payment from anywhere on the screen (the payment sheet, over the screen,
+    // takes the same key for its save).
+    auto *pay = new QShortcut(QKeySequence(Qt::Key_F12), this);
+    pay->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(pay, &QShortcut::activated, this, &PosScreen::showPaymentSheet);
 
     connect(m_productPane, &ProductSearchPane::productChosen, this, &PosScreen::addProduct);
     connect(m_productPane, &ProductSearchPane::addNewRequested, this, &PosScreen::showAddProductSheet);
@@ -309,19 +317,111 @@ void PosScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     applyLayout();
+    if (m_searchWhenShown) {
+        // Back from the bill preview: after the page switch has placed the focus where it may.
+        m_searchWhenShown = false;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                focusSearch();
+        });
+    }
 }
 
 void PosScreen::keyPressEvent(QKeyEvent *event)
 {
     // Typing anywhere on the screen outside a field goes to the product search (a barcode
-    // scanner types like a keyboard).
-    if (!event->text().isEmpty() && event->text().at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier)) {
-        focusSearch();
-        m_productPane->searchField()->setText(m_productPane->searchField()->text() + event->text());
-        emit m_productPane->searchField()->textEdited(m_productPane->searchField()->text());
+    // scanner types like a keyboard), replacing the last search as a scan into the field would.
+    if (ProductSearchPane::isSearchText(event) || event->key() == Qt::Key_Plus || event->key() == Qt::Key_Minus) {
+        if (!m_wide)
+            m_tabs->setCurrentIndex(0);
+        m_productPane->typeIntoSearch(event);
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+QCoro::Task<> PosScreen::leave()
+{
+    if (m_askingToLeave)
+        co_return;
+    QPointer<PosScreen> self(this);
+    if (!m_state->cart().isEmpty()) {
+        m_askingToLeave = true;
+        auto asked = OverlayDialog::confirm(this, QStringLiteral("Discard this bill?"),
+                                            QStringLiteral("Its lines are not saved and will be lost."),
+                                            QStringLiteral("Discard"), QStringLiteral("Keep editing"));
+        const bool discard = co_await std::move(asked);
+        if (!self)
+            co_return;
+        m_askingToLeave = false;
+        if (!discard)
+            co_return;
+    }
+    if (m_onBack)
+        m_onBack();
+}
+
+QList<QWidget *> PosScreen::tabChain() const
+{
+    // Regions in reading order; within a region the order in which its widgets were made, which
+    // follows their places (a line's own order is set where the line is built).
+    enum { AppBarPart, Tabs, Products, Customer, CartHead, Lines, Bottom, Regions };
+    QList<QWidget *> regions[Regions];
+    QList<QPair<int, QWidget *>> lines;
+    QWidget *top = window();
+    for (QWidget *w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain()) {
+        // The lines' scroll area is no stop of its own: a line's fields bring it into view.
+        if (!isAncestorOf(w) || w->window() != top || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled()
+            || !w->isVisibleTo(this) || w->focusProxy() || w == static_cast<QWidget *>(m_cartPane->scrollArea()))
+            continue;
+        if (m_appBar->isAncestorOf(w)) {
+            regions[AppBarPart].append(w);
+        } else if (w == m_tabs) {
+            regions[Tabs].append(w);
+        } else if (m_productPane->isAncestorOf(w)) {
+            regions[Products].append(w);
+        } else if (m_bottomBar->isAncestorOf(w)) {
+            regions[Bottom].append(w);
+        } else if (m_cartPane->isAncestorOf(w)) {
+            const CartLineCard *card = nullptr;
+            for (QWidget *p = w->parentWidget(); p && !card; p = p->parentWidget())
+                card = qobject_cast<const CartLineCard *>(p);
+            bool customer = false;
+            for (int i = 0; i < customerSlot()->count() && !customer; ++i) {
+                QWidget *slot = customerSlot()->itemAt(i)->widget();
+                customer = slot && (slot == w || slot->isAncestorOf(w));
+            }
+            if (card)
+                lines.append({m_state->indexOf(card->key()), w});
+            else
+                regions[customer ? Customer : CartHead].append(w);
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &line : std::as_const(lines))
+        regions[Lines].append(line.second);
+    QList<QWidget *> chain;
+    for (const QList<QWidget *> &region : regions)
+        chain += region;
+    return chain;
+}
+
+bool PosScreen::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> chain = tabChain();
+    QWidget *focus = QApplication::focusWidget();
+    if (chain.isEmpty() || !focus || !isAncestorOf(focus))
+        return QWidget::focusNextPrevChild(next);
+    qsizetype at = chain.indexOf(focus);
+    // A control that Tab does not stop at (clicked into): the nearest one that contains it.
+    for (QWidget *p = focus; at < 0 && p && p != this; p = p->parentWidget())
+        at = chain.indexOf(p);
+    if (at < 0)
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype n = chain.size();
+    QWidget *target = chain.at((at + (next ? 1 : n - 1)) % n);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void PosScreen::focusSearch()
@@ -405,11 +505,12 @@ void PosScreen::onTabChanged(int index)
     applyLayout();
     if (index != 1 || m_state->cart().isEmpty())
         return;
-    // The keyboard flow of the cart starts on the first line's rate.
+    // The keyboard flow of the cart starts on the first line's quantity: on a return or an
+    // edit what is typed first is how many, and a focused rate would take it as the price.
     QPointer<CartPane> pane(m_cartPane);
     QTimer::singleShot(0, this, [pane] {
         if (pane && pane->cardAt(0))
-            pane->cardAt(0)->rateField()->setFocus(Qt::TabFocusReason);
+            pane->cardAt(0)->qtyField()->setFocus(Qt::TabFocusReason);
     });
 }
 
@@ -491,10 +592,7 @@ void PosScreen::showPaymentSheet()
     m_sheet = new BottomSheet(this, sheet);
     m_sheet->setMaxWidth(560);
     m_sheet->present();
-    if (!sheet->cashField()->text().isEmpty() || !m_state->isCashByName())
-        sheet->saveButton()->setFocus();
-    else
-        sheet->cashField()->setFocus();
+    sheet->startKeyboard(!sheet->cashField()->text().isEmpty() || !m_state->isCashByName());
 }
 
 QCoro::Task<std::optional<QString>> PosScreen::askEditReason()
@@ -569,6 +667,10 @@ QCoro::Task<bool> PosScreen::submit()
     m_state->resetAfterSave(saved);
     if (m_sheet)
         m_sheet->done(1);
+    // Ready for the next bill: the search, not whatever control closing the sheet left focused
+    // (the back arrow, where Enter would leave billing).
+    focusSearch();
+    m_searchWhenShown = true;
     emit this->saved(saved);
     co_await printSaved(saved);
     co_return true;

@@ -102,6 +102,9 @@ public:
     bool isWideLayout() const { return m_wide; }
     void focusSearch();
 
+    // The back control and Escape: a bill with lines asks before it is thrown away.
+    QCoro::Task<> leave();
+
 signals:
     // The bill preview or a placeholder was opened after a save (tests wait on it).
     void previewOpened(QWidget *page);
@@ -111,6 +114,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab walks the screen as it reads: app bar, product pane, cart header, cart lines in
+    // cart order, then the bottom bar (lines come and go, so no fixed chain would hold).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildUi();
@@ -123,6 +129,7 @@ private:
     void openBillPreview(const SavedBill &saved);
     QCoro::Task<> printSaved(SavedBill saved);
     QCoro::Task<> start();
+    QList<QWidget *> tabChain() const;
 
     PosScreenState *m_state;
     PosScreenServices m_services;
@@ -144,8 +151,13 @@ private:
     CartPane *m_cartPane = nullptr;
     QLabel *m_totalLabel = nullptr;
     QPushButton *m_processButton = nullptr;
+    QWidget *m_bottomBar = nullptr;
     QPointer<BottomSheet> m_sheet;
     QPointer<PaymentSheet> m_paymentSheet;
     bool m_wide = true;
     bool m_started = false;
+    bool m_askingToLeave = false;
+    // After a save the next bill starts in the search, also once the bill preview over the
+    // screen has closed.
+    bool m_searchWhenShown = false;
 };

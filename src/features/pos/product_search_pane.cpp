@@ -7,6 +7,7 @@
 #include "shared/widgets/progress_ring.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -457,8 +458,8 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     col->addStretch(0);
 
     connect(m_search, &QLineEdit::textEdited, this, &ProductSearchPane::onTextEdited);
-    connect(m_search, &QLineEdit::returnPressed, this, &ProductSearchPane::runSearch);
-    connect(m_searchButton, &QToolButton::clicked, this, &ProductSearchPane::runSearch);
+    connect(m_search, &QLineEdit::returnPressed, this, &ProductSearchPane::searchNow);
+    connect(m_searchButton, &QToolButton::clicked, this, &ProductSearchPane::searchNow);
     connect(m_clearAction, &QAction::triggered, this, &ProductSearchPane::clearSearch);
     connect(m_addNew, &QPushButton::clicked, this, &ProductSearchPane::addNewRequested);
     // Only the rows on screen whose cart figures changed are redrawn (see cartFiguresChanged).
@@ -552,6 +553,36 @@ void ProductSearchPane::runSearch()
     searchQuietly(m_state);
 }
 
+void ProductSearchPane::searchNow()
+{
+    runSearch();
+    // Enter filters and adds nothing; the code stays to show what was searched, selected so the
+    // next scan (or typed term) replaces it instead of being appended to it.
+    m_search->selectAll();
+}
+
+bool ProductSearchPane::isSearchText(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace())
+        return false;
+    // + and − step the current row's quantity in the list.
+    return event->key() != Qt::Key_Plus && event->key() != Qt::Key_Minus;
+}
+
+void ProductSearchPane::typeIntoSearch(const QKeyEvent *event)
+{
+    if (!m_search->hasFocus()) {
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        m_search->selectAll();
+    }
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                   ushort(event->count()));
+    QCoreApplication::sendEvent(m_search, &copy);
+}
+
 void ProductSearchPane::clearSearch()
 {
     m_search->clear();
@@ -592,7 +623,20 @@ bool ProductSearchPane::eventFilter(QObject *watched, QEvent *event)
             m_list->setCurrentIndex(m_model->index(0));
             return true;
         }
+        if (watched == m_search && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier
+            && !m_search->text().isEmpty()) {
+            // Escape first takes back the search; only an empty field lets it leave the screen.
+            clearSearch();
+            return true;
+        }
         if (watched == m_list) {
+            // A scan (or typing) while the list has the focus is a new search: the list's
+            // type-ahead would swallow the digits and the Enter ending them would add the
+            // highlighted row once more.
+            if (isSearchText(key)) {
+                typeIntoSearch(key);
+                return true;
+            }
             const QModelIndex current = m_list->currentIndex();
             if (key->key() == Qt::Key_Up && current.row() == 0) {
                 m_search->setFocus();

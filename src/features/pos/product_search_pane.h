@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class PosScreenState;
+class QKeyEvent;
 class ProgressRing;
 class QLabel;
 class QLineEdit;
@@ -105,6 +106,11 @@ public:
     void refreshListArea();
     // Drops a search still waiting for the typing to pause: the list is already settled.
     void cancelPendingSearch();
+    // A key typed while another control had the focus (a scanner types wherever the focus is):
+    // it goes to the search field as if typed there, replacing the last search.
+    void typeIntoSearch(const QKeyEvent *event);
+    // Whether a key typed elsewhere belongs in the search (text, not a command or a stepper key).
+    static bool isSearchText(const QKeyEvent *event);
 
 signals:
     // A tap (or Enter) on a row: the screen adds the product (or asks for the unit).
@@ -117,6 +123,9 @@ protected:
 private:
     void onTextEdited(const QString &text);
     void runSearch();
+    // Enter or the search button: the search at once, its text then selected so that the next
+    // scan replaces it.
+    void searchNow();
     void clearSearch();
     void refreshAddNew();
     void stepRow(int row, int delta);
