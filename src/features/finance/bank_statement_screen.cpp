@@ -121,17 +121,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     pcol->addWidget(buildHero());
 
     m_panel = new BooksFilterPanel(tr("Search type / party / narration / reference"), page);
-    connect(m_panel->searchField(), &QLineEdit::textChanged, this, [this](const QString &t) { m_state->setSearchText(t); });
-    connect(m_panel, &BooksFilterPanel::searchChanged, this, [this] { m_state->load(); });
-    connect(m_panel, &BooksFilterPanel::quickDateChosen, this, [this](BookQuickDate q) {
-        const auto [from, to] = bookQuickDateRange(q, m_state->now());
-        m_state->setDateRange(from, to);
-    });
-    connect(m_panel, &BooksFilterPanel::periodRequested, this, [this] { pickDateRange(); });
-    connect(m_panel, &BooksFilterPanel::clearRequested, this, [this] {
-        m_panel->cancelPendingSearch();
-        m_state->clearFilters();
-    });
+    connectBookFilters(m_panel, m_state, [this] { pickDateRange(); });
     m_bankBox = new QComboBox;
     m_bankBox->setObjectName(QStringLiteral("Bank Account"));
     m_bankBox->setAccessibleName(tr("Bank Account"));
@@ -187,7 +177,6 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_scaffold->setEmptyView(m_empty);
 
     connect(m_state, &BankStatementScreenState::changed, this, &BankStatementScreen::showState);
-    connect(m_state, &BankStatementScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
     connect(m_state, &BankStatementScreenState::pageFailed, this, [this](const QString &text) {
         SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
     });

@@ -195,7 +195,6 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
     col->addWidget(host, 1);
 
     connect(m_state, &CashBankBookScreenState::changed, this, &CashBankBookScreen::showState);
-    connect(m_state, &CashBankBookScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
     connect(m_state, &CashBankBookScreenState::entryDue, this, [this](const QString &e) { openBankTransferEditor(e); });
     showState();
     m_state->restoreFiltersAndLoad();
@@ -228,17 +227,7 @@ QWidget *CashBankBookScreen::buildContent()
 
     m_panel = new BooksFilterPanel(tr("Search account / party / narration / reference"), page);
     m_panel->setVisible(false);
-    connect(m_panel->searchField(), &QLineEdit::textChanged, this, [this](const QString &t) { m_state->setSearchText(t); });
-    connect(m_panel, &BooksFilterPanel::searchChanged, this, [this] { m_state->load(); });
-    connect(m_panel, &BooksFilterPanel::quickDateChosen, this, [this](BookQuickDate q) {
-        const auto [from, to] = bookQuickDateRange(q, m_state->now());
-        m_state->setDateRange(from, to);
-    });
-    connect(m_panel, &BooksFilterPanel::periodRequested, this, [this] { pickDateRange(); });
-    connect(m_panel, &BooksFilterPanel::clearRequested, this, [this] {
-        m_panel->cancelPendingSearch();
-        m_state->clearFilters();
-    });
+    connectBookFilters(m_panel, m_state, [this] { pickDateRange(); });
     m_scopeSegments = new BookSegments({{tr("All"), QStringLiteral("all")}, {tr("Cash"), QStringLiteral("cash")},
                                         {tr("Bank"), QStringLiteral("bank")}},
                                        QStringLiteral("all"));
