@@ -176,23 +176,15 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
     m_export = newBookExportButton();
     connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
     bar->addWidget(m_export);
-    QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
-    connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
-    // The desktop's pull-to-refresh.
-    auto *reloadKey = new QShortcut(QKeySequence::Refresh, this);
-    connect(reloadKey, &QShortcut::activated, this, [this] { m_state->load(); });
+    addBookRefresh(bar, this, [this] { m_state->load(); });
     col->addWidget(bar);
 
-    auto *host = new QWidget(this);
-    m_body = new QStackedLayout(host);
-    m_loading = newBookLoadingView(QStringLiteral("bookLoading"), host);
-    m_error = new BookStateView(QString(), false, host);
-    connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
-    m_content = buildContent();
-    m_body->addWidget(m_loading);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_content);
-    col->addWidget(host, 1);
+    const BookBody body = addBookBody(col, this, QStringLiteral("bookLoading"), [this] { return buildContent(); },
+                                      [this] { m_state->load(); });
+    m_body = body.stack;
+    m_loading = body.loading;
+    m_error = body.error;
+    m_content = body.content;
 
     connect(m_state, &CashBankBookScreenState::changed, this, &CashBankBookScreen::showState);
     connect(m_state, &CashBankBookScreenState::entryDue, this, [this](const QString &e) { openBankTransferEditor(e); });
