@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nav/router.h"
+#include "nav/route_location.h"
 #include "core/models/date_time.h"
 
 #include <QDate>

@@ -138,7 +138,10 @@ private slots:
         QTest::newRow("10 percent") << true << 10.0 << 200.0 << 36.0 << 23.6 << 212.0 - 212.4 << 212.0;
         QTest::newRow("flat above gross") << false << 300.0 << 200.0 << 36.0 << 236.0 << 0.0 << 0.0;
         QTest::newRow("flat below 0") << false << -5.0 << 200.0 << 36.0 << 0.0 << 0.0 << 236.0;
-        QTest::newRow("150 percent") << true << 150.0 << 200.0 << 36.0 << 354.0 << 0.0 << 0.0;
+        // A percentage outside 0 to 100 is refused at the save; the figures shown meanwhile stay
+        // those of a bill that could be stored.
+        QTest::newRow("150 percent takes the whole bill") << true << 150.0 << 200.0 << 36.0 << 236.0 << 0.0 << 0.0;
+        QTest::newRow("-50 percent takes nothing") << true << -50.0 << 200.0 << 36.0 << 0.0 << 0.0 << 236.0;
         QTest::newRow("net 10.5 rounds up") << false << 0.0 << 10.5 << 0.0 << 0.0 << 0.5 << 11.0;
         QTest::newRow("net 10.49 rounds down") << false << 0.0 << 10.49 << 0.0 << 0.0 << -0.49 << 10.0;
         QTest::newRow("net -10.5 rounds away from zero") << false << 0.0 << -10.5 << 0.0 << 0.0 << -0.5 << 0.0;
@@ -157,7 +160,8 @@ private slots:
         QFETCH(double, roundOff);
         QFETCH(double, grandTotal);
 
-        const SaleTotals t = SaleTotals::fromValues(percent, value, subTotal, gstTotal);
+        const SaleTotals t =
+            SaleTotals::fromValues(percent, value, Money::fromRupees(subTotal), Money::fromRupees(gstTotal));
         QVERIFY2(close(t.discountAmount, discount), qPrintable(QString::number(t.discountAmount, 'g', 17)));
         QVERIFY2(close(t.roundOff, roundOff), qPrintable(QString::number(t.roundOff, 'g', 17)));
         QVERIFY2(close(t.grandTotal, grandTotal), qPrintable(QString::number(t.grandTotal, 'g', 17)));
@@ -215,10 +219,12 @@ private slots:
         QVERIFY(close(t.discountAmount, 6.0));
         QVERIFY(close(t.grandTotal, 500.0));
         QVERIFY(std::abs(t.roundOff) < 1e-9);
-        // The same sums handed over by the billing screen give the same totals.
-        const double sub = cart[0].taxable() + cart[1].taxable();
-        const double gst = cart[0].lineGst() + cart[1].lineGst();
-        const SaleTotals v = SaleTotals::fromValues(false, 6.0, sub, gst);
+        // The same sums handed over by the billing screen give the same totals; taxable value and
+        // GST, each line to the paisa, add up to the gross.
+        const CartSums sums = CartSums::of(cart);
+        QCOMPARE(sums.subTotal, Money::fromPaise(20000 + 25714));
+        QCOMPARE(sums.gross(), Money::fromRupees(506));
+        const SaleTotals v = SaleTotals::fromValues(false, 6.0, sums.subTotal, sums.gstTotal);
         QCOMPARE(v.grandTotal, t.grandTotal);
         QCOMPARE(v.roundOff, t.roundOff);
 
@@ -228,6 +234,79 @@ private slots:
             QCOMPARE(empty.roundOff, 0.0);
             QCOMPARE(empty.grandTotal, 0.0);
         }
+    }
+
+    void discountRefused_data()
+    {
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("0 percent") << true << 0.0 << QString();
+        QTest::newRow("100 percent") << true << 100.0 << QString();
+        QTest::newRow("100.01 percent") << true << 100.01 << QStringLiteral("Discount cannot be more than 100%");
+        QTest::newRow("150 percent") << true << 150.0 << QStringLiteral("Discount cannot be more than 100%");
+        QTest::newRow("-50 percent") << true << -50.0 << QStringLiteral("Discount cannot be negative");
+        QTest::newRow("flat -5") << false << -5.0 << QStringLiteral("Discount cannot be negative");
+        // A flat amount above the bill takes the whole bill, as the totals show it.
+        QTest::newRow("flat 500") << false << 500.0 << QString();
+    }
+    void discountRefused()
+    {
+        QFETCH(bool, percent);
+        QFETCH(double, value);
+        QFETCH(QString, error);
+        QCOMPARE(SaleTotals::discountError(percent, value).value_or(QString()), error);
+    }
+
+    // A return of part of a stored bill carries its lines' share of the bill's discount, in
+    // proportion to their value in the bill and to the quantity returned.
+    void returnDiscount_data()
+    {
+        // Each line: product id, quantity, GST-inclusive rate.
+        QTest::addColumn<QList<QList<double>>>("bill");
+        QTest::addColumn<double>("billDiscount");
+        QTest::addColumn<QList<QList<double>>>("returned");
+        QTest::addColumn<qint64>("discountPaise");
+        QTest::addColumn<double>("grandTotal");
+
+        // ₹438 (3 milk at 28, rice 354) less ₹21.90: the milk's share is ₹4.20.
+        const QList<QList<double>> shop{{1, 3, 28}, {2, 1, 354}};
+        QTest::newRow("one of three milk") << shop << 21.9 << QList<QList<double>>{{1, 1, 28}} << qint64(140) << 27.0;
+        QTest::newRow("all the milk") << shop << 21.9 << QList<QList<double>>{{1, 3, 28}} << qint64(420) << 80.0;
+        QTest::newRow("the whole bill") << shop << 21.9 << shop << qint64(2190) << 416.0;
+        QTest::newRow("a line the bill did not hold")
+            << shop << 21.9 << QList<QList<double>>{{9, 1, 28}} << qint64(0) << 28.0;
+        // Three equal lines share one rupee: 34 + 33 + 33 paise, never 99 or 102.
+        const QList<QList<double>> three{{1, 1, 10}, {2, 1, 10}, {3, 1, 10}};
+        QTest::newRow("a rupee over three lines") << three << 1.0 << three << qint64(100) << 29.0;
+        QTest::newRow("two of three lines")
+            << three << 1.0 << QList<QList<double>>{{2, 1, 10}, {3, 1, 10}} << qint64(66) << 19.0;
+        // The same product on two lines of the bill counts as one.
+        const QList<QList<double>> twice{{1, 1, 50}, {1, 1, 50}, {2, 1, 100}};
+        QTest::newRow("a product on two lines")
+            << twice << 20.0 << QList<QList<double>>{{1, 2, 50}} << qint64(1000) << 90.0;
+        QTest::newRow("no discount") << shop << 0.0 << shop << qint64(0) << 438.0;
+    }
+    void returnDiscount()
+    {
+        QFETCH(QList<QList<double>>, bill);
+        QFETCH(double, billDiscount);
+        QFETCH(QList<QList<double>>, returned);
+        QFETCH(qint64, discountPaise);
+        QFETCH(double, grandTotal);
+        const auto lines = [](const QList<QList<double>> &rows) {
+            QList<CartItem> out;
+            for (const QList<double> &r : rows) {
+                PosProduct p = product(0.0);
+                p.id = qint64(r[0]);
+                out.append(CartItem(p, r[1], r[2]));
+            }
+            return out;
+        };
+        const ReturnDiscount shares(lines(bill), Money::fromRupees(billDiscount));
+        const Money discount = shares.of(lines(returned));
+        QCOMPARE(discount, Money::fromPaise(discountPaise));
+        QCOMPARE(SaleTotals::fromCart(lines(returned), false, discount.rupees()).grandTotal, grandTotal);
     }
 
     // ---- the money the client adds up and compares ----

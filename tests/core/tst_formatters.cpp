@@ -132,6 +132,29 @@ private slots:
         qApp->setStyleSheet(QString());
     }
 
+    // Every ink of the theme reads on the backgrounds it is paired with, and the sheet draws a role
+    // in the colours of its tokens: a role left out or a token mistyped shows here.
+    void themeTokensRead()
+    {
+        for (const AppColors::InkPair &pair : AppColors::inkPairs)
+            QVERIFY2(AppColors::contrast(QColor::fromRgba(pair.ink), QColor::fromRgba(pair.background)) >= 4.5, pair.name);
+        const AppTheme theme = AppTheme::light();
+        theme.install();
+        QPushButton danger(QStringLiteral("Delete"));
+        danger.setProperty("themeRole", QStringLiteral("danger"));
+        danger.resize(120, 48);
+        QImage image = danger.grab().toImage();
+        QCOMPARE(image.pixelColor(10, 24).rgb(), AppColors::danger);
+        // A tile keeps the size its code gives it (the button minimum is for buttons).
+        QPushButton tile;
+        tile.setProperty("themeRole", QStringLiteral("tile"));
+        tile.setFixedWidth(220);
+        tile.setMinimumHeight(112);
+        tile.ensurePolished();
+        QCOMPARE(tile.minimumSize(), QSize(220, 112));
+        qApp->setStyleSheet(QString());
+    }
+
     // A colour given for a button's text or fill is kept when it reads 4.5:1 on its background,
     // else moved along its own hue just far enough to read.
     void readableShades_data()

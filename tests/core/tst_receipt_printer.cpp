@@ -41,6 +41,8 @@ class TestReceiptPrinter : public QObject
     ReceiptPrinter printer() const { return ReceiptPrinter(m_bt, m_print, m_share); }
 
 private slots:
+    void cleanup() { setThermalStallLimitMs(30000); }
+
     void init()
     {
         m_bt = std::make_shared<FakeBluetoothPrinterLink>();
@@ -67,6 +69,48 @@ private slots:
         const QString error = errorTextOf(sendThermalBytes({0x1B, 0x40}, QStringLiteral("127.0.0.1"), port));
         QVERIFY2(error.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(error));
         QCOMPARE(openSockets(), before);
+    }
+
+    // Printed means the printer took every byte and the connection ended in order. A printer that
+    // hangs up mid-job (a small job sits whole in the system's buffers when it does) or that never
+    // reads is a failure within the stall limit, and leaves no socket open.
+    void networkPrintOutcome_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("error");
+        const QString closed = QStringLiteral("The printer closed the connection.");
+        const QString stalled = QStringLiteral("The printer stopped taking the receipt: nothing moved for 0.3 s.");
+        const int big = 8 * 1024 * 1024;
+        QTest::newRow("takes all, 8 MB") << "takes all" << big << QString();
+        QTest::newRow("resets after 1000 bytes, 2 KB") << "resets" << 2048 << closed;
+        QTest::newRow("resets after 1000 bytes, 8 MB") << "resets" << big << closed;
+        QTest::newRow("never reads, 2 KB") << "never reads" << 2048 << stalled;
+        QTest::newRow("never reads, 8 MB") << "never reads" << big << stalled;
+    }
+    void networkPrintOutcome()
+    {
+        QFETCH(QString, printer);
+        QFETCH(int, size);
+        QFETCH(QString, error);
+        FakePrinter device;
+        if (printer == u"resets")
+            device.resetAfter(1000);
+        if (printer == u"never reads") {
+            device.neverRead();
+            setThermalStallLimitMs(300);
+        }
+        ThermalBytes job(size, int('x'));
+        job.first() = 0x1B;
+        const int before = openSockets();
+        QCOMPARE(errorTextOf(sendThermalBytes(job, QStringLiteral("127.0.0.1"), device.port())), error);
+        if (printer == u"takes all") {
+            QVERIFY(device.waitForClosed(1));
+            QCOMPARE(device.received(), thermalWireBytes(job));
+        } else {
+            // The printer that never reads still holds its own end.
+            QCOMPARE(openSockets(), before + (printer == u"never reads" ? 1 : 0));
+        }
     }
 
     void portOutOfRangeIsRefused()

@@ -1,6 +1,8 @@
 #include "closed_port.h"
 #include "core/api/pos_api.h"
 #include "core/api/reply_finished.h"
+#include "core/api/unanswered_save.h"
+#include "core/reports/export_run.h"
 #include "core/models/json_parse.h"
 #include "fake_pos_server.h"
 #include "sync_wait.h"
@@ -499,7 +501,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         try {
-            syncWait(PosApiInternals::send(api, method, url, body, extra), 10000);
+            syncWait(PosApiInternals::send(api, method, url, body, extra));
             QFAIL("expected the time-out");
         } catch (const NoReplyError &e) {
             QCOMPARE(e.text(), error);
@@ -509,11 +511,93 @@ private slots:
         QVERIFY(server.received().endsWith("\r\n\r\n" + body));
     }
 
-    // Every request is bounded by default: 30 s for reads, 60 s for saves.
+    // Every request is bounded by default: 30 s without a byte for reads, 60 s for saves, and in
+    // all 120 s for a read, 180 s for a save and 300 s for a page of an export.
     void defaultTimeouts()
     {
         QCOMPARE(PosApi::timeouts().readMs, 30000);
         QCOMPARE(PosApi::timeouts().saveMs, 60000);
+        QCOMPARE(PosApi::timeouts().readTotalMs, 120000);
+        QCOMPARE(PosApi::timeouts().saveTotalMs, 180000);
+        QCOMPARE(PosApi::timeouts().exportPageTotalMs, 300000);
+    }
+
+    // A reply that comes a byte at a time never lets the idle clock run out; the total limit of its
+    // kind ends it with the time-out text all the same. One that ends within the limit is read.
+    void tricklingReplyMeetsTheTotalLimit_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("forExport");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("error");
+        const QByteArray longReply(R"({"rows":")" + QByteArray(200, 'x') + R"("})");
+        QTest::newRow("read") << QByteArray("GET") << false << longReply << "The server did not answer in 0.3 s.";
+        QTest::newRow("save") << QByteArray("POST") << false << longReply << "The server did not answer in 0.4 s.";
+        QTest::newRow("export page") << QByteArray("GET") << true << longReply << "The server did not answer in 0.5 s.";
+        QTest::newRow("read ending in time") << QByteArray("GET") << false << QByteArray(R"({"ok":1})") << QString();
+    }
+    void tricklingReplyMeetsTheTotalLimit()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, forExport);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, error);
+        PosApi::Timeouts limits;
+        limits.readMs = limits.saveMs = kTestWaitMs;
+        limits.readTotalMs = 300;
+        limits.saveTotalMs = 400;
+        limits.exportPageTotalMs = 500;
+        PosApi::setTimeouts(limits);
+        FakePosServer server;
+        server.on(method, "/api/pos/rows", tricklingJsonReply(Json::parse(reply.toStdString()), 10));
+        PosApi api(server.baseUrl());
+        std::optional<ExportRun::Scope> exporting;
+        if (forExport)
+            exporting.emplace(std::make_shared<ExportRun>());
+        const QUrl url = PosApiInternals::address(api, QStringLiteral("rows"));
+        try {
+            const HttpReply got = syncWait(PosApiInternals::send(api, method, url));
+            QVERIFY2(error.isEmpty(), "expected the time-out");
+            QCOMPARE(got.body, reply);
+        } catch (const NoReplyError &e) {
+            QCOMPARE(e.text(), error);
+        }
+    }
+
+    // A reply that is not the server's JSON (a proxy's error page) leaves a save unanswered, not
+    // refused: it may have been stored. A read fails with the format error as before.
+    void unreadableReplyToASave_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("unanswered");
+        QTest::newRow("GET") << QByteArray("GET") << false;
+        QTest::newRow("POST") << QByteArray("POST") << true;
+        QTest::newRow("PUT") << QByteArray("PUT") << true;
+        QTest::newRow("DELETE") << QByteArray("DELETE") << true;
+    }
+    void unreadableReplyToASave()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, unanswered);
+        FakePosServer server;
+        server.on(method, "/api/pos/payments", badGatewayPage());
+        const PosApi api(server.baseUrl());
+        std::exception_ptr failure;
+        try {
+            if (method == "GET")
+                syncWait(PosApiInternals::getJson(api, QStringLiteral("payments")));
+            else if (method == "POST")
+                syncWait(PosApiInternals::postJson(api, QStringLiteral("payments"), Json{{"amount", 250}}));
+            else if (method == "PUT")
+                syncWait(PosApiInternals::putJson(api, QStringLiteral("payments"), Json{{"amount", 250}}));
+            else
+                syncWait(PosApiInternals::deleteJson(api, QStringLiteral("payments")));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QVERIFY(failure);
+        QCOMPARE(isUnanswered(failure), unanswered);
+        QCOMPARE(errorText(failure), QStringLiteral("FormatException: The server's reply is not JSON (it starts with '<')."));
     }
 
     // Replies nested beyond what the client walks fail as one clear format error, whichever

@@ -20,6 +20,7 @@
 #include "features/pos/printer_setup_screen.h"
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
+#include "shared/reports/date_pickers.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
@@ -29,6 +30,9 @@
 #include "shared/widgets/window_overlay.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QGraphicsOpacityEffect>
+#include <QTableView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -206,6 +210,52 @@ private slots:
         const QStringList problems = contrastProblems(&window);
         QCOMPARE(problems.size(), 1);
         QVERIFY(problems.first().contains(QStringLiteral("\"Scan\"")));
+
+        // Text in a field is read too: pale text in a field is found, the same field in ink is not.
+        inactive->setEnabled(false);
+        field->setAccessibleName(QStringLiteral("Party"));
+        field->setText(QStringLiteral("Asha Traders"));
+        field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: white; color: #CBD5E1; }"));
+        const QStringList pale = contrastProblems(&window);
+        QCOMPARE(pale.size(), 1);
+        QVERIFY(pale.first().contains(QStringLiteral("\"Party\"")));
+        field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: white; color: #0F172A; }"));
+        QVERIFY_READABLE(&window);
+    }
+
+    // The layout check finds clipped text, overlapping controls and controls outside the window,
+    // and lets text that has its room pass.
+    void layoutCheckerFindsEachProblem()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto *roomy = new QPushButton(QStringLiteral("Print Sample"), &window);
+        roomy->setGeometry(10, 10, 200, 48);
+        auto *label = new QLabel(QStringLiteral("Thermal Receipt Printer"), &window);
+        label->setGeometry(10, 70, 300, 24);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(layoutProblems(&window), QStringList());
+
+        label->setGeometry(10, 70, 40, 24);                // "Ther"
+        roomy->setGeometry(10, 10, 200, 12);              // squashed to a strip
+        auto *covering = new QPushButton(QStringLiteral("+ New Item"), &window);
+        covering->setGeometry(150, 20, 120, 48);          // over the first button
+        covering->show();
+        auto *outside = new QPushButton(QStringLiteral("Save"), &window);
+        outside->setGeometry(350, 280, 100, 48);
+        outside->show();
+        auto *elided = new QLabel(QStringLiteral("Sharma Tra…"), &window);
+        elided->setGeometry(10, 200, 200, 24);
+        elided->show();
+        const QString problems = layoutProblems(&window).join(u'\n');
+        QVERIFY2(problems.contains(QStringLiteral("text clipped")) && problems.contains(QStringLiteral("Thermal Receipt Printer")), qPrintable(problems));
+        QVERIFY2(problems.contains(QStringLiteral("named \"Print Sample\"")), qPrintable(problems));
+        QVERIFY2(problems.contains(QStringLiteral("overlap")) && problems.contains(QStringLiteral("+ New Item")), qPrintable(problems));
+        QVERIFY2(problems.contains(QStringLiteral("outside its window")) && problems.contains(QStringLiteral("\"Save\"")), qPrintable(problems));
+        QVERIFY2(problems.contains(QStringLiteral("elided without a tooltip")), qPrintable(problems));
+        elided->setToolTip(QStringLiteral("Sharma Traders"));
+        QVERIFY(!layoutProblems(&window).join(u'\n').contains(QStringLiteral("elided")));
     }
 
     void signIn()
@@ -218,6 +268,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QVERIFY_ACCESSIBLE(&screen);
         QVERIFY_READABLE(&screen);
+        QVERIFY_LAID_OUT(&screen);
     }
 
     void home_data()
@@ -243,6 +294,7 @@ private slots:
         QTRY_VERIFY(shown(screen.findChild<TapFrame *>(QStringLiteral("New Sale"))));
         QVERIFY_ACCESSIBLE(&screen);
         QVERIFY_READABLE(&screen);
+        QVERIFY_LAID_OUT(&screen);
 
         // The places of the rail or bar are page tabs; the current one says so.
         for (const char *place : {"Home", "Sale", "Stock", "Report", "More"}) {
@@ -278,6 +330,7 @@ private slots:
             QCOMPARE(openOverlays().size(), 1);
             QVERIFY_ACCESSIBLE(&screen);   // the whole window, the overlay with it
             QVERIFY_READABLE(&screen);
+            QVERIFY_LAID_OUT(&screen);
             openOverlays().first()->done();
             QTRY_VERIFY(openOverlays().isEmpty());
         }
@@ -287,6 +340,7 @@ private slots:
         QTRY_VERIFY(a11y(screen.findChild<QToolButton *>(QStringLiteral("Report")))->state().selected);
         QVERIFY_ACCESSIBLE(&screen);
         QVERIFY_READABLE(&screen);
+        QVERIFY_LAID_OUT(&screen);
     }
 
     // A tile below the fold comes into view when it takes the focus from the keyboard.
@@ -329,10 +383,12 @@ private slots:
         QTRY_COMPARE(f.state()->cart().size(), 1);
         QVERIFY_ACCESSIBLE(f.screen);
         QVERIFY_READABLE(f.screen);
+        QVERIFY_LAID_OUT(f.screen);
         f.tapProduct(12);
         QTRY_COMPARE(f.state()->cart().size(), 2);
         QVERIFY_ACCESSIBLE(f.screen);
         QVERIFY_READABLE(f.screen);
+        QVERIFY_LAID_OUT(f.screen);
         // The texts of a line are told apart from the other lines'.
         CartLineCard *second = f.cart()->cardAt(1);
         QVERIFY(second);
@@ -345,6 +401,7 @@ private slots:
         QTRY_VERIFY(sheet->isVisible());
         QVERIFY_ACCESSIBLE(f.screen);
         QVERIFY_READABLE(f.screen);
+        QVERIFY_LAID_OUT(f.screen);
         postest::PosFixture::type(sheet->cashField(), QStringLiteral("500"));
         auto *change = sheet->findChild<QLabel *>(QStringLiteral("changeBoxAmount"));
         QVERIFY(change);
@@ -352,12 +409,14 @@ private slots:
         QCOMPARE(a11y(change)->text(QAccessible::Description), QStringLiteral("change amount"));
         QVERIFY_ACCESSIBLE(f.screen);
         QVERIFY_READABLE(f.screen);
+        QVERIFY_LAID_OUT(f.screen);
         postest::PosFixture::type(sheet->cashField(), QStringLiteral("10"));
         auto *due = sheet->findChild<QLabel *>(QStringLiteral("dueBoxAmount"));
         QTRY_VERIFY(due->isVisible());
         QCOMPARE(a11y(due)->text(QAccessible::Description), QStringLiteral("due amount"));
         QVERIFY_ACCESSIBLE(f.screen);
         QVERIFY_READABLE(f.screen);
+        QVERIFY_LAID_OUT(f.screen);
     }
 
     // The sheets the billing screen opens over itself: the customer search and the quick add of
@@ -380,6 +439,7 @@ private slots:
         QTRY_VERIFY(BottomSheet::current(f.screen));
         QVERIFY_ACCESSIBLE(BottomSheet::current(f.screen));
         QVERIFY_READABLE(BottomSheet::current(f.screen));
+        QVERIFY_LAID_OUT(BottomSheet::current(f.screen));
         BottomSheet::current(f.screen)->done();
     }
 
@@ -487,6 +547,7 @@ private slots:
         QTRY_VERIFY(screen->thermalPreview() || screen->pdfView());
         QVERIFY_ACCESSIBLE(screen);
         QVERIFY_READABLE(screen);
+        QVERIFY_LAID_OUT(screen);
         if (ThermalTextPreview *thermal = screen->thermalPreview()) {
             // The receipt is read as text, line by line.
             QAccessibleInterface *iface = a11y(thermal);
@@ -526,9 +587,63 @@ private slots:
         QCOMPARE(a11y(editor->categoryChips().first())->text(QAccessible::Name), QStringLiteral("Tea & Snacks"));
         QVERIFY_ACCESSIBLE(editor);
         QVERIFY_READABLE(editor);
+        QVERIFY_LAID_OUT(editor);
         editor->categoryChips().first()->click();
         QCOMPARE(editor->categoryField()->text(), QStringLiteral("Tea & Snacks"));
         BottomSheet::current(&window)->done();
+    }
+
+    // Every date picker: the days a user can pick read on the calendar (4.5:1 and more), and the
+    // picker is laid out whole at each window size.
+    void datePickers_data()
+    {
+        QTest::addColumn<QString>("picker");
+        QTest::newRow("single day") << QStringLiteral("single");
+        QTest::newRow("custom period") << QStringLiteral("range");
+        QTest::newRow("bill date") << QStringLiteral("bill");
+    }
+    void datePickers()
+    {
+        QFETCH(QString, picker);
+        std::optional<postest::PosFixture> pos;
+        QWidget window;
+        QWidget *anchor = &window;
+        if (picker == u"bill") {
+            pos.emplace();
+            pos->openReady();
+            anchor = pos->screen;
+            QTRY_VERIFY(pos->cart()->dateChip()->isVisible());
+            pos->cart()->dateChip()->click();
+        } else {
+            window.resize(1100, 800);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QDate first(2026, 1, 1), last(2026, 3, 31);
+            if (picker == u"single")
+                (new DatePickerDialog(&window, first, last, QDate(2026, 3, 17)))->present();
+            else
+                (new DateRangePickerDialog(&window, first, last, DateRange{QDate(2026, 3, 1), QDate(2026, 3, 17)}))->present();
+        }
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = anchor->window()->findChild<QCalendarWidget *>()) && calendar->isVisible());
+        auto *days = calendar->findChild<QTableView *>();
+        QVERIFY(days);
+        QTRY_VERIFY(!calendar->graphicsEffect() && !calendar->window()->findChild<QGraphicsOpacityEffect *>());
+        // The 10th of the month shown: in range, not the chosen day.
+        QModelIndex tenth;
+        for (int r = 0; r < days->model()->rowCount() && !tenth.isValid(); ++r)
+            for (int c = 0; c < days->model()->columnCount(); ++c) {
+                const QModelIndex i = days->model()->index(r, c);
+                if (i.data().toString() == u"10" && (i.flags() & Qt::ItemIsEnabled) && !tenth.isValid())
+                    tenth = i;
+            }
+        QVERIFY(tenth.isValid());
+        QWidget *top = days->window();
+        const QRect cell = days->visualRect(tenth);
+        const double ratio = inkContrast(top, QRect(days->viewport()->mapTo(top, cell.topLeft()), cell.size()));
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("a day reads at %1:1").arg(ratio, 0, 'f', 2)));
+        QVERIFY_LAID_OUT(anchor);
+        QVERIFY_READABLE(anchor);
     }
 
     // Escape leaves a pushed page as its back arrow does, and closes a sheet over it first.
@@ -574,6 +689,7 @@ private slots:
         QTRY_COMPARE(d->deviceRows().size(), 1);
         QVERIFY_ACCESSIBLE(d);
         QVERIFY_READABLE(d);
+        QVERIFY_LAID_OUT(d);
 
         const auto checked = [](QWidget *w) { return a11y(w)->state().checked; };
         const auto press = [](QWidget *w) {
@@ -635,6 +751,10 @@ private slots:
         server.onJson("GET", "/api/pos/ledgers",
                       Json{{"items", Json::array({party(11, "Asha & Co"), party(12, "Ravi Traders")})}, {"totalCount", 2}, {"hasMore", false}});
         server.onJson("GET", "/api/pos/ledger-groups", Json::array({Json{{"id", 3}, {"name", "Retail"}}}));
+        server.onJson("GET", "/api/pos/payments/report",
+                      Json{{"items", Json::array()}, {"totalReceipt", 300.0}, {"totalRefund", 0.0}, {"totalPayment", 1000.0},
+                           {"totalCount", 2}});
+        server.onJson("GET", "/api/pos/accounting/overview", Json{{"cashBanks", Json::array()}});
         apptest::Root root;
         QWidget window;
         auto *router = new Router(&window);
@@ -665,6 +785,7 @@ private slots:
         }
         QVERIFY_ACCESSIBLE(page);
         QVERIFY_READABLE(page);
+        QVERIFY_LAID_OUT(page);
     }
 
     // The settings hub, and each settings page its tiles open (pressed as assistive technology
@@ -704,6 +825,7 @@ private slots:
         }
         QVERIFY_ACCESSIBLE(host.top());
         QVERIFY_READABLE(host.top());
+        QVERIFY_LAID_OUT(host.top());
     }
 
     void printerSetup()
@@ -715,6 +837,7 @@ private slots:
         QTRY_VERIFY(screen->state()->isLoaded());
         QVERIFY_ACCESSIBLE(screen);
         QVERIFY_READABLE(screen);
+        QVERIFY_LAID_OUT(screen);
     }
 
     void branchSettings()
@@ -728,6 +851,7 @@ private slots:
         QTRY_VERIFY(shown(screen->findChild<QWidget *>(QStringLiteral("branch-1"))));
         QVERIFY_ACCESSIBLE(screen);
         QVERIFY_READABLE(screen);
+        QVERIFY_LAID_OUT(screen);
         // The editor of a branch.
         auto *edit = screen->findChild<QPushButton *>(QStringLiteral("Edit"));
         QVERIFY(edit);
@@ -735,6 +859,7 @@ private slots:
         QTRY_VERIFY(qobject_cast<BranchEditScreen *>(host.top()));
         QVERIFY_ACCESSIBLE(host.top());
         QVERIFY_READABLE(host.top());
+        QVERIFY_LAID_OUT(host.top());
     }
 };
 

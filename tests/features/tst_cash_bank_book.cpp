@@ -1,5 +1,6 @@
 #include "client_idle.h"
 #include "accessibility_check.h"
+#include "core/theme/app_theme.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "file_size_limit.h"
@@ -992,6 +993,35 @@ private slots:
             QCOMPARE(e.editor->bankId(), std::nullopt);
             QCOMPARE(e.saveMessage(), QStringLiteral("Select bank"));
         }
+    }
+
+    // In the application's theme the From and To drop-downs show their whole text (an account and
+    // its balance), readable, at each window size.
+    void editorDropDownsShowTheirText()
+    {
+        AppTheme::light().install();
+        FakePosServer server;
+        QWidget window;
+        window.resize(1366, 768);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        BankTransferEditorSheet::Input input;
+        input.entry = QStringLiteral("Contra");
+        input.accounts << CashBankAccountSummary::fromJson(account("bank", 1, "Main Bank", 156771.24))
+                       << CashBankAccountSummary::fromJson(account("bank", 2, "City Bank", 8000.0));
+        auto opening = BankTransferEditorSheet::open(&window, PosApi(server.baseUrl()), owner(), input);
+        QTRY_VERIFY(BottomSheet::current(&window));
+        auto *editor = BottomSheet::current(&window)->content()->findChild<BankTransferEditorSheet *>();
+        QVERIFY(editor);
+        auto *from = editor->findChild<QComboBox *>(QStringLiteral("From Bank"));
+        QTRY_VERIFY(from && from->isVisible());
+        QCOMPARE(from->currentText(), QStringLiteral("Main Bank - ₹1,56,771.24"));
+        const QStringList laidOut = layoutProblemsAtShopSizes(editor);
+        const QStringList unreadable = contrastProblems(editor);
+        BottomSheet::current(&window)->done();
+        qApp->setStyleSheet(QString());
+        QVERIFY2(laidOut.isEmpty(), qPrintable(laidOut.join(u'\n')));
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u'\n')));
     }
 
     // In a sheet over the window, the message about a missing amount stays clear of the Save

@@ -396,7 +396,7 @@ private slots:
         auto first = state->selectParty(state->parties().at(0));
         syncWait(state->selectParty(state->parties().at(1)));
         QCOMPARE(state->bill()->id, 51);
-        QTRY_VERIFY_WITH_TIMEOUT(first.isReady(), 3000);
+        QTRY_VERIFY(first.isReady());
         QCOMPARE(state->party()->id, 15);
         QCOMPARE(state->bill()->id, 51);
         QCOMPARE(state->openBills().size(), 1);
@@ -483,6 +483,10 @@ private slots:
         screen->amountField()->setText(amount);
         click(screen->savePrintButton());
         QCOMPARE(snackText(screen), QStringLiteral("Select party and enter amount."));
+        // The message stands clear of the button the user pressed and may press again.
+        QWidget *window = screen->window();
+        const QRect button(screen->savePrintButton()->mapTo(window, QPoint(0, 0)), screen->savePrintButton()->size());
+        QVERIFY(!SnackBar::current(screen)->geometry().intersects(button));
         QVERIFY(waitForClientIdle());
         QCOMPARE(m_server->countTo(kPayments, "POST"), 0);
     }
@@ -832,7 +836,7 @@ private slots:
         QVERIFY(m_server->waitForRequests(kReport, 3));
         syncWait(hub->state()->load());
         QCOMPARE(hub->currentView()->objectName(), QStringLiteral("financeHubScroll"));
-        QTRY_VERIFY_WITH_TIMEOUT(slow.isReady(), 3000);
+        QTRY_VERIFY(slow.isReady());
         QVERIFY(!hub->state()->error());
         QCOMPARE(hub->currentView()->objectName(), QStringLiteral("financeHubScroll"));
         QCOMPARE(hub->state()->todayIn(), 300.0);

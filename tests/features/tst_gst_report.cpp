@@ -505,6 +505,13 @@ private slots:
         for (const QString &whole : {QStringLiteral("OB-IMPORT-2025-000123"), QStringLiteral("27AAACM1234A1Z9"),
                                      QStringLiteral("मोहन लाल")})
             QVERIFY2(pdf.contains(whole), qPrintable(whole + QStringLiteral("\n---\n") + pdf));
+        // The GSTIN is given the width it needs: set in the size of the figures beside it, not
+        // shrunk to fit a narrow column.
+        const QByteArray bytes = t.fakes.share->shared[0].file.bytes;
+        const double gstin = pdfWordHeight(bytes, QStringLiteral("27AAACM1234A1Z9"));
+        const double taxable = pdfWordHeight(bytes, QStringLiteral("Sale"));
+        QVERIFY2(gstin > 0 && taxable > 0 && gstin >= taxable * 0.95,
+                 qPrintable(QStringLiteral("GSTIN %1 pt high beside %2 pt").arg(gstin).arg(taxable)));
     }
 
     void invoicesExportFetchesEveryPage()
@@ -608,7 +615,7 @@ private slots:
         QVERIFY(!ExportProgress::current(t.screen.get()));
 
         // The export ends once the page asked for before the Cancel has come back.
-        QTRY_VERIFY_WITH_TIMEOUT(!t.state()->isExporting(), 5000);
+        QTRY_VERIFY(!t.state()->isExporting());
         QCOMPARE(t.requests(), 2);
         QVERIFY(t.fakes.share->shared.isEmpty());
         QVERIFY(!SnackBar::current(t.screen.get()));
@@ -623,7 +630,7 @@ private slots:
         t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
         t.server.clearRequests();
         t.exportAs(QStringLiteral("csv"));
-        QTRY_COMPARE_WITH_TIMEOUT(t.fakes.share->shared.size(), 1, 20000);
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         // The list on screen pages on by itself meanwhile (60 rows a page); the export asks for 200.
         const auto exportRequests = [&t] {
             int n = 0;

@@ -18,6 +18,7 @@
 #include "shared/widgets/snack_bar.h"
 
 #include "core/platform/preference_store.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 
 #include <QAbstractItemModelTester>
@@ -452,6 +453,26 @@ private slots:
     }
 
     // ---- expenses and incomes: delete ----
+
+    // The details sheet of an entry, in the application's theme: its "Delete" and "Edit" read on
+    // their own backgrounds, and nothing in it is clipped or covered.
+    void detailsSheetReads()
+    {
+        AppTheme::light().install();
+        Expenses t(report(1, Json::array({entry(7, "Expense", 2000, "Rent")})));
+        t.open(1100);
+        QTRY_COMPARE(t.state()->items().size(), 1);
+        t.screen->showDetails(0);
+        QTRY_VERIFY(BottomSheet::current(t.screen.get()));
+        QWidget *sheet = BottomSheet::current(t.screen.get());
+        QTRY_VERIFY(sheet->findChild<QPushButton *>(QStringLiteral("Delete")) && sheet->findChild<QPushButton *>(QStringLiteral("Delete"))->isVisible());
+        const QStringList unreadable = contrastProblems(sheet);
+        const QStringList laidOut = layoutProblemsAtShopSizes(sheet);
+        BottomSheet::current(t.screen.get())->done();
+        qApp->setStyleSheet(QString());
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u'\n')));
+        QVERIFY2(laidOut.isEmpty(), qPrintable(laidOut.join(u'\n')));
+    }
 
     void deleteAsksThenDeletesAndReloads()
     {

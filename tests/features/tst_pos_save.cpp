@@ -1,6 +1,7 @@
 #include "client_idle.h"
 #include "app/app_state.h"
 #include "closed_port.h"
+#include "core/api/thermal_network_io.h"
 #include "core/utils/number_input.h"
 #include "fake_printer.h"
 #include "features/bill_preview/bill_preview_screen.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -83,6 +85,36 @@ PaymentSheet *milkInCart(PosFixture &f, routeargs::PosArgs args = {}, Session s 
     f.search();
     f.tapProduct(11);
     return f.openPayment();
+}
+
+// A bill of 3 milk at 28 and 3 soap at 118 (₹438) less ₹21.90, paid ₹416 in cash, or online
+// to the HDFC account.
+Json discountedBill(const char *type, bool paidOnline)
+{
+    Json bill = storedSale(type, 21.9);
+    bill["grandTotal"] = 416;
+    bill["items"] = Json::array({Json{{"productId", 11},
+                                      {"productName", "Milk 1L"},
+                                      {"unit", "PCS"},
+                                      {"quantity", 3},
+                                      {"displayQuantity", 3},
+                                      {"rate", 28.0},
+                                      {"discountPercent", 0},
+                                      {"gstRate", 0},
+                                      {"useSubUnit", false}},
+                                 Json{{"productId", 12},
+                                      {"productName", "Soap Bar"},
+                                      {"unit", "PCS"},
+                                      {"quantity", 3},
+                                      {"displayQuantity", 3},
+                                      {"rate", 100.0},
+                                      {"discountPercent", 0},
+                                      {"gstRate", 18},
+                                      {"useSubUnit", false}}});
+    bill["payments"] = paidOnline
+        ? Json::array({Json{{"mode", "UPI"}, {"amount", 416}, {"bankId", 4}, {"bankName", "HDFC Current"}}})
+        : Json::array({Json{{"mode", "Cash"}, {"amount", 416}}});
+    return bill;
 }
 
 BillPreviewScreen *preview(PosFixture &f) { return qobject_cast<BillPreviewScreen *>(f.router.currentPage()); }
@@ -201,19 +233,87 @@ private slots:
         QCOMPARE(sheet->titleLabel()->text(), QStringLiteral("Return Summary"));
         QCOMPARE(sheet->totalCaption()->text(), QStringLiteral("Return Total"));
         QCOMPARE(sheet->saveButton()->accessibleName(), QStringLiteral("Save Return"));
-        QCOMPARE(sheet->cashField()->text(), QStringLiteral("100.00"));
+        // Dated today, refunding its own total: the bill was paid partly in cash, so in cash.
+        QCOMPARE(sheet->cashField()->text(), QStringLiteral("120.00"));
+        QCOMPARE(sheet->onlineField()->text(), QString());
         PosFixture::click(sheet->saveButton());
         QVERIFY(f.server.waitForRequests(salesPath));
-        QCOMPARE(f.server.lastTo(salesPath).body,
-                 kSaleHead + R"("customerId":7,"priceListId":2,"billDate":"2025-03-05T10:00:00.000",)"
-                             R"("narration":"Return against S-55","discount":null,"paidAmount":120.0,"cashAmount":100.0,)"
-                             R"("onlineAmount":20.0,"bankId":4,"voucherType":"salereturn","referenceSaleId":9,)" + kNoWalkIn
-                     + R"("items":[{"productId":11,"rate":60.0,"quantity":2.0,"displayQuantity":2.0,"useSubUnit":false,)"
-                       R"("discountPercent":0.0,"gstRate":0.0}]})");
+        QCOMPARE(
+            f.server.lastTo(salesPath).body,
+            kSaleHead
+                + R"("customerId":7,"priceListId":2,"billDate":null,)"
+                  R"("narration":"Return against S-55","discount":null,"paidAmount":120.0,"cashAmount":120.0,)"
+                  R"("onlineAmount":null,"bankId":null,"voucherType":"salereturn","referenceSaleId":9,)"
+                + kNoWalkIn
+                + R"("items":[{"productId":11,"rate":60.0,"quantity":2.0,"displayQuantity":2.0,"useSubUnit":false,)"
+                  R"("discountPercent":0.0,"gstRate":0.0}]})");
         // After the save the form is empty and the screen is still a return.
         QTRY_VERIFY(s->state()->cart().isEmpty());
         QCOMPARE(s->processButton()->text(), QStringLiteral("Process Return"));
         QCOMPARE(s->state()->narration(), QString());
+    }
+
+    // A return of part of a stored bill is dated today, takes off only its lines' share of the
+    // bill's discount and refunds its own total, following the lines as they change.
+    void returnOfPartOfABill_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("paidOnline");
+        QTest::newRow("sale paid in cash") << "sale" << false;
+        QTest::newRow("purchase paid online") << "purchase" << true;
+    }
+    void returnOfPartOfABill()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, paidOnline);
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"),
+                        discountedBill(kind.toLatin1().constData(), paidOnline));
+        PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
+        QTRY_VERIFY(s->state()->loadedSale().has_value());
+        PosScreenState *st = s->state();
+        QVERIFY(!st->billDate());
+        // The whole bill back: the whole discount and the bill's own total.
+        QCOMPARE(st->discountValue(), 21.9);
+        QCOMPARE(paidOnline ? st->onlineText() : st->cashText(), QStringLiteral("416.00"));
+        QCOMPARE(paidOnline ? st->cashText() : st->onlineText(), QString());
+
+        // Only one milk comes back: ₹28 less its share of the discount (₹4.20 for three) is ₹26.60.
+        st->removeProduct(12);
+        st->replaceLine(0, st->cart().at(0).copyWith(1.0));
+        QCOMPARE(st->discountValue(), 1.4);
+        PaymentSheet *sheet = f.openPayment();
+        QCOMPARE(sheet->discountField()->text(), QStringLiteral("1.40"));
+        QCOMPARE(sheet->grandTotalLabel()->text(), QStringLiteral("₹27.00"));
+        QCOMPARE((paidOnline ? sheet->onlineField() : sheet->cashField())->text(), QStringLiteral("27.00"));
+        QVERIFY(!sheet->changeBox()->isVisible());
+        QVERIFY(!sheet->dueBox()->isVisible());
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
+        QCOMPARE(body["voucherType"], Json(kind == u"sale" ? "salereturn" : "purchasereturn"));
+        QVERIFY(body["billDate"].is_null());
+        QCOMPARE(body["discount"].get<double>(), 1.4);
+        QCOMPARE(body["paidAmount"].get<double>(), 27.0);
+        QCOMPARE(body[paidOnline ? "onlineAmount" : "cashAmount"].get<double>(), 27.0);
+        QVERIFY(body[paidOnline ? "cashAmount" : "onlineAmount"].is_null());
+        QCOMPARE(body["bankId"], paidOnline ? Json(4) : Json(nullptr));
+    }
+
+    // Once the user types a refund it stays as typed when the lines change.
+    void typedRefundStays()
+    {
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"), discountedBill("sale", false));
+        PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
+        QTRY_VERIFY(s->state()->loadedSale().has_value());
+        PaymentSheet *sheet = f.openPayment();
+        PosFixture::type(sheet->cashField(), QStringLiteral("400"));
+        s->state()->replaceLine(0, s->state()->cart().at(0).copyWith(2.0));
+        QCOMPARE(s->state()->cashText(), QStringLiteral("400"));
+        QCOMPARE(sheet->cashField()->text(), QStringLiteral("400"));
+        // The discount still follows the lines: 2 of 3 milk carry ₹2.80, the soap ₹17.70.
+        QCOMPARE(s->state()->discountValue(), 20.5);
     }
 
     void purchase()
@@ -383,6 +483,54 @@ private slots:
         QCOMPARE(body["paidAmount"].get<double>(), decimalInputOrZero(cash) + decimalInputOrZero(online));
     }
 
+    // A percentage outside 0 to 100 and a negative flat discount are refused at the field and
+    // never stored; the totals shown meanwhile are those of a bill that could be stored.
+    void discountOutsideItsRangeIsRefused_data()
+    {
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("150 percent") << true << "150"
+                                     << "Discount cannot be more than 100%"
+                                     << "₹0.00";
+        QTest::newRow("-50 percent") << true << "-50"
+                                     << "Discount cannot be negative"
+                                     << "₹60.00";
+        QTest::newRow("flat -5") << false << "-5"
+                                 << "Discount cannot be negative"
+                                 << "₹60.00";
+    }
+    void discountOutsideItsRangeIsRefused()
+    {
+        QFETCH(bool, percent);
+        QFETCH(QString, value);
+        QFETCH(QString, error);
+        QFETCH(QString, total);
+        PosFixture f;
+        PaymentSheet *sheet = milkInCart(f);
+        PosFixture::click(percent ? sheet->percentChip() : sheet->flatChip());
+        PosFixture::type(sheet->discountField(), value);
+        PosFixture::type(sheet->cashField(), QStringLiteral("200"));
+        QVERIFY(sheet->discountErrorLabel()->isVisible());
+        QCOMPARE(sheet->discountErrorLabel()->text(), error);
+        QCOMPARE(sheet->grandTotalLabel()->text(), total);
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(salesPath, "POST"), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sheet->discountField()));
+        QVERIFY(f.screen->paymentSheet());
+
+        // Corrected, it saves.
+        PosFixture::type(sheet->discountField(), QStringLiteral("10"));
+        QVERIFY(!sheet->discountErrorLabel()->isVisible());
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
+        QCOMPARE(body["discount"].get<double>(), percent ? 6.0 : 10.0);
+        QCOMPARE(body["paidAmount"].get<double>(), 200.0);
+    }
+
     void serverFailureKeepsTheForm()
     {
         PosFixture f;
@@ -399,15 +547,22 @@ private slots:
         QCOMPARE(PaymentSheet::readableError(QStringLiteral("Exception:")), QStringLiteral("Something went wrong. Please try again."));
     }
 
-    // The connection drops after the server took the sale and before it answered: the sale went
-    // out once, the sheet says it may be stored and where to look, and the cart stays, so the
-    // user decides.
+    // The connection drops after the server took the sale and before it answered, or a proxy
+    // answers with its own error page: the sale went out once, the sheet says it may be stored and
+    // where to look, and the cart stays, so the user decides.
+    void droppedConnectionSendsTheSaleOnce_data()
+    {
+        QTest::addColumn<bool>("proxyPage");
+        QTest::newRow("connection dropped") << false;
+        QTest::newRow("proxy error page") << true;
+    }
     void droppedConnectionSendsTheSaleOnce()
     {
+        QFETCH(bool, proxyPage);
         PosFixture f;
         StubReply drop;
         drop.dropConnection = true;
-        f.server.on("POST", salesPath, drop);
+        f.server.on("POST", salesPath, proxyPage ? badGatewayPage() : drop);
         PaymentSheet *sheet = milkInCart(f);
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
         PosFixture::click(sheet->saveButton());
@@ -582,23 +737,45 @@ private slots:
             QCOMPARE(f.fake.bluetooth->connectRequests.value(0), QStringLiteral("AA:BB:CC:00:11:22"));
     }
 
-    // A stored bill is never stored twice: a failed print still resets the form and says so.
+    // A stored bill is never stored twice: a failed print still resets the form and says so, and
+    // the preview offers a reprint. A printer that refuses the connection, hangs up mid-job or
+    // never reads all count as failures.
+    void printFailureAfterAStoredBill_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused") << "refused" << QString();
+        QTest::newRow("hangs up mid-job") << "resets" << "The printer closed the connection.";
+        QTest::newRow("never reads") << "never reads"
+                                     << "The printer stopped taking the receipt: nothing moved for 0.3 s.";
+    }
     void printFailureAfterAStoredBill()
     {
+        QFETCH(QString, printer);
+        QFETCH(QString, failure);
         PosFixture f;
-        f.server.onJson("GET", printerPath, networkPrinter(closedPort(), "printAfterSale", 1));
+        FakePrinter device;
+        if (printer == u"resets")
+            device.resetAfter(64);
+        if (printer == u"never reads") {
+            device.neverRead();
+            setThermalStallLimitMs(300);
+        }
+        const auto restoreLimit = qScopeGuard([] { setThermalStallLimitMs(30000); });
+        const quint16 port = printer == u"refused" ? closedPort() : device.port();
+        f.server.onJson("GET", printerPath, networkPrinter(port, "printAfterSale", 1));
         PaymentSheet *sheet = milkInCart(f);
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
         SnackLog snacks;
         QSignalSpy previews(f.screen.data(), &PosScreen::previewOpened);
         PosFixture::click(sheet->saveButton());
-        // The preview opens last, once the print has failed and said so. Save, printer settings,
-        // the refused connection and the preview may together outlast a QTRY's default on a
-        // loaded machine; the wait ends as soon as the preview is there.
-        QTRY_COMPARE_WITH_TIMEOUT(previews.count(), 1, 20000);
+        // The preview opens last, once the print has failed and said so.
+        QTRY_COMPARE(previews.count(), 1);
         QCOMPARE(snacks.texts.size(), 1);
         const QString snack = snacks.texts.first();
         QVERIFY2(snack.startsWith(QStringLiteral("Saved S-101. Print failed: ")), qPrintable(snack));
+        if (!failure.isEmpty())
+            QCOMPARE(snack, QStringLiteral("Saved S-101. Print failed: ") + failure);
         QVERIFY(!snack.contains(QStringLiteral("Exception: ")));
         QVERIFY(f.state()->cart().isEmpty());
         QVERIFY(!f.screen->paymentSheet());

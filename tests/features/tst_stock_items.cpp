@@ -857,6 +857,7 @@ private slots:
         };
         QMenu *menu = openMenu();
         QVERIFY(menu);
+        QCOMPARE(menu->accessibleName(), QStringLiteral("Actions for Item 2"));
         QCOMPARE(menu->actions().size(), 2);
         menu->actions().at(0)->trigger();
         menu->close();

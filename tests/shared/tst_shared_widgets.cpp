@@ -4,15 +4,19 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "core/theme/app_theme.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
 #include "shared/widgets/text_field.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRawFont>
 #include <QGlyphRun>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,6 +80,31 @@ private slots:
         QCOMPARE(SnackBar::current(child)->style(), SnackBar::Error);
         QVERIFY(SnackBar::current(child)->geometry().bottom() < window.height());
         QTRY_VERIFY(!SnackBar::current(&window));
+    }
+
+    // A message never covers an enabled control of the page under it: the next click meant for
+    // the button at the bottom of the window reaches the button. Where the whole window is
+    // taken, it covers as little as it can.
+    void snackBarsStayClearOfControls()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        auto *save = new QPushButton(QStringLiteral("Save & Print"), &window);
+        save->setGeometry(16, 600 - 64, 768, 48);
+        auto *amount = new QLineEdit(&window);
+        amount->setGeometry(16, 600 - 128, 768, 48);
+        auto *off = new QPushButton(QStringLiteral("Print"), &window);
+        off->setGeometry(16, 300, 768, 48);
+        off->setEnabled(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SnackBar *bar = SnackBar::show(save, QStringLiteral("Select party and enter amount."));
+        QVERIFY(bar);
+        QVERIFY(!bar->geometry().intersects(save->geometry()));
+        QVERIFY(!bar->geometry().intersects(amount->geometry()));
+        QVERIFY(bar->geometry().bottom() < window.height());
+        const QPoint centre = save->geometry().center();
+        QCOMPARE(window.childAt(centre), save);
     }
 
     void bottomSheetCloses()
@@ -398,6 +427,55 @@ private slots:
 
     // The emoji in the system's texts (greeting, pinned insight, sign-in badge) are drawn from a
     // font that has them, not as empty boxes: the colour emoji font is one of the dependencies.
+    // A name in an Indian script shows its letters on screen, not boxes, on a machine without a
+    // font for the script, before any PDF has been made: the theme registers the bundled faces
+    // when it is put on the application, as the client does at start.
+    void indianNamesHaveGlyphs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QFontDatabase::WritingSystem>("script");
+        QTest::newRow("Devanagari") << QStringLiteral("राम ट्रेडर्स") << QFontDatabase::Devanagari;
+        QTest::newRow("Bengali") << QStringLiteral("সুমন স্টোর") << QFontDatabase::Bengali;
+        QTest::newRow("Gujarati") << QStringLiteral("પટેલ ટ્રેડર્સ") << QFontDatabase::Gujarati;
+        QTest::newRow("Gurmukhi") << QStringLiteral("ਸਿੰਘ ਸਟੋਰ") << QFontDatabase::Gurmukhi;
+        QTest::newRow("Kannada") << QStringLiteral("ಕನ್ನಡ ಅಂಗಡಿ") << QFontDatabase::Kannada;
+        QTest::newRow("Malayalam") << QStringLiteral("മലയാളം സ്റ്റോർ") << QFontDatabase::Malayalam;
+        QTest::newRow("Oriya") << QStringLiteral("ଓଡ଼ିଆ ଦୋକାନ") << QFontDatabase::Oriya;
+        QTest::newRow("Tamil") << QStringLiteral("முருகன் ஸ்டோர்ஸ்") << QFontDatabase::Tamil;
+        QTest::newRow("Telugu") << QStringLiteral("తెలుగు దుకాణం") << QFontDatabase::Telugu;
+    }
+    void indianNamesHaveGlyphs()
+    {
+        QFETCH(QString, name);
+        QFETCH(QFontDatabase::WritingSystem, script);
+        const QFont before = QApplication::font();
+        const QPalette palette = QApplication::palette();
+        AppTheme::light().install();
+        QLabel label(name);
+        label.show();
+        bool covered = false;
+        for (const QString &family : label.font().families())
+            covered = covered || QFontDatabase::writingSystems(family).contains(script)
+                      || (QFontDatabase::hasFamily(family) && QRawFont::fromFont(QFont(family), script).supportsCharacter(name.at(0)));
+        QVERIFY2(covered, qPrintable(label.font().families().join(u',') + QStringLiteral(" has no face for \"%1\"").arg(name)));
+        QTextLayout layout(name, label.font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(!runs.isEmpty());
+        // Every letter comes from a face that has it (a box comes from no face at all).
+        for (const QGlyphRun &run : runs) {
+            const QRawFont face = run.rawFont();
+            QVERIFY2(face.isValid() && !face.familyName().isEmpty(), qPrintable(QStringLiteral("boxes in \"%1\"").arg(name)));
+            for (quint32 glyph : run.glyphIndexes())
+                QVERIFY2(glyph != 0, qPrintable(QStringLiteral("a box in \"%1\"").arg(name)));
+        }
+        qApp->setStyleSheet(QString());
+        QApplication::setFont(before);
+        QApplication::setPalette(palette);
+    }
+
     void emojiHaveGlyphs_data()
     {
         QTest::addColumn<QString>("text");

@@ -4,6 +4,14 @@
 #include "shared/widgets/window_overlay.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QToolButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -226,11 +234,15 @@ double buttonContrast(QAbstractButton *button)
 {
     bringIntoView(button);
     QWidget *window = button->window();
-    const QRect area(button->mapTo(window, QPoint(0, 0)), button->size());
+    return inkContrast(window, QRect(button->mapTo(window, QPoint(0, 0)), button->size()));
+}
+
+double inkContrast(QWidget *window, const QRect &area)
+{
     const QImage image = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
     // The outline along the edge is the button's frame, not its ink: a dark border must not
-    // pass pale text.
-    constexpr int frame = 2;
+    // pass pale text, nor the page showing at its rounded corners pass text on its fill.
+    const int frame = qMax(2, qMin(image.width(), image.height()) / 4);
     QHash<QRgb, int> counts, inner;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -286,9 +298,37 @@ void checkContrast(QWidget *root, QStringList &problems)
         // does not count it as a control either).
         if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(b); iface && iface->role() == QAccessible::Graphic)
             continue;
+        // Text reads at 4.5:1; an icon alone is a graphic, which needs 3:1 (its thin strokes
+        // seldom have a pixel of the full colour).
         const double ratio = buttonContrast(b);
+        const double needed = b->text().trimmed().isEmpty() ? 3.0 : 4.5;
+        if (ratio < needed)
+            problems << QStringLiteral("contrast %1:1 below %2:1: ").arg(ratio, 0, 'f', 2).arg(needed, 0, 'f', 1) + describeWidget(b);
+    }
+    // The text in each field with something in it (a placeholder alone is a hint, not text).
+    for (QWidget *f : layer->findChildren<QWidget *>()) {
+        if (!f->isVisible() || !f->isEnabled() || f->width() < 4 || f->height() < 4)
+            continue;
+        QString text;
+        if (auto *edit = qobject_cast<QLineEdit *>(f)) {
+            if (qobject_cast<QAbstractSpinBox *>(f->parentWidget()) || qobject_cast<QComboBox *>(f->parentWidget())
+                || edit->echoMode() != QLineEdit::Normal)
+                continue;
+            text = edit->text();
+        } else if (auto *box = qobject_cast<QComboBox *>(f)) {
+            text = box->currentText();
+        } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(f)) {
+            text = spin->text();
+        } else {
+            continue;
+        }
+        if (text.trimmed().isEmpty())
+            continue;
+        bringIntoView(f);
+        QWidget *window = f->window();
+        const double ratio = inkContrast(window, QRect(f->mapTo(window, QPoint(0, 0)), f->size()));
         if (ratio < 4.5)
-            problems << QStringLiteral("contrast %1:1 below 4.5:1: ").arg(ratio, 0, 'f', 2) + describeWidget(b);
+            problems << QStringLiteral("contrast %1:1 below 4.5:1: ").arg(ratio, 0, 'f', 2) + describeWidget(f);
     }
     if (ringTarget)
         ringTarget->setFocus(Qt::OtherFocusReason);
@@ -368,5 +408,251 @@ QStringList contrastProblems(QWidget *widget)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QStringList problems;
     checkContrast(widget, problems);
+    return problems;
+}
+
+namespace {
+
+// The part of the widget that is drawn: its rectangle in window coordinates, cut by every scroll
+// area around it (a control scrolled out of view is not drawn where it lies).
+QRect drawnRect(QWidget *w)
+{
+    QWidget *window = w->window();
+    QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(p->parentWidget());
+        if (area && area->viewport() == p)
+            r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    }
+    return r;
+}
+
+QString withoutMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+int textWidth(const QFontMetrics &fm, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+bool elidedWithoutTip(QWidget *w, const QString &text)
+{
+    return text.contains(QChar(0x2026)) && w->toolTip().isEmpty();
+}
+
+// Why the text of the widget does not show whole, or an empty string when it does.
+QString clippedText(QWidget *w)
+{
+    const QFontMetrics fm = w->fontMetrics();
+    constexpr int slack = 1;
+    if (auto *label = qobject_cast<QLabel *>(w)) {
+        const QString text = label->text();
+        if (text.trimmed().isEmpty() || Qt::mightBeRichText(text) && label->textFormat() != Qt::PlainText)
+            return elidedWithoutTip(w, text) ? QStringLiteral("elided without a tooltip") : QString();
+        if (elidedWithoutTip(w, text))
+            return QStringLiteral("elided without a tooltip");
+        if (label->wordWrap()) {
+            const int need = label->heightForWidth(label->width());
+            if (need > label->height() + slack)
+                return QStringLiteral("needs %1 px of height, has %2").arg(need).arg(label->height());
+            return {};
+        }
+        const QSize need = label->minimumSizeHint();
+        if (need.width() > label->width() + slack || need.height() > label->height() + slack)
+            return QStringLiteral("needs %1x%2, has %3x%4")
+                .arg(need.width()).arg(need.height()).arg(label->width()).arg(label->height());
+        return {};
+    }
+    if (auto *button = qobject_cast<QPushButton *>(w)) {
+        const QString text = withoutMnemonic(button->text());
+        if (text.trimmed().isEmpty())
+            return {};
+        if (elidedWithoutTip(w, text))
+            return QStringLiteral("elided without a tooltip");
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        opt.text = button->text();
+        opt.icon = button->icon();
+        opt.iconSize = button->iconSize();
+        if (button->isFlat())
+            opt.features |= QStyleOptionButton::Flat;
+        if (button->menu())
+            opt.features |= QStyleOptionButton::HasMenu;
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+        const int needW = textWidth(fm, text) + (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+        const int needH = qMax(fm.height(), button->icon().isNull() ? 0 : button->iconSize().height());
+        if (needW > room.width() + slack || needH > room.height() + slack)
+            return QStringLiteral("needs %1x%2 inside, has %3x%4").arg(needW).arg(needH).arg(room.width()).arg(room.height());
+        return {};
+    }
+    if (auto *button = qobject_cast<QToolButton *>(w)) {
+        const QString text = withoutMnemonic(button->text());
+        if (text.trimmed().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly
+            || (button->toolButtonStyle() == Qt::ToolButtonFollowStyle && !button->icon().isNull()))
+            return {};
+        if (elidedWithoutTip(w, text))
+            return QStringLiteral("elided without a tooltip");
+        const bool beside = button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !button->icon().isNull();
+        const bool under = button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon && !button->icon().isNull();
+        const int needW = textWidth(fm, text) + (beside ? button->iconSize().width() + 2 : 0);
+        const int needH = fm.height() + (under ? button->iconSize().height() : 0);
+        if (needW > button->width() + slack || needH > button->height() + slack)
+            return QStringLiteral("needs %1x%2, has %3x%4").arg(needW).arg(needH).arg(button->width()).arg(button->height());
+        return {};
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(w)) {   // check boxes, radio buttons
+        if (button->text().trimmed().isEmpty())
+            return {};
+        const QSize need = button->minimumSizeHint();
+        if (need.width() > button->width() + slack || need.height() > button->height() + slack)
+            return QStringLiteral("needs %1x%2, has %3x%4")
+                .arg(need.width()).arg(need.height()).arg(button->width()).arg(button->height());
+        return {};
+    }
+    if (auto *bar = qobject_cast<QTabBar *>(w)) {
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i))
+                continue;
+            const QString text = withoutMnemonic(bar->tabText(i));
+            const int need = textWidth(bar->fontMetrics(), text) + (bar->tabIcon(i).isNull() ? 0 : bar->iconSize().width() + 4);
+            if (need > bar->tabRect(i).width() + slack && bar->tabToolTip(i).isEmpty())
+                return QStringLiteral("tab \"%1\" needs %2 px, has %3").arg(text).arg(need).arg(bar->tabRect(i).width());
+        }
+        return {};
+    }
+    if (auto *box = qobject_cast<QComboBox *>(w)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.editable = box->isEditable();
+        opt.frame = box->hasFrame();
+        opt.currentText = box->currentText();
+        opt.currentIcon = box->itemIcon(box->currentIndex());
+        opt.iconSize = box->iconSize();
+        opt.subControls = QStyle::SC_All;
+        const QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+        if (fm.height() > room.height() + slack)
+            return QStringLiteral("text %1 px high in %2 px").arg(fm.height()).arg(room.height());
+        const int needW = fm.horizontalAdvance(box->currentText()) + (opt.currentIcon.isNull() ? 0 : box->iconSize().width() + 4);
+        if (!box->isEditable() && needW > room.width() + slack)
+            return QStringLiteral("\"%1\" needs %2 px, has %3").arg(box->currentText()).arg(needW).arg(room.width());
+        return {};
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        QStyleOptionFrame opt;
+        opt.initFrom(edit);
+        opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken;
+        const QMargins margins = edit->textMargins();
+        const QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit).marginsRemoved(margins);
+        if (fm.height() > room.height() + slack)
+            return QStringLiteral("text %1 px high in %2 px").arg(fm.height()).arg(room.height());
+        return {};
+    }
+    return {};
+}
+
+bool isControl(QWidget *w)
+{
+    if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+        || qobject_cast<QTabBar *>(w))
+        return true;
+    // A spin box's or combo box's own field is part of it.
+    if (qobject_cast<QLineEdit *>(w))
+        return !qobject_cast<QAbstractSpinBox *>(w->parentWidget()) && !qobject_cast<QComboBox *>(w->parentWidget());
+    return false;
+}
+
+bool inFocusRing(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (p->objectName() == u"focusRing")
+            return true;
+    return false;
+}
+
+} // namespace
+
+QStringList layoutProblems(QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return {QStringLiteral("not shown")};
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QWidget *window = widget->window();
+    QWidget *layer = activeLayer(window);
+    QStringList problems;
+    QList<QPair<QWidget *, QRect>> controls;
+    const QRect windowRect = window->rect();
+    for (QWidget *w : layer->findChildren<QWidget *>()) {
+        if (!w->isVisible() || inFocusRing(w) || qobject_cast<QMenu *>(w) || w->isWindow())
+            continue;
+        if (!qobject_cast<QLabel *>(w) && !isControl(w) && !qobject_cast<QLineEdit *>(w))
+            continue;
+        // Text is judged wherever it is scrolled to: the user scrolls there. Where a control is
+        // drawn counts for the rest: scrolled out of view, it covers nothing.
+        const QString clipped = clippedText(w);
+        if (!clipped.isEmpty())
+            problems << QStringLiteral("text clipped (%1): ").arg(clipped) + describeWidget(w);
+        const QRect drawn = drawnRect(w);
+        if (!isControl(w) || drawn.width() < 2 || drawn.height() < 2)
+            continue;
+        if (!windowRect.contains(drawn))
+            problems << QStringLiteral("outside its window (%1,%2 %3x%4): ")
+                            .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())
+                        + describeWidget(w);
+        controls.append({w, drawn});
+    }
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            QWidget *a = controls.at(i).first, *b = controls.at(j).first;
+            if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                continue;
+            const QRect both = controls.at(i).second & controls.at(j).second;
+            if (both.width() > 1 && both.height() > 1)
+                problems << QStringLiteral("overlap %1x%2: ").arg(both.width()).arg(both.height()) + describeWidget(a)
+                                + QStringLiteral(" and ") + describeWidget(b);
+        }
+    }
+    return problems;
+}
+
+QStringList layoutProblemsAtShopSizes(QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return {QStringLiteral("not shown")};
+    QWidget *window = widget->window();
+    const QSize before = window->size();
+    // A child that fills the window (a page host's router) follows it.
+    QList<QPointer<QWidget>> filling;
+    for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && child->geometry() == window->rect())
+            filling << child;
+    QStringList problems;
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        window->resize(size);
+        for (const QPointer<QWidget> &child : std::as_const(filling))
+            if (child)
+                child->setGeometry(window->rect());
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+        for (const QString &p : layoutProblems(widget))
+            problems << QStringLiteral("at %1x%2: ").arg(size.width()).arg(size.height()) + p;
+    }
+    window->resize(before);
+    for (const QPointer<QWidget> &child : std::as_const(filling))
+        if (child)
+            child->setGeometry(window->rect());
+    QCoreApplication::processEvents();
     return problems;
 }

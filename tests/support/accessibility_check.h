@@ -5,6 +5,7 @@
 #include <QtTest>
 
 class QAbstractButton;
+class QRect;
 class QWidget;
 
 // What a screen reader or an automated driver cannot use on a window, found by walking its
@@ -28,8 +29,9 @@ class QWidget;
 QStringList accessibilityProblems(QWidget *widget);
 bool &focusMarksChecked();
 
-// The buttons inside the widget (the part of the window the user works in, for a window) whose
-// text or icon has less than 4.5:1 contrast with the button's own background.
+// The buttons and fields inside the widget (the part of the window the user works in, for a
+// window) whose text has less than 4.5:1 contrast with its own background, or whose icon (a
+// button with no text) has less than 3:1.
 QStringList contrastProblems(QWidget *widget);
 
 // One line in a test: QVERIFY_READABLE(sheet);
@@ -44,6 +46,28 @@ double contrastRatio(QRgb a, QRgb b);
 // The contrast of a button's most distinct ink (text or icon, inside its outline) with its most
 // common colour, as drawn in its window.
 double buttonContrast(QAbstractButton *button);
+// The same for any part of a window (in window coordinates): its most distinct ink, inside a
+// 2-pixel frame, against its most common colour.
+double inkContrast(QWidget *window, const QRect &area);
+
+// What the eye finds wrong with how the window of `widget` is laid out, in the part of the window
+// the user works in (the topmost open sheet or dialog, else the window), one line a problem:
+// - a visible button, label, tab or field whose text is clipped: given less room than its text
+//   needs, or elided ("…") without a tooltip that tells the whole text;
+// - two visible controls (buttons, fields, tabs) that overlap, neither inside the other;
+// - a control that reaches outside its window.
+// A control scrolled out of view is judged where it is drawn: only the part inside every
+// scroll area around it counts.
+QStringList layoutProblems(QWidget *widget);
+// The same at each of the window sizes a shop's screens come in (1366 x 768 and 1920 x 1080):
+// the window is resized to each, laid out and checked, then given back its size.
+QStringList layoutProblemsAtShopSizes(QWidget *widget);
+
+#define QVERIFY_LAID_OUT(widget)                                                                           \
+    do {                                                                                                   \
+        const QStringList problems_ = layoutProblemsAtShopSizes(widget);                                   \
+        QVERIFY2(problems_.isEmpty(), qPrintable(QStringLiteral("\n") + problems_.join(QLatin1Char('\n')))); \
+    } while (false)
 
 // One line in a test: QVERIFY_ACCESSIBLE(screen);
 #define QVERIFY_ACCESSIBLE(widget)                                                                         \

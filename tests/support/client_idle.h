@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/requests_in_flight.h"
+#include "test_timeouts.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,7 +11,8 @@
 // awaited it has run on to its next wait. A test that checks "nothing more was asked" checks
 // after this point instead of after a fixed pause, which passes even when the request is late.
 // Timers the client starts itself (a typing pause) are not covered: wait for their own signal.
-inline bool waitForClientIdle(int timeoutMs = 15000)
+// False when requests are still out after timeoutMs: QVERIFY(waitForClientIdle()).
+inline bool waitForClientIdle(int timeoutMs = kTestWaitMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     int quietRounds = 0;

@@ -10,6 +10,19 @@ StubReply jsonReply(const Json &body, int status, int delayMs)
     return StubReply{status, "application/json", QByteArray::fromStdString(body.dump()), delayMs};
 }
 
+StubReply badGatewayPage()
+{
+    return StubReply{502, "text/html", "<html><head><title>502 Bad Gateway</title></head>"
+                                       "<body><h1>502 Bad Gateway</h1></body></html>", 0};
+}
+
+StubReply tricklingJsonReply(const Json &body, int trickleMs, int status)
+{
+    StubReply reply = jsonReply(body, status);
+    reply.trickleMs = trickleMs;
+    return reply;
+}
+
 FakePosServer::FakePosServer()
 {
     m_server.setHandler([this](const StubRequest &r) { return answer(r); });

@@ -2,6 +2,7 @@
 
 #include "http_stub_server.h"
 #include "core/models/json_read.h"
+#include "test_timeouts.h"
 
 #include <QHash>
 #include <QList>
@@ -39,7 +40,7 @@ public:
     StubRequest last() const { return m_requests.isEmpty() ? StubRequest{} : m_requests.last(); }
     StubRequest lastTo(const QString &path, const QByteArray &method = {}) const;
     // Processes events until count requests to path have arrived (or the time-out passes).
-    bool waitForRequests(const QString &path, int count = 1, int timeoutMs = 20000) const;
+    bool waitForRequests(const QString &path, int count = 1, int timeoutMs = kTestWaitMs) const;
     void clearRequests() { m_requests.clear(); }
 
     static Json bodyJson(const StubRequest &r);
@@ -61,3 +62,7 @@ private:
 };
 
 StubReply jsonReply(const Json &body, int status = 200, int delayMs = 0);
+// A proxy's "502 Bad Gateway" page: HTML, not the server's JSON.
+StubReply badGatewayPage();
+// The JSON body sent one byte every trickleMs: a reply that keeps coming but never ends in time.
+StubReply tricklingJsonReply(const Json &body, int trickleMs, int status = 200);

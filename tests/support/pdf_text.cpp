@@ -1,9 +1,11 @@
 #include "pdf_text.h"
 
 #include "core/platform/pdf_print_service.h"
+#include "test_timeouts.h"
 
 #include <QPdfDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 namespace {
@@ -22,7 +24,7 @@ QString extract(const QByteArray &pdf, const QString &mode, int firstPage, int l
     args << file.fileName() << QStringLiteral("-");
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+    if (!p.waitForFinished(kTestWaitMs) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -59,4 +61,17 @@ QSizeF pdfPageSize(const QByteArray &pdf, int pageIndex)
     } catch (...) {
         return {};
     }
+}
+
+double pdfWordHeight(const QByteArray &pdf, const QString &word)
+{
+    // pdftotext -bbox writes each word as <word xMin=".." yMin=".." xMax=".." yMax="..">text</word>.
+    const QString boxes = extract(pdf, QStringLiteral("-bbox"), 0, 0);
+    static const QRegularExpression re(QString::fromLatin1(R"re(<word xMin="[^"]*" yMin="([^"]*)" xMax="[^"]*" yMax="([^"]*)">([^<]*)</word>)re"));
+    for (auto it = re.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(3) == word)
+            return m.captured(2).toDouble() - m.captured(1).toDouble();
+    }
+    return 0;
 }

@@ -345,6 +345,69 @@ private slots:
                  expensesBefore - paise(125.5));
     }
 
+    // Paid with more than the bill comes to: the change goes back over the counter, so the books
+    // take in the bill's total only (the online part whole, the cash less the change) and the
+    // walk-in customer is left with no advance.
+    void changeIsHandedBack_data()
+    {
+        QTest::addColumn<double>("cash");
+        QTest::addColumn<double>("online");
+        QTest::addColumn<double>("cashIn");
+        QTest::addColumn<double>("bankIn");
+        QTest::newRow("cash 200 on 118") << 200.0 << 0.0 << 118.0 << 0.0;
+        QTest::newRow("cash 100 and online 50 on 118") << 100.0 << 50.0 << 68.0 << 50.0;
+        QTest::newRow("exact") << 118.0 << 0.0 << 118.0 << 0.0;
+    }
+    void changeIsHandedBack()
+    {
+        QFETCH(double, cash);
+        QFETCH(double, online);
+        QFETCH(double, cashIn);
+        QFETCH(double, bankIn);
+        constexpr qint64 walkIn = 3;
+        const auto book = [this] {
+            return syncWait(api().cashBankBook(m_session, today(), today(), QStringLiteral("all"), 1, 200));
+        };
+        // What the daily closing expects in the till.
+        const auto closingCash = [this] {
+            return paise(
+                syncWait(api().cashBankBook(m_session, today(), today(), QStringLiteral("cash"), 1, 200)).cashClosing);
+        };
+        const auto collected = [this] { return paise(syncWait(api().dashboard(m_session)).todayCollection); };
+        const auto balance = [this] {
+            return paise(
+                syncWait(api().customerBalance(m_session.companyId, walkIn, QStringLiteral("sale"))).netBalance);
+        };
+        const CashBankBookResponse before = book();
+        const qint64 tillBefore = closingCash(), collectedBefore = collected(), balanceBefore = balance();
+
+        PosProduct soap;
+        soap.id = 9;
+        soap.gstRate = 18;
+        SaleVoucherArgs sale;
+        sale.session = m_session;
+        sale.customerId = walkIn;
+        sale.paidAmount = cash + online;
+        if (cash > 0)
+            sale.cashAmount = cash;
+        if (online > 0) {
+            sale.onlineAmount = online;
+            sale.bankId = 1;
+        }
+        sale.items = {CartItem(soap, 1, 118)};
+        const SaleResponse bill = syncWait(api().createSale(sale));
+        QCOMPARE(paise(bill.grandTotal), paise(118));
+
+        const CashBankBookResponse after = book();
+        QCOMPARE(paise(after.cashClosing), paise(before.cashClosing) + paise(cashIn));
+        QCOMPARE(paise(after.totalClosing) - paise(after.cashClosing),
+                 paise(before.totalClosing) - paise(before.cashClosing) + paise(bankIn));
+        QCOMPARE(closingCash(), tillBefore + paise(cashIn));
+        QCOMPARE(collected(), collectedBefore + paise(cashIn + bankIn));
+        QCOMPARE(balance(), balanceBefore);
+        QCOMPARE(paise(syncWait(api().getSaleDetail(*bill.saleId)).dueAmount), 0);
+    }
+
     // "Deposite" is the book's own type word; the statement spells a deposit right, and an
     // income's category is not offered for an expense.
     void serverWordsAreSpelledRight()

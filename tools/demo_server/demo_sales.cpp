@@ -282,8 +282,15 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
     v["roundOff"] = round2(std::round(net) - net);
 
     DemoJson payments = DemoJson::array();
-    const double cash = num(body, "cashAmount");
-    const double online = num(body, "onlineAmount");
+    double cash = num(body, "cashAmount");
+    double online = num(body, "onlineAmount");
+    if (cash <= 0 && online <= 0)
+        cash = num(body, "paidAmount");
+    // What is tendered above the bill is change handed back from the till: the bill is paid (and
+    // the books take in) no more than its total, the online part first.
+    const double billTotal = std::max(0.0, grandTotal(v));
+    online = std::min(round2(online), billTotal);
+    cash = std::min(round2(cash), round2(billTotal - std::max(0.0, online)));
     if (cash > 0)
         payments.push_back({{"mode", "Cash"}, {"amount", round2(cash)}, {"bankName", ""}, {"bankId", nullptr}});
     if (online > 0) {
@@ -293,9 +300,6 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
                             {"bankName", bank.is_number_integer() ? bankName(d, bank.get<qint64>()) : std::string()},
                             {"bankId", bank}});
     }
-    if (payments.empty() && num(body, "paidAmount") > 0)
-        payments.push_back(
-            {{"mode", "Cash"}, {"amount", round2(num(body, "paidAmount"))}, {"bankName", ""}, {"bankId", nullptr}});
     v["payments"] = payments;
     double paid = 0;
     for (const auto &p : payments)

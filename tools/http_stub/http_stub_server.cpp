@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -49,7 +50,24 @@ void writeReply(QTcpSocket *socket, const StubReply &reply)
     if (reply.status != 204 && reply.status != 304)
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
-    if (reply.status != 204 && reply.status != 304)
+    const bool hasBody = reply.status != 204 && reply.status != 304;
+    if (hasBody && reply.trickleMs > 0 && !reply.body.isEmpty()) {
+        socket->write(out);
+        socket->flush();
+        auto *tick = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(tick, &QTimer::timeout, socket, [socket, tick, sent, body = reply.body] {
+            socket->write(body.mid((*sent)++, 1));
+            socket->flush();
+            if (*sent == body.size()) {
+                tick->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        tick->start(reply.trickleMs);
+        return;
+    }
+    if (hasBody)
         out += reply.body;
     socket->write(out);
     socket->flush();

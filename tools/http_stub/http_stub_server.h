@@ -29,6 +29,8 @@ struct StubReply
     int delayMs = 0;
     // Takes the request whole and closes the connection without a byte of reply.
     bool dropConnection = false;
+    // Above 0: the body goes out one byte every trickleMs, after the headers (a reply that never quite stalls).
+    int trickleMs = 0;
 };
 
 // A small HTTP server on 127.0.0.1 that hands every request to one callback and writes the reply

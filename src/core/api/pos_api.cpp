@@ -2,6 +2,7 @@
 #include "core/api/requests_in_flight.h"
 #include "core/api/reply_finished.h"
 #include "core/models/json_parse.h"
+#include "core/reports/export_run.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -346,15 +347,25 @@ QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, c
     std::unique_ptr<QNetworkReply> reply(nam->sendCustomRequest(request, method, device.get()));
 
     // A server that accepts the connection and then stays silent would otherwise keep the caller
-    // waiting for as long as the connection lives. The clock restarts whenever bytes move, so a
-    // large reply that keeps coming is never cut.
-    const int timeoutMs = method == "GET" ? sharedTimeouts().readMs : sharedTimeouts().saveMs;
-    bool timedOut = false;
+    // waiting for as long as the connection lives. The idle clock restarts whenever bytes move, so
+    // a large reply that keeps coming is not cut for its size; the total clock does not, so a reply
+    // that trickles a byte at a time cannot hold the request for ever.
+    const Timeouts limits = sharedTimeouts();
+    const bool read = method == "GET";
+    const int idleMs = read ? limits.readMs : limits.saveMs;
+    const int totalMs = !read ? limits.saveTotalMs : ExportRun::current() ? limits.exportPageTotalMs : limits.readTotalMs;
+    int timedOutAfterMs = 0;
     bool requestSent = false;
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&timedOut, &reply] {
-        timedOut = true;
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&timedOutAfterMs, &reply, idleMs] {
+        timedOutAfterMs = idleMs;
+        reply->abort();
+    });
+    QTimer overall;
+    overall.setSingleShot(true);
+    QObject::connect(&overall, &QTimer::timeout, reply.get(), [&timedOutAfterMs, &reply, totalMs] {
+        timedOutAfterMs = totalMs;
         reply->abort();
     });
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &deadline, [&requestSent, &deadline](qint64 sent, qint64 total) {
@@ -364,13 +375,15 @@ QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, c
     });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &deadline, [&deadline] { deadline.start(); });
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &deadline, [&deadline] { deadline.start(); });
-    deadline.start(timeoutMs);
+    deadline.start(idleMs);
+    overall.start(totalMs);
     co_await ReplyFinished{reply.get()};
     deadline.stop();
+    overall.stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (timedOut) {
-        const QString text = QStringLiteral("The server did not answer in %1 s.").arg(secondsText(timeoutMs));
+    if (timedOutAfterMs > 0) {
+        const QString text = QStringLiteral("The server did not answer in %1 s.").arg(secondsText(timedOutAfterMs));
         // A body that never left cannot have been acted on (the connection did not open in time).
         if (requestSent || status.isValid() || body.isEmpty())
             throw NoReplyError(text);
@@ -424,6 +437,18 @@ std::optional<Json> PosApi::decode(const HttpReply &reply)
     throw RequestError(QStringLiteral("Request failed (%1)").arg(reply.status));
 }
 
+std::optional<Json> PosApi::decodeSaveReply(const HttpReply &reply)
+{
+    try {
+        return decode(reply);
+    } catch (const FormatError &e) {
+        // Not the server's answer (a proxy's error page, a reply cut short): the server may have
+        // stored the record before whatever stood in between failed, so this is a save that went
+        // unanswered, not one that was refused.
+        throw NoReplyError(e.text());
+    }
+}
+
 QByteArray PosApi::bodyBytes(const Json &body)
 {
     return QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -443,7 +468,7 @@ QCoro::Task<std::optional<Json>> PosApi::getJson(const QUrl &url) const
 QCoro::Task<std::optional<Json>> PosApi::deleteJson(const QString &path, const QueryList &query) const
 {
     const QUrl url = address(path, query);
-    co_return decode(co_await del(url));
+    co_return decodeSaveReply(co_await del(url));
 }
 
 namespace {
@@ -457,11 +482,11 @@ const HeaderList &jsonHeaders()
 QCoro::Task<std::optional<Json>> PosApi::postJson(const QString &path, const Json &body, const QueryList &query) const
 {
     const QUrl url = address(path, query);
-    co_return decode(co_await post(url, bodyBytes(body), jsonHeaders()));
+    co_return decodeSaveReply(co_await post(url, bodyBytes(body), jsonHeaders()));
 }
 
 QCoro::Task<std::optional<Json>> PosApi::putJson(const QString &path, const Json &body, const QueryList &query) const
 {
     const QUrl url = address(path, query);
-    co_return decode(co_await put(url, bodyBytes(body), jsonHeaders()));
+    co_return decodeSaveReply(co_await put(url, bodyBytes(body), jsonHeaders()));
 }

@@ -37,13 +37,18 @@ public:
     static void setAccessToken(const QString &token);
     static QString accessToken();
 
-    // How long a request may go without a byte moving either way before it is given up with a
+    // How long a request may go without a byte moving either way (readMs, saveMs), and how long it
+    // may take in all however the bytes trickle (the totals), before it is given up with a
     // NoReplyError ("The server did not answer in 30 s."). Reads (GET) and saves (every other
-    // method) have their own; one pair for the whole process, shortened only by tests.
+    // method) have their own, and a read made for an export (one page of every row) has a longer
+    // total; one set for the whole process, shortened only by tests.
     struct Timeouts
     {
         int readMs = 30000;
         int saveMs = 60000;
+        int readTotalMs = 120000;
+        int saveTotalMs = 180000;
+        int exportPageTotalMs = 300000;
     };
     static void setTimeouts(const Timeouts &timeouts);
     static Timeouts timeouts();
@@ -283,6 +288,9 @@ private:
 
     // Reply -> JSON value (none for an empty body) or the error texts of the request layer.
     static std::optional<Json> decode(const HttpReply &reply);
+    // The same for the reply to a save, where a reply that cannot be read raises a NoReplyError
+    // (with the same text): the save may have been stored.
+    static std::optional<Json> decodeSaveReply(const HttpReply &reply);
 
     // The usual round trips: send, decode.
     QCoro::Task<std::optional<Json>> getJson(const QString &path, const QueryList &query = {}) const;
@@ -309,6 +317,14 @@ struct PosApiInternals
     static QCoro::Task<std::optional<Json>> postJson(const PosApi &api, const QString &path, const Json &body)
     {
         return api.postJson(path, body);
+    }
+    static QCoro::Task<std::optional<Json>> putJson(const PosApi &api, const QString &path, const Json &body)
+    {
+        return api.putJson(path, body);
+    }
+    static QCoro::Task<std::optional<Json>> deleteJson(const PosApi &api, const QString &path)
+    {
+        return api.deleteJson(path);
     }
     static QCoro::Task<HttpReply> send(const PosApi &api, const QByteArray &method, const QUrl &url,
                                        const QByteArray &body = {}, const HeaderList &extra = {})

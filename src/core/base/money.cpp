@@ -40,3 +40,13 @@ Money Money::roundedToRupee() const
     const qint64 rupees = (magnitude + 50) / 100;
     return Money(m_paise < 0 ? -rupees * 100 : rupees * 100);
 }
+
+Money Money::times(double factor) const
+{
+    return fromRupees(rupees() * factor);
+}
+
+Money Money::percent(double pct) const
+{
+    return fromRupees(pct * rupees() / 100.0);
+}

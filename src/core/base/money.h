@@ -24,10 +24,20 @@ public:
     Money roundedToRupee() const;
     constexpr Money abs() const { return Money(m_paise < 0 ? -m_paise : m_paise); }
     constexpr bool isZero() const { return m_paise == 0; }
+    constexpr bool isNegative() const { return m_paise < 0; }
+    // This amount times a quantity or a share, and pct percent of it (the product first, then
+    // the division), each to the paisa as fromRupees rounds.
+    Money times(double factor) const;
+    Money percent(double pct) const;
 
     constexpr Money operator-() const { return Money(-m_paise); }
     constexpr Money operator+(Money other) const { return Money(m_paise + other.m_paise); }
     constexpr Money operator-(Money other) const { return Money(m_paise - other.m_paise); }
+    constexpr Money &operator+=(Money other)
+    {
+        m_paise += other.m_paise;
+        return *this;
+    }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:

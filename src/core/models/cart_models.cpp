@@ -2,6 +2,7 @@
 
 #include "core/base/money.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -60,36 +61,108 @@ Json CartItem::toSaleJson() const
     return out;
 }
 
-SaleTotals SaleTotals::fromCart(const QList<CartItem> &items, bool discountIsPercent, double discountValue)
+CartSums CartSums::of(const QList<CartItem> &items)
 {
-    double subTotal = 0.0;
-    for (const CartItem &item : items)
-        subTotal += item.taxable();
-    double gstTotal = 0.0;
-    for (const CartItem &item : items)
-        gstTotal += item.lineGst();
-    return fromValues(discountIsPercent, discountValue, subTotal, gstTotal);
+    CartSums sums;
+    for (const CartItem &item : items) {
+        const Money gross = Money::fromRupees(item.gross());
+        const Money taxable = Money::fromRupees(item.taxable());
+        sums.subTotal += taxable;
+        sums.gstTotal += gross - taxable;
+    }
+    return sums;
 }
 
-SaleTotals SaleTotals::fromValues(bool discountIsPercent, double discountValue, double subTotal, double gstTotal)
+SaleTotals SaleTotals::fromCart(const QList<CartItem> &items, bool discountIsPercent, double discountValue)
 {
-    const double gross = subTotal + gstTotal;
-    double discount = 0.0;
+    const CartSums sums = CartSums::of(items);
+    return fromValues(discountIsPercent, discountValue, sums.subTotal, sums.gstTotal);
+}
+
+SaleTotals SaleTotals::fromValues(bool discountIsPercent, double discountValue, Money subTotal, Money gstTotal)
+{
+    const Money gross = subTotal + gstTotal;
+    Money discount;
     if (discountIsPercent) {
-        // A percentage is not limited: above 100 the net goes below 0 and the total stops at 0.
-        discount = discountValue * gross / 100.0;
-    } else if (gross > 0.0 && discountValue > 0.0) {
+        // A percentage outside 0 to 100 is refused before a save (discountError); until it is
+        // corrected the figures shown stay those of a bill that could be stored.
+        discount = gross.percent(std::clamp(discountValue, 0.0, 100.0));
+    } else if (gross > Money() && discountValue > 0.0) {
         // A flat discount lies between 0 and the gross; a bill whose gross is not above 0 takes none,
         // so that a discount of 0 never turns a negative bill into a zero one.
-        discount = discountValue > gross ? gross : discountValue;
+        discount = std::min(Money::fromRupees(discountValue), gross);
     }
-    // The net is taken to the paisa first, so that a net that reads .50 rounds up every time and the
+    // The net is in whole paise, so that a net that reads .50 rounds up every time and the
     // round-off shown, sent and printed is exactly the gap to the whole rupee.
-    const Money net = Money::fromRupees(gross - discount);
+    const Money net = gross - discount;
     const Money whole = net.roundedToRupee();
     SaleTotals t;
-    t.discountAmount = discount;
+    t.discountAmount = discount.rupees();
     t.roundOff = (whole - net).rupees();
-    t.grandTotal = whole < Money() ? 0.0 : whole.rupees();
+    t.grandTotal = whole.isNegative() ? 0.0 : whole.rupees();
     return t;
+}
+
+std::optional<QString> SaleTotals::discountError(bool discountIsPercent, double discountValue)
+{
+    if (discountIsPercent && discountValue > 100.0)
+        return QStringLiteral("Discount cannot be more than 100%");
+    if (discountValue < 0.0)
+        return QStringLiteral("Discount cannot be negative");
+    return std::nullopt;
+}
+
+ReturnDiscount::ReturnDiscount(const QList<CartItem> &billLines, Money billDiscount)
+{
+    if (billDiscount <= Money())
+        return;
+    QList<qint64> weights;
+    weights.reserve(billLines.size());
+    qint64 whole = 0;
+    for (const CartItem &line : billLines) {
+        const qint64 w = std::max<qint64>(0, Money::fromRupees(line.gross()).paise());
+        weights.append(w);
+        whole += w;
+    }
+    if (whole <= 0)
+        return;
+    // Each line's exact share is discount x value / bill value; cutting each down to the paisa
+    // leaves a few paise over, which go one each to the lines that lost the largest fractions.
+    const qint64 discount = billDiscount.paise();
+    QList<qint64> parts(weights.size());
+    QList<std::pair<qint64, int>> cut;
+    cut.reserve(weights.size());
+    qint64 given = 0;
+    for (int i = 0; i < weights.size(); ++i) {
+        const __int128 exact = __int128(discount) * weights.at(i);
+        parts[i] = qint64(exact / whole);
+        given += parts.at(i);
+        cut.append({qint64(exact % whole), i});
+    }
+    std::stable_sort(cut.begin(), cut.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (qint64 k = 0; k < discount - given; ++k)
+        ++parts[cut.at(int(k)).second];
+    for (int i = 0; i < billLines.size(); ++i) {
+        const CartItem &line = billLines.at(i);
+        Share &share = m_shares[{line.product().id, line.useSubUnit()}];
+        share.amount += Money::fromPaise(parts.at(i));
+        share.quantity += line.quantity();
+    }
+}
+
+Money ReturnDiscount::of(const QList<CartItem> &returned) const
+{
+    QHash<QPair<qint64, bool>, double> quantities;
+    for (const CartItem &line : returned)
+        quantities[{line.product().id, line.useSubUnit()}] += line.quantity();
+    Money sum;
+    for (auto it = quantities.cbegin(); it != quantities.cend(); ++it) {
+        const auto share = m_shares.constFind(it.key());
+        if (share == m_shares.cend() || !(share->quantity > 0.0))
+            continue;
+        // The whole line back carries its whole share, with no division to round.
+        const double quantity = std::max(0.0, it.value());
+        sum += quantity == share->quantity ? share->amount : share->amount.times(quantity / share->quantity);
+    }
+    return sum;
 }

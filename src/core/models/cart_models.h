@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/base/money.h"
 #include "core/models/json_read.h"
 #include "core/models/lookup_models.h"
 
+#include <QHash>
 #include <QList>
+#include <QString>
 #include <optional>
 
 // One line of the bill being made. Rates are GST-inclusive; the taxable value is taken out of them.
@@ -46,6 +49,17 @@ private:
     bool m_useSubUnit = false;
 };
 
+// The taxable value and the GST of a bill, each line taken to the paisa before the lines are
+// added, so that the two always add up to the bill's gross as its lines read.
+struct CartSums
+{
+    Money subTotal;
+    Money gstTotal;
+
+    Money gross() const { return subTotal + gstTotal; }
+    static CartSums of(const QList<CartItem> &items);
+};
+
 // Discount, round-off and grand total of the bill being made.
 struct SaleTotals
 {
@@ -55,5 +69,31 @@ struct SaleTotals
 
     static SaleTotals fromCart(const QList<CartItem> &items, bool discountIsPercent, double discountValue);
     // From the bill's taxable total and GST total (the payment sheet gets those two sums).
-    static SaleTotals fromValues(bool discountIsPercent, double discountValue, double subTotal, double gstTotal);
+    static SaleTotals fromValues(bool discountIsPercent, double discountValue, Money subTotal, Money gstTotal);
+
+    // Why a bill discount cannot be taken (a percentage outside 0 to 100, a flat amount below 0),
+    // or none. A flat amount above the bill is taken as the whole bill.
+    static std::optional<QString> discountError(bool discountIsPercent, double discountValue);
+};
+
+// The bill discount that a return of some of a stored bill's lines carries. Each stored line
+// takes a share of the bill's discount in proportion to its value in the bill, to the paisa, the
+// shares adding up exactly to the whole discount; a returned line carries its share in proportion
+// to the quantity returned. Lines are matched by product and unit; a line the bill did not hold
+// carries none.
+class ReturnDiscount
+{
+public:
+    ReturnDiscount() = default;
+    ReturnDiscount(const QList<CartItem> &billLines, Money billDiscount);
+
+    Money of(const QList<CartItem> &returned) const;
+
+private:
+    struct Share
+    {
+        Money amount;
+        double quantity = 0.0;
+    };
+    QHash<QPair<qint64, bool>, Share> m_shares;
 };

@@ -564,7 +564,8 @@ TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width
         int fitted = font;
         double fittedAdvance = advance;
         if (advance > width + kEpsilon && s.style.shrinkToFit && width > 0) {
-            const double size = std::max(s.style.size / 2, std::floor(s.style.size * width / advance * 10) / 10);
+            // Never below 7 points: smaller than that a code is misread on paper.
+            const double size = std::max(std::min(s.style.size, 7.0), std::floor(s.style.size * width / advance * 10) / 10);
             fitted = ctx.fonts.indexOf(s.style.sized(size));
             fittedAdvance = ctx.fonts.advance(fitted, s.text);
         }

@@ -1,5 +1,7 @@
 #include "core/theme/app_text_styles.h"
 
+#include "core/theme/app_theme.h"
+
 QString AppTextStyle::css() const
 {
     QStringList quoted;
@@ -24,7 +26,7 @@ const AppTextStyle &AppTextStyles::base()
     static const AppTextStyle style = [] {
         AppTextStyle s;
         s.font.setFamilies(fontFamilies());
-        s.color = QColor::fromRgba(0xFF0F172A);
+        s.color = QColor::fromRgba(AppColors::ink);
         return s;
     }();
     return style;

@@ -4,33 +4,92 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 
-// The colours the theme is made of, for screens that paint or tint something themselves.
+// The colours the theme is made of, for screens that paint or tint something themselves. Screens
+// take these named tokens (or a widget role of the style sheet below), never colours of their own.
 namespace AppColors {
-inline constexpr QRgb primary = 0xFF0EA5E9;
-inline constexpr QRgb primaryDark = 0xFF0284C7;     // pressed / hovered filled buttons
-// The primary colour where text or an icon sits on it, or it is the text on white: 4.5:1 and
-// more against white, which the lighter primary is not.
-inline constexpr QRgb primaryStrong = 0xFF0369A1;
-inline constexpr QRgb primaryStrongDark = 0xFF075985;
-inline constexpr QRgb primaryContainer = 0xFFE0F2FE;
-inline constexpr QRgb onPrimaryContainer = 0xFF0C4A6E;
+// Surfaces
+inline constexpr QRgb surface = 0xFFFFFFFF;          // cards, sheets, dialogs, the window
+inline constexpr QRgb canvas = 0xFFF3F6FB;           // the page behind cards
+inline constexpr QRgb surfaceMuted = 0xFFF8FAFC;     // quiet rows and tiles inside a card
+inline constexpr QRgb fieldFill = 0xFFF1F5F9;        // fields, table headers
+// Ink
+inline constexpr QRgb ink = 0xFF0F172A;              // text
+inline constexpr QRgb mutedInk = 0xFF475569;         // secondary text, captions
+inline constexpr QRgb hint = 0xFF94A3B8;             // placeholders and disabled text only, never read alone
+// Accent: the brand colour where text sits on it or it is the text on a surface.
+inline constexpr QRgb accent = 0xFF0369A1;
+inline constexpr QRgb accentPressed = 0xFF075985;
+inline constexpr QRgb accentInk = 0xFFFFFFFF;        // text on the accent
+inline constexpr QRgb accentSoft = 0xFFE0F2FE;       // chosen chips, selected rows
+inline constexpr QRgb accentSoftInk = 0xFF0C4A6E;    // text on the soft accent
+// States
+inline constexpr QRgb danger = 0xFFB91C1C;
+inline constexpr QRgb dangerSoft = 0xFFFEF2F2;
+inline constexpr QRgb success = 0xFF047857;
+inline constexpr QRgb successSoft = 0xFFECFDF5;
+inline constexpr QRgb warning = 0xFFB45309;
+inline constexpr QRgb warningSoft = 0xFFFFFBEB;
+// Lines
+inline constexpr QRgb border = 0xFFE2E8F0;
+inline constexpr QRgb focus = 0xFF0EA5E9;            // the focus ring and field focus outline
+
+// The names the theme grew up with, kept for the screens that still use them.
+inline constexpr QRgb primary = focus;
+inline constexpr QRgb primaryDark = 0xFF0284C7;
+inline constexpr QRgb primaryStrong = accent;
+inline constexpr QRgb primaryStrongDark = accentPressed;
+inline constexpr QRgb primaryContainer = accentSoft;
+inline constexpr QRgb onPrimaryContainer = accentSoftInk;
 inline constexpr QRgb secondary = 0xFFF97316;
 inline constexpr QRgb error = 0xFFDC2626;
-inline constexpr QRgb surface = 0xFFFFFFFF;
-inline constexpr QRgb text = 0xFF0F172A;
-inline constexpr QRgb textMuted = 0xFF475569;
-inline constexpr QRgb hint = 0xFF94A3B8;
-inline constexpr QRgb border = 0xFFE2E8F0;
-inline constexpr QRgb fieldFill = 0xFFF1F5F9;
+inline constexpr QRgb text = ink;
+inline constexpr QRgb textMuted = mutedInk;
+
+// An ink and the background it is drawn on: each such pair of the theme reads at 4.5:1 or more.
+struct InkPair
+{
+    const char *name;
+    QRgb ink;
+    QRgb background;
+};
+inline constexpr InkPair inkPairs[] = {
+    {"ink on surface", ink, surface},
+    {"ink on canvas", ink, canvas},
+    {"muted ink on surface", mutedInk, surface},
+    {"muted ink on canvas", mutedInk, canvas},
+    {"muted ink on field", mutedInk, fieldFill},
+    {"accent on surface", accent, surface},
+    {"accent on canvas", accent, canvas},
+    {"accent ink on accent", accentInk, accent},
+    {"accent ink on pressed accent", accentInk, accentPressed},
+    {"soft accent ink on soft accent", accentSoftInk, accentSoft},
+    {"danger on surface", danger, surface},
+    {"danger on soft danger", danger, dangerSoft},
+    {"surface on danger", surface, danger},
+    {"success on surface", success, surface},
+    {"success on soft success", success, successSoft},
+    {"warning on surface", warning, surface},
+    {"warning on soft warning", warning, warningSoft},
+    {"surface on ink", surface, ink},
+};
 } // namespace AppColors
 
 // The application's one light theme, made of a palette, a default font and a style sheet.
 //
-// Widgets pick up the Material-like variants through the dynamic property "themeRole":
-//   QPushButton: "outlined", "text" (no role: filled)
-//   QFrame: "card", "snackbar", "topbar", "divider"
-//   QLabel: "title" (top bar title), "snackbarText"
+// Screens give a widget a role through the dynamic property "themeRole" and the sheet draws it:
+//   QPushButton: no role or "primary" (filled accent), "outlined", "text", "danger" (filled),
+//     "dangerText"; these are the button roles and have the 64 x 48 px minimum. Roles that are
+//     not buttons to the eye keep the size their layout or code gives them: "tile" (a card that is
+//     pressed: a title and a description), "chip" (checkable), "icon" (an icon alone), "row" (a
+//     list row pressed as a whole).
+//   QToolButton: "icon", "chip"
+//   QFrame: "card", "tile", "hero" (the accent band of a report or hub), "band" (a quiet band on
+//     the canvas), "snackbar", "topbar", "divider"
+//   QWidget: "canvas" (a page on the canvas colour)
+//   QLabel: "title" (top bar title), "heading", "caption", "muted", "figure", "heroInk",
+//     "heroCaption", "danger", "success", "warning", "fieldLabel", "snackbarText"
 //   QLineEdit / QComboBox / QPlainTextEdit: the property "error" = true draws the error outline
 // A changed property needs style()->unpolish(w); style()->polish(w); to take effect.
 class AppTheme
@@ -40,8 +99,11 @@ public:
     QFont font;
     QString styleSheet;
 
-    // Builds the light theme.
+    // Builds the light theme. Registers the bundled fonts, so it needs a QGuiApplication.
     static AppTheme light();
+    // The families every text of the theme tries in order, ending with the bundled faces of the
+    // Indian scripts (registered here).
+    static QStringList fontFamilies();
 
     // Puts the theme on the running application (palette, font and style sheet).
     void install() const;

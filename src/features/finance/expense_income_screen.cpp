@@ -19,7 +19,9 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
+#include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/theme_role.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/row_keys.h"
@@ -622,14 +624,13 @@ QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
     line(tr("User"), item.userName);
     line(tr("Narration"), item.narration);
     auto *buttons = new QHBoxLayout;
-    auto *del = new QPushButton(Icons::icon(QStringLiteral("delete"), QColor(0xF0, 0x44, 0x38), 18), tr("Delete"), body);
+    auto *del = new QPushButton(Icons::icon(QStringLiteral("delete"), QColor::fromRgba(AppColors::danger), 18), tr("Delete"), body);
     del->setObjectName(QStringLiteral("Delete"));
     del->setAccessibleName(tr("Delete"));
-    del->setStyleSheet(QStringLiteral("QPushButton { color: #F04438; border: 1px solid #F04438; border-radius: 10px; padding: 8px; }"));
-    auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), Qt::white, 18), tr("Edit"), body);
+    ThemeRole::set(del, QStringLiteral("dangerText"));
+    auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), QColor::fromRgba(AppColors::accentInk), 18), tr("Edit"), body);
     edit->setObjectName(QStringLiteral("Edit"));
     edit->setAccessibleName(tr("Edit"));
-    edit->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     connect(del, &QPushButton::clicked, sheet, [sheet] { sheet->finish(2); });
     connect(edit, &QPushButton::clicked, sheet, [sheet] { sheet->finish(3); });
     buttons->addWidget(del, 1);

@@ -202,7 +202,8 @@ QString tint(const QColor &c, int alpha)
 QLabel *text(const QString &value, const QString &style, QWidget *parent, const QString &name = {})
 {
     auto *label = new QLabel(value, parent);
-    label->setStyleSheet(style);
+    if (!style.isEmpty())
+        label->setStyleSheet(style);
     if (!name.isEmpty())
         label->setObjectName(name);
     return label;
@@ -286,25 +287,26 @@ QPushButton *tileButton(const QString &label, const QString &description, const 
     tile->setAccessibleName(label);
     tile->setAccessibleDescription(description);
     tile->setCursor(Qt::PointingHandCursor);
+    // The tile role keeps this size (a plain button would take the button minimum instead).
+    tile->setProperty("themeRole", QStringLiteral("tile"));
     tile->setFixedWidth(220);
     tile->setMinimumHeight(112);
-    tile->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; border-radius: 18px;"
-                                       " text-align: left; padding: 0; }"
-                                       "QPushButton:hover, QPushButton:focus { border-color: %1; }")
-                            .arg(css(color)));
     auto *col = new QVBoxLayout(tile);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(6);
     QLabel *circle = iconCircle(icon, color, 36, tile);
     circle->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(circle);
-    QLabel *title = text(label, QStringLiteral("color: #0F172A; font-size: 16px; font-weight: 800; background: transparent;"), tile);
+    QLabel *title = text(label, QString(), tile);
+    title->setProperty("themeRole", QStringLiteral("heading"));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(title);
-    QLabel *desc = text(description, QStringLiteral("color: #64748B; font-size: 12px; background: transparent;"), tile);
+    QLabel *desc = text(description, QString(), tile);
+    desc->setProperty("themeRole", QStringLiteral("caption"));
     desc->setWordWrap(true);
     desc->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(desc);
+    col->addStretch(1);
     return tile;
 }
 

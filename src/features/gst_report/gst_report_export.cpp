@@ -66,13 +66,24 @@ const ReportColumns<GstInvoiceItem> &invoiceColumns()
     using Row = GstInvoiceItem;
     static const ReportColumns<Row> columns(
         QList<ReportColumns<Row>::Column>{
-            column<Row>(QStringLiteral("Bill"), [](const Row &r) { return r.billNo; }, QStringLiteral("Bill No")),
+            // Bill numbers, dates and GSTINs are codes that must stay whole and legible: their
+            // columns are as wide as they need in the table's size (a long bill number may still be
+            // set smaller, never below 7 points), never a share that shrinks them.
+            {.title = QStringLiteral("Bill"),
+             .text = [](const Row &r) { return r.billNo; },
+             .pdfWidth = pdf::TableColumn::fixed(100),
+             .csvTitle = QStringLiteral("Bill No"),
+             .pdfHeaderAlign = Qt::AlignCenter},
             {.title = QStringLiteral("Date"),
              .text = [](const Row &r) { return ReportText::displayDate(r.date); },
+             .pdfWidth = pdf::TableColumn::fixed(60),
              .csv = [](const Row &r) { return ReportText::stamp(r.date); },
              .pdfHeaderAlign = Qt::AlignCenter},
             text(QStringLiteral("Party"), &Row::partyName),
-            text(QStringLiteral("GSTIN"), &Row::partyGst),
+            {.title = QStringLiteral("GSTIN"),
+             .text = [](const Row &r) { return r.partyGst; },
+             .pdfWidth = pdf::TableColumn::fixed(96),
+             .pdfHeaderAlign = Qt::AlignCenter},
             text(QStringLiteral("Type"), &Row::voucherLabel),
             text(QStringLiteral("Bucket"), &Row::bucketLabel),
             amount(QStringLiteral("Qty"), &Row::quantity)}

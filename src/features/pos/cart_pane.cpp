@@ -1,5 +1,7 @@
 #include "features/pos/cart_pane.h"
 
+#include "core/theme/app_theme.h"
+
 #include "core/utils/number_input.h"
 #include "core/utils/formatters.h"
 #include "shared/widgets/icons.h"
@@ -7,6 +9,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QTextCharFormat>
 #include <QComboBox>
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -491,6 +494,10 @@ QCoro::Task<> CartPane::pickDate()
     calendar->setDateRange(QDate(2020, 1, 1), now.addSecs(24 * 3600).date());
     calendar->setSelectedDate(m_state->billDate() ? m_state->billDate()->value().date() : now.date());
     calendar->setGridVisible(false);
+    QTextCharFormat weekend = calendar->weekdayTextFormat(Qt::Saturday);
+    weekend.setForeground(QColor::fromRgba(AppColors::danger));
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
     dialog->bodyLayout()->addWidget(calendar);
     dialog->addCloseButton(QStringLiteral("Cancel"), 0);
     dialog->addCloseButton(QStringLiteral("OK"), 1, OverlayDialog::Filled);

@@ -180,6 +180,13 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_discountAmount->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(kRed));
     drow2->addWidget(m_discountAmount);
     dcol->addLayout(drow2);
+    m_discountError = new QLabel(m_discountBox);
+    m_discountError->setObjectName(QStringLiteral("discountError"));
+    m_discountError->setAccessibleDescription(QStringLiteral("discount error"));
+    m_discountError->setWordWrap(true);
+    m_discountError->setProperty("themeRole", QStringLiteral("fieldError"));
+    m_discountError->hide();
+    dcol->addWidget(m_discountError);
     dcol->addWidget(divider(m_discountBox));
     col->addWidget(m_discountBox);
 
@@ -452,6 +459,13 @@ QString PaymentSheet::readableError(const QString &text)
 
 double PaymentSheet::discountInput() const { return decimalInputOrZero(m_discount->text()); }
 
+std::optional<QString> PaymentSheet::discountError() const
+{
+    if (!m_state->showDiscount())
+        return std::nullopt;
+    return SaleTotals::discountError(m_isPercent, discountInput());
+}
+
 SaleTotals PaymentSheet::totals() const
 {
     const double v = m_state->showDiscount() ? discountInput() : 0.0;
@@ -489,14 +503,17 @@ void PaymentSheet::rebuild()
 {
     const QList<CartItem> &cart = m_state->cart();
     m_itemCount->setText(QString::number(cart.size()) + QStringLiteral(" items"));
-    m_subTotal->setText(AppFormatters::currency(m_state->subTotal()));
-    m_gst->setText(AppFormatters::currency(m_state->gstTotal()));
+    m_subTotal->setText(AppFormatters::currency(m_state->subTotal().rupees()));
+    m_gst->setText(AppFormatters::currency(m_state->gstTotal().rupees()));
 
     const bool showDiscount = m_state->showDiscount();
     const SaleTotals t = totals();
     m_discountBox->setVisible(showDiscount);
     m_discountAmount->setVisible(t.discountAmount > 0);
     m_discountAmount->setText(QStringLiteral("– ") + AppFormatters::currency(t.discountAmount));
+    const std::optional<QString> refused = discountError();
+    m_discountError->setVisible(refused.has_value());
+    m_discountError->setText(refused.value_or(QString()));
     m_roundOffRow->setVisible(t.roundOff != 0.0);
     m_roundOff->setText(AppFormatters::currency(t.roundOff));
     const bool note = showDiscount && t.discountAmount > 0;
@@ -530,6 +547,11 @@ QCoro::Task<> PaymentSheet::save()
 {
     if (m_saving)
         co_return;
+    // A refused discount is never stored: its message stands at the field until it is corrected.
+    if (discountError()) {
+        m_discount->setFocus(Qt::OtherFocusReason);
+        co_return;
+    }
     QPointer<PaymentSheet> self(this);
     m_saving = true;
     showError(std::nullopt);

@@ -48,6 +48,8 @@ public:
     QPushButton *flatChip() const { return m_flatChip; }
     QLineEdit *discountField() const { return m_discount; }
     QLabel *discountAmountLabel() const { return m_discountAmount; }
+    // Why the typed discount is refused; hidden while it is accepted.
+    QLabel *discountErrorLabel() const { return m_discountError; }
     QWidget *roundOffRow() const { return m_roundOffRow; }
     QLabel *roundOffLabel() const { return m_roundOff; }
     QLabel *totalCaption() const { return m_totalCaption; }
@@ -85,6 +87,7 @@ private:
     void refreshPrinter();
     void setPercent(bool percent);
     void showError(const std::optional<QString> &text);
+    std::optional<QString> discountError() const;
 
     PosScreenState *m_state;
     SaveAction m_onSave;
@@ -102,6 +105,7 @@ private:
     QPushButton *m_flatChip;
     QLineEdit *m_discount;
     QLabel *m_discountAmount;
+    QLabel *m_discountError;
     QWidget *m_roundOffRow;
     QLabel *m_roundOff;
     QFrame *m_totalBox;

@@ -141,11 +141,28 @@ void PosScreenState::setCart(QList<CartItem> cart)
 {
     m_cart = std::move(cart);
     indexCart();
-    if (m_extra.autoFillCash) {
+    if (m_discountFollowsCart) {
+        m_discountValue = m_returnDiscount.of(m_cart).rupees();
+        m_discountIsPercent = false;
+    }
+    if (m_refundFollowsTotal) {
+        fillRefund();
+    } else if (m_extra.autoFillCash) {
         const double total = grandTotal();
         setCashText(total > 0 ? QString::number(total, 'f', 2) : QString());
     }
     emit cartChanged();
+    if (m_discountFollowsCart)
+        emit formChanged();
+}
+
+void PosScreenState::fillRefund()
+{
+    const Money total = Money::fromRupees(storedTotals().grandTotal);
+    const QString text = total > Money() ? QString::number(total.rupees(), 'f', 2) : QString();
+    m_cashText = m_refundOnline ? QString() : text;
+    m_onlineText = m_refundOnline ? text : QString();
+    emit paymentChanged();
 }
 
 void PosScreenState::indexCart()
@@ -221,20 +238,19 @@ SaleTotals PosScreenState::totals() const
     return SaleTotals::fromCart(m_cart, m_discountIsPercent, m_discountValue);
 }
 
-double PosScreenState::subTotal() const
+SaleTotals PosScreenState::storedTotals() const
 {
-    double sum = 0.0;
-    for (const CartItem &line : m_cart)
-        sum += line.taxable();
-    return sum;
+    return showDiscount() ? totals() : SaleTotals::fromCart(m_cart, true, 0.0);
 }
 
-double PosScreenState::gstTotal() const
+Money PosScreenState::subTotal() const
 {
-    double sum = 0.0;
-    for (const CartItem &line : m_cart)
-        sum += line.lineGst();
-    return sum;
+    return CartSums::of(m_cart).subTotal;
+}
+
+Money PosScreenState::gstTotal() const
+{
+    return CartSums::of(m_cart).gstTotal;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -380,6 +396,9 @@ QCoro::Task<> PosScreenState::searchProducts()
 void PosScreenState::setVoucherFields(QStringList fields)
 {
     m_voucherFields = std::move(fields);
+    // The discount field decides whether the return's total carries its discount.
+    if (m_refundFollowsTotal)
+        fillRefund();
     emit settingsChanged();
 }
 
@@ -412,6 +431,8 @@ void PosScreenState::setNarration(const QString &text)
 
 void PosScreenState::setDiscount(bool isPercent, double value)
 {
+    if (isPercent || Money::fromRupees(value) != Money::fromRupees(m_discountValue))
+        m_discountFollowsCart = false;
     m_discountIsPercent = isPercent;
     m_discountValue = value;
     emit formChanged();
@@ -419,6 +440,7 @@ void PosScreenState::setDiscount(bool isPercent, double value)
 
 void PosScreenState::setCashText(const QString &text)
 {
+    m_refundFollowsTotal = false;
     if (m_cashText == text)
         return;
     m_cashText = text;
@@ -427,6 +449,7 @@ void PosScreenState::setCashText(const QString &text)
 
 void PosScreenState::setOnlineText(const QString &text)
 {
+    m_refundFollowsTotal = false;
     if (m_onlineText == text)
         return;
     m_onlineText = text;
@@ -629,11 +652,14 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
 
     const double cash = d.cashAmount();
     const double online = d.onlineAmount();
+    const QString cashText = cash > 0 ? QString::number(cash, 'f', 2) : QString();
     m_cashName = d.cashCustomerName.value_or(QString());
     m_cashPhone = d.cashCustomerPhone.value_or(QString());
     m_cashAddress = d.cashCustomerAddress.value_or(QString());
-    m_cashText = cash > 0 ? QString::number(cash, 'f', 2) : QString();
-    m_onlineText = online > 0 ? QString::number(online, 'f', 2) : QString();
+    if (!isReturn) {
+        m_cashText = cashText;
+        m_onlineText = online > 0 ? QString::number(online, 'f', 2) : QString();
+    }
 
     m_loadedSale = d;
     if (customer)
@@ -641,20 +667,35 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
     if (priceList)
         m_priceList = priceList;
     m_selectedBank = bank;
-    m_billDate = d.billDate;
     if (isReturn) {
+        // A return is made today: dated with the bill's own date it would be missing from today's
+        // books and stored among the bill's day.
+        m_billDate.reset();
         m_narration = (storedKind == u"purchase" ? QStringLiteral("Purchase return") : QStringLiteral("Return"))
                       + QStringLiteral(" against ") + d.billNo;
     } else {
+        m_billDate = d.billDate;
         m_narration = d.narration;
     }
-    m_discountValue = d.discount;
     m_discountIsPercent = false;
+    if (isReturn) {
+        // A return takes back only the returned lines' part of the bill's discount, and refunds
+        // what it comes to (online when the bill was paid online only), not what the bill was paid.
+        m_returnDiscount = ReturnDiscount(lines, Money::fromRupees(d.discount));
+        m_discountFollowsCart = true;
+        m_refundFollowsTotal = true;
+        m_refundOnline = Money::fromRupees(cash).isZero() && Money::fromRupees(online) > Money();
+    } else {
+        m_discountValue = d.discount;
+        m_discountFollowsCart = false;
+        m_refundFollowsTotal = false;
+    }
 
-    // The cart last: a cash auto-fill then sees the loaded discount, and the stored amounts win
-    // over it because they are written again below.
+    // The cart last: a cash auto-fill then sees the loaded discount, and an edit's stored amounts
+    // win over it because they are written again below.
     setCart(std::move(lines));
-    m_cashText = cash > 0 ? QString::number(cash, 'f', 2) : QString();
+    if (!isReturn)
+        m_cashText = cashText;
     emit customerChanged();
     emit priceListChanged();
     emit bankChanged();
@@ -670,10 +711,14 @@ void PosScreenState::checkPayment() const
 {
     if (m_accessError)
         throw RequestError(*m_accessError);
-    const double paid = cashAmount() + onlineAmount();
-    if (paid == 0.0 && isCashByName())
+    if (showDiscount()) {
+        if (const std::optional<QString> error = SaleTotals::discountError(m_discountIsPercent, m_discountValue))
+            throw RequestError(*error);
+    }
+    const Money paid = Money::fromRupees(cashAmount()) + Money::fromRupees(onlineAmount());
+    if (paid.isZero() && isCashByName())
         throw RequestError(QStringLiteral("Enter cash or online payment amount"));
-    if (onlineAmount() > 0 && !m_selectedBank && !m_banks.isEmpty())
+    if (Money::fromRupees(onlineAmount()) > Money() && !m_selectedBank && !m_banks.isEmpty())
         throw RequestError(QStringLiteral("Select a bank for online payment"));
 }
 
@@ -690,7 +735,7 @@ SaleVoucherArgs PosScreenState::voucherArgs(const SaleTotals &totals) const
     a.billDate = m_billDate;
     if (!m_narration.isEmpty())
         a.narration = m_narration;
-    if (totals.discountAmount > 0)
+    if (Money::fromRupees(totals.discountAmount) > Money())
         a.discount = totals.discountAmount;
     a.paidAmount = cash + online;
     if (cash > 0)
@@ -711,7 +756,7 @@ QCoro::Task<SavedBill> PosScreenState::sendVoucher(QString editReason)
 {
     checkPayment();
     // With the discount field off the bill carries no discount, so the stored total is the one shown.
-    const SaleTotals totals = showDiscount() ? this->totals() : SaleTotals::fromCart(m_cart, true, 0.0);
+    const SaleTotals totals = storedTotals();
     SaleVoucherArgs args = voucherArgs(totals);
 
     SavedBill saved;
@@ -799,6 +844,9 @@ QCoro::Task<SavedBill> PosScreenState::withStoredTax(SavedBill saved) const
 void PosScreenState::resetAfterSave(const SavedBill &saved)
 {
     if (!m_args.editSaleId) {
+        m_returnDiscount = ReturnDiscount();
+        m_discountFollowsCart = false;
+        m_refundFollowsTotal = false;
         m_cashText.clear();
         m_onlineText.clear();
         setCart({});

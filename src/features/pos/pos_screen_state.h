@@ -114,8 +114,8 @@ public:
     // ---- totals ----
     SaleTotals totals() const;
     double grandTotal() const { return totals().grandTotal; }
-    double subTotal() const;   // taxable value of the cart
-    double gstTotal() const;   // tax inside the tax-inclusive lines
+    Money subTotal() const; // taxable value of the cart
+    Money gstTotal() const; // tax inside the tax-inclusive lines
 
     // ---- lookups ----
     const QList<LookupItem> &customers() const { return m_customers; }
@@ -172,6 +172,8 @@ public:
     void setNarration(const QString &text);
     double discountValue() const { return m_discountValue; }
     bool discountIsPercent() const { return m_discountIsPercent; }
+    // A return of a stored bill carries its lines' share of the bill's discount, kept up to date
+    // with the cart until a different discount is set here.
     void setDiscount(bool isPercent, double value);
     // The payment texts as typed (cash, online) and the walk-in customer's details.
     QString cashText() const { return m_cashText; }
@@ -179,6 +181,8 @@ public:
     QString cashName() const { return m_cashName; }
     QString cashPhone() const { return m_cashPhone; }
     QString cashAddress() const { return m_cashAddress; }
+    // The amounts as the user types them. A return of a stored bill refunds its own total,
+    // following the cart, until one of these is set.
     void setCashText(const QString &text);
     void setOnlineText(const QString &text);
     void setCashName(const QString &text);
@@ -244,6 +248,9 @@ private:
     void applyLookups(const LookupBundle &bundle, bool chooseDefaults);
     void updateAccess();
     void indexCart();
+    // The totals a save stores: with the discount field off the bill carries no discount.
+    SaleTotals storedTotals() const;
+    void fillRefund();
     QCoro::Task<> reloadLookupsForKind();
 
     PosApi m_api;
@@ -285,6 +292,12 @@ private:
     QString m_cashPhone;
     QString m_cashAddress;
     int m_resetCount = 0;
+    // A return of a stored bill: its discount shares, and whether the discount and the refund
+    // still follow the cart.
+    ReturnDiscount m_returnDiscount;
+    bool m_discountFollowsCart = false;
+    bool m_refundFollowsTotal = false;
+    bool m_refundOnline = false;
     std::optional<SaleDetail> m_loadedSale;
 
     std::optional<BluetoothPrinterDevice> m_device;

@@ -9,7 +9,9 @@
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
+#include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/theme_role.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -540,16 +542,14 @@ PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platf
 QPushButton *PrinterSettingsScreen::choicePill(const QString &label, const QString &icon, bool selected,
                                                std::function<void()> onTap, QWidget *parent)
 {
-    auto *b = new QPushButton(Icons::icon(icon, selected ? Qt::white : QColor(0x47, 0x55, 0x69), 18), Accessibility::literal(label), parent);
+    auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(selected ? AppColors::accentSoftInk : AppColors::mutedInk), 18),
+                              Accessibility::literal(label), parent);
     b->setObjectName(label);
     b->setAccessibleName(label);
     b->setCheckable(true);
     b->setChecked(selected);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(selected ? QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 16px;"
-                                               " padding: 7px 14px; min-height: 0; min-width: 0; font-weight: 600; }")
-                              : QStringLiteral("QPushButton { background: #F1F5F9; color: #334155; border: 1px solid #E2E8F0;"
-                                               " border-radius: 16px; padding: 7px 14px; min-height: 0; min-width: 0; font-weight: 500; }"));
+    ThemeRole::set(b, QStringLiteral("chip"));
     connect(b, &QPushButton::clicked, this, [b, selected, onTap = std::move(onTap)] {
         b->setChecked(selected);   // the page redraws from the state
         onTap();
@@ -710,18 +710,18 @@ void PrinterSettingsScreen::rebuild()
         row->setCheckable(true);
         row->setChecked(selected);
         row->setCursor(Qt::PointingHandCursor);
-        row->setStyleSheet(selected ? QStringLiteral("QPushButton { background: #F0F9FF; border: 1.5px solid #0EA5E9; border-radius: 12px; padding: 0; min-height: 0; }")
-                                    : QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; border-radius: 12px; padding: 0; min-height: 0; }"));
+        // A row keeps the height given below; the chosen one is drawn checked.
+        ThemeRole::set(row, QStringLiteral("row"));
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(12, 10, 12, 10);
         h->setSpacing(10);
         auto *i = new QLabel(row);
-        i->setPixmap(Icons::pixmap(icon, 22, selected ? kSkyInk : QColor(0x64, 0x74, 0x8B), row->devicePixelRatioF()));
+        i->setPixmap(Icons::pixmap(icon, 22, QColor::fromRgba(selected ? AppColors::accent : AppColors::mutedInk), row->devicePixelRatioF()));
         h->addWidget(i);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(label(title, QStringLiteral("font-size: 14px; font-weight: 700; color: #0F172A; background: transparent; border: none;"), row));
-        texts->addWidget(label(subtitle, QStringLiteral("font-size: 12px; color: #64748B; background: transparent; border: none;"), row));
+        texts->addWidget(ThemeRole::label(title, QStringLiteral("strong"), row));
+        texts->addWidget(ThemeRole::label(subtitle, QStringLiteral("caption"), row));
         h->addLayout(texts, 1);
         if (selected) {
             auto *check = new QLabel(row);
@@ -922,15 +922,11 @@ void PrinterSettingsScreen::rebuild()
     auto *samples = new QHBoxLayout;
     samples->setSpacing(10);
     auto outlined = [host](const QString &text, const QString &icon) {
-        auto *b = new QPushButton(Icons::icon(icon, kSkyInk, 18), Accessibility::literal(text), host);
+        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(AppColors::accent), 18), Accessibility::literal(text), host);
         b->setObjectName(text);
         b->setAccessibleName(text);
-        b->setMinimumHeight(44);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { border: 1.5px solid #0EA5E9; border-radius: 12px; color: #0369A1; background: white;"
-                                        " font-weight: 600; min-height: 0; }"
-                                        "QPushButton:hover { background: #F0F9FF; }"
-                                        "QPushButton:disabled { border-color: #BAE6FD; color: #7DD3FC; }"));
+        ThemeRole::set(b, QStringLiteral("outlined"));
         return b;
     };
     m_previewSample = outlined(QStringLiteral("Preview Sample"), QStringLiteral("visibility"));
@@ -944,11 +940,8 @@ void PrinterSettingsScreen::rebuild()
     m_save = new QPushButton(host);
     m_save->setObjectName(QStringLiteral("Save Printer Settings"));
     m_save->setAccessibleName(QStringLiteral("Save Printer Settings"));
-    m_save->setMinimumHeight(52);
     m_save->setCursor(Qt::PointingHandCursor);
-    m_save->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 700; font-size: 15px; border: none; border-radius: 14px;"
-                                         " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #0369A1, stop:1 #075985); }"
-                                         "QPushButton:disabled { background: #BAE6FD; }"));
+    ThemeRole::set(m_save, QStringLiteral("commit"));
     connect(m_save, &QPushButton::clicked, this, [st] { st->save(); });
     col->addWidget(m_save);
     col->addStretch(1);

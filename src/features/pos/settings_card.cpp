@@ -1,5 +1,7 @@
 #include "features/pos/settings_card.h"
 
+#include "shared/widgets/theme_role.h"
+
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/icons.h"
@@ -39,13 +41,13 @@ AppBar *settingsAppBar(const QString &title, const QString &icon, const QColor &
 SettingsCard::SettingsCard(const QString &title, QWidget *parent) : QFrame(parent), m_title(title)
 {
     setObjectName(title);
-    box(this, QStringLiteral("settingsCard"), QStringLiteral("background: white; border: 1px solid #E5E7EB; border-radius: 14px;"));
+    ThemeRole::set(this, QStringLiteral("card"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(16, 14, 16, 14);
     col->setSpacing(10);
     m_heading = new QHBoxLayout;
     m_heading->setSpacing(8);
-    auto *heading = label(title, QStringLiteral("font-size: 11px; font-weight: 700; letter-spacing: 1px; color: #64748B;"), this);
+    auto *heading = ThemeRole::label(title, QStringLiteral("overline"), this);
     heading->setObjectName(QStringLiteral("cardTitle"));
     m_heading->addWidget(heading);
     m_heading->addStretch(1);

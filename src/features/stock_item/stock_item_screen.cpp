@@ -522,6 +522,8 @@ void StockItemScreen::showMenu(int row, const QPoint &globalPos)
     const StockItem item = m_state->items().at(row);
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("stockItemMenu"));
+    // A screen reader says which product the opened menu acts on.
+    menu->setAccessibleName(QStringLiteral("Actions for %1").arg(item.name));
     // A chosen entry only hides the menu; it goes once hidden (its action has run by then).
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     QAction *edit = menu->addAction(Icons::icon(QStringLiteral("edit")), QStringLiteral("Edit"));

@@ -1,9 +1,11 @@
 #include "shared/reports/date_pickers.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
-#include "shared/widgets/button_style.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QCalendarWidget>
+#include <QTextCharFormat>
 #include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,13 +32,13 @@ QCalendarWidget *makeCalendar(QWidget *parent, const QString &name, const QDate 
     cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     cal->setGridVisible(false);
     cal->setDateRange(first, last);
-    QPalette pal = cal->palette();
-    pal.setColor(QPalette::Highlight, colors.primary);
-    pal.setColor(QPalette::HighlightedText, colors.onPrimary);
-    cal->setPalette(pal);
-    cal->setStyleSheet(QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
-                                      "QCalendarWidget QToolButton { color: %2; background: transparent; }")
-                           .arg(colors.primary.name(), colors.onPrimary.name()));
+    // The theme draws the calendar: its month bar in the accent, its days on the surface; the
+    // weekend keeps its red in a shade that reads.
+    Q_UNUSED(colors);
+    QTextCharFormat weekend = cal->weekdayTextFormat(Qt::Saturday);
+    weekend.setForeground(QColor::fromRgba(AppColors::danger));
+    cal->setWeekdayTextFormat(Qt::Saturday, weekend);
+    cal->setWeekdayTextFormat(Qt::Sunday, weekend);
     return cal;
 }
 
@@ -60,7 +62,6 @@ DatePickerDialog::DatePickerDialog(QWidget *anchor, const QDate &firstDate, cons
     bodyLayout()->addWidget(m_calendar);
     addCloseButton(tr("Cancel"), 0);
     m_ok = addCloseButton(tr("OK"), 1, Filled);
-    m_ok->setStyleSheet(ButtonStyle::filled(colors.primary.name()));
     connect(m_calendar, &QCalendarWidget::activated, this, [this] { done(1); });
 }
 
@@ -88,15 +89,14 @@ DateRangePickerDialog::DateRangePickerDialog(QWidget *anchor, const QDate &first
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("chosenRange"));
     m_summary->setAccessibleDescription(QStringLiteral("chosen range"));
-    m_summary->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(colors.primary.name()));
+    ThemeRole::set(m_summary, QStringLiteral("heading"));
     bodyLayout()->addWidget(m_summary);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
     auto column = [this, row](const QString &caption, QCalendarWidget *cal) {
         auto *col = new QVBoxLayout;
-        auto *label = new QLabel(caption, this);
-        label->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
+        auto *label = ThemeRole::label(caption, QStringLiteral("caption"), this);
         col->addWidget(label);
         col->addWidget(cal);
         row->addLayout(col);
@@ -109,7 +109,6 @@ DateRangePickerDialog::DateRangePickerDialog(QWidget *anchor, const QDate &first
 
     addCloseButton(tr("Cancel"), 0);
     m_save = addCloseButton(tr("Save"), 1, Filled);
-    m_save->setStyleSheet(ButtonStyle::filled(colors.primary.name()));
 
     connect(m_start, &QCalendarWidget::selectionChanged, this, [this] {
         // The end never comes before the start.

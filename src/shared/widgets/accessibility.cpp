@@ -1,6 +1,7 @@
 #include "shared/widgets/accessibility.h"
 
 #include "shared/widgets/focus_ring.h"
+#include "shared/widgets/wheel_guard.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
@@ -275,6 +276,7 @@ void installEarly()
         habits = new KeyboardHabits(app);
         app->installEventFilter(habits);
     }
+    WheelGuard::install();
 }
 
 } // namespace

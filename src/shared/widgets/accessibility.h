@@ -18,7 +18,8 @@ class QWidget;
 // - an icon button inside a line edit is a named button when its action has a text, and a plain
 //   graphic when it is only a decoration;
 // - Enter presses the focused button, as Space does;
-// - a widget that takes the focus is scrolled into view in the scroll areas around it.
+// - a widget that takes the focus is scrolled into view in the scroll areas around it;
+// - the wheel over a drop-down, spin box or date field without the focus scrolls the form (WheelGuard).
 // install() is idempotent and runs by itself when the application starts.
 namespace Accessibility {
 

@@ -5,11 +5,35 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 using namespace HomeStyle;
 
 // ---- ModuleChip ----
+
+namespace {
+
+QString twoLines(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics fm(font);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QStringList lines;
+    for (int i = 0; i < 2; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const QString rest = text.mid(line.textStart());
+        lines << (i == 1 ? fm.elidedText(rest.trimmed(), Qt::ElideRight, width)
+                         : text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent) : QWidget(parent)
 {
@@ -38,9 +62,13 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent) : QWidget(pare
 
     auto *title = label(item.title, QStringLiteral("font-size: 11px; font-weight: 500; color: #0F172A;"), this);
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    title->setWordWrap(true);
     title->setFixedWidth(64);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    // At most two lines, the second cut with an ellipsis; the whole title is the tooltip then.
+    title->ensurePolished();
+    const QString shown = twoLines(item.title, title->font(), title->width());
+    title->setText(shown);
+    if (shown.contains(QChar(0x2026)))
+        title->setToolTip(item.title);
     col->addWidget(title, 0, Qt::AlignHCenter);
 
     if (badged) {

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QHBoxLayout>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -16,11 +18,8 @@ SnackBar::SnackBar(QWidget *host, const QString &text, Style style, int duration
 {
     setObjectName(QStringLiteral("snackBar"));
     setAccessibleDescription(QStringLiteral("message"));
-    setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 10px; }"
-                                 "QLabel { color: white; font-size: 13px; background: transparent; }")
-                      .arg(style == Error  ? QStringLiteral("#DC2626")
-                           : style == Info ? QStringLiteral("#0EA5E9")
-                                           : QStringLiteral("#0F172A")));
+    setProperty("themeRole", QStringLiteral("snackbar"));
+    setProperty("tone", style == Error ? QStringLiteral("error") : style == Info ? QStringLiteral("info") : QString());
     m_label->setObjectName(QStringLiteral("snackBarText"));
     m_label->setWordWrap(true);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -82,6 +81,43 @@ bool SnackBar::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
+namespace {
+
+// Where the enabled controls of the layer are drawn, in the host's coordinates: each cut by
+// the widgets around it (a control scrolled out of view covers nothing).
+QList<QRect> controlsOf(QWidget *host, QWidget *layer, const QWidget *self)
+{
+    QList<QRect> out;
+    for (QWidget *w : layer->findChildren<QWidget *>()) {
+        if (w == self || self->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || w->isWindow())
+            continue;
+        const bool pressable = w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
+        if (!(w->focusPolicy() & Qt::TabFocus) && !pressable)
+            continue;
+        // A list or a scrolling page is where controls are, not one itself.
+        if (qobject_cast<QAbstractScrollArea *>(w) && !qobject_cast<QTextEdit *>(w) && !qobject_cast<QPlainTextEdit *>(w))
+            continue;
+        QRect r(w->mapTo(host, QPoint(0, 0)), w->size());
+        for (QWidget *p = w->parentWidget(); p && p != host; p = p->parentWidget())
+            r &= QRect(p->mapTo(host, QPoint(0, 0)), p->size());
+        if (r.width() > 0 && r.height() > 0)
+            out << r;
+    }
+    return out;
+}
+
+int coveredArea(const QRect &place, const QList<QRect> &controls)
+{
+    int area = 0;
+    for (const QRect &c : controls) {
+        const QRect both = place & c;
+        area += both.isValid() ? both.width() * both.height() : 0;
+    }
+    return area;
+}
+
+} // namespace
+
 void SnackBar::place()
 {
     QWidget *host = parentWidget();
@@ -89,20 +125,41 @@ void SnackBar::place()
         return;
     const int width = qMin(560, host->width() - 32);
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    int top = host->height() - height - 16;
-    // Over an open sheet or dialog the bottom of the window is its action row: the message goes
-    // above the panel (or, with no room there, to the top of the window), never over a button
-    // the user is about to press.
+    const int left = (host->width() - width) / 2;
+    // The message never covers a control the user may be about to press: on a page it stands at
+    // the bottom of the window unless a control is there; over an open sheet or dialog it goes
+    // above the panel. Where both are taken it takes the lowest free band of the window, and
+    // where there is none, the one that covers the least.
     const WindowOverlay *overlay = nullptr;
     for (const WindowOverlay *o : host->findChildren<WindowOverlay *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (o->isOpen())
             overlay = o;
     }
+    QWidget *layer = overlay ? overlay->panel() : host;
+    const QList<QRect> controls = controlsOf(host, layer, this);
+    QList<int> tops;
     if (overlay) {
         const QRect panel = overlay->panel()->geometry().translated(overlay->pos());
-        top = panel.top() - height - 8 >= 8 ? panel.top() - height - 8 : 8;
+        if (panel.top() - height - 8 >= 8)
+            tops << panel.top() - height - 8;
+    } else {
+        tops << host->height() - height - 16;
     }
-    setGeometry((host->width() - width) / 2, top, width, height);
+    for (int top = host->height() - height - 8; top >= 8; top -= 4)
+        tops << top;
+    tops << 8;
+    int best = tops.first();
+    int least = -1;
+    for (const int top : std::as_const(tops)) {
+        const int covered = coveredArea(QRect(left, top, width, height), controls);
+        if (least < 0 || covered < least) {
+            least = covered;
+            best = top;
+        }
+        if (covered == 0)
+            break;
+    }
+    setGeometry(left, best, width, height);
 }
 
 void SnackBar::markField(QWidget *field)
