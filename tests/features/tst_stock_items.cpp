@@ -421,6 +421,47 @@ private slots:
         QVERIFY(!f.state()->isLoadingMore());
     }
 
+    // Page 1 of an older search that answers last is dropped whole, and the next page asks with the
+    // filters the rows on screen were loaded with, not with a search still being typed.
+    void onlyTheNewestListIsPagedOn()
+    {
+        Fixture f;
+        f.server.onHandler("GET", itemsPath, [](const StubRequest &r) {
+            const int p = queryValue(r, QStringLiteral("page")).toInt();
+            if (queryValue(r, QStringLiteral("search")) == u"old")
+                return jsonReply(page(900, 1, 1, false), 200, 600);
+            return jsonReply(page((p - 1) * 50 + 1, 50, 120, true));
+        });
+        f.openReady();
+        int n = f.requestsTo(itemsPath);
+        QTest::keyClicks(f.screen->searchField(), QStringLiteral("old"));
+        QTest::keyClick(f.screen->searchField(), Qt::Key_Return);
+        QVERIFY(f.server.waitForRequests(itemsPath, ++n));
+        f.screen->searchField()->clear();
+        QTest::keyClicks(f.screen->searchField(), QStringLiteral("new"));
+        QTest::keyClick(f.screen->searchField(), Qt::Key_Return);
+        QVERIFY(f.server.waitForRequests(itemsPath, ++n));
+        QVERIFY(waitForClientIdle());   // the old search has answered by now
+        QCOMPARE(f.state()->items().size(), 50);
+        QCOMPARE(f.state()->items().first().id, 1);
+        QCOMPARE(f.state()->totalCount(), 120);
+
+        QTest::keyClicks(f.screen->searchField(), QStringLiteral("er"));
+        QVERIFY(f.state()->searchPending());
+        click(f.screen->loadMoreButton());
+        QVERIFY(f.server.waitForRequests(itemsPath, ++n));
+        const StubRequest next = f.server.lastTo(itemsPath);
+        QCOMPARE(queryValue(next, QStringLiteral("search")), QStringLiteral("new"));
+        QCOMPARE(queryValue(next, QStringLiteral("page")), QStringLiteral("2"));
+        QTRY_COMPARE(f.state()->items().size(), 100);
+        // Then the typing pauses: page 1 of the new search replaces both pages.
+        QVERIFY(f.server.waitForRequests(itemsPath, ++n));
+        QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("search")), QStringLiteral("newer"));
+        QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("page")), QStringLiteral("1"));
+        QTRY_COMPARE(f.state()->items().size(), 50);
+        QCOMPARE(f.state()->page(), 1);
+    }
+
     void failedNextPageIsAskedForAgain()
     {
         Fixture f;

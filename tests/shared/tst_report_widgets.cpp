@@ -495,6 +495,47 @@ private slots:
         QCOMPARE(fakes.pdfPrint->jobs.size(), 1);
     }
 
+    // A menu's kind picks the document, the way it leaves and its name; only that document is built.
+    void exporterRunsTheKindAsked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shared");   // the mime type shared; none: printed
+        QTest::addColumn<QString>("name");
+        QTest::newRow("csv") << "csv" << "text/csv" << "Book.csv";
+        QTest::newRow("print") << "print" << QString() << "Book.pdf";
+        QTest::newRow("pdf") << "pdf" << "application/pdf" << "Book.pdf";
+    }
+    void exporterRunsTheKindAsked()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, shared);
+        QFETCH(QString, name);
+        QWidget window;
+        FakePlatform fakes;
+        ReportExporter exporter(&window, fakes.pdfPrint, fakes.share);
+        QStringList built;
+        auto build = [&built](QString what, QByteArray bytes) -> ReportExporter::Build {
+            return [&built, what, bytes]() -> QCoro::Task<QByteArray> {
+                built << what;
+                co_return bytes;
+            };
+        };
+        QCOMPARE(syncWait(exporter.run(kind, build(QStringLiteral("csv"), "a,b\n"), QStringLiteral("Book.csv"),
+                                       build(QStringLiteral("pdf"), "%PDF-1.4"), QStringLiteral("Book.pdf"))),
+                 ReportExporter::Outcome::Done);
+        QCOMPARE(built, QStringList{kind == u"csv" ? QStringLiteral("csv") : QStringLiteral("pdf")});
+        if (shared.isEmpty()) {
+            QCOMPARE(fakes.share->shared.size(), 0);
+            QCOMPARE(fakes.pdfPrint->jobs.size(), 1);
+            QCOMPARE(fakes.pdfPrint->jobs[0].name, name);
+        } else {
+            QCOMPARE(fakes.pdfPrint->jobs.size(), 0);
+            QCOMPARE(fakes.share->shared.size(), 1);
+            QCOMPARE(fakes.share->shared[0].file.mimeType, shared);
+            QCOMPARE(fakes.share->shared[0].file.fileName, name);
+        }
+    }
+
     // Every shared file is offered under a name a disk takes, whoever built the name.
     void exporterOffersNamesADiskTakes_data()
     {

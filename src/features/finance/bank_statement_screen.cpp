@@ -122,17 +122,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     pcol->addWidget(buildHero());
 
     m_panel = new BooksFilterPanel(tr("Search type / party / narration / reference"), page);
-    connect(m_panel->searchField(), &QLineEdit::textChanged, this, [this](const QString &t) { m_state->setSearchText(t); });
-    connect(m_panel, &BooksFilterPanel::searchChanged, this, [this] { m_state->load(); });
-    connect(m_panel, &BooksFilterPanel::quickDateChosen, this, [this](BookQuickDate q) {
-        const auto [from, to] = bookQuickDateRange(q, m_state->now());
-        m_state->setDateRange(from, to);
-    });
-    connect(m_panel, &BooksFilterPanel::periodRequested, this, [this] { pickDateRange(); });
-    connect(m_panel, &BooksFilterPanel::clearRequested, this, [this] {
-        m_panel->cancelPendingSearch();
-        m_state->clearFilters();
-    });
+    connectBookFilters(m_panel, m_state, [this] { pickDateRange(); });
     m_bankBox = new QComboBox;
     m_bankBox->setObjectName(QStringLiteral("Bank Account"));
     m_bankBox->setAccessibleName(tr("Bank Account"));
@@ -188,7 +178,6 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_scaffold->setEmptyView(m_empty);
 
     connect(m_state, &BankStatementScreenState::changed, this, &BankStatementScreen::showState);
-    connect(m_state, &BankStatementScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
     connect(m_state, &BankStatementScreenState::pageFailed, this, [this](const QString &text) {
         SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
     });
@@ -358,14 +347,9 @@ QCoro::Task<> BankStatementScreen::exportAs(QString kind)
     const Session session = m_state->session();
     const QDateTime now = m_state->now();
     const BankStatementExport w = *what;
-    if (kind == u"csv")
-        co_await m_exporter.shareCsv([api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"));
-    else if (kind == u"print")
-        co_await m_exporter.printPdf([api, session, w, now] { return buildPdf(api, session, w, now); },
-                                     name + QStringLiteral(".pdf"));
-    else
-        co_await m_exporter.sharePdf([api, session, w, now] { return buildPdf(api, session, w, now); },
-                                     name + QStringLiteral(".pdf"));
+    co_await m_exporter.run(
+        kind, [api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"),
+        [api, session, w, now] { return buildPdf(api, session, w, now); }, name + QStringLiteral(".pdf"));
     if (self)
         m_state->endExport();
 }

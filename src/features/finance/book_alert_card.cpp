@@ -4,6 +4,7 @@
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_state_stack.h"
+#include "shared/widgets/app_bar.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
@@ -13,6 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -146,4 +150,29 @@ void BookStateView::setMessage(const QString &message)
 QString BookStateView::text() const
 {
     return m_text->text();
+}
+
+void addBookRefresh(AppBar *bar, QWidget *screen, const std::function<void()> &reload)
+{
+    QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), QObject::tr("Refresh"));
+    QObject::connect(refresh, &QToolButton::clicked, screen, reload);
+    auto *reloadKey = new QShortcut(QKeySequence::Refresh, screen);
+    QObject::connect(reloadKey, &QShortcut::activated, screen, reload);
+}
+
+BookBody addBookBody(QBoxLayout *col, QWidget *screen, const QString &loadingName,
+                     const std::function<QWidget *()> &buildContent, const std::function<void()> &reload)
+{
+    auto *host = new QWidget(screen);
+    BookBody body;
+    body.stack = new QStackedLayout(host);
+    body.loading = newBookLoadingView(loadingName, host);
+    body.error = new BookStateView(QString(), false, host);
+    QObject::connect(body.error, &BookStateView::reload, screen, reload);
+    body.content = buildContent();
+    body.stack->addWidget(body.loading);
+    body.stack->addWidget(body.error);
+    body.stack->addWidget(body.content);
+    col->addWidget(host, 1);
+    return body;
 }

@@ -10,8 +10,11 @@
 #include <functional>
 #include <optional>
 
+class AppBar;
 class FlowLayout;
+class QBoxLayout;
 class QLabel;
+class QStackedLayout;
 class BookStateView;
 class ReportScaffold;
 
@@ -40,6 +43,22 @@ QStringList bookAlertTitles(const QWidget *host);
 // widget with the given object name.
 QWidget *newBookLoadingView(const QString &objectName, QWidget *parent);
 
+
+// The app bar's "Refresh" and F5 on screen (the desktop's pull-to-refresh) both reload.
+void addBookRefresh(AppBar *bar, QWidget *screen, const std::function<void()> &reload);
+
+// The body of a book screen that shows its own states rather than a scaffold's: the first-load
+// view, the error view whose "Reload" reloads, and the content, stacked in a host that goes
+// into col.
+struct BookBody
+{
+    QStackedLayout *stack = nullptr;
+    QWidget *loading = nullptr;
+    BookStateView *error = nullptr;
+    QWidget *content = nullptr;
+};
+BookBody addBookBody(QBoxLayout *col, QWidget *screen, const QString &loadingName,
+                     const std::function<QWidget *()> &buildContent, const std::function<void()> &reload);
 
 // The message view of the book screens (a failed load, an empty ledger): a grey book icon, the
 // message without its first "Exception: ", and a filled "Reload" button that emits reload().

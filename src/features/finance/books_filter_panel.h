@@ -3,6 +3,7 @@
 #include "features/finance/book_data.h"
 
 #include <QColor>
+#include <QLineEdit>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
@@ -117,3 +118,24 @@ private:
     QPushButton *m_period;
     QPushButton *m_clear;
 };
+
+// Hands a book's filter panel to its state: typing, a search after the pause, a quick date, the
+// period picker (pickPeriod) and Clear; a search the state resets is put back in the field. The
+// state has setSearchText, load, now, setDateRange, clearFilters and the signal searchTextReset.
+template <typename State, typename PickPeriod>
+void connectBookFilters(BooksFilterPanel *panel, State *state, PickPeriod pickPeriod)
+{
+    QObject::connect(panel->searchField(), &QLineEdit::textChanged, state,
+                     [state](const QString &t) { state->setSearchText(t); });
+    QObject::connect(panel, &BooksFilterPanel::searchChanged, state, [state] { state->load(); });
+    QObject::connect(panel, &BooksFilterPanel::quickDateChosen, state, [state](BookQuickDate q) {
+        const auto [from, to] = bookQuickDateRange(q, state->now());
+        state->setDateRange(from, to);
+    });
+    QObject::connect(panel, &BooksFilterPanel::periodRequested, panel, pickPeriod);
+    QObject::connect(panel, &BooksFilterPanel::clearRequested, state, [panel, state] {
+        panel->cancelPendingSearch();
+        state->clearFilters();
+    });
+    QObject::connect(state, &State::searchTextReset, panel, &BooksFilterPanel::setSearchText);
+}

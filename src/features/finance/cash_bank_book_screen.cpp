@@ -177,26 +177,17 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
     m_export = newBookExportButton();
     connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
     bar->addWidget(m_export);
-    QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
-    connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
-    // The desktop's pull-to-refresh.
-    auto *reloadKey = new QShortcut(QKeySequence::Refresh, this);
-    connect(reloadKey, &QShortcut::activated, this, [this] { m_state->load(); });
+    addBookRefresh(bar, this, [this] { m_state->load(); });
     col->addWidget(bar);
 
-    auto *host = new QWidget(this);
-    m_body = new QStackedLayout(host);
-    m_loading = newBookLoadingView(QStringLiteral("bookLoading"), host);
-    m_error = new BookStateView(QString(), false, host);
-    connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
-    m_content = buildContent();
-    m_body->addWidget(m_loading);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_content);
-    col->addWidget(host, 1);
+    const BookBody body = addBookBody(col, this, QStringLiteral("bookLoading"), [this] { return buildContent(); },
+                                      [this] { m_state->load(); });
+    m_body = body.stack;
+    m_loading = body.loading;
+    m_error = body.error;
+    m_content = body.content;
 
     connect(m_state, &CashBankBookScreenState::changed, this, &CashBankBookScreen::showState);
-    connect(m_state, &CashBankBookScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
     connect(m_state, &CashBankBookScreenState::entryDue, this, [this](const QString &e) { openBankTransferEditor(e); });
     showState();
     m_state->restoreFiltersAndLoad();
@@ -229,17 +220,7 @@ QWidget *CashBankBookScreen::buildContent()
 
     m_panel = new BooksFilterPanel(tr("Search account / party / narration / reference"), page);
     m_panel->setVisible(false);
-    connect(m_panel->searchField(), &QLineEdit::textChanged, this, [this](const QString &t) { m_state->setSearchText(t); });
-    connect(m_panel, &BooksFilterPanel::searchChanged, this, [this] { m_state->load(); });
-    connect(m_panel, &BooksFilterPanel::quickDateChosen, this, [this](BookQuickDate q) {
-        const auto [from, to] = bookQuickDateRange(q, m_state->now());
-        m_state->setDateRange(from, to);
-    });
-    connect(m_panel, &BooksFilterPanel::periodRequested, this, [this] { pickDateRange(); });
-    connect(m_panel, &BooksFilterPanel::clearRequested, this, [this] {
-        m_panel->cancelPendingSearch();
-        m_state->clearFilters();
-    });
+    connectBookFilters(m_panel, m_state, [this] { pickDateRange(); });
     m_scopeSegments = new BookSegments({{tr("All"), QStringLiteral("all")}, {tr("Cash"), QStringLiteral("cash")},
                                         {tr("Bank"), QStringLiteral("bank")}},
                                        QStringLiteral("all"));
@@ -485,14 +466,9 @@ QCoro::Task<> CashBankBookScreen::exportAs(QString kind)
     const Session session = m_state->session();
     const QDateTime now = m_state->now();
     const CashBankBookExport w = *what;
-    if (kind == u"csv")
-        co_await m_exporter.shareCsv([api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"));
-    else if (kind == u"print")
-        co_await m_exporter.printPdf([api, session, w, now] { return buildPdf(api, session, w, now); },
-                                     name + QStringLiteral(".pdf"));
-    else
-        co_await m_exporter.sharePdf([api, session, w, now] { return buildPdf(api, session, w, now); },
-                                     name + QStringLiteral(".pdf"));
+    co_await m_exporter.run(
+        kind, [api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"),
+        [api, session, w, now] { return buildPdf(api, session, w, now); }, name + QStringLiteral(".pdf"));
     if (self)
         m_state->endExport();
 }

@@ -232,22 +232,15 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
     m_export = newBookExportButton();
     connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
     bar->addWidget(m_export);
-    QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
-    connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
-    auto *reloadKey = new QShortcut(QKeySequence::Refresh, this);
-    connect(reloadKey, &QShortcut::activated, this, [this] { m_state->load(); });
+    addBookRefresh(bar, this, [this] { m_state->load(); });
     col->addWidget(bar);
 
-    auto *host = new QWidget(this);
-    m_body = new QStackedLayout(host);
-    m_loading = newBookLoadingView(QStringLiteral("closingLoading"), host);
-    m_error = new BookStateView(QString(), false, host);
-    connect(m_error, &BookStateView::reload, this, [this] { m_state->load(); });
-    m_content = buildContent();
-    m_body->addWidget(m_loading);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_content);
-    col->addWidget(host, 1);
+    const BookBody body = addBookBody(col, this, QStringLiteral("closingLoading"), [this] { return buildContent(); },
+                                      [this] { m_state->load(); });
+    m_body = body.stack;
+    m_loading = body.loading;
+    m_error = body.error;
+    m_content = body.content;
 
     connect(m_state, &DailyClosingState::changed, this, &DailyClosingScreen::showState);
     showState();
@@ -496,14 +489,10 @@ QCoro::Task<> DailyClosingScreen::exportAs(QString kind)
     const DailyClosingExport w = *what;
     const QDateTime now = m_state->now();
     const QString name = w.fileName();
-    if (kind == u"csv")
-        co_await m_exporter.shareCsv(ReportExporter::ready(DailyClosingState::csv(w).toUtf8()), name + QStringLiteral(".csv"));
-    else if (kind == u"print")
-        co_await m_exporter.printPdf([w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::pdf(w, now); },
-                                     name + QStringLiteral(".pdf"));
-    else
-        co_await m_exporter.sharePdf([w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::pdf(w, now); },
-                                     name + QStringLiteral(".pdf"));
+    co_await m_exporter.run(
+        kind, [w]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::csv(w).toUtf8(); },
+        name + QStringLiteral(".csv"),
+        [w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::pdf(w, now); }, name + QStringLiteral(".pdf"));
     if (self)
         m_state->endExport();
 }

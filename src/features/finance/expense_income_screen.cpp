@@ -255,17 +255,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     pcol->addWidget(buildHero());
 
     m_panel = new BooksFilterPanel(tr("Search category / narration / bank"), page);
-    connect(m_panel->searchField(), &QLineEdit::textChanged, this, [this](const QString &t) { m_state->setSearchText(t); });
-    connect(m_panel, &BooksFilterPanel::searchChanged, this, [this] { m_state->load(); });
-    connect(m_panel, &BooksFilterPanel::quickDateChosen, this, [this](BookQuickDate q) {
-        const auto [from, to] = bookQuickDateRange(q, m_state->now());
-        m_state->setDateRange(from, to);
-    });
-    connect(m_panel, &BooksFilterPanel::periodRequested, this, [this] { pickDateRange(); });
-    connect(m_panel, &BooksFilterPanel::clearRequested, this, [this] {
-        m_panel->cancelPendingSearch();
-        m_state->clearFilters();
-    });
+    connectBookFilters(m_panel, m_state, [this] { pickDateRange(); });
     m_typeSegments = new BookSegments({{tr("All"), QStringLiteral("all")}, {tr("Expense"), QStringLiteral("expense")},
                                        {tr("Income"), QStringLiteral("income")}},
                                       QStringLiteral("all"));
@@ -363,7 +353,6 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     col->addWidget(m_fab);
 
     connect(m_state, &ExpenseIncomeScreenState::changed, this, &ExpenseIncomeScreen::showState);
-    connect(m_state, &ExpenseIncomeScreenState::searchTextReset, m_panel, &BooksFilterPanel::setSearchText);
     connect(m_state, &ExpenseIncomeScreenState::pageFailed, this, [this](const QString &text) {
         SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
     });
@@ -580,14 +569,9 @@ QCoro::Task<> ExpenseIncomeScreen::exportAs(QString kind)
     const Session session = m_state->session();
     const QDateTime now = m_state->now();
     const ExpenseIncomeExport w = *what;
-    if (kind == u"csv")
-        co_await m_exporter.shareCsv([api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"));
-    else if (kind == u"print")
-        co_await m_exporter.printPdf([api, session, w, now] { return buildPdf(api, session, w, now); },
-                                     name + QStringLiteral(".pdf"));
-    else
-        co_await m_exporter.sharePdf([api, session, w, now] { return buildPdf(api, session, w, now); },
-                                     name + QStringLiteral(".pdf"));
+    co_await m_exporter.run(
+        kind, [api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"),
+        [api, session, w, now] { return buildPdf(api, session, w, now); }, name + QStringLiteral(".pdf"));
     if (self)
         m_state->endExport();
 }

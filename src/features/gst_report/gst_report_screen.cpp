@@ -509,15 +509,10 @@ QCoro::Task<> GstReportScreen::exportAs(QString value)
     m_state->setExporting(true);
     const GstReportScreenState::ExportJob job = m_state->exportJob();
     const QString pdfName = gstexport::fileName(job.content.scope, job.content.from, job.content.to, QStringLiteral("pdf"));
-    if (value == u"csv") {
-        co_await m_exporter.shareCsv([job] { return GstReportScreenState::buildCsv(job); },
-                                     gstexport::fileName(job.content.scope, job.content.from, job.content.to,
-                                                         QStringLiteral("csv")));
-    } else if (value == u"print") {
-        co_await m_exporter.printPdf([job] { return GstReportScreenState::buildPdf(job); }, pdfName);
-    } else {
-        co_await m_exporter.sharePdf([job] { return GstReportScreenState::buildPdf(job); }, pdfName);
-    }
+    co_await m_exporter.run(
+        value, [job] { return GstReportScreenState::buildCsv(job); },
+        gstexport::fileName(job.content.scope, job.content.from, job.content.to, QStringLiteral("csv")),
+        [job] { return GstReportScreenState::buildPdf(job); }, pdfName);
     if (self)
         m_state->setExporting(false);
 }

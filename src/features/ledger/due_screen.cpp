@@ -520,24 +520,18 @@ QCoro::Task<> DueScreen::exportAs(QString value)
     QPointer<DueScreenState> state(m_state);
     const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::Full);
 
-    if (value == u"csv") {
-        co_await exporter.shareCsv(
-            [job]() -> QCoro::Task<QByteArray> {
-                const QList<DueSummaryItem> rows = co_await dueExportRows(job);
-                co_return co_await ExportRun::offThread([rows] { return dueCsv(rows).toUtf8(); });
-            },
-            dueFileName(job, QStringLiteral("csv")));
-    } else {
-        ReportExporter::Build build = [job, now]() -> QCoro::Task<QByteArray> {
+    co_await exporter.run(
+        value,
+        [job]() -> QCoro::Task<QByteArray> {
+            const QList<DueSummaryItem> rows = co_await dueExportRows(job);
+            co_return co_await ExportRun::offThread([rows] { return dueCsv(rows).toUtf8(); });
+        },
+        dueFileName(job, QStringLiteral("csv")),
+        [job, now]() -> QCoro::Task<QByteArray> {
             const QList<DueSummaryItem> rows = co_await dueExportRows(job);
             co_return co_await ExportRun::offThread([job, rows, now] { return duePdf(job, rows, now); });
-        };
-        const QString fileName = dueFileName(job, QStringLiteral("pdf"));
-        if (value == u"print")
-            co_await exporter.printPdf(std::move(build), fileName);
-        else
-            co_await exporter.sharePdf(std::move(build), fileName);
-    }
+        },
+        dueFileName(job, QStringLiteral("pdf")));
     if (state)
         state->endExport();
 }

@@ -607,23 +607,18 @@ QCoro::Task<> LedgerScreen::exportAs(QString value)
     QPointer<LedgerScreenState> state(m_state);
     const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::WithoutException);
     const QString base = job.baseName();
-    if (value == u"csv") {
-        co_await exporter.shareCsv(
-            [job]() -> QCoro::Task<QByteArray> {
-                const QList<LedgerParty> rows = co_await ledgerExportRows(job);
-                co_return co_await ExportRun::offThread([rows] { return ledgerCsv(rows).toUtf8(); });
-            },
-            base + QStringLiteral(".csv"));
-    } else {
-        ReportExporter::Build build = [job, now]() -> QCoro::Task<QByteArray> {
+    co_await exporter.run(
+        value,
+        [job]() -> QCoro::Task<QByteArray> {
+            const QList<LedgerParty> rows = co_await ledgerExportRows(job);
+            co_return co_await ExportRun::offThread([rows] { return ledgerCsv(rows).toUtf8(); });
+        },
+        base + QStringLiteral(".csv"),
+        [job, now]() -> QCoro::Task<QByteArray> {
             const QList<LedgerParty> rows = co_await ledgerExportRows(job);
             co_return co_await ExportRun::offThread([job, rows, now] { return ledgerPdf(job, rows, now); });
-        };
-        if (value == u"print")
-            co_await exporter.printPdf(std::move(build), base + QStringLiteral(".pdf"));
-        else
-            co_await exporter.sharePdf(std::move(build), base + QStringLiteral(".pdf"));
-    }
+        },
+        base + QStringLiteral(".pdf"));
     if (state)
         state->endExport();
 }

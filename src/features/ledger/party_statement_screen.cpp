@@ -520,25 +520,19 @@ QCoro::Task<> PartyStatementScreen::exportAs(QString value)
     QPointer<PartyStatementScreenState> state(m_state);
     const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::WithoutException);
 
-    if (value == u"csv") {
-        co_await exporter.shareCsv(
-            [job]() -> QCoro::Task<QByteArray> {
-                const QList<PartyStatementRow> rows = co_await statementExportRows(job);
-                co_return co_await ExportRun::offThread([rows] { return partyStatementCsv(rows).toUtf8(); });
-            },
-            statementFileName(partyName, QStringLiteral("csv"), job.partyId));
-    } else {
-        ReportExporter::Build build = [job, now]() -> QCoro::Task<QByteArray> {
+    co_await exporter.run(
+        value,
+        [job]() -> QCoro::Task<QByteArray> {
+            const QList<PartyStatementRow> rows = co_await statementExportRows(job);
+            co_return co_await ExportRun::offThread([rows] { return partyStatementCsv(rows).toUtf8(); });
+        },
+        statementFileName(partyName, QStringLiteral("csv"), job.partyId),
+        [job, now]() -> QCoro::Task<QByteArray> {
             const QList<PartyStatementRow> rows = co_await statementExportRows(job);
             co_return co_await ExportRun::offThread(
                 [job, rows, now] { return partyStatementPdf(job.session, job.statement, job.query, rows, now); });
-        };
-        const QString fileName = statementFileName(partyName, QStringLiteral("pdf"), job.partyId);
-        if (value == u"print")
-            co_await exporter.printPdf(std::move(build), fileName);
-        else
-            co_await exporter.sharePdf(std::move(build), fileName);
-    }
+        },
+        statementFileName(partyName, QStringLiteral("pdf"), job.partyId));
     if (state)
         state->endExport();
 }

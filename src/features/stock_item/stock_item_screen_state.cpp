@@ -10,14 +10,25 @@ using namespace stockitem;
 
 // ---- StockItemListModel ----
 
-StockItemListModel::StockItemListModel(const LabelCopies *copies, QString baseUrl, QObject *parent)
-    : QAbstractTableModel(parent), m_copies(copies), m_baseUrl(std::move(baseUrl))
+StockItemListModel::StockItemListModel(const ReportListModel<StockItem> *rows, const LabelCopies *copies,
+                                       QString baseUrl, QObject *parent)
+    : QAbstractTableModel(parent), m_rows(rows), m_copies(copies), m_baseUrl(std::move(baseUrl))
 {
+    // The rows change only by pages appended and a reload removing them all: both pass on as they
+    // are, so the table keeps its scroll position as the cards do.
+    connect(rows, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); });
+    connect(rows, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+    connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) { beginRemoveRows({}, first, last); });
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
+    connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(rows, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
 }
 
 int StockItemListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    return parent.isValid() ? 0 : m_rows->rowCount();
 }
 
 int StockItemListModel::columnCount(const QModelIndex &parent) const
@@ -42,13 +53,14 @@ QVariant StockItemListModel::headerData(int section, Qt::Orientation orientation
 
 QUrl StockItemListModel::imageUrlAt(int row) const
 {
-    return imageUrl(m_baseUrl, m_items.at(row).imagePath);
+    return imageUrl(m_baseUrl, m_rows->at(row).imagePath);
 }
 
 int StockItemListModel::rowOfId(qint64 id) const
 {
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i).id == id)
+    const QList<StockItem> &rows = m_rows->rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).id == id)
             return i;
     }
     return -1;
@@ -56,9 +68,9 @@ int StockItemListModel::rowOfId(qint64 id) const
 
 QVariant StockItemListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_items.size())
+    if (!index.isValid() || index.row() >= m_rows->rowCount())
         return {};
-    const StockItem &item = m_items.at(index.row());
+    const StockItem &item = m_rows->at(index.row());
     if (role == CopiesRole)
         return m_copies ? m_copies->copies(item.id) : 0;
     if (role == ImageUrlRole)
@@ -93,22 +105,6 @@ QVariant StockItemListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void StockItemListModel::setItems(QList<StockItem> items)
-{
-    beginResetModel();
-    m_items = std::move(items);
-    endResetModel();
-}
-
-void StockItemListModel::append(const QList<StockItem> &items)
-{
-    if (items.isEmpty())
-        return;
-    beginInsertRows({}, int(m_items.size()), int(m_items.size() + items.size()) - 1);
-    m_items.append(items);
-    endInsertRows();
-}
-
 void StockItemListModel::copiesChanged(qint64 productId)
 {
     const int row = rowOfId(productId);
@@ -135,9 +131,15 @@ const QList<StockItemScreenState::StatusOption> &StockItemScreenState::statusOpt
 StockItemScreenState::StockItemScreenState(PosApi api, Session session, QObject *parent)
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session))
 {
-    m_model = new StockItemListModel(&m_copies, m_api.baseUrl(), this);
-    // What a screen reader says for a card: the row's texts in the order the card shows them.
-    m_cardRows = new ReportListModel<StockItem>(
+    const PosApi *pages = &m_api;
+    const Session *where = &m_session;
+    m_report = new Report(
+        [pages, where](const StockItemQuery &q, qint64 page) {
+            return pages->stockItems(where->companyId, where->branchId, q.search, q.groupId, q.unitId, q.activeOnly,
+                                     q.status, page);
+        },
+        &StockItemListResponse::items, PagedRules::replyFlag<StockItemListResponse>(),
+        // What a screen reader says for a card: the row's texts in the order the card shows them.
         [this](const StockItem &i) {
             QStringList parts{i.name, i.group, i.unit, i.barcode, stockStatusLabel(i) + u' ' + qty(i.currentStock),
                               AppFormatters::currency(i.saleRate)};
@@ -146,23 +148,42 @@ StockItemScreenState::StockItemScreenState(PosApi api, Session session, QObject 
             return parts.join(QStringLiteral(", "));
         },
         this);
+    // The rows on screen stay while a reload runs (the list refreshes in place).
+    m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->onPageApplied([this](const StockItemListResponse &reply, qint64 page) {
+        m_totalCount = reply.totalCount;
+        if (page != 1)
+            return;
+        // A new list keeps the label copies only of the products it still shows.
+        QSet<qint64> ids;
+        for (const StockItem &item : reply.items)
+            ids.insert(item.id);
+        const qint64 copiesBefore = m_copies.total();
+        const qsizetype entriesBefore = m_copies.size();
+        m_copies.retainOnly(ids);
+        if (m_copies.total() != copiesBefore || m_copies.size() != entriesBefore)
+            emit copiesChanged();
+    });
+    connect(m_report, &PagedReportBase::changed, this, &StockItemScreenState::changed);
+    // The page and the more-rows flag stay, so the next try asks for the same page.
+    connect(m_report, &PagedReportBase::moreFailed, this,
+            [this](const QString &text) { emit toast(stripExceptionPrefix(text)); });
+    m_model = new StockItemListModel(m_report->model(), &m_copies, m_api.baseUrl(), this);
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(searchDelayMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] { load(); });
 }
 
+StockItemQuery StockItemScreenState::currentQuery() const
+{
+    return StockItemQuery{m_searchText.trimmed(), m_groupId, m_unitId, m_activeOnly, m_status};
+}
+
 QCoro::Task<> StockItemScreenState::load(bool includeLookups)
 {
     QPointer<StockItemScreenState> self(this);
-    const int requestId = ++m_requestId;
-    const bool firstLoad = !m_lookups && m_model->items().isEmpty();
-    m_loading = firstLoad;
-    m_refreshing = !firstLoad;
-    m_loadingMore = false;
-    m_hasMore = false;
-    m_page = 1;
-    m_error.reset();
-    emit changed();
+    const StockItemQuery query = currentQuery();
+    const auto ticket = m_report->beginReload(query);
 
     // Both requests leave before either is awaited.
     const qint64 companyId = m_session.companyId;
@@ -170,8 +191,8 @@ QCoro::Task<> StockItemScreenState::load(bool includeLookups)
     if (includeLookups || !m_lookups)
         lookupsTask.emplace(m_api.stockItemLookups(companyId));
     QCoro::Task<StockItemListResponse> pageTask =
-        m_api.stockItems(companyId, m_session.branchId, m_searchText.trimmed(), m_groupId, m_unitId, m_activeOnly,
-                         m_status, 1);
+        m_api.stockItems(companyId, m_session.branchId, query.search, query.groupId, query.unitId, query.activeOnly,
+                         query.status, 1);
 
     std::exception_ptr failure;
     std::optional<StockItemLookups> lookups;
@@ -189,70 +210,23 @@ QCoro::Task<> StockItemScreenState::load(bool includeLookups)
         if (!failure)
             failure = std::current_exception();
     }
-    if (!self || requestId != self->m_requestId)
+    if (!self || !m_report->isCurrent(ticket))
         co_return;
     if (failure) {
-        m_error = errorText(failure);
-        m_loading = false;
-        m_refreshing = false;
-        m_loadingMore = false;
-        emit changed();
+        m_report->failReload(ticket, errorText(failure));
         co_return;
     }
     const bool newLookups = lookups.has_value();
     if (newLookups)
         m_lookups = std::move(*lookups);
-    QSet<qint64> ids;
-    for (const StockItem &item : page->items)
-        ids.insert(item.id);
-    const qint64 copiesBefore = m_copies.total();
-    const qsizetype entriesBefore = m_copies.size();
-    m_copies.retainOnly(ids);
-    m_cardRows->clear();
-    m_cardRows->append(page->items);
-    m_model->setItems(std::move(page->items));
-    m_totalCount = page->totalCount;
-    m_hasMore = page->hasMore;
-    m_loading = false;
-    m_refreshing = false;
+    m_report->applyFirstPage(ticket, std::move(*page));
     if (newLookups)
         emit lookupsChanged();
-    if (m_copies.total() != copiesBefore || m_copies.size() != entriesBefore)
-        emit copiesChanged();
-    emit changed();
 }
 
 QCoro::Task<> StockItemScreenState::loadMore()
 {
-    if (!canLoadMore())
-        co_return;
-    QPointer<StockItemScreenState> self(this);
-    const int requestId = m_requestId;
-    const qint64 wanted = m_page + 1;
-    m_loadingMore = true;
-    emit changed();
-    try {
-        StockItemListResponse next = co_await m_api.stockItems(m_session.companyId, m_session.branchId,
-                                                               m_searchText.trimmed(), m_groupId, m_unitId,
-                                                               m_activeOnly, m_status, wanted);
-        if (!self || requestId != self->m_requestId)
-            co_return;
-        m_model->append(next.items);
-        m_cardRows->append(next.items);
-        m_totalCount = next.totalCount;
-        m_hasMore = next.hasMore;
-        m_page = wanted;
-        m_loadingMore = false;
-        emit changed();
-    } catch (...) {
-        const QString text = errorText(std::current_exception());
-        if (!self || requestId != self->m_requestId)
-            co_return;
-        // The page and the more-rows flag stay, so the next try asks for the same page.
-        m_loadingMore = false;
-        emit changed();
-        emit toast(stripExceptionPrefix(text));
-    }
+    return m_report->loadMore();
 }
 
 void StockItemScreenState::onSearch(const QString &text)

@@ -3,6 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "features/stock_item/stock_item_texts.h"
+#include "core/reports/paged_report.h"
 #include "core/reports/report_list_model.h"
 
 #include <QAbstractTableModel>
@@ -11,8 +12,9 @@
 #include <QTimer>
 #include <optional>
 
-// The rows of the product list, shared by the table (one column per field) and the cards (the
-// first column). Pages are appended as rows inserted, so views keep their scroll position.
+// The product list's table (one column per field) over the rows the paged report holds for the
+// cards: it keeps no rows of its own and passes the rows' inserts and removals on, so views keep
+// their scroll position.
 class StockItemListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -21,39 +23,51 @@ public:
                   PrintQtyColumn, ActionColumn, ColumnCount };
     enum Role { CopiesRole = Qt::UserRole + 1, ImageUrlRole };
 
-    // copies: the label selection the "Print Qty" cells show; baseUrl: for the image addresses.
-    StockItemListModel(const LabelCopies *copies, QString baseUrl, QObject *parent = nullptr);
+    // rows: the list's rows; copies: the label selection the "Print Qty" cells show; baseUrl: for
+    // the image addresses.
+    StockItemListModel(const ReportListModel<StockItem> *rows, const LabelCopies *copies, QString baseUrl,
+                       QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    const QList<StockItem> &items() const { return m_items; }
-    const StockItem &at(int row) const { return m_items.at(row); }
+    const QList<StockItem> &items() const { return m_rows->rows(); }
+    const StockItem &at(int row) const { return m_rows->at(row); }
     QUrl imageUrlAt(int row) const;
     int rowOfId(qint64 id) const;
 
-    void setItems(QList<StockItem> items);
-    void append(const QList<StockItem> &items);
     // The "Print Qty" cell of the product repaints.
     void copiesChanged(qint64 productId);
 
     static QStringList columnTitles();
 
 private:
-    QList<StockItem> m_items;
+    const ReportListModel<StockItem> *m_rows;
     const LabelCopies *m_copies;
     QString m_baseUrl;
 };
 
-// The data and the requests of the product list: the filters, the rows loaded so far, the label
-// selection and the load state. Only the newest page-1 load is applied; a next page carries the
-// load it belongs to and is dropped when a newer load has started.
+// The filters a page of the product list is asked with.
+struct StockItemQuery
+{
+    QString search;
+    qint64 groupId = 0;
+    qint64 unitId = 0;
+    bool activeOnly = true;
+    QString status = QStringLiteral("all");
+};
+
+// The data and the requests of the product list: the filters, the label selection and the paged
+// report of the rows loaded so far. Only the newest page-1 load is applied; a next page belongs to
+// the load it was asked for and is dropped when a newer load has started.
 class StockItemScreenState : public QObject
 {
     Q_OBJECT
 public:
+    using Report = PagedReport<StockItemQuery, StockItemListResponse, StockItem>;
+
     struct StatusOption
     {
         QString value;
@@ -70,7 +84,7 @@ public:
     QCoro::Task<> load(bool includeLookups = false);
     // Appends the next page (only while nothing else loads and the server has more).
     QCoro::Task<> loadMore();
-    bool canLoadMore() const { return !m_loading && !m_refreshing && !m_loadingMore && m_hasMore; }
+    bool canLoadMore() const { return m_report->canLoadMore(); }
     // The search text changed: reloads once typing pauses.
     void onSearch(const QString &text);
     // The search was submitted: reloads at once.
@@ -93,22 +107,23 @@ public:
     const Session &session() const { return m_session; }
     StockItemListModel *model() const { return m_model; }
     // The same rows for the card list of narrow windows.
-    ReportListModel<StockItem> *cardRows() const { return m_cardRows; }
-    const QList<StockItem> &items() const { return m_model->items(); }
+    ReportListModel<StockItem> *cardRows() const { return m_report->model(); }
+    Report *report() const { return m_report; }
+    const QList<StockItem> &items() const { return m_report->rows(); }
     const std::optional<StockItemLookups> &lookups() const { return m_lookups; }
     QString searchText() const { return m_searchText; }
     qint64 groupId() const { return m_groupId; }
     qint64 unitId() const { return m_unitId; }
     QString status() const { return m_status; }
     bool activeOnly() const { return m_activeOnly; }
-    qint64 page() const { return m_page; }
+    qint64 page() const { return m_report->page(); }
     qint64 totalCount() const { return m_totalCount; }
-    int requestId() const { return m_requestId; }
-    bool isLoading() const { return m_loading; }
-    bool isRefreshing() const { return m_refreshing; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    bool hasMore() const { return m_hasMore; }
-    std::optional<QString> error() const { return m_error; }
+    bool isLoading() const { return m_report->isLoading(); }
+    bool isRefreshing() const { return m_report->isRefreshing(); }
+    bool isLoadingMore() const { return m_report->isLoadingMore(); }
+    // A refresh hides the button for more until its page 1 says again.
+    bool hasMore() const { return m_report->hasMoreToShow(); }
+    std::optional<QString> error() const { return m_report->error(); }
     bool searchPending() const { return m_debounce.isActive(); }
 
 signals:
@@ -122,24 +137,19 @@ signals:
     void toast(const QString &text);
 
 private:
+    StockItemQuery currentQuery() const;
+
     PosApi m_api;
     Session m_session;
     QTimer m_debounce;
     std::optional<StockItemLookups> m_lookups;
     LabelCopies m_copies;
+    Report *m_report;
     StockItemListModel *m_model;
-    ReportListModel<StockItem> *m_cardRows;
     QString m_searchText;
     qint64 m_groupId = 0;
     qint64 m_unitId = 0;
-    qint64 m_page = 1;
     qint64 m_totalCount = 0;
-    int m_requestId = 0;
     QString m_status = QStringLiteral("all");
     bool m_activeOnly = true;
-    bool m_loading = true;
-    bool m_refreshing = false;
-    bool m_loadingMore = false;
-    bool m_hasMore = false;
-    std::optional<QString> m_error;
 };

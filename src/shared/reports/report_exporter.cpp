@@ -174,6 +174,16 @@ QCoro::Task<ReportExporter::Outcome> ReportExporter::shareCsv(Build build, QStri
     return shareFile(std::move(build), QStringLiteral("text/csv"), std::move(fileName), busy);
 }
 
+QCoro::Task<ReportExporter::Outcome> ReportExporter::run(QString kind, Build csv, QString csvName, Build pdf,
+                                                         QString pdfName, BusyButton *busy) const
+{
+    if (kind == u"csv")
+        return shareCsv(std::move(csv), std::move(csvName), busy);
+    if (kind == u"print")
+        return printPdf(std::move(pdf), std::move(pdfName), busy);
+    return sharePdf(std::move(pdf), std::move(pdfName), busy);
+}
+
 QCoro::Task<ReportExporter::Outcome> ReportExporter::shareFile(Build build, QString mimeType, QString fileName,
                                                                BusyButton *busy, QString subject) const
 {

@@ -46,6 +46,11 @@ public:
     QCoro::Task<Outcome> shareFile(Build build, QString mimeType, QString fileName, BusyButton *busy = nullptr,
                                    QString subject = {}) const;
 
+    // The export a report's menu asked for: "csv" shares the CSV, "print" prints the PDF, any
+    // other kind shares the PDF. Only the build of the kind asked for runs.
+    QCoro::Task<Outcome> run(QString kind, Build csv, QString csvName, Build pdf, QString pdfName,
+                             BusyButton *busy = nullptr) const;
+
     // Only builds (with progress and Cancel, a failure shown as above): the document, or none
     // after a failure or a Cancel.
     QCoro::Task<std::optional<FileContent>> build(Build build, BusyButton *busy = nullptr) const;
