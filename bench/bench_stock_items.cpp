@@ -1,4 +1,5 @@
 #include "bench_support.h"
+#include "core/reports/report_list_model.h"
 #include "features/stock_item/product_image_cache.h"
 #include "features/stock_item/stock_item_delegates.h"
 #include "features/stock_item/stock_item_screen_state.h"
@@ -41,7 +42,8 @@ QList<StockItem> rows(int first, int count)
 struct Table
 {
     LabelCopies copies;
-    StockItemListModel model{&copies, kBase};
+    ReportListModel<StockItem> list{[](const StockItem &s) { return s.name; }};
+    StockItemListModel model{&list, &copies, kBase};
     ProductImageCache images{400, 96};
     QTableView view;
     StockItemTableDelegate delegate{&model, &images};
@@ -77,8 +79,9 @@ void BM_AppendPage(benchmark::State &state)
     t.view.setUpdatesEnabled(false);
     const QList<StockItem> base = rows(1, 9950);
     const QList<StockItem> page = rows(9951, 50);
-    t.model.setItems(base);
-    t.model.append(page);
+    t.list.clear();
+    t.list.append(base);
+    t.list.append(page);
     if (t.model.rowCount() != 10000 || t.model.at(9999).id != 10000 || t.view.model()->rowCount() != 10000) {
         state.SkipWithError("append lost rows");
         return;
@@ -88,10 +91,11 @@ void BM_AppendPage(benchmark::State &state)
         // The screen's rows are its own (no copy shares them), so appending never copies them.
         QList<StockItem> own = base;
         own.detach();
-        t.model.setItems(std::move(own));
+        t.list.clear();
+        t.list.append(own);
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        t.model.append(page);
+        t.list.append(page);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(t.model.rowCount());
     }
@@ -102,16 +106,18 @@ BENCHMARK(BM_AppendPage)->Unit(benchmark::kMicrosecond);
 void BM_AppendPageNoView(benchmark::State &state)
 {
     LabelCopies copies;
-    StockItemListModel model(&copies, kBase);
+    ReportListModel<StockItem> list([](const StockItem &s) { return s.name; });
+    StockItemListModel model(&list, &copies, kBase);
     const QList<StockItem> base = rows(1, 9950);
     const QList<StockItem> page = rows(9951, 50);
     for (auto _ : state) {
         state.PauseTiming();
         QList<StockItem> own = base;
         own.detach();
-        model.setItems(std::move(own));
+        list.clear();
+        list.append(own);
         state.ResumeTiming();
-        model.append(page);
+        list.append(page);
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
@@ -122,7 +128,8 @@ BENCHMARK(BM_AppendPageNoView)->Unit(benchmark::kMicrosecond);
 void BM_TableScrollStep(benchmark::State &state)
 {
     Table t(state.range(0) != 0);
-    t.model.setItems(rows(1, 10000));
+    t.list.clear();
+    t.list.append(rows(1, 10000));
     QCoreApplication::processEvents();
     QScrollBar *bar = t.view.verticalScrollBar();
     const int start = 5000 * StockItemTableDelegate::rowHeight;
@@ -159,7 +166,7 @@ void BM_PeakMemory10kRows(benchmark::State &state)
     for (auto _ : state) {
         Table t;
         for (int p = 0; p < 200; ++p)
-            t.model.append(rows(p * 50 + 1, 50));
+            t.list.append(rows(p * 50 + 1, 50));
         QCoreApplication::processEvents();
         QScrollBar *bar = t.view.verticalScrollBar();
         if (t.model.rowCount() != 10000 || bar->maximum() < 10000 * StockItemTableDelegate::rowHeight / 2) {

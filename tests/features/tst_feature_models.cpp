@@ -1,4 +1,5 @@
 #include "pos_test_support.h"
+#include "core/reports/report_list_model.h"
 #include "features/finance/finance_entry_screen.h"
 #include "features/finance/finance_entry_state.h"
 #include "features/pos/customer_search_sheet.h"
@@ -44,15 +45,17 @@ private slots:
     void stockItemList()
     {
         LabelCopies copies;
-        StockItemListModel model(&copies, QStringLiteral("http://127.0.0.1:1"));
+        ReportListModel<StockItem> rows([](const StockItem &s) { return s.name; });
+        StockItemListModel model(&rows, &copies, QStringLiteral("http://127.0.0.1:1"));
+        Tester rowsTester(&rows, kQtTest);
         Tester tester(&model, kQtTest);
-        model.setItems({stockItem(1, QStringLiteral("Tea")), stockItem(2, QStringLiteral("Rice"))});
-        model.append({stockItem(3, QStringLiteral("Salt"))});
+        rows.append({stockItem(1, QStringLiteral("Tea")), stockItem(2, QStringLiteral("Rice"))});
+        rows.append({stockItem(3, QStringLiteral("Salt"))});
         copies.set(2, 4);
         model.copiesChanged(2);
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.rowOfId(3), 2);
-        model.setItems({});
+        rows.clear();
         QCOMPARE(model.rowCount(), 0);
     }
 

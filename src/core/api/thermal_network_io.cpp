@@ -160,33 +160,31 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
     const QByteArray wire = thermalWireBytes(bytes);
     const int stallLimitMs = g_stallLimitMs;
 
-#ifdef Q_OS_UNIX
-    int fd = -1;
-    {
-        QTcpSocket socket;
-        Waker waker;
-        waker.watch(&socket, &QAbstractSocket::stateChanged);
-        waker.watch(&socket, &QAbstractSocket::errorOccurred);
-
-        // No time-out of our own: the system's connect time-out applies (the waker's clock only
-        // has the state looked at again).
-        socket.connectToHost(host, quint16(port));
-        while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
-            co_await waker.next(stallLimitMs);
-        if (socket.state() != QAbstractSocket::ConnectedState) {
-            const QString reason = socket.errorString();
-            socket.abort();
-            throw TransportError(reason);
-        }
-        // The rest is done on a descriptor of our own. QTcpSocket reports a reset as an ordinary
-        // close and, once its buffer is handed to the system, calls the job sent, although a
-        // printer that hangs up discards whatever it had not read: only the socket itself can tell
-        // a close in order from a reset, and how much the printer has acknowledged.
-        fd = ::fcntl(int(socket.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
-        socket.abort();   // closes Qt's descriptor only; the connection lives on in ours
+    QTcpSocket socket;
+    Waker socketWaker;
+    socketWaker.watch(&socket, &QAbstractSocket::stateChanged);
+    socketWaker.watch(&socket, &QAbstractSocket::errorOccurred);
+    // No time-out of our own: the system's connect time-out applies (the waker's clock only has
+    // the state looked at again).
+    socket.connectToHost(host, quint16(port));
+    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
+        co_await socketWaker.next(stallLimitMs);
+    if (socket.state() != QAbstractSocket::ConnectedState) {
+        const QString reason = socket.errorString();
+        socket.abort();
+        throw TransportError(reason);
     }
+
+#ifdef Q_OS_UNIX
+    // The rest is done on a descriptor of our own. QTcpSocket reports a reset as an ordinary close
+    // and, once its buffer is handed to the system, calls the job sent, although a printer that
+    // hangs up discards whatever it had not read: only the socket itself can tell a close in order
+    // from a reset, and how much the printer has acknowledged.
+    const int fd = ::fcntl(int(socket.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    const int dupError = errno;
+    socket.abort();   // closes Qt's descriptor only; the connection lives on in ours
     if (fd < 0)
-        throw TransportError(QString::fromLocal8Bit(strerror(errno)));
+        throw TransportError(QString::fromLocal8Bit(strerror(dupError)));
     OwnedSocket owned(fd);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 
@@ -270,19 +268,8 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
 #else
     // Without the descriptor calls of a POSIX system, Qt's socket alone: the job counts as sent
     // once the system has taken every byte and the printer has not hung up before that.
-    QTcpSocket socket;
-    Waker waker;
-    waker.watch(&socket, &QAbstractSocket::stateChanged);
-    waker.watch(&socket, &QAbstractSocket::errorOccurred);
+    Waker &waker = socketWaker;
     waker.watch(&socket, &QAbstractSocket::bytesWritten);
-    socket.connectToHost(host, quint16(port));
-    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
-        co_await waker.next(stallLimitMs);
-    if (socket.state() != QAbstractSocket::ConnectedState) {
-        const QString reason = socket.errorString();
-        socket.abort();
-        throw TransportError(reason);
-    }
     if (socket.write(wire) != wire.size()) {
         socket.abort();
         throw closedError();
