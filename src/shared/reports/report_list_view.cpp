@@ -239,7 +239,9 @@ void ReportListView::updateGeometries()
     // screen hears of it once per change, after the layout has settled. The loading footer coming
     // and going is no such change, or a failing further page would be asked for again at once;
     // nor is a filter over the loaded rows (counted here in the rows' own model, under any
-    // proxy): narrowing the list asks the server for nothing.
+    // proxy): narrowing the list asks the server for nothing, and while a filter hides rows only
+    // the user's scroll asks for more (else the scroll bar going with the hidden rows would ask,
+    // and each page that came would ask again).
     const int rows = model() ? model()->rowCount() : 0;
     QAbstractItemModel *source = model();
     while (auto *proxy = qobject_cast<QAbstractProxyModel *>(source))
@@ -248,7 +250,7 @@ void ReportListView::updateGeometries()
     const qint64 key = (qint64(loaded) << 40) ^ (qint64(viewport()->height()) << 20) ^ viewport()->width();
     if (key != m_layoutKey) {
         m_layoutKey = key;
-        if (rows > 0)
+        if (rows > 0 && rows == loaded)
             QTimer::singleShot(0, this, [this] {
                 // Rows that came with the loading footer's going ask for this before the view has
                 // laid them out: measured against the old end, the list would ask for another page.
