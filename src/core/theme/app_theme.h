@@ -35,6 +35,17 @@ inline constexpr QRgb warningSoft = 0xFFFFFBEB;
 inline constexpr QRgb border = 0xFFE2E8F0;
 inline constexpr QRgb focus = 0xFF0EA5E9;            // the focus ring and field focus outline
 
+// Quieter and deeper shades that cards, bands and charts need beside the main tokens.
+inline constexpr QRgb accentDeep = 0xFF0B4F8A;       // hero bands and figures in deep navy
+inline constexpr QRgb accentFaint = 0xFFF0F9FF;      // the faintest accent wash behind a row or band
+inline constexpr QRgb accentLine = 0xFFBAE6FD;       // outlines and rules in the accent's hue
+inline constexpr QRgb borderStrong = 0xFFCBD5E1;     // dividers that must show on the canvas
+inline constexpr QRgb highlight = 0xFFF97316;        // an orange mark (badges, a chart's second series), never text
+inline constexpr QRgb highlightSoft = 0xFFFFEDD5;
+inline constexpr QRgb violet = 0xFF7C3AED;           // a third series or category colour
+inline constexpr QRgb violetSoft = 0xFFF5F3FF;
+inline constexpr QRgb shadow = 0x26000000;           // drop shadows under sheets and cards
+
 // The names the theme grew up with, kept for the screens that still use them.
 inline constexpr QRgb primary = focus;
 inline constexpr QRgb primaryDark = 0xFF0284C7;
@@ -46,6 +57,15 @@ inline constexpr QRgb secondary = 0xFFF97316;
 inline constexpr QRgb error = 0xFFDC2626;
 inline constexpr QRgb text = ink;
 inline constexpr QRgb textMuted = mutedInk;
+
+// A token as a QColor (painting) and as a style sheet colour (#rrggbb, or rgba() when translucent).
+inline QColor color(QRgb token) { return QColor::fromRgba(token); }
+inline QString css(QRgb token)
+{
+    const QColor c = QColor::fromRgba(token);
+    return c.alpha() == 255 ? c.name()
+                            : QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
 
 // An ink and the background it is drawn on: each such pair of the theme reads at 4.5:1 or more.
 struct InkPair
