@@ -169,8 +169,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
 
     auto *body = new QWidget(this);
     auto *bodyColumn = new QVBoxLayout(body);
-    // The bottom margin keeps the last row and the footer clear of the floating "New Item".
-    bodyColumn->setContentsMargins(16, 0, 16, 76);
+    bodyColumn->setContentsMargins(16, 0, 16, 8);
     bodyColumn->setSpacing(10);
     m_empty = new QWidget(body);
     m_empty->setObjectName(QStringLiteral("emptyCard"));
@@ -494,9 +493,15 @@ void StockItemScreen::resizeEvent(QResizeEvent *event)
 
 void StockItemScreen::placeNewItem()
 {
+    constexpr int gap = 12;
     m_newItem->adjustSize();
-    m_newItem->move(width() - m_newItem->width() - 20, height() - m_newItem->height() - 20);
+    m_newItem->move(width() - m_newItem->width() - 20, height() - m_newItem->height() - gap);
     m_newItem->raise();
+    // The page ends above the floating "New Item": a short list that cannot scroll, or one at its
+    // end, never has a row action under the button.
+    const QMargins strip(0, 0, 0, m_newItem->height() + 2 * gap);
+    if (layout()->contentsMargins() != strip)
+        layout()->setContentsMargins(strip);
 }
 
 void StockItemScreen::checkNearEnd()
