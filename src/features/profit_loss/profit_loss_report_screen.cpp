@@ -383,7 +383,7 @@ QWidget *ProfitLossReportScreen::buildFilters()
 QWidget *ProfitLossReportScreen::buildActions()
 {
     auto *bar = new QWidget(m_content);
-    auto *flow = new FlowLayout(bar, 0, 8);
+    auto *flow = new FlowLayout(bar, 8, 8);
     const QList<std::tuple<QString, QString, bool>> actions{{tr("Print"), QStringLiteral("print"), true},
                                                             {tr("PDF"), QStringLiteral("picture_as_pdf"), false},
                                                             {tr("Excel"), QStringLiteral("table_chart"), false},
