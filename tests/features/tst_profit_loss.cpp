@@ -318,8 +318,8 @@ private slots:
         QTest::addColumn<double>("percent");
         QTest::addColumn<QRgb>("color");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << 0.0 << 12.5 << QRgb(0xFF16A34A) << "12.50%";
-        QTest::newRow("just below") << -0.01 << -3.0 << QRgb(0xFFF04438) << "-3.00%";
+        QTest::newRow("zero") << 0.0 << 12.5 << AppColors::success << "12.50%";
+        QTest::newRow("just below") << -0.01 << -3.0 << AppColors::danger << "-3.00%";
     }
     void rowColoursAndPercentages()
     {
@@ -341,15 +341,15 @@ private slots:
         t.server.onJson("GET", kItem, itemReply(-5));
         t.open(ProfitLossReportMode::item);
         QCOMPARE(t.state()->tiles()[3].label, QStringLiteral("Net Profit / Loss"));
-        QCOMPARE(t.state()->tiles()[3].color.rgba(), QRgb(0xFFF04438));
+        QCOMPARE(t.state()->tiles()[3].color.rgba(), AppColors::danger);
         QCOMPARE(t.value(QStringLiteral("Net Profit / Loss")), QStringLiteral("-₹5.00"));
         QCOMPARE(t.value(QStringLiteral("Total Qty")), QStringLiteral("2.00"));
 
         Fixture b;
         b.server.onJson("GET", kBill, Json{{"totalLoss", 0.0}, {"totalProfit", 0.0}});
         b.open();
-        QCOMPARE(b.state()->tiles()[2].color.rgba(), QRgb(0xFF16A34A));
-        QCOMPARE(b.state()->tiles()[3].color.rgba(), QRgb(0xFFF04438));
+        QCOMPARE(b.state()->tiles()[2].color.rgba(), AppColors::success);
+        QCOMPARE(b.state()->tiles()[3].color.rgba(), AppColors::danger);
         QVERIFY(b.screen->findChild<QLabel *>(QStringLiteral("emptyTitle"))->isVisible());
     }
 

@@ -237,11 +237,11 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("out") << "Out of Stock" << "Out of Stock" << QColor(0xFFFF8A00);
-        QTest::newRow("low in capitals") << "LOW" << "LOW" << QColor(0xFFFF8A00);
-        QTest::newRow("negative") << "negative" << "negative" << QColor(0xFFFF8A00);
-        QTest::newRow("empty") << "  " << "In Stock" << QColor(0xFF19A7FF);
-        QTest::newRow("in stock") << "In Stock" << "In Stock" << QColor(0xFF19A7FF);
+        QTest::newRow("out") << "Out of Stock" << "Out of Stock" << AppColors::color(AppColors::highlight);
+        QTest::newRow("low in capitals") << "LOW" << "LOW" << AppColors::color(AppColors::highlight);
+        QTest::newRow("negative") << "negative" << "negative" << AppColors::color(AppColors::highlight);
+        QTest::newRow("empty") << "  " << "In Stock" << AppColors::color(AppColors::focus);
+        QTest::newRow("in stock") << "In Stock" << "In Stock" << AppColors::color(AppColors::focus);
     }
     void stockPill()
     {
