@@ -117,8 +117,8 @@ GstStateView::GstStateView(const QString &message, bool compact, QWidget *parent
     m_reload->setObjectName(QStringLiteral("Reload"));
     m_reload->setAccessibleName(tr("Reload"));
     m_reload->setCursor(Qt::PointingHandCursor);
-    m_reload->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accent) + QStringLiteral("; color: white; border: none; border-radius: 10px;"
-                                           " padding: 8px 16px; font-weight: bold; }")));
+    m_reload->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accent) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border: none; border-radius: 10px;"
+                                           " padding: 8px 16px; font-weight: bold; }"))));
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(m_reload);
@@ -235,8 +235,8 @@ QWidget *GstReportScreen::buildHero()
     col->setContentsMargins(16, 14, 16, 14);
     col->setSpacing(6);
     col->addWidget(label(tr("GST Summary, HSN Breakup, Invoice Tax Report"),
-                         QStringLiteral("color: white; font-weight: bold; font-size: 16px;"), hero));
-    m_periodLine = label({}, QStringLiteral("color: rgba(255, 255, 255, 210); font-size: 12px;"), hero);
+                         (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-weight: bold; font-size: 16px;")), hero));
+    m_periodLine = label({}, (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-size: 12px;")), hero);
     m_periodLine->setObjectName(QStringLiteral("periodLine"));
     m_periodLine->setAccessibleDescription(QStringLiteral("period and scope"));
     col->addWidget(m_periodLine);
@@ -250,12 +250,12 @@ QWidget *GstReportScreen::buildHero()
     for (const auto &[caption, color] : heads) {
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
-        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255, 255, 255, 30); border-radius: 10px; }"));
+        box->setStyleSheet((QStringLiteral("QFrame#heroStat { background: ") + AppColors::css(AppColors::accentWash) + QStringLiteral("; border-radius: 10px; }")));
         auto *b = new QVBoxLayout(box);
         b->setContentsMargins(8, 6, 8, 6);
         b->setSpacing(2);
         b->addWidget(label(caption, QStringLiteral("color: %1; font-size: 11px;").arg(css(color)), box));
-        auto *value = label({}, QStringLiteral("color: white; font-weight: bold; font-size: 13px;"), box);
+        auto *value = label({}, (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-weight: bold; font-size: 13px;")), box);
         value->setObjectName(QStringLiteral("hero ") + caption);
         value->setAccessibleDescription(caption);
         b->addWidget(value);

@@ -309,8 +309,8 @@ QWidget *ProfitLossReportScreen::buildHeader()
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; border: none;"));
     titleRow->addWidget(title);
     auto *badge = new PlainLabel(tr("NEW"), hero);
-    badge->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::highlight) + QStringLiteral("; color: white; font-size: 10px; font-weight: bold;"
-                                        " border-radius: 8px; padding: 2px 6px; border: none;")));
+    badge->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::highlight) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-size: 10px; font-weight: bold;"
+                                        " border-radius: 8px; padding: 2px 6px; border: none;"))));
     titleRow->addWidget(badge);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
@@ -366,7 +366,7 @@ QWidget *ProfitLossReportScreen::buildFilters()
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::fieldFill) + QStringLiteral("; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; border: none; border-radius: 14px; padding: 6px 14px; }"
-                                           "QPushButton:checked { background: ") + AppColors::css(AppColors::accent) + QStringLiteral("; color: white; font-weight: bold; }")));
+                                           "QPushButton:checked { background: ") + AppColors::css(AppColors::accent) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-weight: bold; }"))));
         const QString v = value;
         connect(chip, &QPushButton::clicked, this, [this, v] { m_state->setStatus(v); });
         chips->addWidget(chip);
@@ -390,9 +390,9 @@ QWidget *ProfitLossReportScreen::buildActions()
         b->setObjectName(text);
         b->setAccessibleName(text);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(filled ? (QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accent) + QStringLiteral("; color: white; border: none; border-radius: 10px;"
-                                                 " padding: 8px 14px; font-weight: bold; }"))
-                                : (QStringLiteral("QPushButton { background: white; color: ") + AppColors::css(AppColors::accent) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::focus) + QStringLiteral(";"
+        b->setStyleSheet(filled ? (QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accent) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border: none; border-radius: 10px;"
+                                                 " padding: 8px 14px; font-weight: bold; }")))
+                                : ((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; color: ")) + AppColors::css(AppColors::accent) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::focus) + QStringLiteral(";"
                                                  " border-radius: 10px; padding: 8px 14px; font-weight: bold; }")));
         flow->addWidget(b);
         const QString name = text;

@@ -46,7 +46,7 @@ QFrame *card(const QString &name, QWidget *parent)
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet((QStringLiteral("QFrame#%1 { background: white; border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px; }"))
+    frame->setStyleSheet(((QStringLiteral("QFrame#%1 { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px; }"))
                              .arg(name));
     auto *col = new QVBoxLayout(frame);
     col->setContentsMargins(14, 12, 14, 12);

@@ -50,7 +50,7 @@ QPushButton *shareOption(const QString &iconName, const QString &title, const QS
     button->setAccessibleDescription(subtitle);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(64);
-    button->setStyleSheet((QStringLiteral("QPushButton { background: white; border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px;"
+    button->setStyleSheet(((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px;"
                                          " text-align: left; padding: 0; }"
                                          "QPushButton:hover, QPushButton:focus { border-color: ") + AppColors::css(AppColors::focus) + QStringLiteral("; background: ") + AppColors::css(AppColors::accentFaint) + QStringLiteral("; }")));
     auto *row = new QHBoxLayout(button);

@@ -202,9 +202,9 @@ QWidget *SaleReportScreen::buildReportHeader()
     period->setToolTip(tr("Select Date Range"));
     period->setCursor(Qt::PointingHandCursor);
     period->setMinimumHeight(56);
-    period->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255, 255, 255, 46); border: 1px solid rgba(255, 255, 255, 70);"
+    period->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accentWash) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::accentWash) + QStringLiteral(";"
                                          " border-radius: 14px; text-align: left; }"
-                                         "QPushButton:hover { background: rgba(255, 255, 255, 66); }"));
+                                         "QPushButton:hover { background: ") + AppColors::css(AppColors::accentWash) + QStringLiteral("; }")));
     auto *periodRow = new QHBoxLayout(period);
     periodRow->setContentsMargins(12, 6, 12, 6);
     periodRow->setSpacing(10);
@@ -214,11 +214,11 @@ QWidget *SaleReportScreen::buildReportHeader()
     m_periodLabel = new PlainLabel(period);
     m_periodLabel->setObjectName(QStringLiteral("periodLabel"));
     m_periodLabel->setAccessibleDescription(QStringLiteral("period"));
-    m_periodLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 15px; background: transparent;"));
+    m_periodLabel->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-weight: bold; font-size: 15px; background: transparent;")));
     m_periodDates = new PlainLabel(period);
     m_periodDates->setObjectName(QStringLiteral("periodDates"));
     m_periodDates->setAccessibleDescription(QStringLiteral("period dates"));
-    m_periodDates->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 220); font-size: 12px; background: transparent;"));
+    m_periodDates->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-size: 12px; background: transparent;")));
     for (QLabel *l : {m_periodLabel, m_periodDates})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(m_periodLabel);
@@ -259,7 +259,7 @@ QWidget *SaleReportScreen::buildSummary()
     auto card = [band, row](const QString &name, QLabel **iconOut, QLabel **captionOut, QLabel **valueOut) {
         auto *frame = new QFrame(band);
         frame->setObjectName(name);
-        frame->setStyleSheet((QStringLiteral("QFrame#%1 { background: white; border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 14px; }")).arg(name));
+        frame->setStyleSheet(((QStringLiteral("QFrame#%1 { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 14px; }")).arg(name));
         auto *h = new QHBoxLayout(frame);
         h->setContentsMargins(12, 10, 12, 10);
         h->setSpacing(10);
@@ -454,8 +454,8 @@ QCoro::Task<> SaleReportScreen::showFilters()
         tab->setCursor(Qt::PointingHandCursor);
         tab->setMinimumHeight(52);
         tab->setStyleSheet((QStringLiteral(
-            "QPushButton { background: ") + AppColors::css(AppColors::fieldFill) + QStringLiteral("; border: none; text-align: left; padding-left: 12px; color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-weight: normal; }"
-            "QPushButton:checked { background: white; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; font-weight: bold; }")));
+            "QPushButton { background: ") + AppColors::css(AppColors::fieldFill) + QStringLiteral("; border: none; text-align: left; padding-left: 12px; color: ") + AppColors::css(AppColors::mutedInk) + (QStringLiteral("; font-weight: normal; }"
+            "QPushButton:checked { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; color: ")) + AppColors::css(AppColors::ink) + QStringLiteral("; font-weight: bold; }")));
         group->addButton(tab, i);
         tabCol->addWidget(tab);
         tabButtons << tab;

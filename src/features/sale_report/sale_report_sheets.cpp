@@ -86,9 +86,9 @@ QLabel *caption(const QString &text, bool required, QWidget *parent)
 
 QString fieldStyle()
 {
-    return (QStringLiteral("QLineEdit { border: 1px solid ") + AppColors::css(AppColors::borderStrong) + QStringLiteral("; border-radius: 10px; padding: 8px 12px;"
-                          " background: white; font-size: 14px; }"
-                          "QLineEdit:focus { border: 1.5px solid ") + AppColors::css(AppColors::focus) + QStringLiteral("; }"));
+    return (QStringLiteral("QLineEdit { border: 1px solid ") + AppColors::css(AppColors::borderStrong) + (QStringLiteral("; border-radius: 10px; padding: 8px 12px;"
+                          " background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; font-size: 14px; }"
+                          "QLineEdit:focus { border: 1.5px solid ")) + AppColors::css(AppColors::focus) + QStringLiteral("; }"));
 }
 
 QLineEdit *field(const QString &name, QWidget *parent)
@@ -209,7 +209,7 @@ ShareWithCaForm::ShareWithCaForm(FileContent pdf, QString fileName, QDate from, 
     // The number is typed after a fixed "+91" prefix, as in the shop's other phone fields.
     auto *phoneBox = new QFrame(this);
     phoneBox->setObjectName(QStringLiteral("phoneBox"));
-    phoneBox->setStyleSheet((QStringLiteral("QFrame#phoneBox { border: 1px solid ") + AppColors::css(AppColors::borderStrong) + QStringLiteral("; border-radius: 10px; background: white; }")));
+    phoneBox->setStyleSheet((QStringLiteral("QFrame#phoneBox { border: 1px solid ") + AppColors::css(AppColors::borderStrong) + (QStringLiteral("; border-radius: 10px; background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; }"))));
     phoneBox->setMinimumHeight(42);
     auto *phoneRow = new QHBoxLayout(phoneBox);
     phoneRow->setContentsMargins(12, 0, 12, 0);

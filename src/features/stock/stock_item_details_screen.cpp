@@ -375,7 +375,7 @@ QWidget *StockItemDetailsScreen::buildHeader()
     auto *icon = new PlainLabel(card);
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: rgba(25, 167, 255, 0.12); border-radius: 12px;"));
+    icon->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::accentSoft) + QStringLiteral("; border-radius: 12px;")));
     icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
@@ -422,7 +422,7 @@ QWidget *StockItemDetailsScreen::buildQuickActions()
         b->setAccessibleName(label);
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumHeight(40);
-        b->setStyleSheet((QStringLiteral("QPushButton { background: white; color: ") + AppColors::css(AppColors::accentDeep) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::accentLine) + QStringLiteral(";"
+        b->setStyleSheet(((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; color: ")) + AppColors::css(AppColors::accentDeep) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::accentLine) + QStringLiteral(";"
                                         " border-radius: 12px; font-weight: 600; padding: 0 6px; }"
                                         "QPushButton:hover { background: ") + AppColors::css(AppColors::accentFaint) + QStringLiteral("; }")));
         layout->addWidget(b, 1);

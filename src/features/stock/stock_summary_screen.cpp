@@ -154,9 +154,9 @@ QPushButton *statusChip(const QString &label, bool selected, QWidget *parent)
     chip->setCheckable(true);
     chip->setChecked(selected);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet((QStringLiteral("QPushButton { background: white; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::borderStrong) + QStringLiteral(";"
+    chip->setStyleSheet(((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; color: ")) + AppColors::css(AppColors::ink) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::borderStrong) + QStringLiteral(";"
                                        " border-radius: 15px; padding: 5px 14px; min-height: 18px; font-weight: 600; }"
-                                       "QPushButton:checked { background: ") + AppColors::css(AppColors::accent) + QStringLiteral("; color: white; border-color: ") + AppColors::css(AppColors::accent) + QStringLiteral("; }"
+                                       "QPushButton:checked { background: ") + AppColors::css(AppColors::accent) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border-color: ")) + AppColors::css(AppColors::accent) + QStringLiteral("; }"
                                        "QPushButton:focus { border-color: ") + AppColors::css(AppColors::accentDeep) + QStringLiteral("; }")));
     return chip;
 }
@@ -367,7 +367,7 @@ QWidget *StockSummaryScreen::buildFilterCard()
     m_search->setMinimumHeight(40);
     m_search->setStyleSheet((QStringLiteral("QLineEdit { border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 10px; padding: 0 8px;"
                                            " background: ") + AppColors::css(AppColors::surfaceMuted) + QStringLiteral("; font-size: 14px; }"
-                                           "QLineEdit:focus { border-color: ") + AppColors::css(AppColors::focus) + QStringLiteral("; background: white; }")));
+                                           "QLineEdit:focus { border-color: ") + AppColors::css(AppColors::focus) + (QStringLiteral("; background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; }"))));
     connect(m_search, &QLineEdit::returnPressed, this, [this] { reload(); });
     searchRow->addWidget(m_search, 1);
     auto *go = new QToolButton(card);

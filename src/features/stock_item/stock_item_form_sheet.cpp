@@ -31,8 +31,8 @@ namespace {
 
 
 // White filled inputs with a light outline, as on the product list's filter panel.
-const QString kFormStyle = (QStringLiteral(
-    "QLineEdit, QComboBox, QPlainTextEdit { background: white; border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 8px;"
+const QString kFormStyle = ((QStringLiteral(
+    "QLineEdit, QComboBox, QPlainTextEdit { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 8px;"
     " padding: 6px 8px; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; }"
     "QComboBox::drop-down { border: none; width: 24px; }"
     "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 1px solid ") + AppColors::css(AppColors::focus) + QStringLiteral("; }"));
@@ -107,7 +107,7 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     // Image tile
     auto *tile = new QFrame(this);
     tile->setObjectName(QStringLiteral("imageTile"));
-    tile->setStyleSheet((QStringLiteral("QFrame#imageTile { background: white; border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral(";"
+    tile->setStyleSheet(((QStringLiteral("QFrame#imageTile { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral(";"
                                        " border-radius: 12px; }")));
     auto *tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(10, 10, 10, 10);

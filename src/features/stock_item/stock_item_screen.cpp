@@ -45,7 +45,7 @@ using namespace stockitem;
 
 namespace {
 
-const QString kCardStyle = (QStringLiteral("background: white; border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px;"));
+const QString kCardStyle = ((QStringLiteral("background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px;"));
 
 QString rgba(const QColor &c, qreal alpha)
 {
@@ -58,7 +58,7 @@ QString chipStyle(const QColor &c, bool selected)
         return QStringLiteral("QPushButton { background: %1; border: 1.5px solid %2; color: %3; border-radius: 16px;"
                               " padding: 6px 14px; font-weight: 600; }")
             .arg(rgba(c, 0.12), rgba(c, 0.7), c.name());
-    return (QStringLiteral("QPushButton { background: white; border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral(";"
+    return ((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral(";"
                           " border-radius: 16px; padding: 6px 14px; }"));
 }
 
@@ -116,8 +116,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_badge->setObjectName(QStringLiteral("labelsBadge"));
     m_badge->setAccessibleDescription(QStringLiteral("labels selected"));
     m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::danger) + QStringLiteral("; color: white; border-radius: 8px; font-size: 10px;"
-                                          " font-weight: 700; padding: 0 4px;")));
+    m_badge->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::danger) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border-radius: 8px; font-size: 10px;"
+                                          " font-weight: 700; padding: 0 4px;"))));
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badge->hide();
     connect(m_labels, &QToolButton::clicked, this, [this] { printLabels(); });
@@ -327,8 +327,8 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
     m_filterPanel = new QWidget(host);
     m_filterPanel->setObjectName(QStringLiteral("filterPanel"));
     m_filterPanel->setAttribute(Qt::WA_StyledBackground);
-    m_filterPanel->setStyleSheet(QStringLiteral("QWidget#filterPanel { ") + kCardStyle + (QStringLiteral(" }"
-                                 "QLineEdit, QComboBox { background: white; border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 8px;"
+    m_filterPanel->setStyleSheet(QStringLiteral("QWidget#filterPanel { ") + kCardStyle + ((QStringLiteral(" }"
+                                 "QLineEdit, QComboBox { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 8px;"
                                  " padding: 6px 8px; }")));
     auto *c = new QVBoxLayout(m_filterPanel);
     c->setContentsMargins(12, 12, 12, 12);

@@ -107,6 +107,6 @@ void AppBar::setColors(const QColor &background, const QColor &foreground)
         if (b != m_back && b->property("appBarIcon").isValid())
             b->setIcon(Icons::icon(b->property("appBarIcon").toString(), foreground, 24));
     }
-    m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
-                                         "QToolButton:hover { background: rgba(255, 255, 255, 40); }"));
+    m_back->setStyleSheet((QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
+                                         "QToolButton:hover { background: ") + AppColors::css(AppColors::accentWash) + QStringLiteral("; }")));
 }
