@@ -1,10 +1,13 @@
 #include "client_idle.h"
 #include "pos_test_support.h"
+#include "core/theme/app_theme.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -279,6 +282,45 @@ private slots:
         QVERIFY(!f.products()->emptyLabel()->isVisible());
         QVERIFY(f.products()->addNewButton()->isVisible());
         QCOMPARE(f.products()->addNewButton()->accessibleName(), QStringLiteral("Add \"rice\" as new product"));
+    }
+
+    // The rows fit the list's width at the laptop and the desktop sizes, under the application's
+    // theme: no horizontal scroll bar, a long name elided in the row and given whole as its tooltip.
+    void productRowsFitTheListWidth_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void productRowsFitTheListWidth()
+    {
+        QFETCH(QSize, window);
+        const QString themeBefore = qApp->styleSheet();
+        AppTheme::light().install();
+        const auto restore = qScopeGuard([&] { qApp->setStyleSheet(themeBefore); });
+        const QString longName = QStringLiteral("Premium Basmati Rice Extra Long Grain Aged Two Years Family Pack 25 KG Bag");
+        Json rows = Json::array();
+        for (int i = 0; i < 30; ++i)
+            rows.push_back(product(100 + i, i == 0 ? longName.toUtf8().constData() : "Toor Dal 1KG", 1234567.5, 18,
+                                   5, "BOX", "PCS", 12));
+        PosFixture f(window.width());
+        f.router.resize(window);
+        f.server.onJson("GET", productsPath, rows);
+        f.openReady();
+        QTRY_COMPARE(f.products()->model()->rowCount(), 30);
+        QListView *list = f.products()->list();
+        QVERIFY(list->isVisible());
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());   // enough rows to scroll down
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        for (int row = 0; row < 8; ++row) {
+            const QRect r = list->visualRect(f.products()->model()->index(row));
+            QVERIFY2(r.left() >= 0 && r.right() < list->viewport()->width(),
+                     qPrintable(QStringLiteral("row %1 spans %2..%3 of %4").arg(row).arg(r.left()).arg(r.right())
+                                    .arg(list->viewport()->width())));
+        }
+        const QModelIndex first = f.products()->model()->index(0);
+        QCOMPARE(first.data(Qt::ToolTipRole).toString(), longName);
     }
 
     // ---- adding to the cart ----

@@ -155,6 +155,9 @@ QVariant ProductListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return p.name;
+    case Qt::ToolTipRole:
+        // A row elides a long name; the tooltip holds it whole.
+        return plainToolTip(p.name);
     case Qt::AccessibleTextRole:
         return p.name + QStringLiteral(", ") + AppFormatters::currency(p.rate) + QStringLiteral(", ") + stockText(p);
     case ProductIdRole:
@@ -203,9 +206,12 @@ QRect ProductRowDelegate::minusRect(const QRect &row)
     return plus.translated(-(kSquare + 30), 0);
 }
 
-QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 320, kRowHeight);
+    // The list stretches every row to its viewport, so a row asks for no width of its own: a
+    // width taken from the viewport outgrows it as soon as the vertical scroll bar shows, and the
+    // list then scrolls sideways. The name is elided to whatever room the row gets.
+    return QSize(1, kRowHeight);
 }
 
 void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -452,6 +458,7 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; } QListView::item { background: transparent; }"));
     m_list->setMouseTracking(true);
