@@ -26,12 +26,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace HomeStyle;
 
 namespace {
 
 const QColor kTeal = QColor::fromRgba(0xFF0F766E);
 constexpr int kSideBySideWidth = 840;
+constexpr int kAddMargin = 20;   // the floating button's distance from the page's corner
 
 QScrollArea *scrollArea(QWidget *content, QWidget *parent)
 {
@@ -243,7 +246,7 @@ void BranchSettingsScreen::resizeEvent(QResizeEvent *event)
 void BranchSettingsScreen::placeAddButton()
 {
     m_add->adjustSize();
-    m_add->move(width() - m_add->width() - 20, height() - m_add->height() - 20);
+    m_add->move(width() - m_add->width() - kAddMargin, height() - m_add->height() - kAddMargin);
     m_add->raise();
 }
 
@@ -281,6 +284,7 @@ void BranchSettingsScreen::rebuild()
             h->setSpacing(0);
             QVBoxLayout *listCol = nullptr;
             QWidget *listContent = plainColumn(&listCol, 0);
+            keepClearOfAddButton(listCol);
             listCol->addWidget(branchList(listContent));
             listCol->addStretch(1);
             auto *listScroll = scrollArea(listContent, row);
@@ -289,6 +293,7 @@ void BranchSettingsScreen::rebuild()
             h->addWidget(listScroll);
             QVBoxLayout *detailCol = nullptr;
             QWidget *detailContent = plainColumn(&detailCol, 0);
+            keepClearOfAddButton(detailCol);
             if (selected)
                 detailCol->addWidget(branchDetail(*selected, detailContent));
             detailCol->addStretch(1);
@@ -299,6 +304,7 @@ void BranchSettingsScreen::rebuild()
         } else {
             QVBoxLayout *col = nullptr;
             QWidget *content = plainColumn(&col, 12);
+            keepClearOfAddButton(col);
             col->addWidget(branchList(content));
             if (selected)
                 col->addWidget(branchDetail(*selected, content));
@@ -313,6 +319,17 @@ void BranchSettingsScreen::rebuild()
     m_stack->setCurrentWidget(m_body);
     m_add->setEnabled(!m_state->isBusy());
     placeAddButton();
+}
+
+void BranchSettingsScreen::keepClearOfAddButton(QVBoxLayout *column) const
+{
+    // Scrolled to its end, a column's last row (its edit button at the right) rises above the
+    // floating button instead of ending under it.
+    if (!m_state->canEdit())
+        return;
+    QMargins margins = column->contentsMargins();
+    margins.setBottom(std::max(margins.bottom(), m_add->sizeHint().expandedTo(m_add->minimumSize()).height() + 2 * kAddMargin));
+    column->setContentsMargins(margins);
 }
 
 QWidget *BranchSettingsScreen::branchList(QWidget *parent)
@@ -436,8 +453,6 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
              {QStringLiteral("Return"), numbering(b.returnNumberPre, b.returnNumberShow, b.returnNumberPost)},
              {QStringLiteral("Purchase"), numbering(b.purchaseNumberPre, b.purchaseNumberShow, b.purchaseNumberPost)},
              {QStringLiteral("Debit Note"), numbering(b.debitNoteNumberPre, b.debitNoteNumberShow, b.debitNoteNumberPost)}});
-    // Room under the last card so the floating button does not cover it.
-    col->addSpacing(80);
     return detail;
 }
 
