@@ -64,14 +64,14 @@ private slots:
         QTest::addColumn<QString>("pill");
         QTest::addColumn<QString>("colour");
         QTest::newRow("sale") << "sale" << false << "companyId=3&branchId=2&voucherType=sale" << "Main Road"
-                              << "Process to Sale" << "" << "#0ea5e9";
+                              << "Process to Sale" << "" << AppColors::color(AppColors::focus).name();
         QTest::newRow("sale return") << "sale" << true << "companyId=3&branchId=2&voucherType=sale"
-                                     << "New Sale Return" << "Process Return" << "SALE RETURN" << "#f97316";
+                                     << "New Sale Return" << "Process Return" << "SALE RETURN" << AppColors::color(AppColors::highlight).name();
         QTest::newRow("purchase") << "purchase" << false << "companyId=3&branchId=2&voucherType=purchase"
-                                  << "New Purchase" << "Process Purchase" << "PURCHASE" << "#16a34a";
+                                  << "New Purchase" << "Process Purchase" << "PURCHASE" << AppColors::color(AppColors::success).name();
         QTest::newRow("purchase return") << "purchasereturn" << false
                                          << "companyId=3&branchId=2&voucherType=purchasereturn" << "New Purchase Return"
-                                         << "Process Purchase Return" << "PURCHASE RETURN" << "#dc2626";
+                                         << "Process Purchase Return" << "PURCHASE RETURN" << AppColors::color(AppColors::danger).name();
     }
     void startUpPerMode()
     {
