@@ -5,6 +5,7 @@
 #include "shared/widgets/plain_label.h"
 
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -28,7 +29,7 @@ QWidget *problemPage(const QString &title, const QString &location)
     head->setAlignment(Qt::AlignCenter);
     col->addWidget(head);
     auto *where = new PlainLabel(location, page);
-    where->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(where, QStringLiteral("muted"));
     where->setAlignment(Qt::AlignCenter);
     col->addWidget(where);
     col->addStretch(1);

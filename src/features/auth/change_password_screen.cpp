@@ -6,6 +6,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,7 +57,7 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
     auto *lead = new PlainLabel(tr("You are using a temporary password. Please set a new password to secure your account."), column);
     lead->setWordWrap(true);
     lead->setAlignment(Qt::AlignCenter);
-    lead->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(lead, QStringLiteral("muted"));
     col->addWidget(lead);
 
     auto *note = new QFrame(column);

@@ -15,6 +15,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -164,11 +165,11 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
     who->setSpacing(2);
     auto *nameLabel = new PlainLabel(name, card);
     nameLabel->setObjectName(QStringLiteral("requesterName"));
-    nameLabel->setStyleSheet(QStringLiteral("font-weight: 700; color: %1; font-size: 14px;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(nameLabel, QStringLiteral("strong"));
     who->addWidget(nameLabel);
     auto *emailLabel = new PlainLabel(email, card);
     emailLabel->setObjectName(QStringLiteral("requesterEmail"));
-    emailLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(emailLabel, QStringLiteral("note"));
     who->addWidget(emailLabel);
     top->addLayout(who, 1);
     auto *roleLabel = new PlainLabel(role, card);
@@ -193,7 +194,7 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
     info->addWidget(phoneLabel, 1);
     auto *age = new PlainLabel(timeAgo(createdAt), card);
     age->setObjectName(QStringLiteral("age"));
-    age->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(age, QStringLiteral("note"));
     info->addWidget(age);
     col->addLayout(info);
 

@@ -7,6 +7,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -87,7 +88,7 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     top->addWidget(m_name, 1);
     m_amount = new PlainLabel(m_content);
     m_amount->setObjectName(QStringLiteral("lineAmount"));
-    m_amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 14px; border: none;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(m_amount, QStringLiteral("strong"));
     top->addWidget(m_amount, 0, Qt::AlignTop);
     m_delete = new QToolButton(m_content);
     m_delete->setObjectName(QStringLiteral("Remove line"));
@@ -97,7 +98,7 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_delete->setAutoRaise(true);
     m_delete->setFocusPolicy(Qt::TabFocus);
     m_delete->setCursor(Qt::PointingHandCursor);
-    m_delete->setStyleSheet(QStringLiteral("border: none;"));
+    ThemeRole::set(m_delete, QStringLiteral("icon"));
     top->addWidget(m_delete, 0, Qt::AlignTop);
     col->addLayout(top);
 
@@ -111,7 +112,7 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     rateRow->setContentsMargins(8, 0, 8, 0);
     rateRow->setSpacing(2);
     auto *rupee = new PlainLabel(QStringLiteral("₹"), rateBox);
-    rupee->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(rupee, QStringLiteral("muted"));
     rateRow->addWidget(rupee);
     m_rate = new QLineEdit(rateBox);
     m_rate->setObjectName(QStringLiteral("Rate"));
@@ -124,7 +125,7 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     rateRow->addWidget(m_rate, 1);
     m_unit = new PlainLabel(rateBox);
     m_unit->setObjectName(QStringLiteral("lineUnit"));
-    m_unit->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_unit, QStringLiteral("note"));
     rateRow->addWidget(m_unit);
     mid->addWidget(rateBox);
     auto *times = new PlainLabel(QStringLiteral("X"), m_content);
@@ -152,7 +153,9 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_balance = new QLabel(m_content);
     m_balance->setObjectName(QStringLiteral("lineBalance"));
     m_balance->setTextFormat(Qt::RichText);
-    m_balance->setStyleSheet(QStringLiteral("font-size: 12px; border: none;"));
+    QFont balanceFont = m_balance->font();
+    balanceFont.setPixelSize(12);
+    m_balance->setFont(balanceFont);
     col->addWidget(m_balance);
 
     m_rate->setText(rateText(item.rate()));
@@ -405,7 +408,7 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent) : QWidget(parent), m_
     m_empty = new PlainLabel(QStringLiteral("Cart is empty"), this);
     m_empty->setObjectName(QStringLiteral("cartEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_empty, QStringLiteral("muted"));
     col->addWidget(m_empty, 1);
 
     m_scroll = new QScrollArea(this);

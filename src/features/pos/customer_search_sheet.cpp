@@ -6,6 +6,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -167,7 +168,7 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     headIcon->setPixmap(Icons::pixmap(QStringLiteral("person_search"), 22, AppColors::color(AppColors::focus), devicePixelRatioF()));
     head->addWidget(headIcon);
     auto *title = new PlainLabel(QStringLiteral("Select Customer"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(title, QStringLiteral("heading"));
     head->addWidget(title, 1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("Close"));
@@ -212,7 +213,7 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     m_caption = new PlainLabel(this);
     m_caption->setObjectName(QStringLiteral("customerListCaption"));
     m_caption->setAccessibleDescription(QStringLiteral("list caption"));
-    m_caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_caption, QStringLiteral("caption"));
     col->addWidget(m_caption);
 
     m_model = new CustomerListModel(this);

@@ -9,6 +9,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -28,23 +29,19 @@
 
 namespace {
 
-const QString kSky = AppColors::css(AppColors::focus);
-const QString kOrange = AppColors::css(AppColors::highlight);
-const QString kRed = AppColors::css(AppColors::danger);
-const QString kGreen = AppColors::css(AppColors::success);
 
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppColors::css(AppColors::border)));
+    ThemeRole::set(line, QStringLiteral("divider"));
     return line;
 }
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new PlainLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(l, QStringLiteral("muted"));
     return l;
 }
 
@@ -65,9 +62,6 @@ QLineEdit *inputField(const QString &name, const QString &hint, QWidget *parent)
     e->setAccessibleName(name);
     e->setPlaceholderText(hint);
     e->setMinimumHeight(40);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 10px;"
-                                    " padding: 0 10px; font-size: 14px; }"
-                                    "QLineEdit:focus { border: 2px solid %3; background: %4; padding: 0 9px; }").arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border), AppColors::css(AppColors::focus), AppColors::css(AppColors::surface)));
     return e;
 }
 
@@ -88,14 +82,6 @@ void showWholeList(QComboBox *box)
         const int rowHeight = qMax(box->view()->sizeHintForRow(0), box->fontMetrics().height() + 8);
         box->view()->setMinimumHeight(rows * rowHeight + 2 * box->view()->frameWidth());
     }
-}
-
-QString chipStyle(bool selected)
-{
-    return selected ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 14px;"
-                                     " padding: 0 14px; min-height: 28px; max-height: 28px; min-width: 0; font-weight: 600; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentInk))
-                    : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                     " border-radius: 14px; padding: 0 14px; min-height: 28px; max-height: 28px; min-width: 0; }").arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::mutedInk), AppColors::css(AppColors::border));
 }
 
 } // namespace
@@ -121,7 +107,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     head->addWidget(m_title, 1);
     m_itemCount = new PlainLabel(this);
     m_itemCount->setObjectName(QStringLiteral("itemCount"));
-    m_itemCount->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_itemCount, QStringLiteral("muted"));
     head->addWidget(m_itemCount);
     col->addLayout(head);
     {
@@ -131,13 +117,13 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         QString titleColor = AppColors::css(AppColors::mutedInk);
         if (vt == u"purchase") {
             title = QStringLiteral("Purchase Summary");
-            iconColor = titleColor = kGreen;
+            iconColor = titleColor = AppColors::css(AppColors::success);
         } else if (vt == u"purchasereturn") {
             title = QStringLiteral("Purchase Return Summary");
-            iconColor = titleColor = kRed;
+            iconColor = titleColor = AppColors::css(AppColors::danger);
         } else if (state->isReturnMode()) {
             title = QStringLiteral("Return Summary");
-            iconColor = titleColor = kOrange;
+            iconColor = titleColor = AppColors::css(AppColors::highlight);
         }
         icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 22, QColor(iconColor), devicePixelRatioF()));
         m_title->setText(title);
@@ -171,6 +157,9 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     for (QPushButton *chip : {m_percentChip, m_flatChip}) {
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFocusPolicy(Qt::TabFocus);
+        chip->setCheckable(true);
+        chip->setMinimumHeight(28);
+        ThemeRole::set(chip, QStringLiteral("chip"));
         drow->addWidget(chip);
     }
     dcol->addLayout(drow);
@@ -180,7 +169,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     drow2->addWidget(m_discount, 1);
     m_discountAmount = new PlainLabel(m_discountBox);
     m_discountAmount->setObjectName(QStringLiteral("discountAmount"));
-    m_discountAmount->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(kRed));
+    m_discountAmount->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::danger)));
     drow2->addWidget(m_discountAmount);
     dcol->addLayout(drow2);
     m_discountError = new PlainLabel(m_discountBox);
@@ -218,7 +207,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     tcol->addWidget(m_totalCaption);
     m_discountNote = new PlainLabel(m_totalBox);
     m_discountNote->setObjectName(QStringLiteral("discountNote"));
-    m_discountNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none; background: transparent;").arg(kRed));
+    m_discountNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none; background: transparent;").arg(AppColors::css(AppColors::danger)));
     tcol->addWidget(m_discountNote);
     trow->addLayout(tcol, 1);
     m_grandTotal = new PlainLabel(m_totalBox);
@@ -242,7 +231,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         auto *box = new QVBoxLayout;
         box->setSpacing(4);
         auto *l = new PlainLabel(label + QStringLiteral("  (₹)"), this);
-        l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(AppColors::css(AppColors::mutedInk)));
+        ThemeRole::set(l, QStringLiteral("caption"));
         box->addWidget(l);
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         box->addWidget(field);
@@ -259,7 +248,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     ccol->setSpacing(6);
     ccol->addWidget(divider(m_cashCustomerBox));
     auto *cc = new PlainLabel(QStringLiteral("Customer Details (Optional)"), m_cashCustomerBox);
-    cc->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(cc, QStringLiteral("caption"));
     ccol->addWidget(cc);
     m_cashName = inputField(QStringLiteral("Name"), QStringLiteral("Name"), m_cashCustomerBox);
     m_cashPhone = inputField(QStringLiteral("Phone"), QStringLiteral("Phone"), m_cashCustomerBox);
@@ -295,7 +284,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(14, 8, 14, 8);
         auto *l = new PlainLabel(text, box);
-        l->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; background: transparent;").arg(AppColors::css(AppColors::accentInk)));
+        ThemeRole::set(l, QStringLiteral("heroInk"));
         row->addWidget(l, 1);
         value = new PlainLabel(box);
         value->setObjectName(name + QStringLiteral("Amount"));
@@ -304,8 +293,9 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         row->addWidget(value);
         return box;
     };
-    m_changeBox = makeBox(QStringLiteral("changeBox"), QStringLiteral("Change"), kSky, m_change);
-    m_dueBox = makeBox(QStringLiteral("dueBox"), QStringLiteral("Due"), kRed, m_due);
+    // White text reads on the accent, not on the lighter focus blue.
+    m_changeBox = makeBox(QStringLiteral("changeBox"), QStringLiteral("Change"), AppColors::css(AppColors::accent), m_change);
+    m_dueBox = makeBox(QStringLiteral("dueBox"), QStringLiteral("Due"), AppColors::css(AppColors::danger), m_due);
     // Change and due share one row that is there even when neither shows: the sheet grows from
     // the bottom of the window, so a row appearing while the user types would move every field
     // above it under the pointer.
@@ -331,20 +321,19 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     erow->setContentsMargins(10, 8, 6, 8);
     auto *eicon = new PlainLabel(m_errorBox);
     eicon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), 18, AppColors::color(AppColors::danger), devicePixelRatioF()));
-    eicon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     erow->addWidget(eicon, 0, Qt::AlignTop);
     m_error = new PlainLabel(m_errorBox);
     m_error->setObjectName(QStringLiteral("errorText"));
     m_error->setAccessibleDescription(QStringLiteral("payment error"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(AppColors::css(AppColors::danger)));
+    ThemeRole::set(m_error, QStringLiteral("danger"));
     erow->addWidget(m_error, 1);
     auto *eclose = new QPushButton(m_errorBox);
     eclose->setObjectName(QStringLiteral("Dismiss error"));
     eclose->setAccessibleName(QStringLiteral("Dismiss error"));
     eclose->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::danger), 16));
     eclose->setFlat(true);
-    eclose->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    ThemeRole::set(eclose, QStringLiteral("icon"));
     erow->addWidget(eclose, 0, Qt::AlignTop);
     col->addWidget(m_errorBox);
     m_errorBox->hide();
@@ -472,8 +461,8 @@ SaleTotals PaymentSheet::totals() const
 void PaymentSheet::setPercent(bool percent)
 {
     m_isPercent = percent;
-    m_percentChip->setStyleSheet(chipStyle(percent));
-    m_flatChip->setStyleSheet(chipStyle(!percent));
+    m_percentChip->setChecked(percent);
+    m_flatChip->setChecked(!percent);
     m_discount->setPlaceholderText(percent ? QStringLiteral("0.0  %") : QStringLiteral("0  ₹"));
     m_discount->clear();
     rebuild();

@@ -19,6 +19,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -199,7 +200,7 @@ void PosScreen::buildUi()
     firstLine->setSpacing(8);
     m_company = new PlainLabel(m_appBar);
     m_company->setObjectName(QStringLiteral("companyName"));
-    m_company->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(m_company, QStringLiteral("heading"));
     firstLine->addWidget(m_company);
     m_modePill = new PlainLabel(m_appBar);
     m_modePill->setObjectName(QStringLiteral("modePill"));
@@ -541,7 +542,7 @@ void PosScreen::showUnitPicker(const PosProduct &product)
                                       + QString::number(product.qtyPerUnit, 'g', 15) + u' ' + product.subUnit,
                                   content);
     conversion->setObjectName(QStringLiteral("unitConversion"));
-    conversion->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(conversion, QStringLiteral("muted"));
     col->addWidget(conversion);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);

@@ -11,6 +11,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,8 +54,7 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
 
     auto *banner = new QFrame(content);
     banner->setObjectName(QStringLiteral("posConfigBanner"));
-    box(banner, QStringLiteral("banner"),
-        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); border-radius: 18px;").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::focus)));
+    ThemeRole::set(banner, QStringLiteral("hero"));
     auto *bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(18, 16, 18, 16);
     bannerRow->setSpacing(14);

@@ -8,6 +8,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -64,7 +65,7 @@ private:
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new PlainLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(label, QStringLiteral("caption"));
     return label;
 }
 
@@ -146,10 +147,10 @@ void PrintModeOption::setSelected(bool selected)
     m_icon->setPixmap(Icons::pixmap(m_iconName, 20, iconColor, devicePixelRatioF()));
     m_title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; background: transparent;"
                                           " border: none;")
-                               .arg(selected ? AppColors::css(AppColors::focus) : AppColors::css(AppColors::ink)));
+                               .arg(selected ? AppColors::css(AppColors::accent) : AppColors::css(AppColors::ink)));
     m_check->setVisible(selected);
-    setStyleSheet(selected ? QStringLiteral("PrintModeOption { background: rgba(14,165,233,20); border: 1px solid %1;"
-                                            " border-radius: 8px; }").arg(AppColors::css(AppColors::focus))
+    setStyleSheet(selected ? QStringLiteral("PrintModeOption { background: %1; border: 1px solid %2;"
+                                            " border-radius: 8px; }").arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::focus))
                            : QStringLiteral("PrintModeOption { background: %1; border: 1px solid %2;"
                                             " border-radius: 8px; }").arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border)));
 }
@@ -231,7 +232,7 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     m_scanning = new PlainLabel(QStringLiteral("Scanning paired devices…\nMake sure Bluetooth is ON and printer is paired."),
                             m_deviceSection);
     m_scanning->setObjectName(QStringLiteral("scanningText"));
-    m_scanning->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_scanning, QStringLiteral("note"));
     m_scanning->setWordWrap(true);
     deviceCol->addWidget(m_scanning);
     m_deviceList = new QVBoxLayout;
@@ -260,8 +261,8 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
 
     m_chosenLine = new PlainLabel(content);
     m_chosenLine->setObjectName(QStringLiteral("chosenDevice"));
-    m_chosenLine->setStyleSheet(QStringLiteral("background: rgba(14,165,233,25); color: %1; border-radius: 8px;"
-                                               " padding: 8px; font-size: 12px;").arg(AppColors::css(AppColors::accent)));
+    m_chosenLine->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;"
+                                               " padding: 8px; font-size: 12px;").arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::accent)));
     col->addWidget(m_chosenLine);
     col->addStretch(1);
 

@@ -580,8 +580,7 @@ QWidget *PrinterSettingsScreen::buildBanner(QWidget *parent)
 {
     auto *banner = new QFrame(parent);
     banner->setObjectName(QStringLiteral("printerHero"));
-    box(banner, QStringLiteral("hero"),
-        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %1); border-radius: 18px;").arg(AppColors::css(AppColors::focus)));
+    ThemeRole::set(banner, QStringLiteral("hero"));
     auto *col = new QVBoxLayout(banner);
     col->setContentsMargins(18, 16, 18, 16);
     col->setSpacing(8);
@@ -602,8 +601,8 @@ QWidget *PrinterSettingsScreen::buildBanner(QWidget *parent)
     // Each chip says which part of the summary it shows.
     const QString chipRoles[] = {QStringLiteral("print mode"), QStringLiteral("paper size"), QStringLiteral("copies to print")};
     for (int i = 0; i < 3; ++i) {
-        auto *chip = label(QString(), QStringLiteral("background: rgba(255,255,255,0.2); color: %1; border-radius: 11px;"
-                                                     " padding: 3px 10px; font-size: 12px; font-weight: 600;").arg(AppColors::css(AppColors::accentInk)),
+        auto *chip = label(QString(), QStringLiteral("background: %1; color: %2; border-radius: 11px;"
+                                                     " padding: 3px 10px; font-size: 12px; font-weight: 600;").arg(AppColors::css(AppColors::accentPressed), AppColors::css(AppColors::accentInk)),
                            banner);
         chip->setAccessibleDescription(chipRoles[i]);
         chips->addWidget(chip);

@@ -7,6 +7,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/theme_role.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -103,7 +104,7 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::css(AppColors::border)));
+    ThemeRole::set(line, QStringLiteral("divider"));
     return line;
 }
 
@@ -152,8 +153,8 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("quickAddHeader"));
-    setStyleSheet(QStringLiteral("QFrame#quickAddHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                 " stop:0 %1, stop:1 %1); border-radius: 14px; }").arg(AppColors::css(AppColors::focus)));
+    // The accent band: its white title and line read on it.
+    ThemeRole::set(this, QStringLiteral("hero"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 8, 12);
     row->setSpacing(12);
@@ -163,9 +164,13 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *titleLabel = new PlainLabel(title, this);
-    titleLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(AppColors::css(AppColors::accentInk)));
+    QFont titleFont = titleLabel->font();
+    titleFont.setPixelSize(17);
+    titleFont.setBold(true);
+    titleLabel->setFont(titleFont);
+    ThemeRole::set(titleLabel, QStringLiteral("heroInk"));
     auto *lineLabel = new PlainLabel(line, this);
-    lineLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,210); font-size: 12px;"));
+    ThemeRole::set(lineLabel, QStringLiteral("heroCaption"));
     texts->addWidget(titleLabel);
     texts->addWidget(lineLabel);
     row->addLayout(texts, 1);
@@ -176,9 +181,9 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
     close->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::accentInk), 20));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
-    // A deep disc of its own under the white cross: the header's light blue is too pale for it.
+    // A deeper disc under the white cross, so that it reads as a button on the band.
     close->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 14px; padding: 4px; }"
-                                        "QToolButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)));
+                                        "QToolButton:hover { background: %2; }").arg(AppColors::css(AppColors::accentPressed), AppColors::css(AppColors::accentSoftInk)));
     connect(close, &QToolButton::clicked, this, &QuickAddHeader::closeRequested);
     row->addWidget(close, 0, Qt::AlignTop);
 }
@@ -511,8 +516,8 @@ void AddProductSheet::refreshMultiUnit()
 {
     const bool on = m_multiUnit->isChecked();
     m_multiFields->setVisible(on);
-    m_multiBox->setStyleSheet(on ? QStringLiteral("QFrame#multiUnitBox { background: rgba(14,165,233,20);"
-                                                  " border: 1px solid rgba(14,165,233,90); border-radius: 10px; }")
+    m_multiBox->setStyleSheet(on ? QStringLiteral("QFrame#multiUnitBox { background: %1;"
+                                                  " border: 1px solid %2; border-radius: 10px; }").arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::accentLine))
                                  : QStringLiteral("QFrame#multiUnitBox { background: %1; border: 1px solid %2;"
                                                   " border-radius: 10px; }").arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border)));
     const std::optional<LookupItem> u = unit();

@@ -24,7 +24,7 @@ AppBar *settingsAppBar(const QString &title, const QString &icon, const QColor &
     if (auto *label = bar->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
         // The icon goes in front of the title, in the page's colour.
         label->setText(title);
-        label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)));
+        ThemeRole::set(label, QStringLiteral("heading"));
         auto *iconLabel = new PlainLabel(bar);
         iconLabel->setObjectName(QStringLiteral("appBarIcon"));
         iconLabel->setPixmap(Icons::pixmap(icon, 22, color, bar->devicePixelRatioF()));
