@@ -13,6 +13,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ QWidget *plainColumn(QVBoxLayout **layout, int spacing)
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("branchColumn"));
-    w->setStyleSheet(QStringLiteral("QWidget#branchColumn { background: %1; }").arg(AppColors::css(AppColors::surfaceMuted)));
+    ThemeRole::set(w, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(spacing);
@@ -203,7 +204,7 @@ BranchSettingsScreen::BranchSettingsScreen(PosApi api, Session session,
 {
     setObjectName(QStringLiteral("branchSettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#branchSettingsScreen { background: %1; }").arg(AppColors::css(AppColors::surfaceMuted)));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -413,15 +414,12 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
 
     QWidget *trailing = nullptr;
     if (m_state->canEdit()) {
-        auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::success), 18), QStringLiteral("Edit"), detail);
+        auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::accent), 18), QStringLiteral("Edit"), detail);
         edit->setObjectName(QStringLiteral("Edit"));
         edit->setAccessibleName(QStringLiteral("Edit"));
         edit->setFlat(true);
         edit->setCursor(Qt::PointingHandCursor);
-        edit->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; font-weight: 600; border: none; padding: 2px 6px;"
-                                            " min-height: 0; min-width: 0; }"
-                                            "QPushButton:hover { background: %2; }"
-                                            "QPushButton:disabled { background: transparent; color: %3; }").arg(AppColors::css(AppColors::success), AppColors::css(AppColors::successSoft), AppColors::css(AppColors::hint)));
+        ThemeRole::set(edit, QStringLiteral("text"));
         edit->setEnabled(!m_state->isBusy());
         connect(edit, &QPushButton::clicked, this, [this, b] { openEditor(b); });
         trailing = edit;
@@ -481,7 +479,7 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
 {
     setObjectName(QStringLiteral("branchEditScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#branchEditScreen { background: %1; }").arg(AppColors::css(AppColors::surfaceMuted)));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -489,7 +487,7 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("branchEditContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#branchEditContent { background: %1; }").arg(AppColors::css(AppColors::surfaceMuted)));
+    ThemeRole::set(content, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(12);

@@ -218,7 +218,7 @@ void PosScreen::buildUi()
     col->addWidget(m_appBar);
     auto *barLine = new QFrame(this);
     barLine->setFixedHeight(1);
-    barLine->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::css(AppColors::border)));
+    ThemeRole::set(barLine, QStringLiteral("divider"));
     col->addWidget(barLine);
     connect(m_backButton, &QToolButton::clicked, this, [this] { leave(); });
 
@@ -229,11 +229,6 @@ void PosScreen::buildUi()
     m_tabs->addTab(QStringLiteral("Cart"));
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
-    m_tabs->setStyleSheet(QStringLiteral(
-        "QTabBar { background: %1; }"
-        "QTabBar::tab { background: %1; color: %2; padding: 10px; border: none; border-bottom: 2px solid transparent;"
-        " font-weight: 600; }"
-        "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %4; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::mutedInk), AppColors::css(AppColors::accent), AppColors::css(AppColors::focus)));
     col->addWidget(m_tabs);
     connect(m_tabs, &QTabBar::currentChanged, this, &PosScreen::onTabChanged);
 
@@ -245,7 +240,7 @@ void PosScreen::buildUi()
     body->addWidget(m_productPane, 1);
     m_divider = new QFrame(this);
     m_divider->setFixedWidth(1);
-    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::css(AppColors::border)));
+    m_divider->setFrameShape(QFrame::VLine);   // the theme draws it as a 1 px rule
     body->addWidget(m_divider);
 
     m_cartColumn = new QWidget(this);
@@ -265,7 +260,7 @@ void PosScreen::buildUi()
     auto *totals = new QVBoxLayout;
     totals->setSpacing(0);
     auto *caption = new PlainLabel(QStringLiteral("Subtotal"), bottom);
-    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(caption, QStringLiteral("note"));
     totals->addWidget(caption);
     m_totalLabel = new PlainLabel(bottom);
     m_totalLabel->setObjectName(QStringLiteral("bottomTotal"));

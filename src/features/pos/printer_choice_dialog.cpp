@@ -428,8 +428,6 @@ void PrinterChoiceDialog::refresh()
     const bool canSave = !bluetooth || m_choice.device.has_value();
     if (!m_saving)
         m_save->setEnabled(canSave);
-    m_save->setStyleSheet(canSave ? QString()
-                                  : QStringLiteral("QPushButton:disabled { background: %1; color: %2; }").arg(AppColors::css(AppColors::hint), AppColors::css(AppColors::accentInk)));
 }
 
 QCoro::Task<> PrinterChoiceDialog::save()

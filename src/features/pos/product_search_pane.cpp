@@ -8,6 +8,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -404,9 +405,6 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     Accessibility::fieldButton(m_search, m_clearAction);
     m_clearAction->setVisible(false);
     m_search->setMinimumHeight(40);
-    m_search->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: %1; border: 1px solid %2; border-radius: 10px; padding: 0 8px; font-size: 14px; }"
-        "QLineEdit:focus { border: 2px solid %3; padding: 0 7px; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border), AppColors::css(AppColors::focus)));
     m_search->installEventFilter(this);
     row->addWidget(m_search, 1);
 
@@ -438,7 +436,8 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; padding-top: 24px;").arg(AppColors::css(AppColors::mutedInk)));
+    m_empty->setContentsMargins(0, 24, 0, 0);
+    ThemeRole::set(m_empty, QStringLiteral("muted"));
     col->addWidget(m_empty);
 
     m_model = new ProductListModel(state, this);
@@ -453,7 +452,6 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; } QListView::item { background: transparent; }"));
     m_list->setMouseTracking(true);
     m_list->installEventFilter(this);
     col->addWidget(m_list, 1);
@@ -516,8 +514,7 @@ void ProductSearchPane::refreshListArea()
     const bool failed = !searching && failure.has_value();
     m_spinner->setVisible(searching);
     m_empty->setText(failed ? *failure : QStringLiteral("Search to find products"));
-    m_empty->setStyleSheet(failed ? QStringLiteral("color: %1; font-size: 13px; padding-top: 24px;").arg(AppColors::css(AppColors::danger))
-                                  : QStringLiteral("color: %1; font-size: 14px; padding-top: 24px;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_empty, failed ? QStringLiteral("danger") : QStringLiteral("muted"));
     m_empty->setVisible(!searching && (empty || failed));
     m_list->setVisible(!searching && !empty && !failed);
     // After a failed search nobody knows whether the product exists: no offer to add it.
