@@ -14,6 +14,7 @@
 #include "shared/widgets/responsive_shell.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -67,7 +68,7 @@ QWidget *card(QWidget *parent, const QString &name = QStringLiteral("card"))
 {
     auto *w = new QFrame(parent);
     w->setObjectName(name);
-    w->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }").arg(name).arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    ThemeRole::set(w, QStringLiteral("card"));
     return w;
 }
 

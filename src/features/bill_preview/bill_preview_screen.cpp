@@ -7,10 +7,10 @@
 #include "core/utils/formatters.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -327,7 +327,7 @@ BillPreviewScreen::BillPreviewScreen(BillPreviewArgs bill, Platform platform, QW
 {
     setObjectName(QStringLiteral("billPreviewScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#billPreviewScreen { background: %1; }").arg(AppColors::css(AppColors::surfaceMuted)));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     m_stack = new QStackedLayout(this);
     m_loading = new LoadingView(this);
     m_stack->addWidget(m_loading);
@@ -381,7 +381,6 @@ void BillPreviewScreen::buildPage()
         b->setObjectName(label);
         b->setAccessibleName(label);
         b->setProperty("themeRole", QStringLiteral("outlined"));
-        b->setStyleSheet(ButtonStyle::outlined(AppColors::css(AppColors::accent)));
         b->setMinimumHeight(44);
         b->setCursor(Qt::PointingHandCursor);
         row->addWidget(b, 1);

@@ -146,8 +146,7 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
 
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("resetRequestCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#resetRequestCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                                       "QLabel { border: none; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    ThemeRole::set(card, QStringLiteral("card"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(14, 14, 14, 14);
     col->setSpacing(10);
@@ -253,7 +252,9 @@ void ResetRequestListScreen::showApproveDialog(const Json &request)
     boxCol->setContentsMargins(12, 10, 12, 10);
     boxCol->setSpacing(2);
     auto *n = new PlainLabel(field(request, "requesterName"), box);
-    n->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    QFont nameFont = n->font();
+    nameFont.setBold(true);
+    n->setFont(nameFont);
     boxCol->addWidget(n);
     boxCol->addWidget(new PlainLabel(field(request, "requesterEmail"), box));
     boxCol->addWidget(new PlainLabel(field(request, "requesterPhone"), box));

@@ -226,7 +226,6 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     m_list->setUniformItemSizes(false);
     m_list->setMouseTracking(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     col->addWidget(m_list);
 
     m_debounce = new QTimer(this);

@@ -28,7 +28,7 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
 {
     setObjectName(QStringLiteral("posSettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#posSettingsScreen { background: %1; }").arg(AppColors::css(AppColors::surfaceMuted)));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -47,7 +47,7 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("posSettingsContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#posSettingsContent { background: %1; }").arg(AppColors::css(AppColors::surfaceMuted)));
+    ThemeRole::set(content, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(14);
@@ -175,8 +175,5 @@ void PosSettingsScreen::openSaleBehaviour()
 
 void PosSettingsScreen::coming(const QString &title)
 {
-    if (SnackBar *bar = SnackBar::show(this, title + QStringLiteral(" — Coming soon"), SnackBar::Normal, 1000)) {
-        bar->setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 10px; }"
-                                          "QLabel { color: %2; font-size: 13px; background: transparent; }").arg(AppColors::css(AppColors::mutedInk), AppColors::css(AppColors::accentInk)));
-    }
+    SnackBar::show(this, title + QStringLiteral(" — Coming soon"), SnackBar::Normal, 1000);
 }

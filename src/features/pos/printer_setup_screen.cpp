@@ -513,7 +513,7 @@ PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platf
 {
     setObjectName(QStringLiteral("printerSettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#printerSettingsScreen { background: %1; }").arg(AppColors::css(AppColors::surfaceMuted)));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -527,10 +527,7 @@ PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platf
     connect(m_state, &PrinterSettingsScreenState::changed, this, &PrinterSettingsScreen::rebuild);
     connect(m_state, &PrinterSettingsScreenState::busyChanged, this, &PrinterSettingsScreen::refreshButtons);
     connect(m_state, &PrinterSettingsScreenState::message, this, [this](const QString &text, bool error) {
-        SnackBar *bar = SnackBar::show(this, text, error ? SnackBar::Error : SnackBar::Normal, error ? 4000 : 2000);
-        if (bar && !error)
-            bar->setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 10px; }"
-                                              "QLabel { color: %2; font-size: 13px; background: transparent; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentInk)));
+        SnackBar::show(this, text, error ? SnackBar::Error : SnackBar::Info, error ? 4000 : 2000);
     });
     rebuild();
     m_state->loadSaved();
@@ -567,8 +564,6 @@ QLineEdit *PrinterSettingsScreen::textField(QVBoxLayout *into, const QString &la
     edit->setAccessibleName(label);
     edit->setPlaceholderText(hint);
     edit->addAction(Icons::icon(icon, AppColors::color(AppColors::hint), 18), QLineEdit::LeadingPosition);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 10px; padding: 6px 8px; }"
-                                       "QLineEdit:focus { border: 1px solid %3; }").arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border), AppColors::css(AppColors::focus)));
     connect(edit, &QLineEdit::textEdited, this, std::move(onEdit));
     col->addWidget(edit);
     if (into)
@@ -655,7 +650,7 @@ void PrinterSettingsScreen::rebuild()
     }
     auto *host = new QWidget;
     host->setObjectName(QStringLiteral("printerSettingsContent"));
-    host->setStyleSheet(QStringLiteral("QWidget#printerSettingsContent { background: %1; }").arg(AppColors::css(AppColors::surfaceMuted)));
+    ThemeRole::set(host, QStringLiteral("canvas"));
     m_cardsHost = host;
     auto *col = new QVBoxLayout(host);
     col->setContentsMargins(16, 16, 16, 24);
@@ -752,10 +747,7 @@ void PrinterSettingsScreen::rebuild()
             scan->setAccessibleName(QStringLiteral("Scan"));
             scan->setFlat(true);
             scan->setCursor(Qt::PointingHandCursor);
-            scan->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; font-weight: 600; border: none; padding: 4px 8px;"
-                                              " min-height: 0; min-width: 0; }"
-                                              "QPushButton:hover { background: %2; }"
-                                              "QPushButton:disabled { background: transparent; color: %3; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentSoft), AppColors::css(AppColors::accentLine)));
+            ThemeRole::set(scan, QStringLiteral("text"));
             if (s->isScanning()) {
                 scan->setText(QStringLiteral("Scanning…"));
                 scan->setEnabled(false);

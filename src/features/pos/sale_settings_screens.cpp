@@ -12,6 +12,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +32,7 @@ namespace {
 QStackedLayout *pageFrame(QWidget *page, AppBar *bar)
 {
     page->setAttribute(Qt::WA_StyledBackground);
-    page->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; }").arg(page->objectName()).arg(AppColors::css(AppColors::surfaceMuted)));
+    ThemeRole::set(page, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -51,7 +52,7 @@ QScrollArea *scrollingColumn(QWidget *parent, QVBoxLayout **column)
     scroll->setWidgetResizable(true);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("settingsContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#settingsContent { background: %1; }").arg(AppColors::css(AppColors::surfaceMuted)));
+    ThemeRole::set(content, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(14);
@@ -62,12 +63,7 @@ QScrollArea *scrollingColumn(QWidget *parent, QVBoxLayout **column)
 
 void showSaved(QWidget *anchor, const QString &message, bool warning)
 {
-    if (SnackBar *bar = SnackBar::show(anchor, message, warning ? SnackBar::Error : SnackBar::Normal, warning ? 6000 : 2000)) {
-        if (!warning)
-            bar->setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 10px; }"
-                                              "QLabel { color: %2; font-size: 13px; background: transparent; }")
-                                   .arg(AppColors::color(AppColors::focus).name()).arg(AppColors::css(AppColors::accentInk)));
-    }
+    SnackBar::show(anchor, message, warning ? SnackBar::Error : SnackBar::Info, warning ? 6000 : 2000);
 }
 
 } // namespace
