@@ -120,7 +120,7 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_rate->setPlaceholderText(QStringLiteral("0.00"));
     m_rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_rate->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:focus { border: none; background: transparent; font-size: 14px;"
-                                         " padding: 0 2px; min-height: 0; }"));
+                                         " padding: 0 2px; }"));
     m_rate->setMinimumHeight(32);
     rateRow->addWidget(m_rate, 1);
     m_unit = new PlainLabel(rateBox);
@@ -142,7 +142,7 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_qty->setMinimumHeight(32);
     m_qty->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_qty->setStyleSheet(QStringLiteral("QLineEdit { font-weight: 700; font-size: 14px; border: 1px solid %1;"
-                                        " border-radius: 8px; background: %2; padding: 0 2px; min-height: 28px; }"
+                                        " border-radius: 8px; background: %2; padding: 0 2px; }"
                                         "QLineEdit:focus { border: 2px solid %3; padding: 0 1px; }").arg(AppColors::css(AppColors::border), AppColors::css(AppColors::surface), AppColors::css(AppColors::focus)));
     mid->addWidget(m_qty);
     m_plus = stepperButton(QStringLiteral("add"), QStringLiteral("Increase quantity"), true, m_content);
@@ -380,7 +380,7 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent) : QWidget(parent), m_
     m_narration->addAction(Icons::icon(QStringLiteral("notes"), AppColors::color(AppColors::hint), 16), QLineEdit::LeadingPosition);
     m_narration->setFixedSize(160, 32);
     m_narration->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 8px;"
-                                              " padding: 0 4px; font-size: 13px; min-height: 0; }"
+                                              " padding: 0 4px; font-size: 13px; }"
                                               "QLineEdit:focus { border: 1.5px solid %3; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border), AppColors::css(AppColors::focus)));
     second->addWidget(m_narration);
     second->addStretch(1);

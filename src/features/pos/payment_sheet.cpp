@@ -123,7 +123,8 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
             iconColor = titleColor = AppColors::css(AppColors::danger);
         } else if (state->isReturnMode()) {
             title = QStringLiteral("Return Summary");
-            iconColor = titleColor = AppColors::css(AppColors::highlight);
+            iconColor = AppColors::css(AppColors::highlight);
+            titleColor = AppColors::css(AppColors::warning);   // orange text needs the deeper shade
         }
         icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 22, QColor(iconColor), devicePixelRatioF()));
         m_title->setText(title);
@@ -214,8 +215,9 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_grandTotal->setObjectName(QStringLiteral("grandTotal"));
     // The billing screen's bar shows a grand total too: this one names the sheet's.
     m_grandTotal->setAccessibleDescription(QStringLiteral("payment total"));
+    // The figure in the deeper shade of the band's hue, which reads on the tint.
     m_grandTotal->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 800; border: none; background: transparent;")
-                                    .arg(mode.name()));
+                                    .arg(AppColors::css(state->isReturnMode() ? AppColors::warning : AppColors::accent)));
     trow->addWidget(m_grandTotal);
     col->addWidget(m_totalBox);
 
@@ -476,12 +478,10 @@ void PaymentSheet::refreshPrinter()
         m_printer->setText(name);
         m_printer->setAccessibleName(name);
         m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), AppColors::color(AppColors::accent), 18));
-        m_printer->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppColors::css(AppColors::accent)));
     } else {
         m_printer->setText(QStringLiteral("Connect Printer"));
         m_printer->setAccessibleName(QStringLiteral("Connect Printer"));
-        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), AppColors::color(AppColors::mutedInk), 18));
-        m_printer->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppColors::css(AppColors::mutedInk)));
+        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), AppColors::color(AppColors::accent), 18));
     }
 }
 

@@ -780,7 +780,7 @@ void PrinterSettingsScreen::rebuild()
                     row->setObjectName(shown);
                     row->setAccessibleName(shown);
                     row->setCursor(Qt::PointingHandCursor);
-                    row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 10px; padding: 0; min-height: 0; background: %1; }")
+                    row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 10px; padding: 0; min-height: -1px; background: %1; }")
                                            .arg(chosen ? AppColors::css(AppColors::accentFaint) : QStringLiteral("transparent")));
                     auto *h = new QHBoxLayout(row);
                     h->setContentsMargins(8, 6, 8, 6);
@@ -882,8 +882,8 @@ void PrinterSettingsScreen::rebuild()
             b->setToolTip(name);
             b->setEnabled(enabled);
             b->setFixedSize(34, 34);
-            b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 17px; background: %2; padding: 0; min-height: 0;"
-                                            " min-width: 0; }"
+            b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 17px; background: %2; padding: 0; min-height: -1px;"
+                                            " min-width: -1px; }"
                                             "QPushButton:hover { background: %3; }"
                                             "QPushButton:disabled { border-color: %4; background: %2; }").arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::surface), AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::border)));
             return b;

@@ -534,7 +534,7 @@ void SaleBehaviourScreen::refresh()
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border: none; color: %1; background: transparent;"
-                                        " min-height: 0; font-weight: 400; }"
+                                        " min-height: -1px; font-weight: 400; }"
                                         "QPushButton:hover { background: %2; }").arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::violetSoft)));
         connect(b, &QPushButton::clicked, m_state, [state = m_state, item] { state->chooseCustomer(item); });
         m_resultsLayout->addWidget(b);
