@@ -1,6 +1,7 @@
 #include "client_idle.h"
 #include "pos_test_support.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QAbstractItemView>
@@ -103,6 +104,13 @@ private slots:
             QCOMPARE(pillLabel->text(), pill);
         QCOMPARE(s->processButton()->text(), process);
         QCOMPARE(s->state()->voucherColor().name(), colour);
+        // The mode's hue is a mark; as text (subtitle, pill) it is drawn in a shade that reads.
+        for (QLabel *text : {s->findChild<QLabel *>(QStringLiteral("subtitle")), pillLabel}) {
+            if (!text->isVisible())
+                continue;
+            const double ratio = AppColors::contrast(text->palette().color(QPalette::WindowText), AppColors::color(AppColors::surface));
+            QVERIFY2(ratio >= 4.5, qPrintable(text->objectName() + QStringLiteral(" reads at %1:1").arg(ratio)));
+        }
         QVERIFY(!s->processButton()->isEnabled());   // empty cart
         // The first customer and price list are chosen.
         QCOMPARE(s->state()->customer()->id, 1);

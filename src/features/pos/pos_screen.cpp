@@ -441,9 +441,14 @@ void PosScreen::refreshHeader()
     m_company->setText(m_state->session().companyName);
     m_modePill->setVisible(returnMode || purchaseMode);
     m_modePill->setText(m_state->voucherTitle().toUpper());
+    // The mode's hue as text: the shade of it that reads on the pill's tint and on the page.
+    QColor pillTint = color;
+    pillTint.setAlphaF(0.12);
+    const QColor onTint = QColor::fromRgbF(1 - pillTint.alphaF() * (1 - color.redF()), 1 - pillTint.alphaF() * (1 - color.greenF()),
+                                           1 - pillTint.alphaF() * (1 - color.blueF()));
     m_modePill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 8px;"
                                              " font-size: 11px; font-weight: 700;")
-                                  .arg(color.name(), rgba(color, 0.12)));
+                                  .arg(AppColors::readableOn(color, onTint).name(), rgba(color, 0.12)));
 
     QString subtitle;
     const std::optional<SaleDetail> &loaded = m_state->loadedSale();
@@ -458,7 +463,7 @@ void PosScreen::refreshHeader()
         subtitle = m_state->voucherTitle() + QStringLiteral(": ") + billNo;
     m_subtitle->setText(subtitle);
     m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: %2;")
-                                  .arg(color.name())
+                                  .arg(AppColors::readableOn(color).name())
                                   .arg(returnMode || purchaseMode ? 600 : 400));
 }
 
