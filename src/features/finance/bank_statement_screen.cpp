@@ -61,18 +61,6 @@ FinanceMovement movementOf(const BankStatementRow &r)
     return m;
 }
 
-QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, BankStatementExport what)
-{
-    const QList<BankStatementRow> rows = co_await BankStatementScreenState::exportRows(api, session, what);
-    co_return co_await ExportRun::offThread([rows] { return BankStatementScreenState::csv(rows).toUtf8(); });
-}
-
-QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, BankStatementExport what, QDateTime now)
-{
-    const QList<BankStatementRow> rows = co_await BankStatementScreenState::exportRows(api, session, what);
-    co_return co_await ExportRun::offThread([what, rows, now] { return BankStatementScreenState::pdf(what, rows, now); });
-}
-
 } // namespace
 
 class BankStatementDelegate : public BookRowDelegate<BankStatementRow>
@@ -102,9 +90,8 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_scaffold = new ReportScaffold(m_loading, {}, this);
     m_bar = new AppBar(tr("Bank Statement"), true, this);
     m_scaffold->setAppBar(m_bar);
-    m_export = newBookExportButton();
-    connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
-    m_scaffold->setExportMenu(m_export);
+    m_export = m_scaffold->offerExports(bookExports());
+    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &v) { exportAs(v); });
     QToolButton *refresh = m_bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
     // F5 and a pull past the list's top.
@@ -338,20 +325,9 @@ QCoro::Task<> BankStatementScreen::pickDateRange()
 
 QCoro::Task<> BankStatementScreen::exportAs(QString kind)
 {
-    QPointer<BankStatementScreen> self(this);
-    std::optional<BankStatementExport> what = m_state->beginExport();
-    if (!what)
-        co_return;
-    const QString name = what->fileName();
-    const PosApi api = m_state->api();
-    const Session session = m_state->session();
-    const QDateTime now = m_state->now();
-    const BankStatementExport w = *what;
-    co_await m_exporter.run(
-        kind, [api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"),
-        [api, session, w, now] { return buildPdf(api, session, w, now); }, name + QStringLiteral(".pdf"));
-    if (self)
-        m_state->endExport();
+    if (const std::optional<BankStatementExport> what = m_state->beginExport())
+        co_await runBookExport<BankStatementRow>(m_exporter, m_state, kind, what->fileName(), *what,
+                                                 &BankStatementScreenState::csv, &BankStatementScreenState::pdf);
 }
 
 QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)

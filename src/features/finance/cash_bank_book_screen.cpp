@@ -129,20 +129,6 @@ void clearFlow(FlowLayout *flow)
     }
 }
 
-// Export building steps: free coroutines over copies, so nothing they read belongs to the
-// screen, which may reload or close while the pages come.
-QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, CashBankBookExport what)
-{
-    const QList<CashBankBookRow> rows = co_await CashBankBookScreenState::exportRows(api, session, what);
-    co_return co_await ExportRun::offThread([rows] { return cashbankexport::csv(rows).toUtf8(); });
-}
-
-QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, CashBankBookExport what, QDateTime now)
-{
-    const QList<CashBankBookRow> rows = co_await CashBankBookScreenState::exportRows(api, session, what);
-    co_return co_await ExportRun::offThread([what, rows, now] { return cashbankexport::pdf(what, rows, now); });
-}
-
 } // namespace
 
 CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optional<QString> entry, Platform platform,
@@ -457,20 +443,9 @@ QCoro::Task<> CashBankBookScreen::pickDateRange()
 
 QCoro::Task<> CashBankBookScreen::exportAs(QString kind)
 {
-    QPointer<CashBankBookScreen> self(this);
-    std::optional<CashBankBookExport> what = m_state->beginExport();
-    if (!what)
-        co_return;
-    const QString name = what->fileName();
-    const PosApi api = m_state->api();
-    const Session session = m_state->session();
-    const QDateTime now = m_state->now();
-    const CashBankBookExport w = *what;
-    co_await m_exporter.run(
-        kind, [api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"),
-        [api, session, w, now] { return buildPdf(api, session, w, now); }, name + QStringLiteral(".pdf"));
-    if (self)
-        m_state->endExport();
+    if (const std::optional<CashBankBookExport> what = m_state->beginExport())
+        co_await runBookExport<CashBankBookRow>(m_exporter, m_state, kind, what->fileName(), *what,
+                                                &cashbankexport::csv, &cashbankexport::pdf);
 }
 
 QCoro::Task<> CashBankBookScreen::openBankTransferEditor(QString entry)

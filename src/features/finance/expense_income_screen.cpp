@@ -154,18 +154,6 @@ QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &group
     return c;
 }
 
-QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, ExpenseIncomeExport what)
-{
-    const QList<ExpenseIncomeItem> rows = co_await ExpenseIncomeScreenState::exportRows(api, session, what);
-    co_return co_await ExportRun::offThread([rows] { return ExpenseIncomeScreenState::csv(rows).toUtf8(); });
-}
-
-QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, ExpenseIncomeExport what, QDateTime now)
-{
-    const QList<ExpenseIncomeItem> rows = co_await ExpenseIncomeScreenState::exportRows(api, session, what);
-    co_return co_await ExportRun::offThread([what, rows, now] { return ExpenseIncomeScreenState::pdf(what, rows, now); });
-}
-
 } // namespace
 
 // Draws an entry as a table row (wide layout) or as a movement card.
@@ -217,9 +205,8 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_scaffold = new ReportScaffold(m_loading, {}, this);
     auto *bar = new AppBar(tr("Expense / Income"), true, this);
     m_scaffold->setAppBar(bar);
-    m_export = newBookExportButton();
-    connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
-    m_scaffold->setExportMenu(m_export);
+    m_export = m_scaffold->offerExports(bookExports());
+    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &v) { exportAs(v); });
     m_add = new QToolButton(bar);
     m_add->setObjectName(QStringLiteral("Add"));
     m_add->setAccessibleName(tr("Add"));
@@ -560,20 +547,9 @@ QCoro::Task<> ExpenseIncomeScreen::pickDateRange()
 
 QCoro::Task<> ExpenseIncomeScreen::exportAs(QString kind)
 {
-    QPointer<ExpenseIncomeScreen> self(this);
-    std::optional<ExpenseIncomeExport> what = m_state->beginExport();
-    if (!what)
-        co_return;
-    const QString name = what->query.fileName();
-    const PosApi api = m_state->api();
-    const Session session = m_state->session();
-    const QDateTime now = m_state->now();
-    const ExpenseIncomeExport w = *what;
-    co_await m_exporter.run(
-        kind, [api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"),
-        [api, session, w, now] { return buildPdf(api, session, w, now); }, name + QStringLiteral(".pdf"));
-    if (self)
-        m_state->endExport();
+    if (const std::optional<ExpenseIncomeExport> what = m_state->beginExport())
+        co_await runBookExport<ExpenseIncomeItem>(m_exporter, m_state, kind, what->query.fileName(), *what,
+                                                  &ExpenseIncomeScreenState::csv, &ExpenseIncomeScreenState::pdf);
 }
 
 QCoro::Task<> ExpenseIncomeScreen::openEditor(std::optional<QString> forcedType, std::optional<ExpenseIncomeItem> row)
