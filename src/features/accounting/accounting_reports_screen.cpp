@@ -203,12 +203,6 @@ void AccountingReportsScreen::buildAppBar()
         if (m_callbacks.openGstReport)
             m_callbacks.openGstReport();
     });
-    m_exportMenu = new ExportMenuButton(tr("Export"), Qt::white, QColor(255, 255, 255, 46), m_appBar);
-    m_exportMenu->setToolTip(tr("Export"));
-    m_exportMenu->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
-    m_exportMenu->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("share"));
-    m_exportMenu->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
-    connect(m_exportMenu, &ExportMenuButton::triggered, this, [this](const QString &kind) { exportTab(kind); });
     auto *reload = named(new QPushButton(m_appBar), tr("Refresh"));
     reload->setToolTip(tr("Refresh"));
     reload->setIcon(Icons::icon(QStringLiteral("refresh"), Qt::white, 22));
@@ -216,7 +210,10 @@ void AccountingReportsScreen::buildAppBar()
     reload->setStyleSheet(barButton);
     connect(reload, &QPushButton::clicked, this, [this] { m_state->load(true); });
     m_appBar->addWidget(gst);
-    m_scaffold->setExportMenu(m_exportMenu);
+    ReportExports exports = ReportExports::standard(Qt::white, QColor(255, 255, 255, 46));
+    exports.pdfIcon = QStringLiteral("share");
+    m_exportMenu = m_scaffold->offerExports(exports);
+    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &kind) { exportTab(kind); });
     m_appBar->addWidget(reload);
 }
 
