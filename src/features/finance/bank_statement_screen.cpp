@@ -110,17 +110,11 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
 
     m_panel = new BooksFilterPanel(tr("Search type / party / narration / reference"), page);
     connectBookFilters(m_panel, m_state, [this] { pickDateRange(); });
-    m_bankBox = new QComboBox;
-    m_bankBox->setObjectName(QStringLiteral("Bank Account"));
-    m_bankBox->setAccessibleName(tr("Bank Account"));
-    m_bankBox->setFixedWidth(280);
+    m_bankBox = newBookCombo(tr("Bank Account"), 280);
     connect(m_bankBox, &QComboBox::activated, this,
             [this](int i) { m_state->setBankId(m_bankBox->itemData(i).toLongLong()); });
     m_panel->addControl(m_bankBox);
-    m_typeBox = new QComboBox;
-    m_typeBox->setObjectName(QStringLiteral("Entry Type"));
-    m_typeBox->setAccessibleName(tr("Entry Type"));
-    m_typeBox->setFixedWidth(190);
+    m_typeBox = newBookCombo(tr("Entry Type"), 190);
     connect(m_typeBox, &QComboBox::activated, this,
             [this](int i) { m_state->setEntryType(m_typeBox->itemData(i).toString()); });
     m_panel->addControl(m_typeBox);
@@ -165,9 +159,8 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_scaffold->setEmptyView(m_empty);
 
     connect(m_state, &BankStatementScreenState::changed, this, &BankStatementScreen::showState);
-    connect(m_state, &BankStatementScreenState::pageFailed, this, [this](const QString &text) {
-        SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
-    });
+    connect(m_state, &BankStatementScreenState::pageFailed, this,
+            [this](const QString &text) { snackBookPageFailure(this, text); });
     updateLayoutMode();
     showState();
     m_state->restoreFiltersAndLoad();
@@ -315,12 +308,7 @@ QStringList BankStatementScreen::alertTitles() const
 
 QCoro::Task<> BankStatementScreen::pickDateRange()
 {
-    QPointer<BankStatementScreen> self(this);
-    const auto period =
-        co_await pickBookPeriod(this, m_state->now().date(), m_state->from().date(), m_state->to().date());
-    if (!self || !period)
-        co_return;
-    m_state->setDateRange(period->first, period->second);
+    return pickBookPeriodFor(this, m_state);
 }
 
 QCoro::Task<> BankStatementScreen::exportAs(QString kind)

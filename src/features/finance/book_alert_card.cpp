@@ -10,10 +10,13 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/snack_bar.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QToolButton>
@@ -175,4 +178,35 @@ BookBody addBookBody(QBoxLayout *col, QWidget *screen, const QString &loadingNam
     body.stack->addWidget(body.content);
     col->addWidget(host, 1);
     return body;
+}
+
+BookPage newBookPage(const QString &scrollName, const QString &pageName)
+{
+    BookPage out;
+    out.scroll = new QScrollArea;
+    out.scroll->setObjectName(scrollName);
+    out.scroll->setFrameShape(QFrame::NoFrame);
+    out.scroll->setWidgetResizable(true);
+    out.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    out.page = new QWidget;
+    out.page->setObjectName(pageName);
+    out.page->setStyleSheet(QStringLiteral("QWidget#%1 { background: #F4F7FB; }").arg(pageName));
+    out.column = new QVBoxLayout(out.page);
+    out.column->setContentsMargins(14, 14, 14, 24);
+    out.column->setSpacing(12);
+    return out;
+}
+
+QComboBox *newBookCombo(const QString &name, int width)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(name);
+    box->setAccessibleName(name);
+    box->setFixedWidth(width);
+    return box;
+}
+
+void snackBookPageFailure(QWidget *screen, const QString &text)
+{
+    SnackBar::show(screen, stripExceptionPrefix(text), SnackBar::Error);
 }

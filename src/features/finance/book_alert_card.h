@@ -13,6 +13,9 @@
 class AppBar;
 class FlowLayout;
 class QBoxLayout;
+class QComboBox;
+class QScrollArea;
+class QVBoxLayout;
 class QLabel;
 class QStackedLayout;
 class BookStateView;
@@ -59,6 +62,23 @@ struct BookBody
 };
 BookBody addBookBody(QBoxLayout *col, QWidget *screen, const QString &loadingName,
                      const std::function<QWidget *()> &buildContent, const std::function<void()> &reload);
+
+// The scrolling content of a book screen without a scaffold: a frameless area (scrollName) over a
+// page (pageName) in the books' light background whose column has the books' margins and spacing.
+struct BookPage
+{
+    QScrollArea *scroll = nullptr;
+    QWidget *page = nullptr;
+    QVBoxLayout *column = nullptr;
+};
+BookPage newBookPage(const QString &scrollName, const QString &pageName);
+
+// A filter drop-down of a book: named (object and accessible name) and width pixels wide.
+QComboBox *newBookCombo(const QString &name, int width);
+
+// A page that failed to come after the first shows as a red snack bar over the screen, its text
+// less a leading "Exception: ".
+void snackBookPageFailure(QWidget *screen, const QString &text);
 
 // The message view of the book screens (a failed load, an empty ledger): a grey book icon, the
 // message without its first "Exception: ", and a filled "Reload" button that emits reload().

@@ -186,17 +186,10 @@ CashBankBookScreen::~CashBankBookScreen()
 
 QWidget *CashBankBookScreen::buildContent()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("bookContent"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("bookPage"));
-    page->setStyleSheet(QStringLiteral("QWidget#bookPage { background: #F4F7FB; }"));
-    auto *col = new QVBoxLayout(page);
-    col->setContentsMargins(14, 14, 14, 24);
-    col->setSpacing(12);
+    const BookPage content = newBookPage(QStringLiteral("bookContent"), QStringLiteral("bookPage"));
+    QScrollArea *scroll = content.scroll;
+    QWidget *page = content.page;
+    QVBoxLayout *col = content.column;
 
     col->addWidget(buildHero());
 
@@ -213,19 +206,13 @@ QWidget *CashBankBookScreen::buildContent()
     m_scopeSegments->setObjectName(QStringLiteral("scope"));
     connect(m_scopeSegments, &BookSegments::chosen, this, [this](const QString &s) { m_state->setScope(s); });
     m_panel->addControl(m_scopeSegments);
-    m_bankBox = new QComboBox;
-    m_bankBox->setObjectName(QStringLiteral("Bank"));
-    m_bankBox->setAccessibleName(tr("Bank"));
-    m_bankBox->setFixedWidth(220);
+    m_bankBox = newBookCombo(tr("Bank"), 220);
     connect(m_bankBox, &QComboBox::activated, this, [this](int i) {
         const QVariant v = m_bankBox->itemData(i);
         m_state->setBankId(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
     });
     m_panel->addControl(m_bankBox);
-    m_typeBox = new QComboBox;
-    m_typeBox->setObjectName(QStringLiteral("Type"));
-    m_typeBox->setAccessibleName(tr("Type"));
-    m_typeBox->setFixedWidth(190);
+    m_typeBox = newBookCombo(tr("Type"), 190);
     for (const QString &t : kTypes)
         m_typeBox->addItem(t == u"all" ? tr("All types") : t, t);
     connect(m_typeBox, &QComboBox::activated, this, [this](int i) { m_state->setTypeFilter(m_typeBox->itemData(i).toString()); });
@@ -433,12 +420,7 @@ QStringList CashBankBookScreen::accountCardTitles() const
 
 QCoro::Task<> CashBankBookScreen::pickDateRange()
 {
-    QPointer<CashBankBookScreen> self(this);
-    const auto period =
-        co_await pickBookPeriod(this, m_state->now().date(), m_state->from().date(), m_state->to().date());
-    if (!self || !period)
-        co_return;
-    m_state->setDateRange(period->first, period->second);
+    return pickBookPeriodFor(this, m_state);
 }
 
 QCoro::Task<> CashBankBookScreen::exportAs(QString kind)

@@ -249,17 +249,10 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
 
 QWidget *DailyClosingScreen::buildContent()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("closingContent"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("closingPage"));
-    page->setStyleSheet(QStringLiteral("QWidget#closingPage { background: #F4F7FB; }"));
-    auto *col = new QVBoxLayout(page);
-    col->setContentsMargins(14, 14, 14, 24);
-    col->setSpacing(12);
+    const BookPage content = newBookPage(QStringLiteral("closingContent"), QStringLiteral("closingPage"));
+    QScrollArea *scroll = content.scroll;
+    QWidget *page = content.page;
+    QVBoxLayout *col = content.column;
 
     // ---- banner ----
     auto *hero = new QFrame(page);

@@ -249,10 +249,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_typeSegments->setObjectName(QStringLiteral("type"));
     connect(m_typeSegments, &BookSegments::chosen, this, [this](const QString &t) { m_state->setType(t); });
     m_panel->addControl(m_typeSegments);
-    m_modeBox = new QComboBox;
-    m_modeBox->setObjectName(QStringLiteral("Mode"));
-    m_modeBox->setAccessibleName(tr("Mode"));
-    m_modeBox->setFixedWidth(160);
+    m_modeBox = newBookCombo(tr("Mode"), 160);
     m_modeBox->addItem(tr("All mode"), QStringLiteral("all"));
     m_modeBox->addItem(tr("Cash"), QStringLiteral("cash"));
     m_modeBox->addItem(tr("Online"), QStringLiteral("online"));
@@ -340,9 +337,8 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     col->addWidget(m_fab);
 
     connect(m_state, &ExpenseIncomeScreenState::changed, this, &ExpenseIncomeScreen::showState);
-    connect(m_state, &ExpenseIncomeScreenState::pageFailed, this, [this](const QString &text) {
-        SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
-    });
+    connect(m_state, &ExpenseIncomeScreenState::pageFailed, this,
+            [this](const QString &text) { snackBookPageFailure(this, text); });
     updateLayoutMode();
     showState();
     m_state->restoreFiltersAndLoad();
@@ -537,12 +533,7 @@ void ExpenseIncomeScreen::showRowMenu(int row, const QPoint &at)
 
 QCoro::Task<> ExpenseIncomeScreen::pickDateRange()
 {
-    QPointer<ExpenseIncomeScreen> self(this);
-    const auto period =
-        co_await pickBookPeriod(this, m_state->now().date(), m_state->from().date(), m_state->to().date());
-    if (!self || !period)
-        co_return;
-    m_state->setDateRange(period->first, period->second);
+    return pickBookPeriodFor(this, m_state);
 }
 
 QCoro::Task<> ExpenseIncomeScreen::exportAs(QString kind)
