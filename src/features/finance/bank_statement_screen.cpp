@@ -173,11 +173,9 @@ BankStatementScreen::~BankStatementScreen()
 
 QWidget *BankStatementScreen::buildHero()
 {
-    auto *hero = new QFrame;
-    hero->setObjectName(QStringLiteral("statementHero"));
-    hero->setStyleSheet(QStringLiteral("QFrame#statementHero { background: #0B3B66; border-radius: 18px; }"));
-    auto *col = new QVBoxLayout(hero);
-    col->setContentsMargins(16, 16, 16, 16);
+    const BookHero banner = newBookHero(QStringLiteral("statementHero"));
+    QFrame *hero = banner.frame;
+    QVBoxLayout *col = banner.column;
     col->setSpacing(8);
     m_heroTitle = new PlainLabel(hero);
     m_heroTitle->setObjectName(QStringLiteral("heroTitle"));

@@ -1,6 +1,7 @@
 #include "features/finance/book_alert_card.h"
 
 #include "core/base/app_error.h"
+#include "features/finance/book_export_button.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_state_stack.h"
@@ -180,6 +181,20 @@ BookBody addBookBody(QBoxLayout *col, QWidget *screen, const QString &loadingNam
     return body;
 }
 
+BookBody addBookBody(QBoxLayout *col, AppBar *bar, QWidget *screen, const QString &loadingName,
+                     const std::function<QWidget *()> &buildContent, const std::function<void()> &reload,
+                     const std::function<void(const QString &)> &exportAs)
+{
+    ExportMenuButton *menu = newBookExportButton();
+    QObject::connect(menu, &ExportMenuButton::triggered, screen, exportAs);
+    bar->addWidget(menu);
+    addBookRefresh(bar, screen, reload);
+    col->addWidget(bar);
+    BookBody body = addBookBody(col, screen, loadingName, buildContent, reload);
+    body.exportMenu = menu;
+    return body;
+}
+
 BookPage newBookPage(const QString &scrollName, const QString &pageName)
 {
     BookPage out;
@@ -209,4 +224,15 @@ QComboBox *newBookCombo(const QString &name, int width)
 void snackBookPageFailure(QWidget *screen, const QString &text)
 {
     SnackBar::show(screen, stripExceptionPrefix(text), SnackBar::Error);
+}
+
+BookHero newBookHero(const QString &name, QWidget *parent)
+{
+    BookHero out;
+    out.frame = new QFrame(parent);
+    out.frame->setObjectName(name);
+    out.frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: #0B3B66; border-radius: 18px; }").arg(name));
+    out.column = new QVBoxLayout(out.frame);
+    out.column->setContentsMargins(16, 16, 16, 16);
+    return out;
 }

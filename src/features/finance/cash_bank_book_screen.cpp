@@ -160,14 +160,10 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
         connect(a, &QAction::triggered, this, [this, v] { openBankTransferEditor(v); });
     }
     connect(m_add, &QToolButton::clicked, this, [this] { m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height()))); });
-    m_export = newBookExportButton();
-    connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
-    bar->addWidget(m_export);
-    addBookRefresh(bar, this, [this] { m_state->load(); });
-    col->addWidget(bar);
-
-    const BookBody body = addBookBody(col, this, QStringLiteral("bookLoading"), [this] { return buildContent(); },
-                                      [this] { m_state->load(); });
+    const BookBody body = addBookBody(
+        col, bar, this, QStringLiteral("bookLoading"), [this] { return buildContent(); }, [this] { m_state->load(); },
+        [this](const QString &v) { exportAs(v); });
+    m_export = body.exportMenu;
     m_body = body.stack;
     m_loading = body.loading;
     m_error = body.error;
@@ -254,11 +250,9 @@ QWidget *CashBankBookScreen::buildContent()
 
 QWidget *CashBankBookScreen::buildHero()
 {
-    auto *hero = new QFrame;
-    hero->setObjectName(QStringLiteral("bookHero"));
-    hero->setStyleSheet(QStringLiteral("QFrame#bookHero { background: #0B3B66; border-radius: 18px; }"));
-    auto *col = new QVBoxLayout(hero);
-    col->setContentsMargins(16, 16, 16, 16);
+    const BookHero banner = newBookHero(QStringLiteral("bookHero"));
+    QFrame *hero = banner.frame;
+    QVBoxLayout *col = banner.column;
     col->setSpacing(12);
     auto *top = new QHBoxLayout;
     auto *titles = new QVBoxLayout;

@@ -351,11 +351,9 @@ ExpenseIncomeScreen::~ExpenseIncomeScreen()
 
 QWidget *ExpenseIncomeScreen::buildHero()
 {
-    auto *hero = new QFrame;
-    hero->setObjectName(QStringLiteral("expenseHero"));
-    hero->setStyleSheet(QStringLiteral("QFrame#expenseHero { background: #0B3B66; border-radius: 18px; }"));
-    auto *col = new QVBoxLayout(hero);
-    col->setContentsMargins(16, 16, 16, 16);
+    const BookHero banner = newBookHero(QStringLiteral("expenseHero"));
+    QFrame *hero = banner.frame;
+    QVBoxLayout *col = banner.column;
     col->setSpacing(10);
     auto *title = new PlainLabel(tr("Operational Finance"), hero);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 800;"));

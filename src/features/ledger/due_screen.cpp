@@ -6,6 +6,7 @@
 #include "features/ledger/due_detail_sheet.h"
 #include "features/ledger/due_export.h"
 #include "features/ledger/due_widgets.h"
+#include "features/ledger/period_pick.h"
 #include "features/ledger/search_box.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/branded_loader.h"
@@ -497,14 +498,7 @@ void DueScreen::openDetail(int row)
 
 QCoro::Task<> DueScreen::pickDateRange()
 {
-    QPointer<DueScreen> self(this);
-    const QDate today = m_state->now().date();
-    const std::optional<DateRange> range =
-        co_await DateRangePickerDialog::pick(this, QDate(2020, 1, 1), today.addDays(365),
-                                             DateRange{m_state->from().date(), m_state->to().date()}, PickerColors::books());
-    if (!self || !range)
-        co_return;
-    m_state->setPeriod(range->start, range->end);
+    return pickStatePeriod(this, m_state);
 }
 
 QCoro::Task<> DueScreen::exportAs(QString value)

@@ -9,6 +9,7 @@
 #include "core/models/finance_voucher_data.h"
 #include "features/ledger/choice_chip.h"
 #include "features/ledger/party_statement_export.h"
+#include "features/ledger/period_pick.h"
 #include "features/ledger/search_box.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/date_pickers.h"
@@ -494,14 +495,7 @@ void PartyStatementScreen::openRow(int row)
 
 QCoro::Task<> PartyStatementScreen::pickDateRange()
 {
-    QPointer<PartyStatementScreen> self(this);
-    const QDate today = m_state->now().date();
-    const std::optional<DateRange> range =
-        co_await DateRangePickerDialog::pick(this, QDate(2020, 1, 1), today.addDays(365),
-                                             DateRange{m_state->from().date(), m_state->to().date()}, PickerColors::books());
-    if (!self || !range)
-        co_return;
-    m_state->setPeriod(range->start, range->end);
+    return pickStatePeriod(this, m_state);
 }
 
 QCoro::Task<> PartyStatementScreen::exportAs(QString value)
