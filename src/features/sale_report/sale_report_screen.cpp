@@ -152,11 +152,8 @@ void SaleReportScreen::buildAppBar(const QString &title)
 {
     m_appBar = new AppBar(title, true, this);
     m_scaffold->setAppBar(m_appBar);
-    m_reportMenu = new ExportMenuButton(tr("Report"), Qt::white, AppColors::color(AppColors::shadow), m_appBar);
-    m_reportMenu->setToolTip(tr("Report"));
-    m_reportMenu->addEntry(tr("PDF Report"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
-    m_reportMenu->addEntry(tr("Excel / CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
-    connect(m_reportMenu, &ExportMenuButton::triggered, this, [this](const QString &value) {
+    // Each export first asks its options; the chosen one is then made.
+    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &value) {
         if (value == u"pdf")
             showNormalPdfOptions();
         else if (value == u"csv")
@@ -179,7 +176,11 @@ void SaleReportScreen::buildAppBar(const QString &title)
         else if (value == u"csv")
             showXlsOptions();
     });
-    m_scaffold->setExportMenu(m_reportMenu);
+    m_reportMenu = m_scaffold->offerExports({.label = tr("Report"),
+                                             .ink = Qt::white,
+                                             .fill = AppColors::color(AppColors::shadow),
+                                             .pdf = tr("PDF Report"),
+                                             .csv = tr("Excel / CSV")});
     m_appBar->addWidget(m_gstMenu);
 }
 
@@ -188,7 +189,7 @@ QWidget *SaleReportScreen::buildReportHeader()
     auto *header = new QFrame(this);
     header->setObjectName(QStringLiteral("reportHeader"));
     header->setStyleSheet((QStringLiteral(
-        "QFrame#reportHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 ") + AppColors::css(AppColors::focus) + QStringLiteral(", stop:1 ") + AppColors::css(AppColors::focus) + QStringLiteral(");"
+        "QFrame#reportHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 ") + AppColors::css(AppColors::accent) + QStringLiteral(", stop:1 ") + AppColors::css(AppColors::accentPressed) + QStringLiteral(");"
         " border-bottom-left-radius: 22px; border-bottom-right-radius: 22px; }")));
     auto *col = new QVBoxLayout(header);
     col->setContentsMargins(16, 12, 16, 16);
