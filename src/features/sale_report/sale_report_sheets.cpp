@@ -240,7 +240,7 @@ ShareWithCaForm::ShareWithCaForm(FileContent pdf, QString fileName, QDate from, 
     cancel->setMinimumHeight(44);
     m_send = new BusyButton(tr("Send"), {}, this);
     m_send->setObjectName(tr("Send"));
-    m_send->setStyleSheet(ButtonStyle::filled(AppColors::color(AppColors::focus).name()));
+    m_send->setStyleSheet(ButtonStyle::filled());
     m_send->setRingColor(Qt::white);
     m_send->setMinimumHeight(44);
     buttons->addWidget(cancel, 1);

@@ -533,7 +533,7 @@ QCoro::Task<> StockSummaryScreen::pickGroup()
                                 tr("All categories"), content);
     all->setObjectName(QStringLiteral("All categories"));
     all->setAccessibleName(tr("All categories"));
-    all->setStyleSheet(ButtonStyle::text(AppColors::css(AppColors::focus)));
+    all->setStyleSheet(ButtonStyle::text());
     all->setCursor(Qt::PointingHandCursor);
     connect(all, &QPushButton::clicked, sheet, [sheet] { sheet->finish(-1); });
     top->addWidget(all);

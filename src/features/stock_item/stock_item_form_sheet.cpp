@@ -133,7 +133,7 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     m_choose->setObjectName(QStringLiteral("Choose"));
     m_choose->setAccessibleName(QStringLiteral("Choose"));
     m_choose->setIcon(Icons::icon(QStringLiteral("image"), AppColors::color(AppColors::focus), 18));
-    m_choose->setStyleSheet(ButtonStyle::outlined(AppColors::css(AppColors::focus)));
+    m_choose->setStyleSheet(ButtonStyle::outlined());
     connect(m_choose, &QPushButton::clicked, this, [this] { pickImage(); });
     tileRow->addWidget(m_choose);
     col->addWidget(tile);
@@ -190,7 +190,7 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     m_optionalToggle = new QPushButton(this);
     m_optionalToggle->setObjectName(QStringLiteral("optionalDetails"));
     m_optionalToggle->setProperty("themeRole", QStringLiteral("text"));
-    m_optionalToggle->setStyleSheet(ButtonStyle::text(AppColors::css(AppColors::focus)));
+    m_optionalToggle->setStyleSheet(ButtonStyle::text());
     connect(m_optionalToggle, &QPushButton::clicked, this, [this] { setShowOptional(!m_showOptional); });
     col->addWidget(m_optionalToggle, 0, Qt::AlignLeft);
 
@@ -242,7 +242,7 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     m_save->setObjectName(QStringLiteral("Save Item"));
     m_save->setIconName(QStringLiteral("check"), Qt::white);
     m_save->setRingColor(Qt::white);
-    m_save->setStyleSheet(ButtonStyle::filled(AppColors::css(AppColors::focus)));
+    m_save->setStyleSheet(ButtonStyle::filled());
     m_save->setMinimumHeight(44);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     col->addWidget(m_save);

@@ -290,7 +290,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_loadMore = new QPushButton(QStringLiteral("Load more"), m_footer);
         m_loadMore->setObjectName(QStringLiteral("Load more"));
         m_loadMore->setAccessibleName(QStringLiteral("Load more"));
-        m_loadMore->setStyleSheet(ButtonStyle::text(AppColors::css(AppColors::focus)));
+        m_loadMore->setStyleSheet(ButtonStyle::text());
         connect(m_loadMore, &QPushButton::clicked, this, [this] { m_state->loadMore(); });
         row->addWidget(m_loadMore);
         row->addStretch(1);
@@ -304,8 +304,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_newItem->setObjectName(QStringLiteral("New Item"));
     m_newItem->setAccessibleName(QStringLiteral("New Item"));
     m_newItem->setIcon(Icons::icon(QStringLiteral("add"), Qt::white, 20));
-    m_newItem->setStyleSheet(ButtonStyle::filled(AppColors::css(AppColors::focus))
-                             + QStringLiteral("QPushButton { border-radius: 22px; padding: 10px 20px; }"));
+    m_newItem->setStyleSheet(ButtonStyle::filled()
+                             + QStringLiteral("QPushButton { border-radius: 22px; padding: 0 20px; }"));
     m_newItem->setCursor(Qt::PointingHandCursor);
     connect(m_newItem, &QPushButton::clicked, this, [this] { openForm(); });
 
@@ -589,7 +589,7 @@ QCoro::Task<> StockItemScreen::printLabels()
     BusyButton *confirm = dialog->addCloseButton(QStringLiteral("Print"), 1, OverlayDialog::Filled);
     confirm->setIconName(QStringLiteral("print"), Qt::white);
     confirm->setMinimumSize(104, 40);
-    confirm->setStyleSheet(ButtonStyle::filled(AppColors::color(AppColors::focus).name()));
+    confirm->setStyleSheet(ButtonStyle::filled());
     dialog->present();
     const int answer = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     if (!self || answer != 1)

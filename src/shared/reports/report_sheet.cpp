@@ -50,7 +50,7 @@ void RadioMark::paint(QPainter *p, const QRectF &rect, bool selected, Style styl
     p->setRenderHint(QPainter::Antialiasing);
     if (style == Ring) {
         const qreal border = selected ? 5.0 : 1.5;
-        p->setPen(QPen(selected ? color : kGrey, border));
+        p->setPen(QPen(selected ? color : AppColors::color(AppColors::border), border));
         p->setBrush(Qt::NoBrush);
         p->drawEllipse(rect.adjusted(border / 2, border / 2, -border / 2, -border / 2));
     } else if (selected) {
