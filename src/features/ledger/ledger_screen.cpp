@@ -58,6 +58,8 @@ constexpr int kTableRow = 36;
 // The floating "New" button: its height and its distance from the screen's corner.
 constexpr int kNewHeight = 48;
 constexpr int kNewGap = 20;
+// Blank space under the last row once the header has scrolled away.
+constexpr int kListEnd = 8;
 
 // The table's cells start this far inside the row (and the header strip).
 QList<int> tableWidths(int rowWidth)
@@ -82,6 +84,27 @@ void drawIcon(QPainter *p, const QRect &rect, const QString &name, const QColor 
     const QPixmap pixmap = Icons::pixmap(name, 20, color, dpr);
     p->drawPixmap(QRect(rect.center() - QPoint(9, 9), QSize(20, 20)), pixmap);
 }
+
+// Calls back on each move or resize of the widget it watches.
+class GeometryWatcher : public QObject
+{
+public:
+    GeometryWatcher(QWidget *watched, std::function<void()> changed) : QObject(watched), m_changed(std::move(changed))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            m_changed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 
 } // namespace
 
@@ -291,7 +314,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     rows->setSpacing(10);
     const QMargins rowMargins(0, 2, 0, 2);
     m_state->model()->setColumns(ledgerColumns());
-    m_tableHeader = new ReportTableHeader(m_state->model(),
+    auto *tableHeader = new ReportTableHeader(m_state->model(),
                                           [](int width) { return ledgerColumns().tableWidths(width); },
                                           {.fill = QColor::fromRgba(0xFFF0F9FF),
                                            .ink = kNavy,
@@ -302,6 +325,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
                                            .margins = QMargins(rowMargins.left(), 0, rowMargins.right(), 0),
                                            .inset = kPad},
                                           rowsHost);
+    m_tableHeader = tableHeader;
     rows->addWidget(m_tableHeader);
     m_list = new ReportListView(rowsHost);
     m_list->setObjectName(QStringLiteral("Ledgers"));
@@ -312,9 +336,12 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_delegate->setFont(m_list->font());
     m_delegate->setRowMargins(rowMargins);
     m_list->setRowModel(m_state->model(), m_delegate);
+    tableHeader->alignWith(m_list);
     // The next page is asked for while less than 520 pixels remain below the visible rows.
     m_list->setNearEndDistance(519);
-    m_list->setBottomSpace(8);
+    // The rows sit below the header while it shows, so the list's foot is that much below the
+    // window, where the floating "New" button is: at the list's end the last rows clear it.
+    m_list->setBottomSpace(kListEnd);
     rows->addWidget(m_list, 1);
     // The table's painted View / Edit / Delete, and the card's menu, from the keyboard.
     RowKeyActions keys;
@@ -348,6 +375,11 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     footerRow->addWidget(m_loadMore);
     rows->addWidget(m_footer);
     m_scaffold->setBody(rowsHost, m_list);
+    QWidget *body = rowsHost->parentWidget();
+    new GeometryWatcher(body, [this, body] {
+        const int below = body->mapTo(this, QPoint(0, body->height())).y() - height();
+        m_list->setBottomSpace(kListEnd + qMax(0, below));
+    });
 
     m_new = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("New ") + ledgerType, this);
     m_new->setObjectName(m_new->text());
