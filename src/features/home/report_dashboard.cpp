@@ -1,4 +1,5 @@
 #include "features/home/report_dashboard.h"
+#include "core/theme/app_theme.h"
 
 #include "features/home/home_cards.h"
 #include "shared/widgets/app_bar.h"
@@ -21,8 +22,8 @@ QList<ReportGroup> ReportDashboard::groups(const RolePermissions &p, const HomeC
                           QColor::fromRgba(color), badge ? std::optional<QString>(QString::fromLatin1(badge)) : std::nullopt,
                           std::move(onTap)};
     };
-    constexpr QRgb sales = 0xFF2563EB, tax = 0xFF7C3AED, profit = 0xFF16A34A, books = 0xFF0F766E, stock = 0xFFD97706,
-                   finance = 0xFF0891B2;
+    constexpr QRgb sales = AppColors::accent, tax = AppColors::violet, profit = AppColors::success, books = AppColors::success, stock = AppColors::warning,
+                   finance = AppColors::focus;
 
     QList<ReportGroup> out;
     ReportGroup salesGroup{QStringLiteral("Sales & Purchase"), QStringLiteral("shopping_cart"), QColor::fromRgba(sales), {}};
@@ -89,7 +90,7 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     texts->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(label(item.title, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), tile));
+    titleRow->addWidget(label(item.title, QStringLiteral("font-weight: 700; font-size: 14px; color: %1;").arg(AppColors::css(AppColors::ink)), tile));
     if (item.badge) {
         auto *badge = label(*item.badge,
                             QStringLiteral("background: %1; color: %2; font-size: 9px; font-weight: 800; border-radius: 6px;"
@@ -101,10 +102,10 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    texts->addWidget(label(item.subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), tile));
+    texts->addWidget(label(item.subtitle, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), tile));
     row->addLayout(texts, 1);
     auto *chevron = new PlainLabel(tile);
-    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, QColor(0x94, 0xA3, 0xB8), tile->devicePixelRatioF()));
+    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::hint), tile->devicePixelRatioF()));
     row->addWidget(chevron);
     return tile;
 }
@@ -114,7 +115,7 @@ QWidget *reportGroupCard(const ReportGroup &group, QWidget *parent)
     auto *card = new QFrame(parent);
     card->setObjectName(group.title);
     card->setAccessibleName(group.title);
-    box(card, QStringLiteral("reportGroup"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 16px;"));
+    box(card, QStringLiteral("reportGroup"), QStringLiteral("background: white; border: 1px solid %1; border-radius: 16px;").arg(AppColors::css(AppColors::border)));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(0, 12, 0, 6);
     col->setSpacing(0);
@@ -122,7 +123,7 @@ QWidget *reportGroupCard(const ReportGroup &group, QWidget *parent)
     head->setContentsMargins(14, 0, 14, 8);
     head->setSpacing(10);
     head->addWidget(iconTile(group.icon, group.color, 34, 18, 0.12, card));
-    head->addWidget(label(group.title, QStringLiteral("font-weight: 700; font-size: 15px; color: #0F172A;"), card), 1);
+    head->addWidget(label(group.title, QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)), card), 1);
     col->addLayout(head);
     for (int i = 0; i < group.items.size(); ++i) {
         if (i > 0) {

@@ -1,4 +1,5 @@
 #include "features/ledger/ledger_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/base/money.h"
@@ -41,13 +42,6 @@ namespace ledgers {
 
 namespace {
 
-const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
-const QColor kNavy = QColor::fromRgba(0xFF0B4F8A);
-const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
-const QColor kRed = QColor::fromRgba(0xFFF04438);
-const QColor kInk = QColor::fromRgba(0xFF0F172A);
-const QColor kGrey = QColor::fromRgba(0xFF64748B);
-const QColor kBorder = QColor::fromRgba(0xFFD9E8F5);
 
 constexpr int kPad = 14;
 constexpr int kBadge = 40;
@@ -77,7 +71,7 @@ QString contactLine(const LedgerParty &l)
     return parts.join(QStringLiteral(" \u2022 "));
 }
 
-QColor balanceColor(const LedgerParty &l) { return Money::fromRupees(l.currentBalance).sign() > 0 ? kOrange : kBlue; }
+QColor balanceColor(const LedgerParty &l) { return Money::fromRupees(l.currentBalance).sign() > 0 ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::accent); }
 
 void drawIcon(QPainter *p, const QRect &rect, const QString &name, const QColor &color, qreal dpr)
 {
@@ -160,8 +154,8 @@ protected:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-        p->setPen(QPen(state.selected ? kBlue : kBorder, state.selected ? 2 : 1));
-        p->setBrush(state.hovered ? QColor::fromRgba(0xFFF8FAFC) : QColor(Qt::white));
+        p->setPen(QPen(state.selected ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::accentLine), state.selected ? 2 : 1));
+        p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : QColor(Qt::white));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), m_table ? 10 : 16, m_table ? 10 : 16);
         if (m_table)
             paintTableRow(p, rect, index, dpr);
@@ -175,11 +169,11 @@ private:
     {
         QFont f = m_font;
         f.setPixelSize(13);
-        ReportTableCells::paint(p, rect.adjusted(kPad, 0, -kPad, 0), index, tableWidths(rect.width()), f, kGrey);
+        ReportTableCells::paint(p, rect.adjusted(kPad, 0, -kPad, 0), index, tableWidths(rect.width()), f, AppColors::color(AppColors::mutedInk));
         const QList<ReportRowPart> parts = rowParts(rowOf(index), rect);
-        drawIcon(p, parts[0].rect, QStringLiteral("visibility"), kBlue, dpr);
-        drawIcon(p, parts[1].rect, QStringLiteral("edit"), kNavy, dpr);
-        drawIcon(p, parts[2].rect, QStringLiteral("delete"), kRed, dpr);
+        drawIcon(p, parts[0].rect, QStringLiteral("visibility"), AppColors::color(AppColors::focus), dpr);
+        drawIcon(p, parts[1].rect, QStringLiteral("edit"), AppColors::color(AppColors::accentDeep), dpr);
+        drawIcon(p, parts[2].rect, QStringLiteral("delete"), AppColors::color(AppColors::danger), dpr);
     }
 
     void paintCard(QPainter *p, const QRect &rect, const LedgerParty &l, qreal dpr) const
@@ -190,13 +184,13 @@ private:
         QFont small = m_font;
         small.setPixelSize(12);
         const QRect badge(rect.x() + kPad, rect.y() + kPad, kBadge, kBadge);
-        QColor tint = kBlue;
+        QColor tint = AppColors::color(AppColors::accent);
         tint.setAlphaF(0.13f);
         p->setPen(Qt::NoPen);
         p->setBrush(tint);
         p->drawEllipse(badge);
         p->setFont(name);
-        p->setPen(kBlue);
+        p->setPen(AppColors::color(AppColors::accent));
         p->drawText(badge, Qt::AlignCenter, l.name.isEmpty() ? QStringLiteral("?") : l.name.left(1).toUpper());
 
         const int x = badge.right() + 12;
@@ -204,12 +198,12 @@ private:
         const int nameH = QFontMetrics(name).height();
         const int smallH = QFontMetrics(small).height();
         int y = rect.y() + kPad;
-        p->setPen(kInk);
+        p->setPen(AppColors::color(AppColors::ink));
         p->drawText(QRect(x, y, width, nameH), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(l.name, Qt::ElideRight, width));
         y += nameH + 4;
         p->setFont(small);
-        p->setPen(kGrey);
+        p->setPen(AppColors::color(AppColors::mutedInk));
         p->drawText(QRect(x, y, width, smallH), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(contactLine(l), Qt::ElideRight, width));
         y += smallH + 6;
@@ -219,7 +213,7 @@ private:
         p->setPen(balanceColor(l));
         p->drawText(QRect(balanceX, y, qMax(0, x + width - balanceX), smallH), Qt::AlignLeft | Qt::AlignVCenter,
                     QStringLiteral("Balance ") + AppFormatters::currency(l.currentBalance));
-        drawIcon(p, rowParts(l, rect).first().rect, QStringLiteral("more_vert"), kGrey, dpr);
+        drawIcon(p, rowParts(l, rect).first().rect, QStringLiteral("more_vert"), AppColors::color(AppColors::mutedInk), dpr);
     }
 
     QFont m_font;
@@ -236,20 +230,20 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
       m_platform(std::move(platform)), m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
     setObjectName(QStringLiteral("ledgerScreen"));
-    setStyleSheet(QStringLiteral("QWidget#ledgerScreen { background: #F4F9FF; }"));
+    setStyleSheet(QStringLiteral("QWidget#ledgerScreen { background: %1; }").arg(AppColors::css(AppColors::accentFaint)));
     const QString ledgerType = m_state->type();
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
     m_scaffold = new ReportScaffold(
-        new BrandedLoader(tr("Loading ledger data..."), QStringLiteral("account_balance"), kBlue), tr("Retry"), this);
+        new BrandedLoader(tr("Loading ledger data..."), QStringLiteral("account_balance"), AppColors::color(AppColors::focus)), tr("Retry"), this);
     m_appBar = new AppBar(ledgerType + tr(" Ledgers"), true, this);
     m_scaffold->setAppBar(m_appBar);
-    m_exportMenu = new ExportMenuButton(tr("Export"), kNavy, QColor(0x19, 0xA7, 0xFF, 36), m_appBar);
+    m_exportMenu = new ExportMenuButton(tr("Export"), AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentSoft), m_appBar);
     m_exportMenu->setToolTip(tr("Export"));
-    m_exportMenu->setIconName(QStringLiteral("ios_share"), kNavy);
-    m_exportMenu->setRingColor(kBlue);
+    m_exportMenu->setIconName(QStringLiteral("ios_share"), AppColors::color(AppColors::accentDeep));
+    m_exportMenu->setRingColor(AppColors::color(AppColors::focus));
     m_exportMenu->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
     m_exportMenu->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
     m_exportMenu->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
@@ -268,14 +262,14 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     auto *header = new QFrame(m_content);
     header->setObjectName(QStringLiteral("ledgerHeaderBand"));
     header->setStyleSheet(QStringLiteral("QFrame#ledgerHeaderBand { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                         " stop:0 #0B4F8A, stop:1 #19A7FF); border-radius: 16px; }"));
+                                         " stop:0 %1, stop:1 %2); border-radius: 16px; }").arg(AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::focus)));
     auto *headerCol = new QVBoxLayout(header);
     headerCol->setContentsMargins(16, 12, 16, 12);
     headerCol->setSpacing(2);
     m_headerTitle = new PlainLabel(ledgerType + tr(" Ledger"), header);
     m_headerTitle->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700;"));
     m_headerCount = new PlainLabel(header);
-    m_headerCount->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 12px;"));
+    m_headerCount->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::accentSoft)));
     headerCol->addWidget(m_headerTitle);
     headerCol->addWidget(m_headerCount);
     content->addWidget(header);
@@ -285,9 +279,9 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     auto *statusRow = new QHBoxLayout(m_status);
     statusRow->setContentsMargins(4, 0, 4, 0);
     statusRow->setSpacing(8);
-    statusRow->addWidget(new ProgressRing(16, kBlue, m_status));
+    statusRow->addWidget(new ProgressRing(16, AppColors::color(AppColors::focus), m_status));
     m_statusText = new PlainLabel(m_status);
-    m_statusText->setStyleSheet(QStringLiteral("color: #0B4F8A; font-weight: 600;"));
+    m_statusText->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::accentDeep)));
     statusRow->addWidget(m_statusText, 1);
     content->addWidget(m_status);
     m_scaffold->setHeader(m_content);
@@ -298,13 +292,13 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     auto *emptyCol = new QVBoxLayout(m_empty);
     emptyCol->setContentsMargins(16, 24, 16, 24);
     auto *emptyIcon = new PlainLabel(m_empty);
-    emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("account_balance"), 40, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
+    emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("account_balance"), 40, AppColors::color(AppColors::hint), devicePixelRatioF()));
     emptyCol->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto *emptyTitle = new PlainLabel(tr("No ledger found"), m_empty);
-    emptyTitle->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
+    emptyTitle->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)));
     emptyCol->addWidget(emptyTitle, 0, Qt::AlignHCenter);
     auto *emptyText = new PlainLabel(tr("Tap Add to create your first ledger."), m_empty);
-    emptyText->setStyleSheet(QStringLiteral("color: #64748B;"));
+    emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::mutedInk)));
     emptyCol->addWidget(emptyText, 0, Qt::AlignHCenter);
     m_scaffold->setEmptyView(m_empty);
 
@@ -316,9 +310,9 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_state->model()->setColumns(ledgerColumns());
     auto *tableHeader = new ReportTableHeader(m_state->model(),
                                           [](int width) { return ledgerColumns().tableWidths(width); },
-                                          {.fill = QColor::fromRgba(0xFFF0F9FF),
-                                           .ink = kNavy,
-                                           .border = kBorder,
+                                          {.fill = AppColors::color(AppColors::accentFaint),
+                                           .ink = AppColors::color(AppColors::accentDeep),
+                                           .border = AppColors::color(AppColors::accentLine),
                                            .radius = 12,
                                            .fontPixels = 13,
                                            .height = 40,
@@ -364,14 +358,14 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     footerRow->setContentsMargins(4, 4, 4, kNewGap);
     m_footer->setMinimumHeight(kNewHeight + kNewGap + 4);
     m_footerText = new PlainLabel(m_footer);
-    m_footerText->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
+    m_footerText->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::mutedInk)));
     footerRow->addWidget(m_footerText, 1);
     m_loadMore = new QPushButton(tr("Load more"), m_footer);
     m_loadMore->setObjectName(QStringLiteral("Load more"));
     m_loadMore->setAccessibleName(tr("Load more"));
     m_loadMore->setCursor(Qt::PointingHandCursor);
-    m_loadMore->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #19A7FF; border-radius: 12px; color: #0369A1;"
-                                             " font-weight: 600; padding: 6px 14px; background: white; }"));
+    m_loadMore->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; color: %2;"
+                                             " font-weight: 600; padding: 6px 14px; background: white; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accent)));
     footerRow->addWidget(m_loadMore);
     rows->addWidget(m_footer);
     m_scaffold->setBody(rowsHost, m_list);
@@ -385,9 +379,9 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_new->setObjectName(m_new->text());
     m_new->setAccessibleName(m_new->text());
     m_new->setCursor(Qt::PointingHandCursor);
-    m_new->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 24px;"
+    m_new->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 24px;"
                                         " padding: 0 20px; font-weight: 700; font-size: 14px; }"
-                                        "QPushButton:hover { background: #075985; }"));
+                                        "QPushButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)));
     m_new->setFixedHeight(kNewHeight);
     m_new->raise();
 
@@ -428,13 +422,13 @@ QWidget *LedgerScreen::buildFilters(QWidget *parent)
     styleInput(m_search, tr("Search name / mobile / GST / city"), QStringLiteral("search"));
     m_search->setObjectName(QStringLiteral("Search"));
     m_search->setAccessibleName(tr("Search"));
-    m_searchRing = new ProgressRing(16, kBlue, m_search);
+    m_searchRing = new ProgressRing(16, AppColors::color(AppColors::focus), m_search);
     m_searchRing->hide();
     row->addWidget(m_search, 3);
 
     m_group = new QComboBox(card);
     styleCombo(m_group, tr("Group"));
-    m_group->addItem(Icons::icon(QStringLiteral("group"), kBlue, 18), tr("All groups"), QVariant::fromValue<qint64>(0));
+    m_group->addItem(Icons::icon(QStringLiteral("group"), AppColors::color(AppColors::focus), 18), tr("All groups"), QVariant::fromValue<qint64>(0));
     row->addWidget(m_group, 2);
 
     m_add = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("Add"), card);
