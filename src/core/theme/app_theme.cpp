@@ -160,6 +160,7 @@ QMenu::item { padding: 8px 16px; }
 QMenu::item:selected { background: @fill; }
 QTabBar::tab { color: @muted; padding: 10px 16px; border: none; background: transparent; }
 QTabBar::tab:selected { color: @accent; border-bottom: 2px solid @accent; }
+QLabel[themeRole="note"] { color: @muted; font-size: 12px; }
 )");
     QList<QPair<QString, QString>> vars{
         {QStringLiteral("@surfaceMuted"), hex(AppColors::surfaceMuted)},

@@ -109,7 +109,8 @@ inline constexpr InkPair inkPairs[] = {
 //     the canvas), "snackbar", "topbar", "divider"
 //   QWidget: "canvas" (a page on the canvas colour)
 //   QLabel: "title" (top bar title), "heading", "caption", "muted", "figure", "heroInk",
-//     "heroCaption", "danger", "success", "warning", "fieldLabel", "snackbarText"
+//     "heroCaption", "danger", "success", "warning", "fieldLabel", "snackbarText", "note" (a
+//     small line of secondary text under a title)
 //   QLineEdit / QComboBox / QPlainTextEdit: the property "error" = true draws the error outline
 // A changed property needs style()->unpolish(w); style()->polish(w); to take effect.
 class AppTheme

@@ -7,6 +7,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -55,7 +56,7 @@ QWidget *cardHeading(QWidget *parent, const QString &title, const QString &subti
     auto *t = label(title, QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)), w);
     t->setObjectName(QStringLiteral("cardTitle"));
     texts->addWidget(t);
-    auto *s = label(subtitle, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), w);
+    auto *s = ThemeRole::label(subtitle, QStringLiteral("note"), w);
     s->setObjectName(QStringLiteral("cardSubtitle"));
     s->setWordWrap(true);
     texts->addWidget(s);
@@ -398,7 +399,7 @@ QWidget *DashboardBlocks::branchComparisonRow(const DashboardBranchSnapshot &s, 
     col->setContentsMargins(0, 8, 0, 8);
     col->setSpacing(8);
     auto *head = new QHBoxLayout;
-    head->addWidget(label(s.branchName, QStringLiteral("font-weight: 700; font-size: 14px; color: %1;").arg(AppColors::css(AppColors::ink)), row), 1);
+    head->addWidget(ThemeRole::label(s.branchName, QStringLiteral("strong"), row), 1);
     auto *mtd = label(QStringLiteral("MTD ") + amount(s.monthSale), QStringLiteral("font-weight: 600; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), row);
     mtd->setObjectName(QStringLiteral("comparisonMtd"));
     head->addWidget(mtd);
@@ -474,7 +475,7 @@ QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, const QCol
     left->addWidget(title);
     auto *party = new ElidedLabel(voucherParty(sale), row);
     party->setObjectName(QStringLiteral("voucherParty"));
-    party->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(party, QStringLiteral("note"));
     left->addWidget(party);
     h->addLayout(left, 1);
     auto *right = new QVBoxLayout;

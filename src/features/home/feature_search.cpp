@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -148,9 +149,9 @@ QWidget *makeResultRow(const SearchEntry &e, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *title = new PlainLabel(e.title, row);
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px; color: %1;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(title, QStringLiteral("strong"));
     auto *subtitle = new PlainLabel(e.subtitle, row);
-    subtitle->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(subtitle, QStringLiteral("note"));
     texts->addWidget(title);
     texts->addWidget(subtitle);
     h->addLayout(texts, 1);
@@ -230,7 +231,7 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     auto *emptyHint = new PlainLabel(QStringLiteral("Try a different keyword like \"sale\", \"stock\", \"customer\""), empty);
     emptyHint->setAlignment(Qt::AlignCenter);
     emptyHint->setWordWrap(true);
-    emptyHint->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(emptyHint, QStringLiteral("note"));
     ev->addWidget(emptyHint);
     ev->addStretch(1);
     m_body->addWidget(empty);
@@ -248,7 +249,7 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     m_footer = new PlainLabel(footer);
     m_footer->setObjectName(QStringLiteral("searchFooter"));
     m_footer->setAccessibleDescription(QStringLiteral("result count"));
-    m_footer->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_footer, QStringLiteral("note"));
     fl->addWidget(m_footer, 1);
     col->addWidget(footer);
 

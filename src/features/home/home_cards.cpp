@@ -7,6 +7,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QEvent>
@@ -366,7 +367,7 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     texts->setSpacing(4);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(6);
-    heading->addWidget(label(QStringLiteral("Smart Insight"), QStringLiteral("font-weight: 700; font-size: 14px; color: %1;").arg(AppColors::css(AppColors::ink)), this));
+    heading->addWidget(ThemeRole::label(QStringLiteral("Smart Insight"), QStringLiteral("strong"), this));
     auto *sparkle = new PlainLabel(this);
     sparkle->setPixmap(Icons::pixmap(QStringLiteral("auto_awesome"), 14, AppColors::color(AppColors::warning), devicePixelRatioF()));
     heading->addWidget(sparkle);
@@ -376,7 +377,7 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     line->setObjectName(QStringLiteral("insightText"));
     line->setWordWrap(true);
     texts->addWidget(line);
-    auto *hintLabel = label(hint, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this);
+    auto *hintLabel = ThemeRole::label(hint, QStringLiteral("note"), this);
     hintLabel->setObjectName(QStringLiteral("insightHint"));
     hintLabel->setWordWrap(true);
     texts->addWidget(hintLabel);

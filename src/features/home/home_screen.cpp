@@ -25,6 +25,7 @@
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -432,7 +433,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     auto *tl = new QHBoxLayout(top);
     tl->setContentsMargins(20, 0, 16, 0);
     tl->setSpacing(10);
-    auto *company = label(session.companyName, QStringLiteral("font-weight: 700; font-size: 16px; color: %1;").arg(AppColors::css(AppColors::ink)), top);
+    auto *company = ThemeRole::label(session.companyName, QStringLiteral("heading"), top);
     company->setObjectName(QStringLiteral("topBarCompany"));
     tl->addWidget(company);
     auto *branch = label(session.branchName,
@@ -813,9 +814,9 @@ void HomeScreen::openBranchSwitcher()
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(label(branch.branchName, QStringLiteral("font-weight: 700; font-size: 14px; color: %1;").arg(AppColors::css(AppColors::ink)), entry));
+        texts->addWidget(ThemeRole::label(branch.branchName, QStringLiteral("strong"), entry));
         if (!branch.branchPhone.isEmpty())
-            texts->addWidget(label(branch.branchPhone, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), entry));
+            texts->addWidget(ThemeRole::label(branch.branchPhone, QStringLiteral("note"), entry));
         row->addLayout(texts, 1);
         if (current) {
             auto *tag = label(QStringLiteral("Current"), QStringLiteral("color: %1; font-weight: 700; font-size: 12px;").arg(AppColors::color(AppColors::focus).name()), entry);

@@ -6,6 +6,7 @@
 #include "features/home/home_cards.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -279,7 +280,7 @@ HelpInfoSheet::HelpInfoSheet(const QString &title, const QString &subtitle, cons
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)), this));
-    texts->addWidget(label(subtitle, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this));
+    texts->addWidget(ThemeRole::label(subtitle, QStringLiteral("note"), this));
     head->addLayout(texts, 1);
     auto *close = closeButton(this);
     connect(close, &QToolButton::clicked, this, &HelpInfoSheet::closeRequested);
@@ -308,7 +309,7 @@ QWidget *HelpInfoSheet::helpStep(const QString &title, const QString &text)
     col->setContentsMargins(12, 10, 12, 10);
     col->setSpacing(4);
     col->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), stepBox));
-    auto *t = label(text, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), stepBox);
+    auto *t = ThemeRole::label(text, QStringLiteral("note"), stepBox);
     t->setWordWrap(true);
     col->addWidget(t);
     return stepBox;
@@ -347,8 +348,8 @@ QWidget *HelpInfoSheet::actionTile(const QString &icon, const QString &title, co
     h->addWidget(i);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 14px; color: %1;").arg(AppColors::css(AppColors::ink)), tile));
-    texts->addWidget(label(subtitle, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), tile));
+    texts->addWidget(ThemeRole::label(title, QStringLiteral("strong"), tile));
+    texts->addWidget(ThemeRole::label(subtitle, QStringLiteral("note"), tile));
     h->addLayout(texts, 1);
     auto *open = new PlainLabel(tile);
     open->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 18, AppColors::color(AppColors::hint)));

@@ -5,6 +5,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,7 +91,7 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     texts->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(label(item.title, QStringLiteral("font-weight: 700; font-size: 14px; color: %1;").arg(AppColors::css(AppColors::ink)), tile));
+    titleRow->addWidget(ThemeRole::label(item.title, QStringLiteral("strong"), tile));
     if (item.badge) {
         auto *badge = label(*item.badge,
                             QStringLiteral("background: %1; color: %2; font-size: 9px; font-weight: 800; border-radius: 6px;"
@@ -102,7 +103,7 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    texts->addWidget(label(item.subtitle, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), tile));
+    texts->addWidget(ThemeRole::label(item.subtitle, QStringLiteral("note"), tile));
     row->addLayout(texts, 1);
     auto *chevron = new PlainLabel(tile);
     chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::hint), tile->devicePixelRatioF()));

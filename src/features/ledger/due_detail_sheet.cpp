@@ -14,6 +14,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -274,7 +275,6 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_list = new ReportListView(m_content);
     m_list->setObjectName(QStringLiteral("Vouchers"));
     m_list->setAccessibleName(tr("Vouchers"));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     m_list->viewport()->setCursor(Qt::ArrowCursor);
     m_delegate = new VoucherRowDelegate(m_list);
@@ -287,7 +287,7 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_loaded->setObjectName(QStringLiteral("rowsLoaded"));
     m_loaded->setAccessibleDescription(QStringLiteral("rows loaded"));
     m_loaded->setAlignment(Qt::AlignCenter);
-    m_loaded->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_loaded, QStringLiteral("note"));
     col->addWidget(m_loaded);
 
     m_body->addWidget(m_loadingView);

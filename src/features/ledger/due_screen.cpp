@@ -25,6 +25,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -219,7 +220,8 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
 {
     setObjectName(QStringLiteral("dueScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#dueScreen { background: %1; }").arg(AppColors::css(AppColors::accentFaint)));
+    setAttribute(Qt::WA_StyledBackground);
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -266,7 +268,6 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     m_list = new ReportListView(listHost);
     m_list->setObjectName(QStringLiteral("Parties"));
     m_list->setAccessibleName(tr("Parties"));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     m_delegate = new DueRowDelegate(m_list);
     m_delegate->setFont(m_list->font());

@@ -24,6 +24,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -230,7 +231,8 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
       m_platform(std::move(platform)), m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
     setObjectName(QStringLiteral("ledgerScreen"));
-    setStyleSheet(QStringLiteral("QWidget#ledgerScreen { background: %1; }").arg(AppColors::css(AppColors::accentFaint)));
+    setAttribute(Qt::WA_StyledBackground);
+    ThemeRole::set(this, QStringLiteral("canvas"));
     const QString ledgerType = m_state->type();
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -288,17 +290,17 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
 
     m_empty = new QFrame(m_scaffold);
     m_empty->setObjectName(QStringLiteral("ledgerEmpty"));
-    m_empty->setStyleSheet(cardStyle(QStringLiteral("ledgerEmpty")));
+    ThemeRole::set(m_empty, QStringLiteral("card"));
     auto *emptyCol = new QVBoxLayout(m_empty);
     emptyCol->setContentsMargins(16, 24, 16, 24);
     auto *emptyIcon = new PlainLabel(m_empty);
     emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("account_balance"), 40, AppColors::color(AppColors::hint), devicePixelRatioF()));
     emptyCol->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto *emptyTitle = new PlainLabel(tr("No ledger found"), m_empty);
-    emptyTitle->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(emptyTitle, QStringLiteral("heading"));
     emptyCol->addWidget(emptyTitle, 0, Qt::AlignHCenter);
     auto *emptyText = new PlainLabel(tr("Tap Add to create your first ledger."), m_empty);
-    emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(emptyText, QStringLiteral("muted"));
     emptyCol->addWidget(emptyText, 0, Qt::AlignHCenter);
     m_scaffold->setEmptyView(m_empty);
 
@@ -324,7 +326,6 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_list = new ReportListView(rowsHost);
     m_list->setObjectName(QStringLiteral("Ledgers"));
     m_list->setAccessibleName(tr("Ledgers"));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_list->viewport()->setAutoFillBackground(false);
     m_delegate = new LedgerRowDelegate(m_list);
     m_delegate->setFont(m_list->font());
@@ -413,7 +414,7 @@ QWidget *LedgerScreen::buildFilters(QWidget *parent)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("ledgerFilters"));
-    card->setStyleSheet(cardStyle(QStringLiteral("ledgerFilters")));
+    ThemeRole::set(card, QStringLiteral("card"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);

@@ -22,6 +22,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -78,12 +79,6 @@ void styleCombo(QComboBox *box, const QString &hint)
     box->setStyleSheet(QStringLiteral("QComboBox { background: white; padding: 6px 13px; border: 1px solid %1;"
                                       " border-radius: 14px; font-size: 14px; }"
                                       "QComboBox:focus { border: 1.4px solid %2; }").arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus)));
-}
-
-QString cardStyle(const QString &objectName)
-{
-    return QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
-        .arg(objectName, AppColors::css(AppColors::surface), AppColors::css(AppColors::accentLine));
 }
 
 void styleInlineFilledButton(QPushButton *button, int minHeight)
@@ -322,7 +317,7 @@ void LedgerGroupManagerSheet::refresh()
     for (const LedgerGroup &g : m_state->groups()) {
         auto *card = new QFrame(m_listHost);
         card->setObjectName(QStringLiteral("groupCard"));
-        card->setStyleSheet(cardStyle(QStringLiteral("groupCard")));
+        ThemeRole::set(card, QStringLiteral("card"));
         auto *row = new QHBoxLayout(card);
         row->setContentsMargins(12, 8, 8, 8);
         auto *icon = new PlainLabel(card);
@@ -479,7 +474,7 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
 
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("ledgerHeader"));
-    card->setStyleSheet(cardStyle(QStringLiteral("ledgerHeader")));
+    ThemeRole::set(card, QStringLiteral("card"));
     auto *cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(14, 14, 14, 14);
     cardCol->setSpacing(6);
@@ -490,7 +485,7 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
     cardCol->addWidget(name);
     m_details = new PlainLabel(joinDot({m_ledger.type, m_ledger.groupName, m_ledger.mobile}), card);
     m_details->setObjectName(QStringLiteral("ledgerDetails"));
-    m_details->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_details, QStringLiteral("muted"));
     cardCol->addWidget(m_details);
     auto *pills = new QHBoxLayout;
     pills->setSpacing(10);
@@ -537,7 +532,6 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
     m_list = new ReportListView(bodyHost);
     m_list->setObjectName(QStringLiteral("Statement"));
     m_list->setAccessibleName(tr("Statement"));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     auto *delegate = new StatementTileDelegate(m_list);
     delegate->setFont(m_list->font());

@@ -27,6 +27,7 @@
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,7 +100,7 @@ public:
         m_text->setWordWrap(true);
         m_text->setAlignment(Qt::AlignCenter);
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: bold;").arg(AppColors::css(AppColors::ink)));
+        ThemeRole::set(m_text, QStringLiteral("strong"));
         col->addWidget(m_text);
         m_retry->setObjectName(QStringLiteral("Retry"));
         m_retry->setAccessibleName(QObject::tr("Retry"));
@@ -184,7 +185,8 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
 {
     setObjectName(QStringLiteral("partyStatementScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#partyStatementScreen { background: %1; }").arg(AppColors::css(AppColors::accentFaint)));
+    setAttribute(Qt::WA_StyledBackground);
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -223,7 +225,6 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     m_list = new ReportListView(m_scaffold);
     m_list->setObjectName(QStringLiteral("Statement rows"));
     m_list->setAccessibleName(tr("Statement rows"));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     m_delegate = new StatementRowDelegate(m_list);
     m_delegate->setPartyName(m_state->partyName());
