@@ -209,9 +209,9 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     m_list->setObjectName(QStringLiteral("searchResults"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: white; border: none; }"
+    m_list->setStyleSheet(QStringLiteral("QListWidget { background: %3; border: none; }"
                                          "QListWidget::item { border-bottom: 1px solid %1; }"
-                                         "QListWidget::item:selected, QListWidget::item:hover { background: %2; }").arg(AppColors::css(AppColors::border), AppColors::css(AppColors::fieldFill)));
+                                         "QListWidget::item:selected, QListWidget::item:hover { background: %2; }").arg(AppColors::css(AppColors::border), AppColors::css(AppColors::fieldFill)).arg(AppColors::css(AppColors::surface)));
     m_body->addWidget(m_list);
 
     auto *empty = new QWidget(m_body);
@@ -345,9 +345,9 @@ void SmartSearchOverlay::rebuild()
     m_emptyTitle->setText(QStringLiteral("No results for \"%1\"").arg(m_query));
     m_footer->setText(FeatureSearch::footerText(m_query, int(m_shown.size())));
     const bool wide = parentWidget() && parentWidget()->width() >= kWideWindow;
-    panel()->setStyleSheet(wide ? QStringLiteral("QFrame#overlayPanel { background: white; border-radius: 20px; }")
-                                : QStringLiteral("QFrame#overlayPanel { background: white; border-top-left-radius: 20px;"
-                                                 " border-top-right-radius: 20px; }"));
+    panel()->setStyleSheet(wide ? QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }").arg(AppColors::css(AppColors::surface))
+                                : QStringLiteral("QFrame#overlayPanel { background: %1; border-top-left-radius: 20px;"
+                                                 " border-top-right-radius: 20px; }").arg(AppColors::css(AppColors::surface)));
     relayout();
 }
 

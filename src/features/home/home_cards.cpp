@@ -131,7 +131,7 @@ QWidget *CompanyHeaderCard::badge(const QString &icon, const QString &text, cons
     auto *i = new PlainLabel(pill);
     i->setPixmap(Icons::pixmap(icon, iconSize, iconColor, devicePixelRatioF()));
     row->addWidget(i);
-    row->addWidget(label(text, QStringLiteral("color: white; font-size: 11px; font-weight: 600;"), pill));
+    row->addWidget(label(text, QStringLiteral("color: %1; font-size: 11px; font-weight: 600;").arg(AppColors::css(AppColors::accentInk)), pill));
     m_pillTexts << text;
     return pill;
 }
@@ -148,9 +148,9 @@ QWidget *CompanyHeaderCard::actionBadge(const std::function<void()> &onTap)
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(5);
     auto *i = new PlainLabel(pill);
-    i->setPixmap(Icons::pixmap(QStringLiteral("swap_horiz"), 13, Qt::white, devicePixelRatioF()));
+    i->setPixmap(Icons::pixmap(QStringLiteral("swap_horiz"), 13, AppColors::color(AppColors::accentInk), devicePixelRatioF()));
     row->addWidget(i);
-    row->addWidget(label(QStringLiteral("Switch Branch"), QStringLiteral("color: white; font-size: 11px; font-weight: 700;"), pill));
+    row->addWidget(label(QStringLiteral("Switch Branch"), QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(AppColors::css(AppColors::accentInk)), pill));
     m_pillTexts << QStringLiteral("Switch Branch");
     return pill;
 }
@@ -179,7 +179,7 @@ static QWidget *dashboardPill(QWidget *parent, const QString &text, const std::f
     pill->setObjectName(text);
     pill->setAccessibleName(text);
     pill->setOnTap(onTap);
-    box(pill, QStringLiteral("dashboardPill"), QStringLiteral("background: white; border-radius: 11px;"));
+    box(pill, QStringLiteral("dashboardPill"), QStringLiteral("background: %1; border-radius: 11px;").arg(AppColors::css(AppColors::surface)));
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(12, 5, 12, 5);
     row->setSpacing(6);
@@ -199,7 +199,7 @@ QWidget *CompanyHeaderCard::fullLayout(int companyFontSize)
     col->addWidget(label(greeting() + QStringLiteral(", ") + m_fields.userName + QStringLiteral(" 👋"),
                          QStringLiteral("color: rgba(255, 255, 255, 0.7); font-size: 12px;"), w));
     auto *company = label(m_fields.companyName,
-                          QStringLiteral("color: white; font-weight: 700; font-size: %1px;").arg(companyFontSize), w);
+                          QStringLiteral("color: %2; font-weight: 700; font-size: %1px;").arg(companyFontSize).arg(AppColors::css(AppColors::accentInk)), w);
     company->setObjectName(QStringLiteral("companyName"));
     company->setWordWrap(true);
     col->addWidget(company);
@@ -232,7 +232,7 @@ QWidget *CompanyHeaderCard::compactLayout(int companyFontSize)
     left->addWidget(label(greeting() + QStringLiteral(", ") + m_fields.userName + QStringLiteral(" 👋"),
                           QStringLiteral("color: rgba(255, 255, 255, 0.7); font-size: 12px;"), w));
     auto *company = new ElidedLabel(m_fields.companyName, w);
-    company->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: %1px;").arg(companyFontSize));
+    company->setStyleSheet(QStringLiteral("color: %2; font-weight: 700; font-size: %1px;").arg(companyFontSize).arg(AppColors::css(AppColors::accentInk)));
     company->setObjectName(QStringLiteral("companyName"));
     left->addWidget(company);
     left->addWidget(pills());
@@ -272,7 +272,7 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     m_box->setAccessibleName(QStringLiteral("Search"));
     m_box->setOnTap(std::move(onSearch));
     m_box->setFixedHeight(46);
-    box(m_box, QStringLiteral("searchBox"), QStringLiteral("background: white; border: 1px solid %1; border-radius: 14px;").arg(AppColors::css(AppColors::border)));
+    box(m_box, QStringLiteral("searchBox"), QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     auto *inner = new QHBoxLayout(m_box);
     inner->setContentsMargins(14, 0, 6, 0);
     inner->setSpacing(10);
@@ -303,7 +303,7 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     m_voice->setAccessibleName(QStringLiteral("Voice search"));
     m_voice->setToolTip(QStringLiteral("Voice search"));
     m_voice->setFixedSize(46, 46);
-    m_voice->setIcon(Icons::icon(QStringLiteral("mic"), Qt::white, 22));
+    m_voice->setIcon(Icons::icon(QStringLiteral("mic"), AppColors::color(AppColors::accentInk), 22));
     m_voice->setIconSize(QSize(22, 22));
     m_voice->setCursor(Qt::PointingHandCursor);
     m_voice->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 23px; }"
@@ -325,7 +325,7 @@ SummaryCard::SummaryCard(const QString &icon, const QString &title, const QStrin
     setAccessibleName(title);
     setAccessibleDescription(value);
     setOnTap(std::move(onTap));
-    box(this, QStringLiteral("summaryCard"), QStringLiteral("background: white; border: 1px solid %1; border-radius: 14px;").arg(AppColors::css(AppColors::border)));
+    box(this, QStringLiteral("summaryCard"), QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     const int margin = compact ? 10 : 14;
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(margin, margin, margin, margin);
@@ -353,7 +353,7 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("smartInsightCard"));
-    box(this, QStringLiteral("insightCard"), QStringLiteral("background: white; border: 1px solid %1; border-radius: 16px;").arg(AppColors::css(AppColors::border)));
+    box(this, QStringLiteral("insightCard"), QStringLiteral("background: %2; border: 1px solid %1; border-radius: 16px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(14);
@@ -387,9 +387,9 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     button->setAccessibleName(actionLabel);
     button->setText(Accessibility::literal(actionLabel));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; font-weight: 600; border: none;"
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %3; font-weight: 600; border: none;"
                                          " border-radius: 10px; padding: 8px 14px; }"
-                                         "QToolButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accent)));
+                                         "QToolButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accent)).arg(AppColors::css(AppColors::accentInk)));
     connect(button, &QToolButton::clicked, this, [onAction] {
         if (onAction)
             onAction();
@@ -404,7 +404,7 @@ QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget
     setObjectName(item.title);
     setAccessibleName(item.title);
     setOnTap(item.onTap);
-    box(this, QStringLiteral("quickAction"), QStringLiteral("background: white; border: 1px solid %1; border-radius: 14px;").arg(AppColors::css(AppColors::border)));
+    box(this, QStringLiteral("quickAction"), QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(6, 8, 6, 8);
     col->setSpacing(6);
@@ -483,7 +483,7 @@ SectionTitle::SectionTitle(const QString &title, const QString &actionLabel, std
 InsetSheet::InsetSheet(QWidget *anchor, QWidget *content, int inset, double maxHeightShare)
     : BottomSheet(anchor, content), m_inset(inset), m_maxHeightShare(maxHeightShare)
 {
-    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: white; border-radius: 20px; }"));
+    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }").arg(AppColors::css(AppColors::surface)));
 }
 
 QRect InsetSheet::panelGeometry(const QSize &host) const

@@ -367,8 +367,8 @@ QWidget *HomeScreen::buildBell(QWidget *parent)
                                                   : QStringLiteral("%1 pending reset requests").arg(count));
     if (count > 0) {
         auto *badge = label(count < 10 ? QString::number(count) : QStringLiteral("9+"),
-                            QStringLiteral("background: %1; color: white; font-size: 9px; font-weight: 700;"
-                                           " border-radius: 8px;").arg(AppColors::css(AppColors::danger)),
+                            QStringLiteral("background: %1; color: %2; font-size: 9px; font-weight: 700;"
+                                           " border-radius: 8px;").arg(AppColors::css(AppColors::danger)).arg(AppColors::css(AppColors::accentInk)),
                             bell);
         badge->setObjectName(QStringLiteral("bellBadge"));
         badge->setAccessibleDescription(QStringLiteral("pending reset requests"));
@@ -394,7 +394,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     auto *rail = new QFrame(shell);
     rail->setObjectName(QStringLiteral("navigationRail"));
     rail->setFixedWidth(72);
-    box(rail, QStringLiteral("rail"), QStringLiteral("background: white; border-right: 1px solid %1;").arg(AppColors::css(AppColors::border)));
+    box(rail, QStringLiteral("rail"), QStringLiteral("background: %2; border-right: 1px solid %1;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     auto *rc = new QVBoxLayout(rail);
     rc->setContentsMargins(6, 14, 6, 14);
     rc->setSpacing(6);
@@ -428,7 +428,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     col->setSpacing(0);
     auto *top = new QFrame(right);
     top->setObjectName(QStringLiteral("desktopTopBar"));
-    box(top, QStringLiteral("topBar"), QStringLiteral("background: white; border-bottom: 1px solid %1;").arg(AppColors::css(AppColors::border)));
+    box(top, QStringLiteral("topBar"), QStringLiteral("background: %2; border-bottom: 1px solid %1;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     top->setFixedHeight(60);
     auto *tl = new QHBoxLayout(top);
     tl->setContentsMargins(20, 0, 16, 0);
@@ -464,7 +464,7 @@ QWidget *HomeScreen::buildAppBar()
     const Session &session = m_state->session();
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("homeAppBar"));
-    box(bar, QStringLiteral("appBar"), QStringLiteral("background: white; border-bottom: 1px solid %1;").arg(AppColors::css(AppColors::border)));
+    box(bar, QStringLiteral("appBar"), QStringLiteral("background: %2; border-bottom: 1px solid %1;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     bar->setFixedHeight(60);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(14, 0, 10, 0);
@@ -495,7 +495,7 @@ QWidget *HomeScreen::buildBottomNav()
 {
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("bottomNavigationBar"));
-    box(bar, QStringLiteral("bottomNav"), QStringLiteral("background: white; border-top: 1px solid %1;").arg(AppColors::css(AppColors::border)));
+    box(bar, QStringLiteral("bottomNav"), QStringLiteral("background: %2; border-top: 1px solid %1;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 4, 6, 6);
     row->setSpacing(4);

@@ -116,7 +116,7 @@ QWidget *reportGroupCard(const ReportGroup &group, QWidget *parent)
     auto *card = new QFrame(parent);
     card->setObjectName(group.title);
     card->setAccessibleName(group.title);
-    box(card, QStringLiteral("reportGroup"), QStringLiteral("background: white; border: 1px solid %1; border-radius: 16px;").arg(AppColors::css(AppColors::border)));
+    box(card, QStringLiteral("reportGroup"), QStringLiteral("background: %2; border: 1px solid %1; border-radius: 16px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(0, 12, 0, 6);
     col->setSpacing(0);

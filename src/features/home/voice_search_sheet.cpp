@@ -102,7 +102,7 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
     m_wordsLabel->setWordWrap(true);
     wb->addWidget(m_wordsLabel);
     col->addWidget(m_wordsBox);
-    m_search = new QPushButton(Icons::icon(QStringLiteral("search"), Qt::white, 18), QStringLiteral("Search this"), this);
+    m_search = new QPushButton(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::accentInk), 18), QStringLiteral("Search this"), this);
     m_search->setObjectName(QStringLiteral("Search this"));
     m_search->setAccessibleName(QStringLiteral("Search this"));
     m_search->setStyleSheet(ButtonStyle::filled());

@@ -33,8 +33,8 @@ void ChoiceChip::restyle()
                                      " padding: 6px 14px; font-weight: 600; }")
                           .arg(m_color.name(), tint(14), tint(45)));
     } else {
-        setStyleSheet(QStringLiteral("QPushButton { color: %1; background: white; border: 1px solid %2;"
+        setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %4; border: 1px solid %2;"
                                      " border-radius: 16px; padding: 6px 14px; font-weight: 600; }"
-                                     "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::mutedInk), AppColors::css(AppColors::accentLine), AppColors::css(AppColors::surfaceMuted)));
+                                     "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::mutedInk), AppColors::css(AppColors::accentLine), AppColors::css(AppColors::surfaceMuted)).arg(AppColors::css(AppColors::surface)));
     }
 }

@@ -196,7 +196,7 @@ QToolButton *headerButton(const QString &icon, const QString &purpose, QWidget *
     b->setObjectName(purpose);
     b->setAccessibleName(purpose);
     b->setToolTip(purpose);
-    b->setIcon(Icons::icon(icon, Qt::white, 22));
+    b->setIcon(Icons::icon(icon, AppColors::color(AppColors::accentInk), 22));
     b->setIconSize(QSize(22, 22));
     b->setFixedSize(38, 38);
     b->setCursor(Qt::PointingHandCursor);
@@ -238,7 +238,7 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_name->setObjectName(QStringLiteral("partyName"));
     m_name->setAccessibleDescription(QStringLiteral("due party"));
     m_name->setWordWrap(true);
-    m_name->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: bold; background: transparent;"));
+    m_name->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: bold; background: transparent;").arg(AppColors::css(AppColors::accentInk)));
     m_details = new PlainLabel(header);
     m_details->setObjectName(QStringLiteral("partyDetails"));
     m_details->setAccessibleDescription(QStringLiteral("due party details"));
@@ -259,7 +259,7 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_period = new PlainLabel(header);
     m_period->setObjectName(QStringLiteral("period"));
     m_period->setAccessibleDescription(QStringLiteral("due period"));
-    m_period->setStyleSheet(QStringLiteral("color: white; font-size: 12px; font-weight: 600; background: transparent;"));
+    m_period->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600; background: transparent;").arg(AppColors::css(AppColors::accentInk)));
     headerCol->addWidget(m_address);
     headerCol->addWidget(m_period);
     col->addWidget(header);

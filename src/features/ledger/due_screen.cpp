@@ -140,7 +140,7 @@ protected:
         const QColor color = DueScreenState::statusColor(r);
         p->save();
         p->setPen(QPen(state.selected ? color : AppColors::color(AppColors::accentLine), state.selected ? 2 : 1));
-        p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : QColor(Qt::white));
+        p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 
         // Badge: the first character of the name in capitals.
@@ -307,7 +307,7 @@ QWidget *DueScreen::buildFilters()
 {
     m_filters = new QFrame(m_content);
     m_filters->setObjectName(QStringLiteral("dueFilters"));
-    m_filters->setStyleSheet(QStringLiteral("QFrame#dueFilters { background: white; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)));
+    m_filters->setStyleSheet(QStringLiteral("QFrame#dueFilters { background: %2; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)).arg(AppColors::css(AppColors::surface)));
     auto *col = new QVBoxLayout(m_filters);
     col->setContentsMargins(12, 12, 12, 12);
     col->setSpacing(10);
@@ -344,8 +344,8 @@ QWidget *DueScreen::buildFilters()
     m_period->setCursor(Qt::PointingHandCursor);
     m_period->setMinimumHeight(36);
     m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 6px 10px;"
-                                           " color: %2; font-weight: 600; background: white; }"
-                                           "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentFaint)));
+                                           " color: %2; font-weight: 600; background: %4; }"
+                                           "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentFaint)).arg(AppColors::css(AppColors::surface)));
     m_pickRow->addWidget(m_group);
     m_pickRow->addWidget(m_period, 1);
     col->addLayout(m_pickRow);

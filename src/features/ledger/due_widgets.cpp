@@ -28,7 +28,7 @@ MetricCard::MetricCard(const QString &title, const QString &iconName, const QCol
       m_value(new PlainLabel(this)), m_second(new PlainLabel(this))
 {
     setObjectName(QStringLiteral("metricCard"));
-    setStyleSheet(QStringLiteral("QFrame#metricCard { background: white; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)));
+    setStyleSheet(QStringLiteral("QFrame#metricCard { background: %2; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)).arg(AppColors::css(AppColors::surface)));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);

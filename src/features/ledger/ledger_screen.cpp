@@ -156,7 +156,7 @@ protected:
         p->setRenderHint(QPainter::Antialiasing);
         const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
         p->setPen(QPen(state.selected ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::accentLine), state.selected ? 2 : 1));
-        p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : QColor(Qt::white));
+        p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), m_table ? 10 : 16, m_table ? 10 : 16);
         if (m_table)
             paintTableRow(p, rect, index, dpr);
@@ -269,7 +269,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     headerCol->setContentsMargins(16, 12, 16, 12);
     headerCol->setSpacing(2);
     m_headerTitle = new PlainLabel(ledgerType + tr(" Ledger"), header);
-    m_headerTitle->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700;"));
+    m_headerTitle->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(AppColors::css(AppColors::accentInk)));
     m_headerCount = new PlainLabel(header);
     m_headerCount->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::accentSoft)));
     headerCol->addWidget(m_headerTitle);
@@ -366,7 +366,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_loadMore->setAccessibleName(tr("Load more"));
     m_loadMore->setCursor(Qt::PointingHandCursor);
     m_loadMore->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; color: %2;"
-                                             " font-weight: 600; padding: 6px 14px; background: white; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accent)));
+                                             " font-weight: 600; padding: 6px 14px; background: %3; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accent)).arg(AppColors::css(AppColors::surface)));
     footerRow->addWidget(m_loadMore);
     rows->addWidget(m_footer);
     m_scaffold->setBody(rowsHost, m_list);
@@ -376,13 +376,13 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
         m_list->setBottomSpace(kListEnd + qMax(0, below));
     });
 
-    m_new = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("New ") + ledgerType, this);
+    m_new = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), tr("New ") + ledgerType, this);
     m_new->setObjectName(m_new->text());
     m_new->setAccessibleName(m_new->text());
     m_new->setCursor(Qt::PointingHandCursor);
-    m_new->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 24px;"
+    m_new->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: 24px;"
                                         " padding: 0 20px; font-weight: 700; font-size: 14px; }"
-                                        "QPushButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)));
+                                        "QPushButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)).arg(AppColors::css(AppColors::accentInk)));
     m_new->setFixedHeight(kNewHeight);
     m_new->raise();
 
@@ -432,7 +432,7 @@ QWidget *LedgerScreen::buildFilters(QWidget *parent)
     m_group->addItem(Icons::icon(QStringLiteral("group"), AppColors::color(AppColors::focus), 18), tr("All groups"), QVariant::fromValue<qint64>(0));
     row->addWidget(m_group, 2);
 
-    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("Add"), card);
+    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), tr("Add"), card);
     m_add->setObjectName(QStringLiteral("Add"));
     m_add->setAccessibleName(tr("Add"));
     styleInlineFilledButton(m_add, 48);

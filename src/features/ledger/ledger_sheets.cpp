@@ -64,9 +64,9 @@ void styleInput(QLineEdit *field, const QString &hint, const QString &iconName)
     field->setMinimumHeight(44);
     if (!iconName.isEmpty())
         field->addAction(Icons::icon(iconName, AppColors::color(AppColors::focus), 19), QLineEdit::LeadingPosition);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; padding: 6px 13px; border: 1px solid %1;"
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %3; padding: 6px 13px; border: 1px solid %1;"
                                         " border-radius: 14px; font-size: 14px; }"
-                                        "QLineEdit:focus { border: 1.4px solid %2; }").arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus)));
+                                        "QLineEdit:focus { border: 1.4px solid %2; }").arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus)).arg(AppColors::css(AppColors::surface)));
 }
 
 void styleCombo(QComboBox *box, const QString &hint)
@@ -76,19 +76,19 @@ void styleCombo(QComboBox *box, const QString &hint)
     box->setPlaceholderText(hint);
     box->setMinimumHeight(44);
     box->setCursor(Qt::PointingHandCursor);
-    box->setStyleSheet(QStringLiteral("QComboBox { background: white; padding: 6px 13px; border: 1px solid %1;"
+    box->setStyleSheet(QStringLiteral("QComboBox { background: %3; padding: 6px 13px; border: 1px solid %1;"
                                       " border-radius: 14px; font-size: 14px; }"
-                                      "QComboBox:focus { border: 1.4px solid %2; }").arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus)));
+                                      "QComboBox:focus { border: 1.4px solid %2; }").arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus)).arg(AppColors::css(AppColors::surface)));
 }
 
 void styleInlineFilledButton(QPushButton *button, int minHeight)
 {
     button->setMinimumSize(84, minHeight);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %4; border: none; border-radius: 12px;"
                                          " padding: 0 14px; font-weight: 700; }"
                                          "QPushButton:disabled { background: %2; }"
-                                         "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentLine), AppColors::css(AppColors::accentPressed)));
+                                         "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentLine), AppColors::css(AppColors::accentPressed)).arg(AppColors::css(AppColors::accentInk)));
 }
 
 QString currency(double value) { return AppFormatters::currency(value); }
@@ -178,7 +178,7 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
 
     m_save = new BusyButton(tr("Save ") + m_type, QStringLiteral("check"), this);
     m_save->setObjectName(QStringLiteral("saveLedger"));
-    m_save->setRingColor(Qt::white);
+    m_save->setRingColor(AppColors::color(AppColors::accentInk));
     styleInlineFilledButton(m_save, 48);
     col->addWidget(m_save);
 
@@ -280,7 +280,7 @@ LedgerGroupManagerSheet::LedgerGroupManagerSheet(PosApi api, qint64 companyId, Q
     col->setSpacing(12);
     auto *header = new QHBoxLayout;
     header->addWidget(sheetTitle(m_type + tr(" Groups"), this), 1);
-    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("Add"), this);
+    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), tr("Add"), this);
     m_add->setObjectName(QStringLiteral("Add"));
     m_add->setAccessibleName(tr("Add"));
     styleInlineFilledButton(m_add);
@@ -399,7 +399,7 @@ protected:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         p->setPen(QPen(state.selected ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::accentLine), 1));
-        p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : QColor(Qt::white));
+        p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         p->setPen(Qt::NoPen);
         p->setBrush(Money::fromRupees(r.credit).sign() > 0 ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::warning));

@@ -104,10 +104,10 @@ public:
         col->addWidget(m_text);
         m_retry->setObjectName(QStringLiteral("Retry"));
         m_retry->setAccessibleName(QObject::tr("Retry"));
-        m_retry->setIcon(Icons::icon(QStringLiteral("refresh"), Qt::white, 20));
+        m_retry->setIcon(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 20));
         m_retry->setCursor(Qt::PointingHandCursor);
-        m_retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                              " padding: 8px 18px; font-weight: 600; }").arg(AppColors::css(AppColors::accent)));
+        m_retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
+                                              " padding: 8px 18px; font-weight: 600; }").arg(AppColors::css(AppColors::accent)).arg(AppColors::css(AppColors::accentInk)));
         m_retry->setVisible(!isEmpty);
         col->addWidget(m_retry, 0, Qt::AlignHCenter);
         col->addStretch(1);
@@ -277,7 +277,7 @@ QWidget *PartyStatementScreen::buildHero()
     m_heroName->setObjectName(QStringLiteral("partyName"));
     m_heroName->setAccessibleDescription(QStringLiteral("party name"));
     m_heroName->setWordWrap(true);
-    m_heroName->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: bold; background: transparent;"));
+    m_heroName->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: bold; background: transparent;").arg(AppColors::css(AppColors::accentInk)));
     m_heroDetails = new PlainLabel(hero);
     m_heroDetails->setObjectName(QStringLiteral("partyDetails"));
     m_heroDetails->setAccessibleDescription(QStringLiteral("party details"));
@@ -302,7 +302,7 @@ QWidget *PartyStatementScreen::buildFilters()
     outerCol->setContentsMargins(12, 12, 12, 8);
     auto *card = new QFrame(outer);
     card->setObjectName(QStringLiteral("statementFilters"));
-    card->setStyleSheet(QStringLiteral("QFrame#statementFilters { background: white; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)));
+    card->setStyleSheet(QStringLiteral("QFrame#statementFilters { background: %2; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)).arg(AppColors::css(AppColors::surface)));
     outerCol->addWidget(card);
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(12, 12, 12, 12);
@@ -335,8 +335,8 @@ QWidget *PartyStatementScreen::buildFilters()
     m_period->setIcon(Icons::icon(QStringLiteral("date_range"), AppColors::color(AppColors::focus), 20));
     m_period->setCursor(Qt::PointingHandCursor);
     m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 8px;"
-                                           " color: %2; font-weight: 600; background: white; }"
-                                           "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentFaint)));
+                                           " color: %2; font-weight: 600; background: %4; }"
+                                           "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentFaint)).arg(AppColors::css(AppColors::surface)));
     col->addWidget(m_period);
 
     auto *chips = new QWidget(card);

@@ -13,7 +13,7 @@ SearchBox makeSearchBox(QWidget *parent, const QString &placeholder)
 {
     auto *searchBox = new QFrame(parent);
     searchBox->setObjectName(QStringLiteral("searchBox"));
-    searchBox->setStyleSheet(QStringLiteral("QFrame#searchBox { border: 1px solid %1; border-radius: 10px; background: white; }").arg(AppColors::css(AppColors::accentLine)));
+    searchBox->setStyleSheet(QStringLiteral("QFrame#searchBox { border: 1px solid %1; border-radius: 10px; background: %2; }").arg(AppColors::css(AppColors::accentLine)).arg(AppColors::css(AppColors::surface)));
     auto *searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(10, 2, 4, 2);
     searchRow->setSpacing(6);
