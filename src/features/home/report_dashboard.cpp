@@ -23,52 +23,50 @@ QList<ReportGroup> ReportDashboard::groups(const RolePermissions &p, const HomeC
                           QColor::fromRgba(color), badge ? std::optional<QString>(QString::fromLatin1(badge)) : std::nullopt,
                           std::move(onTap)};
     };
-    constexpr QRgb sales = AppColors::accent, tax = AppColors::violet, profit = AppColors::success, books = AppColors::success, stock = AppColors::warning,
-                   finance = AppColors::focus;
 
     QList<ReportGroup> out;
-    ReportGroup salesGroup{QStringLiteral("Sales & Purchase"), QStringLiteral("shopping_cart"), QColor::fromRgba(sales), {}};
-    salesGroup.items << item("Sale Report", "Date-wise sale summary & bill list", "trending_up", sales, nullptr,
+    ReportGroup salesGroup{QStringLiteral("Sales & Purchase"), QStringLiteral("shopping_cart"), QColor::fromRgba(AppColors::accent), {}};
+    salesGroup.items << item("Sale Report", "Date-wise sale summary & bill list", "trending_up", AppColors::accent, nullptr,
                              call(cb.onSaleReport));
     if (p.purchaseFlow) {
-        salesGroup.items << item("Purchase Report", "Supplier-side purchase vouchers", "trending_down", sales, nullptr,
+        salesGroup.items << item("Purchase Report", "Supplier-side purchase vouchers", "trending_down", AppColors::accent, nullptr,
                                  call(cb.onPurchaseReport));
     }
     out << salesGroup;
 
-    out << ReportGroup{QStringLiteral("Tax & Compliance"), QStringLiteral("receipt"), QColor::fromRgba(tax),
-                       {item("GST Report", "Invoice wise GST summary & returns", "receipt_long", tax, nullptr,
+    out << ReportGroup{QStringLiteral("Tax & Compliance"), QStringLiteral("receipt"), QColor::fromRgba(AppColors::violet),
+                       {item("GST Report", "Invoice wise GST summary & returns", "receipt_long", AppColors::violet, nullptr,
                              call(cb.onGstReport))}};
 
     if (p.accounting) {
-        out << ReportGroup{QStringLiteral("Profit & Loss"), QStringLiteral("insights"), QColor::fromRgba(profit),
-                           {item("Bill Wise P/L", "Profit & loss per sales invoice", "request_quote", profit, "NEW",
+        out << ReportGroup{QStringLiteral("Profit & Loss"), QStringLiteral("insights"), QColor::fromRgba(AppColors::success),
+                           {item("Bill Wise P/L", "Profit & loss per sales invoice", "request_quote", AppColors::success, "NEW",
                                  call(cb.onBillProfitLoss)),
-                            item("Item Wise P/L", "Margin analysis per product", "inventory_2", profit, "NEW",
+                            item("Item Wise P/L", "Margin analysis per product", "inventory_2", AppColors::success, "NEW",
                                  call(cb.onItemProfitLoss))}};
-        out << ReportGroup{QStringLiteral("Accounting"), QStringLiteral("menu_book"), QColor::fromRgba(books),
-                           {item("Day Book", "All vouchers posted by date", "event_note", books, nullptr,
+        out << ReportGroup{QStringLiteral("Accounting"), QStringLiteral("menu_book"), QColor::fromRgba(AppColors::success),
+                           {item("Day Book", "All vouchers posted by date", "event_note", AppColors::success, nullptr,
                                  call(cb.onAccountingReports, "daybook")),
-                            item("Profit Summary", "Overall profit and loss snapshot", "assessment", books, nullptr,
+                            item("Profit Summary", "Overall profit and loss snapshot", "assessment", AppColors::success, nullptr,
                                  call(cb.onAccountingReports, "profit"))}};
     }
 
-    out << ReportGroup{QStringLiteral("Inventory"), QStringLiteral("warehouse"), QColor::fromRgba(stock),
-                       {item("Stock Summary", "Current stock levels & low-stock alerts", "inventory", stock, "SMART",
+    out << ReportGroup{QStringLiteral("Inventory"), QStringLiteral("warehouse"), QColor::fromRgba(AppColors::warning),
+                       {item("Stock Summary", "Current stock levels & low-stock alerts", "inventory", AppColors::warning, "SMART",
                              call(cb.onStockSummary))}};
 
-    ReportGroup financeGroup{QStringLiteral("Finance"), QStringLiteral("account_balance"), QColor::fromRgba(finance), {}};
-    financeGroup.items << item("Payment Report", "Receipt/payment list with reprint", "receipt_long", finance, "REPRINT",
+    ReportGroup financeGroup{QStringLiteral("Finance"), QStringLiteral("account_balance"), QColor::fromRgba(AppColors::focus), {}};
+    financeGroup.items << item("Payment Report", "Receipt/payment list with reprint", "receipt_long", AppColors::focus, "REPRINT",
                                call(cb.onFinance, "report"));
     // The hub is the one way to refunds, due adjustments and the daily closing.
-    financeGroup.items << item("Finance", "Today's money, refunds, adjustments and day closing", "account_balance", finance,
+    financeGroup.items << item("Finance", "Today's money, refunds, adjustments and day closing", "account_balance", AppColors::focus,
                                nullptr, call(cb.onFinanceHub));
-    financeGroup.items << item("Cash / Bank Book", "Day-wise cash and bank ledger", "account_balance_wallet", finance,
+    financeGroup.items << item("Cash / Bank Book", "Day-wise cash and bank ledger", "account_balance_wallet", AppColors::focus,
                                nullptr, call(cb.onCashBank));
     if (p.accounting) {
-        financeGroup.items << item("Expense / Income", "Expense and income voucher report", "import_export", finance,
+        financeGroup.items << item("Expense / Income", "Expense and income voucher report", "import_export", AppColors::focus,
                                    nullptr, call(cb.onExpenseIncome));
-        financeGroup.items << item("Bank Statement", "Bank transaction reconciliation", "description", finance, nullptr,
+        financeGroup.items << item("Bank Statement", "Bank transaction reconciliation", "description", AppColors::focus, nullptr,
                                    call(cb.onBankStatement));
     }
     out << financeGroup;
