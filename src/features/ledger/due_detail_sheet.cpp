@@ -214,7 +214,7 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
 {
     setObjectName(QStringLiteral("dueDetailSheet"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#dueDetailSheet { background: %1; }").arg(AppColors::css(AppColors::accentFaint)));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     m_body = new QStackedLayout(this);
     m_loadingView = new LoadingView(this);
     m_errorView = new ErrorView({}, this);

@@ -220,7 +220,6 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
 {
     setObjectName(QStringLiteral("dueScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setAttribute(Qt::WA_StyledBackground);
     ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -37,7 +38,7 @@ MetricCard::MetricCard(const QString &title, const QString &iconName, const QCol
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none; background: transparent;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_title, QStringLiteral("note"));
     m_value->setAccessibleDescription(role);
     m_second->setAccessibleDescription(role + QStringLiteral(" note"));
     m_second->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; border: none; background: transparent;").arg(AppColors::css(AppColors::mutedInk)));

@@ -185,7 +185,6 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
 {
     setObjectName(QStringLiteral("partyStatementScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setAttribute(Qt::WA_StyledBackground);
     ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
