@@ -41,7 +41,8 @@ QColor argb(QRgb value)
 QFrame *whiteCard(QWidget *parent, const QString &role)
 {
     auto *card = new QFrame(parent);
-    box(card, role, QStringLiteral("background: %2; border: 1px solid %1; border-radius: 16px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
+    card->setProperty("homeRole", role);
+    ThemeRole::set(card, QStringLiteral("tile"));
     return card;
 }
 

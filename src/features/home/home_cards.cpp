@@ -353,7 +353,8 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("smartInsightCard"));
-    box(this, QStringLiteral("insightCard"), QStringLiteral("background: %2; border: 1px solid %1; border-radius: 16px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
+    setProperty("homeRole", QStringLiteral("insightCard"));
+    ThemeRole::set(this, QStringLiteral("tile"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(14);

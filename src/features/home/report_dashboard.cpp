@@ -114,7 +114,8 @@ QWidget *reportGroupCard(const ReportGroup &group, QWidget *parent)
     auto *card = new QFrame(parent);
     card->setObjectName(group.title);
     card->setAccessibleName(group.title);
-    box(card, QStringLiteral("reportGroup"), QStringLiteral("background: %2; border: 1px solid %1; border-radius: 16px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
+    card->setProperty("homeRole", QStringLiteral("reportGroup"));
+    ThemeRole::set(card, QStringLiteral("tile"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(0, 12, 0, 6);
     col->setSpacing(0);
