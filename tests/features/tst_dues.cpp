@@ -1,4 +1,5 @@
 #include "client_idle.h"
+#include "core/theme/app_theme.h"
 #include "app/app_routes.h"
 #include "app/app_test_support.h"
 #include "nav/router.h"
@@ -220,11 +221,11 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QRgb>("color");
         QTest::addColumn<double>("shown");
-        QTest::newRow("0.004 clear") << 0.004 << 0.0 << "Customer" << "Clear" << QRgb(0xFF12B76A) << 0.004;
-        QTest::newRow("-0.004 clear") << -0.004 << 0.0 << "Customer" << "Clear" << QRgb(0xFF12B76A) << 0.004;
-        QTest::newRow("0.006 due") << 0.006 << 0.0 << "Customer" << "Due" << QRgb(0xFFFF8A00) << 0.006;
-        QTest::newRow("0.006 payable") << 0.006 << 0.0 << "Creditor" << "Payable" << QRgb(0xFFFF8A00) << 0.006;
-        QTest::newRow("-0.006 advance") << -0.006 << 40.0 << "Customer" << "Advance" << QRgb(0xFF19A7FF) << 40.0;
+        QTest::newRow("0.004 clear") << 0.004 << 0.0 << "Customer" << "Clear" << AppColors::success << 0.004;
+        QTest::newRow("-0.004 clear") << -0.004 << 0.0 << "Customer" << "Clear" << AppColors::success << 0.004;
+        QTest::newRow("0.006 due") << 0.006 << 0.0 << "Customer" << "Due" << AppColors::warning << 0.006;
+        QTest::newRow("0.006 payable") << 0.006 << 0.0 << "Creditor" << "Payable" << AppColors::warning << 0.006;
+        QTest::newRow("-0.006 advance") << -0.006 << 40.0 << "Customer" << "Advance" << AppColors::accent << 40.0;
     }
 
     void statusOfARow()
@@ -416,7 +417,7 @@ private slots:
         dues::MetricCard *closing = sheet->metricCard("Closing");
         QCOMPARE(closing->value(), QStringLiteral("₹250.00"));
         QCOMPARE(closing->secondLine(), QStringLiteral("Advance"));
-        QCOMPARE(closing->color().rgba(), QRgb(0xFF19A7FF));
+        QCOMPARE(closing->color().rgba(), AppColors::accent);
         QCOMPARE(sheet->model()->rowCount(), 200);
         QCOMPARE(sheet->loadedLine(), QStringLiteral("200 of 350 rows loaded"));
         QCOMPARE(sheet->findChild<QLabel *>("rowsLoaded")->text(), QStringLiteral("200 of 350 rows loaded"));
@@ -447,8 +448,8 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QRgb>("color");
-        QTest::newRow("zero") << 0.0 << "₹0.00" << "Due" << QRgb(0xFFFF8A00);
-        QTest::newRow("due") << 90.5 << "₹90.50" << "Due" << QRgb(0xFFFF8A00);
+        QTest::newRow("zero") << 0.0 << "₹0.00" << "Due" << AppColors::warning;
+        QTest::newRow("due") << 90.5 << "₹90.50" << "Due" << AppColors::warning;
     }
 
     void theDetailClosingDue()

@@ -31,8 +31,6 @@ namespace ledgers {
 // outline that turns blue on focus. The hint is also the field's name for screen readers.
 void styleInput(QLineEdit *field, const QString &hint, const QString &iconName = {});
 void styleCombo(QComboBox *box, const QString &hint);
-// The stylesheet of a white card with a light blue outline, for a QFrame of that object name.
-QString cardStyle(const QString &objectName);
 // A filled blue button at least 84 wide and minHeight high.
 void styleInlineFilledButton(QPushButton *button, int minHeight = 44);
 // The ledger's amounts in the list and its sheets.
