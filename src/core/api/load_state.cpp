@@ -8,6 +8,14 @@ quint64 LoadState::begin()
     return ++m_serial;
 }
 
+void LoadState::abandon()
+{
+    ++m_serial;
+    m_loading = false;
+    m_error.reset();
+    emit changed();
+}
+
 void LoadState::settle(std::optional<QString> error)
 {
     m_loading = false;

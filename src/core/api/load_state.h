@@ -24,6 +24,8 @@ protected:
     bool isCurrent(quint64 serial) const { return serial == m_serial; }
     // The load ends, with the text of its failure or none.
     void settle(std::optional<QString> error);
+    // A load still out is dropped: its reply will not be applied.
+    void abandon();
 
 private:
     quint64 m_serial = 0;
