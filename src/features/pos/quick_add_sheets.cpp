@@ -315,7 +315,7 @@ QCoro::Task<> AddCustomerSheet::save()
 
 AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<LookupItem> &units,
                                  const QList<LookupItem> &groups, const QString &initialName, QWidget *parent)
-    : QWidget(parent), m_api(api), m_state(new ProductCreateState(std::move(api), this)), m_companyId(companyId),
+    : QWidget(parent), m_state(new ProductCreateState(std::move(api), this)), m_companyId(companyId),
       m_units(units), m_groups(groups)
 {
     setObjectName(QStringLiteral("addProductSheet"));
@@ -525,7 +525,7 @@ void AddProductSheet::refreshMultiUnit()
 QCoro::Task<> AddProductSheet::newGroup()
 {
     QPointer<AddProductSheet> self(this);
-    auto ask = NewGroupDialog::ask(this, m_api, m_companyId);
+    auto ask = NewGroupDialog::ask(this, m_state->api(), m_companyId);
     const std::optional<LookupItem> group = co_await std::move(ask);
     if (!self || !group)
         co_return;

@@ -134,8 +134,6 @@ signals:
 private:
     void refreshMultiUnit();
 
-    // Kept only to hand to the "New" group dialog.
-    PosApi m_api;
     ProductCreateState *m_state;
     qint64 m_companyId;
     QList<LookupItem> m_units;

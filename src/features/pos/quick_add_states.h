@@ -27,6 +27,8 @@ class ProductCreateState : public FormSaveState
 public:
     explicit ProductCreateState(PosApi api, QObject *parent = nullptr);
     QCoro::Task<> save(NewProduct product);
+    // For the group dialog the product form opens.
+    PosApi api() const { return m_api; }
 
 signals:
     void created(const PosProduct &product);
