@@ -105,7 +105,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
 {
     setObjectName(QStringLiteral("paymentSheet"));
     m_isPercent = state->discountIsPercent();
-    m_onlineEntered = state->onlineAmount() > 0;
+    m_onlineEntered = Money::fromRupees(state->onlineAmount()) > Money();
 
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(20, 4, 20, 16);
@@ -379,7 +379,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     connect(m_cash, &QLineEdit::textEdited, this, [this](const QString &t) { m_state->setCashText(t); });
     connect(m_online, &QLineEdit::textEdited, this, [this](const QString &t) {
         m_state->setOnlineText(t);
-        m_onlineEntered = decimalInputOrZero(t) > 0;
+        m_onlineEntered = Money::fromRupees(decimalInputOrZero(t)) > Money();
         rebuild();
     });
     connect(m_cashName, &QLineEdit::textEdited, state, &PosScreenState::setCashName);
