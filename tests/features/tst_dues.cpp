@@ -19,6 +19,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/error_view.h"
+#include "sync_wait.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -468,6 +469,25 @@ private slots:
         QCOMPARE(sheet->metricCard("Closing")->secondLine(), second);
         QCOMPARE(sheet->metricCard("Closing")->color().rgba(), color);
         QCOMPARE(sheet->loadedLine(), QString());   // no more rows, whatever the count says
+    }
+
+    // A reload that overlaps a slower earlier load shows its own reply, whatever comes in last.
+    void theDetailShowsOnlyItsNewestLoad()
+    {
+        Fixture f;
+        f.server.enqueueJson("GET", kVouchers, vouchersReply(3, 3, false, 100), 200, 400);
+        f.server.enqueueJson("GET", kVouchers, vouchersReply(5, 5, false, 250));
+        QWidget host;
+        auto *sheet = new DueDetailSheet(PosApi(f.server.baseUrl()), shopSession(), f.fake.platform(), "Customer", 7,
+                                         QDateTime(QDate(2026, 3, 1), QTime()), kNow, &host);
+        QVERIFY(f.server.waitForRequests(kVouchers, 1));
+        syncWait(sheet->load());
+        QCOMPARE(sheet->model()->rowCount(), 5);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(kVouchers), 2);
+        QCOMPARE(sheet->bodyView(), QStringLiteral("content"));
+        QCOMPARE(sheet->model()->rowCount(), 5);
+        QCOMPARE(sheet->response()->items.size(), 5);
     }
 
     void aFailedDetailShowsRetryWhichRepeats()

@@ -889,6 +889,27 @@ private slots:
 
     // ---- detail sheet ----
 
+    // Only the newest load of the statement is shown: an earlier, slower reply changes nothing.
+    void theDetailStatementStateKeepsTheNewestReply()
+    {
+        FakePosServer server;
+        const auto line = [](const char *voucherNo) {
+            return Json{{"date", "2026-03-02"}, {"type", "Sale"}, {"voucherNo", voucherNo}, {"debit", 100.0}, {"balance", 100.0}};
+        };
+        server.enqueueJson("GET", kStatement, Json::array({line("S-1"), line("S-2")}), 200, 400);
+        server.enqueueJson("GET", kStatement, Json::array({line("S-3")}));
+        LedgerStatementState state(PosApi(server.baseUrl()), 5, 12);
+        auto older = state.load();
+        QVERIFY(server.waitForRequests(kStatement, 1));
+        syncWait(state.load());
+        syncWait(std::move(older));
+        QVERIFY(!state.isLoading());
+        QVERIFY(state.rows());
+        QCOMPARE(state.rows()->size(), 1);
+        QCOMPARE(state.rows()->first().voucherNo, QStringLiteral("S-3"));
+        QCOMPARE(server.lastTo(kStatement).query, QStringLiteral("companyId=5"));
+    }
+
     void theDetailLoadsOnceAndRetries()
     {
         Fixture f;

@@ -209,8 +209,9 @@ QToolButton *headerButton(const QString &icon, const QString &purpose, QWidget *
 
 DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, QString type, qint64 partyId,
                                QDateTime from, QDateTime to, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_platform(std::move(platform)),
-      m_type(std::move(type)), m_partyId(partyId), m_from(std::move(from)), m_to(std::move(to))
+    : QWidget(parent), m_state(new DueVouchersState(std::move(api), session, partyId, type, from, to, this)),
+      m_session(std::move(session)), m_platform(std::move(platform)), m_type(std::move(type)), m_partyId(partyId),
+      m_from(std::move(from)), m_to(std::move(to))
 {
     setObjectName(QStringLiteral("dueDetailSheet"));
     setAttribute(Qt::WA_StyledBackground);
@@ -297,53 +298,37 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     connect(m_errorView, &ErrorView::retry, this, [this] { load(); });
     connect(m_statement, &QToolButton::clicked, this, &DueDetailSheet::openStatement);
     connect(m_close, &QToolButton::clicked, this, &DueDetailSheet::closeRequested);
+    connect(m_state, &LoadState::changed, this, [this] {
+        if (!m_state->isLoading() && !m_state->error() && m_state->response()) {
+            m_rows->clear();
+            m_rows->append(m_state->response()->items);
+        }
+        refresh();
+    });
 
-    refresh();
     load();
 }
 
 QCoro::Task<> DueDetailSheet::load()
 {
-    m_loading = true;
-    m_error.reset();
-    refresh();
-    QPointer<DueDetailSheet> self(this);
-    std::optional<DueVoucherResponse> reply;
-    QString failure;
-    try {
-        reply = co_await m_api.dueVouchers(m_session, m_partyId, m_type, ReportText::isoDate(m_from),
-                                           ReportText::isoDate(m_to));
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (reply) {
-        m_rows->clear();
-        m_rows->append(reply->items);
-        m_response = std::move(*reply);
-    } else {
-        m_error = failure;
-    }
-    m_loading = false;
-    refresh();
+    co_await m_state->load();
 }
 
 void DueDetailSheet::refresh()
 {
-    if (m_loading) {
+    if (m_state->isLoading()) {
         m_body->setCurrentWidget(m_loadingView);
         return;
     }
-    if (m_error) {
-        m_errorView->setText(*m_error);
+    if (const std::optional<QString> error = m_state->error()) {
+        m_errorView->setText(*error);
         m_body->setCurrentWidget(m_errorView);
         return;
     }
     m_body->setCurrentWidget(m_content);
-    if (!m_response)
+    if (!m_state->response())
         return;
-    const DueVoucherResponse &r = *m_response;
+    const DueVoucherResponse &r = *m_state->response();
     m_name->setText(r.partyName);
     QStringList details{r.groupName};
     if (!r.mobile.isEmpty())
@@ -370,9 +355,10 @@ void DueDetailSheet::refresh()
 
 QString DueDetailSheet::loadedLine() const
 {
-    if (!m_response || !m_response->hasMore)
+    const std::optional<DueVoucherResponse> &response = m_state->response();
+    if (!response || !response->hasMore)
         return {};
-    return QStringLiteral("%1 of %2 rows loaded").arg(m_response->items.size()).arg(m_response->totalCount);
+    return QStringLiteral("%1 of %2 rows loaded").arg(response->items.size()).arg(response->totalCount);
 }
 
 QString DueDetailSheet::bodyView() const
@@ -396,8 +382,8 @@ MetricCard *DueDetailSheet::metricCard(const QString &title) const
 
 void DueDetailSheet::openStatement()
 {
-    auto *page = new PartyStatementScreen(m_api, m_session, m_platform, m_partyId, m_type,
-                                          m_response ? m_response->partyName : QString(), m_from, m_to);
+    auto *page = new PartyStatementScreen(m_state->api(), m_session, m_platform, m_partyId, m_type,
+                                          response() ? response()->partyName : QString(), m_from, m_to);
     // The statement covers the window; the sheet waits hidden under it and comes back, as it
     // was, when the page goes.
     BottomSheet *sheet = nullptr;

@@ -464,8 +464,9 @@ QWidget *infoPill(const QString &label, const QString &value, bool highlight, QW
 } // namespace
 
 LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platform, LedgerParty ledger, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_platform(std::move(platform)),
-      m_ledger(std::move(ledger)), m_rows(new LedgerStatementModel(accessibleText, this))
+    : QWidget(parent), m_state(new LedgerStatementState(std::move(api), session.companyId, ledger.id, this)),
+      m_session(std::move(session)), m_platform(std::move(platform)), m_ledger(std::move(ledger)),
+      m_rows(new LedgerStatementModel(accessibleText, this))
 {
     setObjectName(QStringLiteral("ledgerDetail"));
     auto *col = new QVBoxLayout(this);
@@ -546,34 +547,25 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
     connect(m_errorView, &ErrorView::retry, this, [this] { load(); });
     connect(m_fullStatement, &QPushButton::clicked, this, &LedgerDetailSheet::openFullStatement);
     connect(m_actions, &ExportMenuButton::triggered, this, [this](const QString &value) { printOrShare(value); });
+    connect(m_state, &LoadState::changed, this, [this] {
+        if (m_state->isLoading()) {
+            m_body->setCurrentWidget(m_loadingView);
+        } else if (const std::optional<QString> error = m_state->error()) {
+            m_errorView->setText(*error);
+            m_body->setCurrentWidget(m_errorView);
+        } else {
+            const QList<LedgerStatementItem> rows = m_state->rows().value_or(QList<LedgerStatementItem>());
+            m_rows->clear();
+            m_rows->append(rows);
+            m_body->setCurrentWidget(rows.isEmpty() ? m_emptyView : static_cast<QWidget *>(m_list));
+        }
+    });
     load();
 }
 
 QCoro::Task<> LedgerDetailSheet::load()
 {
-    m_loading = true;
-    m_error.reset();
-    m_body->setCurrentWidget(m_loadingView);
-    QPointer<LedgerDetailSheet> self(this);
-    std::optional<QList<LedgerStatementItem>> reply;
-    QString failure;
-    try {
-        reply = co_await m_api.ledgerStatement(m_session.companyId, m_ledger.id);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_loading = false;
-    if (!reply) {
-        m_error = failure;
-        m_errorView->setText(failure);
-        m_body->setCurrentWidget(m_errorView);
-        co_return;
-    }
-    m_rows->clear();
-    m_rows->append(*reply);
-    m_body->setCurrentWidget(reply->isEmpty() ? m_emptyView : static_cast<QWidget *>(m_list));
+    co_await m_state->load();
 }
 
 QString LedgerDetailSheet::bodyView() const
@@ -610,7 +602,7 @@ QCoro::Task<> LedgerDetailSheet::printOrShare(QString action)
 void LedgerDetailSheet::openFullStatement()
 {
     // The page goes over the screen that opened the sheet, with no period of its own.
-    auto *page = new PartyStatementScreen(m_api, m_session, m_platform, m_ledger.id, m_ledger.type, m_ledger.name);
+    auto *page = new PartyStatementScreen(m_state->api(), m_session, m_platform, m_ledger.id, m_ledger.type, m_ledger.name);
     QWidget *from = m_pageAnchor ? m_pageAnchor.data() : this;
     emit closeRequested();
     Router::pushPageFrom(from, page);
