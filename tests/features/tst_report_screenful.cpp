@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "app/brookqvale_app.h"
 #include "core/platform/preference_store.h"
 #include "fake_platform.h"
@@ -240,10 +241,17 @@ private slots:
         QTRY_VERIFY(o.list->isVisible());
         QCOMPARE(o.page->headerOffset(), 0);
         QCOMPARE(o.list->verticalScrollBar()->value(), 0);
+        // Settled: what the rows brought (figures, chips, breakdowns) has laid the header out again.
+        QCoreApplication::sendPostedEvents();
         o.list->doItemsLayout();
         const int rows = wholeRowsInWindow(o.list);
-        qInfo("%d rows in sight on open", rows);
-        QVERIFY2(rows >= onOpen, qPrintable(QStringLiteral("%1 rows in sight on open").arg(rows)));
+        qInfo("%d rows, header %d", rows, o.page->maxHeaderOffset());
+        if (qEnvironmentVariableIsSet("DUMPH")) { std::function<void(QWidget*,int)> d = [&](QWidget *w, int depth) { if (depth > 3) return; for (QObject *c : w->children()) if (auto *cw = qobject_cast<QWidget*>(c); cw && cw->isVisible()) { qInfo("%*s%s %s %d,%d %dx%d", depth*2, "", cw->metaObject()->className(), qPrintable(cw->objectName()), cw->x(), cw->y(), cw->width(), cw->height()); d(cw, depth+1);} }; d(o.page->header(), 0); }
+        QVERIFY2(rows >= onOpen, qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
+                                                .arg(rows)
+                                                .arg(o.page->maxHeaderOffset())));
+        // Compact, yet nothing clipped or overlapping, at either size a shop's window comes in.
+        QVERIFY_LAID_OUT(o.screen.get());
     }
 };
 

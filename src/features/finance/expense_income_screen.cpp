@@ -12,6 +12,7 @@
 #include "core/reports/export_run.h"
 #include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_scroll_page.h"
 #include "shared/reports/report_state_stack.h"
@@ -249,10 +250,10 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("expensePage"));
     page->setStyleSheet(QStringLiteral("QWidget#expensePage { background: #F4F7FB; }"));
-    auto *pcol = new QVBoxLayout(page);
+    // On a desktop window the breakdowns stand beside the summary, over the filters.
+    auto *pcol = new ReportBandLayout(page, 1, 12);
     pcol->setContentsMargins(14, 14, 14, 6);
-    pcol->setSpacing(12);
-    pcol->addWidget(buildHero());
+    pcol->addWidget(buildHero(), 3, 0);
 
     m_panel = new BooksFilterPanel(tr("Search category / narration / bank"), page);
     connectBookFilters(m_panel, m_state, [this] { pickDateRange(); });
@@ -271,7 +272,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_modeBox->addItem(tr("Online"), QStringLiteral("online"));
     connect(m_modeBox, &QComboBox::activated, this, [this](int i) { m_state->setMode(m_modeBox->itemData(i).toString()); });
     m_panel->addControl(m_modeBox);
-    pcol->addWidget(m_panel);
+    pcol->addWidget(m_panel, 1, 1);
 
     m_refreshing = new QProgressBar(page);
     m_refreshing->setObjectName(QStringLiteral("refreshingBar"));
@@ -279,19 +280,19 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_refreshing->setRange(0, 0);
     m_refreshing->setFixedHeight(2);
     m_refreshing->setTextVisible(false);
-    pcol->addWidget(m_refreshing);
+    pcol->addWidget(m_refreshing, 1, 2);
 
     m_alertsHost = new QWidget(page);
     m_alertsHost->setObjectName(QStringLiteral("smartAlerts"));
     m_alerts = new FlowLayout(m_alertsHost, 10, 10);
     m_alerts->setContentsMargins(0, 0, 0, 0);
-    pcol->addWidget(m_alertsHost);
+    pcol->addWidget(m_alertsHost, 1, 3);
 
     m_breakdownHost = new QWidget(page);
     m_breakdownHost->setObjectName(QStringLiteral("breakdowns"));
     new QBoxLayout(QBoxLayout::TopToBottom, m_breakdownHost);
     m_breakdownHost->layout()->setContentsMargins(0, 0, 0, 0);
-    pcol->addWidget(m_breakdownHost);
+    pcol->addWidget(m_breakdownHost, 2, 0);
 
     auto *rowsHost = new QWidget(m_scaffold);
     auto *rowsCol = new QVBoxLayout(rowsHost);
@@ -371,22 +372,26 @@ QWidget *ExpenseIncomeScreen::buildHero()
     auto *hero = new QFrame;
     hero->setObjectName(QStringLiteral("expenseHero"));
     hero->setStyleSheet(QStringLiteral("QFrame#expenseHero { background: #0B3B66; border-radius: 18px; }"));
-    auto *col = new QVBoxLayout(hero);
+    // Its texts beside its figures on a desktop window.
+    auto *col = new ReportBandLayout(hero, 1, 10);
     col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(10);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(10);
+    col->addLayout(texts, 0);
     auto *title = new PlainLabel(tr("Operational Finance"), hero);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 800;"));
-    col->addWidget(title);
+    texts->addWidget(title);
     m_heroLine = new PlainLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
     m_heroLine->setAccessibleDescription(tr("entries and period"));
     m_heroLine->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
-    col->addWidget(m_heroLine);
+    texts->addWidget(m_heroLine);
     auto *row = new FlowLayout(nullptr, 10, 10);
     for (const QString &name : {tr("Expense"), tr("Income"), tr("Net")}) {
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
-        box->setFixedWidth(160);
+        // As wide as its figure needs, so that the summary fits beside the breakdowns.
+        box->setMinimumWidth(120);
         box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(12, 8, 12, 8);
@@ -400,7 +405,7 @@ QWidget *ExpenseIncomeScreen::buildHero()
         m_heroValues << value;
         row->addWidget(box);
     }
-    col->addLayout(row);
+    col->addLayout(row, 1);
     return hero;
 }
 
