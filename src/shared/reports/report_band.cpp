@@ -1,6 +1,7 @@
 #include "shared/reports/report_band.h"
 
 #include <QMap>
+#include <QScrollArea>
 #include <QWidget>
 #include <QWidgetItem>
 
@@ -74,10 +75,15 @@ QList<ReportBandLayout::Item> ReportBandLayout::shown() const
 }
 
 namespace {
-// The width an item of its own width (stretch 0) takes, and the least any item takes.
+// The width an item of its own width (stretch 0) takes. A strip that scrolls sideways (quick
+// dates) asks for a capped width; where there is room it stands as wide as what it holds.
 int naturalWidth(const QLayoutItem *item)
 {
-    return qBound(item->minimumSize().width(), item->sizeHint().width(), item->maximumSize().width());
+    int hint = item->sizeHint().width();
+    if (const auto *strip = qobject_cast<const QScrollArea *>(item->widget()); strip && strip->widget()
+        && strip->widgetResizable())
+        hint = qMax(hint, strip->widget()->sizeHint().width() + 2 * strip->frameWidth());
+    return qBound(item->minimumSize().width(), hint, item->maximumSize().width());
 }
 } // namespace
 
