@@ -245,8 +245,6 @@ private slots:
         QCoreApplication::sendPostedEvents();
         o.list->doItemsLayout();
         const int rows = wholeRowsInWindow(o.list);
-        qInfo("%d rows, header %d", rows, o.page->maxHeaderOffset());
-        if (qEnvironmentVariableIsSet("DUMPH")) { std::function<void(QWidget*,int)> d = [&](QWidget *w, int depth) { if (depth > 3) return; for (QObject *c : w->children()) if (auto *cw = qobject_cast<QWidget*>(c); cw && cw->isVisible()) { qInfo("%*s%s %s %d,%d %dx%d", depth*2, "", cw->metaObject()->className(), qPrintable(cw->objectName()), cw->x(), cw->y(), cw->width(), cw->height()); d(cw, depth+1);} }; d(o.page->header(), 0); qInfo("row h %d, list top in window %d, window h %d", o.list->visualRect(o.list->model()->index(0,0)).height(), o.list->viewport()->mapTo(o.list->window(), QPoint(0,0)).y(), o.list->window()->height()); }
         QVERIFY2(rows >= onOpen, qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
                                                 .arg(rows)
                                                 .arg(o.page->maxHeaderOffset())));

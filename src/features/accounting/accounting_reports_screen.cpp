@@ -270,6 +270,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     // The quick dates beside the period, clear and type, over the search, on a desktop window.
     auto *col = new ReportBandLayout(card, 1, 8);
     col->setContentsMargins(12, 10, 12, 10);
+    m_filterBand = col;
 
     auto *chipsHost = new QWidget(card);
     auto *chips = new QHBoxLayout(chipsHost);
@@ -356,6 +357,7 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
     auto *col = new QVBoxLayout(tab);
     col->setContentsMargins(0, 8, 0, 0);
     col->setSpacing(8);
+    m_dayBookColumn = col;
     m_dayBookSummaryBox = new QWidget(tab);
     m_dayBookSummary = new FlowLayout(m_dayBookSummaryBox, 8, 8);
     m_dayBookSummary->setContentsMargins(0, 0, 0, 0);
@@ -409,6 +411,17 @@ bool AccountingReportsScreen::eventFilter(QObject *watched, QEvent *event)
 
 void AccountingReportsScreen::updateWidth()
 {
+    // On a desktop window the day book's totals stand beside its search in the header, so that
+    // its rows start higher up the page.
+    const bool totalsInHeader = ReportBandLayout::isWideWindow(this);
+    if (totalsInHeader == (m_dayBookSummaryBox->parentWidget() == m_dayBookColumn->parentWidget())) {
+        if (totalsInHeader)
+            m_filterBand->addWidget(m_dayBookSummaryBox, 2, 1);
+        else
+            m_dayBookColumn->insertWidget(0, m_dayBookSummaryBox);
+        m_dayBookSummaryBox->setVisible(m_state->dayBook().has_value() && m_state->isDayBook());
+    }
+
     // The list takes the tab's whole width, so the tab's width decides cards or table.
     const int width = m_tabs->width() > 0 && m_tabs->isVisible() ? m_tabs->width() : this->width() - 24;
     const bool wide = width >= DayBookRowDelegate::wideWidth;
@@ -542,7 +555,7 @@ void AccountingReportsScreen::refreshDayBook()
             m_dayBookSummary->addWidget(
                 summaryCard(s.label, AccountingReportsState::typeColor(s.type), s.amount, m_dayBookSummaryBox));
     }
-    m_dayBookSummaryBox->setVisible(page.has_value());
+    m_dayBookSummaryBox->setVisible(page.has_value() && m_state->isDayBook());
     m_dayBookStack->setCurrentWidget(m_state->dayBookRows().isEmpty() ? static_cast<QWidget *>(m_dayBookEmpty)
                                                                        : m_dayBookList);
     m_dayBookList->setLoadingMore(m_state->isLoadingMore());

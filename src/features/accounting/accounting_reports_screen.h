@@ -23,6 +23,7 @@ class QStackedLayout;
 class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
+class ReportBandLayout;
 class ReportListView;
 class ReportScrollPage;
 class ReportScaffold;
@@ -97,6 +98,9 @@ private:
     QStackedWidget *m_tabs = nullptr;
     QWidget *m_dayBookSummaryBox = nullptr;
     FlowLayout *m_dayBookSummary = nullptr;
+    // Where the day book's totals stand: over its rows, or in the filters beside the search.
+    QVBoxLayout *m_dayBookColumn = nullptr;
+    ReportBandLayout *m_filterBand = nullptr;
     QWidget *m_tableHeading = nullptr;
     QStackedLayout *m_dayBookStack = nullptr;
     ReportListView *m_dayBookList = nullptr;

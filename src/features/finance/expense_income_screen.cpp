@@ -253,7 +253,8 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     // On a desktop window the breakdowns stand beside the summary, over the filters.
     auto *pcol = new ReportBandLayout(page, 1, 12);
     pcol->setContentsMargins(14, 14, 14, 6);
-    pcol->addWidget(buildHero(), 3, 0);
+    // The summary's three figures stand on one line beside the two breakdown cards.
+    pcol->addWidget(buildHero(), 6, 0);
 
     m_panel = new BooksFilterPanel(tr("Search category / narration / bank"), page);
     connectBookFilters(m_panel, m_state, [this] { pickDateRange(); });
@@ -292,7 +293,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_breakdownHost->setObjectName(QStringLiteral("breakdowns"));
     new QBoxLayout(QBoxLayout::TopToBottom, m_breakdownHost);
     m_breakdownHost->layout()->setContentsMargins(0, 0, 0, 0);
-    pcol->addWidget(m_breakdownHost, 2, 0);
+    pcol->addWidget(m_breakdownHost, 7, 0);
 
     auto *rowsHost = new QWidget(m_scaffold);
     auto *rowsCol = new QVBoxLayout(rowsHost);
@@ -372,26 +373,22 @@ QWidget *ExpenseIncomeScreen::buildHero()
     auto *hero = new QFrame;
     hero->setObjectName(QStringLiteral("expenseHero"));
     hero->setStyleSheet(QStringLiteral("QFrame#expenseHero { background: #0B3B66; border-radius: 18px; }"));
-    // Its texts beside its figures on a desktop window.
-    auto *col = new ReportBandLayout(hero, 1, 10);
+    auto *col = new QVBoxLayout(hero);
     col->setContentsMargins(16, 16, 16, 16);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(10);
-    col->addLayout(texts, 0);
+    col->setSpacing(10);
     auto *title = new PlainLabel(tr("Operational Finance"), hero);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 800;"));
-    texts->addWidget(title);
+    col->addWidget(title);
     m_heroLine = new PlainLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
     m_heroLine->setAccessibleDescription(tr("entries and period"));
     m_heroLine->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
-    texts->addWidget(m_heroLine);
+    col->addWidget(m_heroLine);
     auto *row = new FlowLayout(nullptr, 10, 10);
     for (const QString &name : {tr("Expense"), tr("Income"), tr("Net")}) {
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
-        // As wide as its figure needs, so that the summary fits beside the breakdowns.
-        box->setMinimumWidth(120);
+        box->setFixedWidth(160);
         box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(12, 8, 12, 8);
@@ -405,7 +402,7 @@ QWidget *ExpenseIncomeScreen::buildHero()
         m_heroValues << value;
         row->addWidget(box);
     }
-    col->addLayout(row, 1);
+    col->addLayout(row);
     return hero;
 }
 
@@ -433,6 +430,18 @@ void ExpenseIncomeScreen::resizeEvent(QResizeEvent *event)
 
 void ExpenseIncomeScreen::updateLayoutMode()
 {
+    // On a desktop window "New Entry" stands at the end of the top bar rather than in a strip of
+    // its own under the rows, so that the rows reach the foot of the window.
+    const bool inBar = ReportBandLayout::isWideWindow(this);
+    if (inBar != (m_newEntry->parentWidget() == m_scaffold->appBar())) {
+        if (inBar)
+            m_scaffold->appBar()->addWidget(m_newEntry);
+        else
+            static_cast<QBoxLayout *>(m_fab->layout())->addWidget(m_newEntry);
+    }
+    m_fab->setVisible(m_pageShown && !inBar);
+    m_newEntry->setVisible(m_pageShown);
+
     const bool table = width() >= tableWidth;
     if (table != m_delegate->isTable()) {
         m_delegate->setTable(table);
@@ -444,7 +453,7 @@ void ExpenseIncomeScreen::updateLayoutMode()
 void ExpenseIncomeScreen::showState()
 {
     const ExpenseIncomeScreenState &s = *m_state;
-    m_fab->setVisible(showBookState(m_scaffold, m_error, s.isLoading(), s.error()));
+    m_pageShown = showBookState(m_scaffold, m_error, s.isLoading(), s.error());
     m_export->setBusy(s.isExporting());
     const ExpenseIncomeResponse *r = s.response() ? &*s.response() : nullptr;
     m_heroLine->setText(QString::number(r ? r->totalCount : 0) + QStringLiteral(" entries - ") + s.periodText());
