@@ -345,7 +345,7 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     m_hsn->setInputMethodHints(Qt::ImhDigitsOnly);
     col->addWidget(new SheetField(QStringLiteral("HSN Code"), false, m_hsn, this));
 
-    const auto pair = [this, col](SheetField *left, SheetField *right, int leftStretch, int rightStretch) {
+    const auto pair = [col](SheetField *left, SheetField *right, int leftStretch, int rightStretch) {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
         row->addWidget(left, leftStretch, Qt::AlignTop);
