@@ -27,6 +27,7 @@ class ReportBandLayout;
 class ReportListView;
 class ReportScrollPage;
 class ReportScaffold;
+class ReportTableHeader;
 
 // The screen at "/accounting-reports": the day book, trial balance, profit and loss and balance
 // sheet of one period, as the server computes them, with a hero of the totals, alerts, drill-down
@@ -44,6 +45,7 @@ public:
     ReportListView *dayBookList() const { return m_dayBookList; }
     ReportScrollPage *page() const;
     DayBookRowDelegate *dayBookDelegate() const { return m_delegate; }
+    ReportTableHeader *dayBookHeader() const { return m_tableHeader; }
     QTabBar *tabBar() const { return m_tabBar; }
 
     // "csv", "pdf" or "print"; a second choice while one runs is ignored.
@@ -57,7 +59,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildAppBar();
@@ -101,7 +102,7 @@ private:
     // Where the day book's totals stand: over its rows, or in the filters beside the search.
     QVBoxLayout *m_dayBookColumn = nullptr;
     ReportBandLayout *m_filterBand = nullptr;
-    QWidget *m_tableHeading = nullptr;
+    ReportTableHeader *m_tableHeader = nullptr;
     QStackedLayout *m_dayBookStack = nullptr;
     ReportListView *m_dayBookList = nullptr;
     DayBookRowDelegate *m_delegate = nullptr;
