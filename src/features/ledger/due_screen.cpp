@@ -11,6 +11,7 @@
 #include "features/ledger/search_box.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/branded_loader.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/refresh_bar.h"
@@ -305,9 +306,9 @@ QWidget *DueScreen::buildFilters()
     m_filters = new QFrame(m_content);
     m_filters->setObjectName(QStringLiteral("dueFilters"));
     m_filters->setStyleSheet(QStringLiteral("QFrame#dueFilters { background: %2; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)).arg(AppColors::css(AppColors::surface)));
-    auto *col = new QVBoxLayout(m_filters);
+    // The search, the group and period and the status chips on one line on a desktop window.
+    auto *col = new ReportBandLayout(m_filters, 1, 10);
     col->setContentsMargins(12, 12, 12, 12);
-    col->setSpacing(10);
 
     const SearchBox search = makeSearchBox(m_filters, tr("Search name / mobile / GST / city"));
     QFrame *searchBox = search.box;
@@ -323,7 +324,7 @@ QWidget *DueScreen::buildFilters()
     m_clear->setSizePolicy(keep);
     m_clear->hide();
     searchRow->addWidget(m_clear);
-    col->addWidget(searchBox);
+    col->addWidget(searchBox, 3);
 
     m_pickRow = new QBoxLayout(QBoxLayout::LeftToRight);
     m_pickRow->setSpacing(10);
@@ -345,7 +346,7 @@ QWidget *DueScreen::buildFilters()
                                            "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentFaint)).arg(AppColors::css(AppColors::surface)));
     m_pickRow->addWidget(m_group);
     m_pickRow->addWidget(m_period, 1);
-    col->addLayout(m_pickRow);
+    col->addLayout(m_pickRow, 4);
 
     auto *chips = new QWidget(m_filters);
     auto *flow = new FlowLayout(chips, 8, 8);
@@ -367,7 +368,7 @@ QWidget *DueScreen::buildFilters()
             refresh();
         });
     }
-    col->addWidget(chips);
+    col->addWidget(chips, 3);
 
     m_filters->installEventFilter(this);
     connect(m_search, &QLineEdit::textEdited, m_state, &DueScreenState::onSearch);

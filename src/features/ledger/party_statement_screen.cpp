@@ -14,6 +14,7 @@
 #include "features/ledger/search_box.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/refresh_bar.h"
 #include "shared/reports/report_exporter.h"
@@ -265,9 +266,12 @@ QWidget *PartyStatementScreen::buildHero()
     hero->setObjectName(QStringLiteral("statementHero"));
     hero->setStyleSheet(QStringLiteral("QFrame#statementHero { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
                                        " stop:0 %1, stop:1 %2); }").arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::focus)));
-    auto *col = new QVBoxLayout(hero);
+    // The party beside its figures on a desktop window.
+    auto *col = new ReportBandLayout(hero, 1, 6);
     col->setContentsMargins(16, 14, 16, 14);
-    col->setSpacing(6);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    col->addLayout(texts, 2);
     m_heroName = new PlainLabel(hero);
     m_heroName->setObjectName(QStringLiteral("partyName"));
     m_heroName->setAccessibleDescription(QStringLiteral("party name"));
@@ -277,8 +281,8 @@ QWidget *PartyStatementScreen::buildHero()
     m_heroDetails->setObjectName(QStringLiteral("partyDetails"));
     m_heroDetails->setAccessibleDescription(QStringLiteral("party details"));
     m_heroDetails->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(AppColors::css(AppColors::accentSoft)));
-    col->addWidget(m_heroName);
-    col->addWidget(m_heroDetails);
+    texts->addWidget(m_heroName);
+    texts->addWidget(m_heroDetails);
     auto *metrics = new QWidget(hero);
     auto *flow = new FlowLayout(metrics, 10, 10);
     for (const char *role : {"opening", "bills", "payments", "closing"}) {
@@ -286,7 +290,7 @@ QWidget *PartyStatementScreen::buildHero()
         m_metrics << m;
         flow->addWidget(m);
     }
-    col->addWidget(metrics);
+    col->addWidget(metrics, 3);
     return hero;
 }
 
@@ -299,9 +303,9 @@ QWidget *PartyStatementScreen::buildFilters()
     card->setObjectName(QStringLiteral("statementFilters"));
     card->setStyleSheet(QStringLiteral("QFrame#statementFilters { background: %2; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)).arg(AppColors::css(AppColors::surface)));
     outerCol->addWidget(card);
-    auto *col = new QVBoxLayout(card);
+    // The search, the period and the tabs on one line on a desktop window.
+    auto *col = new ReportBandLayout(card, 1, 10);
     col->setContentsMargins(12, 12, 12, 12);
-    col->setSpacing(10);
 
     const SearchBox search = makeSearchBox(card, tr("Search voucher / narration / bank"));
     QFrame *searchBox = search.box;
@@ -321,7 +325,7 @@ QWidget *PartyStatementScreen::buildFilters()
     m_clear->setSizePolicy(keep);
     m_clear->hide();
     searchRow->addWidget(m_clear);
-    col->addWidget(searchBox);
+    col->addWidget(searchBox, 3);
 
     m_period = new QPushButton(card);
     m_period->setObjectName(QStringLiteral("Period"));
@@ -332,7 +336,7 @@ QWidget *PartyStatementScreen::buildFilters()
     m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 8px;"
                                            " color: %2; font-weight: 600; background: %4; }"
                                            "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentFaint)).arg(AppColors::css(AppColors::surface)));
-    col->addWidget(m_period);
+    col->addWidget(m_period, 2);
 
     auto *chips = new QWidget(card);
     auto *flow = new FlowLayout(chips, 8, 8);
@@ -348,7 +352,7 @@ QWidget *PartyStatementScreen::buildFilters()
             refresh();
         });
     }
-    col->addWidget(chips);
+    col->addWidget(chips, 2);
 
     connect(m_search, &QLineEdit::textEdited, m_state, &PartyStatementScreenState::onSearch);
     connect(m_clear, &QToolButton::clicked, this, [this] {
