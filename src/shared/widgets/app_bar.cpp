@@ -47,6 +47,12 @@ AppBar::AppBar(const QString &title, bool showBack, QWidget *parent)
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     m_title->setAccessibleDescription(QStringLiteral("title"));
     ThemeRole::set(m_title, QStringLiteral("title"));
+    // The title's size also without the application's sheet, so the elision below measures the
+    // text as it is drawn wherever the bar is shown.
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(16);
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
     m_row->addSpacing(showBack ? 4 : 8);
     m_row->addWidget(m_title, 1);
     connect(m_back, &QToolButton::clicked, this, [this] {
