@@ -1,5 +1,7 @@
 #include "features/stock/stock_item_details_screen.h"
 
+#include "core/theme/app_theme.h"
+
 #include "core/reports/report_text.h"
 #include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
@@ -175,10 +177,10 @@ QString TransactionCard::balance(const StockTransactionItem &t)
 
 QList<QPair<QString, QColor>> TransactionCard::chips(const StockTransactionItem &t)
 {
-    return {{QStringLiteral("In: ") + stock::qty(t.inQty), QColor::fromRgba(stock::green)},
-            {QStringLiteral("Out: ") + stock::qty(t.outQty), QColor::fromRgba(stock::red)},
-            {QStringLiteral("Rate: ") + stock::money(t.rate), QColor::fromRgba(stock::blue)},
-            {QStringLiteral("Amount: ") + stock::money(t.amount), QColor::fromRgba(stock::orange)}};
+    return {{QStringLiteral("In: ") + stock::qty(t.inQty), AppColors::color(AppColors::success)},
+            {QStringLiteral("Out: ") + stock::qty(t.outQty), AppColors::color(AppColors::danger)},
+            {QStringLiteral("Rate: ") + stock::money(t.rate), AppColors::color(AppColors::focus)},
+            {QStringLiteral("Amount: ") + stock::money(t.amount), AppColors::color(AppColors::highlight)}};
 }
 
 QString TransactionCard::accessibleText(const StockTransactionItem &t)
@@ -291,7 +293,7 @@ void CostRateDelegate::paintRow(QPainter *p, const QRect &rect, const CostRateRo
 {
     stock::paintCard(p, rect, state.hovered || state.selected);
     const QRect inner = rect.adjusted(kPad, kPad, -kPad, -kPad);
-    paintCardTop(p, inner, m_icon, QColor::fromRgba(stock::blue), r.billNo, subtitle(r), {});
+    paintCardTop(p, inner, m_icon, AppColors::color(AppColors::focus), r.billNo, subtitle(r), {});
     paintChips(p, QPoint(inner.left(), inner.top() + kSquare + 10), chips(r), {}, inner.width());
 }
 
@@ -376,7 +378,7 @@ QWidget *StockItemDetailsScreen::buildHeader()
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("background: rgba(25, 167, 255, 0.12); border-radius: 12px;"));
-    icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 24, QColor::fromRgba(stock::blue), devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
@@ -417,7 +419,7 @@ QWidget *StockItemDetailsScreen::buildQuickActions()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     const auto action = [row, layout](const QString &label, const QString &icon) {
-        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(stock::navy), 20), label, row);
+        auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accentDeep), 20), label, row);
         b->setObjectName(label);
         b->setAccessibleName(label);
         b->setCursor(Qt::PointingHandCursor);
@@ -451,7 +453,7 @@ QWidget *StockItemDetailsScreen::listTab(int tab, ReportListModelBase *model, Re
         const QStringList labels = purchase
             ? QStringList{tr("Latest Cost"), tr("Avg Cost"), tr("Min Cost"), tr("Max Cost")}
             : QStringList{tr("Latest Sale Rate"), tr("Avg Sale Rate"), tr("Min Sale Rate"), tr("Max Sale Rate")};
-        const QList<QRgb> colors{stock::orange, stock::blue, stock::green, stock::red};
+        const QList<QRgb> colors{AppColors::highlight, AppColors::focus, AppColors::success, AppColors::danger};
         const QStringList icons{QStringLiteral("schedule"), QStringLiteral("functions"), QStringLiteral("south"),
                                 QStringLiteral("north")};
         auto *grid = new QGridLayout;
@@ -521,7 +523,7 @@ void StockItemDetailsScreen::showData()
     setMetric(m_metrics[3], stock::money(item.purchaseValue));
     setMetric(m_metrics[4], stock::money(item.saleValue));
     setMetric(m_metrics[5], stock::pct(item.profitMargin),
-              QColor::fromRgba(item.profitMargin >= 0 ? stock::green : stock::red));
+              AppColors::color(item.profitMargin >= 0 ? AppColors::success : AppColors::danger));
 
     const QList<StockTransactionItem> &moves = m_state->transactions();
     QList<StockTransactionItem> ledger;

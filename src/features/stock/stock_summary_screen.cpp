@@ -1,5 +1,7 @@
 #include "features/stock/stock_summary_screen.h"
 
+#include "core/theme/app_theme.h"
+
 #include "nav/router.h"
 #include "core/reports/report_text.h"
 #include "features/stock/stock_summary_export.h"
@@ -74,10 +76,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(hasFocus() ? QColor::fromRgba(stock::blue) : QColor(0xE5, 0xE7, 0xEB), 1));
+        p.setPen(QPen(hasFocus() ? AppColors::color(AppColors::focus) : QColor(0xE5, 0xE7, 0xEB), 1));
         p.setBrush(underMouse() ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        p.drawPixmap(12, (height() - 22) / 2, Icons::pixmap(m_icon, 22, QColor::fromRgba(stock::blue), devicePixelRatioF()));
+        p.drawPixmap(12, (height() - 22) / 2, Icons::pixmap(m_icon, 22, AppColors::color(AppColors::focus), devicePixelRatioF()));
         p.drawPixmap(width() - 34, (height() - 22) / 2,
                      Icons::pixmap(QStringLiteral("keyboard_arrow_down"), 22, kMuted, devicePixelRatioF()));
         const int x = 46;
@@ -126,15 +128,15 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(hasFocus() ? QColor::fromRgba(stock::blue) : QColor(0xE5, 0xE7, 0xEB), 1));
+        p.setPen(QPen(hasFocus() ? AppColors::color(AppColors::focus) : QColor(0xE5, 0xE7, 0xEB), 1));
         p.setBrush(underMouse() ? QColor(0xF1, 0xF5, 0xF9) : QColor(0xF8, 0xFA, 0xFC));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        p.drawPixmap(10, (height() - 20) / 2, Icons::pixmap(QStringLiteral("tune"), 20, QColor::fromRgba(stock::navy), devicePixelRatioF()));
+        p.drawPixmap(10, (height() - 20) / 2, Icons::pixmap(QStringLiteral("tune"), 20, AppColors::color(AppColors::accentDeep), devicePixelRatioF()));
         const QFont bold = sized(font(), 13, true), plain = sized(font(), 13, false);
         const QString word = tr("Filter");
         const int wordWidth = QFontMetrics(bold).horizontalAdvance(word);
         p.setFont(bold);
-        p.setPen(QColor::fromRgba(stock::blue));
+        p.setPen(AppColors::color(AppColors::focus));
         p.drawText(QRect(width() - 12 - wordWidth, 0, wordWidth, height()), Qt::AlignVCenter, word);
         const int x = 38;
         const int w = width() - x - wordWidth - 24;
@@ -224,23 +226,22 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
     y += nameHeight + kNameGap;
 
     const QString badge = StockItemCard::stockBadge(item);
-    const QFontMetrics bm(m_smallBold);
-    const int badgeWidth = bm.horizontalAdvance(badge) + 20;
+    const int badgeWidth = ReportPaint::advance(m_smallBold, badge) + 20;
     const QRect badgeRect(inner.right() - badgeWidth + 1, y, badgeWidth, kBadgeHeight);
-    QColor tint = QColor::fromRgba(stock::blue);
+    QColor tint = AppColors::color(AppColors::focus);
     tint.setAlphaF(0.12);
     p->setPen(Qt::NoPen);
     p->setBrush(tint);
     ReportPaint::fillRounded(p, badgeRect, 12);
     p->setFont(m_smallBold);
-    p->setPen(QColor::fromRgba(stock::navy));
-    p->drawText(badgeRect, Qt::AlignCenter, badge);
+    p->setPen(AppColors::color(AppColors::accentDeep));
+    ReportPaint::drawText(p, badgeRect, Qt::AlignCenter, badge);
     const QFontMetrics sm(m_small);
     const int categoryWidth = badgeRect.left() - 10 - inner.left();
     p->setFont(m_small);
     p->setPen(kMuted);
-    p->drawText(QRect(inner.left(), y, categoryWidth, kBadgeHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                sm.elidedText(StockItemCard::categoryText(item), Qt::ElideRight, categoryWidth));
+    ReportPaint::drawText(p, QRect(inner.left(), y, categoryWidth, kBadgeHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                          ReportPaint::elided(m_small, StockItemCard::categoryText(item), Qt::ElideRight, categoryWidth));
     y += kBadgeHeight + kBadgeGap;
 
     // Whole pixels round the text's width down: with that width exactly, a status with room
@@ -249,13 +250,13 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
                                  inner.width() / 2);
     p->setFont(m_smallBold);
     p->setPen(stock::statusColor(item.stockStatus));
-    p->drawText(QRect(inner.right() - statusWidth + 1, y, statusWidth, sm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                bm.elidedText(item.stockStatus, Qt::ElideRight, statusWidth));
+    ReportPaint::drawText(p, QRect(inner.right() - statusWidth + 1, y, statusWidth, sm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                          ReportPaint::elided(m_smallBold, item.stockStatus, Qt::ElideRight, statusWidth));
     const int rateWidth = inner.width() - statusWidth - 10;
     p->setFont(m_small);
     p->setPen(kMuted);
-    p->drawText(QRect(inner.left(), y, rateWidth, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                sm.elidedText(StockItemCard::rateLine(item), Qt::ElideRight, rateWidth));
+    ReportPaint::drawText(p, QRect(inner.left(), y, rateWidth, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          ReportPaint::elided(m_small, StockItemCard::rateLine(item), Qt::ElideRight, rateWidth));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -400,19 +401,19 @@ QList<stock::SummaryData> StockSummaryScreen::summaryTiles(const StockSummaryRes
     return {
         // The closing value is the stock at sale rates, the same figure as "Sale Value".
         SummaryData{tr("Closing Value"), stock::money(r.totalSaleValue), QStringLiteral("account_balance_wallet"),
-                    QColor::fromRgba(stock::navy)},
+                    AppColors::color(AppColors::accentDeep)},
         SummaryData{tr("Total Items"), QString::number(r.totalItems), QStringLiteral("inventory_2"),
-                    QColor::fromRgba(stock::blue)},
+                    AppColors::color(AppColors::focus)},
         SummaryData{tr("Total Stock Qty"), stock::qty(r.totalStockQty), QStringLiteral("format_list_numbered"),
-                    QColor::fromRgba(stock::navy)},
+                    AppColors::color(AppColors::accentDeep)},
         SummaryData{tr("Purchase Value"), stock::money(r.totalPurchaseValue), QStringLiteral("shopping_bag"),
-                    QColor::fromRgba(stock::orange)},
+                    AppColors::color(AppColors::highlight)},
         SummaryData{tr("Sale Value"), stock::money(r.totalSaleValue), QStringLiteral("payments"),
-                    QColor::fromRgba(stock::green)},
+                    AppColors::color(AppColors::success)},
         SummaryData{tr("Low Stock"), QString::number(r.lowStockItems), QStringLiteral("warning"),
-                    QColor::fromRgba(stock::orange)},
+                    AppColors::color(AppColors::highlight)},
         SummaryData{tr("Out of Stock"), QString::number(r.outOfStockItems), QStringLiteral("error_outline"),
-                    QColor::fromRgba(stock::red)},
+                    AppColors::color(AppColors::danger)},
     };
 }
 
@@ -528,7 +529,7 @@ QCoro::Task<> StockSummaryScreen::pickGroup()
     query->addAction(Icons::icon(QStringLiteral("search"), kMuted, 20), QLineEdit::LeadingPosition);
     query->setMinimumHeight(40);
     top->addWidget(query, 1);
-    auto *all = new QPushButton(Icons::icon(QStringLiteral("clear_all"), QColor::fromRgba(stock::blue), 20),
+    auto *all = new QPushButton(Icons::icon(QStringLiteral("clear_all"), AppColors::color(AppColors::focus), 20),
                                 tr("All categories"), content);
     all->setObjectName(QStringLiteral("All categories"));
     all->setAccessibleName(tr("All categories"));
