@@ -780,8 +780,10 @@ private slots:
         const QImage straight = render(false);
         for (int round = 0; round < 2; ++round)
             QCOMPARE(largestDifference(render(true), straight), 0);
-        if (!text.contains(u'\n'))
+        if (!text.contains(u'\n')) {
             QCOMPARE(ReportPaint::advance(font, text), QFontMetrics(font).horizontalAdvance(text));
+            QCOMPARE(ReportPaint::exactAdvance(font, text), QFontMetricsF(font).horizontalAdvance(text));
+        }
         for (const int width : {0, 30, rect.width(), 1000})
             QCOMPARE(ReportPaint::elided(font, text, Qt::ElideRight, width), QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
     }

@@ -222,7 +222,7 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
     p->setFont(m_name);
     p->setPen(kInk);
     const int nameHeight = stock::paintLines(p, QRect(inner.left(), y, inner.width() - 28, 1000), item.itemName, 2);
-    p->drawPixmap(inner.right() - 20, y, Icons::pixmap(QStringLiteral("chevron_right"), 20, kMuted));
+    p->drawPixmap(inner.right() - 20, y, 20, 20, ReportPaint::icon(QStringLiteral("chevron_right"), 20, kMuted));
     y += nameHeight + kNameGap;
 
     const QString badge = StockItemCard::stockBadge(item);
@@ -246,8 +246,7 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
 
     // Whole pixels round the text's width down: with that width exactly, a status with room
     // ("Negative Stock") was cut.
-    const int statusWidth = qMin(int(std::ceil(QFontMetricsF(m_smallBold).horizontalAdvance(item.stockStatus))) + 2,
-                                 inner.width() / 2);
+    const int statusWidth = qMin(int(std::ceil(ReportPaint::exactAdvance(m_smallBold, item.stockStatus))) + 2, inner.width() / 2);
     p->setFont(m_smallBold);
     p->setPen(stock::statusColor(item.stockStatus));
     ReportPaint::drawText(p, QRect(inner.right() - statusWidth + 1, y, statusWidth, sm.height()), Qt::AlignRight | Qt::AlignVCenter,

@@ -294,7 +294,7 @@ int linesNeeded(const QFontMetrics &metrics, const QString &text, int width, int
 int paintLines(QPainter *painter, const QRect &rect, const QString &text, int maxLines, int flags)
 {
     const QFontMetrics fm = painter->fontMetrics();
-    if (maxLines <= 1 || fm.horizontalAdvance(text) <= rect.width()) {
+    if (maxLines <= 1 || ReportPaint::advance(painter->font(), text) <= rect.width()) {
         ReportPaint::drawText(painter, QRect(rect.x(), rect.y(), rect.width(), fm.height()), flags | Qt::AlignVCenter,
                               ReportPaint::elided(painter->font(), text, Qt::ElideRight, rect.width()));
         return fm.height();

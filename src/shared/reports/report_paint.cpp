@@ -209,6 +209,15 @@ int advance(const QFont &font, const QString &text)
     return qRound(laidOut(font, screenDpi(), text)->advance);
 }
 
+qreal exactAdvance(const QFont &font, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (!onGuiThread() || !oneLine(text))
+        return QFontMetricsF(font).horizontalAdvance(text);
+    return laidOut(font, screenDpi(), text)->advance;
+}
+
 QString elided(const QFont &font, const QString &text, Qt::TextElideMode mode, int width)
 {
     if (mode == Qt::ElideNone || (onGuiThread() && oneLine(text) && laidOut(font, screenDpi(), text)->advance <= width))

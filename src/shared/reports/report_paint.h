@@ -34,8 +34,10 @@ void drawCard(QPainter *painter, const QRect &rect, const ReportRowState &state)
 // lines, tabs, right-to-left painters or other flags go to QPainter as they are.
 void drawText(QPainter *painter, const QRect &rect, int flags, const QString &text);
 
-// QFontMetrics(font).horizontalAdvance(text), from the same laid-out texts.
+// QFontMetrics(font).horizontalAdvance(text), from the same laid-out texts; exactAdvance: as
+// QFontMetricsF gives it.
 int advance(const QFont &font, const QString &text);
+qreal exactAdvance(const QFont &font, const QString &text);
 
 // QFontMetrics(font).elidedText(text, mode, width): the text itself, without measuring it again,
 // when it fits.
