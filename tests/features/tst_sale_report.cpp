@@ -1,4 +1,5 @@
 #include "core/theme/app_theme.h"
+#include <QImage>
 #include "client_idle.h"
 #include "nav/route_args.h"
 #include "fake_platform.h"
@@ -160,6 +161,25 @@ private slots:
         QCOMPARE(t.state()->rows().size(), 3);
         QCOMPARE(t.body()->objectName(), QString());   // the report, not a state view
         QVERIFY(!t.screen->list()->isLoadingMore());
+    }
+
+    // The voucher list paints the page's colour itself (scrolling repaints nothing under it), and
+    // the screen looks the same as with the page showing through the list.
+    void voucherListPaintsThePageBehindIt()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport, page(vouchers(12), false, 12, parties()));
+        t.open();
+        QTRY_COMPARE(t.state()->rows().size(), 12);
+        ReportListView *list = t.screen->list();
+        QVERIFY(list->backdrop().isValid());
+        QVERIFY(list->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+        list->verticalScrollBar()->setValue(70);
+        const QImage opaque = t.screen->grab().toImage();
+        list->setOpaqueBackdrop(false);
+        const QImage seeThrough = t.screen->grab().toImage();
+        QCOMPARE(opaque.size(), seeThrough.size());
+        QVERIFY(opaque == seeThrough);
     }
 
     void purchaseRouteUntilAllVouchers()

@@ -277,6 +277,18 @@ private slots:
         QVERIFY(t.screen->list()->visualRect(t.screen->model()->index(1, 0)).isValid());
     }
 
+    // The item list paints the page's colour itself, and the screen looks as with the page
+    // showing through it.
+    void itemListPaintsThePageBehindIt()
+    {
+        Summary t(summary(Json::array({item(42, "Marie Biscuits", "", "Low Stock", 7.25), item(43, "Atta", "Grocery")})));
+        ReportListView *list = t.screen->list();
+        QVERIFY(list->backdrop().isValid());
+        const QImage opaque = t.screen->grab().toImage();
+        list->setOpaqueBackdrop(false);
+        QVERIFY(opaque == t.screen->grab().toImage());
+    }
+
     void emptyListKeepsTilesAndFilters()
     {
         Summary t(summary(Json::array(), 0, 0));
