@@ -1,3 +1,4 @@
+#include "core/theme/app_theme.h"
 #include "client_idle.h"
 #include "accessibility_check.h"
 #include "app/app_routes.h"
@@ -374,10 +375,10 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QRgb>("color");
-        QTest::newRow("sale") << "sale" << "receipt_long" << QRgb(0xFF12B76A);
-        QTest::newRow("purchase") << "purchase" << "inventory" << QRgb(0xFF12B76A);
-        QTest::newRow("credit note") << "creditnote" << "assignment_return" << QRgb(0xFFF04438);
-        QTest::newRow("Sale, capital") << "Sale" << "description" << QRgb(0xFF19A7FF);
+        QTest::newRow("sale") << "sale" << "receipt_long" << AppColors::success;
+        QTest::newRow("purchase") << "purchase" << "inventory" << AppColors::success;
+        QTest::newRow("credit note") << "creditnote" << "assignment_return" << AppColors::danger;
+        QTest::newRow("Sale, capital") << "Sale" << "description" << AppColors::focus;
     }
     void voucherBadges()
     {
@@ -386,8 +387,8 @@ private slots:
         QFETCH(QRgb, color);
         QCOMPARE(GstInvoiceRowDelegate::iconForVoucher(type), icon);
         QCOMPARE(GstInvoiceRowDelegate::colorForVoucher(type).rgba(), color);
-        QCOMPARE(GstInvoiceRowDelegate::amountColor(-0.01).rgba(), QRgb(0xFFF04438));
-        QCOMPARE(GstInvoiceRowDelegate::amountColor(0).rgba(), QRgb(0xFF0B4F8A));
+        QCOMPARE(GstInvoiceRowDelegate::amountColor(-0.01).rgba(), AppColors::danger);
+        QCOMPARE(GstInvoiceRowDelegate::amountColor(0).rgba(), AppColors::accentDeep);
     }
 
     void onlyInvoicesWithAnIdOpen()

@@ -1,4 +1,5 @@
 #include "core/theme/app_theme.h"
+#include <QImage>
 #include "client_idle.h"
 #include "nav/route_args.h"
 #include "fake_platform.h"
@@ -160,6 +161,25 @@ private slots:
         QCOMPARE(t.state()->rows().size(), 3);
         QCOMPARE(t.body()->objectName(), QString());   // the report, not a state view
         QVERIFY(!t.screen->list()->isLoadingMore());
+    }
+
+    // The voucher list paints the page's colour itself (scrolling repaints nothing under it), and
+    // the screen looks the same as with the page showing through the list.
+    void voucherListPaintsThePageBehindIt()
+    {
+        Fixture t;
+        t.server.onJson("GET", kReport, page(vouchers(12), false, 12, parties()));
+        t.open();
+        QTRY_COMPARE(t.state()->rows().size(), 12);
+        ReportListView *list = t.screen->list();
+        QVERIFY(list->backdrop().isValid());
+        QVERIFY(list->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+        list->verticalScrollBar()->setValue(70);
+        const QImage opaque = t.screen->grab().toImage();
+        list->setOpaqueBackdrop(false);
+        const QImage seeThrough = t.screen->grab().toImage();
+        QCOMPARE(opaque.size(), seeThrough.size());
+        QVERIFY(opaque == seeThrough);
     }
 
     void purchaseRouteUntilAllVouchers()
@@ -498,16 +518,16 @@ private slots:
         QTest::addColumn<QColor>("color");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<bool>("due");
-        QTest::newRow("sale with due") << "sale" << 250.0 << "" << QColor(0x0E, 0xA5, 0xE9) << "receipt_long" << true;
-        QTest::newRow("sale paid") << "sale" << 0.0 << "" << QColor(0x0E, 0xA5, 0xE9) << "receipt_long" << false;
-        QTest::newRow("overpaid") << "sale" << -10.0 << "" << QColor(0x0E, 0xA5, 0xE9) << "receipt_long" << false;
-        QTest::newRow("purchase") << "purchase" << 5.0 << "PURCHASE" << QColor(0x16, 0xA3, 0x4A) << "shopping_bag" << true;
-        QTest::newRow("purchase return") << "purchasereturn" << 0.0 << "PURCHASE RETURN" << QColor(0xDC, 0x26, 0x26)
+        QTest::newRow("sale with due") << "sale" << 250.0 << "" << AppColors::color(AppColors::focus) << "receipt_long" << true;
+        QTest::newRow("sale paid") << "sale" << 0.0 << "" << AppColors::color(AppColors::focus) << "receipt_long" << false;
+        QTest::newRow("overpaid") << "sale" << -10.0 << "" << AppColors::color(AppColors::focus) << "receipt_long" << false;
+        QTest::newRow("purchase") << "purchase" << 5.0 << "PURCHASE" << AppColors::color(AppColors::success) << "shopping_bag" << true;
+        QTest::newRow("purchase return") << "purchasereturn" << 0.0 << "PURCHASE RETURN" << AppColors::color(AppColors::danger)
                                          << "assignment_return" << false;
-        QTest::newRow("sale return") << "salereturn" << 0.0 << "RETURN" << QColor(0xF9, 0x73, 0x16) << "assignment_return" << false;
-        QTest::newRow("credit note") << "creditnote" << 0.0 << "CR NOTE" << QColor(0xDC, 0x26, 0x26) << "assignment_return" << false;
-        QTest::newRow("cancelled") << "cancelled" << 0.0 << "" << QColor(0x0E, 0xA5, 0xE9) << "receipt_long" << false;
-        QTest::newRow("unknown kind") << "SALE" << 0.0 << "" << QColor(0x0E, 0xA5, 0xE9) << "receipt_long" << false;
+        QTest::newRow("sale return") << "salereturn" << 0.0 << "RETURN" << AppColors::color(AppColors::highlight) << "assignment_return" << false;
+        QTest::newRow("credit note") << "creditnote" << 0.0 << "CR NOTE" << AppColors::color(AppColors::danger) << "assignment_return" << false;
+        QTest::newRow("cancelled") << "cancelled" << 0.0 << "" << AppColors::color(AppColors::focus) << "receipt_long" << false;
+        QTest::newRow("unknown kind") << "SALE" << 0.0 << "" << AppColors::color(AppColors::focus) << "receipt_long" << false;
     }
     void rowKinds()
     {

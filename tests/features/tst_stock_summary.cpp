@@ -1,3 +1,4 @@
+#include "core/theme/app_theme.h"
 #include <QPushButton>
 #include "core/theme/app_theme.h"
 #include "client_idle.h"
@@ -258,11 +259,11 @@ private slots:
         QCOMPARE(stock::qty(2.5), QStringLiteral("2.50"));
         QCOMPARE(stock::qty(-3.0), QStringLiteral("-3"));
         QCOMPARE(stock::qty(0.333), QStringLiteral("0.33"));
-        QCOMPARE(stock::statusColor(QStringLiteral(" Low Stock ")), QColor(0xF5, 0x9E, 0x0B));
-        QCOMPARE(stock::statusColor(QStringLiteral("LOW")), QColor(0x6B, 0x72, 0x80));
-        QCOMPARE(stock::statusColor(QStringLiteral("Negative Stock")), QColor(0x99, 0x1B, 0x1B));
-        QCOMPARE(stock::statusColor(QStringLiteral("OUT OF STOCK")), QColor(0xF0, 0x44, 0x38));
-        QCOMPARE(stock::statusColor(QString()), QColor(0x6B, 0x72, 0x80));
+        QCOMPARE(stock::statusColor(QStringLiteral(" Low Stock ")), AppColors::color(AppColors::warning));
+        QCOMPARE(stock::statusColor(QStringLiteral("LOW")), AppColors::color(AppColors::mutedInk));
+        QCOMPARE(stock::statusColor(QStringLiteral("Negative Stock")), AppColors::color(AppColors::danger));
+        QCOMPARE(stock::statusColor(QStringLiteral("OUT OF STOCK")), AppColors::color(AppColors::danger));
+        QCOMPARE(stock::statusColor(QString()), AppColors::color(AppColors::mutedInk));
     }
 
     void itemCardsReadAsTheyShow()
@@ -275,6 +276,18 @@ private slots:
         // Both cards are drawn by the delegate, with room for their lines.
         QVERIFY(t.screen->list()->visualRect(first).height() > 60);
         QVERIFY(t.screen->list()->visualRect(t.screen->model()->index(1, 0)).isValid());
+    }
+
+    // The item list paints the page's colour itself, and the screen looks as with the page
+    // showing through it.
+    void itemListPaintsThePageBehindIt()
+    {
+        Summary t(summary(Json::array({item(42, "Marie Biscuits", "", "Low Stock", 7.25), item(43, "Atta", "Grocery")})));
+        ReportListView *list = t.screen->list();
+        QVERIFY(list->backdrop().isValid());
+        const QImage opaque = t.screen->grab().toImage();
+        list->setOpaqueBackdrop(false);
+        QVERIFY(opaque == t.screen->grab().toImage());
     }
 
     void emptyListKeepsTilesAndFilters()
@@ -568,14 +581,14 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QColor>("colour");
         QTest::addColumn<QString>("icon");
-        QTest::newRow("purchase") << "Purchase" << QColor(0x12, 0xB7, 0x6A) << "call_received";
-        QTest::newRow("purchase return") << "Purchase Return" << QColor(0xFF, 0x8A, 0x00) << "assignment_return";
-        QTest::newRow("sales") << "Sales" << QColor(0xF0, 0x44, 0x38) << "call_made";
-        QTest::newRow("sales return") << "Sales Return" << QColor(0xFF, 0x8A, 0x00) << "assignment_return";
-        QTest::newRow("sale") << "Sale" << QColor(0x6B, 0x72, 0x80) << "inventory_2";
-        QTest::newRow("adjustment") << "Stock Adjustment" << QColor(0x19, 0xA7, 0xFF) << "tune";
-        QTest::newRow("opening") << "Opening Stock" << QColor(0x6B, 0x72, 0x80) << "inventory_2";
-        QTest::newRow("ledger line") << "PURCHASE Ledger" << QColor(0x12, 0xB7, 0x6A) << "call_received";
+        QTest::newRow("purchase") << "Purchase" << AppColors::color(AppColors::success) << "call_received";
+        QTest::newRow("purchase return") << "Purchase Return" << AppColors::color(AppColors::highlight) << "assignment_return";
+        QTest::newRow("sales") << "Sales" << AppColors::color(AppColors::danger) << "call_made";
+        QTest::newRow("sales return") << "Sales Return" << AppColors::color(AppColors::highlight) << "assignment_return";
+        QTest::newRow("sale") << "Sale" << AppColors::color(AppColors::mutedInk) << "inventory_2";
+        QTest::newRow("adjustment") << "Stock Adjustment" << AppColors::color(AppColors::focus) << "tune";
+        QTest::newRow("opening") << "Opening Stock" << AppColors::color(AppColors::mutedInk) << "inventory_2";
+        QTest::newRow("ledger line") << "PURCHASE Ledger" << AppColors::color(AppColors::success) << "call_received";
     }
     void transactionColours()
     {
@@ -591,8 +604,8 @@ private slots:
         QTest::addColumn<double>("margin");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("colour");
-        QTest::newRow("loss") << -1.234 << "-1.23%" << AppColors::css(AppColors::danger);
-        QTest::newRow("even") << 0.0 << "0.00%" << AppColors::css(AppColors::success);
+        QTest::newRow("loss") << -1.234 << "-1.23%" << AppColors::color(AppColors::danger).name();
+        QTest::newRow("even") << 0.0 << "0.00%" << AppColors::color(AppColors::success).name();
     }
     void detailsShowTheItemAndItsTabs()
     {

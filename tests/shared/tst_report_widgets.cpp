@@ -1,4 +1,5 @@
 #include "core/base/app_error.h"
+#include "core/theme/app_theme.h"
 #include "fake_platform.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_exporter.h"
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+#include <numeric>
 
 namespace {
 
@@ -675,22 +677,22 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(qreal, ratio);
         QFETCH(qreal, scale);
-        const QColor border(0xE2, 0xE8, 0xF0);
-        const QColor pill = ReportPaint::tinted(QColor(0x0E, 0xA5, 0xE9), 0.10);
+        const QColor border = AppColors::color(AppColors::border);
+        const QColor pill = ReportPaint::tinted(AppColors::color(AppColors::focus), 0.10);
         const QRect rect(QPoint(7, 5), size);
-        auto shadowed = [](QPainter *p, const QRect &frame) {
+        auto shadowed = [border](QPainter *p, const QRect &frame) {
             const QRect card = frame.adjusted(0, 0, 0, -2);
             p->setPen(Qt::NoPen);
-            p->setBrush(QColor(15, 23, 42, 14));
+            p->setBrush(ReportPaint::tinted(AppColors::color(AppColors::ink), 14 / 255.0));
             p->drawRoundedRect(QRectF(card).translated(0, 2), 14, 14);
-            p->setBrush(Qt::white);
-            p->setPen(QPen(QColor(0xEE, 0xF2, 0xF6), 1));
+            p->setBrush(AppColors::color(AppColors::surface));
+            p->setPen(QPen(border, 1));
             p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         };
         auto render = [&](bool straight) {
             QImage image((size + QSize(14, 12)) * scale * ratio, QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(ratio);
-            image.fill(QColor(0xF8, 0xFA, 0xFC));
+            image.fill(AppColors::color(AppColors::surfaceMuted));
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
             p.scale(scale, scale);
@@ -710,11 +712,11 @@ private slots:
                 else
                     ReportPaint::fillRounded(&p, rect, 12);
             } else if (straight) {
-                p.setPen(QPen(state.selected ? QColor(0xCB, 0xD5, 0xE1) : border, 1));
-                p.setBrush(Qt::white);
+                p.setPen(QPen(state.selected ? AppColors::color(AppColors::borderStrong) : border, 1));
+                p.setBrush(AppColors::color(AppColors::surface));
                 p.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
             } else {
-                ReportPaint::drawCard(&p, rect, state, border);
+                ReportPaint::drawCard(&p, rect, state);
             }
             return image;
         };
@@ -726,6 +728,110 @@ private slots:
             const int difference = largestDifference(render(false), straight);
             QVERIFY2(difference <= 2, qPrintable(QStringLiteral("%1 differs by %2").arg(shape).arg(difference)));
         }
+    }
+
+    // Texts drawn from the laid-out cache land on the same pixels as QPainter's own, however
+    // they are placed, and the same text drawn again (from the cache) too.
+    void cachedTextsDrawAsThePainterDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("bold");
+
+        const int left = Qt::AlignLeft | Qt::AlignVCenter;
+        const int right = Qt::AlignRight | Qt::AlignVCenter;
+        QTest::newRow("left, centred in height") << "Customer 12 Traders" << left << QRect(10, 6, 220, 20) << 15 << true;
+        QTest::newRow("right") << "\u20B91,23,456.78" << right << QRect(10, 6, 220, 18) << 13 << true;
+        QTest::newRow("centred") << "PURCHASE RETURN" << int(Qt::AlignCenter) << QRect(30, 4, 130, 18) << 10 << true;
+        QTest::newRow("top, odd height") << "09:30 AM" << int(Qt::AlignTop | Qt::AlignRight) << QRect(5, 3, 90, 17) << 11 << false;
+        QTest::newRow("bottom, centred across") << "GST" << int(Qt::AlignBottom | Qt::AlignHCenter) << QRect(5, 2, 61, 25) << 12 << false;
+        QTest::newRow("trailing spaces") << "Taxable  " << left << QRect(12, 5, 100, 24) << 12 << false;
+        QTest::newRow("wider than its box: clipped") << "Shree Balaji General Stores and Sons" << left << QRect(8, 5, 90, 20) << 14 << true;
+        QTest::newRow("taller font than its box") << "Due" << left << QRect(8, 8, 60, 10) << 15 << true;
+        QTest::newRow("not clipped when asked") << "Shree Balaji General Stores" << int(left | Qt::TextDontClip) << QRect(8, 5, 70, 20) << 13 << false;
+        QTest::newRow("Indian script") << "\u0930\u093E\u092E \u091F\u094D\u0930\u0947\u0921\u0930\u094D\u0938" << right << QRect(10, 6, 200, 24) << 14 << false;
+        QTest::newRow("two lines go to the painter") << "Cash\nBank" << int(Qt::AlignLeft | Qt::AlignTop) << QRect(4, 2, 100, 40) << 12 << false;
+        QTest::newRow("wrapping goes to the painter") << "Paid in cash at the counter" << int(Qt::AlignLeft | Qt::TextWordWrap) << QRect(4, 2, 80, 40) << 12 << false;
+        QTest::newRow("empty") << "" << left << QRect(4, 2, 80, 20) << 12 << false;
+    }
+    void cachedTextsDrawAsThePainterDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, flags);
+        QFETCH(QRect, rect);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, bold);
+        const QFont font = ReportPaint::font(pixelSize, bold);
+        auto render = [&](bool cached) {
+            QImage image(240, 48, QImage::Format_ARGB32_Premultiplied);
+            image.fill(AppColors::color(AppColors::surface));
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setFont(font);
+            p.setPen(AppColors::color(AppColors::ink));
+            if (cached)
+                ReportPaint::drawText(&p, rect, flags, text);
+            else
+                p.drawText(rect, flags, text);
+            return image;
+        };
+        const QImage straight = render(false);
+        for (int round = 0; round < 2; ++round)
+            QCOMPARE(largestDifference(render(true), straight), 0);
+        if (!text.contains(u'\n')) {
+            QCOMPARE(ReportPaint::advance(font, text), QFontMetrics(font).horizontalAdvance(text));
+            QCOMPARE(ReportPaint::exactAdvance(font, text), QFontMetricsF(font).horizontalAdvance(text));
+        }
+        for (const int width : {0, 30, rect.width(), 1000})
+            QCOMPARE(ReportPaint::elided(font, text, Qt::ElideRight, width), QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+    }
+
+    // A list on a page of one solid colour paints that colour itself, opaque, so that scrolling
+    // repaints nothing under it, and looks the same as the page showing through it.
+    void listPaintsThePageColourBehindIt()
+    {
+        QWidget page;
+        page.setObjectName(QStringLiteral("page"));
+        page.setAttribute(Qt::WA_StyledBackground);
+        page.setStyleSheet(QStringLiteral("QWidget#page { background: %1; }").arg(AppColors::css(AppColors::canvas)));
+        auto *column = new QVBoxLayout(&page);
+        auto *host = new QWidget(&page);   // a container that paints nothing
+        auto *inner = new QVBoxLayout(host);
+        inner->setContentsMargins(0, 0, 0, 0);
+        auto *list = new ReportListView(host);
+        list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+        list->viewport()->setAutoFillBackground(false);
+        inner->addWidget(list);
+        column->addWidget(host);
+        ReportListModel<int> model([](const int &n) { return QString::number(n); });
+        QList<int> numbers(40);
+        std::iota(numbers.begin(), numbers.end(), 1);
+        model.append(numbers);
+        list->setRowModel(&model, new NumberRows(list));
+        page.resize(400, 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        QCOMPARE(list->backdrop(), AppColors::color(AppColors::canvas));
+        QVERIFY(list->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+        list->verticalScrollBar()->setValue(37);
+        const QImage opaque = page.grab().toImage();
+
+        list->setOpaqueBackdrop(false);
+        QVERIFY(!list->backdrop().isValid());
+        QVERIFY(!list->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+        QCOMPARE(largestDifference(page.grab().toImage(), opaque), 0);
+
+        // A page that is not one solid colour shows through.
+        list->setOpaqueBackdrop(true);
+        page.setStyleSheet(QStringLiteral("QWidget#page { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 %1, stop: 1 %2); }")
+                               .arg(AppColors::css(AppColors::canvas), AppColors::css(AppColors::surface)));
+        settle();
+        list->viewport()->repaint();
+        QVERIFY(!list->backdrop().isValid());
+        QVERIFY(!list->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
     }
 
     void wrapLinesKeepsToItsLinesAndCutsTheLast_data()

@@ -118,14 +118,14 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
     const int chevron = opens ? 22 : 0;
     const QString date = ReportText::displayDate(row.date);
     const QString money = AppFormatters::currency(row.amount);
-    const int rightWidth = std::max(f.dateM.horizontalAdvance(date), f.amountM.horizontalAdvance(money));
+    const int rightWidth = std::max(ReportPaint::advance(f.date, date), ReportPaint::advance(f.amount, money));
     const QRect right(inner.right() - chevron - rightWidth, inner.top() + 6, rightWidth, 40);
     p->setFont(f.date);
     p->setPen(kMuted);
-    p->drawText(QRect(right.left(), right.top(), right.width(), 18), Qt::AlignRight | Qt::AlignVCenter, date);
+    ReportPaint::drawText(p, QRect(right.left(), right.top(), right.width(), 18), Qt::AlignRight | Qt::AlignVCenter, date);
     p->setFont(f.amount);
     p->setPen(c);
-    p->drawText(QRect(right.left(), right.top() + 20, right.width(), 20), Qt::AlignRight | Qt::AlignVCenter, money);
+    ReportPaint::drawText(p, QRect(right.left(), right.top() + 20, right.width(), 20), Qt::AlignRight | Qt::AlignVCenter, money);
     if (opens)
         p->drawPixmap(inner.right() - 20, circle.center().y() - 10, ReportPaint::icon(QStringLiteral("chevron_right"), 20, kMuted));
 
@@ -133,17 +133,17 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
     const int textWidth = std::max(10, right.left() - 8 - textLeft);
     p->setFont(f.label);
     p->setPen(kDark);
-    p->drawText(QRect(textLeft, inner.top() + 4, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                f.labelM.elidedText(row.voucherLabel, Qt::ElideRight, textWidth));
+    ReportPaint::drawText(p, QRect(textLeft, inner.top() + 4, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                          ReportPaint::elided(f.label, row.voucherLabel, Qt::ElideRight, textWidth));
     const QString second = ReportText::joinNonBlank({row.voucherNo.trimmed(), row.name.trimmed()}, QStringLiteral(" | "));
     p->setFont(f.small);
     p->setPen(kMuted);
-    p->drawText(QRect(textLeft, inner.top() + 28, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                f.smallM.elidedText(second, Qt::ElideRight, textWidth));
+    ReportPaint::drawText(p, QRect(textLeft, inner.top() + 28, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                          ReportPaint::elided(f.small, second, Qt::ElideRight, textWidth));
     const QString narration = row.narration.trimmed();
     if (!narration.isEmpty())
-        p->drawText(QRect(inner.left(), inner.top() + kCardTop - 6, inner.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-                    f.smallM.elidedText(narration, Qt::ElideRight, inner.width()));
+        ReportPaint::drawText(p, QRect(inner.left(), inner.top() + kCardTop - 6, inner.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
+                              ReportPaint::elided(f.small, narration, Qt::ElideRight, inner.width()));
 }
 
 void DayBookRowDelegate::paintTableRow(QPainter *p, const QRect &rect, const QModelIndex &index,

@@ -1,22 +1,20 @@
 #include "features/gst_report/gst_invoice_row.h"
 
 #include "core/reports/report_text.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "shared/reports/report_paint.h"
 
-#include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <algorithm>
 
 namespace {
 
-const QColor kDarkBlue(0x0B, 0x4F, 0x8A);
-const QColor kGreen(0x12, 0xB7, 0x6A);
-const QColor kOrange(0xFF, 0x8A, 0x00);
-const QColor kBlue(0x19, 0xA7, 0xFF);
-const QColor kRed(0xF0, 0x44, 0x38);
-const QColor kText(0x0F, 0x17, 0x2A);
-const QColor kMuted(0x6B, 0x72, 0x80);
+QColor token(QRgb rgb)
+{
+    return AppColors::color(rgb);
+}
 
 constexpr int kPad = 12;
 constexpr int kBadge = 38;
@@ -30,7 +28,6 @@ struct Fonts
     QFont amount = ReportPaint::font(13, true);
     QFont pillLabel = ReportPaint::font(10, false);
     QFont pillValue = ReportPaint::font(12, true);
-    QFontMetrics titleM{title}, bodyM{body}, amountM{amount}, labelM{pillLabel}, valueM{pillValue};
 };
 
 const Fonts &fonts()
@@ -49,12 +46,12 @@ struct Pill
 
 QList<Pill> pillsOf(const GstInvoiceItem &r)
 {
-    return {{QStringLiteral("Qty"), QString::number(r.quantity, 'f', 2), kGreen, {}},
-            {QStringLiteral("Taxable"), AppFormatters::currency(r.taxable), kDarkBlue, {}},
-            {QStringLiteral("CGST"), AppFormatters::currency(r.cgstAmount), kGreen, {}},
-            {QStringLiteral("SGST"), AppFormatters::currency(r.sgstAmount), kGreen, {}},
-            {QStringLiteral("IGST"), AppFormatters::currency(r.igstAmount), kOrange, {}},
-            {QStringLiteral("GST"), AppFormatters::currency(r.gstTotal), kBlue, {}}};
+    return {{QStringLiteral("Qty"), QString::number(r.quantity, 'f', 2), token(AppColors::success), {}},
+            {QStringLiteral("Taxable"), AppFormatters::currency(r.taxable), token(AppColors::accentDeep), {}},
+            {QStringLiteral("CGST"), AppFormatters::currency(r.cgstAmount), token(AppColors::success), {}},
+            {QStringLiteral("SGST"), AppFormatters::currency(r.sgstAmount), token(AppColors::success), {}},
+            {QStringLiteral("IGST"), AppFormatters::currency(r.igstAmount), token(AppColors::warning), {}},
+            {QStringLiteral("GST"), AppFormatters::currency(r.gstTotal), token(AppColors::accent), {}}};
 }
 
 struct Geometry
@@ -62,7 +59,36 @@ struct Geometry
     QRect badge, title, subtitle, right, partyLine;
     QList<Pill> pills;
     int bottom = 0;
+    // The texts as painted, made with the layout: formatting and eliding them for every paint
+    // cost as much as the drawing.
+    QString titleText, subtitleText, dateText, amountText, partyText;
+
+    Geometry translated(const QPoint &by) const
+    {
+        Geometry g = *this;
+        for (QRect *r : {&g.badge, &g.title, &g.subtitle, &g.right, &g.partyLine}) {
+            if (!r->isNull())
+                r->translate(by);
+        }
+        for (Pill &p : g.pills)
+            p.rect.translate(by);
+        g.bottom += by.y();
+        return g;
+    }
 };
+
+// Texts placed by layout, cut to their rectangles once it has placed them.
+Geometry withTexts(Geometry g, const GstInvoiceItem &r)
+{
+    const Fonts &f = fonts();
+    g.titleText = ReportPaint::elided(f.title, r.billNo, Qt::ElideRight, g.title.width());
+    g.subtitleText = ReportPaint::elided(f.body, GstInvoiceRowDelegate::subtitle(r), Qt::ElideRight, g.subtitle.width());
+    g.dateText = ReportText::displayDate(r.date);
+    g.amountText = AppFormatters::currency(r.invoiceAmount);
+    if (!g.partyLine.isNull())
+        g.partyText = ReportPaint::elided(f.body, GstInvoiceRowDelegate::partyLine(r), Qt::ElideRight, g.partyLine.width());
+    return g;
+}
 
 Geometry layout(const GstInvoiceItem &r, const QRect &rect)
 {
@@ -73,18 +99,18 @@ Geometry layout(const GstInvoiceItem &r, const QRect &rect)
     int y = rect.top() + kPad;
     g.badge = QRect(left, y, kBadge, kBadge);
     const QString amount = AppFormatters::currency(r.invoiceAmount);
-    const int rightWidth = qMax(f.amountM.horizontalAdvance(amount), f.bodyM.horizontalAdvance(QStringLiteral("00 Mmm 0000"))) + 4;
+    const int rightWidth = qMax(ReportPaint::advance(f.amount, amount), ReportPaint::advance(f.body, QStringLiteral("00 Mmm 0000"))) + 4;
     g.right = QRect(right - rightWidth + 1, y, rightWidth, 38);
     const int mx = g.badge.right() + 11;
     const int mw = qMax(40, g.right.left() - 8 - mx);
     const auto pillWidth = [&f](const Pill &p) {
-        return 16 + qMax(f.labelM.horizontalAdvance(p.label), f.valueM.horizontalAdvance(p.value));
+        return 16 + qMax(ReportPaint::advance(f.pillLabel, p.label), ReportPaint::advance(f.pillValue, p.value));
     };
 
     // A wide card keeps the texts and the pills in one band, so that a screenful holds six cards.
     const QString party = GstInvoiceRowDelegate::partyLine(r);
-    const int textWidth = std::max({f.titleM.horizontalAdvance(r.billNo), f.bodyM.horizontalAdvance(GstInvoiceRowDelegate::subtitle(r)),
-                                    party.isEmpty() ? 0 : f.bodyM.horizontalAdvance(party)}) + 4;
+    const int textWidth = std::max({ReportPaint::advance(f.title, r.billNo), ReportPaint::advance(f.body, GstInvoiceRowDelegate::subtitle(r)),
+                                    party.isEmpty() ? 0 : ReportPaint::advance(f.body, party)}) + 4;
     const QList<Pill> pills = pillsOf(r);
     int pillsWidth = -kGap;
     for (const Pill &p : pills)
@@ -147,15 +173,15 @@ QString GstInvoiceRowDelegate::iconForVoucher(const QString &t)
 QColor GstInvoiceRowDelegate::colorForVoucher(const QString &t)
 {
     if (t == u"sale" || t == u"purchase")
-        return kGreen;
+        return token(AppColors::success);
     if (t == u"salereturn" || t == u"purchasereturn" || t == u"creditnote")
-        return kRed;
-    return kBlue;
+        return token(AppColors::danger);
+    return token(AppColors::focus);
 }
 
 QColor GstInvoiceRowDelegate::amountColor(double amount)
 {
-    return amount < 0 ? kRed : kDarkBlue;
+    return token(amount < 0 ? AppColors::danger : AppColors::accentDeep);
 }
 
 QString GstInvoiceRowDelegate::subtitle(const GstInvoiceItem &r)
@@ -183,13 +209,49 @@ int GstInvoiceRowDelegate::rowHeight(const GstInvoiceItem &row, int width) const
     return layout(row, QRect(0, 0, width, 0)).bottom;
 }
 
+namespace {
+
+// What an invoice's card is made of: two invoices equal in these are painted alike.
+bool samePainted(const GstInvoiceItem &a, const GstInvoiceItem &b)
+{
+    return a.saleId == b.saleId && a.date == b.date && a.quantity == b.quantity && a.taxable == b.taxable
+        && a.cgstAmount == b.cgstAmount && a.sgstAmount == b.sgstAmount && a.igstAmount == b.igstAmount
+        && a.gstTotal == b.gstTotal && a.invoiceAmount == b.invoiceAmount && a.billNo == b.billNo
+        && a.partyName == b.partyName && a.partyAddress == b.partyAddress && a.partyGst == b.partyGst
+        && a.voucherType == b.voucherType && a.voucherLabel == b.voucherLabel && a.bucketLabel == b.bucketLabel;
+}
+
+// The layouts of the cards painted last, per invoice and width: a list repaints the same few
+// cards at every scroll step. Checked against the invoice before use, so a changed invoice, or
+// another of the same id, is laid out afresh.
+Geometry cachedLayout(const GstInvoiceItem &r, const QRect &rect)
+{
+    struct Entry
+    {
+        GstInvoiceItem row;
+        Geometry geometry;   // at (0, 0)
+    };
+    static QHash<quint64, Entry> cache;
+    const quint64 key = (quint64(r.saleId) << 16) ^ quint64(rect.width());
+    auto it = cache.find(key);
+    if (it == cache.end() || !samePainted(it->row, r)) {
+        if (cache.size() >= 2048)
+            cache.clear();
+        it = cache.insert(key, Entry{r, withTexts(layout(r, QRect(0, 0, rect.width(), 0)), r)});
+    }
+    return it->geometry.translated(rect.topLeft());
+}
+
+} // namespace
+
 void GstInvoiceRowDelegate::paintRow(QPainter *p, const QRect &rect, const GstInvoiceItem &r, const ReportRowState &state) const
 {
     const Fonts &f = fonts();
-    const Geometry g = layout(r, rect);
+    const Geometry g = cachedLayout(r, rect);
     const QColor kind = colorForVoucher(r.voucherType);
+    const QColor muted = token(AppColors::mutedInk);
 
-    ReportPaint::drawCard(p, rect, state, QColor(0xE5, 0xE7, 0xEB));
+    ReportPaint::drawCard(p, rect, state);
 
     p->setPen(Qt::NoPen);
     p->setBrush(ReportPaint::tinted(kind, 0.12));
@@ -197,34 +259,35 @@ void GstInvoiceRowDelegate::paintRow(QPainter *p, const QRect &rect, const GstIn
     p->drawPixmap(g.badge.x() + 9, g.badge.y() + 9, 20, 20, ReportPaint::icon(iconForVoucher(r.voucherType), 20, kind));
 
     p->setFont(f.title);
-    p->setPen(kText);
-    p->drawText(g.title, Qt::AlignVCenter | Qt::AlignLeft, f.titleM.elidedText(r.billNo, Qt::ElideRight, g.title.width()));
+    p->setPen(token(AppColors::ink));
+    ReportPaint::drawText(p, g.title, Qt::AlignVCenter | Qt::AlignLeft, g.titleText);
     p->setFont(f.body);
-    p->setPen(kMuted);
-    p->drawText(g.subtitle, Qt::AlignVCenter | Qt::AlignLeft, f.bodyM.elidedText(subtitle(r), Qt::ElideRight, g.subtitle.width()));
+    p->setPen(muted);
+    ReportPaint::drawText(p, g.subtitle, Qt::AlignVCenter | Qt::AlignLeft, g.subtitleText);
 
-    p->drawText(QRect(g.right.left(), g.right.top(), g.right.width(), 18), Qt::AlignVCenter | Qt::AlignRight,
-                ReportText::displayDate(r.date));
+    ReportPaint::drawText(p, QRect(g.right.left(), g.right.top(), g.right.width(), 18), Qt::AlignVCenter | Qt::AlignRight,
+                          g.dateText);
     p->setFont(f.amount);
     p->setPen(amountColor(r.invoiceAmount));
-    p->drawText(QRect(g.right.left(), g.right.top() + 19, g.right.width(), 19), Qt::AlignVCenter | Qt::AlignRight,
-                AppFormatters::currency(r.invoiceAmount));
+    ReportPaint::drawText(p, QRect(g.right.left(), g.right.top() + 19, g.right.width(), 19), Qt::AlignVCenter | Qt::AlignRight,
+                          g.amountText);
 
     if (!g.partyLine.isNull()) {
         p->setFont(f.body);
-        p->setPen(kMuted);
-        p->drawText(g.partyLine, Qt::AlignVCenter | Qt::AlignLeft,
-                    f.bodyM.elidedText(partyLine(r), Qt::ElideRight, g.partyLine.width()));
+        p->setPen(muted);
+        ReportPaint::drawText(p, g.partyLine, Qt::AlignVCenter | Qt::AlignLeft, g.partyText);
     }
+    const QColor pillFill = token(AppColors::surfaceMuted);
     for (const Pill &pill : g.pills) {
         p->setPen(Qt::NoPen);
-        p->setBrush(QColor(0xF8, 0xFA, 0xFC));
+        p->setBrush(pillFill);
         ReportPaint::fillRounded(p, pill.rect, 8);
         p->setFont(f.pillLabel);
-        p->setPen(kMuted);
-        p->drawText(pill.rect.adjusted(8, 3, -8, -pill.rect.height() / 2), Qt::AlignVCenter | Qt::AlignLeft, pill.label);
+        p->setPen(muted);
+        ReportPaint::drawText(p, pill.rect.adjusted(8, 3, -8, -pill.rect.height() / 2), Qt::AlignVCenter | Qt::AlignLeft, pill.label);
         p->setFont(f.pillValue);
         p->setPen(pill.color);
-        p->drawText(pill.rect.adjusted(8, pill.rect.height() / 2 - 2, -8, -3), Qt::AlignVCenter | Qt::AlignLeft, pill.value);
+        ReportPaint::drawText(p, pill.rect.adjusted(8, pill.rect.height() / 2 - 2, -8, -3), Qt::AlignVCenter | Qt::AlignLeft,
+                              pill.value);
     }
 }

@@ -7,6 +7,7 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/report_band.h"
 #include "shared/reports/report_list_view.h"
+#include "core/theme/app_theme.h"
 #include "shared/reports/report_paint.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/reports/report_scaffold.h"
@@ -52,6 +53,20 @@ public:
     using ReportRowDelegate::ReportRowDelegate;
 
 protected:
+    struct Fonts
+    {
+        QFont amount = ReportPaint::font(14, true);
+        QFont pill = ReportPaint::font(11, true);
+        QFont label = ReportPaint::font(10, false);
+        QFont value = ReportPaint::font(12, true);
+        QFont title = ReportPaint::font(14, true);
+        QFont body = ReportPaint::font(12, false);
+    };
+    static const Fonts &fonts()
+    {
+        static const Fonts f;
+        return f;
+    }
     struct Geometry
     {
         QRect icon, title, subtitle, amount, pill;
@@ -60,15 +75,15 @@ protected:
     };
     Geometry layout(const ProfitLossRowCard &r, const QRect &rect) const
     {
-        static const QFontMetrics amountM(ReportPaint::font(14, true)), pillM(ReportPaint::font(11, true)),
-            labelM(ReportPaint::font(10, false)), valueM(ReportPaint::font(12, true));
+        const Fonts &f = fonts();
+        const auto advance = [](const QFont &font, const QString &text) { return ReportPaint::advance(font, text); };
         Geometry g;
         const int left = rect.left() + 12, right = rect.right() - 12;
         int y = rect.top() + 12;
         g.icon = QRect(left, y, 38, 38);
-        const int rw = qMax(amountM.horizontalAdvance(r.amount), pillM.horizontalAdvance(r.percent) + 16) + 4;
+        const int rw = qMax(advance(f.amount, r.amount), advance(f.pill, r.percent) + 16) + 4;
         g.amount = QRect(right - rw + 1, y, rw, 20);
-        const int pw = pillM.horizontalAdvance(r.percent) + 16;
+        const int pw = advance(f.pill, r.percent) + 16;
         g.pill = QRect(right - pw + 1, y + 22, pw, 20);
         const int mx = g.icon.right() + 11;
         g.title = QRect(mx, y, qMax(40, g.amount.left() - 8 - mx), 20);
@@ -76,20 +91,19 @@ protected:
 
         // A wide card keeps the detail boxes in the band beside the title, so that a screenful
         // holds six cards.
-        static const QFontMetrics titleM(ReportPaint::font(14, true)), bodyM(ReportPaint::font(12, false));
-        int textWidth = titleM.horizontalAdvance(r.title);
+        int textWidth = advance(f.title, r.title);
         for (const QString &line : r.subtitle.split(QLatin1Char('\n')))
-            textWidth = qMax(textWidth, bodyM.horizontalAdvance(line));
+            textWidth = qMax(textWidth, advance(f.body, line));
         textWidth += 4;
         int boxesWidth = -6;
         for (const auto &[label, value] : r.details)
-            boxesWidth += 16 + qMax(labelM.horizontalAdvance(label), valueM.horizontalAdvance(value)) + 6;
+            boxesWidth += 16 + qMax(advance(f.label, label), advance(f.value, value)) + 6;
         if (mx + textWidth + 16 + boxesWidth <= qMin(g.amount.left(), g.pill.left()) - 12) {
             g.title.setWidth(textWidth);
             g.subtitle.setWidth(textWidth);
             int x = mx + textWidth + 16;
             for (const auto &[label, value] : r.details) {
-                const int w = 16 + qMax(labelM.horizontalAdvance(label), valueM.horizontalAdvance(value));
+                const int w = 16 + qMax(advance(f.label, label), advance(f.value, value));
                 g.boxes << QRect(x, y + 8, w, 36);
                 x += w + 6;
             }
@@ -99,7 +113,7 @@ protected:
         y += 56;
         int x = left;
         for (const auto &[label, value] : r.details) {
-            const int w = 16 + qMax(labelM.horizontalAdvance(label), valueM.horizontalAdvance(value));
+            const int w = 16 + qMax(advance(f.label, label), advance(f.value, value));
             if (x > left && x + w > right) {
                 x = left;
                 y += 40;
@@ -113,39 +127,43 @@ protected:
     int rowHeight(const ProfitLossRowCard &row, int width) const override { return layout(row, QRect(0, 0, width, 0)).bottom; }
     void paintRow(QPainter *p, const QRect &rect, const ProfitLossRowCard &r, const ReportRowState &state) const override
     {
+        const Fonts &f = fonts();
         const Geometry g = layout(r, rect);
-        ReportPaint::drawCard(p, rect, state, AppColors::color(AppColors::border));
+        const QColor mark = AppColors::color(AppColors::focus);
+        const QColor ink = AppColors::color(AppColors::ink);
+        const QColor muted = AppColors::color(AppColors::mutedInk);
+        ReportPaint::drawCard(p, rect, state);
         p->setPen(Qt::NoPen);
-        p->setBrush(ReportPaint::tinted(AppColors::color(AppColors::focus), 0.12));
+        p->setBrush(ReportPaint::tinted(mark, 0.12));
         ReportPaint::fillRounded(p, g.icon, 10);
-        p->drawPixmap(g.icon.x() + 9, g.icon.y() + 9, Icons::pixmap(r.icon, 20, AppColors::color(AppColors::focus)));
-        const QFont title = ReportPaint::font(14, true), body = ReportPaint::font(12, false);
-        p->setFont(title);
-        p->setPen(AppColors::color(AppColors::ink));
-        p->drawText(g.title, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(title).elidedText(r.title, Qt::ElideRight, g.title.width()));
-        p->setFont(body);
-        p->setPen(AppColors::color(AppColors::mutedInk));
+        p->drawPixmap(g.icon.x() + 9, g.icon.y() + 9, 20, 20, ReportPaint::icon(r.icon, 20, mark));
+        p->setFont(f.title);
+        p->setPen(ink);
+        ReportPaint::drawText(p, g.title, Qt::AlignVCenter | Qt::AlignLeft, ReportPaint::elided(f.title, r.title, Qt::ElideRight, g.title.width()));
+        p->setFont(f.body);
+        p->setPen(muted);
         p->drawText(g.subtitle, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, r.subtitle);
-        p->setFont(ReportPaint::font(14, true));
+        p->setFont(f.amount);
         p->setPen(r.amountColor);
-        p->drawText(g.amount, Qt::AlignVCenter | Qt::AlignRight, r.amount);
+        ReportPaint::drawText(p, g.amount, Qt::AlignVCenter | Qt::AlignRight, r.amount);
         p->setPen(Qt::NoPen);
         p->setBrush(ReportPaint::tinted(r.amountColor, 0.10));
         ReportPaint::fillRounded(p, g.pill, 10);
-        p->setFont(ReportPaint::font(11, true));
+        p->setFont(f.pill);
         p->setPen(r.amountColor);
-        p->drawText(g.pill, Qt::AlignCenter, r.percent);
+        ReportPaint::drawText(p, g.pill, Qt::AlignCenter, r.percent);
+        const QColor boxFill = AppColors::color(AppColors::surfaceMuted);
         for (int i = 0; i < g.boxes.size(); ++i) {
             const QRect &b = g.boxes[i];
             p->setPen(Qt::NoPen);
-            p->setBrush(AppColors::color(AppColors::surfaceMuted));
+            p->setBrush(boxFill);
             ReportPaint::fillRounded(p, b, 8);
-            p->setFont(ReportPaint::font(10, false));
-            p->setPen(AppColors::color(AppColors::mutedInk));
-            p->drawText(b.adjusted(8, 2, -8, -b.height() / 2), Qt::AlignVCenter | Qt::AlignLeft, r.details[i].first);
-            p->setFont(ReportPaint::font(12, true));
-            p->setPen(AppColors::color(AppColors::ink));
-            p->drawText(b.adjusted(8, b.height() / 2 - 2, -8, -2), Qt::AlignVCenter | Qt::AlignLeft, r.details[i].second);
+            p->setFont(f.label);
+            p->setPen(muted);
+            ReportPaint::drawText(p, b.adjusted(8, 2, -8, -b.height() / 2), Qt::AlignVCenter | Qt::AlignLeft, r.details[i].first);
+            p->setFont(f.value);
+            p->setPen(ink);
+            ReportPaint::drawText(p, b.adjusted(8, b.height() / 2 - 2, -8, -2), Qt::AlignVCenter | Qt::AlignLeft, r.details[i].second);
         }
     }
 };

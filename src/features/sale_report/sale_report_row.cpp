@@ -2,23 +2,30 @@
 
 #include "core/base/money.h"
 #include "core/reports/report_text.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "shared/reports/report_paint.h"
 
-#include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 #include <algorithm>
 
 namespace {
 
-const QColor kBlue(0x0E, 0xA5, 0xE9);
-const QColor kGreen(0x16, 0xA3, 0x4A);
-const QColor kRed(0xDC, 0x26, 0x26);
-const QColor kOrange(0xF9, 0x73, 0x16);
-const QColor kDark(0x0F, 0x17, 0x2A);
-const QColor kMuted(0x47, 0x55, 0x69);
-const QColor kHint(0x94, 0xA3, 0xB8);
+QColor token(QRgb rgb)
+{
+    return AppColors::color(rgb);
+}
+
+// A text in a kind's colour reads on the card: the sky and orange marks give their text shades.
+QColor inkOf(const QColor &mark)
+{
+    if (mark == token(AppColors::focus))
+        return token(AppColors::accent);
+    if (mark == token(AppColors::highlight))
+        return token(AppColors::warning);
+    return mark;
+}
 
 // Tight enough for six cards under the app bar of a 768-pixel screen once the header is gone.
 constexpr int kPad = 10;
@@ -26,7 +33,7 @@ constexpr int kIcon = 40;
 constexpr int kPillHeight = 24;
 constexpr int kGap = 6;
 
-// Fonts and their metrics, made once: rows are measured by the thousand.
+// Fonts, made once: rows are measured by the thousand.
 struct Fonts
 {
     QFont name = ReportPaint::font(15, true);
@@ -37,8 +44,6 @@ struct Fonts
     QFont pillBold = ReportPaint::font(12, true);
     QFont date = ReportPaint::font(12, false);
     QFont time = ReportPaint::font(11, false);
-    QFontMetrics nameM{name}, badgeM{badge}, captionM{caption}, amountM{amount}, pillM{pill}, pillBoldM{pillBold},
-        dateM{date}, timeM{time};
 };
 
 const Fonts &fonts()
@@ -52,7 +57,7 @@ struct Pill
     QRect rect;
     QString caption;
     QString value;
-    QColor color;
+    QColor color;   // the pill's tint and icon; its caption (or action) is in inkOf(color)
     bool action = false;
 };
 
@@ -106,17 +111,19 @@ Geometry layout(const SaleReportItem &r, const QRect &rect)
     const int right = rect.right() - kPad;
 
     g.iconBox = QRect(left, top, kIcon, kIcon);
-    const int rightWidth = qMin(120, std::max({f.amountM.horizontalAdvance(r.billNo), f.dateM.horizontalAdvance(ReportText::shortDate(r.date)),
-                                           f.timeM.horizontalAdvance(ReportText::time(r.date))}));
+    const QString date = ReportText::shortDate(r.date);
+    const QString time = ReportText::time(r.date);
+    const int rightWidth = qMin(120, std::max({ReportPaint::advance(f.amount, r.billNo), ReportPaint::advance(f.date, date),
+                                           ReportPaint::advance(f.time, time)}));
     g.right = QRect(right - rightWidth + 1, top, rightWidth, 18 + 18 + 16);
 
     const int mx = g.iconBox.right() + 13;
     const int mw = qMax(40, g.right.left() - 12 - mx);
     int y = top;
     const QString badge = SaleReportRowDelegate::kindBadge(r);
-    const int badgeWidth = badge.isEmpty() ? 0 : f.badgeM.horizontalAdvance(badge) + 12;
+    const int badgeWidth = badge.isEmpty() ? 0 : ReportPaint::advance(f.badge, badge) + 12;
     const int nameRoom = qMax(20, mw - (badgeWidth ? badgeWidth + 6 : 0));
-    const int nameWidth = qMin(nameRoom, f.nameM.horizontalAdvance(r.customerName));
+    const int nameWidth = qMin(nameRoom, ReportPaint::advance(f.name, r.customerName));
     g.name = QRect(mx, y, nameRoom, 20);
     if (badgeWidth)
         g.badge = QRect(mx + nameWidth + 6, y + 1, badgeWidth, 18);
@@ -125,14 +132,14 @@ Geometry layout(const SaleReportItem &r, const QRect &rect)
     y += 18 + 6;
 
     const QList<Pill> pills{
-        {{}, QStringLiteral("Taxable "), AppFormatters::currency(r.taxable), kBlue, false},
-        {{}, QStringLiteral("GST "), AppFormatters::currency(r.gstTotal), kOrange, false},
-        {{}, QString(), QStringLiteral("GST Drilldown"), kOrange, true},
+        {{}, QStringLiteral("Taxable "), AppFormatters::currency(r.taxable), token(AppColors::focus), false},
+        {{}, QStringLiteral("GST "), AppFormatters::currency(r.gstTotal), token(AppColors::highlight), false},
+        {{}, QString(), QStringLiteral("GST Drilldown"), token(AppColors::highlight), true},
     };
     int x = mx;
     for (Pill p : pills) {
-        const int w = p.action ? 20 + 14 + 4 + f.pillBoldM.horizontalAdvance(p.value)
-                               : 20 + f.pillM.horizontalAdvance(p.caption) + f.pillBoldM.horizontalAdvance(p.value);
+        const int w = p.action ? 20 + 14 + 4 + ReportPaint::advance(f.pillBold, p.value)
+                               : 20 + ReportPaint::advance(f.pill, p.caption) + ReportPaint::advance(f.pillBold, p.value);
         if (x > mx && x + w > mx + mw) {
             x = mx;
             y += kPillHeight + kGap;
@@ -149,13 +156,13 @@ Geometry layout(const SaleReportItem &r, const QRect &rect)
     }
     g.bottom = std::max({y, g.iconBox.bottom() + 1, g.right.bottom() + 1}) + kPad;
 
-    g.nameText = f.nameM.elidedText(r.customerName, Qt::ElideRight, g.name.width());
+    g.nameText = ReportPaint::elided(f.name, r.customerName, Qt::ElideRight, g.name.width());
     g.amountText = AppFormatters::currency(r.amount);
     if (r.balance > 0)
         g.dueText = AppFormatters::currency(r.balance);
-    g.billText = f.amountM.elidedText(r.billNo, Qt::ElideLeft, g.right.width());
-    g.dateText = ReportText::shortDate(r.date);
-    g.timeText = ReportText::time(r.date);
+    g.billText = ReportPaint::elided(f.amount, r.billNo, Qt::ElideLeft, g.right.width());
+    g.dateText = date;
+    g.timeText = time;
     return g;
 }
 
@@ -164,17 +171,12 @@ void drawPair(QPainter *p, int x, const QRect &line, const QString &caption, con
 {
     p->setFont(captionFont);
     p->setPen(captionColor);
-    p->drawText(QRect(x, line.top(), line.right() - x, line.height()), Qt::AlignVCenter | Qt::AlignLeft, caption);
-    // The captions are a few fixed words: measured once each, not on every paint.
-    static QHash<QString, int> advances;
-    const QString key = caption + QLatin1Char('/') + QString::number(captionFont.pixelSize()) + (captionFont.bold() ? u'b' : u'r');
-    auto advance = advances.constFind(key);
-    if (advance == advances.constEnd())
-        advance = advances.insert(key, QFontMetrics(captionFont).horizontalAdvance(caption));
-    x += *advance;
+    ReportPaint::drawText(p, QRect(x, line.top(), line.right() - x, line.height()), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    x += ReportPaint::advance(captionFont, caption);
     p->setFont(valueFont);
     p->setPen(valueColor);
-    p->drawText(QRect(x, line.top(), qMax(0, line.right() - x + 1), line.height()), Qt::AlignVCenter | Qt::AlignLeft, value);
+    ReportPaint::drawText(p, QRect(x, line.top(), qMax(0, line.right() - x + 1), line.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                          value);
 }
 
 } // namespace
@@ -182,12 +184,12 @@ void drawPair(QPainter *p, int x, const QRect &line, const QString &caption, con
 QColor SaleReportRowDelegate::kindColor(const SaleReportItem &row)
 {
     if (row.isCreditNote() || row.isPurchaseReturn())
-        return kRed;
+        return token(AppColors::danger);
     if (row.isSaleReturn())
-        return kOrange;
+        return token(AppColors::highlight);
     if (row.isPurchase())
-        return kGreen;
-    return kBlue;
+        return token(AppColors::success);
+    return token(AppColors::focus);
 }
 
 QString SaleReportRowDelegate::kindIcon(const SaleReportItem &row)
@@ -256,7 +258,9 @@ void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleR
     const Geometry g = cachedLayout(r, rect);
     const QColor kind = kindColor(r);
 
-    ReportPaint::drawCard(p, rect, state, QColor(0xE2, 0xE8, 0xF0));
+    ReportPaint::drawCard(p, rect, state);
+    const QColor ink = token(AppColors::ink);
+    const QColor muted = token(AppColors::mutedInk);
 
     p->setPen(Qt::NoPen);
     p->setBrush(ReportPaint::tinted(kind, 0.10));
@@ -264,19 +268,18 @@ void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleR
     p->drawPixmap(g.iconBox.x() + 9, g.iconBox.y() + 9, 22, 22, ReportPaint::icon(kindIcon(r), 22, kind));
 
     p->setFont(f.name);
-    p->setPen(kDark);
-    p->drawText(g.name, Qt::AlignVCenter | Qt::AlignLeft, g.nameText);
+    p->setPen(ink);
+    ReportPaint::drawText(p, g.name, Qt::AlignVCenter | Qt::AlignLeft, g.nameText);
     if (!g.badge.isNull()) {
         p->setPen(Qt::NoPen);
         p->setBrush(ReportPaint::tinted(kind, 0.12));
         ReportPaint::fillRounded(p, g.badge, 6);
         p->setFont(f.badge);
-        p->setPen(kind);
-        p->drawText(g.badge, Qt::AlignCenter, kindBadge(r));
+        p->setPen(inkOf(kind));
+        ReportPaint::drawText(p, g.badge, Qt::AlignCenter, kindBadge(r));
     }
 
-    drawPair(p, g.amount.left(), g.amount, QStringLiteral("Amount  "), f.caption, kMuted, g.amountText,
-             f.amount, kDark);
+    drawPair(p, g.amount.left(), g.amount, QStringLiteral("Amount  "), f.caption, muted, g.amountText, f.amount, ink);
 
     for (const Pill &pill : g.pills) {
         p->setPen(Qt::NoPen);
@@ -285,26 +288,25 @@ void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleR
         if (pill.action) {
             p->drawPixmap(pill.rect.x() + 10, pill.rect.y() + 5, 14, 14, ReportPaint::icon(QStringLiteral("receipt_long"), 14, pill.color));
             p->setFont(f.pillBold);
-            p->setPen(pill.color);
-            p->drawText(pill.rect.adjusted(28, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, pill.value);
+            p->setPen(inkOf(pill.color));
+            ReportPaint::drawText(p, pill.rect.adjusted(28, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, pill.value);
         } else {
-            drawPair(p, pill.rect.x() + 10, pill.rect, pill.caption, f.pill, pill.color, pill.value, f.pillBold, kDark);
+            drawPair(p, pill.rect.x() + 10, pill.rect, pill.caption, f.pill, inkOf(pill.color), pill.value, f.pillBold, ink);
         }
     }
 
     if (!g.due.isNull())
-        drawPair(p, g.due.left(), g.due, QStringLiteral("Voucher Due  "), f.pill, kMuted,
-                 g.dueText, f.amount, kBlue);
+        drawPair(p, g.due.left(), g.due, QStringLiteral("Voucher Due  "), f.pill, muted, g.dueText, f.amount,
+                 token(AppColors::accent));
 
     const QRect billLine(g.right.left(), g.right.top(), g.right.width(), 18);
     p->setFont(f.amount);
-    p->setPen(kDark);
-    p->drawText(billLine, Qt::AlignVCenter | Qt::AlignRight, g.billText);
+    p->setPen(ink);
+    ReportPaint::drawText(p, billLine, Qt::AlignVCenter | Qt::AlignRight, g.billText);
     p->setFont(f.date);
-    p->setPen(kMuted);
-    p->drawText(billLine.translated(0, 18), Qt::AlignVCenter | Qt::AlignRight, g.dateText);
+    p->setPen(muted);
+    ReportPaint::drawText(p, billLine.translated(0, 18), Qt::AlignVCenter | Qt::AlignRight, g.dateText);
     p->setFont(f.time);
-    p->setPen(kHint);
-    p->drawText(QRect(g.right.left(), g.right.top() + 36, g.right.width(), 16), Qt::AlignVCenter | Qt::AlignRight,
-                g.timeText);
+    ReportPaint::drawText(p, QRect(g.right.left(), g.right.top() + 36, g.right.width(), 16), Qt::AlignVCenter | Qt::AlignRight,
+                          g.timeText);
 }

@@ -520,7 +520,7 @@ void StockItemDetailsScreen::showData()
     setMetric(m_metrics[3], stock::money(item.purchaseValue));
     setMetric(m_metrics[4], stock::money(item.saleValue));
     setMetric(m_metrics[5], stock::pct(item.profitMargin),
-              QColor::fromRgba(item.profitMargin >= 0 ? AppColors::success : AppColors::danger));
+              AppColors::color(item.profitMargin >= 0 ? AppColors::success : AppColors::danger));
 
     const QList<StockTransactionItem> &moves = m_state->transactions();
     QList<StockTransactionItem> ledger;

@@ -221,12 +221,11 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
     p->setFont(m_name);
     p->setPen(AppColors::color(AppColors::ink));
     const int nameHeight = stock::paintLines(p, QRect(inner.left(), y, inner.width() - 28, 1000), item.itemName, 2);
-    p->drawPixmap(inner.right() - 20, y, Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk)));
+    p->drawPixmap(inner.right() - 20, y, 20, 20, ReportPaint::icon(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk)));
     y += nameHeight + kNameGap;
 
     const QString badge = StockItemCard::stockBadge(item);
-    const QFontMetrics bm(m_smallBold);
-    const int badgeWidth = bm.horizontalAdvance(badge) + 20;
+    const int badgeWidth = ReportPaint::advance(m_smallBold, badge) + 20;
     const QRect badgeRect(inner.right() - badgeWidth + 1, y, badgeWidth, kBadgeHeight);
     QColor tint = AppColors::color(AppColors::focus);
     tint.setAlphaF(0.12);
@@ -235,28 +234,27 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
     ReportPaint::fillRounded(p, badgeRect, 12);
     p->setFont(m_smallBold);
     p->setPen(AppColors::color(AppColors::accentDeep));
-    p->drawText(badgeRect, Qt::AlignCenter, badge);
+    ReportPaint::drawText(p, badgeRect, Qt::AlignCenter, badge);
     const QFontMetrics sm(m_small);
     const int categoryWidth = badgeRect.left() - 10 - inner.left();
     p->setFont(m_small);
     p->setPen(AppColors::color(AppColors::mutedInk));
-    p->drawText(QRect(inner.left(), y, categoryWidth, kBadgeHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                sm.elidedText(StockItemCard::categoryText(item), Qt::ElideRight, categoryWidth));
+    ReportPaint::drawText(p, QRect(inner.left(), y, categoryWidth, kBadgeHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                          ReportPaint::elided(m_small, StockItemCard::categoryText(item), Qt::ElideRight, categoryWidth));
     y += kBadgeHeight + kBadgeGap;
 
     // Whole pixels round the text's width down: with that width exactly, a status with room
     // ("Negative Stock") was cut.
-    const int statusWidth = qMin(int(std::ceil(QFontMetricsF(m_smallBold).horizontalAdvance(item.stockStatus))) + 2,
-                                 inner.width() / 2);
+    const int statusWidth = qMin(int(std::ceil(ReportPaint::exactAdvance(m_smallBold, item.stockStatus))) + 2, inner.width() / 2);
     p->setFont(m_smallBold);
     p->setPen(stock::statusColor(item.stockStatus));
-    p->drawText(QRect(inner.right() - statusWidth + 1, y, statusWidth, sm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                bm.elidedText(item.stockStatus, Qt::ElideRight, statusWidth));
+    ReportPaint::drawText(p, QRect(inner.right() - statusWidth + 1, y, statusWidth, sm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                          ReportPaint::elided(m_smallBold, item.stockStatus, Qt::ElideRight, statusWidth));
     const int rateWidth = inner.width() - statusWidth - 10;
     p->setFont(m_small);
     p->setPen(AppColors::color(AppColors::mutedInk));
-    p->drawText(QRect(inner.left(), y, rateWidth, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                sm.elidedText(StockItemCard::rateLine(item), Qt::ElideRight, rateWidth));
+    ReportPaint::drawText(p, QRect(inner.left(), y, rateWidth, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          ReportPaint::elided(m_small, StockItemCard::rateLine(item), Qt::ElideRight, rateWidth));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "features/stock/stock_views.h"
 
+#include "core/theme/app_theme.h"
+
 #include "core/utils/formatters.h"
 #include "core/utils/plain_text.h"
 #include "core/reports/export_run.h"
@@ -40,14 +42,12 @@ QColor statusColor(const QString &status)
 {
     const QString s = status.trimmed().toLower();
     if (s == u"in stock")
-        return QColor::fromRgba(green);
+        return AppColors::color(AppColors::success);
     if (s == u"low stock")
-        return QColor::fromRgba(0xFFF59E0B);
-    if (s == u"out of stock")
-        return QColor::fromRgba(red);
-    if (s == u"negative stock")
-        return QColor::fromRgba(0xFF991B1B);
-    return QColor::fromRgba(grey);
+        return AppColors::color(AppColors::warning);
+    if (s == u"out of stock" || s == u"negative stock")
+        return AppColors::color(AppColors::danger);
+    return AppColors::color(AppColors::mutedInk);
 }
 
 namespace {
@@ -72,13 +72,13 @@ TxnKind txnKind(const QString &type)
 QColor txnColor(const QString &type)
 {
     switch (txnKind(type)) {
-    case TxnKind::purchase: return QColor::fromRgba(green);
-    case TxnKind::sales: return QColor::fromRgba(red);
-    case TxnKind::returned: return QColor::fromRgba(orange);
-    case TxnKind::adjustment: return QColor::fromRgba(blue);
+    case TxnKind::purchase: return AppColors::color(AppColors::success);
+    case TxnKind::sales: return AppColors::color(AppColors::danger);
+    case TxnKind::returned: return AppColors::color(AppColors::highlight);
+    case TxnKind::adjustment: return AppColors::color(AppColors::focus);
     case TxnKind::other: break;
     }
-    return QColor::fromRgba(grey);
+    return AppColors::color(AppColors::mutedInk);
 }
 
 QString txnIcon(const QString &type)
@@ -144,8 +144,8 @@ void SummaryTile::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(QColor(0xE5, 0xE7, 0xEB), 1));
-    p.setBrush(Qt::white);
+    p.setPen(QPen(AppColors::color(AppColors::border), 1));
+    p.setBrush(AppColors::color(AppColors::surface));
     p.drawRoundedRect(card, 12, 12);
 
     const int pad = kTilePad;
@@ -164,10 +164,10 @@ void SummaryTile::paintEvent(QPaintEvent *)
     const QFontMetrics lm(labelFont), vm(valueFont);
     const int top = (height() - lm.height() - 2 - vm.height()) / 2;
     p.setFont(labelFont);
-    p.setPen(QColor(0x6B, 0x72, 0x80));
+    p.setPen(AppColors::color(AppColors::mutedInk));
     p.drawText(QRect(x, top, w, lm.height()), Qt::AlignLeft | Qt::AlignVCenter, lm.elidedText(m_data.label, Qt::ElideRight, w));
     p.setFont(valueFont);
-    p.setPen(QColor(0x0F, 0x17, 0x2A));
+    p.setPen(AppColors::color(AppColors::ink));
     p.drawText(QRect(x, top + lm.height() + 2, w, vm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                vm.elidedText(m_data.value, Qt::ElideRight, w));
 }
@@ -204,12 +204,12 @@ namespace {
 class DottedRing : public QWidget
 {
 public:
-    explicit DottedRing(QWidget *parent) : QWidget(parent), m_ring(new ProgressRing(34, QColor::fromRgba(blue), this))
+    explicit DottedRing(QWidget *parent) : QWidget(parent), m_ring(new ProgressRing(34, AppColors::color(AppColors::focus), this))
     {
         setFixedSize(34, 34);
         auto *dot = new QWidget(this);
         dot->setGeometry(13, 13, 8, 8);
-        dot->setStyleSheet(QStringLiteral("background: #FF8A00; border-radius: 4px;"));
+        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(AppColors::css(AppColors::highlight)));
     }
 
 private:
@@ -232,14 +232,14 @@ StockLoader::StockLoader(QWidget *parent) : QWidget(parent)
 
     auto *card = new QFrame(content);
     card->setObjectName(QStringLiteral("loadingCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#loadingCard { background: white; border-radius: 14px; }"));
+    card->setStyleSheet(QStringLiteral("QFrame#loadingCard { background: %1; border-radius: 14px; }").arg(AppColors::css(AppColors::surface)));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(14);
     row->addWidget(new DottedRing(card));
     auto *text = new PlainLabel(QObject::tr("Loading stock data..."), card);
     text->setObjectName(QStringLiteral("loadingText"));
-    text->setStyleSheet(QStringLiteral("color: #334155; font-size: 14px; font-weight: 600;"));
+    text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(AppColors::css(AppColors::ink)));
     row->addWidget(text, 1);
     col->addWidget(card);
     for (int i = 0; i < 5; ++i)
@@ -261,9 +261,9 @@ void SkeletonCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
+    p.setBrush(AppColors::color(AppColors::surface));
     p.drawRoundedRect(QRectF(rect()), 14, 14);
-    p.setBrush(QColor(0xE5, 0xE7, 0xEB));
+    p.setBrush(AppColors::color(AppColors::border));
     const auto bar = [&p](int x, int y, int w) { p.drawRoundedRect(QRectF(x, y, w, 12), 6, 6); };
     bar(14, 16, 170);
     bar(14, 38, 240);
@@ -273,7 +273,7 @@ void SkeletonCard::paintEvent(QPaintEvent *)
 
 EmptyView *emptyStock(const QString &message, QWidget *parent)
 {
-    auto *view = new EmptyView(message, QStringLiteral("inventory_2"), QColor::fromRgba(blue), parent);
+    auto *view = new EmptyView(message, QStringLiteral("inventory_2"), AppColors::color(AppColors::focus), parent);
     view->setObjectName(QStringLiteral("emptyStock"));
     return view;
 }
@@ -294,9 +294,9 @@ int linesNeeded(const QFontMetrics &metrics, const QString &text, int width, int
 int paintLines(QPainter *painter, const QRect &rect, const QString &text, int maxLines, int flags)
 {
     const QFontMetrics fm = painter->fontMetrics();
-    if (maxLines <= 1 || fm.horizontalAdvance(text) <= rect.width()) {
-        painter->drawText(QRect(rect.x(), rect.y(), rect.width(), fm.height()), flags | Qt::AlignVCenter,
-                          fm.elidedText(text, Qt::ElideRight, rect.width()));
+    if (maxLines <= 1 || ReportPaint::advance(painter->font(), text) <= rect.width()) {
+        ReportPaint::drawText(painter, QRect(rect.x(), rect.y(), rect.width(), fm.height()), flags | Qt::AlignVCenter,
+                              ReportPaint::elided(painter->font(), text, Qt::ElideRight, rect.width()));
         return fm.height();
     }
     QTextLayout layout(text, painter->font());
@@ -319,8 +319,8 @@ int paintLines(QPainter *painter, const QRect &rect, const QString &text, int ma
     for (int i = 0; i < spans.size(); ++i) {
         const bool last = i == spans.size() - 1;
         const QString part = last ? text.mid(spans[i].first) : text.mid(spans[i].first, spans[i].second);
-        painter->drawText(QRect(rect.x(), rect.y() + y, rect.width(), fm.height()), flags | Qt::AlignVCenter,
-                          fm.elidedText(part.trimmed(), Qt::ElideRight, rect.width()));
+        ReportPaint::drawText(painter, QRect(rect.x(), rect.y() + y, rect.width(), fm.height()), flags | Qt::AlignVCenter,
+                              ReportPaint::elided(painter->font(), part.trimmed(), Qt::ElideRight, rect.width()));
         y += fm.lineSpacing();
     }
     return y - fm.lineSpacing() + fm.height();
@@ -336,17 +336,21 @@ void paintCard(QPainter *painter, const QRect &rect, bool hovered)
 {
     // The shadow reaches 2 px below the card, so the frame does too.
     constexpr int kShadow = 2;
-    const QColor fill = hovered ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white);
-    const QString key = QStringLiteral("stockCard/") + fill.name();
-    ReportPaint::drawFrame(painter, rect.adjusted(0, 0, 0, kShadow), key, 14 + kShadow + 2, [fill](QPainter *p, const QRect &frame) {
-        const QRect card = frame.adjusted(0, 0, 0, -kShadow);
-        p->setPen(Qt::NoPen);
-        p->setBrush(QColor(15, 23, 42, 14));
-        p->drawRoundedRect(QRectF(card).translated(0, kShadow), 14, 14);
-        p->setBrush(fill);
-        p->setPen(QPen(QColor(0xEE, 0xF2, 0xF6), 1));
-        p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    });
+    const QColor fill = AppColors::color(hovered ? AppColors::surfaceMuted : AppColors::surface);
+    const QColor line = AppColors::color(AppColors::border);
+    static const QString plainKey = QStringLiteral("stockCard");
+    static const QString hoveredKey = QStringLiteral("stockCard/hovered");
+    ReportPaint::drawFrame(painter, rect.adjusted(0, 0, 0, kShadow), hovered ? hoveredKey : plainKey, 14 + kShadow + 2,
+                           [fill, line](QPainter *p, const QRect &frame) {
+                               const QRect card = frame.adjusted(0, 0, 0, -kShadow);
+                               // A faint shadow: the ink at a twentieth of its strength.
+                               p->setPen(Qt::NoPen);
+                               p->setBrush(ReportPaint::tinted(AppColors::color(AppColors::ink), 14 / 255.0));
+                               p->drawRoundedRect(QRectF(card).translated(0, kShadow), 14, 14);
+                               p->setBrush(fill);
+                               p->setPen(QPen(line, 1));
+                               p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+                           });
 }
 
 } // namespace stock

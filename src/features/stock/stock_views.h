@@ -30,13 +30,6 @@ QColor statusColor(const QString &status);
 QColor txnColor(const QString &type);
 QString txnIcon(const QString &type);
 
-inline constexpr QRgb green = 0xFF12B76A;
-inline constexpr QRgb red = 0xFFF04438;
-inline constexpr QRgb orange = 0xFFFF8A00;
-inline constexpr QRgb blue = 0xFF19A7FF;
-inline constexpr QRgb navy = 0xFF0B4F8A;
-inline constexpr QRgb grey = 0xFF6B7280;
-
 // The content of one summary or rate tile.
 struct SummaryData
 {
@@ -115,7 +108,7 @@ int linesNeeded(const QFontMetrics &metrics, const QString &text, int width, int
 // exporter (which shows it), and what it captured lives in that task, not in a closure.
 std::function<QCoro::Task<QByteArray>()> building(std::function<QByteArray()> make);
 
-// A white rounded card with a faint shadow, as the list rows are drawn.
+// A rounded card on the surface colour with a faint shadow, as the list rows are drawn.
 void paintCard(QPainter *painter, const QRect &rect, bool hovered);
 
 } // namespace stock

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include <QAbstractProxyModel>
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -259,6 +261,78 @@ void ReportListView::updateGeometries()
                 if (remainingScroll() <= m_nearEnd)
                     emit nearEnd();
             });
+    }
+}
+
+void ReportListView::setOpaqueBackdrop(bool on)
+{
+    m_opaqueBackdrop = on;
+    updateBackdrop();
+}
+
+QColor ReportListView::findBackdrop() const
+{
+    // A viewport that fills itself (the list has a background of its own) is opaque already.
+    const QWidget *port = viewport();
+    if (port->autoFillBackground() && port->palette().brush(port->backgroundRole()).isOpaque())
+        return {};
+    // The first ancestor that paints a background decides: one solid colour, or nothing known.
+    // Widgets that paint none (containers, "transparent" pages) are looked through.
+    for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (w->testAttribute(Qt::WA_NoSystemBackground) || w->testAttribute(Qt::WA_TranslucentBackground))
+            return {};
+        if (!w->isWindow() && !w->autoFillBackground() && !w->testAttribute(Qt::WA_StyledBackground))
+            continue;
+        const QBrush brush = w->palette().brush(w->backgroundRole());
+        if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255)
+            return brush.color();
+        if (w->isWindow() || (brush.style() != Qt::NoBrush && brush.color().alpha() != 0))
+            return {};   // a gradient, a picture or a tint over something else
+    }
+    return {};
+}
+
+bool ReportListView::updateBackdrop()
+{
+    const QColor backdrop = m_opaqueBackdrop ? findBackdrop() : QColor();
+    if (backdrop == m_backdrop)
+        return false;
+    m_backdrop = backdrop;
+    // An opaque viewport is painted alone: Qt paints nothing under it, and a scroll moves the
+    // pixels already there and paints only the strip that comes into view.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, m_backdrop.isValid());
+    viewport()->update();
+    return true;
+}
+
+void ReportListView::paintEvent(QPaintEvent *event)
+{
+    updateBackdrop();
+    if (m_backdrop.isValid()) {
+        QPainter painter(viewport());
+        for (const QRect &r : event->region())
+            painter.fillRect(r, m_backdrop);
+    }
+    QListView::paintEvent(event);
+}
+
+void ReportListView::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    updateBackdrop();
+}
+
+void ReportListView::changeEvent(QEvent *event)
+{
+    QListView::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        updateBackdrop();
+        break;
+    default:
+        break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/reports/report_list_model.h"
 
 #include <QAbstractItemDelegate>
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QListView>
@@ -130,6 +131,13 @@ public:
     // Back to the top, as a reload of the rows' report starts (the model says when).
     void restartAtTop();
 
+    // The list paints the solid colour of the page behind it itself, so that scrolling repaints
+    // no widget under it. The colour is taken from the nearest ancestor that paints a solid
+    // background; with none (or when turned off for a page that draws something behind the
+    // list), the list stays see-through. backdrop(): the colour painted, invalid when none.
+    void setOpaqueBackdrop(bool on);
+    QColor backdrop() const { return m_backdrop; }
+
 signals:
     // The list went back to its top for a reload (a page around it scrolls back too).
     void restarted();
@@ -139,6 +147,9 @@ signals:
 
 protected:
     void updateGeometries() override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -151,6 +162,8 @@ private:
     int rowsBottom() const;   // content y of the end of the last row
     void placeFooter();
     void checkNearEnd();
+    QColor findBackdrop() const;
+    bool updateBackdrop();
 
     ReportRowDelegateBase *m_delegate = nullptr;
     int m_nearEnd = 200;
@@ -158,6 +171,8 @@ private:
     qint64 m_layoutKey = -1;
     int m_bottomSpace = 24;
     int m_overscroll = 0;
+    bool m_opaqueBackdrop = true;
+    QColor m_backdrop;
     QPersistentModelIndex m_pressed;
     QString m_pressedPart;
     QWidget *m_footerWidget;

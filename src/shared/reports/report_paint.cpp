@@ -1,16 +1,110 @@
 #include "shared/reports/report_paint.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/widgets/icons.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QScreen>
+#include <QTextLayout>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
-#include <QTextLayout>
+#include <memory>
+#include <unordered_map>
+
+namespace {
+
+// ---- texts laid out once ----
+
+struct TextKey
+{
+    QFont font;
+    int dpi = 0;
+    QString text;
+    bool operator==(const TextKey &o) const { return dpi == o.dpi && text == o.text && font == o.font; }
+};
+
+size_t qHash(const TextKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.font, k.dpi, k.text);
+}
+
+// One line of text as QPainter::drawText lays it out (no wrapping, trailing spaces counted,
+// left to right), shaped once.
+struct LaidText
+{
+    QTextLayout layout;
+    qreal advance = 0;   // the line's advance, which right and centred alignment go by
+    qreal natural = 0;   // its natural width, which decides whether it overflows its rectangle
+    qreal height = 0;    // ascent and descent, which vertical alignment goes by
+};
+
+// The texts of the rows on screen and those just scrolled past; rows rarely show more.
+QCache<TextKey, LaidText> &laidTexts()
+{
+    static QCache<TextKey, LaidText> cache(6000);
+    return cache;
+}
+
+const LaidText *laidOut(const QFont &font, int dpi, const QString &text)
+{
+    TextKey key{font, dpi, text};
+    if (const LaidText *known = laidTexts().object(key))
+        return known;
+    auto laid = std::make_unique<LaidText>();
+    laid->layout.setText(text);
+    laid->layout.setFont(font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    laid->layout.setTextOption(option);
+    laid->layout.setCacheEnabled(true);
+    laid->layout.beginLayout();
+    QTextLine line = laid->layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+    }
+    laid->layout.endLayout();
+    if (line.isValid()) {
+        laid->advance = line.horizontalAdvance();
+        laid->natural = line.naturalTextWidth();
+        laid->height = line.height();
+    }
+    LaidText *out = laid.get();
+    laidTexts().insert(std::move(key), laid.release());
+    return out;
+}
+
+// Texts that QPainter lays out as one line the way laidOut does: no line breaks, tabs or
+// length variants.
+bool oneLine(const QString &text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c) || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator;
+    });
+}
+
+bool onGuiThread()
+{
+    return qApp && QThread::currentThread() == qApp->thread();
+}
+
+int screenDpi()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+} // namespace
 
 namespace ReportPaint {
 
@@ -24,12 +118,23 @@ QFont font(int pixelSize, bool bold)
 
 QPixmap icon(const QString &name, int size, const QColor &color)
 {
-    static QHash<QString, QPixmap> cache;
-    const QString key = name + QLatin1Char('/') + QString::number(size) + QLatin1Char('/') + color.name();
+    struct Key
+    {
+        QString name;
+        int size;
+        QRgb color;
+        bool operator==(const Key &o) const { return size == o.size && color == o.color && name == o.name; }
+    };
+    struct Hash
+    {
+        size_t operator()(const Key &k) const { return qHashMulti(0, k.name, k.size, k.color); }
+    };
+    static std::unordered_map<Key, QPixmap, Hash> cache;
+    const Key key{name, size, color.rgba()};
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.insert(key, Icons::pixmap(name, size, color, qApp ? qApp->devicePixelRatio() : 1.0));
-    return *it;
+        it = cache.emplace(key, Icons::pixmap(name, size, color, qApp ? qApp->devicePixelRatio() : 1.0)).first;
+    return it->second;
 }
 
 QColor tinted(QColor color, qreal alpha)
@@ -38,22 +143,110 @@ QColor tinted(QColor color, qreal alpha)
     return color;
 }
 
-void drawCard(QPainter *painter, const QRect &rect, const ReportRowState &state, const QColor &border)
+void drawCard(QPainter *painter, const QRect &rect, const ReportRowState &state)
 {
-    const QColor pen = state.hovered || state.selected ? QColor(0xCB, 0xD5, 0xE1) : border;
-    const QString key = QStringLiteral("card/") + pen.name(QColor::HexArgb);
-    drawFrame(painter, rect, key, 16, [pen](QPainter *p, const QRect &r) {
+    const bool strong = state.hovered || state.selected;
+    const QColor pen = AppColors::color(strong ? AppColors::borderStrong : AppColors::border);
+    const QColor fill = AppColors::color(AppColors::surface);
+    static const QString plainKey = QStringLiteral("card");
+    static const QString strongKey = QStringLiteral("card/strong");
+    drawFrame(painter, rect, strong ? strongKey : plainKey, 16, [pen, fill](QPainter *p, const QRect &r) {
         p->setPen(QPen(pen, 1));
-        p->setBrush(Qt::white);
+        p->setBrush(fill);
         p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
     });
     // Callers go on drawing with the card's fill, as they did when it was drawn here.
     painter->setPen(QPen(pen, 1));
-    painter->setBrush(Qt::white);
+    painter->setBrush(fill);
 }
 
-void drawFrame(QPainter *painter, const QRect &rect, const QString &key, int margin,
-               const std::function<void(QPainter *, const QRect &)> &paint)
+void drawText(QPainter *painter, const QRect &rect, int flags, const QString &text)
+{
+    constexpr int kPlaced = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignTop | Qt::AlignBottom
+        | Qt::AlignVCenter | Qt::TextDontClip;
+    if ((flags & ~kPlaced) || painter->layoutDirection() != Qt::LeftToRight || !onGuiThread() || !oneLine(text)
+        || ((flags & (Qt::AlignRight | Qt::AlignHCenter)) && text.startsWith(u' '))) {
+        painter->drawText(rect, flags, text);
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    const QPaintDevice *device = painter->device();
+    const LaidText *laid = laidOut(painter->font(), device ? device->logicalDpiY() : screenDpi(), text);
+    // Placed as QPainter places a line: by its height and advance, clipped to the rectangle
+    // only when it reaches outside.
+    const QRectF r(rect);
+    qreal dy = 0;
+    if (flags & Qt::AlignBottom)
+        dy = r.height() - laid->height;
+    else if (flags & Qt::AlignVCenter)
+        dy = (r.height() - laid->height) / 2;
+    qreal dx = 0;
+    qreal boundsX = 0;
+    if (flags & Qt::AlignRight) {
+        dx = r.width() - laid->advance;
+        boundsX = r.width() - laid->natural;
+    } else if (flags & Qt::AlignHCenter) {
+        dx = (r.width() - laid->advance) / 2;
+        boundsX = (r.width() - laid->natural) / 2;
+    }
+    const bool clip = !(flags & Qt::TextDontClip) && !r.contains(QRectF(r.x() + boundsX, r.y() + dy, laid->natural, laid->height));
+    if (clip) {
+        painter->save();
+        painter->setClipRect(r, Qt::IntersectClip);
+    }
+    laid->layout.lineAt(0).draw(painter, QPointF(r.x() + dx, r.y() + dy));
+    if (clip)
+        painter->restore();
+}
+
+int advance(const QFont &font, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (!onGuiThread() || !oneLine(text))
+        return QFontMetrics(font).horizontalAdvance(text);
+    return qRound(laidOut(font, screenDpi(), text)->advance);
+}
+
+qreal exactAdvance(const QFont &font, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (!onGuiThread() || !oneLine(text))
+        return QFontMetricsF(font).horizontalAdvance(text);
+    return laidOut(font, screenDpi(), text)->advance;
+}
+
+QString elided(const QFont &font, const QString &text, Qt::TextElideMode mode, int width)
+{
+    if (mode == Qt::ElideNone || (onGuiThread() && oneLine(text) && laidOut(font, screenDpi(), text)->advance <= width))
+        return text;
+    return QFontMetrics(font).elidedText(text, mode, width);
+}
+
+namespace {
+
+struct FrameKey
+{
+    QString name;
+    quint64 detail = 0;   // what the name leaves open (a colour, a radius)
+    int margin = 0;
+    QSize size;
+    qreal ratio = 1;
+    bool operator==(const FrameKey &o) const
+    {
+        return detail == o.detail && margin == o.margin && size == o.size && ratio == o.ratio && name == o.name;
+    }
+};
+
+size_t qHash(const FrameKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.name, k.detail, k.margin, k.size.width(), k.size.height(), k.ratio);
+}
+
+void drawKeyedFrame(QPainter *painter, const QRect &rect, const QString &name, quint64 detail, int margin,
+                    const std::function<void(QPainter *, const QRect &)> &paint)
 {
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
     const QTransform &t = painter->deviceTransform();
@@ -77,14 +270,13 @@ void drawFrame(QPainter *painter, const QRect &rect, const QString &key, int mar
         QImage top, bottom, left, right;
         QColor middle;
     };
-    static QHash<QString, Frame> frames;
+    static QHash<FrameKey, Frame> frames;
     const int m = margin;
     const int w = rect.width();
     const int h = rect.height();
-    const QString fullKey = key + QLatin1Char('/') + QString::number(m) + QLatin1Char('/') + QString::number(w)
-        + QLatin1Char('x') + QString::number(h) + QLatin1Char('@') + QString::number(ratio);
-    auto it = frames.find(fullKey);
-    if (it == frames.end()) {
+    FrameKey key{name, detail, m, rect.size(), ratio};
+    auto it = frames.constFind(key);
+    if (it == frames.constEnd()) {
         if (frames.size() > 256)
             frames.clear();   // a list has a few row sizes and looks; never grow without bound
         // The part of a frame of frameSize whose origin is at offset that falls in an image of size.
@@ -113,7 +305,7 @@ void drawFrame(QPainter *painter, const QRect &rect, const QString &key, int mar
         } else {
             frame.whole = render(rect.size(), {}, rect.size());
         }
-        it = frames.insert(fullKey, frame);
+        it = frames.insert(std::move(key), frame);
     }
     const Frame &frame = *it;
     const int x = rect.x();
@@ -129,6 +321,14 @@ void drawFrame(QPainter *painter, const QRect &rect, const QString &key, int mar
     painter->fillRect(QRect(x + m, y + m, w - 2 * m, h - 2 * m), frame.middle);
 }
 
+} // namespace
+
+void drawFrame(QPainter *painter, const QRect &rect, const QString &key, int margin,
+               const std::function<void(QPainter *, const QRect &)> &paint)
+{
+    drawKeyedFrame(painter, rect, key, 0, margin, paint);
+}
+
 void fillRounded(QPainter *painter, const QRect &rect, int radius)
 {
     const QBrush brush = painter->brush();
@@ -137,12 +337,13 @@ void fillRounded(QPainter *painter, const QRect &rect, int radius)
         return;
     }
     const QColor color = brush.color();
-    drawFrame(painter, rect, QStringLiteral("fill/") + color.name(QColor::HexArgb) + QLatin1Char('/') + QString::number(radius),
-              radius + 1, [color, radius](QPainter *p, const QRect &r) {
-                  p->setPen(Qt::NoPen);
-                  p->setBrush(color);
-                  p->drawRoundedRect(r, radius, radius);
-              });
+    static const QString name = QStringLiteral("fill");
+    drawKeyedFrame(painter, rect, name, (quint64(color.rgba()) << 16) | quint16(radius), radius + 1,
+                   [color, radius](QPainter *p, const QRect &r) {
+                       p->setPen(Qt::NoPen);
+                       p->setBrush(color);
+                       p->drawRoundedRect(r, radius, radius);
+                   });
 }
 
 QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines)

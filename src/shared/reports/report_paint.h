@@ -24,9 +24,24 @@ QPixmap icon(const QString &name, int size, const QColor &color);
 // color with its alpha set to alpha (0..1).
 QColor tinted(QColor color, qreal alpha);
 
-// The white card a row is drawn on: 14 px corners, a 1 px border, darker while the row is
-// hovered or current.
-void drawCard(QPainter *painter, const QRect &rect, const ReportRowState &state, const QColor &border);
+// The card a row is drawn on: the surface colour, 14 px corners, a 1 px border in the theme's
+// border colour, its stronger shade while the row is hovered or current.
+void drawCard(QPainter *painter, const QRect &rect, const ReportRowState &state);
+
+// painter->drawText(rect, flags, text) for one line of plain text placed by alignment flags,
+// drawn the same but from texts laid out once: a list repaints the same captions, names, dates
+// and amounts row after row, and shaping a text costs more than drawing it. Texts of several
+// lines, tabs, right-to-left painters or other flags go to QPainter as they are.
+void drawText(QPainter *painter, const QRect &rect, int flags, const QString &text);
+
+// QFontMetrics(font).horizontalAdvance(text), from the same laid-out texts; exactAdvance: as
+// QFontMetricsF gives it.
+int advance(const QFont &font, const QString &text);
+qreal exactAdvance(const QFont &font, const QString &text);
+
+// QFontMetrics(font).elidedText(text, mode, width): the text itself, without measuring it again,
+// when it fits.
+QString elided(const QFont &font, const QString &text, Qt::TextElideMode mode, int width);
 
 // A frame whose corners are round and whose sides are straight (a card, its shadow), drawn by
 // paint into rect. It is painted once per key, margin and pixel ratio into a small image whose
