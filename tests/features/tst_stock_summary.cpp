@@ -282,6 +282,9 @@ private slots:
     // showing through it.
     void itemListPaintsThePageBehindIt()
     {
+        // The page's colour comes from the application's theme.
+        AppTheme::light().install();
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
         Summary t(summary(Json::array({item(42, "Marie Biscuits", "", "Low Stock", 7.25), item(43, "Atta", "Grocery")})));
         ReportListView *list = t.screen->list();
         QVERIFY(list->backdrop().isValid());
