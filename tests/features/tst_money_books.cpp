@@ -2,6 +2,7 @@
 #include "accessibility_check.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
+#include "menu_button_check.h"
 #include "features/finance/bank_statement_screen.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/daily_closing_screen.h"
@@ -452,6 +453,34 @@ private slots:
         QVERIFY(waitForClientIdle());
         QCOMPARE(t.state()->items().size(), 5);
         QCOMPARE(t.state()->items()[0].id, 500);
+    }
+
+    // The bar's "+" shows its icon alone, without the style's menu arrow, and offers both kinds
+    // of entry from the mouse and from the keyboard.
+    void addButtonMenu_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"click", "space", "enter", "alt+down"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void addButtonMenu()
+    {
+        QFETCH(QString, how);
+        const QFont font = QGuiApplication::font();
+        const QPalette palette = QGuiApplication::palette();
+        AppTheme::light().install();
+        Expenses t;
+        t.open(1100);
+        auto *add = t.screen->findChild<QToolButton *>(QStringLiteral("Add"));
+        QVERIFY(add);
+        QCOMPARE(add->accessibleName(), QStringLiteral("Add"));
+        const bool plain = menubutton::drawsNoMenuArrow(add);
+        const QStringList entries = menubutton::entriesOpenedBy(add, how);
+        qApp->setStyleSheet(QString());
+        QGuiApplication::setFont(font);
+        QGuiApplication::setPalette(palette);
+        QVERIFY(plain);
+        QCOMPARE(entries, (QStringList{"Add Expense", "Add Income"}));
     }
 
     // ---- expenses and incomes: delete ----

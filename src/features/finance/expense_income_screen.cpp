@@ -8,6 +8,7 @@
 #include "features/finance/book_row_delegate.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/expense_income_columns.h"
+#include "features/finance/menu_tool_button.h"
 #include "features/finance/expense_income_editor_sheet.h"
 #include "core/reports/export_run.h"
 #include "shared/widgets/finance_movement_card.h"
@@ -225,8 +226,6 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_add->setAccessibleName(tr("Add"));
     m_add->setToolTip(tr("Add"));
     m_add->setIcon(Icons::icon(QStringLiteral("add"), kInk, 22));
-    m_add->setPopupMode(QToolButton::DelayedPopup);
-    connect(m_add, &QToolButton::clicked, m_add, &QToolButton::showMenu);
     auto *addMenu = new QMenu(m_add);
     for (const auto &[text, value] : {std::pair{tr("Add Expense"), QStringLiteral("Expense")},
                                       std::pair{tr("Add Income"), QStringLiteral("Income")}}) {
@@ -235,7 +234,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
         const QString v = value;
         connect(a, &QAction::triggered, this, [this, v] { openEditor(v, std::nullopt); });
     }
-    m_add->setMenu(addMenu);
+    setUpMenuToolButton(m_add, addMenu);
     bar->addWidget(m_add);
     QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });

@@ -10,6 +10,7 @@
 #include "core/services/role_permissions.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
+#include "features/finance/menu_tool_button.h"
 #include "features/finance/finance_voucher_pdf_builder.h"
 #include "features/finance/finance_voucher_thermal_builder.h"
 #include "shared/widgets/app_bar.h"
@@ -384,8 +385,7 @@ FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data
     m_menuEdit->setObjectName(QStringLiteral("Edit"));
     m_menuDelete = menu->addAction(QStringLiteral("Delete"));
     m_menuDelete->setObjectName(QStringLiteral("Delete"));
-    more->setMenu(menu);
-    more->setPopupMode(QToolButton::InstantPopup);
+    setUpMenuToolButton(more, menu);
     connect(m_titlePrint, &QToolButton::clicked, this, [this] { m_state->print(); });
     connect(m_titlePdf, &QToolButton::clicked, this, [this] { m_state->sharePdf(); });
     connect(m_titleShare, &QToolButton::clicked, this, [this] { m_state->share(); });
