@@ -138,12 +138,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QRgb>("color");
-        QTest::newRow("padded PAYMENT") << " PAYMENT " << QRgb(0xFFF97316);
-        QTest::newRow("Withdraw") << "Withdraw" << QRgb(0xFFF97316);
-        QTest::newRow("expense") << "expense" << QRgb(0xFFF97316);
-        QTest::newRow("Deposit") << "Deposit" << QRgb(0xFF0EA5E9);
-        QTest::newRow("receipt") << "Receipt" << QRgb(0xFF0EA5E9);
-        QTest::newRow("empty") << "" << QRgb(0xFF0EA5E9);
+        QTest::newRow("padded PAYMENT") << " PAYMENT " << AppColors::highlight;
+        QTest::newRow("Withdraw") << "Withdraw" << AppColors::highlight;
+        QTest::newRow("expense") << "expense" << AppColors::highlight;
+        QTest::newRow("Deposit") << "Deposit" << AppColors::focus;
+        QTest::newRow("receipt") << "Receipt" << AppColors::focus;
+        QTest::newRow("empty") << "" << AppColors::focus;
     }
 
     void cardColors()

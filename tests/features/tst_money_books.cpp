@@ -1031,8 +1031,8 @@ private slots:
         QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("Deposit"));
         QCOMPARE(model->index(0, 7).data().toString(), AppFormatters::currency(1234.5));
         QCOMPARE(model->index(0, 7).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
-        QCOMPARE(model->index(0, 7).data(Qt::ForegroundRole).value<QColor>(), QColor(0x12, 0xB7, 0x6A));
-        QCOMPARE(model->index(1, 6).data(Qt::ForegroundRole).value<QColor>(), QColor(0xFF, 0x8A, 0x00));
+        QCOMPARE(model->index(0, 7).data(Qt::ForegroundRole).value<QColor>(), AppColors::color(AppColors::success));
+        QCOMPARE(model->index(1, 6).data(Qt::ForegroundRole).value<QColor>(), AppColors::color(AppColors::warning));
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         // A type narrows the same model through its filter: the header stays, the cells follow.

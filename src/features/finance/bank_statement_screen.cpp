@@ -20,6 +20,8 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -34,15 +36,10 @@
 
 namespace {
 
-const QColor kInk(0x0F, 0x17, 0x2A);
-const QColor kNavy(0x0B, 0x4F, 0x8A);
-const QColor kOrange(0xFF, 0x8A, 0x00);
-const QColor kGreen(0x12, 0xB7, 0x6A);
-const QColor kRed(0xF0, 0x44, 0x38);
 
 QColor balanceColor(double balance)
 {
-    return balance < 0 ? kRed : kNavy;
+    return balance < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::accentDeep);
 }
 
 FinanceMovement movementOf(const BankStatementRow &r)
@@ -56,7 +53,7 @@ FinanceMovement movementOf(const BankStatementRow &r)
     m.reference = r.referenceNo;
     m.detail = ReportText::joinNonBlank({r.partyName, r.mode, r.branchName}, QStringLiteral(" • "));
     m.narration = r.narration;
-    m.color = r.credit > 0 ? kGreen : kOrange;
+    m.color = r.credit > 0 ? AppColors::color(AppColors::success) : AppColors::color(AppColors::warning);
     m.showChevron = true;
     return m;
 }
@@ -92,7 +89,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
     setObjectName(QStringLiteral("bankStatementScreen"));
-    setStyleSheet(QStringLiteral("QWidget#bankStatementScreen { background: #F4F7FB; }"));
+    setStyleSheet(themedSheet(QStringLiteral("QWidget#bankStatementScreen { background: @canvas; }")));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +112,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     // The header, filters and alerts scroll away over the painted, paged rows.
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("statementPage"));
-    page->setStyleSheet(QStringLiteral("QWidget#statementPage { background: #F4F7FB; }"));
+    page->setStyleSheet(themedSheet(QStringLiteral("QWidget#statementPage { background: @canvas; }")));
     auto *pcol = new QVBoxLayout(page);
     pcol->setContentsMargins(14, 14, 14, 6);
     pcol->setSpacing(12);
@@ -195,7 +192,7 @@ QWidget *BankStatementScreen::buildHero()
 {
     auto *hero = new QFrame;
     hero->setObjectName(QStringLiteral("statementHero"));
-    hero->setStyleSheet(QStringLiteral("QFrame#statementHero { background: #0B3B66; border-radius: 18px; }"));
+    hero->setStyleSheet(themedSheet(QStringLiteral("QFrame#statementHero { background: @accentDeep; border-radius: 18px; }")));
     auto *col = new QVBoxLayout(hero);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(8);
@@ -203,12 +200,12 @@ QWidget *BankStatementScreen::buildHero()
     m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
     m_heroTitle->setAccessibleDescription(tr("account"));
     m_heroTitle->setWordWrap(true);
-    m_heroTitle->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 800;"));
+    m_heroTitle->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")));
     col->addWidget(m_heroTitle);
     m_heroLine = new PlainLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
     m_heroLine->setAccessibleDescription(tr("account details"));
-    m_heroLine->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
+    m_heroLine->setStyleSheet(themedSheet(QStringLiteral("color: @accentLine; font-size: 12px;")));
     col->addWidget(m_heroLine);
     auto *row = new FlowLayout(nullptr, 10, 10);
     for (const QString &name : {tr("Opening"), tr("Credit"), tr("Debit"), tr("Closing")}) {
@@ -219,10 +216,10 @@ QWidget *BankStatementScreen::buildHero()
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(12, 8, 12, 8);
         auto *l = new PlainLabel(name, box);
-        l->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
+        l->setStyleSheet(themedSheet(QStringLiteral("color: @accentLine; font-size: 12px;")));
         v->addWidget(l);
         auto *value = new PlainLabel(box);
-        value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 15px;"));
+        value->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-weight: 800; font-size: 15px;")));
         value->setAccessibleDescription(name);
         v->addWidget(value);
         m_heroValues << value;
@@ -365,7 +362,7 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 4, 16, 16);
     auto *date = new PlainLabel(ReportText::stamp(r.date), body);
-    date->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    date->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk;")));
     col->addWidget(date);
     auto *amounts = new QHBoxLayout;
     const auto amountBox = [body, amounts](const QString &label, double amount, const QColor &c) {
@@ -380,15 +377,15 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
                                .arg(c.blue()));
         amounts->addWidget(box, 1);
     };
-    amountBox(tr("Debit"), r.debit, kOrange);
-    amountBox(tr("Credit"), r.credit, kGreen);
+    amountBox(tr("Debit"), r.debit, AppColors::color(AppColors::warning));
+    amountBox(tr("Credit"), r.credit, AppColors::color(AppColors::success));
     amountBox(tr("Balance"), r.balance, balanceColor(r.balance));
     col->addLayout(amounts);
     const auto line = [body, col](const QString &label, const QString &value) {
         auto *h = new QHBoxLayout;
         auto *l = new PlainLabel(label, body);
         l->setFixedWidth(94);
-        l->setStyleSheet(QStringLiteral("color: #6B7280;"));
+        l->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk;")));
         auto *v = new PlainLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
         v->setWordWrap(true);
         v->setAccessibleDescription(label);

@@ -5,11 +5,12 @@
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +46,7 @@ QWidget *newBookLoadingView(const QString &objectName, QWidget *parent)
     auto *view = new QWidget(parent);
     view->setObjectName(objectName);
     auto *ringBox = new QVBoxLayout(view);
-    ringBox->addWidget(new ProgressRing(36, QColor(0x19, 0xA7, 0xFF), view), 0, Qt::AlignCenter);
+    ringBox->addWidget(new ProgressRing(36, AppColors::color(AppColors::focus), view), 0, Qt::AlignCenter);
     return view;
 }
 
@@ -105,7 +106,7 @@ BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent) : QWidget(
                              .arg(alert.color.name()));
     auto *message = new PlainLabel(alert.message, this);
     message->setWordWrap(true);
-    message->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12pt; background: transparent; border: none;"));
+    message->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk; font-size: 12pt; background: transparent; border: none;")));
     col->addWidget(title);
     col->addWidget(message);
     row->addLayout(col, 1);
@@ -120,7 +121,7 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
     col->setSpacing(10);
     col->addStretch(1);
     auto *icon = new PlainLabel(this);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("menu_book"), iconSize, QColor(0x6B, 0x72, 0x80), devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("menu_book"), iconSize, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     col->addWidget(icon);
     m_text = new PlainLabel(this);
@@ -128,13 +129,12 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
     m_text->setAccessibleDescription(tr("message"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
-    m_text->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 14px;"));
+    m_text->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk; font-size: 14px;")));
     col->addWidget(m_text);
-    auto *reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18), tr("Reload"), this);
+    auto *reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 18), tr("Reload"), this);
     reload->setObjectName(QStringLiteral("Reload"));
     reload->setAccessibleName(tr("Reload"));
     reload->setCursor(Qt::PointingHandCursor);
-    reload->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     connect(reload, &QPushButton::clicked, this, &BookStateView::reload);
     col->addWidget(reload, 0, Qt::AlignHCenter);
     col->addStretch(1);

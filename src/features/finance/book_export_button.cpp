@@ -1,6 +1,7 @@
 #include "features/finance/book_export_button.h"
 
 #include "shared/reports/export_menu_button.h"
+#include "core/theme/app_theme.h"
 
 #include <QColor>
 #include <QObject>
@@ -8,7 +9,7 @@
 ExportMenuButton *newBookExportButton(QWidget *parent)
 {
     const QColor ink(0x0F, 0x17, 0x2A);
-    auto *button = new ExportMenuButton(QObject::tr("Export"), ink, QColor(0xF1, 0xF5, 0xF9), parent);
+    auto *button = new ExportMenuButton(QObject::tr("Export"), ink, AppColors::color(AppColors::fieldFill), parent);
     button->setToolTip(QObject::tr("Export"));
     button->setIconName(QStringLiteral("share"), ink);
     button->addEntry(QObject::tr("Print"), QStringLiteral("print"), QStringLiteral("print"));

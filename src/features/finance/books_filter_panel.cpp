@@ -3,10 +3,12 @@
 #include "core/reports/report_text.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/status_chip.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/accessibility.h"
+#include "shared/widgets/theme_role.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -18,10 +20,10 @@
 
 namespace {
 
-const QString kSegmentStyle = QStringLiteral(
-    "QPushButton { background: white; color: #0B4F8A; border: 1px solid #CBD5E1; padding: 6px 14px; font-weight: 600; }"
-    "QPushButton:checked { background: #0369A1; color: white; border-color: #0369A1; }"
-    "QPushButton:focus { border-color: #0B4F8A; }");
+const QString kSegmentStyle = themedSheet(QStringLiteral(
+    "QPushButton { background: @surface; color: @accentDeep; border: 1px solid @borderStrong; padding: 6px 14px; font-weight: 600; }"
+    "QPushButton:checked { background: @accent; color: @accentInk; border-color: @accent; }"
+    "QPushButton:focus { border-color: @accentDeep; }"));
 
 void clearFlow(FlowLayout *flow)
 {
@@ -34,11 +36,11 @@ void clearFlow(FlowLayout *flow)
 
 QPushButton *outlinedButton(const QString &text, const QString &icon, QWidget *parent)
 {
-    auto *b = new QPushButton(Icons::icon(icon, QColor(0x0B, 0x4F, 0x8A), 18), text, parent);
+    auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accentDeep), 18), text, parent);
     b->setObjectName(text);
     b->setAccessibleName(text);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#0B4F8A")));
+    ThemeRole::set(b, QStringLiteral("outlined"));
     return b;
 }
 
@@ -174,7 +176,7 @@ void BooksFilterBar::setOpen(bool open)
     m_toggle->setObjectName(QStringLiteral("filtersToggle"));
     m_toggle->setAccessibleName(text);
     m_toggle->setIcon(Icons::icon(open ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("tune"),
-                                  QColor(0x0B, 0x4F, 0x8A), 18));
+                                  AppColors::color(AppColors::accentDeep), 18));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -196,7 +198,7 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     m_search->setAccessibleName(searchHint);
     m_search->setPlaceholderText(searchHint);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x6B, 0x72, 0x80), 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20), QLineEdit::LeadingPosition);
     m_search->setMinimumHeight(40);
     col->addWidget(m_search);
     m_pause = new QTimer(this);
@@ -219,13 +221,13 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     for (BookQuickDate q : {BookQuickDate::today, BookQuickDate::yesterday, BookQuickDate::thisMonth,
                             BookQuickDate::lastMonth, BookQuickDate::last30Days}) {
         const QString label = bookQuickDateLabel(q);
-        auto *chip = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), QColor(0x0B, 0x4F, 0x8A), 16), label, quickRow);
+        auto *chip = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accentDeep), 16), label, quickRow);
         chip->setObjectName(label);
         chip->setAccessibleName(label);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #0B4F8A; border: 1px solid #CBD5E1;"
+        chip->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @surface; color: @accentDeep; border: 1px solid @borderStrong;"
                                            " border-radius: 15px; padding: 5px 12px; font-weight: 600; }"
-                                           "QPushButton:focus, QPushButton:hover { border-color: #19A7FF; }"));
+                                           "QPushButton:focus, QPushButton:hover { border-color: @focus; }")));
         connect(chip, &QPushButton::clicked, this, [this, q] { emit quickDateChosen(q); });
         quick->addWidget(chip);
         m_quick << chip;
