@@ -22,6 +22,7 @@
 #include "shared/widgets/tap_frame.h"
 #include "features/finance/themed_sheet.h"
 #include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -100,7 +101,7 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
 {
     setObjectName(QStringLiteral("accountingReportsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(themedSheet(QStringLiteral("QWidget#accountingReportsScreen { background: @surfaceMuted; }")));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -367,7 +368,6 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
     m_dayBookList = new ReportListView(host);
     m_dayBookList->setObjectName(QStringLiteral("Day Book"));
     m_dayBookList->setAccessibleName(tr("Day Book"));
-    m_dayBookList->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_dayBookList->viewport()->setAutoFillBackground(false);
     m_delegate = new DayBookRowDelegate(m_dayBookList);
     m_delegate->setRowMargins(QMargins(0, 4, 0, 4));
@@ -515,7 +515,7 @@ QWidget *AccountingReportsScreen::summaryCard(const QString &label, const QColor
     card->setObjectName(QStringLiteral("summaryCard"));
     card->setAccessibleName(label);
     card->setFixedWidth(148);
-    card->setStyleSheet(themedSheet(QStringLiteral("QFrame#summaryCard { background: @surface; border: 1px solid @border; border-radius: 14px; }")));
+    ThemeRole::set(card, QStringLiteral("card"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(10, 8, 10, 8);
     col->setSpacing(2);
@@ -575,7 +575,7 @@ QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &n
 {
     auto *card = new TapFrame(parent);
     card->setObjectName(label);
-    card->setStyleSheet(themedSheet(QStringLiteral("TapFrame { background: @surfaceMuted; border: 1px solid @border; border-radius: 14px; }")));
+    ThemeRole::set(card, QStringLiteral("band"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
@@ -622,7 +622,7 @@ void AccountingReportsScreen::rebuildOverviewTabs()
             for (const TrialBalanceItem &t : o->trialBalance) {
                 auto *card = new TapFrame(page);
                 card->setObjectName(t.accountName);
-                card->setStyleSheet(themedSheet(QStringLiteral("TapFrame { background: @surface; border: 1px solid @border; border-radius: 14px; }")));
+                ThemeRole::set(card, QStringLiteral("card"));
                 auto *c = new QVBoxLayout(card);
                 c->setContentsMargins(12, 10, 12, 10);
                 c->setSpacing(4);

@@ -22,6 +22,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "features/finance/themed_sheet.h"
 #include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -89,7 +90,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
     setObjectName(QStringLiteral("bankStatementScreen"));
-    setStyleSheet(themedSheet(QStringLiteral("QWidget#bankStatementScreen { background: @canvas; }")));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -112,7 +113,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     // The header, filters and alerts scroll away over the painted, paged rows.
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("statementPage"));
-    page->setStyleSheet(themedSheet(QStringLiteral("QWidget#statementPage { background: @canvas; }")));
+    ThemeRole::set(page, QStringLiteral("canvas"));
     auto *pcol = new QVBoxLayout(page);
     pcol->setContentsMargins(14, 14, 14, 6);
     pcol->setSpacing(12);
@@ -164,7 +165,6 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_delegate = new BankStatementDelegate(m_list);
     m_list->setRowModel(m_state->visibleModel(), m_delegate);
     m_list->setNearEndDistance(nearEndPixels);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
     rowsCol->addWidget(m_list, 1);
@@ -362,7 +362,7 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 4, 16, 16);
     auto *date = new PlainLabel(ReportText::stamp(r.date), body);
-    date->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk;")));
+    ThemeRole::set(date, QStringLiteral("muted"));
     col->addWidget(date);
     auto *amounts = new QHBoxLayout;
     const auto amountBox = [body, amounts](const QString &label, double amount, const QColor &c) {
@@ -385,7 +385,7 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
         auto *h = new QHBoxLayout;
         auto *l = new PlainLabel(label, body);
         l->setFixedWidth(94);
-        l->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk;")));
+        ThemeRole::set(l, QStringLiteral("muted"));
         auto *v = new PlainLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
         v->setWordWrap(true);
         v->setAccessibleDescription(label);

@@ -14,6 +14,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "features/finance/themed_sheet.h"
 #include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ const QString kContra = QStringLiteral("Contra");
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new PlainLabel(text, parent);
-    l->setStyleSheet(themedSheet(QStringLiteral("color: @ink; font-weight: 700; font-size: 13px;")));
+    ThemeRole::set(l, QStringLiteral("strong"));
     return l;
 }
 
@@ -159,7 +160,7 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
 
     auto *previewBox = new QFrame(this);
     previewBox->setObjectName(QStringLiteral("balancePreview"));
-    previewBox->setStyleSheet(themedSheet(QStringLiteral("QFrame#balancePreview { background: @surfaceMuted; border-radius: 10px; }")));
+    ThemeRole::set(previewBox, QStringLiteral("band"));
     m_preview = new QVBoxLayout(previewBox);
     m_preview->setContentsMargins(12, 10, 12, 10);
     m_preview->setSpacing(6);

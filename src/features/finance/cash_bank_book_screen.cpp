@@ -17,6 +17,7 @@
 #include "shared/widgets/plain_label.h"
 #include "features/finance/themed_sheet.h"
 #include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -43,7 +44,7 @@ QFrame *card(const QString &name, QWidget *parent = nullptr)
 {
     auto *f = new QFrame(parent);
     f->setObjectName(name);
-    f->setStyleSheet(themedSheet(QStringLiteral("QFrame#%1 { background: @surface; border: 1px solid @border; border-radius: 14px; }")).arg(name));
+    ThemeRole::set(f, QStringLiteral("card"));
     return f;
 }
 
@@ -148,7 +149,7 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
     setObjectName(QStringLiteral("cashBankBookScreen"));
-    setStyleSheet(themedSheet(QStringLiteral("QWidget#cashBankBookScreen { background: @canvas; }")));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -202,7 +203,7 @@ QWidget *CashBankBookScreen::buildContent()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("bookPage"));
-    page->setStyleSheet(themedSheet(QStringLiteral("QWidget#bookPage { background: @canvas; }")));
+    ThemeRole::set(page, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(14, 14, 14, 24);
     col->setSpacing(12);

@@ -207,7 +207,7 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
       m_platform(std::move(platform))
 {
     setObjectName(QStringLiteral("cashBankLedgerScreen"));
-    setStyleSheet(themedSheet(QStringLiteral("QWidget#cashBankLedgerScreen { background: @canvas; }")));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -240,7 +240,7 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
 
     auto *header = new QFrame(m_scaffold);
     header->setObjectName(QStringLiteral("ledgerHeader"));
-    header->setStyleSheet(themedSheet(QStringLiteral("QFrame#ledgerHeader { background: @surface; border: 1px solid @border; border-radius: 14px; }")));
+    ThemeRole::set(header, QStringLiteral("card"));
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 10, 14, 10);
     auto *icon = new PlainLabel(header);
@@ -253,7 +253,7 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     m_subtitle->setObjectName(QStringLiteral("ledgerSubtitle"));
     m_subtitle->setAccessibleDescription(tr("ledger subtitle"));
     m_subtitle->setWordWrap(true);
-    m_subtitle->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px; border: none;")));
+    ThemeRole::set(m_subtitle, QStringLiteral("caption"));
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
@@ -277,7 +277,6 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     m_delegate = new CashBankLedgerDelegate(m_list);
     m_list->setRowModel(m_state->visibleModel(), m_delegate);
     m_list->setNearEndDistance(nearEndPixels);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
     rowsCol->addWidget(m_list, 1);
@@ -360,7 +359,7 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     top->addWidget(badge);
     auto *date = new PlainLabel(ReportText::stamp(row.date), content);
     date->setAccessibleDescription(tr("date"));
-    date->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk;")));
+    ThemeRole::set(date, QStringLiteral("muted"));
     top->addWidget(date, 1);
     col->addLayout(top);
     auto *tiles = new QHBoxLayout;

@@ -18,6 +18,7 @@
 #include "shared/widgets/plain_label.h"
 #include "features/finance/themed_sheet.h"
 #include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,7 +40,7 @@ QFrame *panel(const QString &name, QWidget *parent)
 {
     auto *f = new QFrame(parent);
     f->setObjectName(name);
-    f->setStyleSheet(themedSheet(QStringLiteral("QFrame#%1 { background: @surface; border: 1px solid @border; border-radius: 14px; }")).arg(name));
+    ThemeRole::set(f, QStringLiteral("card"));
     return f;
 }
 
@@ -219,7 +220,7 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
     setObjectName(QStringLiteral("dailyClosingScreen"));
-    setStyleSheet(themedSheet(QStringLiteral("QWidget#dailyClosingScreen { background: @canvas; }")));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -253,7 +254,7 @@ QWidget *DailyClosingScreen::buildContent()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("closingPage"));
-    page->setStyleSheet(themedSheet(QStringLiteral("QWidget#closingPage { background: @canvas; }")));
+    ThemeRole::set(page, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(14, 14, 14, 24);
     col->setSpacing(12);

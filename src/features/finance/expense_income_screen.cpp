@@ -131,7 +131,7 @@ QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &group
     auto *c = new QFrame(parent);
     c->setObjectName(QStringLiteral("breakdownCard"));
     c->setAccessibleName(title);
-    c->setStyleSheet(themedSheet(QStringLiteral("QFrame#breakdownCard { background: @surface; border: 1px solid @border; border-radius: 14px; }")));
+    ThemeRole::set(c, QStringLiteral("card"));
     auto *col = new QVBoxLayout(c);
     col->setContentsMargins(14, 12, 14, 12);
     auto *head = new QHBoxLayout;
@@ -203,7 +203,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
     setObjectName(QStringLiteral("expenseIncomeScreen"));
-    setStyleSheet(themedSheet(QStringLiteral("QWidget#expenseIncomeScreen { background: @canvas; }")));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -242,7 +242,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     // (painted, paged near its end).
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("expensePage"));
-    page->setStyleSheet(themedSheet(QStringLiteral("QWidget#expensePage { background: @canvas; }")));
+    ThemeRole::set(page, QStringLiteral("canvas"));
     auto *pcol = new QVBoxLayout(page);
     pcol->setContentsMargins(14, 14, 14, 6);
     pcol->setSpacing(12);
@@ -306,7 +306,6 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     connect(m_state->model(), &QAbstractItemModel::rowsRemoved, this, dirty);
     connect(m_state->model(), &QAbstractItemModel::modelReset, this, dirty);
     m_list->setNearEndDistance(nearEndPixels);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
@@ -591,7 +590,7 @@ QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 4, 16, 16);
     auto *date = new PlainLabel(ReportText::displayDate(item.date), body);
-    date->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk;")));
+    ThemeRole::set(date, QStringLiteral("muted"));
     col->addWidget(date);
     auto *amount = new PlainLabel(tr("Amount") + QStringLiteral("\n") + AppFormatters::currency(item.amount), body);
     amount->setObjectName(QStringLiteral("detailAmount"));
@@ -603,7 +602,7 @@ QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
         auto *h = new QHBoxLayout;
         auto *l = new PlainLabel(label, body);
         l->setFixedWidth(92);
-        l->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk;")));
+        ThemeRole::set(l, QStringLiteral("muted"));
         auto *v = new PlainLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
         v->setWordWrap(true);
         v->setAccessibleDescription(label);

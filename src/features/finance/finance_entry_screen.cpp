@@ -278,7 +278,7 @@ FinancePartySheet::FinancePartySheet(const QList<LookupItem> &parties, const Fin
     col->setSpacing(10);
     auto *title = new PlainLabel(QStringLiteral("Select ") + kind, this);
     title->setObjectName(QStringLiteral("partySheetTitle"));
-    title->setStyleSheet(themedSheet(QStringLiteral("color: @ink; font-size: 17px; font-weight: 800;")));
+    ThemeRole::set(title, QStringLiteral("figure"));
     col->addWidget(title);
     m_search = new QLineEdit(this);
     const QString hint = QStringLiteral("Search ") + kind.toLower() + QStringLiteral("...");
@@ -344,7 +344,7 @@ FinanceEntryScreen::FinanceEntryScreen(PosApi api, Session session, QString mode
 void FinanceEntryScreen::buildUi()
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(themedSheet(QStringLiteral("QWidget#financeEntryScreen { background: @canvas; }")));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -385,7 +385,7 @@ void FinanceEntryScreen::buildUi()
     m_content = scroll;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("entryPage"));
-    page->setStyleSheet(themedSheet(QStringLiteral("QWidget#entryPage { background: @canvas; }")));
+    ThemeRole::set(page, QStringLiteral("canvas"));
     auto *pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(14, 0, 14, 16);
     m_card = new QFrame(page);
@@ -552,7 +552,7 @@ void FinanceEntryScreen::rebuildDynamic()
         auto *bills = new PlainLabel(financeOpenBillsText(s.openBills().size()), due);
         bills->setObjectName(QStringLiteral("openBillCount"));
         bills->setAccessibleDescription(QStringLiteral("open bills"));
-        bills->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px; background: transparent;")));
+        ThemeRole::set(bills, QStringLiteral("caption"));
         texts->addWidget(bills);
         row->addLayout(texts, 1);
         auto *chevron = new PlainLabel(due);
@@ -701,7 +701,7 @@ void FinanceEntryScreen::rebuildDynamic()
     if (!s.openBills().isEmpty()) {
         auto *panel = new QFrame(m_modeHolder);
         panel->setObjectName(QStringLiteral("billAllocation"));
-        panel->setStyleSheet(themedSheet(QStringLiteral("QFrame#billAllocation { background: @surfaceMuted; border-radius: 12px; }")));
+        ThemeRole::set(panel, QStringLiteral("band"));
         auto *pc = new QVBoxLayout(panel);
         pc->setContentsMargins(10, 8, 10, 8);
         pc->setSpacing(4);
@@ -776,7 +776,7 @@ QCoro::Task<std::optional<int>> FinanceEntryScreen::pick(QWidget *anchor, QStrin
     col->setSpacing(10);
     auto *head = new PlainLabel(title, content);
     head->setObjectName(QStringLiteral("pickTitle"));
-    head->setStyleSheet(themedSheet(QStringLiteral("color: @ink; font-size: 17px; font-weight: 800;")));
+    ThemeRole::set(head, QStringLiteral("figure"));
     col->addWidget(head);
     auto *search = new QLineEdit(content);
     const QString hint = QStringLiteral("Search by name, phone, address");

@@ -16,6 +16,7 @@
 #include "shared/widgets/plain_label.h"
 #include "features/finance/themed_sheet.h"
 #include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -133,7 +134,7 @@ FinanceReportScreen::FinanceReportScreen(PosApi api, Session session, Platform p
 {
     setObjectName(QStringLiteral("financeReportScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(themedSheet(QStringLiteral("QWidget#financeReportScreen { background: @canvas; }")));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);

@@ -358,7 +358,7 @@ FinanceHomeScreen::FinanceHomeScreen(PosApi api, Session session, FinanceHomeCal
 {
     setObjectName(QStringLiteral("financeHomeScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(themedSheet(QStringLiteral("QWidget#financeHomeScreen { background: @canvas; }")));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -418,7 +418,7 @@ void FinanceHomeScreen::rebuildBody()
     auto *scroll = static_cast<QScrollArea *>(m_bodyHost);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("financeHubBody"));
-    body->setStyleSheet(themedSheet(QStringLiteral("QWidget#financeHubBody { background: @canvas; }")));
+    ThemeRole::set(body, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(16);

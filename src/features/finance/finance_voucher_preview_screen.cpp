@@ -370,7 +370,7 @@ FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data
 {
     setObjectName(QStringLiteral("financeVoucherPreviewScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(themedSheet(QStringLiteral("QWidget#financeVoucherPreviewScreen { background: @surfaceMuted; }")));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     const FinanceVoucherData &d = m_state->data();
 
     auto *col = new QVBoxLayout(this);
@@ -443,7 +443,7 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
     m_card = new QFrame;
     m_card->setObjectName(QStringLiteral("voucherDetailCard"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(themedSheet(QStringLiteral("QFrame#voucherDetailCard { background: @surface; border: 1px solid @border; border-radius: 14px; }")));
+    ThemeRole::set(m_card, QStringLiteral("card"));
     auto *col = new QVBoxLayout(m_card);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(10);
