@@ -183,10 +183,10 @@ void AccountingReportsScreen::buildAppBar()
     m_appBar->setColors(AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentInk));
     // Round icon buttons on the bar itself: the theme's filled button would draw a light block
     // that the white icon hardly stands out from.
-    const QString barButton = QStringLiteral(
+    const QString barButton = themedSheet(QStringLiteral(
         "QPushButton { background: transparent; border: none; border-radius: 20px; padding: 0;"
         " min-width: 40px; max-width: 40px; min-height: 40px; max-height: 40px; }"
-        "QPushButton:hover { background: rgba(255, 255, 255, 40); }");
+        "QPushButton:hover { background: @heroWash; }"));
     auto *gst = named(new QPushButton(m_appBar), tr("GST Report"));
     gst->setToolTip(tr("GST Report"));
     gst->setIcon(Icons::icon(QStringLiteral("receipt_long"), AppColors::color(AppColors::accentInk), 22));
@@ -238,7 +238,7 @@ QWidget *AccountingReportsScreen::buildHero()
         auto *stat = new QFrame(statsBox);
         stat->setObjectName(QStringLiteral("heroStat"));
         stat->setFixedWidth(150);
-        stat->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255, 255, 255, 31); border-radius: 12px; }"));
+        ThemeRole::set(stat, QStringLiteral("heroStat"));
         auto *s = new QVBoxLayout(stat);
         s->setContentsMargins(10, 8, 10, 8);
         s->setSpacing(2);

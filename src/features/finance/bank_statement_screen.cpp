@@ -205,18 +205,18 @@ QWidget *BankStatementScreen::buildHero()
     m_heroLine = new PlainLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
     m_heroLine->setAccessibleDescription(tr("account details"));
-    m_heroLine->setStyleSheet(themedSheet(QStringLiteral("color: @accentLine; font-size: 12px;")));
+    ThemeRole::set(m_heroLine, QStringLiteral("heroCaption"));
     col->addWidget(m_heroLine);
     auto *row = new FlowLayout(nullptr, 10, 10);
     for (const QString &name : {tr("Opening"), tr("Credit"), tr("Debit"), tr("Closing")}) {
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
         box->setFixedWidth(150);
-        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
+        ThemeRole::set(box, QStringLiteral("heroStat"));
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(12, 8, 12, 8);
         auto *l = new PlainLabel(name, box);
-        l->setStyleSheet(themedSheet(QStringLiteral("color: @accentLine; font-size: 12px;")));
+        ThemeRole::set(l, QStringLiteral("heroCaption"));
         v->addWidget(l);
         auto *value = new PlainLabel(box);
         value->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-weight: 800; font-size: 15px;")));

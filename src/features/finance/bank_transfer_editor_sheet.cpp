@@ -170,7 +170,7 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_warning->setObjectName(QStringLiteral("entryWarning"));
     m_warning->setAccessibleDescription(tr("warning"));
     m_warning->setWordWrap(true);
-    m_warning->setStyleSheet(themedSheet(QStringLiteral("color: @warning; font-weight: 700;")));
+    ThemeRole::set(m_warning, QStringLiteral("warning"));
     col->addWidget(m_warning);
 
     m_save = new BusyButton(tr("Save Entry"), QStringLiteral("save"), this);

@@ -11,6 +11,7 @@
 #include "shared/widgets/progress_ring.h"
 #include "features/finance/themed_sheet.h"
 #include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,7 +130,7 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
     m_text->setAccessibleDescription(tr("message"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
-    m_text->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk; font-size: 14px;")));
+    ThemeRole::set(m_text, QStringLiteral("muted"));
     col->addWidget(m_text);
     auto *reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 18), tr("Reload"), this);
     reload->setObjectName(QStringLiteral("Reload"));

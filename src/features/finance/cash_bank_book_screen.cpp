@@ -295,7 +295,7 @@ QWidget *CashBankBookScreen::buildHero()
     titles->addWidget(m_heroTitle);
     titles->addWidget(m_heroSubtitle);
     top->addLayout(titles, 1);
-    m_heroCount = label(QString(), themedSheet(QStringLiteral("color: @accentInk; font-weight: 700; background: rgba(255,255,255,0.16);"
+    m_heroCount = label(QString(), themedSheet(QStringLiteral("color: @accentInk; font-weight: 700; background: @heroWash;"
                                                   " border-radius: 12px; padding: 4px 10px;")),
                         hero);
     m_heroCount->setAccessibleDescription(tr("row count"));
@@ -312,7 +312,7 @@ QWidget *CashBankBookScreen::buildHero()
             const auto &[name, color] = stats[r * 2 + c];
             auto *box = new QFrame(hero);
             box->setObjectName(QStringLiteral("heroStat"));
-            box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
+            ThemeRole::set(box, QStringLiteral("heroStat"));
             auto *v = new QVBoxLayout(box);
             v->setContentsMargins(12, 8, 12, 8);
             v->addWidget(label(name, QStringLiteral("color: %1; font-size: 12px;").arg(color), box));

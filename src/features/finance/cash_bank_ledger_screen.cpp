@@ -21,7 +21,6 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
-#include "features/finance/themed_sheet.h"
 #include "core/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -248,7 +247,7 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     headerRow->addWidget(icon);
     auto *texts = new QVBoxLayout;
     m_title = new PlainLabel(m_state->title(), header);
-    m_title->setStyleSheet(themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink; border: none;")));
+    ThemeRole::set(m_title, QStringLiteral("strong"));
     m_subtitle = new PlainLabel(header);
     m_subtitle->setObjectName(QStringLiteral("ledgerSubtitle"));
     m_subtitle->setAccessibleDescription(tr("ledger subtitle"));
@@ -378,13 +377,13 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
         auto *l = new PlainLabel(label, content);
         l->setFixedWidth(94);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        l->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk; font-weight: 700;")));
+        ThemeRole::set(l, QStringLiteral("caption"));
         const QString shown = value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed();
         auto *v = new PlainLabel(shown, content);
         v->setObjectName(label);
         v->setAccessibleDescription(label);
         v->setWordWrap(true);
-        v->setStyleSheet(themedSheet(QStringLiteral("font-weight: 700; color: @ink;")));
+        ThemeRole::set(v, QStringLiteral("strong"));
         line->addWidget(l, 0, Qt::AlignTop);
         line->addWidget(v, 1);
         col->addLayout(line);

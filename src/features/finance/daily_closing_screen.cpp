@@ -278,7 +278,7 @@ QWidget *DailyClosingScreen::buildContent()
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
         box->setFixedWidth(150);
-        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
+        ThemeRole::set(box, QStringLiteral("heroStat"));
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(12, 8, 12, 8);
         v->addWidget(plainLabel(name, QStringLiteral("color: %1; font-size: 12px;").arg(color), box));

@@ -15,6 +15,7 @@
 #include "shared/widgets/accessibility.h"
 #include "features/finance/themed_sheet.h"
 #include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ const QString kOnline = QStringLiteral("Online");
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new PlainLabel(text, parent);
-    l->setStyleSheet(themedSheet(QStringLiteral("color: @ink; font-weight: 700;")));
+    ThemeRole::set(l, QStringLiteral("strong"));
     return l;
 }
 

@@ -139,7 +139,7 @@ QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &group
     i->setPixmap(Icons::pixmap(icon, 20, AppColors::color(AppColors::focus), c->devicePixelRatioF()));
     head->addWidget(i);
     auto *t = new PlainLabel(title, c);
-    t->setStyleSheet(themedSheet(QStringLiteral("font-weight: 800; font-size: 14px; color: @ink; border: none;")));
+    ThemeRole::set(t, QStringLiteral("strong"));
     head->addWidget(t, 1);
     col->addLayout(head);
     double largest = 0;
@@ -372,18 +372,18 @@ QWidget *ExpenseIncomeScreen::buildHero()
     m_heroLine = new PlainLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
     m_heroLine->setAccessibleDescription(tr("entries and period"));
-    m_heroLine->setStyleSheet(themedSheet(QStringLiteral("color: @accentLine; font-size: 12px;")));
+    ThemeRole::set(m_heroLine, QStringLiteral("heroCaption"));
     col->addWidget(m_heroLine);
     auto *row = new FlowLayout(nullptr, 10, 10);
     for (const QString &name : {tr("Expense"), tr("Income"), tr("Net")}) {
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
         box->setFixedWidth(160);
-        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
+        ThemeRole::set(box, QStringLiteral("heroStat"));
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(12, 8, 12, 8);
         auto *l = new PlainLabel(name, box);
-        l->setStyleSheet(themedSheet(QStringLiteral("color: @accentLine; font-size: 12px;")));
+        ThemeRole::set(l, QStringLiteral("heroCaption"));
         v->addWidget(l);
         auto *value = new PlainLabel(box);
         value->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-weight: 800; font-size: 16px;")));

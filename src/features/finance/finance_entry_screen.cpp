@@ -58,7 +58,7 @@ protected:
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new PlainLabel(text, parent);
-    label->setStyleSheet(themedSheet(QStringLiteral("color: @ink; font-weight: 800; font-size: 13px; background: transparent;")));
+    ThemeRole::set(label, QStringLiteral("strong"));
     return label;
 }
 
@@ -70,8 +70,7 @@ QPushButton *selectCard(const QString &name, const QString &icon, bool compact, 
     card->setAccessibleName(name);
     card->setCursor(Qt::PointingHandCursor);
     card->setMinimumHeight(compact ? 46 : 58);
-    card->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @surface; border: 1px solid @border; border-radius: 14px; text-align: left; }"
-                                       "QPushButton:hover, QPushButton:focus { border-color: @focus; }")));
+    ThemeRole::set(card, QStringLiteral("tile"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(10, 6, 10, 6);
     auto *square = new PlainLabel(card);
@@ -83,7 +82,7 @@ QPushButton *selectCard(const QString &name, const QString &icon, bool compact, 
     auto *text = new ElidedLabel(card);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     text->setObjectName(QStringLiteral("value"));
-    text->setStyleSheet(themedSheet(QStringLiteral("color: @ink; font-weight: 700; background: transparent;")));
+    ThemeRole::set(text, QStringLiteral("strong"));
     text->setTextFormat(Qt::PlainText);
     row->addWidget(text, 1);
     auto *chevron = new PlainLabel(card);
@@ -620,7 +619,7 @@ void FinanceEntryScreen::rebuildDynamic()
         icon->setPixmap(Icons::pixmap(c.icon, 18, c.orange ? AppColors::color(AppColors::highlight) : AppColors::color(AppColors::focus), card->devicePixelRatioF()));
         head->addWidget(icon);
         auto *name = new PlainLabel(c.name, card);
-        name->setStyleSheet(themedSheet(QStringLiteral("font-weight: 800; color: @ink; background: transparent; border: none;")));
+        ThemeRole::set(name, QStringLiteral("strong"));
         head->addWidget(name);
         if (c.chevron) {
             auto *chev = new PlainLabel(card);
@@ -654,7 +653,7 @@ void FinanceEntryScreen::rebuildDynamic()
         strip->setObjectName(stripName);
         strip->setAccessibleName(stripName);
         strip->setMinimumHeight(52);
-        strip->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @surfaceMuted; border: 1px solid @border; border-radius: 12px; text-align: left; }")));
+        ThemeRole::set(strip, QStringLiteral("row"));
         auto *row = new QHBoxLayout(strip);
         row->setContentsMargins(10, 6, 10, 6);
         auto *icon = new PlainLabel(strip);
@@ -665,7 +664,7 @@ void FinanceEntryScreen::rebuildDynamic()
         auto *name = new PlainLabel(s.stripName(), strip);
         name->setObjectName(QStringLiteral("stripName"));
         name->setAccessibleDescription(QStringLiteral("account"));
-        name->setStyleSheet(themedSheet(QStringLiteral("font-weight: 800; color: @ink; background: transparent;")));
+        ThemeRole::set(name, QStringLiteral("strong"));
         texts->addWidget(name);
         const QString balance = balanceLine(s.cardBalance(s.payMode()));
         if (!balance.isEmpty()) {

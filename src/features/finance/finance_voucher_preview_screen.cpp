@@ -477,7 +477,7 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
 
     auto *line = new QFrame(m_card);
     line->setFixedHeight(1);
-    line->setStyleSheet(themedSheet(QStringLiteral("background: @border; border: none;")));
+    ThemeRole::set(line, QStringLiteral("divider"));
     col->addWidget(line);
 
     auto *grid = new QGridLayout;

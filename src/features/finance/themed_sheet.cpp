@@ -28,7 +28,7 @@ QString themedSheet(const QString &sheet)
             {QStringLiteral("accentLine"), accentLine},   {QStringLiteral("borderStrong"), borderStrong},
             {QStringLiteral("highlight"), highlight},     {QStringLiteral("highlightSoft"), highlightSoft},
             {QStringLiteral("violet"), violet},           {QStringLiteral("violetSoft"), violetSoft},
-            {QStringLiteral("shadow"), shadow},
+            {QStringLiteral("shadow"), shadow},           {QStringLiteral("heroWash"), heroWash},
         };
         // Longer names first, so that "@accent" never eats the front of "@accentInk".
         std::stable_sort(t.begin(), t.end(), [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
