@@ -211,6 +211,8 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     auto *quickScroll = new QScrollArea(this);
     quickScroll->setObjectName(QStringLiteral("quickDates"));
     quickScroll->setFrameShape(QFrame::NoFrame);
+    // The chips sit on the page's canvas, not on a white strip of the scroll area's own.
+    ThemeRole::set(quickScroll, QStringLiteral("canvas"));
     quickScroll->setWidgetResizable(true);
     quickScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     quickScroll->setFixedHeight(44);
@@ -225,9 +227,8 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
         chip->setObjectName(label);
         chip->setAccessibleName(label);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @surface; color: @accentDeep; border: 1px solid @borderStrong;"
-                                           " border-radius: 15px; padding: 5px 12px; font-weight: 600; }"
-                                           "QPushButton:focus, QPushButton:hover { border-color: @focus; }")));
+        // A chip keeps the height its row gives it: a button's minimum would cut it off below.
+        ThemeRole::set(chip, QStringLiteral("chip"));
         connect(chip, &QPushButton::clicked, this, [this, q] { emit quickDateChosen(q); });
         quick->addWidget(chip);
         m_quick << chip;

@@ -16,7 +16,6 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -560,7 +559,7 @@ void FinanceVoucherPreviewScreen::buildActionBar()
         // An outline in the colour of what the button does (share, change, delete).
         ThemeRole::set(b, QStringLiteral("outlined"));
         if (token != AppColors::accent)
-            b->setStyleSheet(ButtonStyle::outlined(AppColors::css(token)));
+            b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(AppColors::css(token)));
         b->setMinimumHeight(44);
         b->setMinimumWidth(110);
         b->setCursor(Qt::PointingHandCursor);
