@@ -171,9 +171,9 @@ private slots:
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
         QCOMPARE(f.state()->rows().size(), 3);
         QCOMPARE(f.screen->periodButton()->text(), QStringLiteral("01 Mar 2026 - 17 Mar 2026"));
-        QCOMPARE(f.screen->metric(0)->value(), QStringLiteral("₹2,450.00"));
-        QCOMPARE(f.screen->metric(3)->value(), QStringLiteral("3"));
-        QCOMPARE(f.screen->metric(3)->secondLine(), QStringLiteral("4 open bills"));
+        QCOMPARE(f.screen->metricCard(0)->value(), QStringLiteral("₹2,450.00"));
+        QCOMPARE(f.screen->metricCard(3)->value(), QStringLiteral("3"));
+        QCOMPARE(f.screen->metricCard(3)->secondLine(), QStringLiteral("4 open bills"));
         QCOMPARE(f.screen->groupBox()->count(), 3);
         QCOMPARE(f.screen->groupBox()->itemText(0), QStringLiteral("All groups"));
         QCOMPARE(f.screen->groupBox()->itemText(2), QStringLiteral("Wholesale"));
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(queryValue(f.last(), "type"), sent);
         QCOMPARE(queryValue(f.server.lastTo(kGroups), "type"), sent);
         QCOMPARE(f.screen->appBar()->title(), title);
-        QCOMPARE(f.screen->metric(0)->title(), firstCard);
+        QCOMPARE(f.screen->metricCard(0)->title(), firstCard);
         // An empty result is the empty view under the cards and filters, not an error.
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
         QVERIFY(f.screen->emptyView()->isVisible());
@@ -332,7 +332,7 @@ private slots:
         f.settle();
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
         QCOMPARE(f.state()->rows().size(), 50);
-        QCOMPARE(f.screen->metric(0)->value(), QStringLiteral("₹2,450.00"));
+        QCOMPARE(f.screen->metricCard(0)->value(), QStringLiteral("₹2,450.00"));
         QVERIFY(!f.state()->hasMore());
         f.state()->onNearEnd();
         QVERIFY(waitForClientIdle());
@@ -413,7 +413,7 @@ private slots:
         QTRY_COMPARE(sheet->bodyView(), QStringLiteral("content"));
         QCOMPARE(f.server.lastTo(kVouchers).query,
                  QStringLiteral("companyId=5&branchId=0&type=Customer&from=2026-03-01&to=2026-03-17&page=1&pageSize=200"));
-        dues::MetricCard *closing = sheet->metric("Closing");
+        dues::MetricCard *closing = sheet->metricCard("Closing");
         QCOMPARE(closing->value(), QStringLiteral("₹250.00"));
         QCOMPARE(closing->secondLine(), QStringLiteral("Advance"));
         QCOMPARE(closing->color().rgba(), QRgb(0xFF19A7FF));
@@ -463,9 +463,9 @@ private slots:
         auto *sheet = new DueDetailSheet(PosApi(f.server.baseUrl()), shopSession(), f.fake.platform(), "Customer", 7,
                                          QDateTime(QDate(2026, 3, 1), QTime()), kNow, &host);
         QTRY_COMPARE(sheet->bodyView(), QStringLiteral("content"));
-        QCOMPARE(sheet->metric("Closing")->value(), value);
-        QCOMPARE(sheet->metric("Closing")->secondLine(), second);
-        QCOMPARE(sheet->metric("Closing")->color().rgba(), color);
+        QCOMPARE(sheet->metricCard("Closing")->value(), value);
+        QCOMPARE(sheet->metricCard("Closing")->secondLine(), second);
+        QCOMPARE(sheet->metricCard("Closing")->color().rgba(), color);
         QCOMPARE(sheet->loadedLine(), QString());   // no more rows, whatever the count says
     }
 

@@ -147,7 +147,8 @@ class TestFinanceScreens : public QObject
     {
         auto state = std::make_unique<FinanceEntryState>(api(), financeSession(), mode, march17());
         syncWait(state->load());
-        QTest::qWaitFor([&] { return state->bookState() != FinanceEntryState::BookState::pending || mode == u"adjust"; }, kTestWaitMs);
+        if (!QTest::qWaitFor([&] { return state->bookState() != FinanceEntryState::BookState::pending || mode == u"adjust"; }, kTestWaitMs))
+            QTest::qFail("the entry's book never finished loading", __FILE__, __LINE__);
         LookupItem p;
         for (const LookupItem &item : state->parties()) {
             if (item.id == partyId)

@@ -90,8 +90,6 @@ QString queryValue(const StubRequest &r, const QString &key)
     return QUrlQuery(r.query).queryItemValue(key, QUrl::FullyDecoded);
 }
 
-LedgerParty party(const Json &j) { return LedgerParty::fromJson(j); }
-
 struct Fixture
 {
     FakePosServer server;

@@ -1,4 +1,6 @@
 #include "client_idle.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "../app/app_test_support.h"
 #include "nav/app_config.h"
 #include "fake_pos_server.h"
@@ -113,8 +115,8 @@ private slots:
         Screen t(Json::array({request(1, "ravi", "Admin"), request(2, "Meena", "admin"), noName}));
         const QList<QPushButton *> buttons = t.approveButtons();
         QCOMPARE(buttons.size(), 3);
-        QVERIFY(buttons[0]->styleSheet().contains(QStringLiteral("#c55405")));
-        QVERIFY(buttons[1]->styleSheet().contains(QStringLiteral("#0b7eb2")));
+        QVERIFY(buttons[0]->styleSheet().contains(AppColors::readableOn(AppColors::color(AppColors::highlight)).name()));
+        QVERIFY(buttons[1]->styleSheet().contains(AppColors::readableOn(AppColors::color(AppColors::focus)).name()));
         const QList<QLabel *> badges = t.screen->findChildren<QLabel *>(QStringLiteral("badge"));
         QCOMPARE(badges[0]->text(), QStringLiteral("R"));
         QCOMPARE(badges[2]->text(), QStringLiteral("?"));

@@ -121,7 +121,8 @@ struct Fixture
     DateRangePickerDialog *rangePicker() const
     {
         DateRangePickerDialog *picker = nullptr;
-        QTest::qWaitFor([&] { return (picker = qobject_cast<DateRangePickerDialog *>(OverlayDialog::current(screen.get()))); }, kTestWaitMs);
+        // The caller checks what came: a picker that never opened is null.
+        (void)QTest::qWaitFor([&] { return (picker = qobject_cast<DateRangePickerDialog *>(OverlayDialog::current(screen.get()))); }, kTestWaitMs);
         return picker;
     }
     void clickIn(QWidget *sheet, const QString &name) const

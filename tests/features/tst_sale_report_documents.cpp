@@ -237,7 +237,8 @@ struct Screen
     // A PDF is built before its sheet opens.
     ReportSheet *waitSheet() const
     {
-        QTest::qWaitFor([this] { return sheet() != nullptr; }, kTestWaitMs);
+        // The caller checks what came: a sheet that never opened is null.
+        (void)QTest::qWaitFor([this] { return sheet() != nullptr; }, kTestWaitMs);
         return sheet();
     }
     ReportSheet *sheet() const

@@ -455,7 +455,7 @@ QString clippedText(QWidget *w)
     constexpr int slack = 1;
     if (auto *label = qobject_cast<QLabel *>(w)) {
         const QString text = label->text();
-        if (text.trimmed().isEmpty() || Qt::mightBeRichText(text) && label->textFormat() != Qt::PlainText)
+        if (text.trimmed().isEmpty() || (Qt::mightBeRichText(text) && label->textFormat() != Qt::PlainText))
             return elidedWithoutTip(w, text) ? QStringLiteral("elided without a tooltip") : QString();
         if (elidedWithoutTip(w, text))
             return QStringLiteral("elided without a tooltip");

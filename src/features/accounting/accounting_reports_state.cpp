@@ -7,6 +7,7 @@
 #include "core/services/workspace_prefs.h"
 #include "core/utils/formatters.h"
 #include "core/theme/app_theme.h"
+#include "features/accounting/day_book_columns.h"
 
 #include <QPointer>
 #include <cmath>
@@ -57,6 +58,7 @@ AccountingReportsState::AccountingReportsState(PosApi api, Session session, QStr
 {
     // The day book refreshes in place: its rows stay under the refresh bar until the new ones come.
     m_dayBook->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_dayBook->model()->setColumns(dayBookColumns());
     connect(m_dayBook, &PagedReportBase::changed, this, &AccountingReportsState::changed);
     connect(m_dayBook, &PagedReportBase::moreFailed, this, &AccountingReportsState::pageFailed);
     const QDate now = today();

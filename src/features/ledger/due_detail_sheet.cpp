@@ -390,7 +390,7 @@ QString DueDetailSheet::bodyView() const
     return QStringLiteral("content");
 }
 
-MetricCard *DueDetailSheet::metric(const QString &title) const
+MetricCard *DueDetailSheet::metricCard(const QString &title) const
 {
     for (MetricCard *m : m_metrics) {
         if (m->title() == title)

@@ -44,7 +44,7 @@ public:
     // "loading", "error" or "content".
     QString bodyView() const;
     ErrorView *errorView() const { return m_errorView; }
-    dues::MetricCard *metric(const QString &title) const;
+    dues::MetricCard *metricCard(const QString &title) const;
     ReportListView *vouchers() const { return m_list; }
     DueVoucherListModel *model() const { return m_rows; }
     // "200 of 350 rows loaded", or empty when the reply has no more rows.

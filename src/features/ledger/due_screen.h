@@ -56,7 +56,7 @@ public:
     QComboBox *groupBox() const { return m_group; }
     QPushButton *periodButton() const { return m_period; }
     ChoiceChip *statusChip(const QString &status) const;
-    dues::MetricCard *metric(int index) const { return m_metrics.value(index); }
+    dues::MetricCard *metricCard(int index) const { return m_metrics.value(index); }
     // "loading", "error" or "content"; the error view's text and its retry button.
     QString bodyView() const;
     ErrorView *errorView() const { return m_errorView; }

@@ -2,6 +2,7 @@
 
 #include "core/base/money.h"
 #include "core/base/app_error.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/plain_text.h"
 #include "features/pos/customer_search_sheet.h"
@@ -20,11 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kBlue(0x0E, 0xA5, 0xE9);
-const QColor kRed(0xDC, 0x26, 0x26);
-const QColor kGrey(0x94, 0xA3, 0xB8);
-const QColor kSlate(0x47, 0x55, 0x69);
 
 QString rgba(const QColor &c, double opacity)
 {
@@ -83,13 +79,13 @@ CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *pare
     m_clear->setObjectName(QStringLiteral("Clear customer"));
     m_clear->setAccessibleName(QStringLiteral("Clear customer"));
     m_clear->setToolTip(QStringLiteral("Clear customer"));
-    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 16));
+    m_clear->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::mutedInk), 16));
     m_clear->setAutoRaise(true);
     m_clear->setCursor(Qt::PointingHandCursor);
     connect(m_clear, &QToolButton::clicked, this, [this] { emit customerSelected(std::nullopt); });
     row->addWidget(m_clear);
     m_arrow = new PlainLabel(this);
-    m_arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, kGrey, devicePixelRatioF()));
+    m_arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, AppColors::color(AppColors::hint), devicePixelRatioF()));
     row->addWidget(m_arrow);
     col->addLayout(row);
 
@@ -182,22 +178,22 @@ void CustomerTypeahead::refresh()
 {
     const bool chosen = m_selected.has_value();
     m_icon->setPixmap(Icons::pixmap(chosen ? QStringLiteral("person") : QStringLiteral("person_outline"), 20,
-                                    chosen ? kBlue : kGrey, devicePixelRatioF()));
+                                    chosen ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::hint), devicePixelRatioF()));
     if (chosen) {
         m_name->setProperty("fullText", m_selected->name);
         m_name->setToolTip(plainToolTip(m_selected->name));
-        m_name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: #0F172A;"));
+        m_name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
         elideName();
     } else {
         m_name->setText(QStringLiteral("Select customer…"));
         m_name->setToolTip(QString());
         m_name->setProperty("fullText", QString());
-        m_name->setStyleSheet(QStringLiteral("font-size: 14px; color: #94A3B8;"));
+        m_name->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
     }
     m_clear->setVisible(chosen);
     m_arrow->setVisible(!chosen);
-    setStyleSheet(QStringLiteral("QFrame#customerField { background: white; border: 1px solid %1; border-radius: 10px; }")
-                      .arg(chosen ? rgba(kBlue, 0.4) : QStringLiteral("#E2E8F0")));
+    setStyleSheet(QStringLiteral("QFrame#customerField { background: %2; border: 1px solid %1; border-radius: 10px; }")
+                      .arg(chosen ? rgba(AppColors::color(AppColors::focus), 0.4) : AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
 
     while (QLayoutItem *item = m_chipLayout->takeAt(0)) {
         if (QWidget *w = item->widget())
@@ -207,18 +203,18 @@ void CustomerTypeahead::refresh()
     if (chosen) {
         const LookupItem &c = *m_selected;
         if (!c.mobile.isEmpty())
-            m_chipLayout->addWidget(chip(QStringLiteral("phone"), c.mobile, kSlate, QStringLiteral("#F1F5F9"), m_chips));
+            m_chipLayout->addWidget(chip(QStringLiteral("phone"), c.mobile, AppColors::color(AppColors::mutedInk), AppColors::css(AppColors::fieldFill), m_chips));
         if (!c.location.isEmpty())
-            m_chipLayout->addWidget(chip(QStringLiteral("place"), c.location, kSlate, QStringLiteral("#F1F5F9"), m_chips));
+            m_chipLayout->addWidget(chip(QStringLiteral("place"), c.location, AppColors::color(AppColors::mutedInk), AppColors::css(AppColors::fieldFill), m_chips));
         if (!c.gst.isEmpty())
             m_chipLayout->addWidget(
-                chip(QStringLiteral("description"), QStringLiteral("GST ") + c.gst, kSlate, QStringLiteral("#F1F5F9"), m_chips));
+                chip(QStringLiteral("description"), QStringLiteral("GST ") + c.gst, AppColors::color(AppColors::mutedInk), AppColors::css(AppColors::fieldFill), m_chips));
         if (m_loadingBalance) {
             auto *spin = new QFrame(m_chips);
             spin->setObjectName(QStringLiteral("customerChip"));
             auto *l = new QHBoxLayout(spin);
             l->setContentsMargins(6, 2, 6, 2);
-            l->addWidget(new ProgressRing(12, kBlue, spin));
+            l->addWidget(new ProgressRing(12, AppColors::color(AppColors::focus), spin));
             m_chipLayout->addWidget(spin);
         } else if (m_balance) {
             const double n = *m_balance;
@@ -226,11 +222,11 @@ void CustomerTypeahead::refresh()
             QWidget *c2 = nullptr;
             const int sign = Money::fromRupees(n).sign();
             if (sign > 0)
-                c2 = chip(QStringLiteral("arrow_upward"), text, kRed, rgba(kRed, 0.1), m_chips);
+                c2 = chip(QStringLiteral("arrow_upward"), text, AppColors::color(AppColors::danger), rgba(AppColors::color(AppColors::danger), 0.1), m_chips);
             else if (sign == 0)
-                c2 = chip(QStringLiteral("check_circle"), text, kGrey, QStringLiteral("#F1F5F9"), m_chips);
+                c2 = chip(QStringLiteral("check_circle"), text, AppColors::color(AppColors::hint), AppColors::css(AppColors::fieldFill), m_chips);
             else
-                c2 = chip(QStringLiteral("arrow_downward"), text, kBlue, rgba(kBlue, 0.1), m_chips);
+                c2 = chip(QStringLiteral("arrow_downward"), text, AppColors::color(AppColors::focus), rgba(AppColors::color(AppColors::focus), 0.1), m_chips);
             c2->setAccessibleDescription(QStringLiteral("balance"));
             m_chipLayout->addWidget(c2);
         }

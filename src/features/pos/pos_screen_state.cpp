@@ -1,6 +1,7 @@
 #include "features/pos/pos_screen_state.h"
 
 #include "core/api/unanswered_save.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/number_input.h"
 #include "core/base/app_error.h"
 #include "core/services/role_permissions.h"
@@ -95,12 +96,12 @@ QString PosScreenState::voucherTitle() const
 QColor PosScreenState::voucherColor() const
 {
     if (isPurchaseReturn())
-        return QColor(0xDC, 0x26, 0x26);
+        return AppColors::color(AppColors::danger);
     if (isPurchase())
-        return QColor(0x16, 0xA3, 0x4A);
+        return AppColors::color(AppColors::success);
     if (isSaleReturn())
-        return QColor(0xF9, 0x73, 0x16);
-    return QColor(0x0E, 0xA5, 0xE9);
+        return AppColors::color(AppColors::highlight);
+    return AppColors::color(AppColors::focus);
 }
 
 QString PosScreenState::processLabel() const

@@ -148,7 +148,7 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     m_name->setInputMethodHints(Qt::ImhPreferUppercase);
     col->addWidget(labelled(m_name, m_name->placeholderText()));
 
-    const auto pair = [this, col](QWidget *a, QWidget *b) {
+    const auto pair = [col](QWidget *a, QWidget *b) {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
         row->addWidget(a, 1);

@@ -149,7 +149,7 @@ void ReportListView::setRowModel(QAbstractItemModel *model, ReportRowDelegateBas
     connect(model, &QAbstractItemModel::dataChanged, this, forget);
     connect(model, &QAbstractItemModel::layoutChanged, this, forget);
     // Heights are cached by row: rows a filter lets in between others move the ones after them.
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this, model, forget](const QModelIndex &, int first, int last) {
+    connect(model, &QAbstractItemModel::rowsInserted, this, [model, forget](const QModelIndex &, int, int last) {
         if (last + 1 < model->rowCount())
             forget();
     });
