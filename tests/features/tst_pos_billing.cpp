@@ -591,6 +591,10 @@ private slots:
         QTest::newRow("overpaid") << "200" << "₹50.00" << "";
         QTest::newRow("short") << "100" << "" << "₹50.00";
         QTest::newRow("exact") << "150" << "" << "";
+        // Amounts are compared to the paisa: a fraction of one over or short is neither change nor due.
+        QTest::newRow("a fraction of a paisa over") << "150.004" << "" << "";
+        QTest::newRow("a fraction of a paisa short") << "149.996" << "" << "";
+        QTest::newRow("a paisa over") << "150.01" << "₹0.01" << "";
     }
     void changeAndDue()
     {

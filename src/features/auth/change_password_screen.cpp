@@ -17,10 +17,19 @@
 
 ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::function<QCoro::Task<>()> onPasswordChanged,
                                            std::function<void()> onSkip, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)),
-      m_onPasswordChanged(std::move(onPasswordChanged)), m_onSkip(std::move(onSkip))
+    : QWidget(parent),
+      m_state(new ChangePasswordState(std::move(api), std::move(session), std::move(onPasswordChanged), this)),
+      m_onSkip(std::move(onSkip))
 {
     setObjectName(QStringLiteral("changePasswordScreen"));
+    connect(m_state, &FormSaveState::changed, this, [this] {
+        m_change->setBusy(m_state->isSaving());
+        m_skip->setEnabled(!m_state->isSaving());
+    });
+    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    // The screen is about to be left, so it stays busy; only a failing local save brings it back.
+    connect(m_state, &ChangePasswordState::passwordChanged, this,
+            [this] { SnackBar::show(this, tr("Password changed successfully.")); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
@@ -119,39 +128,9 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
     col->addStretch(1);
 }
 
-void ChangePasswordScreen::setBusy(bool busy)
-{
-    m_busy = busy;
-    m_change->setBusy(busy);
-    m_skip->setEnabled(!busy);
-}
-
 QCoro::Task<> ChangePasswordScreen::submit()
 {
-    if (m_busy || !TextField::validateAll({m_tempPassword, m_newPassword, m_confirmPassword}))
+    if (m_state->isSaving() || !TextField::validateAll({m_tempPassword, m_newPassword, m_confirmPassword}))
         co_return;
-    QPointer<ChangePasswordScreen> self(this);
-    setBusy(true);
-    try {
-        co_await m_api.changeDefaultPassword(m_session.userId, m_tempPassword->text(), m_newPassword->text());
-    } catch (const AppError &e) {
-        if (self) {
-            SnackBar::show(self, e.text(), SnackBar::Error);
-            setBusy(false);
-        }
-        co_return;
-    }
-    if (!self)
-        co_return;
-    SnackBar::show(self, tr("Password changed successfully."));
-    // The screen is about to be left, so it stays busy; only a failing local save brings it back.
-    try {
-        if (m_onPasswordChanged)
-            co_await m_onPasswordChanged();
-    } catch (const AppError &e) {
-        if (self) {
-            SnackBar::show(self, e.text(), SnackBar::Error);
-            setBusy(false);
-        }
-    }
+    co_await m_state->change(m_tempPassword->text(), m_newPassword->text());
 }

@@ -3,7 +3,6 @@
 #include "core/base/app_error.h"
 #include "core/theme/app_theme.h"
 #include "nav/app_config.h"
-#include "core/api/pos_api.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
@@ -80,39 +79,16 @@ QLabel *iconLabel(const QString &icon, int size, const QColor &color, QWidget *p
     return l;
 }
 
-// The reset request: checks, then one POST; the sheet closes on success.
-QCoro::Task<> sendResetRequest(QPointer<BottomSheet> sheet, QString baseUrl, TextField *email, TextField *phone,
-                               BusyButton *send)
-{
-    if (!TextField::validateAll({email, phone}))
-        co_return;
-    send->setBusy(true);
-    const QString emailText = email->text().trimmed();
-    const QString phoneText = phone->text().trimmed();
-    try {
-        const PosApi api(baseUrl);
-        co_await api.requestPasswordReset(emailText, phoneText);
-        if (!sheet || !sheet->isOpen())
-            co_return;
-        QWidget *host = sheet->parentWidget();
-        sheet->done(1);
-        SnackBar::show(host, QObject::tr("Request sent! Admin will share your new password via WhatsApp."));
-    } catch (const AppError &e) {
-        if (!sheet || !sheet->isOpen())
-            co_return;
-        SnackBar::show(sheet, e.text(), SnackBar::Error);
-        send->setBusy(false);
-    }
-}
-
 } // namespace
 
 LoginScreen::LoginScreen(QString baseUrl, OnLoggedIn onLoggedIn, std::shared_ptr<UrlLauncher> urlLauncher,
                          QWidget *parent)
-    : QWidget(parent), m_serverUrl(std::move(baseUrl)), m_onLoggedIn(std::move(onLoggedIn)),
+    : QWidget(parent), m_serverUrl(std::move(baseUrl)), m_state(new LoginState(std::move(onLoggedIn), this)),
       m_urlLauncher(std::move(urlLauncher))
 {
     setObjectName(QStringLiteral("loginScreen"));
+    connect(m_state, &FormSaveState::changed, this, [this] { m_signIn->setBusy(m_state->isSaving()); });
+    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
     setAutoFillBackground(true);
     m_form = buildForm();
     m_pages = new QStackedLayout(this);
@@ -195,7 +171,7 @@ QWidget *LoginScreen::buildForm()
     col->addWidget(m_password);
     // Enter starts a sign-in, but never a second one while the first runs.
     connect(m_password, &TextField::submitted, this, [this] {
-        if (!m_busy)
+        if (!m_state->isSaving())
             login();
     });
 
@@ -217,28 +193,9 @@ QWidget *LoginScreen::buildForm()
 
 QCoro::Task<> LoginScreen::login()
 {
-    if (!TextField::validateAll({m_email, m_password}))
+    if (m_state->isSaving() || !TextField::validateAll({m_email, m_password}))
         co_return;
-    QPointer<LoginScreen> self(this);
-    setBusy(true);
-    try {
-        const QString address = m_serverUrl.trimmed();
-        const PosApi api(address);
-        Session session = co_await api.login(m_email->text().trimmed(), m_password->text());
-        if (m_onLoggedIn)
-            co_await m_onLoggedIn(std::move(session), address);
-    } catch (...) {
-        if (self)
-            SnackBar::show(self, errorText(std::current_exception()), SnackBar::Error);
-    }
-    if (self)
-        setBusy(false);
-}
-
-void LoginScreen::setBusy(bool busy)
-{
-    m_busy = busy;
-    m_signIn->setBusy(busy);
+    co_await m_state->login(m_serverUrl, m_email->text(), m_password->text());
 }
 
 void LoginScreen::showForgotPassword()
@@ -275,9 +232,23 @@ void LoginScreen::showForgotPassword()
     col->addWidget(send);
 
     auto *sheet = new BottomSheet(this, content);
-    const QString baseUrl = m_serverUrl.trimmed();
-    connect(send, &QPushButton::clicked, sheet, [sheet, baseUrl, email, phone, send] {
-        sendResetRequest(sheet, baseUrl, email, phone, send);
+    auto *request = new ResetRequestSendState(content);
+    connect(request, &FormSaveState::changed, send, [request, send] { send->setBusy(request->isSaving()); });
+    connect(request, &FormSaveState::failed, sheet, [sheet](const QString &text) {
+        if (sheet->isOpen())
+            SnackBar::show(sheet, text, SnackBar::Error);
+    });
+    connect(request, &ResetRequestSendState::sent, sheet, [sheet] {
+        if (!sheet->isOpen())
+            return;
+        QWidget *host = sheet->parentWidget();
+        sheet->done(1);
+        SnackBar::show(host, QObject::tr("Request sent! Admin will share your new password via WhatsApp."));
+    });
+    const QString baseUrl = m_serverUrl;
+    connect(send, &QPushButton::clicked, request, [request, baseUrl, email, phone] {
+        if (!request->isSaving() && TextField::validateAll({email, phone}))
+            request->send(baseUrl, email->text(), phone->text());
     });
     sheet->present();
     email->input()->setFocus();

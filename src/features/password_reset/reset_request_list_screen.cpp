@@ -48,7 +48,8 @@ QString tint(const QColor &c, qreal alpha)
 
 ResetRequestListScreen::ResetRequestListScreen(PosApi api, Session session, std::shared_ptr<UrlLauncher> urlLauncher,
                                                QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_urlLauncher(std::move(urlLauncher))
+    : QWidget(parent), m_state(new ResetRequestsState(std::move(api), session, this)), m_session(std::move(session)),
+      m_urlLauncher(std::move(urlLauncher))
 {
     setObjectName(QStringLiteral("resetRequestListScreen"));
     auto *col = new QVBoxLayout(this);
@@ -80,39 +81,33 @@ ResetRequestListScreen::ResetRequestListScreen(PosApi api, Session session, std:
     m_body->addWidget(m_listPage);
     col->addWidget(bodyHost, 1);
 
+    connect(m_state, &ResetRequestsState::listChanged, this, [this] {
+        if (!m_state->isLoading() && !m_state->loadError())
+            rebuildList();
+        showState();
+    });
+    connect(m_state, &ResetRequestsState::approved, this, [this](const Json &reply) {
+        // The server has replaced the password: it is shown even when the dialog was closed meanwhile.
+        if (m_approveDialog && m_approveDialog->isOpen())
+            m_approveDialog->done(1);
+        openWhatsApp(reply);
+    });
     load();
 }
 
 QCoro::Task<> ResetRequestListScreen::load()
 {
-    QPointer<ResetRequestListScreen> self(this);
-    m_loading = true;
-    m_error.reset();
-    showState();
-    try {
-        QList<Json> requests = co_await m_api.passwordResetRequests(m_session.companyId, m_session.email);
-        if (!self)
-            co_return;
-        m_requests = std::move(requests);
-        m_loading = false;
-        rebuildList();
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        m_error = e.text();
-        m_loading = false;
-    }
-    showState();
+    co_await m_state->load();
 }
 
 void ResetRequestListScreen::showState()
 {
-    if (m_loading) {
+    if (m_state->isLoading()) {
         m_body->setCurrentWidget(m_loadingView);
-    } else if (m_error) {
-        m_errorView->setText(*m_error);
+    } else if (const std::optional<QString> error = m_state->loadError()) {
+        m_errorView->setText(*error);
         m_body->setCurrentWidget(m_errorView);
-    } else if (m_requests.isEmpty()) {
+    } else if (m_state->requests().isEmpty()) {
         m_body->setCurrentWidget(m_emptyView);
     } else {
         m_body->setCurrentWidget(m_listPage);
@@ -126,7 +121,7 @@ void ResetRequestListScreen::rebuildList()
             w->deleteLater();
         delete item;
     }
-    for (const Json &request : m_requests)
+    for (const Json &request : m_state->requests())
         m_list->addWidget(buildCard(request));
     m_list->addStretch(1);
 }
@@ -209,36 +204,6 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
     return card;
 }
 
-namespace {
-
-QCoro::Task<> approve(QPointer<OverlayDialog> dialog, QPointer<ResetRequestListScreen> screen, PosApi api,
-                      Json request, QString callerEmail, TextField *password, BusyButton *confirm, QPushButton *cancel,
-                      std::function<void(Json)> onApproved)
-{
-    if (!password->validate())
-        co_return;
-    confirm->setBusy(true);
-    cancel->setEnabled(false);
-    try {
-        const auto id = request.is_object() ? request.find("id") : request.end();
-        const qint64 requestId = jsonread::strictWhole(id == request.end() ? nullptr : &*id, true, "id");
-        Json reply = co_await api.approvePasswordReset(requestId, callerEmail, password->text());
-        if (!dialog || !dialog->isOpen())
-            co_return;
-        dialog->done(1);
-        if (screen)
-            onApproved(std::move(reply));
-    } catch (const AppError &e) {
-        if (!dialog || !dialog->isOpen())
-            co_return;
-        SnackBar::show(dialog, e.text(), SnackBar::Normal);
-        confirm->setBusy(false);
-        cancel->setEnabled(true);
-    }
-}
-
-} // namespace
-
 void ResetRequestListScreen::showApproveDialog(const Json &request)
 {
     auto *dialog = new OverlayDialog(this, tr("Approve Reset"), QStringLiteral("lock_reset"));
@@ -269,24 +234,21 @@ void ResetRequestListScreen::showApproveDialog(const Json &request)
     BusyButton *cancel = dialog->addCloseButton(tr("Cancel"));
     BusyButton *confirm = dialog->addButton(tr("Approve & Send"), OverlayDialog::Filled, QStringLiteral("check"));
 
-    QPointer<OverlayDialog> d(dialog);
-    QPointer<ResetRequestListScreen> self(this);
-    auto onApproved = [self](Json reply) {
-        if (!self)
-            return;
-        self->openWhatsApp(std::move(reply));
-        self->load();
-    };
-    const PosApi api = m_api;
-    const QString callerEmail = m_session.email;
-    auto run = [d, self, api, request, callerEmail, password, confirm, cancel, onApproved] {
-        approve(d, self, api, request, callerEmail, password, confirm, cancel, onApproved);
+    m_approveDialog = dialog;
+    connect(m_state, &FormSaveState::changed, dialog, [this, confirm, cancel] {
+        confirm->setBusy(m_state->isSaving());
+        cancel->setEnabled(!m_state->isSaving());
+    });
+    connect(m_state, &FormSaveState::failed, dialog, [dialog](const QString &text) {
+        if (dialog->isOpen())
+            SnackBar::show(dialog, text, SnackBar::Normal);
+    });
+    auto run = [this, request, password] {
+        if (!m_state->isSaving() && password->validate())
+            m_state->approve(request, password->text());
     };
     connect(confirm, &QPushButton::clicked, dialog, run);
-    connect(password, &TextField::submitted, dialog, [confirm, run] {
-        if (!confirm->isBusy())
-            run();
-    });
+    connect(password, &TextField::submitted, dialog, run);
     dialog->present();
     password->input()->setFocus();
 }

@@ -155,7 +155,7 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 // ---- CustomerSearchSheet ----
 
 CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi api, qint64 companyId, QWidget *parent)
-    : QWidget(parent), m_recent(recent), m_api(std::move(api)), m_companyId(companyId)
+    : QWidget(parent), m_recent(recent), m_state(new CustomerSearchState(std::move(api), companyId, this))
 {
     setObjectName(QStringLiteral("customerSearchSheet"));
     auto *col = new QVBoxLayout(this);
@@ -233,7 +233,12 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     m_debounce->setSingleShot(true);
     m_debounce->setTimerType(Qt::PreciseTimer);   // a coarse timer may fire up to 5 % early
     m_debounce->setInterval(kDebounceMs);
-    connect(m_debounce, &QTimer::timeout, this, [this] { doSearch(); });
+    connect(m_debounce, &QTimer::timeout, this, [this] { m_state->search(m_query); });
+    connect(m_state, &LoadState::changed, this, [this] {
+        m_spinner->setVisible(m_state->isLoading());
+        m_magnifier->setVisible(!m_state->isLoading());
+        refresh();
+    });
     connect(m_search, &QLineEdit::textChanged, this, &CustomerSearchSheet::onChanged);
     connect(m_clear, &QToolButton::clicked, this, [this] { m_search->clear(); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { activateRow(index.row()); });
@@ -262,7 +267,7 @@ QCoro::Task<std::optional<CustomerSheetResult>> CustomerSearchSheet::pick(QWidge
 
 QList<LookupItem> CustomerSearchSheet::displayed() const
 {
-    return m_query.size() >= 2 ? m_results : m_recent;
+    return m_query.size() >= 2 ? m_state->results() : m_recent;
 }
 
 void CustomerSearchSheet::activateRow(int row)
@@ -287,40 +292,11 @@ void CustomerSearchSheet::onChanged(const QString &text)
     m_debounce->stop();
     if (text.size() < 2) {
         // Drops any search still on its way: its matches belong to a text that is gone.
-        ++m_searchSeq;
-        m_results.clear();
-        setSearching(false);
+        m_state->clear();
     } else {
         m_debounce->start();
     }
     refresh();
-}
-
-QCoro::Task<> CustomerSearchSheet::doSearch()
-{
-    QPointer<CustomerSearchSheet> self(this);
-    const quint64 seq = ++m_searchSeq;
-    setSearching(true);
-    const QString term = m_query.trimmed();
-    std::optional<QList<LookupItem>> reply;
-    try {
-        reply = co_await m_api.searchCustomers(m_companyId, term);
-    } catch (const AppError &) {
-        // A failed search leaves the list as it was.
-    }
-    if (!self || seq != self->m_searchSeq)
-        co_return;
-    if (reply)
-        self->m_results = *reply;
-    self->setSearching(false);
-    self->refresh();
-}
-
-void CustomerSearchSheet::setSearching(bool searching)
-{
-    m_searching = searching;
-    m_spinner->setVisible(searching);
-    m_magnifier->setVisible(!searching);
 }
 
 void CustomerSearchSheet::refresh()

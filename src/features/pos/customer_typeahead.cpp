@@ -53,7 +53,7 @@ bool isPurchaseKind(const QString &voucherType)
 } // namespace
 
 CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *parent)
-    : QFrame(parent), m_api(std::move(api)), m_companyId(companyId)
+    : QFrame(parent), m_balanceState(new CustomerBalanceState(std::move(api), companyId, this))
 {
     setObjectName(QStringLiteral("customerField"));
     setAccessibleName(QStringLiteral("Customer"));
@@ -94,6 +94,7 @@ CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *pare
     m_chipLayout->setContentsMargins(0, 0, 0, 0);
     col->addWidget(m_chips);
 
+    connect(m_balanceState, &LoadState::changed, this, &CustomerTypeahead::refresh);
     refresh();
 }
 
@@ -109,12 +110,11 @@ void CustomerTypeahead::update(const QList<LookupItem> &customers, const std::op
     m_refreshKey = refreshKey;
 
     if (m_selected) {
-        if (first || m_selected->id != m_balanceFor || keyChanged)
-            fetchBalance(m_selected->id);
-    } else if (m_balance || m_loadingBalance || m_balanceFor) {
-        m_balance.reset();
-        m_balanceFor.reset();
-        m_loadingBalance = false;
+        // Several reads may overlap (a new bill stored while the last read runs); the newest wins.
+        if (first || m_selected->id != m_balanceState->customerId() || keyChanged)
+            m_balanceState->fetch(m_selected->id, m_voucherType);
+    } else if (m_balanceState->customerId() || m_balanceState->isLoading()) {
+        m_balanceState->clear();
     }
     refresh();
 }
@@ -132,9 +132,10 @@ QString CustomerTypeahead::balanceTextFor(double n, const QString &voucherType)
 
 QString CustomerTypeahead::balanceText() const
 {
-    if (m_loadingBalance || !m_balance)
+    const std::optional<double> balance = m_balanceState->balance();
+    if (m_balanceState->isLoading() || !balance)
         return {};
-    return balanceTextFor(*m_balance, m_voucherType);
+    return balanceTextFor(*balance, m_voucherType);
 }
 
 QStringList CustomerTypeahead::chipTexts() const
@@ -146,32 +147,6 @@ QStringList CustomerTypeahead::chipTexts() const
             out << w->property("chipText").toString();
     }
     return out;
-}
-
-QCoro::Task<> CustomerTypeahead::fetchBalance(qint64 customerId)
-{
-    QPointer<CustomerTypeahead> self(this);
-    m_loadingBalance = true;
-    m_balanceFor = customerId;
-    // Several reads may overlap (a new bill stored while the last read runs); the newest wins.
-    const quint64 seq = ++m_balanceSeq;
-    refresh();
-    const QString voucherType = m_voucherType;
-    try {
-        const CustomerBalance reply = co_await m_api.customerBalance(m_companyId, customerId, voucherType);
-        if (!self || !self->m_selected || self->m_selected->id != customerId
-            || self->m_balanceSeq != seq)
-            co_return;
-        self->m_balance = reply.netBalance;
-        self->m_loadingBalance = false;
-        self->refresh();
-    } catch (const AppError &) {
-        // The field never shows an error of its own; the spinner just ends.
-        if (!self || self->m_balanceSeq != seq)
-            co_return;
-        self->m_loadingBalance = false;
-        self->refresh();
-    }
 }
 
 void CustomerTypeahead::refresh()
@@ -209,15 +184,15 @@ void CustomerTypeahead::refresh()
         if (!c.gst.isEmpty())
             m_chipLayout->addWidget(
                 chip(QStringLiteral("description"), QStringLiteral("GST ") + c.gst, AppColors::color(AppColors::mutedInk), AppColors::css(AppColors::fieldFill), m_chips));
-        if (m_loadingBalance) {
+        if (m_balanceState->isLoading()) {
             auto *spin = new QFrame(m_chips);
             spin->setObjectName(QStringLiteral("customerChip"));
             auto *l = new QHBoxLayout(spin);
             l->setContentsMargins(6, 2, 6, 2);
             l->addWidget(new ProgressRing(12, AppColors::color(AppColors::focus), spin));
             m_chipLayout->addWidget(spin);
-        } else if (m_balance) {
-            const double n = *m_balance;
+        } else if (const std::optional<double> balance = m_balanceState->balance()) {
+            const double n = *balance;
             const QString text = balanceTextFor(n, m_voucherType);
             QWidget *c2 = nullptr;
             const int sign = Money::fromRupees(n).sign();
@@ -237,7 +212,7 @@ void CustomerTypeahead::refresh()
 QCoro::Task<> CustomerTypeahead::openSheet()
 {
     QPointer<CustomerTypeahead> self(this);
-    auto pick = CustomerSearchSheet::pick(this, m_customers, m_api, m_companyId);
+    auto pick = CustomerSearchSheet::pick(this, m_customers, m_balanceState->api(), m_balanceState->companyId());
     const std::optional<CustomerSheetResult> result = co_await std::move(pick);
     if (!self || !result)
         co_return;

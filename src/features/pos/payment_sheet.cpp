@@ -92,7 +92,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
 {
     setObjectName(QStringLiteral("paymentSheet"));
     m_isPercent = state->discountIsPercent();
-    m_onlineEntered = state->onlineAmount() > 0;
+    m_onlineEntered = Money::fromRupees(state->onlineAmount()) > Money();
 
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(20, 4, 20, 16);
@@ -371,7 +371,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     connect(m_cash, &QLineEdit::textEdited, this, [this](const QString &t) { m_state->setCashText(t); });
     connect(m_online, &QLineEdit::textEdited, this, [this](const QString &t) {
         m_state->setOnlineText(t);
-        m_onlineEntered = decimalInputOrZero(t) > 0;
+        m_onlineEntered = Money::fromRupees(decimalInputOrZero(t)) > Money();
         rebuild();
     });
     connect(m_cashName, &QLineEdit::textEdited, state, &PosScreenState::setCashName);
@@ -495,14 +495,15 @@ void PaymentSheet::rebuild()
     const bool showDiscount = m_state->showDiscount();
     const SaleTotals t = totals();
     m_discountBox->setVisible(showDiscount);
-    m_discountAmount->setVisible(t.discountAmount > 0);
+    const Money discount = Money::fromRupees(t.discountAmount);
+    m_discountAmount->setVisible(discount > Money());
     m_discountAmount->setText(QStringLiteral("– ") + AppFormatters::currency(t.discountAmount));
     const std::optional<QString> refused = discountError();
     m_discountError->setVisible(refused.has_value());
     m_discountError->setText(refused.value_or(QString()));
-    m_roundOffRow->setVisible(t.roundOff != 0.0);
+    m_roundOffRow->setVisible(!Money::fromRupees(t.roundOff).isZero());
     m_roundOff->setText(AppFormatters::currency(t.roundOff));
-    const bool note = showDiscount && t.discountAmount > 0;
+    const bool note = showDiscount && discount > Money();
     m_discountNote->setVisible(note);
     if (note) {
         const QString label = m_isPercent ? QString::number(discountInput(), 'f', 1) + u'%'
@@ -514,13 +515,17 @@ void PaymentSheet::rebuild()
     m_cashCustomerBox->setVisible(m_state->showCashCustomerDetails());
     m_bank->setVisible(m_onlineEntered && !m_state->banks().isEmpty());
 
-    const double paid = decimalInputOrZero(m_cash->text()) + decimalInputOrZero(m_online->text());
-    const double change = paid > t.grandTotal && paid > 0 ? paid - t.grandTotal : 0.0;
-    const double due = paid < t.grandTotal ? t.grandTotal - paid : 0.0;
-    m_changeBox->setVisible(change > 0);
-    m_dueBox->setVisible(change <= 0 && due > 0);
-    m_change->setText(AppFormatters::currency(change));
-    m_due->setText(AppFormatters::currency(due));
+    // In paise: 0.1 paid in cash and 0.2 online settle a bill of 0.30 exactly, with no change
+    // of a fraction of a paisa shown.
+    const Money paid = Money::fromRupees(decimalInputOrZero(m_cash->text()))
+        + Money::fromRupees(decimalInputOrZero(m_online->text()));
+    const Money total = Money::fromRupees(t.grandTotal);
+    const Money change = paid > total && paid > Money() ? paid - total : Money();
+    const Money due = paid < total ? total - paid : Money();
+    m_changeBox->setVisible(change > Money());
+    m_dueBox->setVisible(change.isZero() && due > Money());
+    m_change->setText(AppFormatters::currency(change.rupees()));
+    m_due->setText(AppFormatters::currency(due.rupees()));
 }
 
 void PaymentSheet::showError(const std::optional<QString> &text)

@@ -8,6 +8,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
 
 #include <QCoroSignal>
@@ -189,8 +190,7 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
                                          std::shared_ptr<BluetoothPrinterLink> link)
     : OverlayDialog(anchor, QStringLiteral("Printer Settings"), QStringLiteral("print")),
       m_choice(initial),
-      m_api(std::move(api)),
-      m_companyId(companyId),
+      m_state(new PrinterChoiceSaveState(std::move(api), companyId, this)),
       m_link(std::move(link))
 {
     setObjectName(QStringLiteral("printerChoiceDialog"));
@@ -272,9 +272,21 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
 
     addCloseButton(QStringLiteral("Cancel"), 0);
     m_save = addButton(QStringLiteral("Save"), Filled);
-    connect(m_save, &QPushButton::clicked, this, [this] {
-        if (!m_saving)
-            save();
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_state, &FormSaveState::changed, this, [this] {
+        m_save->setBusy(m_state->isSaving());
+        refresh();
+    });
+    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) {
+        SnackBar::show(this, text, SnackBar::Error);
+    });
+    connect(m_state, &PrinterChoiceSaveState::saved, this, [this](const PrinterChoice &choice, const QString &warning) {
+        // Stored on this computer either way; a server that did not take it is said, not hidden.
+        QWidget *host = parentWidget();
+        emit saved(choice);
+        done(1);
+        if (!warning.isEmpty() && host)
+            SnackBar::show(host, warning, SnackBar::Error);
     });
 
     connect(this, &WindowOverlay::finished, this, [this] { m_closed = true; });
@@ -426,58 +438,11 @@ void PrinterChoiceDialog::refresh()
         m_chosenLine->setText(QStringLiteral("\u25CF ") + shownName(*m_choice.device));
 
     const bool canSave = !bluetooth || m_choice.device.has_value();
-    if (!m_saving)
+    if (!m_state->isSaving())
         m_save->setEnabled(canSave);
 }
 
 QCoro::Task<> PrinterChoiceDialog::save()
 {
-    QPointer<PrinterChoiceDialog> self(this);
-    m_saving = true;
-    m_save->setBusy(true);
-    const PrinterChoice choice = m_choice;
-    std::optional<QString> mac;
-    std::optional<QString> name;
-    if (choice.device) {
-        mac = choice.device->address;
-        name = choice.device->name;
-    }
-    try {
-        // Everything but the choice made here stays as it is stored now.
-        auto load = PrinterPrefs::load(m_api, m_companyId);
-        const std::optional<SavedPrinter> stored = co_await std::move(load);
-        PrinterSaveOptions options;
-        if (stored) {
-            options.networkIp = stored->networkIp;
-            options.networkPort = stored->networkPort;
-            options.usbName = stored->usbName;
-            options.autoPrint = stored->autoPrint;
-            options.copies = stored->copies;
-            options.footerText = stored->footerText;
-            options.receiptTemplate = stored->receiptTemplate;
-            options.invoiceFormat = stored->invoiceFormat;
-            options.showShopDetails = stored->showShopDetails;
-            options.showGstDetails = stored->showGstDetails;
-        }
-        options.connection = ThermalConnection::bluetooth;
-        auto store = PrinterPrefs::save(m_api, m_companyId, mac, name, choice.paperSize, choice.mode, options);
-        co_await std::move(store);
-    } catch (const AppError &) {
-        // The dialog stays open so the user can try again.
-        if (self) {
-            self->m_saving = false;
-            self->m_save->setBusy(false);
-            self->refresh();
-        }
-        co_return;
-    }
-    if (!self)
-        co_return;
-    PrinterChoice result = choice;
-    if (result.mode == PrintMode::pdf)
-        result.device.reset();
-    m_saving = false;
-    m_save->setBusy(false);
-    emit saved(result);
-    done(1);
+    co_await m_state->save(m_choice);
 }

@@ -192,7 +192,7 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
 
 AddCustomerSheet::AddCustomerSheet(PosApi api, qint64 companyId, const QStringList &fields, const QString &initialName,
                                    QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_companyId(companyId)
+    : QWidget(parent), m_state(new CustomerCreateState(std::move(api), this)), m_companyId(companyId)
 {
     setObjectName(QStringLiteral("addCustomerSheet"));
     setStyleSheet(kFormStyle);
@@ -245,6 +245,12 @@ AddCustomerSheet::AddCustomerSheet(PosApi api, qint64 companyId, const QStringLi
     m_save = gradientButton(QStringLiteral("Save & Select"), QStringLiteral("check"), this);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     col->addWidget(m_save);
+
+    connect(m_state, &FormSaveState::changed, this, [this] {
+        m_save->setBusy(m_state->isSaving(), QStringLiteral("Saving…"));
+    });
+    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    connect(m_state, &CustomerCreateState::created, this, &AddCustomerSheet::created);
 }
 
 QLineEdit *AddCustomerSheet::input(const QString &key) const
@@ -283,7 +289,7 @@ QCoro::Task<std::optional<LookupItem>> AddCustomerSheet::open(QWidget *anchor, P
 
 QCoro::Task<> AddCustomerSheet::save()
 {
-    if (m_saving)
+    if (m_state->isSaving())
         co_return;
     SheetField *nameField = m_fields.value(QStringLiteral("name"));
     const QString name = input(QStringLiteral("name"))->text().trimmed();
@@ -306,29 +312,15 @@ QCoro::Task<> AddCustomerSheet::save()
     customer.pan = value("pan");
     customer.location = value("location");
     customer.pincode = value("pincode");
-
-    QPointer<AddCustomerSheet> self(this);
-    m_saving = true;
-    m_save->setBusy(true, QStringLiteral("Saving…"));
-    try {
-        const LookupItem createdCustomer = co_await m_api.createCustomer(customer);
-        if (!self)
-            co_return;
-        emit self->created(createdCustomer);
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        self->m_saving = false;
-        self->m_save->setBusy(false);
-        SnackBar::show(self, e.text(), SnackBar::Error);
-    }
+    co_await m_state->save(std::move(customer));
 }
 
 // ---- AddProductSheet ----
 
 AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<LookupItem> &units,
                                  const QList<LookupItem> &groups, const QString &initialName, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_companyId(companyId), m_units(units), m_groups(groups)
+    : QWidget(parent), m_state(new ProductCreateState(std::move(api), this)), m_companyId(companyId),
+      m_units(units), m_groups(groups)
 {
     setObjectName(QStringLiteral("addProductSheet"));
     setStyleSheet(kFormStyle);
@@ -464,6 +456,12 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     col->addWidget(m_save);
 
+    connect(m_state, &FormSaveState::changed, this, [this] {
+        m_save->setBusy(m_state->isSaving(), QStringLiteral("Saving…"));
+    });
+    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    connect(m_state, &ProductCreateState::created, this, &AddProductSheet::created);
+
     refreshMultiUnit();
 }
 
@@ -531,7 +529,7 @@ void AddProductSheet::refreshMultiUnit()
 QCoro::Task<> AddProductSheet::newGroup()
 {
     QPointer<AddProductSheet> self(this);
-    auto ask = NewGroupDialog::ask(this, m_api, m_companyId);
+    auto ask = NewGroupDialog::ask(this, m_state->api(), m_companyId);
     const std::optional<LookupItem> group = co_await std::move(ask);
     if (!self || !group)
         co_return;
@@ -541,7 +539,7 @@ QCoro::Task<> AddProductSheet::newGroup()
 
 QCoro::Task<> AddProductSheet::save()
 {
-    if (m_saving)
+    if (m_state->isSaving())
         co_return;
     // Every check runs, so that all messages show at once.
     const QString name = m_name->text().trimmed();
@@ -576,30 +574,14 @@ QCoro::Task<> AddProductSheet::save()
     product.subUnit = multi ? subUnit : QString();
     product.qtyPerUnit = multi ? qtyPerUnit : 0.0;
     product.hsn = m_hsn->text().trimmed();
-
-    QPointer<AddProductSheet> self(this);
-    m_saving = true;
-    m_save->setBusy(true, QStringLiteral("Saving…"));
-    try {
-        const PosProduct createdProduct = co_await m_api.createProduct(product);
-        if (!self)
-            co_return;
-        emit self->created(createdProduct);
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        self->m_saving = false;
-        self->m_save->setBusy(false);
-        SnackBar::show(self, e.text(), SnackBar::Error);
-    }
+    co_await m_state->save(std::move(product));
 }
 
 // ---- NewGroupDialog ----
 
 NewGroupDialog::NewGroupDialog(QWidget *anchor, PosApi api, qint64 companyId)
     : OverlayDialog(anchor, QStringLiteral("New Group"), QStringLiteral("category")),
-      m_api(std::move(api)),
-      m_companyId(companyId)
+      m_state(new GroupCreateState(std::move(api), companyId, this))
 {
     setObjectName(QStringLiteral("newGroupDialog"));
     setMaxWidth(400);
@@ -613,6 +595,9 @@ NewGroupDialog::NewGroupDialog(QWidget *anchor, PosApi api, qint64 companyId)
     m_create->setRingColor(AppColors::color(AppColors::accentInk));
     connect(m_create, &QPushButton::clicked, this, [this] { create(); });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { create(); });
+    connect(m_state, &FormSaveState::changed, this, [this] { m_create->setBusy(m_state->isSaving()); });
+    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    connect(m_state, &GroupCreateState::created, this, &NewGroupDialog::created);
 }
 
 QCoro::Task<std::optional<LookupItem>> NewGroupDialog::ask(QWidget *anchor, PosApi api, qint64 companyId)
@@ -632,22 +617,5 @@ QCoro::Task<std::optional<LookupItem>> NewGroupDialog::ask(QWidget *anchor, PosA
 
 QCoro::Task<> NewGroupDialog::create()
 {
-    const QString name = m_name->text().trimmed();
-    if (m_creating || name.size() < 2)
-        co_return;
-    QPointer<NewGroupDialog> self(this);
-    m_creating = true;
-    m_create->setBusy(true);
-    try {
-        const LookupItem group = co_await m_api.createGroup(m_companyId, name);
-        if (!self)
-            co_return;
-        emit self->created(group);
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        self->m_creating = false;
-        self->m_create->setBusy(false);
-        SnackBar::show(self, e.text(), SnackBar::Error);
-    }
+    co_await m_state->save(m_name->text());
 }
