@@ -676,11 +676,11 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<double>("amount");
         QTest::addColumn<QColor>("colour");
-        QTest::newRow("sales return") << "Sales Return" << 300.0 << QColor(0xFF, 0x8A, 0x00);
-        QTest::newRow("net loss positive") << "Net Loss" << 300.0 << QColor(0xFF, 0x8A, 0x00);
-        QTest::newRow("net profit negative") << "Net Profit" << -500.0 << QColor(0xF0, 0x44, 0x38);
-        QTest::newRow("gross profit") << "Gross Profit" << 1200.0 << QColor(0x12, 0xB7, 0x6A);
-        QTest::newRow("closing stock") << "Closing Stock" << 300.0 << QColor(0x0B, 0x4F, 0x8A);
+        QTest::newRow("sales return") << "Sales Return" << 300.0 << AppColors::color(AppColors::warning);
+        QTest::newRow("net loss positive") << "Net Loss" << 300.0 << AppColors::color(AppColors::warning);
+        QTest::newRow("net profit negative") << "Net Profit" << -500.0 << AppColors::color(AppColors::danger);
+        QTest::newRow("gross profit") << "Gross Profit" << 1200.0 << AppColors::color(AppColors::success);
+        QTest::newRow("closing stock") << "Closing Stock" << 300.0 << AppColors::color(AppColors::accentDeep);
     }
     void lineColour()
     {

@@ -22,6 +22,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include "core/theme/app_theme.h"
+
 #include <QtTest>
 
 using namespace printtest;
@@ -760,7 +762,7 @@ private slots:
         QLabel *cash = findLabel(hub, QStringLiteral("Cash Closing value"));
         QCOMPARE(cash->text(), cashClosing);
         QCOMPARE(cash->accessibleDescription(), QStringLiteral("Cash Closing"));
-        QCOMPARE(cash->styleSheet().contains(QStringLiteral("#dc2626")), cashClosing.startsWith(u'-'));
+        QCOMPARE(cash->styleSheet().contains(AppColors::css(AppColors::danger)), cashClosing.startsWith(u'-'));
         QStringList shown;
         for (const FinanceAlert &a : hub->state()->alerts())
             shown << a.title + u'|' + a.message;

@@ -7,6 +7,8 @@
 #include "features/finance/finance_voucher_thermal_builder.h"
 #include "shared/widgets/finance_movement_card.h"
 #include "finance_voucher_fixtures.h"
+#include "menu_button_check.h"
+#include "core/theme/app_theme.h"
 #include "pdf_text.h"
 #include "print_screens_support.h"
 #include "shared/widgets/app_bar.h"
@@ -136,12 +138,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QRgb>("color");
-        QTest::newRow("padded PAYMENT") << " PAYMENT " << QRgb(0xFFF97316);
-        QTest::newRow("Withdraw") << "Withdraw" << QRgb(0xFFF97316);
-        QTest::newRow("expense") << "expense" << QRgb(0xFFF97316);
-        QTest::newRow("Deposit") << "Deposit" << QRgb(0xFF0EA5E9);
-        QTest::newRow("receipt") << "Receipt" << QRgb(0xFF0EA5E9);
-        QTest::newRow("empty") << "" << QRgb(0xFF0EA5E9);
+        QTest::newRow("padded PAYMENT") << " PAYMENT " << AppColors::highlight;
+        QTest::newRow("Withdraw") << "Withdraw" << AppColors::highlight;
+        QTest::newRow("expense") << "expense" << AppColors::highlight;
+        QTest::newRow("Deposit") << "Deposit" << AppColors::focus;
+        QTest::newRow("receipt") << "Receipt" << AppColors::focus;
+        QTest::newRow("empty") << "" << AppColors::focus;
     }
 
     void cardColors()
@@ -686,6 +688,34 @@ private slots:
         QTRY_VERIFY(!screen->state()->isBusy());
         QCOMPARE(host.top(), screen);
         QCOMPARE(m_changed, 0);
+    }
+
+    // "More actions" shows its icon alone, without the style's menu arrow, and opens Edit and
+    // Delete from the mouse and from the keyboard.
+    void moreActionsMenu_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"click", "space", "enter", "alt+down"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void moreActionsMenu()
+    {
+        QFETCH(QString, how);
+        const QFont font = QGuiApplication::font();
+        const QPalette palette = QGuiApplication::palette();
+        AppTheme::light().install();
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
+        auto *more = screen->findChild<QToolButton *>(QStringLiteral("More actions"));
+        QVERIFY(more);
+        QCOMPARE(more->accessibleName(), QStringLiteral("More actions"));
+        const bool plain = menubutton::drawsNoMenuArrow(more);
+        const QStringList entries = menubutton::entriesOpenedBy(more, how);
+        qApp->setStyleSheet(QString());
+        QGuiApplication::setFont(font);
+        QGuiApplication::setPalette(palette);
+        QVERIFY(plain);
+        QCOMPARE(entries, (QStringList{"Edit", "Delete"}));
     }
 
     // Every control a user acts on is named for screen readers and tests.

@@ -2,6 +2,7 @@
 #include "accessibility_check.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
+#include "menu_button_check.h"
 #include "features/finance/bank_statement_screen.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/daily_closing_screen.h"
@@ -452,6 +453,34 @@ private slots:
         QVERIFY(waitForClientIdle());
         QCOMPARE(t.state()->items().size(), 5);
         QCOMPARE(t.state()->items()[0].id, 500);
+    }
+
+    // The bar's "+" shows its icon alone, without the style's menu arrow, and offers both kinds
+    // of entry from the mouse and from the keyboard.
+    void addButtonMenu_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"click", "space", "enter", "alt+down"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void addButtonMenu()
+    {
+        QFETCH(QString, how);
+        const QFont font = QGuiApplication::font();
+        const QPalette palette = QGuiApplication::palette();
+        AppTheme::light().install();
+        Expenses t;
+        t.open(1100);
+        auto *add = t.screen->findChild<QToolButton *>(QStringLiteral("Add"));
+        QVERIFY(add);
+        QCOMPARE(add->accessibleName(), QStringLiteral("Add"));
+        const bool plain = menubutton::drawsNoMenuArrow(add);
+        const QStringList entries = menubutton::entriesOpenedBy(add, how);
+        qApp->setStyleSheet(QString());
+        QGuiApplication::setFont(font);
+        QGuiApplication::setPalette(palette);
+        QVERIFY(plain);
+        QCOMPARE(entries, (QStringList{"Add Expense", "Add Income"}));
     }
 
     // ---- expenses and incomes: delete ----
@@ -1002,8 +1031,8 @@ private slots:
         QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("Deposit"));
         QCOMPARE(model->index(0, 7).data().toString(), AppFormatters::currency(1234.5));
         QCOMPARE(model->index(0, 7).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
-        QCOMPARE(model->index(0, 7).data(Qt::ForegroundRole).value<QColor>(), QColor(0x12, 0xB7, 0x6A));
-        QCOMPARE(model->index(1, 6).data(Qt::ForegroundRole).value<QColor>(), QColor(0xFF, 0x8A, 0x00));
+        QCOMPARE(model->index(0, 7).data(Qt::ForegroundRole).value<QColor>(), AppColors::color(AppColors::success));
+        QCOMPARE(model->index(1, 6).data(Qt::ForegroundRole).value<QColor>(), AppColors::color(AppColors::warning));
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         // A type narrows the same model through its filter: the header stays, the cells follow.

@@ -39,6 +39,7 @@ QFrame[themeRole="tile"] { background: @surface; border: 1px solid @border; bord
 QFrame[themeRole="band"] { background: @surfaceMuted; border: 1px solid @border; border-radius: 12px; }
 QFrame[themeRole="hero"] { background: @accent; border: none; border-radius: 16px; }
 QFrame[themeRole="hero"] QLabel, QLabel[themeRole="heroInk"] { color: @accentInk; background: transparent; }
+QFrame[themeRole="heroStat"] { background: @heroWash; border: none; border-radius: 12px; }
 QLabel[themeRole="heroCaption"] { color: @accentInk; background: transparent; font-size: 12px; }
 QLabel[themeRole="heading"] { color: @ink; font-size: 16px; font-weight: 700; }
 QLabel[themeRole="caption"] { color: @muted; font-size: 12px; font-weight: 600; }
@@ -182,6 +183,7 @@ QTabBar::tab:selected { color: @accent; border-bottom: 2px solid @accent; }
         {QStringLiteral("@border"), hex(AppColors::border)},
         {QStringLiteral("@focus"), hex(AppColors::focus)},
         {QStringLiteral("@error"), hex(AppColors::error)},
+        {QStringLiteral("@heroWash"), AppColors::css(AppColors::heroWash)},
         {QStringLiteral("@families"), families},
     };
     // Longer names first, so that "@accent" never eats the front of "@accentInk".

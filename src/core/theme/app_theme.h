@@ -45,6 +45,7 @@ inline constexpr QRgb highlightSoft = 0xFFFFEDD5;
 inline constexpr QRgb violet = 0xFF7C3AED;           // a third series or category colour
 inline constexpr QRgb violetSoft = 0xFFF5F3FF;
 inline constexpr QRgb shadow = 0x26000000;           // drop shadows under sheets and cards
+inline constexpr QRgb heroWash = 0x1AFFFFFF;         // a light wash behind a figure on a hero band
 inline constexpr QRgb scrim = 0x80000000;            // the dimming behind a dialog or sheet
 inline constexpr QRgb accentWash = 0x38FFFFFF;       // a translucent white button on the accent or a deep band
 inline constexpr QRgb whatsapp = 0xFF25D366;         // the WhatsApp mark's own green, for its icon only
@@ -109,7 +110,7 @@ inline constexpr InkPair inkPairs[] = {
 //     list row pressed as a whole).
 //   QToolButton: "icon", "chip"
 //   QFrame: "card", "tile", "hero" (the accent band of a report or hub), "band" (a quiet band on
-//     the canvas), "snackbar", "topbar", "divider"
+//     the canvas), "heroStat" (a figure's box on a hero band), "snackbar", "topbar", "divider"
 //   QWidget: "canvas" (a page on the canvas colour)
 //   QLabel: "title" (top bar title), "heading", "caption", "muted", "note" (small muted text), "figure", "heroInk",
 //     "heroCaption", "danger", "success", "warning", "fieldLabel", "snackbarText"

@@ -4,6 +4,7 @@
 #include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
+#include "core/theme/app_theme.h"
 #include "features/accounting/day_book_columns.h"
 
 namespace accountingexport {
@@ -126,7 +127,7 @@ QByteArray pdf(const QString &tabKey, const std::optional<AccountingOverviewResp
     ReportPdf::Band band;
     band.companyName = companyName;
     band.lines = {ReportPdf::BandLine(heading + QStringLiteral(" | ") + period,
-                                      TextStyle().sized(10).colored(ReportPdf::rgb(0.88, 0.95, 1.0)))};
+                                      TextStyle().sized(10).colored(AppColors::color(AppColors::accentSoft)))};
     band.lineGap = 4;
     doc.add(ReportPdf::companyBand(band));
     doc.add(spacer(12));

@@ -23,6 +23,9 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -41,13 +44,6 @@
 
 namespace {
 
-const QColor kBlue(0x19, 0xA7, 0xFF);
-const QColor kOrange(0xFF, 0x8A, 0x00);
-const QColor kGreen(0x12, 0xB7, 0x6A);
-const QColor kNavy(0x0B, 0x4F, 0x8A);
-const QColor kRed(0xF0, 0x44, 0x38);
-const QColor kDark(0x11, 0x18, 0x27);
-const QColor kMuted(0x6B, 0x72, 0x80);
 
 QString rgba(const QColor &c, double a)
 {
@@ -80,10 +76,10 @@ QPushButton *named(QPushButton *button, const QString &name)
 QPushButton *outlined(const QString &label, const QString &iconName, QWidget *parent)
 {
     auto *b = named(new QPushButton(Accessibility::literal(label), parent), label);
-    b->setIcon(Icons::icon(iconName, kNavy, 18));
-    b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #0B4F8A; border: 1px solid #BFDBFE;"
+    b->setIcon(Icons::icon(iconName, AppColors::color(AppColors::accentDeep), 18));
+    b->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @surface; color: @accentDeep; border: 1px solid @accentLine;"
                                     " border-radius: 12px; padding: 7px 12px; font-weight: 700; }"
-                                    "QPushButton:hover { background: #EFF6FF; }"));
+                                    "QPushButton:hover { background: @accentFaint; }")));
     return b;
 }
 
@@ -109,7 +105,7 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
 {
     setObjectName(QStringLiteral("accountingReportsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#accountingReportsScreen { background: #F8FAFC; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -188,16 +184,16 @@ void AccountingReportsScreen::buildAppBar()
 {
     m_appBar = new AppBar(tr("Accounting Reports"), true, this);
     m_scaffold->setAppBar(m_appBar);
-    m_appBar->setColors(kNavy, Qt::white);
+    m_appBar->setColors(AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentInk));
     // Round icon buttons on the bar itself: the theme's filled button would draw a light block
     // that the white icon hardly stands out from.
-    const QString barButton = QStringLiteral(
+    const QString barButton = themedSheet(QStringLiteral(
         "QPushButton { background: transparent; border: none; border-radius: 20px; padding: 0;"
         " min-width: 40px; max-width: 40px; min-height: 40px; max-height: 40px; }"
-        "QPushButton:hover { background: rgba(255, 255, 255, 40); }");
+        "QPushButton:hover { background: @heroWash; }"));
     auto *gst = named(new QPushButton(m_appBar), tr("GST Report"));
     gst->setToolTip(tr("GST Report"));
-    gst->setIcon(Icons::icon(QStringLiteral("receipt_long"), Qt::white, 22));
+    gst->setIcon(Icons::icon(QStringLiteral("receipt_long"), AppColors::color(AppColors::accentInk), 22));
     gst->setIconSize(QSize(22, 22));
     gst->setStyleSheet(barButton);
     connect(gst, &QPushButton::clicked, this, [this] {
@@ -206,12 +202,15 @@ void AccountingReportsScreen::buildAppBar()
     });
     auto *reload = named(new QPushButton(m_appBar), tr("Refresh"));
     reload->setToolTip(tr("Refresh"));
-    reload->setIcon(Icons::icon(QStringLiteral("refresh"), Qt::white, 22));
+    reload->setIcon(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 22));
     reload->setIconSize(QSize(22, 22));
     reload->setStyleSheet(barButton);
     connect(reload, &QPushButton::clicked, this, [this] { m_state->load(true); });
     m_appBar->addWidget(gst);
-    ReportExports exports = ReportExports::standard(Qt::white, QColor(255, 255, 255, 46));
+    // A wash of the bar's ink behind the menu's label, so it reads as a button on the hero band.
+    QColor wash = AppColors::color(AppColors::accentInk);
+    wash.setAlpha(46);
+    ReportExports exports = ReportExports::standard(AppColors::color(AppColors::accentInk), wash);
     exports.pdfIcon = QStringLiteral("share");
     m_exportMenu = m_scaffold->offerExports(exports);
     connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &kind) { exportTab(kind); });
@@ -222,7 +221,7 @@ QWidget *AccountingReportsScreen::buildHero()
 {
     auto *hero = new QFrame(this);
     hero->setObjectName(QStringLiteral("accountingHero"));
-    hero->setStyleSheet(QStringLiteral("QFrame#accountingHero { background: #0B4F8A; border-radius: 20px; }"));
+    hero->setStyleSheet(themedSheet(QStringLiteral("QFrame#accountingHero { background: @accentDeep; border-radius: 20px; }")));
     // Its texts beside its figures on a desktop window.
     auto *col = new ReportBandLayout(hero, 1, 6);
     col->setContentsMargins(16, 14, 16, 14);
@@ -230,8 +229,8 @@ QWidget *AccountingReportsScreen::buildHero()
     texts->setSpacing(6);
     col->addLayout(texts, 2);
     texts->addWidget(text(tr("Day Book, Trial Balance, P&L, Balance Sheet"),
-                          QStringLiteral("color: white; font-size: 17px; font-weight: 900;"), hero));
-    m_heroPeriod = text({}, QStringLiteral("color: #BFDBFE; font-weight: 700;"), hero);
+                          themedSheet(QStringLiteral("color: @accentInk; font-size: 17px; font-weight: 900;")), hero));
+    m_heroPeriod = text({}, themedSheet(QStringLiteral("color: @accentLine; font-weight: 700;")), hero);
     m_heroPeriod->setAccessibleDescription(QStringLiteral("period"));
     texts->addWidget(m_heroPeriod);
     auto *statsBox = new QWidget(hero);
@@ -243,13 +242,13 @@ QWidget *AccountingReportsScreen::buildHero()
         auto *stat = new QFrame(statsBox);
         stat->setObjectName(QStringLiteral("heroStat"));
         stat->setFixedWidth(150);
-        stat->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255, 255, 255, 31); border-radius: 12px; }"));
+        ThemeRole::set(stat, QStringLiteral("heroStat"));
         auto *s = new QVBoxLayout(stat);
         s->setContentsMargins(10, 8, 10, 8);
         s->setSpacing(2);
         auto *label = text({}, {}, stat);
         label->setAccessibleDescription(roles.at(i) + QStringLiteral(" label"));
-        auto *value = text({}, QStringLiteral("color: white; font-weight: 900; font-size: 15px;"), stat);
+        auto *value = text({}, themedSheet(QStringLiteral("color: @accentInk; font-weight: 900; font-size: 15px;")), stat);
         value->setAccessibleDescription(roles.at(i) + QStringLiteral(" amount"));
         s->addWidget(label);
         s->addWidget(value);
@@ -265,8 +264,8 @@ QWidget *AccountingReportsScreen::buildFilters()
 {
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("accountingFilters"));
-    card->setStyleSheet(QStringLiteral("QFrame#accountingFilters { background: white; border: 1px solid #BFDBFE;"
-                                       " border-radius: 18px; }"));
+    card->setStyleSheet(themedSheet(QStringLiteral("QFrame#accountingFilters { background: @surface; border: 1px solid @accentLine;"
+                                       " border-radius: 18px; }")));
     // The quick dates beside the period, clear and type, over the search, on a desktop window.
     auto *col = new ReportBandLayout(card, 1, 8);
     col->setContentsMargins(12, 10, 12, 10);
@@ -284,10 +283,10 @@ QWidget *AccountingReportsScreen::buildFilters()
                                              {tr("Last 30 days"), Q::last30Days}};
     for (const auto &[label, value] : quick) {
         auto *chip = named(new QPushButton(label, chipsHost), label);
-        chip->setIcon(Icons::icon(QStringLiteral("calendar_today"), kNavy, 16));
-        chip->setStyleSheet(QStringLiteral("QPushButton { background: #EFF6FF; color: #0B4F8A; border: none;"
+        chip->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accentDeep), 16));
+        chip->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accentFaint; color: @accentDeep; border: none;"
                                            " border-radius: 14px; padding: 6px 12px; font-weight: 700; }"
-                                           "QPushButton:hover { background: #DBEAFE; }"));
+                                           "QPushButton:hover { background: @accentSoft; }")));
         connect(chip, &QPushButton::clicked, this, [this, v = value] { m_state->applyQuickDate(v); });
         chips->addWidget(chip);
     }
@@ -324,7 +323,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     auto *typeRow = new QHBoxLayout(m_typeBox);
     typeRow->setContentsMargins(0, 0, 0, 0);
     typeRow->setSpacing(6);
-    auto *typeLabel = text(tr("Type"), QStringLiteral("color: #6B7280; font-weight: 700;"), m_typeBox);
+    auto *typeLabel = text(tr("Type"), themedSheet(QStringLiteral("color: @mutedInk; font-weight: 700;")), m_typeBox);
     m_typeCombo = new QComboBox(m_typeBox);
     m_typeCombo->setObjectName(QStringLiteral("Type"));
     m_typeCombo->setAccessibleName(tr("Type"));
@@ -344,8 +343,8 @@ QWidget *AccountingReportsScreen::buildFilters()
     m_search->setObjectName(QStringLiteral("Search"));
     m_search->setAccessibleName(tr("Search"));
     m_search->setPlaceholderText(tr("Search voucher no / name / narration"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), kMuted, 18), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #E5E7EB; border-radius: 12px; padding: 7px; }"));
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 18), QLineEdit::LeadingPosition);
+    m_search->setStyleSheet(themedSheet(QStringLiteral("QLineEdit { border: 1px solid @border; border-radius: 12px; padding: 7px; }")));
     connect(m_search, &QLineEdit::textEdited, m_state, &AccountingReportsState::setSearchText);
     col->addWidget(m_search, 1, 1);
     return card;
@@ -366,8 +365,8 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
     // The titles sit over the list's viewport, left of its scroll bar, so they line up with the cells.
     m_tableHeader = new ReportTableHeader(
         m_state->dayBookModel(), [](int width) { return dayBookColumns().tableWidths(width); },
-        {.fill = QColor(0xEF, 0xF6, 0xFF),
-         .ink = QColor(0x0B, 0x4F, 0x8A),
+        {.fill = AppColors::color(AppColors::accentFaint),
+         .ink = AppColors::color(AppColors::accentDeep),
          .radius = 8,
          .fontPixels = 13,
          .height = 34,
@@ -382,7 +381,6 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
     m_dayBookList = new ReportListView(host);
     m_dayBookList->setObjectName(QStringLiteral("Day Book"));
     m_dayBookList->setAccessibleName(tr("Day Book"));
-    m_dayBookList->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_dayBookList->viewport()->setAutoFillBackground(false);
     m_delegate = new DayBookRowDelegate(m_dayBookList);
     m_delegate->setRowMargins(QMargins(0, 4, 0, 4));
@@ -469,10 +467,10 @@ void AccountingReportsScreen::refreshHero()
     m_heroPeriod->setText(m_state->periodText());
     const double net = o ? o->netProfit : 0;
     const QList<std::tuple<QString, QColor, double>> stats{
-        {tr("Debit"), Qt::white, o ? o->totalDebit : 0},
-        {tr("Credit"), QColor(0xFD, 0xE6, 0x8A), o ? o->totalCredit : 0},
-        {net >= 0 ? tr("Net Profit") : tr("Net Loss"), net >= 0 ? QColor(0xA7, 0xF3, 0xD0) : QColor(0xFE, 0xCA, 0xCA), net},
-        {tr("Assets"), QColor(0xBF, 0xDB, 0xFE), o ? o->assetTotal : 0}};
+        {tr("Debit"), AppColors::color(AppColors::accentInk), o ? o->totalDebit : 0},
+        {tr("Credit"), AppColors::color(AppColors::warningSoft), o ? o->totalCredit : 0},
+        {net >= 0 ? tr("Net Profit") : tr("Net Loss"), net >= 0 ? AppColors::color(AppColors::successSoft) : AppColors::color(AppColors::dangerSoft), net},
+        {tr("Assets"), AppColors::color(AppColors::accentLine), o ? o->assetTotal : 0}};
     for (int i = 0; i < stats.size(); ++i) {
         const auto &[label, color, amount] = stats.at(i);
         m_heroLabels.at(i)->setText(label);
@@ -501,7 +499,7 @@ void AccountingReportsScreen::refreshAlerts()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(text(a.title, QStringLiteral("color: %1; font-weight: 900;").arg(a.color.name()), card));
-        auto *message = text(a.message, QStringLiteral("color: #6B7280; font-size: 12px;"), card);
+        auto *message = text(a.message, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), card);
         message->setWordWrap(true);
         texts->addWidget(message);
         row->addLayout(texts, 1);
@@ -516,12 +514,12 @@ QWidget *AccountingReportsScreen::summaryCard(const QString &label, const QColor
     card->setObjectName(QStringLiteral("summaryCard"));
     card->setAccessibleName(label);
     card->setFixedWidth(148);
-    card->setStyleSheet(QStringLiteral("QFrame#summaryCard { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+    ThemeRole::set(card, QStringLiteral("card"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(10, 8, 10, 8);
     col->setSpacing(2);
     col->addWidget(text(label, QStringLiteral("color: %1; font-weight: 800;").arg(color.name()), card));
-    auto *value = text(AppFormatters::currency(amount), QStringLiteral("color: #111827; font-weight: 900;"), card);
+    auto *value = text(AppFormatters::currency(amount), themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card);
     value->setObjectName(QStringLiteral("summaryAmount"));
     col->addWidget(value);
     return card;
@@ -532,7 +530,7 @@ void AccountingReportsScreen::refreshDayBook()
     clearLayout(m_dayBookSummary);
     const auto &page = m_state->dayBook();
     if (page) {
-        m_dayBookSummary->addWidget(summaryCard(tr("Total"), kBlue, page->totalAmount, m_dayBookSummaryBox));
+        m_dayBookSummary->addWidget(summaryCard(tr("Total"), AppColors::color(AppColors::accent), page->totalAmount, m_dayBookSummaryBox));
         for (const AccountingDayBookSummary &s : page->summaries.mid(0, 5))
             m_dayBookSummary->addWidget(
                 summaryCard(s.label, AccountingReportsState::typeColor(s.type), s.amount, m_dayBookSummaryBox));
@@ -576,21 +574,21 @@ QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &n
 {
     auto *card = new TapFrame(parent);
     card->setObjectName(label);
-    card->setStyleSheet(QStringLiteral("TapFrame { background: #F8FAFC; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+    ThemeRole::set(card, QStringLiteral("band"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(text(label, QStringLiteral("color: #111827; font-weight: 900;"), card));
+    texts->addWidget(text(label, themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card));
     if (!note.trimmed().isEmpty())
-        texts->addWidget(text(note, QStringLiteral("color: #6B7280; font-size: 12px;"), card));
+        texts->addWidget(text(note, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), card));
     row->addLayout(texts, 1);
     auto *value = text(AppFormatters::currency(amount), QStringLiteral("color: %1; font-weight: 900;").arg(color.name()), card);
     value->setObjectName(QStringLiteral("lineAmount"));
     row->addWidget(value);
     if (auto action = lineAction(label)) {
-        row->addWidget(iconLabel(QStringLiteral("chevron_right"), 20, kMuted, card));
+        row->addWidget(iconLabel(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk), card));
         card->setAccessibleName(label);
         card->setOnTap(std::move(action));
     }
@@ -618,24 +616,24 @@ void AccountingReportsScreen::rebuildOverviewTabs()
         col->addWidget(cardsBox);
         const int tab = int(m_overviewTabs.indexOf(scroll)) + 1;
         if (tab == 1) {
-            cards->addWidget(summaryCard(tr("Debit"), kBlue, o->totalDebit, cardsBox));
-            cards->addWidget(summaryCard(tr("Credit"), kOrange, o->totalCredit, cardsBox));
+            cards->addWidget(summaryCard(tr("Debit"), AppColors::color(AppColors::accent), o->totalDebit, cardsBox));
+            cards->addWidget(summaryCard(tr("Credit"), AppColors::color(AppColors::warning), o->totalCredit, cardsBox));
             for (const TrialBalanceItem &t : o->trialBalance) {
                 auto *card = new TapFrame(page);
                 card->setObjectName(t.accountName);
-                card->setStyleSheet(QStringLiteral("TapFrame { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+                ThemeRole::set(card, QStringLiteral("card"));
                 auto *c = new QVBoxLayout(card);
                 c->setContentsMargins(12, 10, 12, 10);
                 c->setSpacing(4);
                 auto *line = new QHBoxLayout;
                 auto *names = new QVBoxLayout;
                 names->setSpacing(2);
-                names->addWidget(text(t.accountName, QStringLiteral("color: #111827; font-weight: 900;"), card));
-                names->addWidget(text(t.groupName, QStringLiteral("color: #6B7280; font-size: 12px;"), card));
+                names->addWidget(text(t.accountName, themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card));
+                names->addWidget(text(t.groupName, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), card));
                 line->addLayout(names, 1);
                 for (const auto &[amount, name] : {std::pair{t.debit, "debit"}, std::pair{t.credit, "credit"}}) {
                     auto *v = text(amount == 0 ? QStringLiteral("-") : AppFormatters::currency(amount),
-                                   QStringLiteral("color: #111827; font-weight: 900;"), card);
+                                   themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card);
                     v->setObjectName(QString::fromLatin1(name));
                     v->setFixedWidth(110);
                     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -643,10 +641,10 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 }
                 auto action = lineAction(t.accountName);
                 if (action)
-                    line->addWidget(iconLabel(QStringLiteral("chevron_right"), 20, kMuted, card));
+                    line->addWidget(iconLabel(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk), card));
                 c->addLayout(line);
                 if (!t.note.trimmed().isEmpty())
-                    c->addWidget(text(t.note, QStringLiteral("color: #6B7280;"), card));
+                    c->addWidget(text(t.note, themedSheet(QStringLiteral("color: @mutedInk;")), card));
                 if (action) {
                     card->setAccessibleName(t.accountName);
                     card->setOnTap(std::move(action));
@@ -654,25 +652,25 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 col->addWidget(card);
             }
         } else if (tab == 2) {
-            cards->addWidget(summaryCard(tr("Income"), kGreen, o->totalIncome, cardsBox));
-            cards->addWidget(summaryCard(tr("Expense"), kOrange, o->totalExpense, cardsBox));
-            cards->addWidget(summaryCard(tr("Gross"), kNavy, o->grossProfit, cardsBox));
-            cards->addWidget(o->netProfit >= 0 ? summaryCard(tr("Net Profit"), kGreen, o->netProfit, cardsBox)
-                                               : summaryCard(tr("Net Loss"), kRed, o->netProfit, cardsBox));
+            cards->addWidget(summaryCard(tr("Income"), AppColors::color(AppColors::success), o->totalIncome, cardsBox));
+            cards->addWidget(summaryCard(tr("Expense"), AppColors::color(AppColors::warning), o->totalExpense, cardsBox));
+            cards->addWidget(summaryCard(tr("Gross"), AppColors::color(AppColors::accentDeep), o->grossProfit, cardsBox));
+            cards->addWidget(o->netProfit >= 0 ? summaryCard(tr("Net Profit"), AppColors::color(AppColors::success), o->netProfit, cardsBox)
+                                               : summaryCard(tr("Net Loss"), AppColors::color(AppColors::danger), o->netProfit, cardsBox));
             for (const AccountingAmountLine &l : o->profitLoss)
                 col->addWidget(lineRow(l.label, l.note, l.amount, AccountingReportsState::lineColor(l.label, l.amount), page));
         } else {
-            cards->addWidget(summaryCard(tr("Assets"), kBlue, o->assetTotal, cardsBox));
-            cards->addWidget(summaryCard(tr("Liabilities"), kOrange, o->liabilityTotal, cardsBox));
-            cards->addWidget(summaryCard(tr("Equity"), kGreen, o->equityTotal, cardsBox));
+            cards->addWidget(summaryCard(tr("Assets"), AppColors::color(AppColors::accent), o->assetTotal, cardsBox));
+            cards->addWidget(summaryCard(tr("Liabilities"), AppColors::color(AppColors::warning), o->liabilityTotal, cardsBox));
+            cards->addWidget(summaryCard(tr("Equity"), AppColors::color(AppColors::success), o->equityTotal, cardsBox));
             const QList<std::tuple<QString, QList<AccountingAmountLine>, QColor>> sections{
-                {tr("Assets"), o->assetItems, kBlue},
-                {tr("Liabilities"), o->liabilityItems, kOrange},
-                {tr("Equity"), o->equityItems, kGreen}};
+                {tr("Assets"), o->assetItems, AppColors::color(AppColors::accent)},
+                {tr("Liabilities"), o->liabilityItems, AppColors::color(AppColors::warning)},
+                {tr("Equity"), o->equityItems, AppColors::color(AppColors::success)}};
             for (const auto &[title, lines, color] : sections) {
                 auto *section = new QFrame(page);
                 section->setObjectName(title + QStringLiteral(" section"));
-                section->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB; border-radius: 16px; }")
+                section->setStyleSheet(themedSheet(QStringLiteral("QFrame#%1 { background: @surface; border: 1px solid @border; border-radius: 16px; }"))
                                            .arg(section->objectName().replace(u' ', u'_')));
                 section->setObjectName(section->objectName().replace(u' ', u'_'));
                 auto *s = new QVBoxLayout(section);
@@ -680,7 +678,7 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 s->setSpacing(8);
                 s->addWidget(text(title, QStringLiteral("color: %1; font-size: 16px; font-weight: 900;").arg(color.name()), section));
                 if (lines.isEmpty())
-                    s->addWidget(text(tr("No entry"), QStringLiteral("color: #6B7280;"), section));
+                    s->addWidget(text(tr("No entry"), themedSheet(QStringLiteral("color: @mutedInk;")), section));
                 for (const AccountingAmountLine &l : lines)
                     s->addWidget(lineRow(l.label, l.note, l.amount, color, section));
                 col->addWidget(section);
@@ -727,10 +725,10 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title = text(row.voucherLabel.isEmpty() ? tr("Day Book Entry") : row.voucherLabel,
-                       QStringLiteral("color: #111827; font-size: 18px; font-weight: 900;"), content);
+                       themedSheet(QStringLiteral("color: @ink; font-size: 18px; font-weight: 900;")), content);
     title->setObjectName(QStringLiteral("detailsTitle"));
     titles->addWidget(title);
-    titles->addWidget(text(ReportText::stamp(row.date), QStringLiteral("color: #6B7280;"), content));
+    titles->addWidget(text(ReportText::stamp(row.date), themedSheet(QStringLiteral("color: @mutedInk;")), content));
     head->addLayout(titles, 1);
     col->addLayout(head);
 
@@ -740,7 +738,7 @@ void AccountingReportsScreen::showDayBookDetails(int index)
                                  .arg(rgba(c, 0.08), rgba(c, 0.18)));
     auto *amountRow = new QHBoxLayout(amountBox);
     amountRow->setContentsMargins(14, 10, 14, 10);
-    amountRow->addWidget(text(tr("Amount"), QStringLiteral("color: #6B7280; font-weight: 700;"), amountBox));
+    amountRow->addWidget(text(tr("Amount"), themedSheet(QStringLiteral("color: @mutedInk; font-weight: 700;")), amountBox));
     amountRow->addStretch(1);
     amountRow->addWidget(text(AppFormatters::currency(row.amount),
                               QStringLiteral("color: %1; font-size: 16px; font-weight: 900;").arg(c.name()), amountBox));
@@ -756,10 +754,10 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     for (const auto &[label, value] : lines) {
         auto *line = new QHBoxLayout;
         line->setContentsMargins(0, 7, 0, 7);
-        auto *l = text(label, QStringLiteral("color: #6B7280; font-weight: 700;"), content);
+        auto *l = text(label, themedSheet(QStringLiteral("color: @mutedInk; font-weight: 700;")), content);
         l->setFixedWidth(98);
         auto *v = text(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(),
-                       QStringLiteral("color: #111827; font-weight: 700;"), content);
+                       themedSheet(QStringLiteral("color: @ink; font-weight: 700;")), content);
         v->setObjectName(label + QStringLiteral(" value"));
         v->setWordWrap(true);
         const Qt::Alignment align = label == tr("Narration") ? Qt::AlignTop : Qt::AlignVCenter;
@@ -770,9 +768,9 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     auto *sheet = new BottomSheet(this, content);
     if (const std::optional<qint64> id = AccountingReportsState::openVoucherId(row)) {
         auto *open = named(new QPushButton(tr("Open Voucher"), content), tr("Open Voucher"));
-        open->setIcon(Icons::icon(QStringLiteral("open_in_new"), Qt::white, 18));
-        open->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 12px;"
-                                           " padding: 10px; font-weight: 800; }"));
+        open->setIcon(Icons::icon(QStringLiteral("open_in_new"), AppColors::color(AppColors::accentInk), 18));
+        open->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: @accentInk; border: none; border-radius: 12px;"
+                                           " padding: 10px; font-weight: 800; }")));
         const QPointer<BottomSheet> guard(sheet);
         connect(open, &QPushButton::clicked, this, [this, guard, id = *id] {
             if (guard)

@@ -6,6 +6,7 @@
 #include "core/reports/report_text.h"
 #include "core/services/workspace_prefs.h"
 #include "core/utils/formatters.h"
+#include "core/theme/app_theme.h"
 #include "features/accounting/day_book_columns.h"
 
 #include <QPointer>
@@ -334,23 +335,23 @@ QList<AccountingAlert> AccountingReportsState::alerts() const
         out << AccountingAlert{QStringLiteral("rule"), QStringLiteral("Trial balance mismatch"),
                                QStringLiteral("Debit and credit differ by ")
                                    + AppFormatters::currency(trialDifference(*m_overview)) + u'.',
-                               QColor(0xF0, 0x44, 0x38)};
+                               AppColors::color(AppColors::danger)};
     if (m_overview->netProfit < 0)
         out << AccountingAlert{QStringLiteral("trending_down"), QStringLiteral("Net loss"),
                                QStringLiteral("Net result is ") + AppFormatters::currency(m_overview->netProfit) + u'.',
-                               QColor(0xFF, 0x8A, 0x00)};
+                               AppColors::color(AppColors::warning)};
     for (const AccountingAccountBalance &b : m_overview->cashBanks) {
         if (b.isCash() && b.closingBalance < 0) {
             out << AccountingAlert{QStringLiteral("warning"), QStringLiteral("Negative cash"),
                                    b.accountName + QStringLiteral(" is ") + AppFormatters::currency(b.closingBalance)
                                        + u'.',
-                                   QColor(0xF0, 0x44, 0x38)};
+                                   AppColors::color(AppColors::danger)};
             break;
         }
     }
     if (isDayBook() && (!dayBook() || dayBook()->totalCount == 0))
         out << AccountingAlert{QStringLiteral("info"), QStringLiteral("No day-book entries"),
-                               QStringLiteral("Try a wider period or clear filters."), QColor(0x6B, 0x72, 0x80)};
+                               QStringLiteral("Try a wider period or clear filters."), AppColors::color(AppColors::mutedInk)};
     return out;
 }
 
@@ -358,26 +359,26 @@ QColor AccountingReportsState::lineColor(const QString &label, double amount)
 {
     const QString l = label.toLower();
     if (l.contains(u"loss") || l.contains(u"expense") || l.contains(u"return"))
-        return QColor(0xFF, 0x8A, 0x00);
+        return AppColors::color(AppColors::warning);
     if (amount < 0)
-        return QColor(0xF0, 0x44, 0x38);
+        return AppColors::color(AppColors::danger);
     if (l.contains(u"profit") || l.contains(u"income") || l.contains(u"sales"))
-        return QColor(0x12, 0xB7, 0x6A);
-    return QColor(0x0B, 0x4F, 0x8A);
+        return AppColors::color(AppColors::success);
+    return AppColors::color(AppColors::accentDeep);
 }
 
 QColor AccountingReportsState::typeColor(const QString &voucherType)
 {
     const QString t = voucherType.toLower();
     if (t == u"sale" || t == u"receipt" || t == u"income")
-        return QColor(0x12, 0xB7, 0x6A);
+        return AppColors::color(AppColors::success);
     if (t == u"purchase" || t == u"payment" || t == u"expense")
-        return QColor(0xFF, 0x8A, 0x00);
+        return AppColors::color(AppColors::warning);
     if (t == u"salereturn" || t == u"purchasereturn" || t == u"creditnote")
-        return QColor(0xF0, 0x44, 0x38);
+        return AppColors::color(AppColors::danger);
     if (t == u"withdraw" || t == u"deposite" || t == u"contra")
-        return QColor(0x0B, 0x4F, 0x8A);
-    return QColor(0x19, 0xA7, 0xFF);
+        return AppColors::color(AppColors::accentDeep);
+    return AppColors::color(AppColors::accent);
 }
 
 QString AccountingReportsState::typeIcon(const QString &voucherType)

@@ -2,6 +2,7 @@
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
+#include "core/theme/app_theme.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ const ReportColumns<AccountingDayBookItem> &dayBookColumns()
          .width = TableWidth::shared(28),
          .csv = [](const Row &r) { return ReportText::fixed2(r.amount); },
          .pdfText = [](const Row &r) { return ReportText::fixed2(r.amount); },
-         .color = [](const Row &) { return QColor(0x0B, 0x4F, 0x8A); },
+         .color = [](const Row &) { return AppColors::color(AppColors::accentDeep); },
          .emphasised = true},
     };
     return columns;

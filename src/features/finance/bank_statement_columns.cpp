@@ -2,13 +2,10 @@
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
+#include "core/theme/app_theme.h"
 
 namespace {
 
-const QColor kNavy(0x0B, 0x4F, 0x8A);
-const QColor kOrange(0xFF, 0x8A, 0x00);
-const QColor kGreen(0x12, 0xB7, 0x6A);
-const QColor kRed(0xF0, 0x44, 0x38);
 
 using Columns = ReportColumns<BankStatementRow>;
 using Row = BankStatementRow;
@@ -52,9 +49,9 @@ const ReportColumns<BankStatementRow> &bankStatementColumns()
          .in = ReportTarget::Csv | ReportTarget::Pdf,
          .pdfWidth = pdf::TableColumn::relative(1.8)},
         {.title = QStringLiteral("Branch"), .text = [](const Row &r) { return r.branchName; }, .width = TableWidth::fixed(140)},
-        amount(QStringLiteral("Debit"), &Row::debit, [](const Row &) { return kOrange; }),
-        amount(QStringLiteral("Credit"), &Row::credit, [](const Row &) { return kGreen; }),
-        amount(QStringLiteral("Balance"), &Row::balance, [](const Row &r) { return r.balance < 0 ? kRed : kNavy; }),
+        amount(QStringLiteral("Debit"), &Row::debit, [](const Row &) { return AppColors::color(AppColors::warning); }),
+        amount(QStringLiteral("Credit"), &Row::credit, [](const Row &) { return AppColors::color(AppColors::success); }),
+        amount(QStringLiteral("Balance"), &Row::balance, [](const Row &r) { return r.balance < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::accentDeep); }),
     };
     return columns;
 }

@@ -21,6 +21,9 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -35,15 +38,10 @@
 
 namespace {
 
-const QColor kInk(0x0F, 0x17, 0x2A);
-const QColor kNavy(0x0B, 0x4F, 0x8A);
-const QColor kOrange(0xFF, 0x8A, 0x00);
-const QColor kGreen(0x12, 0xB7, 0x6A);
-const QColor kRed(0xF0, 0x44, 0x38);
 
 QColor balanceColor(double balance)
 {
-    return balance < 0 ? kRed : kNavy;
+    return balance < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::accentDeep);
 }
 
 FinanceMovement movementOf(const BankStatementRow &r)
@@ -57,7 +55,7 @@ FinanceMovement movementOf(const BankStatementRow &r)
     m.reference = r.referenceNo;
     m.detail = ReportText::joinNonBlank({r.partyName, r.mode, r.branchName}, QStringLiteral(" • "));
     m.narration = r.narration;
-    m.color = r.credit > 0 ? kGreen : kOrange;
+    m.color = r.credit > 0 ? AppColors::color(AppColors::success) : AppColors::color(AppColors::warning);
     m.showChevron = true;
     return m;
 }
@@ -81,7 +79,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
     setObjectName(QStringLiteral("bankStatementScreen"));
-    setStyleSheet(QStringLiteral("QWidget#bankStatementScreen { background: #F4F7FB; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +101,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     // The header, filters and alerts scroll away over the painted, paged rows.
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("statementPage"));
-    page->setStyleSheet(QStringLiteral("QWidget#statementPage { background: #F4F7FB; }"));
+    ThemeRole::set(page, QStringLiteral("canvas"));
     auto *pcol = new QVBoxLayout(page);
     pcol->setContentsMargins(14, 14, 14, 6);
     pcol->setSpacing(12);
@@ -149,7 +147,6 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_delegate = new BankStatementDelegate(m_list);
     m_list->setRowModel(m_state->visibleModel(), m_delegate);
     m_list->setNearEndDistance(nearEndPixels);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
     rowsCol->addWidget(m_list, 1);
@@ -186,26 +183,26 @@ QWidget *BankStatementScreen::buildHero()
     m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
     m_heroTitle->setAccessibleDescription(tr("account"));
     m_heroTitle->setWordWrap(true);
-    m_heroTitle->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 800;"));
+    m_heroTitle->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")));
     texts->addWidget(m_heroTitle);
     m_heroLine = new PlainLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
     m_heroLine->setAccessibleDescription(tr("account details"));
-    m_heroLine->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
+    ThemeRole::set(m_heroLine, QStringLiteral("heroCaption"));
     texts->addWidget(m_heroLine);
     auto *row = new FlowLayout(nullptr, 10, 10);
     for (const QString &name : {tr("Opening"), tr("Credit"), tr("Debit"), tr("Closing")}) {
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
         box->setFixedWidth(150);
-        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
+        ThemeRole::set(box, QStringLiteral("heroStat"));
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(12, 8, 12, 8);
         auto *l = new PlainLabel(name, box);
-        l->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
+        ThemeRole::set(l, QStringLiteral("heroCaption"));
         v->addWidget(l);
         auto *value = new PlainLabel(box);
-        value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 15px;"));
+        value->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-weight: 800; font-size: 15px;")));
         value->setAccessibleDescription(name);
         v->addWidget(value);
         m_heroValues << value;
@@ -332,7 +329,7 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 4, 16, 16);
     auto *date = new PlainLabel(ReportText::stamp(r.date), body);
-    date->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    ThemeRole::set(date, QStringLiteral("muted"));
     col->addWidget(date);
     auto *amounts = new QHBoxLayout;
     const auto amountBox = [body, amounts](const QString &label, double amount, const QColor &c) {
@@ -347,15 +344,15 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
                                .arg(c.blue()));
         amounts->addWidget(box, 1);
     };
-    amountBox(tr("Debit"), r.debit, kOrange);
-    amountBox(tr("Credit"), r.credit, kGreen);
+    amountBox(tr("Debit"), r.debit, AppColors::color(AppColors::warning));
+    amountBox(tr("Credit"), r.credit, AppColors::color(AppColors::success));
     amountBox(tr("Balance"), r.balance, balanceColor(r.balance));
     col->addLayout(amounts);
     const auto line = [body, col](const QString &label, const QString &value) {
         auto *h = new QHBoxLayout;
         auto *l = new PlainLabel(label, body);
         l->setFixedWidth(94);
-        l->setStyleSheet(QStringLiteral("color: #6B7280;"));
+        ThemeRole::set(l, QStringLiteral("muted"));
         auto *v = new PlainLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
         v->setWordWrap(true);
         v->setAccessibleDescription(label);

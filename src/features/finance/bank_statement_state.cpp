@@ -8,6 +8,7 @@
 #include "core/utils/csv_writer.h"
 #include "core/utils/formatters.h"
 #include "features/finance/bank_statement_columns.h"
+#include "core/theme/app_theme.h"
 
 #include <QPointer>
 #include <QSet>
@@ -228,14 +229,14 @@ QString BankStatementScreenState::heroLine() const
 QList<BookChip> BankStatementScreenState::workspaceChips() const
 {
     QList<BookChip> chips;
-    chips << (m_restored ? BookChip{tr("Last workspace restored"), QColor(0x19, 0xA7, 0xFF), QStringLiteral("history")}
-                         : BookChip{tr("Default workspace"), QColor(0x6B, 0x72, 0x80), QStringLiteral("history")});
+    chips << (m_restored ? BookChip{tr("Last workspace restored"), AppColors::color(AppColors::accent), QStringLiteral("history")}
+                         : BookChip{tr("Default workspace"), AppColors::color(AppColors::mutedInk), QStringLiteral("history")});
     if (m_bankId)
-        chips << BookChip{tr("Bank selected"), QColor(0x0B, 0x4F, 0x8A), QStringLiteral("account_balance")};
+        chips << BookChip{tr("Bank selected"), AppColors::color(AppColors::accentDeep), QStringLiteral("account_balance")};
     if (m_entryType != u"all")
-        chips << BookChip{QStringLiteral("Type: ") + m_entryType, QColor(0x0B, 0x4F, 0x8A), QStringLiteral("sell")};
+        chips << BookChip{QStringLiteral("Type: ") + m_entryType, AppColors::color(AppColors::accentDeep), QStringLiteral("sell")};
     if (!searchText().isEmpty())
-        chips << BookChip{tr("Search active"), QColor(0xFF, 0x8A, 0x00), QStringLiteral("search")};
+        chips << BookChip{tr("Search active"), AppColors::color(AppColors::warning), QStringLiteral("search")};
     return chips;
 }
 
@@ -245,15 +246,15 @@ QList<BookAlert> BankStatementScreenState::alertsFor(const BankStatementResponse
     if (s.closingBalance < 0)
         out << BookAlert{QStringLiteral("warning"), QStringLiteral("Negative bank balance"),
                          QStringLiteral("Closing is ") + AppFormatters::currency(s.closingBalance) + QStringLiteral("."),
-                         QColor(0xF0, 0x44, 0x38)};
+                         AppColors::color(AppColors::danger)};
     if (s.totalDebit > s.totalCredit && s.totalCredit > 0)
         out << BookAlert{QStringLiteral("trending_down"), QStringLiteral("Debit higher than credit"),
                          QStringLiteral("Debit exceeds credit by ") + AppFormatters::currency(s.totalDebit - s.totalCredit)
                              + QStringLiteral("."),
-                         QColor(0xFF, 0x8A, 0x00)};
+                         AppColors::color(AppColors::warning)};
     if (s.totalCount == 0)
         out << BookAlert{QStringLiteral("info"), QStringLiteral("No movement"),
-                         QStringLiteral("Try another bank account or a wider date range."), QColor(0x6B, 0x72, 0x80)};
+                         QStringLiteral("Try another bank account or a wider date range."), AppColors::color(AppColors::mutedInk)};
     return out;
 }
 
@@ -325,7 +326,7 @@ QByteArray BankStatementScreenState::pdf(const BankStatementExport &what, const 
                                   {QStringLiteral("Closing"), ReportText::money(s.closingBalance)}}));
     doc.add(pdf::spacer(10));
     ReportTableLook look;
-    look.table.headerFill = ReportPdf::rgb(0.07, 0.47, 0.78);
+    look.table.headerFill = AppColors::color(AppColors::accent);
     const ReportTable table = bankStatementColumns().pdfTable(rows, look);
     doc.add(table.block());
     doc.add(pdf::spacer(10));

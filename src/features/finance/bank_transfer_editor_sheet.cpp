@@ -9,10 +9,12 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/busy_button.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -34,7 +36,7 @@ const QString kContra = QStringLiteral("Contra");
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new PlainLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: #334155; font-weight: 700; font-size: 13px;"));
+    ThemeRole::set(l, QStringLiteral("strong"));
     return l;
 }
 
@@ -127,7 +129,7 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_amount->setAccessibleName(tr("Amount"));
     m_amount->setMinimumHeight(40);
     m_amount->setText(row ? AppFormatters::fixed2(std::abs(row->netAmount)) : QStringLiteral("0.00"));
-    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), QColor(0x33, 0x41, 0x55), 18), QLineEdit::LeadingPosition);
+    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), AppColors::color(AppColors::ink), 18), QLineEdit::LeadingPosition);
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(m_amount, &QLineEdit::textChanged, this, [this] { refresh(); });
     col->addWidget(m_amount);
@@ -135,14 +137,14 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_dateRow = new QPushButton(this);
     m_dateRow->setObjectName(QStringLiteral("Date"));
     m_dateRow->setAccessibleName(tr("Date"));
-    m_dateRow->setIcon(Icons::icon(QStringLiteral("calendar_today"), QColor(0x19, 0xA7, 0xFF), 20));
+    m_dateRow->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::focus), 20));
     m_dateRow->setLayoutDirection(Qt::RightToLeft);
     m_dateRow->setCursor(Qt::PointingHandCursor);
     // The theme writes button text in white: on this white row the date needs its own colour.
-    m_dateRow->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border: 1px solid #E2E8F0;"
-                                            " border-radius: 10px; background: white; color: #0F172A; min-height: 40px;"
+    m_dateRow->setStyleSheet(themedSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border: 1px solid @border;"
+                                            " border-radius: 10px; background: @surface; color: @ink; min-height: 40px;"
                                             " font-weight: 500; }"
-                                            "QPushButton:focus { border-color: #19A7FF; }"));
+                                            "QPushButton:focus { border-color: @focus; }")));
     connect(m_dateRow, &QPushButton::clicked, this, [this] { pickDate(); });
     col->addWidget(m_dateRow);
 
@@ -158,7 +160,7 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
 
     auto *previewBox = new QFrame(this);
     previewBox->setObjectName(QStringLiteral("balancePreview"));
-    previewBox->setStyleSheet(QStringLiteral("QFrame#balancePreview { background: #F8FAFC; border-radius: 10px; }"));
+    ThemeRole::set(previewBox, QStringLiteral("band"));
     m_preview = new QVBoxLayout(previewBox);
     m_preview->setContentsMargins(12, 10, 12, 10);
     m_preview->setSpacing(6);
@@ -168,12 +170,11 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_warning->setObjectName(QStringLiteral("entryWarning"));
     m_warning->setAccessibleDescription(tr("warning"));
     m_warning->setWordWrap(true);
-    m_warning->setStyleSheet(QStringLiteral("color: #FF8A00; font-weight: 700;"));
+    ThemeRole::set(m_warning, QStringLiteral("warning"));
     col->addWidget(m_warning);
 
     m_save = new BusyButton(tr("Save Entry"), QStringLiteral("save"), this);
     m_save->setObjectName(QStringLiteral("Save Entry"));
-    m_save->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     m_save->setMinimumHeight(44);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     connect(m_state, &BankTransferSaveState::changed, this, [this] {
@@ -356,7 +357,7 @@ void BankTransferEditorSheet::refresh()
         name->setStyleSheet(QStringLiteral("font-weight: 700;"));
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         auto *values = new PlainLabel(AppFormatters::currency(before) + QStringLiteral(" -> ") + AppFormatters::currency(after), row);
-        values->setStyleSheet(QStringLiteral("color: %1;").arg(after < 0 ? QStringLiteral("#FF8A00") : QStringLiteral("#6B7280")));
+        values->setStyleSheet(QStringLiteral("color: %1;").arg(after < 0 ? AppColors::css(AppColors::warning) : AppColors::css(AppColors::mutedInk)));
         h->addWidget(name, 1);
         h->addWidget(values);
         m_preview->addWidget(row);

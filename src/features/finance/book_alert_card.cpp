@@ -6,11 +6,13 @@
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -49,7 +51,7 @@ QWidget *newBookLoadingView(const QString &objectName, QWidget *parent)
     auto *view = new QWidget(parent);
     view->setObjectName(objectName);
     auto *ringBox = new QVBoxLayout(view);
-    ringBox->addWidget(new ProgressRing(36, QColor(0x19, 0xA7, 0xFF), view), 0, Qt::AlignCenter);
+    ringBox->addWidget(new ProgressRing(36, AppColors::color(AppColors::focus), view), 0, Qt::AlignCenter);
     return view;
 }
 
@@ -109,7 +111,7 @@ BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent) : QWidget(
                              .arg(alert.color.name()));
     auto *message = new PlainLabel(alert.message, this);
     message->setWordWrap(true);
-    message->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12pt; background: transparent; border: none;"));
+    message->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk; font-size: 12pt; background: transparent; border: none;")));
     col->addWidget(title);
     col->addWidget(message);
     row->addLayout(col, 1);
@@ -124,7 +126,7 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
     col->setSpacing(10);
     col->addStretch(1);
     auto *icon = new PlainLabel(this);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("menu_book"), iconSize, QColor(0x6B, 0x72, 0x80), devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("menu_book"), iconSize, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     col->addWidget(icon);
     m_text = new PlainLabel(this);
@@ -132,13 +134,12 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
     m_text->setAccessibleDescription(tr("message"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
-    m_text->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 14px;"));
+    ThemeRole::set(m_text, QStringLiteral("muted"));
     col->addWidget(m_text);
-    auto *reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18), tr("Reload"), this);
+    auto *reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 18), tr("Reload"), this);
     reload->setObjectName(QStringLiteral("Reload"));
     reload->setAccessibleName(tr("Reload"));
     reload->setCursor(Qt::PointingHandCursor);
-    reload->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     connect(reload, &QPushButton::clicked, this, &BookStateView::reload);
     col->addWidget(reload, 0, Qt::AlignHCenter);
     col->addStretch(1);
@@ -205,7 +206,7 @@ BookPage newBookPage(const QString &scrollName, const QString &pageName)
     out.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     out.page = new QWidget;
     out.page->setObjectName(pageName);
-    out.page->setStyleSheet(QStringLiteral("QWidget#%1 { background: #F4F7FB; }").arg(pageName));
+    ThemeRole::set(out.page, QStringLiteral("canvas"));
     out.column = new QVBoxLayout(out.page);
     out.column->setContentsMargins(14, 14, 14, 24);
     out.column->setSpacing(12);
@@ -231,7 +232,7 @@ BookHero newBookHero(const QString &name, QWidget *parent)
     BookHero out;
     out.frame = new QFrame(parent);
     out.frame->setObjectName(name);
-    out.frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: #0B3B66; border-radius: 18px; }").arg(name));
+    out.frame->setStyleSheet(themedSheet(QStringLiteral("QFrame#%1 { background: @accentDeep; border-radius: 18px; }")).arg(name));
     out.column = new QVBoxLayout(out.frame);
     out.column->setContentsMargins(16, 16, 16, 16);
     return out;

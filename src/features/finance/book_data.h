@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <utility>
+#include "core/theme/app_theme.h"
 
 // What the finance books show around their rows as plain values (chips, alerts, periods), so
 // that a book's state can say what to show without knowing the widgets that show it.
@@ -12,7 +13,7 @@
 struct BookChip
 {
     QString text;
-    QColor color = QColor(0x0B, 0x4F, 0x8A);
+    QColor color = AppColors::color(AppColors::accentDeep);
     QString icon;
 
     bool operator==(const BookChip &) const = default;

@@ -4,6 +4,7 @@
 #include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_table_header.h"
+#include "core/theme/app_theme.h"
 
 #include <QColor>
 #include <QFont>
@@ -52,10 +53,10 @@ protected:
             return;
         }
         p->save();
-        p->fillRect(rect, state.hovered || state.selected ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
-        p->setPen(QColor(0xE5, 0xE7, 0xEB));
+        p->fillRect(rect, state.hovered || state.selected ? AppColors::color(AppColors::fieldFill) : AppColors::color(AppColors::surface));
+        p->setPen(AppColors::color(AppColors::border));
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        ReportTableCells::paint(p, rect, index, m_columns.tableWidths(rect.width()), m_font, QColor(0x0F, 0x17, 0x2A));
+        ReportTableCells::paint(p, rect, index, m_columns.tableWidths(rect.width()), m_font, AppColors::color(AppColors::ink));
         p->restore();
     }
 
@@ -72,8 +73,8 @@ ReportTableHeader *newBookTableHeader(QAbstractItemModel *model, const ReportCol
                                       QWidget *parent)
 {
     auto *header = new ReportTableHeader(model, [&columns](int width) { return columns.tableWidths(width); },
-                                         {.fill = QColor(0xE8, 0xF4, 0xFF),
-                                          .ink = QColor(0x0B, 0x4F, 0x8A),
+                                         {.fill = AppColors::color(AppColors::accentSoft),
+                                          .ink = AppColors::color(AppColors::accentDeep),
                                           .margins = QMargins(12, 0, 12, 0)},
                                          parent);
     header->setObjectName(name);

@@ -4,10 +4,12 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/report_band.h"
 #include "shared/reports/status_chip.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/accessibility.h"
+#include "shared/widgets/theme_role.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -19,10 +21,10 @@
 
 namespace {
 
-const QString kSegmentStyle = QStringLiteral(
-    "QPushButton { background: white; color: #0B4F8A; border: 1px solid #CBD5E1; padding: 6px 14px; font-weight: 600; }"
-    "QPushButton:checked { background: #0369A1; color: white; border-color: #0369A1; }"
-    "QPushButton:focus { border-color: #0B4F8A; }");
+const QString kSegmentStyle = themedSheet(QStringLiteral(
+    "QPushButton { background: @surface; color: @accentDeep; border: 1px solid @borderStrong; padding: 6px 14px; font-weight: 600; }"
+    "QPushButton:checked { background: @accent; color: @accentInk; border-color: @accent; }"
+    "QPushButton:focus { border-color: @accentDeep; }"));
 
 void clearFlow(FlowLayout *flow)
 {
@@ -35,11 +37,11 @@ void clearFlow(FlowLayout *flow)
 
 QPushButton *outlinedButton(const QString &text, const QString &icon, QWidget *parent)
 {
-    auto *b = new QPushButton(Icons::icon(icon, QColor(0x0B, 0x4F, 0x8A), 18), text, parent);
+    auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accentDeep), 18), text, parent);
     b->setObjectName(text);
     b->setAccessibleName(text);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#0B4F8A")));
+    ThemeRole::set(b, QStringLiteral("outlined"));
     return b;
 }
 
@@ -175,7 +177,7 @@ void BooksFilterBar::setOpen(bool open)
     m_toggle->setObjectName(QStringLiteral("filtersToggle"));
     m_toggle->setAccessibleName(text);
     m_toggle->setIcon(Icons::icon(open ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("tune"),
-                                  QColor(0x0B, 0x4F, 0x8A), 18));
+                                  AppColors::color(AppColors::accentDeep), 18));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -201,7 +203,7 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     m_search->setAccessibleName(searchHint);
     m_search->setPlaceholderText(searchHint);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x6B, 0x72, 0x80), 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20), QLineEdit::LeadingPosition);
     m_search->setMinimumHeight(40);
     band->addWidget(m_search, 3, 0);
     m_pause = new QTimer(this);
@@ -214,6 +216,8 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     auto *quickScroll = new QScrollArea(this);
     quickScroll->setObjectName(QStringLiteral("quickDates"));
     quickScroll->setFrameShape(QFrame::NoFrame);
+    // The chips sit on the page's canvas, not on a white strip of the scroll area's own.
+    ThemeRole::set(quickScroll, QStringLiteral("canvas"));
     quickScroll->setWidgetResizable(true);
     quickScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     quickScroll->setFixedHeight(44);
@@ -224,13 +228,12 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     for (BookQuickDate q : {BookQuickDate::today, BookQuickDate::yesterday, BookQuickDate::thisMonth,
                             BookQuickDate::lastMonth, BookQuickDate::last30Days}) {
         const QString label = bookQuickDateLabel(q);
-        auto *chip = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), QColor(0x0B, 0x4F, 0x8A), 16), label, quickRow);
+        auto *chip = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accentDeep), 16), label, quickRow);
         chip->setObjectName(label);
         chip->setAccessibleName(label);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #0B4F8A; border: 1px solid #CBD5E1;"
-                                           " border-radius: 15px; padding: 5px 12px; font-weight: 600; }"
-                                           "QPushButton:focus, QPushButton:hover { border-color: #19A7FF; }"));
+        // A chip keeps the height its row gives it: a button's minimum would cut it off below.
+        ThemeRole::set(chip, QStringLiteral("chip"));
         connect(chip, &QPushButton::clicked, this, [this, q] { emit quickDateChosen(q); });
         quick->addWidget(chip);
         m_quick << chip;

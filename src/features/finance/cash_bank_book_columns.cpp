@@ -2,6 +2,7 @@
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
+#include "core/theme/app_theme.h"
 
 namespace {
 
@@ -83,13 +84,13 @@ const ReportColumns<CashBankBookRow> &cashBankBookColumns()
          .pdfWidth = pdf::TableColumn::relative(2)},
         field(QStringLiteral("Narration"), &Row::narration, kCsv),
         amount(QStringLiteral("In"), QStringLiteral("Amount In"), &Row::amountIn, TableWidth::shared(1.1), 1,
-               [](const Row &) { return QColor(0x12, 0xB7, 0x6A); }),
+               [](const Row &) { return AppColors::color(AppColors::success); }),
         amount(QStringLiteral("Out"), QStringLiteral("Amount Out"), &Row::amountOut, TableWidth::shared(1.1), 1,
-               [](const Row &) { return QColor(0xFF, 0x8A, 0x00); }),
+               [](const Row &) { return AppColors::color(AppColors::warning); }),
         amount(QStringLiteral("Net Amount"), {}, &Row::netAmount, {}, 1, {}, kCsv),
         amount(QStringLiteral("Balance"), QStringLiteral("Running Balance"), &Row::runningBalance,
                TableWidth::shared(1.2), 1.1,
-               [](const Row &r) { return r.runningBalance < 0 ? QColor(0xF0, 0x44, 0x38) : QColor(0x0B, 0x4F, 0x8A); }),
+               [](const Row &r) { return r.runningBalance < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::accentDeep); }),
     };
     return columns;
 }

@@ -3,6 +3,7 @@
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
+#include "core/theme/app_theme.h"
 #include "features/finance/cash_bank_book_columns.h"
 
 namespace cashbankexport {
@@ -27,7 +28,7 @@ QByteArray pdf(const CashBankBookExport &what, const QList<CashBankBookRow> &row
                                   {QStringLiteral("Closing"), ReportText::money(b.totalClosing)}}));
     doc.add(pdf::spacer(10));
     ReportTableLook look;
-    look.table.headerFill = ReportPdf::rgb(0.07, 0.47, 0.78);
+    look.table.headerFill = AppColors::color(AppColors::accent);
     const ReportTable table = cashBankBookColumns().pdfTable(rows, look);
     doc.add(table.block());
     doc.add(pdf::spacer(10));

@@ -12,10 +12,12 @@
 #include "core/reports/export_run.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -33,12 +35,6 @@
 
 namespace {
 
-const QColor kMuted(0x6B, 0x72, 0x80);
-const QColor kNavy(0x0B, 0x4F, 0x8A);
-const QColor kBlue(0x19, 0xA7, 0xFF);
-const QColor kOrange(0xFF, 0x8A, 0x00);
-const QColor kGreen(0x12, 0xB7, 0x6A);
-const QColor kRed(0xF0, 0x44, 0x38);
 
 const QStringList kTypes{QStringLiteral("all"),     QStringLiteral("Receipt"),  QStringLiteral("Payment"),
                          QStringLiteral("Income"),  QStringLiteral("Expense"),  QStringLiteral("Deposite"),
@@ -48,7 +44,7 @@ QFrame *card(const QString &name, QWidget *parent = nullptr)
 {
     auto *f = new QFrame(parent);
     f->setObjectName(name);
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }").arg(name));
+    ThemeRole::set(f, QStringLiteral("card"));
     return f;
 }
 
@@ -91,15 +87,15 @@ QWidget *accountCard(const CashBankAccountSummary &a, QWidget *parent)
     auto *avatar = new PlainLabel(c);
     const bool isCash = a.scope == u"cash";
     avatar->setPixmap(Icons::pixmap(isCash ? QStringLiteral("payments") : QStringLiteral("account_balance"), 22,
-                                    isCash ? kBlue : kOrange, c->devicePixelRatioF()));
+                                    isCash ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::warning), c->devicePixelRatioF()));
     head->addWidget(avatar);
-    auto *name = label(title, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), c);
+    auto *name = label(title, themedSheet(QStringLiteral("font-weight: 700; font-size: 14px; color: @ink;")), c);
     name->setObjectName(QStringLiteral("accountName"));
     name->setWordWrap(true);
     head->addWidget(name, 1);
     col->addLayout(head);
     col->addWidget(label(QStringLiteral("Opening ") + AppFormatters::currency(a.openingBalance),
-                         QStringLiteral("color: #6B7280; font-size: 12px;"), c));
+                         themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), c));
     auto *mini = new QHBoxLayout;
     const auto metric = [c](const QString &l, double v, const QColor &color) {
         auto *box = new PlainLabel(l + QStringLiteral("\n") + AppFormatters::currency(v), c);
@@ -111,13 +107,13 @@ QWidget *accountCard(const CashBankAccountSummary &a, QWidget *parent)
                                .arg(color.blue()));
         return box;
     };
-    mini->addWidget(metric(QStringLiteral("In"), a.periodIn, kGreen));
-    mini->addWidget(metric(QStringLiteral("Out"), a.periodOut, kOrange));
+    mini->addWidget(metric(QStringLiteral("In"), a.periodIn, AppColors::color(AppColors::success)));
+    mini->addWidget(metric(QStringLiteral("Out"), a.periodOut, AppColors::color(AppColors::warning)));
     col->addLayout(mini);
     col->addWidget(label(QStringLiteral("Closing ") + AppFormatters::currency(a.closingBalance),
-                         QStringLiteral("font-weight: 700; color: %1;").arg((a.closingBalance < 0 ? kRed : kNavy).name()), c));
+                         QStringLiteral("font-weight: 700; color: %1;").arg((a.closingBalance < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::accentDeep)).name()), c));
     col->addWidget(label(QString::number(a.transactionCount) + QStringLiteral(" entries"),
-                         QStringLiteral("color: #6B7280; font-size: 12px;"), c));
+                         themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), c));
     return c;
 }
 
@@ -139,7 +135,7 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
     setObjectName(QStringLiteral("cashBankBookScreen"));
-    setStyleSheet(QStringLiteral("QWidget#cashBankBookScreen { background: #F4F7FB; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -225,8 +221,8 @@ QWidget *CashBankBookScreen::buildContent()
 
     auto *accountsHead = new QVBoxLayout;
     accountsHead->setSpacing(0);
-    accountsHead->addWidget(label(tr("Accounts"), QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A;"), page));
-    m_accountsCount = label(QString(), QStringLiteral("color: #6B7280; font-size: 12px;"), page);
+    accountsHead->addWidget(label(tr("Accounts"), themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), page));
+    m_accountsCount = label(QString(), themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), page);
     m_accountsCount->setAccessibleDescription(tr("accounts"));
     accountsHead->addWidget(m_accountsCount);
     col->addLayout(accountsHead);
@@ -257,25 +253,25 @@ QWidget *CashBankBookScreen::buildHero()
     auto *top = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_heroTitle = label(QString(), QStringLiteral("color: white; font-size: 18px; font-weight: 800;"), hero);
+    m_heroTitle = label(QString(), themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")), hero);
     m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
     m_heroTitle->setAccessibleDescription(tr("book title"));
-    m_heroSubtitle = label(QString(), QStringLiteral("color: #CFE3F7; font-size: 12px;"), hero);
+    m_heroSubtitle = label(QString(), themedSheet(QStringLiteral("color: @accentLine; font-size: 12px;")), hero);
     m_heroSubtitle->setObjectName(QStringLiteral("heroSubtitle"));
     m_heroSubtitle->setAccessibleDescription(tr("book subtitle"));
     titles->addWidget(m_heroTitle);
     titles->addWidget(m_heroSubtitle);
     top->addLayout(titles, 1);
-    m_heroCount = label(QString(), QStringLiteral("color: white; font-weight: 700; background: rgba(255,255,255,0.16);"
-                                                  " border-radius: 12px; padding: 4px 10px;"),
+    m_heroCount = label(QString(), themedSheet(QStringLiteral("color: @accentInk; font-weight: 700; background: @heroWash;"
+                                                  " border-radius: 12px; padding: 4px 10px;")),
                         hero);
     m_heroCount->setAccessibleDescription(tr("row count"));
     top->addWidget(m_heroCount, 0, Qt::AlignTop);
     col->addLayout(top);
-    const QList<std::pair<QString, QString>> stats{{tr("Opening"), QStringLiteral("#FFFFFF")},
-                                                   {tr("In"), QStringLiteral("#A7F3D0")},
-                                                   {tr("Out"), QStringLiteral("#FDE68A")},
-                                                   {tr("Closing"), QStringLiteral("#FECACA")}};
+    const QList<std::pair<QString, QString>> stats{{tr("Opening"), AppColors::css(AppColors::accentInk)},
+                                                   {tr("In"), AppColors::css(AppColors::successSoft)},
+                                                   {tr("Out"), AppColors::css(AppColors::warningSoft)},
+                                                   {tr("Closing"), AppColors::css(AppColors::dangerSoft)}};
     for (int r = 0; r < 2; ++r) {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
@@ -283,11 +279,11 @@ QWidget *CashBankBookScreen::buildHero()
             const auto &[name, color] = stats[r * 2 + c];
             auto *box = new QFrame(hero);
             box->setObjectName(QStringLiteral("heroStat"));
-            box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
+            ThemeRole::set(box, QStringLiteral("heroStat"));
             auto *v = new QVBoxLayout(box);
             v->setContentsMargins(12, 8, 12, 8);
             v->addWidget(label(name, QStringLiteral("color: %1; font-size: 12px;").arg(color), box));
-            auto *value = label(QString(), QStringLiteral("color: white; font-weight: 800; font-size: 16px;"), box);
+            auto *value = label(QString(), themedSheet(QStringLiteral("color: @accentInk; font-weight: 800; font-size: 16px;")), box);
             value->setAccessibleDescription(name);
             v->addWidget(value);
             m_heroValues << value;
@@ -304,11 +300,11 @@ QWidget *CashBankBookScreen::buildLauncher()
     auto *row = new QHBoxLayout(c);
     row->setContentsMargins(14, 12, 14, 12);
     auto *icon = new PlainLabel(c);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("list_alt"), 26, kBlue, devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("list_alt"), 26, AppColors::color(AppColors::focus), devicePixelRatioF()));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
-    texts->addWidget(label(tr("Ledger View"), QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A;"), c));
-    m_launcherCount = label(QString(), QStringLiteral("color: #6B7280; font-size: 12px;"), c);
+    texts->addWidget(label(tr("Ledger View"), themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), c));
+    m_launcherCount = label(QString(), themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), c);
     m_launcherCount->setAccessibleDescription(tr("ledger rows"));
     texts->addWidget(m_launcherCount);
     row->addLayout(texts, 1);
@@ -316,7 +312,6 @@ QWidget *CashBankBookScreen::buildLauncher()
     open->setObjectName(QStringLiteral("Open"));
     open->setAccessibleName(tr("Open"));
     open->setCursor(Qt::PointingHandCursor);
-    open->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     connect(open, &QPushButton::clicked, this, &CashBankBookScreen::openLedgerScreen);
     row->addWidget(open);
     return c;

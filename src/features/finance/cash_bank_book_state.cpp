@@ -4,6 +4,7 @@
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
+#include "core/theme/app_theme.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -225,11 +226,11 @@ int CashBankBookScreenState::activeFilterCount() const
 
 QList<BookChip> CashBankBookScreenState::filterBarChips() const
 {
-    QList<BookChip> chips{{periodText(), QColor(0x0B, 0x4F, 0x8A), QStringLiteral("date_range")}};
+    QList<BookChip> chips{{periodText(), AppColors::color(AppColors::accentDeep), QStringLiteral("date_range")}};
     if (m_restored)
-        chips << BookChip{tr("Restored"), QColor(0x19, 0xA7, 0xFF), QStringLiteral("restore")};
+        chips << BookChip{tr("Restored"), AppColors::color(AppColors::accent), QStringLiteral("restore")};
     if (const int n = activeFilterCount(); n > 0)
-        chips << BookChip{QString::number(n) + QStringLiteral(" filters"), QColor(0xFF, 0x8A, 0x00),
+        chips << BookChip{QString::number(n) + QStringLiteral(" filters"), AppColors::color(AppColors::warning),
                           QStringLiteral("filter_alt")};
     return chips;
 }
@@ -237,8 +238,8 @@ QList<BookChip> CashBankBookScreenState::filterBarChips() const
 QList<BookChip> CashBankBookScreenState::workspaceChips() const
 {
     QList<BookChip> chips;
-    chips << (m_restored ? BookChip{tr("Last workspace restored"), QColor(0x19, 0xA7, 0xFF), QStringLiteral("restore")}
-                         : BookChip{tr("Default workspace"), QColor(0x6B, 0x72, 0x80), QStringLiteral("workspaces")});
+    chips << (m_restored ? BookChip{tr("Last workspace restored"), AppColors::color(AppColors::accent), QStringLiteral("restore")}
+                         : BookChip{tr("Default workspace"), AppColors::color(AppColors::mutedInk), QStringLiteral("workspaces")});
     if (m_scope != u"all")
         chips << BookChip{QStringLiteral("Scope: ") + m_scope};
     if (m_bankId)
@@ -246,7 +247,7 @@ QList<BookChip> CashBankBookScreenState::workspaceChips() const
     if (m_typeFilter != u"all")
         chips << BookChip{QStringLiteral("Type: ") + m_typeFilter};
     if (!searchText().isEmpty())
-        chips << BookChip{tr("Search active"), QColor(0xFF, 0x8A, 0x00)};
+        chips << BookChip{tr("Search active"), AppColors::color(AppColors::warning)};
     return chips;
 }
 
@@ -287,12 +288,12 @@ QList<BookAlert> CashBankBookScreenState::alertsFor(const CashBankBookResponse &
     QList<BookAlert> out;
     const QString cash = QStringLiteral("Cash closing is ") + AppFormatters::currency(b.cashClosing) + QStringLiteral(".");
     if (b.cashClosing < 0)
-        out << BookAlert{QStringLiteral("warning"), QStringLiteral("Negative cash balance"), cash, QColor(0xF0, 0x44, 0x38)};
+        out << BookAlert{QStringLiteral("warning"), QStringLiteral("Negative cash balance"), cash, AppColors::color(AppColors::danger)};
     if (b.cashClosing > 50000)
-        out << BookAlert{QStringLiteral("savings"), QStringLiteral("High cash on hand"), cash, QColor(0xFF, 0x8A, 0x00)};
+        out << BookAlert{QStringLiteral("savings"), QStringLiteral("High cash on hand"), cash, AppColors::color(AppColors::warning)};
     if (b.totalIn == 0 && b.totalOut == 0 && b.totalCount == 0)
         out << BookAlert{QStringLiteral("info"), QStringLiteral("No movement"),
-                         QStringLiteral("Try a wider date range or clear filters."), QColor(0x6B, 0x72, 0x80)};
+                         QStringLiteral("Try a wider date range or clear filters."), AppColors::color(AppColors::mutedInk)};
     return out;
 }
 

@@ -16,11 +16,12 @@
 #include "shared/reports/report_state_stack.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
+#include "core/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,13 +36,6 @@
 
 namespace {
 
-const QColor kInk(0x0F, 0x17, 0x2A);
-const QColor kMuted(0x6B, 0x72, 0x80);
-const QColor kNavy(0x0B, 0x4F, 0x8A);
-const QColor kBlue(0x19, 0xA7, 0xFF);
-const QColor kOrange(0xFF, 0x8A, 0x00);
-const QColor kGreen(0x12, 0xB7, 0x6A);
-const QColor kRed(0xF0, 0x44, 0x38);
 constexpr int kTableRowHeight = 38;
 
 // Results of the details sheet.
@@ -164,7 +158,7 @@ bool CashBankLedgerState::isBankTransferRow(const CashBankBookRow &row)
 QColor CashBankLedgerState::transactionColor(const CashBankBookRow &row)
 {
     const QString t = row.transactionType.trimmed().toLower();
-    return t == u"payment" || t == u"expense" || t == u"withdraw" ? kOrange : kBlue;
+    return t == u"payment" || t == u"expense" || t == u"withdraw" ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::accent);
 }
 
 FinanceMovement CashBankLedgerState::movementOf(const CashBankBookRow &r)
@@ -212,7 +206,7 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
       m_platform(std::move(platform))
 {
     setObjectName(QStringLiteral("cashBankLedgerScreen"));
-    setStyleSheet(QStringLiteral("QWidget#cashBankLedgerScreen { background: #F4F7FB; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -245,20 +239,20 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
 
     auto *header = new QFrame(m_scaffold);
     header->setObjectName(QStringLiteral("ledgerHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#ledgerHeader { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+    ThemeRole::set(header, QStringLiteral("card"));
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 10, 14, 10);
     auto *icon = new PlainLabel(header);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("list_alt"), 24, kBlue, devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("list_alt"), 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
     headerRow->addWidget(icon);
     auto *texts = new QVBoxLayout;
     m_title = new PlainLabel(m_state->title(), header);
-    m_title->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A; border: none;"));
+    ThemeRole::set(m_title, QStringLiteral("strong"));
     m_subtitle = new PlainLabel(header);
     m_subtitle->setObjectName(QStringLiteral("ledgerSubtitle"));
     m_subtitle->setAccessibleDescription(tr("ledger subtitle"));
     m_subtitle->setWordWrap(true);
-    m_subtitle->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; border: none;"));
+    ThemeRole::set(m_subtitle, QStringLiteral("caption"));
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
@@ -282,7 +276,6 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     m_delegate = new CashBankLedgerDelegate(m_list);
     m_list->setRowModel(m_state->visibleModel(), m_delegate);
     m_list->setNearEndDistance(nearEndPixels);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
     rowsCol->addWidget(m_list, 1);
@@ -347,7 +340,7 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     QPointer<CashBankLedgerScreen> self(this);
     const CashBankBookRow row = m_state->visibleModel()->at(visibleRow);
     const bool cashRow = row.isCash();
-    const QColor accent = cashRow ? kBlue : kOrange;
+    const QColor accent = cashRow ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::highlight);
     const bool bankEntry = CashBankLedgerState::isBankTransferRow(row);
     const QString heading = row.title.isEmpty() ? row.transactionType : row.title;
 
@@ -365,13 +358,13 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     top->addWidget(badge);
     auto *date = new PlainLabel(ReportText::stamp(row.date), content);
     date->setAccessibleDescription(tr("date"));
-    date->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    ThemeRole::set(date, QStringLiteral("muted"));
     top->addWidget(date, 1);
     col->addLayout(top);
     auto *tiles = new QHBoxLayout;
-    tiles->addWidget(detailAmount(tr("In"), row.amountIn, kGreen, content), 1);
-    tiles->addWidget(detailAmount(tr("Out"), row.amountOut, kOrange, content), 1);
-    tiles->addWidget(detailAmount(tr("Balance"), row.runningBalance, row.runningBalance < 0 ? kRed : kNavy, content), 1);
+    tiles->addWidget(detailAmount(tr("In"), row.amountIn, AppColors::color(AppColors::success), content), 1);
+    tiles->addWidget(detailAmount(tr("Out"), row.amountOut, AppColors::color(AppColors::warning), content), 1);
+    tiles->addWidget(detailAmount(tr("Balance"), row.runningBalance, row.runningBalance < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::accentDeep), content), 1);
     col->addLayout(tiles);
     const QList<std::pair<QString, QString>> lines{
         {tr("Account"), row.accountName}, {tr("Scope"), cashRow ? tr("Cash") : tr("Bank")},
@@ -384,36 +377,35 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
         auto *l = new PlainLabel(label, content);
         l->setFixedWidth(94);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        l->setStyleSheet(QStringLiteral("color: #6B7280; font-weight: 700;"));
+        ThemeRole::set(l, QStringLiteral("caption"));
         const QString shown = value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed();
         auto *v = new PlainLabel(shown, content);
         v->setObjectName(label);
         v->setAccessibleDescription(label);
         v->setWordWrap(true);
-        v->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F172A;"));
+        ThemeRole::set(v, QStringLiteral("strong"));
         line->addWidget(l, 0, Qt::AlignTop);
         line->addWidget(v, 1);
         col->addLayout(line);
     }
     if (CashBankLedgerState::canOpenVoucher(row)) {
-        auto *open = new QPushButton(Icons::icon(QStringLiteral("receipt_long"), kBlue, 18), tr("Open Voucher"), content);
+        auto *open = new QPushButton(Icons::icon(QStringLiteral("receipt_long"), AppColors::color(AppColors::focus), 18), tr("Open Voucher"), content);
         open->setObjectName(QStringLiteral("Open Voucher"));
         open->setAccessibleName(tr("Open Voucher"));
-        open->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#19A7FF")));
+        ThemeRole::set(open, QStringLiteral("outlined"));
         connect(open, &QPushButton::clicked, sheet, [sheet] { sheet->finish(kOpenVoucher); });
         col->addWidget(open);
     }
     if (bankEntry) {
         auto *buttons = new QHBoxLayout;
-        auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), Qt::white, 18), tr("Edit"), content);
+        auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::accentInk), 18), tr("Edit"), content);
         edit->setObjectName(QStringLiteral("Edit"));
         edit->setAccessibleName(tr("Edit"));
-        edit->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
         connect(edit, &QPushButton::clicked, sheet, [sheet] { sheet->finish(kEdit); });
-        auto *del = new QPushButton(Icons::icon(QStringLiteral("delete"), kRed, 18), tr("Delete"), content);
+        auto *del = new QPushButton(Icons::icon(QStringLiteral("delete"), AppColors::color(AppColors::danger), 18), tr("Delete"), content);
         del->setObjectName(QStringLiteral("Delete"));
         del->setAccessibleName(tr("Delete"));
-        del->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#F04438")));
+        ThemeRole::set(del, QStringLiteral("dangerText"));
         connect(del, &QPushButton::clicked, sheet, [sheet] { sheet->finish(kDelete); });
         buttons->addWidget(edit, 1);
         buttons->addWidget(del, 1);

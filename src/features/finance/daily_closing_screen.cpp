@@ -16,6 +16,9 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,17 +35,12 @@
 
 namespace {
 
-const QColor kNavy(0x0B, 0x4F, 0x8A);
-const QColor kBlue(0x19, 0xA7, 0xFF);
-const QColor kOrange(0xFF, 0x8A, 0x00);
-const QColor kGreen(0x12, 0xB7, 0x6A);
-const QColor kRed(0xF0, 0x44, 0x38);
 
 QFrame *panel(const QString &name, QWidget *parent)
 {
     auto *f = new QFrame(parent);
     f->setObjectName(name);
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }").arg(name));
+    ThemeRole::set(f, QStringLiteral("card"));
     return f;
 }
 
@@ -123,13 +121,13 @@ double DailyClosingState::difference(const QString &countText, double expected)
 ClosingStatus DailyClosingState::statusOf(const QString &countText, double expected)
 {
     if (!hasCounted(countText))
-        return {tr("Enter physical cash count"), kNavy};
+        return {tr("Enter physical cash count"), AppColors::color(AppColors::accentDeep)};
     const Money diff = Money::fromRupees(countedCash(countText)) - Money::fromRupees(expected);
     if (diff.isZero())
-        return {tr("Cash matched"), kGreen};
+        return {tr("Cash matched"), AppColors::color(AppColors::success)};
     if (diff > Money())
-        return {tr("Excess cash"), kOrange};
-    return {tr("Cash short"), kRed};
+        return {tr("Excess cash"), AppColors::color(AppColors::warning)};
+    return {tr("Cash short"), AppColors::color(AppColors::danger)};
 }
 
 std::optional<DailyClosingExport> DailyClosingState::beginExport()
@@ -174,14 +172,14 @@ QByteArray DailyClosingState::pdf(const DailyClosingExport &w, const QDateTime &
     pdf::PdfDocument doc(pdf::PageFormat::a4().withMargins(pdf::Insets::all(22)));
     ReportPdf::Band band{.companyName = w.companyName,
                          .lines = {ReportPdf::BandLine(QStringLiteral("Daily Cash Closing | ") + ReportText::displayDate(w.day),
-                                                       pdf::TextStyle().sized(10).colored(ReportPdf::rgb(0.88, 0.95, 1.0)))}};
+                                                       pdf::TextStyle().sized(10).colored(AppColors::color(AppColors::accentSoft)))}};
     band.lineGap = 4;
     doc.add(ReportPdf::companyBand(band));
     doc.add(pdf::spacer(12));
     ReportTableLook look;
-    look.headerStyle = pdf::TextStyle().sized(9).bolded().colored(Qt::white);
+    look.headerStyle = pdf::TextStyle().sized(9).bolded().colored(AppColors::color(AppColors::accentInk));
     look.cellStyle = pdf::TextStyle().sized(9);
-    look.table.headerFill = ReportPdf::rgb(0.07, 0.47, 0.78);
+    look.table.headerFill = AppColors::color(AppColors::accent);
     ReportTable table({{QStringLiteral("Particular")}, {QStringLiteral("Amount")}}, look);
     const bool counted = hasCounted(w.countText);
     table.addRow({QStringLiteral("Opening Cash"), ReportText::money(b.cashOpening)});
@@ -222,7 +220,7 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
     setObjectName(QStringLiteral("dailyClosingScreen"));
-    setStyleSheet(QStringLiteral("QWidget#dailyClosingScreen { background: #F4F7FB; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -254,24 +252,24 @@ QWidget *DailyClosingScreen::buildContent()
     const BookHero banner = newBookHero(QStringLiteral("closingHero"), page);
     QFrame *hero = banner.frame;
     QVBoxLayout *hcol = banner.column;
-    hcol->addWidget(plainLabel(tr("Daily Cash Closing"), QStringLiteral("color: white; font-size: 18px; font-weight: 800;"), hero));
-    m_heroLine = plainLabel(QString(), QStringLiteral("color: #CFE3F7; font-size: 12px;"), hero);
+    hcol->addWidget(plainLabel(tr("Daily Cash Closing"), themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")), hero));
+    m_heroLine = plainLabel(QString(), themedSheet(QStringLiteral("color: @accentLine; font-size: 12px;")), hero);
     m_heroLine->setAccessibleDescription(tr("day and cash rows"));
     hcol->addWidget(m_heroLine);
     auto *stats = new FlowLayout(nullptr, 10, 10);
-    const QList<std::pair<QString, QString>> names{{tr("Opening"), QStringLiteral("#FFFFFF")},
-                                                   {tr("Cash In"), QStringLiteral("#A7F3D0")},
-                                                   {tr("Cash Out"), QStringLiteral("#FDE68A")},
-                                                   {tr("Expected"), QStringLiteral("#BFDBFE")}};
+    const QList<std::pair<QString, QString>> names{{tr("Opening"), AppColors::css(AppColors::accentInk)},
+                                                   {tr("Cash In"), AppColors::css(AppColors::successSoft)},
+                                                   {tr("Cash Out"), AppColors::css(AppColors::warningSoft)},
+                                                   {tr("Expected"), AppColors::css(AppColors::accentLine)}};
     for (const auto &[name, color] : names) {
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
         box->setFixedWidth(150);
-        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
+        ThemeRole::set(box, QStringLiteral("heroStat"));
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(12, 8, 12, 8);
         v->addWidget(plainLabel(name, QStringLiteral("color: %1; font-size: 12px;").arg(color), box));
-        auto *value = plainLabel(QString(), QStringLiteral("color: white; font-weight: 800; font-size: 15px;"), box);
+        auto *value = plainLabel(QString(), themedSheet(QStringLiteral("color: @accentInk; font-weight: 800; font-size: 15px;")), box);
         value->setAccessibleDescription(name);
         v->addWidget(value);
         m_heroValues << value;
@@ -289,7 +287,7 @@ QWidget *DailyClosingScreen::buildContent()
     m_status->setObjectName(QStringLiteral("closingStatus"));
     m_status->setAccessibleDescription(tr("status"));
     top->addWidget(m_status, 1);
-    m_dateButton = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), kBlue, 18), QString(), count);
+    m_dateButton = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::focus), 18), QString(), count);
     m_dateButton->setObjectName(QStringLiteral("Day"));
     m_dateButton->setAccessibleName(tr("Day"));
     m_dateButton->setCursor(Qt::PointingHandCursor);
@@ -302,7 +300,7 @@ QWidget *DailyClosingScreen::buildContent()
     m_count->setPlaceholderText(tr("Physical Cash Count"));
     m_count->setMinimumHeight(40);
     m_count->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_count->addAction(Icons::icon(QStringLiteral("payments"), QColor(0x33, 0x41, 0x55), 18), QLineEdit::LeadingPosition);
+    m_count->addAction(Icons::icon(QStringLiteral("payments"), AppColors::color(AppColors::ink), 18), QLineEdit::LeadingPosition);
     connect(m_count, &QLineEdit::textChanged, m_state, &DailyClosingState::setCountText);
     ccol->addWidget(m_count);
     auto *tiles = new QHBoxLayout;
@@ -326,7 +324,7 @@ QWidget *DailyClosingScreen::buildContent()
     auto *notes = panel(QStringLiteral("notesPanel"), page);
     auto *ncol = new QVBoxLayout(notes);
     ncol->setContentsMargins(14, 12, 14, 12);
-    ncol->addWidget(plainLabel(tr("Closing Notes"), QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A;"), notes));
+    ncol->addWidget(plainLabel(tr("Closing Notes"), themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), notes));
     m_notes = new QPlainTextEdit(notes);
     m_notes->setObjectName(QStringLiteral("Closing Notes"));
     m_notes->setAccessibleName(tr("Closing Notes"));
@@ -371,10 +369,10 @@ void DailyClosingScreen::showState()
     m_dateButton->setText(ReportText::displayDate(s.date()));
     const auto tile = [](QLabel *l, const QString &label, double amount, const QColor &c) {
         l->setText(label + QStringLiteral("\n") + AppFormatters::currency(amount));
-        l->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; background: #F8FAFC; border-radius: 10px; padding: 8px;")
+        l->setStyleSheet(themedSheet(QStringLiteral("color: %1; font-weight: 800; background: @surfaceMuted; border-radius: 10px; padding: 8px;"))
                              .arg(c.name()));
     };
-    tile(m_expectedTile, tr("Expected"), s.expected(), kNavy);
+    tile(m_expectedTile, tr("Expected"), s.expected(), AppColors::color(AppColors::accentDeep));
     tile(m_differenceTile, tr("Difference"), DailyClosingState::difference(s.countText(), s.expected()), status.color);
     fillMovements();
 }
@@ -386,16 +384,16 @@ void DailyClosingScreen::fillMovements()
         delete item;
     }
     auto *host = m_movements->parentWidget();
-    m_movements->addWidget(plainLabel(tr("Cash Movement"), QStringLiteral("font-weight: 800; font-size: 15px; color: #0F172A;"), host));
+    m_movements->addWidget(plainLabel(tr("Cash Movement"), themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), host));
     const QList<CashBankBookRow> rows = m_state->data() ? m_state->data()->items : QList<CashBankBookRow>{};
     if (rows.isEmpty()) {
-        m_movements->addWidget(plainLabel(tr("No cash movement found"), QStringLiteral("color: #6B7280;"), host));
+        m_movements->addWidget(plainLabel(tr("No cash movement found"), themedSheet(QStringLiteral("color: @mutedInk;")), host));
         return;
     }
     for (int i = 0; i < rows.size() && i < DailyClosingState::movementRows; ++i) {
         const CashBankBookRow &r = rows[i];
         const bool in = r.amountIn > 0;
-        const QColor c = in ? kGreen : kOrange;
+        const QColor c = in ? AppColors::color(AppColors::success) : AppColors::color(AppColors::warning);
         auto *row = new QWidget(host);
         row->setObjectName(QStringLiteral("movementRow"));
         const QString title = r.title.isEmpty() ? r.transactionType : r.title;
@@ -408,11 +406,11 @@ void DailyClosingScreen::fillMovements()
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(plainLabel(title, QStringLiteral("font-weight: 700; color: #0F172A;"), row));
+        texts->addWidget(plainLabel(title, themedSheet(QStringLiteral("font-weight: 700; color: @ink;")), row));
         QString sub = r.transactionType;
         if (!r.narration.trimmed().isEmpty())
             sub += QStringLiteral(" - ") + r.narration;
-        auto *subLabel = plainLabel(sub, QStringLiteral("color: #6B7280; font-size: 12px;"), row);
+        auto *subLabel = plainLabel(sub, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), row);
         subLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(subLabel);
         h->addLayout(texts, 1);
@@ -423,7 +421,7 @@ void DailyClosingScreen::fillMovements()
     if (rows.size() > DailyClosingState::movementRows) {
         auto *more = plainLabel(QStringLiteral("+") + QString::number(rows.size() - DailyClosingState::movementRows)
                                     + QStringLiteral(" more cash rows in Cash / Bank Book"),
-                                QStringLiteral("color: #6B7280;"), host);
+                                themedSheet(QStringLiteral("color: @mutedInk;")), host);
         more->setObjectName(QStringLiteral("moreRows"));
         m_movements->addWidget(more);
     }

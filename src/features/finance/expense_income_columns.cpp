@@ -2,6 +2,7 @@
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
+#include "core/theme/app_theme.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ const ReportColumns<ExpenseIncomeItem> &expenseIncomeColumns()
          .csv = [](const Row &r) { return ReportText::fixed2(r.amount); },
          .csvForm = CsvWriter::Plain,
          .pdfText = [](const Row &r) { return ReportText::fixed2(r.amount); },
-         .color = [](const Row &r) { return r.isExpense() ? QColor(0xFF, 0x8A, 0x00) : QColor(0x12, 0xB7, 0x6A); },
+         .color = [](const Row &r) { return r.isExpense() ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::success); },
          .emphasised = true},
         // The row's Edit/Delete menu, drawn by the table's delegate.
         {.title = QStringLiteral("Action"), .text = [](const Row &) { return QString(); }, .align = Qt::AlignHCenter,

@@ -8,12 +8,14 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/busy_button.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/accessibility.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -32,7 +34,7 @@ const QString kOnline = QStringLiteral("Online");
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new PlainLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: #334155; font-weight: 700;"));
+    ThemeRole::set(l, QStringLiteral("strong"));
     return l;
 }
 
@@ -42,8 +44,8 @@ QLineEdit *field(const QString &label, QWidget *parent)
     f->setObjectName(label);
     f->setAccessibleName(label);
     f->setMinimumHeight(40);
-    f->setStyleSheet(QStringLiteral("QLineEdit { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 10px;"
-                                    " padding: 0 8px; } QLineEdit:focus { border-color: #19A7FF; }"));
+    f->setStyleSheet(themedSheet(QStringLiteral("QLineEdit { background: @surfaceMuted; border: 1px solid @border; border-radius: 10px;"
+                                    " padding: 0 8px; } QLineEdit:focus { border-color: @focus; }")));
     return f;
 }
 
@@ -82,7 +84,7 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
 
     col->addWidget(caption(tr("Amount"), this));
     m_amount = field(tr("Amount"), this);
-    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), QColor(0x33, 0x41, 0x55), 18), QLineEdit::LeadingPosition);
+    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), AppColors::color(AppColors::ink), 18), QLineEdit::LeadingPosition);
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     if (item)
         m_amount->setText(ReportText::fixed2(item->amount));
@@ -103,8 +105,8 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
             chip->setObjectName(QStringLiteral("category:") + name);
             chip->setAccessibleName(name);
             chip->setCursor(Qt::PointingHandCursor);
-            chip->setStyleSheet(QStringLiteral("QPushButton { background: #E8F4FF; color: #0B4F8A; border-radius: 12px;"
-                                               " padding: 4px 10px; }"));
+            chip->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accentSoft; color: @accentDeep; border-radius: 12px;"
+                                               " padding: 4px 10px; }")));
             connect(chip, &QPushButton::clicked, this, [this, name] { m_category->setText(name); });
             flow->addWidget(chip);
             m_chips << chip;
@@ -133,7 +135,7 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
     m_dateButton = new QPushButton(this);
     m_dateButton->setObjectName(QStringLiteral("Date"));
     m_dateButton->setAccessibleName(tr("Date"));
-    m_dateButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), QColor(0x19, 0xA7, 0xFF), 18));
+    m_dateButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::focus), 18));
     m_dateButton->setCursor(Qt::PointingHandCursor);
     connect(m_dateButton, &QPushButton::clicked, this, [this] { pickDate(); });
     row->addWidget(m_dateButton, 1);
@@ -157,7 +159,6 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
 
     m_save = new BusyButton(item ? tr("Update Entry") : tr("Save Entry"), QStringLiteral("save"), this);
     m_save->setObjectName(item ? QStringLiteral("Update Entry") : QStringLiteral("Save Entry"));
-    m_save->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     m_save->setMinimumHeight(44);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     connect(m_state, &ExpenseIncomeSaveState::changed, this, [this] {

@@ -8,6 +8,7 @@
 #include "features/finance/book_row_delegate.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/expense_income_columns.h"
+#include "features/finance/menu_tool_button.h"
 #include "features/finance/expense_income_editor_sheet.h"
 #include "core/reports/export_run.h"
 #include "shared/widgets/finance_movement_card.h"
@@ -18,7 +19,6 @@
 #include "shared/reports/report_state_stack.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
@@ -27,6 +27,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/row_keys.h"
+#include "features/finance/themed_sheet.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -45,15 +46,10 @@
 
 namespace {
 
-const QColor kInk(0x0F, 0x17, 0x2A);
-const QColor kNavy(0x0B, 0x4F, 0x8A);
-const QColor kBlue(0x19, 0xA7, 0xFF);
-const QColor kOrange(0xFF, 0x8A, 0x00);
-const QColor kGreen(0x12, 0xB7, 0x6A);
 
 QColor typeColor(const ExpenseIncomeItem &i)
 {
-    return i.isExpense() ? kOrange : kGreen;
+    return i.isExpense() ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::success);
 }
 
 QString rowTitle(const ExpenseIncomeItem &i)
@@ -83,7 +79,7 @@ public:
     {
         const double magnitude = std::abs(g.net());
         m_fill = largest > 0 ? qBound(0.0, magnitude / largest, 1.0) : 0.0;
-        m_color = g.net() >= 0 ? kGreen : kOrange;
+        m_color = g.net() >= 0 ? AppColors::color(AppColors::success) : AppColors::color(AppColors::warning);
         setAccessibleName(g.label);
         setAccessibleDescription(AppFormatters::currency(magnitude));
         setMinimumHeight(52);
@@ -102,14 +98,14 @@ protected:
         const QFontMetrics fm(f);
         const QString amount = AppFormatters::currency(std::abs(m_group.net()));
         const int aw = fm.horizontalAdvance(amount);
-        p.setPen(kInk);
+        p.setPen(AppColors::color(AppColors::ink));
         p.drawText(QRect(0, 0, width() - aw - 8, 18), Qt::AlignLeft | Qt::AlignVCenter,
                    fm.elidedText(m_group.label, Qt::ElideRight, width() - aw - 8));
         p.setPen(m_color);
         p.drawText(QRect(0, 0, width(), 18), Qt::AlignRight | Qt::AlignVCenter, amount);
         const QRectF track(0, 22, width(), 7);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xEE, 0xF2, 0xF6));
+        p.setBrush(AppColors::color(AppColors::border));
         p.drawRoundedRect(track, 3.5, 3.5);
         if (m_fill > 0) {
             p.setBrush(m_color);
@@ -118,7 +114,7 @@ protected:
         f.setBold(false);
         f.setPixelSize(11);
         p.setFont(f);
-        p.setPen(QColor(0x6B, 0x72, 0x80));
+        p.setPen(AppColors::color(AppColors::mutedInk));
         p.drawText(QRect(0, 32, width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::number(m_group.count) + QStringLiteral(" entries - Expense ")
                        + AppFormatters::currency(m_group.expense) + QStringLiteral(" / Income ")
@@ -136,15 +132,15 @@ QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &group
     auto *c = new QFrame(parent);
     c->setObjectName(QStringLiteral("breakdownCard"));
     c->setAccessibleName(title);
-    c->setStyleSheet(QStringLiteral("QFrame#breakdownCard { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+    ThemeRole::set(c, QStringLiteral("card"));
     auto *col = new QVBoxLayout(c);
     col->setContentsMargins(14, 12, 14, 12);
     auto *head = new QHBoxLayout;
     auto *i = new PlainLabel(c);
-    i->setPixmap(Icons::pixmap(icon, 20, kBlue, c->devicePixelRatioF()));
+    i->setPixmap(Icons::pixmap(icon, 20, AppColors::color(AppColors::focus), c->devicePixelRatioF()));
     head->addWidget(i);
     auto *t = new PlainLabel(title, c);
-    t->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 14px; color: #0F172A; border: none;"));
+    ThemeRole::set(t, QStringLiteral("strong"));
     head->addWidget(t, 1);
     col->addLayout(head);
     double largest = 0;
@@ -170,7 +166,7 @@ protected:
     {
         BookRowDelegate<ExpenseIncomeItem>::paintRow(p, rect, index, state);
         if (isTable())
-            p->drawPixmap(actionRect(rect).adjusted(6, 6, -6, -6), Icons::pixmap(QStringLiteral("more_vert"), 20, kInk, 2.0));
+            p->drawPixmap(actionRect(rect).adjusted(6, 6, -6, -6), Icons::pixmap(QStringLiteral("more_vert"), 20, AppColors::color(AppColors::ink), 2.0));
     }
     QList<ReportRowPart> rowParts(const ExpenseIncomeItem &, const QRect &rect) const override
     {
@@ -196,7 +192,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
     setObjectName(QStringLiteral("expenseIncomeScreen"));
-    setStyleSheet(QStringLiteral("QWidget#expenseIncomeScreen { background: #F4F7FB; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -212,9 +208,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_add->setObjectName(QStringLiteral("Add"));
     m_add->setAccessibleName(tr("Add"));
     m_add->setToolTip(tr("Add"));
-    m_add->setIcon(Icons::icon(QStringLiteral("add"), kInk, 22));
-    m_add->setPopupMode(QToolButton::DelayedPopup);
-    connect(m_add, &QToolButton::clicked, m_add, &QToolButton::showMenu);
+    m_add->setIcon(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::ink), 22));
     auto *addMenu = new QMenu(m_add);
     for (const auto &[text, value] : {std::pair{tr("Add Expense"), QStringLiteral("Expense")},
                                       std::pair{tr("Add Income"), QStringLiteral("Income")}}) {
@@ -223,7 +217,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
         const QString v = value;
         connect(a, &QAction::triggered, this, [this, v] { openEditor(v, std::nullopt); });
     }
-    m_add->setMenu(addMenu);
+    setUpMenuToolButton(m_add, addMenu);
     bar->addWidget(m_add);
     QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
@@ -236,7 +230,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     // (painted, paged near its end).
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("expensePage"));
-    page->setStyleSheet(QStringLiteral("QWidget#expensePage { background: #F4F7FB; }"));
+    ThemeRole::set(page, QStringLiteral("canvas"));
     // On a desktop window the breakdowns stand beside the summary, over the filters.
     auto *pcol = new ReportBandLayout(page, 1, 12);
     pcol->setContentsMargins(14, 14, 14, 6);
@@ -298,7 +292,6 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     connect(m_state->model(), &QAbstractItemModel::rowsRemoved, this, dirty);
     connect(m_state->model(), &QAbstractItemModel::modelReset, this, dirty);
     m_list->setNearEndDistance(nearEndPixels);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
@@ -325,12 +318,11 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
 
     // Under the page, shown with it: not with the first load's ring or its error.
     m_fab = new QWidget(this);
-    m_newEntry = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("New Entry"), m_fab);
+    m_newEntry = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), tr("New Entry"), m_fab);
     m_newEntry->setObjectName(QStringLiteral("New Entry"));
     m_newEntry->setAccessibleName(tr("New Entry"));
     m_newEntry->setCursor(Qt::PointingHandCursor);
     m_newEntry->setMinimumHeight(44);
-    m_newEntry->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
     connect(m_newEntry, &QPushButton::clicked, this, [this] { openEditor(std::nullopt, std::nullopt); });
     auto *fabRow = new QHBoxLayout(m_fab);
     fabRow->setContentsMargins(12, 6, 12, 12);
@@ -358,26 +350,26 @@ QWidget *ExpenseIncomeScreen::buildHero()
     QVBoxLayout *col = banner.column;
     col->setSpacing(10);
     auto *title = new PlainLabel(tr("Operational Finance"), hero);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 800;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")));
     col->addWidget(title);
     m_heroLine = new PlainLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
     m_heroLine->setAccessibleDescription(tr("entries and period"));
-    m_heroLine->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
+    ThemeRole::set(m_heroLine, QStringLiteral("heroCaption"));
     col->addWidget(m_heroLine);
     auto *row = new FlowLayout(nullptr, 10, 10);
     for (const QString &name : {tr("Expense"), tr("Income"), tr("Net")}) {
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
         box->setFixedWidth(160);
-        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
+        ThemeRole::set(box, QStringLiteral("heroStat"));
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(12, 8, 12, 8);
         auto *l = new PlainLabel(name, box);
-        l->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
+        ThemeRole::set(l, QStringLiteral("heroCaption"));
         v->addWidget(l);
         auto *value = new PlainLabel(box);
-        value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 16px;"));
+        value->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-weight: 800; font-size: 16px;")));
         value->setAccessibleDescription(name);
         v->addWidget(value);
         m_heroValues << value;
@@ -534,8 +526,8 @@ void ExpenseIncomeScreen::showRowMenu(int row, const QPoint &at)
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("rowMenu"));
     menu.setAccessibleName(tr("Action"));
-    QAction *edit = menu.addAction(Icons::icon(QStringLiteral("edit"), kInk, 18), tr("Edit"));
-    QAction *del = menu.addAction(Icons::icon(QStringLiteral("delete"), kInk, 18), tr("Delete"));
+    QAction *edit = menu.addAction(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::ink), 18), tr("Edit"));
+    QAction *del = menu.addAction(Icons::icon(QStringLiteral("delete"), AppColors::color(AppColors::ink), 18), tr("Delete"));
     QAction *chosen = menu.exec(at);
     if (chosen == edit)
         openEditor(std::nullopt, item);
@@ -577,19 +569,19 @@ QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 4, 16, 16);
     auto *date = new PlainLabel(ReportText::displayDate(item.date), body);
-    date->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    ThemeRole::set(date, QStringLiteral("muted"));
     col->addWidget(date);
     auto *amount = new PlainLabel(tr("Amount") + QStringLiteral("\n") + AppFormatters::currency(item.amount), body);
     amount->setObjectName(QStringLiteral("detailAmount"));
-    amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px; background: #F8FAFC;"
-                                         " border-radius: 10px; padding: 8px 12px;")
+    amount->setStyleSheet(themedSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px; background: @surfaceMuted;"
+                                         " border-radius: 10px; padding: 8px 12px;"))
                               .arg(typeColor(item).name()));
     col->addWidget(amount);
     const auto line = [body, col](const QString &label, const QString &value) {
         auto *h = new QHBoxLayout;
         auto *l = new PlainLabel(label, body);
         l->setFixedWidth(92);
-        l->setStyleSheet(QStringLiteral("color: #6B7280;"));
+        ThemeRole::set(l, QStringLiteral("muted"));
         auto *v = new PlainLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
         v->setWordWrap(true);
         v->setAccessibleDescription(label);

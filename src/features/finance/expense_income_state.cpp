@@ -8,6 +8,7 @@
 #include "core/utils/csv_writer.h"
 #include "core/utils/formatters.h"
 #include "features/finance/expense_income_columns.h"
+#include "core/theme/app_theme.h"
 
 #include <QHash>
 #include <QPointer>
@@ -186,14 +187,14 @@ void ExpenseIncomeScreenState::clearFilters()
 QList<BookChip> ExpenseIncomeScreenState::workspaceChips() const
 {
     QList<BookChip> chips;
-    chips << (m_restored ? BookChip{tr("Last workspace restored"), QColor(0x19, 0xA7, 0xFF), QStringLiteral("history")}
-                         : BookChip{tr("Default workspace"), QColor(0x6B, 0x72, 0x80), QStringLiteral("history")});
+    chips << (m_restored ? BookChip{tr("Last workspace restored"), AppColors::color(AppColors::accent), QStringLiteral("history")}
+                         : BookChip{tr("Default workspace"), AppColors::color(AppColors::mutedInk), QStringLiteral("history")});
     if (m_type != u"all")
-        chips << BookChip{QStringLiteral("Type: ") + m_type, QColor(0x0B, 0x4F, 0x8A), QStringLiteral("sell")};
+        chips << BookChip{QStringLiteral("Type: ") + m_type, AppColors::color(AppColors::accentDeep), QStringLiteral("sell")};
     if (m_mode != u"all")
-        chips << BookChip{QStringLiteral("Mode: ") + m_mode, QColor(0x0B, 0x4F, 0x8A), QStringLiteral("payments")};
+        chips << BookChip{QStringLiteral("Mode: ") + m_mode, AppColors::color(AppColors::accentDeep), QStringLiteral("payments")};
     if (!searchText().isEmpty())
-        chips << BookChip{tr("Search active"), QColor(0xFF, 0x8A, 0x00), QStringLiteral("search")};
+        chips << BookChip{tr("Search active"), AppColors::color(AppColors::warning), QStringLiteral("search")};
     return chips;
 }
 
@@ -204,7 +205,7 @@ QList<BookAlert> ExpenseIncomeScreenState::alertsFor(const ExpenseIncomeResponse
         out << BookAlert{QStringLiteral("trending_down"), QStringLiteral("Expense higher than income"),
                          QStringLiteral("Difference is ") + AppFormatters::currency(r.totalExpense - r.totalIncome)
                              + QStringLiteral("."),
-                         QColor(0xFF, 0x8A, 0x00)};
+                         AppColors::color(AppColors::warning)};
     double largest = 0;
     for (const ExpenseIncomeItem &i : loaded)
         if (i.isExpense())
@@ -213,10 +214,10 @@ QList<BookAlert> ExpenseIncomeScreenState::alertsFor(const ExpenseIncomeResponse
         out << BookAlert{QStringLiteral("priority_high"), QStringLiteral("Large expense found"),
                          QStringLiteral("Highest visible expense is ") + AppFormatters::currency(largest)
                              + QStringLiteral("."),
-                         QColor(0xF0, 0x44, 0x38)};
+                         AppColors::color(AppColors::danger)};
     if (r.totalCount == 0)
         out << BookAlert{QStringLiteral("info"), QStringLiteral("No movement"),
-                         QStringLiteral("Try a wider period or clear filters."), QColor(0x6B, 0x72, 0x80)};
+                         QStringLiteral("Try a wider period or clear filters."), AppColors::color(AppColors::mutedInk)};
     return out;
 }
 
@@ -311,7 +312,7 @@ QByteArray ExpenseIncomeScreenState::pdf(const ExpenseIncomeExport &what, const 
                                   {QStringLiteral("Rows"), QString::number(rows.size())}}));
     doc.add(pdf::spacer(10));
     ReportTableLook look;
-    look.table.headerFill = ReportPdf::rgb(0.07, 0.47, 0.78);
+    look.table.headerFill = AppColors::color(AppColors::accent);
     const ReportTable table = expenseIncomeColumns().pdfTable(rows, look);
     doc.add(table.block());
     doc.add(pdf::spacer(10));

@@ -9,13 +9,15 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -35,10 +37,6 @@
 
 namespace {
 
-const QColor kBlue = QColor::fromRgba(0xFF0EA5E9);
-const QColor kOrange = QColor::fromRgba(0xFFF97316);
-const QColor kSlate = QColor::fromRgba(0xFF0F172A);
-const QColor kGrey = QColor::fromRgba(0xFF64748B);
 
 // One line of text cut with an ellipsis to whatever width the layout gives it.
 class ElidedLabel : public PlainLabel
@@ -60,7 +58,7 @@ protected:
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new PlainLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 800; font-size: 13px; background: transparent;"));
+    ThemeRole::set(label, QStringLiteral("strong"));
     return label;
 }
 
@@ -72,24 +70,23 @@ QPushButton *selectCard(const QString &name, const QString &icon, bool compact, 
     card->setAccessibleName(name);
     card->setCursor(Qt::PointingHandCursor);
     card->setMinimumHeight(compact ? 46 : 58);
-    card->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; border-radius: 14px; text-align: left; }"
-                                       "QPushButton:hover, QPushButton:focus { border-color: #0EA5E9; }"));
+    ThemeRole::set(card, QStringLiteral("tile"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(10, 6, 10, 6);
     auto *square = new PlainLabel(card);
     square->setFixedSize(compact ? 30 : 36, compact ? 30 : 36);
     square->setAlignment(Qt::AlignCenter);
-    square->setPixmap(Icons::pixmap(icon, 20, kBlue, card->devicePixelRatioF()));
-    square->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 8px;"));
+    square->setPixmap(Icons::pixmap(icon, 20, AppColors::color(AppColors::focus), card->devicePixelRatioF()));
+    square->setStyleSheet(themedSheet(QStringLiteral("background: @accentSoft; border-radius: 8px;")));
     row->addWidget(square);
     auto *text = new ElidedLabel(card);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     text->setObjectName(QStringLiteral("value"));
-    text->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 700; background: transparent;"));
+    ThemeRole::set(text, QStringLiteral("strong"));
     text->setTextFormat(Qt::PlainText);
     row->addWidget(text, 1);
     auto *chevron = new PlainLabel(card);
-    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, kGrey, card->devicePixelRatioF()));
+    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk), card->devicePixelRatioF()));
     row->addWidget(chevron);
     for (QLabel *l : card->findChildren<QLabel *>())
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -120,8 +117,8 @@ QPushButton *chipButton(const QString &text, QWidget *parent)
     chip->setObjectName(text);
     chip->setAccessibleName(text);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #BAE6FD; border-radius: 14px; padding: 5px 12px; background: #F0F9FF;"
-                                       " color: #0369A1; font-weight: 700; }"));
+    chip->setStyleSheet(themedSheet(QStringLiteral("QPushButton { border: 1px solid @accentLine; border-radius: 14px; padding: 5px 12px; background: @accentFaint;"
+                                       " color: @accent; font-weight: 700; }")));
     return chip;
 }
 
@@ -215,13 +212,13 @@ void FinancePartySheetDelegate::paint(QPainter *p, const QStyleOptionViewItem &o
     if (kind == FinancePartyRow::Heading) {
         font.setBold(true);
         p->setFont(font);
-        p->setPen(kSlate);
+        p->setPen(AppColors::color(AppColors::ink));
         p->drawText(r.adjusted(4, 8, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
         p->restore();
         return;
     }
     if (kind == FinancePartyRow::Empty) {
-        p->setPen(kGrey);
+        p->setPen(AppColors::color(AppColors::mutedInk));
         p->drawText(r, Qt::AlignCenter, index.data().toString());
         p->restore();
         return;
@@ -231,11 +228,11 @@ void FinancePartySheetDelegate::paint(QPainter *p, const QStyleOptionViewItem &o
     const QRect card = r.adjusted(0, 3, 0, -3);
     QPainterPath path;
     path.addRoundedRect(card, 12, 12);
-    p->fillPath(path, selected ? QColor(0xE0, 0xF2, 0xFE) : (hover ? QColor(0xF8, 0xFA, 0xFC) : Qt::white));
-    p->setPen(QPen(selected ? kBlue : QColor(0xE2, 0xE8, 0xF0), 1));
+    p->fillPath(path, selected ? AppColors::color(AppColors::accentSoft) : (hover ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface)));
+    p->setPen(QPen(selected ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::border), 1));
     p->drawPath(path);
     const bool cash = index.data(FinancePartySheetModel::CashRole).toBool();
-    const QColor iconColor = cash ? kOrange : kBlue;
+    const QColor iconColor = cash ? AppColors::color(AppColors::highlight) : AppColors::color(AppColors::focus);
     const QRect square(card.left() + 10, card.center().y() - 17, 34, 34);
     QPainterPath sq;
     sq.addRoundedRect(square, 9, 9);
@@ -246,13 +243,13 @@ void FinancePartySheetDelegate::paint(QPainter *p, const QStyleOptionViewItem &o
     const int textRight = card.right() - 40;
     font.setBold(true);
     p->setFont(font);
-    p->setPen(kSlate);
+    p->setPen(AppColors::color(AppColors::ink));
     const QFontMetrics bold(font);
     const QRect nameRect(textLeft, card.top() + 10, textRight - textLeft, bold.height());
     p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, bold.elidedText(index.data().toString(), Qt::ElideRight, nameRect.width()));
     font.setBold(false);
     p->setFont(font);
-    p->setPen(kGrey);
+    p->setPen(AppColors::color(AppColors::mutedInk));
     const QFontMetrics plain(font);
     const QRect subRect(textLeft, nameRect.bottom() + 3, textRight - textLeft, plain.height());
     p->drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter,
@@ -260,11 +257,11 @@ void FinancePartySheetDelegate::paint(QPainter *p, const QStyleOptionViewItem &o
     const QRect mark(card.right() - 32, card.center().y() - 11, 22, 22);
     if (selected) {
         p->setPen(Qt::NoPen);
-        p->setBrush(kBlue);
+        p->setBrush(AppColors::color(AppColors::focus));
         p->drawEllipse(mark);
-        p->drawPixmap(mark.adjusted(3, 3, -3, -3), Icons::pixmap(QStringLiteral("check"), 16, Qt::white));
+        p->drawPixmap(mark.adjusted(3, 3, -3, -3), Icons::pixmap(QStringLiteral("check"), 16, AppColors::color(AppColors::accentInk)));
     } else if (index.data(FinancePartySheetModel::RecentRole).toBool()) {
-        p->drawPixmap(mark, Icons::pixmap(QStringLiteral("star_border"), 22, kOrange));
+        p->drawPixmap(mark, Icons::pixmap(QStringLiteral("star_border"), 22, AppColors::color(AppColors::highlight)));
     }
     p->restore();
 }
@@ -280,14 +277,14 @@ FinancePartySheet::FinancePartySheet(const QList<LookupItem> &parties, const Fin
     col->setSpacing(10);
     auto *title = new PlainLabel(QStringLiteral("Select ") + kind, this);
     title->setObjectName(QStringLiteral("partySheetTitle"));
-    title->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 800;"));
+    ThemeRole::set(title, QStringLiteral("figure"));
     col->addWidget(title);
     m_search = new QLineEdit(this);
     const QString hint = QStringLiteral("Search ") + kind.toLower() + QStringLiteral("...");
     m_search->setObjectName(hint);
     m_search->setAccessibleName(hint);
     m_search->setPlaceholderText(hint);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), kGrey, 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20), QLineEdit::LeadingPosition);
     col->addWidget(m_search);
     m_model = new FinancePartySheetModel(parties, index, creditor, selectedId, this);
     m_list = new QListView(this);
@@ -300,10 +297,10 @@ FinancePartySheet::FinancePartySheet(const QList<LookupItem> &parties, const Fin
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setMinimumHeight(320);
     col->addWidget(m_list, 1);
-    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), kBlue, 20), QStringLiteral("Add New ") + kind, this);
+    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::focus), 20), QStringLiteral("Add New ") + kind, this);
     m_add->setObjectName(m_add->text());
     m_add->setAccessibleName(m_add->text());
-    m_add->setStyleSheet(ButtonStyle::outlined());
+    ThemeRole::set(m_add, QStringLiteral("outlined"));
     col->addWidget(m_add);
 
     connect(m_search, &QLineEdit::textChanged, m_model, &FinancePartySheetModel::setSearch);
@@ -346,7 +343,7 @@ FinanceEntryScreen::FinanceEntryScreen(PosApi api, Session session, QString mode
 void FinanceEntryScreen::buildUi()
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#financeEntryScreen { background: #F3F6FB; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -354,10 +351,10 @@ void FinanceEntryScreen::buildUi()
     // Header band: always there, so a failed load keeps its way back.
     auto *header = new QFrame(this);
     header->setObjectName(QStringLiteral("entryHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#entryHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0B4F8A, stop:1 #0EA5E9); }"));
+    header->setStyleSheet(themedSheet(QStringLiteral("QFrame#entryHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @accentDeep, stop:1 @focus); }")));
     auto *headRow = new QHBoxLayout(header);
     headRow->setContentsMargins(12, 14, 16, 30);
-    m_back = new QPushButton(Icons::icon(QStringLiteral("arrow_back"), Qt::white, 24), QString(), header);
+    m_back = new QPushButton(Icons::icon(QStringLiteral("arrow_back"), AppColors::color(AppColors::accentInk), 24), QString(), header);
     m_back->setObjectName(QStringLiteral("Back"));
     m_back->setAccessibleName(QStringLiteral("Back"));
     m_back->setToolTip(QStringLiteral("Back"));
@@ -367,7 +364,7 @@ void FinanceEntryScreen::buildUi()
     headRow->addWidget(m_back);
     auto *title = new PlainLabel(m_state->mode().title(), header);
     title->setObjectName(QStringLiteral("entryTitle"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: 800; background: transparent;"));
+    title->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-size: 22px; font-weight: 800; background: transparent;")));
     headRow->addWidget(title, 1);
     col->addWidget(header);
     connect(m_back, &QPushButton::clicked, this, &FinanceEntryScreen::closeEntry);
@@ -387,12 +384,12 @@ void FinanceEntryScreen::buildUi()
     m_content = scroll;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("entryPage"));
-    page->setStyleSheet(QStringLiteral("QWidget#entryPage { background: #F3F6FB; }"));
+    ThemeRole::set(page, QStringLiteral("canvas"));
     auto *pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(14, 0, 14, 16);
     m_card = new QFrame(page);
     m_card->setObjectName(QStringLiteral("entryCard"));
-    m_card->setStyleSheet(QStringLiteral("QFrame#entryCard { background: white; border-radius: 22px; }"));
+    m_card->setStyleSheet(themedSheet(QStringLiteral("QFrame#entryCard { background: @surface; border-radius: 22px; }")));
     auto *card = new QVBoxLayout(m_card);
     card->setContentsMargins(16, 16, 16, 16);
     card->setSpacing(8);
@@ -407,12 +404,12 @@ void FinanceEntryScreen::buildUi()
 
     m_inlineLoader = new QFrame(m_card);
     m_inlineLoader->setObjectName(QStringLiteral("inlineLoader"));
-    m_inlineLoader->setStyleSheet(QStringLiteral("QFrame#inlineLoader { background: #E0F2FE; border-radius: 12px; }"));
+    m_inlineLoader->setStyleSheet(themedSheet(QStringLiteral("QFrame#inlineLoader { background: @accentSoft; border-radius: 12px; }")));
     auto *loaderRow = new QHBoxLayout(m_inlineLoader);
     loaderRow->setContentsMargins(12, 10, 12, 10);
-    loaderRow->addWidget(new ProgressRing(16, kBlue, m_inlineLoader));
+    loaderRow->addWidget(new ProgressRing(16, AppColors::color(AppColors::focus), m_inlineLoader));
     auto *loaderText = new PlainLabel(QStringLiteral("Loading due and open bills..."), m_inlineLoader);
-    loaderText->setStyleSheet(QStringLiteral("color: #0369A1; background: transparent;"));
+    loaderText->setStyleSheet(themedSheet(QStringLiteral("color: @accent; background: transparent;")));
     loaderRow->addWidget(loaderText, 1);
     card->addWidget(m_inlineLoader);
 
@@ -426,9 +423,9 @@ void FinanceEntryScreen::buildUi()
     m_amount->setAccessibleName(QStringLiteral("Amount"));
     m_amount->setPlaceholderText(QStringLiteral("Enter amount"));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), kBlue, 22), QLineEdit::LeadingPosition);
-    m_amount->setStyleSheet(QStringLiteral("QLineEdit { font-size: 22px; font-weight: 800; padding: 8px; border: 1px solid #E2E8F0;"
-                                           " border-radius: 14px; background: white; }"));
+    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), AppColors::color(AppColors::focus), 22), QLineEdit::LeadingPosition);
+    m_amount->setStyleSheet(themedSheet(QStringLiteral("QLineEdit { font-size: 22px; font-weight: 800; padding: 8px; border: 1px solid @border;"
+                                           " border-radius: 14px; background: @surface; }")));
     card->addWidget(m_amount);
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString &text) { m_state->setAmountText(text); });
     connect(m_amount, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->typeAmount(text); });
@@ -453,15 +450,15 @@ void FinanceEntryScreen::buildUi()
     m_narration->setPlaceholderText(QStringLiteral("Add narration or notes..."));
     m_narration->setTabChangesFocus(true);
     m_narration->setFixedHeight(m_narration->fontMetrics().lineSpacing() * 4 + 20);
-    m_narration->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #E2E8F0; border-radius: 14px; padding: 6px; background: white; }"));
+    m_narration->setStyleSheet(themedSheet(QStringLiteral("QPlainTextEdit { border: 1px solid @border; border-radius: 14px; padding: 6px; background: @surface; }")));
     card->addWidget(m_narration);
     connect(m_narration, &QPlainTextEdit::textChanged, this, [this] { m_state->setNarration(m_narration->toPlainText()); });
 
-    auto *attach = new QPushButton(Icons::icon(QStringLiteral("attach_file"), kGrey, 20), QStringLiteral("Attach Receipt (Optional)"), m_card);
+    auto *attach = new QPushButton(Icons::icon(QStringLiteral("attach_file"), AppColors::color(AppColors::mutedInk), 20), QStringLiteral("Attach Receipt (Optional)"), m_card);
     attach->setObjectName(QStringLiteral("Attach Receipt (Optional)"));
     attach->setAccessibleName(QStringLiteral("Attach Receipt (Optional)"));
-    attach->setStyleSheet(QStringLiteral("QPushButton { border: 1px dashed #CBD5E1; border-radius: 12px; padding: 10px; color: #475569;"
-                                         " background: white; text-align: left; }"));
+    attach->setStyleSheet(themedSheet(QStringLiteral("QPushButton { border: 1px dashed @borderStrong; border-radius: 12px; padding: 10px; color: @mutedInk;"
+                                         " background: @surface; text-align: left; }")));
     card->addWidget(attach);
     connect(attach, &QPushButton::clicked, this, [this] { SnackBar::show(this, QStringLiteral("Attachment coming soon.")); });
 
@@ -471,21 +468,20 @@ void FinanceEntryScreen::buildUi()
     // The bottom bar.
     m_bottomBar = new QFrame(this);
     m_bottomBar->setObjectName(QStringLiteral("entryActions"));
-    m_bottomBar->setStyleSheet(QStringLiteral("QFrame#entryActions { background: white; border-top: 1px solid #E2E8F0; }"));
+    m_bottomBar->setStyleSheet(themedSheet(QStringLiteral("QFrame#entryActions { background: @surface; border-top: 1px solid @border; }")));
     auto *bar = new QVBoxLayout(m_bottomBar);
     bar->setContentsMargins(14, 10, 14, 12);
     bar->setSpacing(8);
     m_save = new BusyButton(mode.saveLabel(), QStringLiteral("check_circle"), m_bottomBar);
     m_save->setObjectName(mode.saveLabel());
-    m_save->setRingColor(Qt::white);
+    m_save->setRingColor(AppColors::color(AppColors::accentInk));
     m_save->setMinimumHeight(46);
-    m_save->setStyleSheet(ButtonStyle::filled(QStringLiteral("#0B84D8")));
     bar->addWidget(m_save);
-    m_savePrint = new QPushButton(Icons::icon(QStringLiteral("print"), QColor(0x0B, 0x84, 0xD8), 20), QStringLiteral("Save && Print"), m_bottomBar);
+    m_savePrint = new QPushButton(Icons::icon(QStringLiteral("print"), AppColors::color(AppColors::focus), 20), QStringLiteral("Save && Print"), m_bottomBar);
     m_savePrint->setObjectName(QStringLiteral("Save & Print"));
     m_savePrint->setAccessibleName(QStringLiteral("Save & Print"));
     m_savePrint->setMinimumHeight(46);
-    m_savePrint->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#0B84D8")));
+    ThemeRole::set(m_savePrint, QStringLiteral("outlined"));
     bar->addWidget(m_savePrint);
     col->addWidget(m_bottomBar);
 
@@ -536,30 +532,30 @@ void FinanceEntryScreen::rebuildDynamic()
         due->setObjectName(QStringLiteral("Outstanding Due"));
         due->setAccessibleName(QStringLiteral("Outstanding Due"));
         due->setMinimumHeight(64);
-        due->setStyleSheet(QStringLiteral("QPushButton { background: #FFF7ED; border: 1px solid #FED7AA; border-radius: 14px; text-align: left; }"));
+        due->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @highlightSoft; border: 1px solid @highlightSoft; border-radius: 14px; text-align: left; }")));
         auto *row = new QHBoxLayout(due);
         row->setContentsMargins(12, 8, 12, 8);
         auto *icon = new PlainLabel(due);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), 24, kOrange, due->devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), 24, AppColors::color(AppColors::highlight), due->devicePixelRatioF()));
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
         auto *cap = new PlainLabel(QStringLiteral("Outstanding Due"), due);
-        cap->setStyleSheet(QStringLiteral("color: #9A3412; font-size: 12px; background: transparent;"));
+        cap->setStyleSheet(themedSheet(QStringLiteral("color: @warning; font-size: 12px; background: transparent;")));
         texts->addWidget(cap);
         auto *amount = new PlainLabel(AppFormatters::currency(s.fullDue()), due);
         amount->setObjectName(QStringLiteral("dueAmount"));
         amount->setAccessibleDescription(QStringLiteral("outstanding due"));
-        amount->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 18px; font-weight: 800; background: transparent;"));
+        amount->setStyleSheet(themedSheet(QStringLiteral("color: @ink; font-size: 18px; font-weight: 800; background: transparent;")));
         texts->addWidget(amount);
         auto *bills = new PlainLabel(financeOpenBillsText(s.openBills().size()), due);
         bills->setObjectName(QStringLiteral("openBillCount"));
         bills->setAccessibleDescription(QStringLiteral("open bills"));
-        bills->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; background: transparent;"));
+        ThemeRole::set(bills, QStringLiteral("caption"));
         texts->addWidget(bills);
         row->addLayout(texts, 1);
         auto *chevron = new PlainLabel(due);
-        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, kGrey, due->devicePixelRatioF()));
+        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk), due->devicePixelRatioF()));
         row->addWidget(chevron);
         // A button sizes itself by its own text, not by the labels laid inside it: without this
         // the three lines are squeezed on top of one another.
@@ -612,22 +608,22 @@ void FinanceEntryScreen::rebuildDynamic()
         card->setCheckable(true);
         card->setChecked(on);
         card->setMinimumHeight(70);
-        card->setStyleSheet(on ? QStringLiteral("QPushButton { background: #E0F2FE; border: 2px solid #0EA5E9; border-radius: 14px; }")
-                               : QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }"));
+        card->setStyleSheet(on ? themedSheet(QStringLiteral("QPushButton { background: @accentSoft; border: 2px solid @focus; border-radius: 14px; }"))
+                               : themedSheet(QStringLiteral("QPushButton { background: @surface; border: 1px solid @border; border-radius: 14px; }")));
         auto *v = new QVBoxLayout(card);
         v->setContentsMargins(6, 8, 6, 8);
         v->setSpacing(4);
         auto *head = new QHBoxLayout;
         head->addStretch(1);
         auto *icon = new PlainLabel(card);
-        icon->setPixmap(Icons::pixmap(c.icon, 18, c.orange ? kOrange : kBlue, card->devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(c.icon, 18, c.orange ? AppColors::color(AppColors::highlight) : AppColors::color(AppColors::focus), card->devicePixelRatioF()));
         head->addWidget(icon);
         auto *name = new PlainLabel(c.name, card);
-        name->setStyleSheet(QStringLiteral("font-weight: 800; color: #0F172A; background: transparent; border: none;"));
+        ThemeRole::set(name, QStringLiteral("strong"));
         head->addWidget(name);
         if (c.chevron) {
             auto *chev = new PlainLabel(card);
-            chev->setPixmap(Icons::pixmap(QStringLiteral("expand_more"), 16, kGrey, card->devicePixelRatioF()));
+            chev->setPixmap(Icons::pixmap(QStringLiteral("expand_more"), 16, AppColors::color(AppColors::mutedInk), card->devicePixelRatioF()));
             head->addWidget(chev);
         }
         head->addStretch(1);
@@ -639,7 +635,7 @@ void FinanceEntryScreen::rebuildDynamic()
             line->setAccessibleDescription(c.name + QStringLiteral(" balance"));
             line->setAlignment(Qt::AlignCenter);
             line->setWordWrap(true);
-            line->setStyleSheet(QStringLiteral("color: #EA580C; font-size: 11px; background: transparent; border: none;"));
+            line->setStyleSheet(themedSheet(QStringLiteral("color: @warning; font-size: 11px; background: transparent; border: none;")));
             v->addWidget(line);
         }
         card->setAccessibleDescription(balance);
@@ -657,30 +653,30 @@ void FinanceEntryScreen::rebuildDynamic()
         strip->setObjectName(stripName);
         strip->setAccessibleName(stripName);
         strip->setMinimumHeight(52);
-        strip->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 12px; text-align: left; }"));
+        ThemeRole::set(strip, QStringLiteral("row"));
         auto *row = new QHBoxLayout(strip);
         row->setContentsMargins(10, 6, 10, 6);
         auto *icon = new PlainLabel(strip);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), 20, kBlue, strip->devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), 20, AppColors::color(AppColors::focus), strip->devicePixelRatioF()));
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
         auto *name = new PlainLabel(s.stripName(), strip);
         name->setObjectName(QStringLiteral("stripName"));
         name->setAccessibleDescription(QStringLiteral("account"));
-        name->setStyleSheet(QStringLiteral("font-weight: 800; color: #0F172A; background: transparent;"));
+        ThemeRole::set(name, QStringLiteral("strong"));
         texts->addWidget(name);
         const QString balance = balanceLine(s.cardBalance(s.payMode()));
         if (!balance.isEmpty()) {
             auto *line = new PlainLabel(balance, strip);
             line->setObjectName(QStringLiteral("stripBalance"));
             line->setAccessibleDescription(QStringLiteral("account balance"));
-            line->setStyleSheet(QStringLiteral("color: #EA580C; font-size: 12px; background: transparent;"));
+            line->setStyleSheet(themedSheet(QStringLiteral("color: @warning; font-size: 12px; background: transparent;")));
             texts->addWidget(line);
         }
         row->addLayout(texts, 1);
         auto *arrow = new PlainLabel(strip);
-        arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_drop_down"), 22, kGrey, strip->devicePixelRatioF()));
+        arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_drop_down"), 22, AppColors::color(AppColors::mutedInk), strip->devicePixelRatioF()));
         row->addWidget(arrow);
         for (QLabel *l : strip->findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -704,7 +700,7 @@ void FinanceEntryScreen::rebuildDynamic()
     if (!s.openBills().isEmpty()) {
         auto *panel = new QFrame(m_modeHolder);
         panel->setObjectName(QStringLiteral("billAllocation"));
-        panel->setStyleSheet(QStringLiteral("QFrame#billAllocation { background: #F8FAFC; border-radius: 12px; }"));
+        ThemeRole::set(panel, QStringLiteral("band"));
         auto *pc = new QVBoxLayout(panel);
         pc->setContentsMargins(10, 8, 10, 8);
         pc->setSpacing(4);
@@ -713,7 +709,7 @@ void FinanceEntryScreen::rebuildDynamic()
         auto *noBill = new QPushButton(QStringLiteral("No Bill"), panel);
         noBill->setObjectName(QStringLiteral("No Bill"));
         noBill->setAccessibleName(QStringLiteral("No Bill"));
-        noBill->setStyleSheet(ButtonStyle::text());
+        ThemeRole::set(noBill, QStringLiteral("text"));
         connect(noBill, &QPushButton::clicked, this, [this] { m_state->setBill(std::nullopt, false); });
         head->addWidget(noBill);
         pc->addLayout(head);
@@ -726,8 +722,8 @@ void FinanceEntryScreen::rebuildDynamic()
             row->setCheckable(true);
             row->setChecked(chosen);
             row->setMinimumHeight(36);
-            row->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: #E0F2FE; border: 1px solid #0EA5E9; border-radius: 10px; }")
-                                      : QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; border-radius: 10px; }"));
+            row->setStyleSheet(chosen ? themedSheet(QStringLiteral("QPushButton { background: @accentSoft; border: 1px solid @focus; border-radius: 10px; }"))
+                                      : themedSheet(QStringLiteral("QPushButton { background: @surface; border: 1px solid @border; border-radius: 10px; }")));
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(10, 4, 10, 4);
             auto *no = new PlainLabel(bill.billNo, row);
@@ -779,7 +775,7 @@ QCoro::Task<std::optional<int>> FinanceEntryScreen::pick(QWidget *anchor, QStrin
     col->setSpacing(10);
     auto *head = new PlainLabel(title, content);
     head->setObjectName(QStringLiteral("pickTitle"));
-    head->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 800;"));
+    ThemeRole::set(head, QStringLiteral("figure"));
     col->addWidget(head);
     auto *search = new QLineEdit(content);
     const QString hint = QStringLiteral("Search by name, phone, address");

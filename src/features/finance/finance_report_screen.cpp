@@ -15,6 +15,9 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,10 +119,10 @@ QLabel *summaryBox(const QString &label, QRgb rgb, QWidget *parent, QLayout *int
 
 QPushButton *dateButton(const QString &icon, const QString &name, QWidget *parent)
 {
-    auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0369A1), 18), QString(), parent);
+    auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accent), 18), QString(), parent);
     b->setObjectName(name);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #BAE6FD; border-radius: 12px; padding: 6px 12px; background: white;"
-                                    " color: #0F172A; font-weight: 600; }"));
+    b->setStyleSheet(themedSheet(QStringLiteral("QPushButton { border: 1px solid @accentLine; border-radius: 12px; padding: 6px 12px; background: @surface;"
+                                    " color: @ink; font-weight: 600; }")));
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -132,7 +135,7 @@ FinanceReportScreen::FinanceReportScreen(PosApi api, Session session, Platform p
 {
     setObjectName(QStringLiteral("financeReportScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#financeReportScreen { background: #F3F6FB; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -165,9 +168,9 @@ void FinanceReportScreen::buildBody()
     auto *top = new QWidget(content);
     auto *topFlow = new FlowLayout(top, 10, 10);
     topFlow->setContentsMargins(0, 0, 0, 0);
-    m_receipt = summaryBox(QStringLiteral("Receipt"), 0xFF0EA5E9, top, topFlow);
-    m_payment = summaryBox(QStringLiteral("Payment"), 0xFFF97316, top, topFlow);
-    m_refund = summaryBox(QStringLiteral("Refund"), 0xFFDC2626, top, topFlow);
+    m_receipt = summaryBox(QStringLiteral("Receipt"), AppColors::accent, top, topFlow);
+    m_payment = summaryBox(QStringLiteral("Payment"), AppColors::warning, top, topFlow);
+    m_refund = summaryBox(QStringLiteral("Refund"), AppColors::danger, top, topFlow);
     m_fromButton = dateButton(QStringLiteral("calendar_today"), QStringLiteral("From date"), top);
     m_toButton = dateButton(QStringLiteral("event"), QStringLiteral("To date"), top);
     topFlow->addWidget(m_fromButton);
@@ -178,7 +181,7 @@ void FinanceReportScreen::buildBody()
     m_search->setObjectName(QStringLiteral("Search party, bill, narration"));
     m_search->setAccessibleName(QStringLiteral("Search party, bill, narration"));
     m_search->setPlaceholderText(QStringLiteral("Search party, bill, narration"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor::fromRgba(0xFF64748B), 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20), QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     col->addWidget(m_search, 2, 1);
 
@@ -206,9 +209,9 @@ void FinanceReportScreen::buildBody()
         chip->setProperty("party", c.party);
         chip->setProperty("value", c.value);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #CBD5E1; border-radius: 14px; padding: 5px 12px; background: white;"
-                                           " color: #334155; }"
-                                           "QPushButton:checked { background: #E0F2FE; border-color: #0EA5E9; color: #0369A1; }"));
+        chip->setStyleSheet(themedSheet(QStringLiteral("QPushButton { border: 1px solid @borderStrong; border-radius: 14px; padding: 5px 12px; background: @surface;"
+                                           " color: @ink; }"
+                                           "QPushButton:checked { background: @accentSoft; border-color: @focus; color: @accent; }")));
         // Selecting a chip, also the one already selected, sets its filter and loads again.
         connect(chip, &QPushButton::clicked, this, [this, c] {
             if (c.party)
@@ -240,7 +243,7 @@ void FinanceReportScreen::buildBody()
     m_empty = new PlainLabel(QStringLiteral("No transaction found"), m_listStack);
     m_empty->setObjectName(QStringLiteral("noTransactionFound"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: #64748B; padding: 24px;"));
+    m_empty->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk; padding: 24px;")));
     m_listStack->addWidget(m_list);
     m_listStack->addWidget(m_empty);
     rowsColumn->addWidget(m_listStack, 1);

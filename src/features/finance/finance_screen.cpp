@@ -7,11 +7,13 @@
 #include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
 
 #include <QDateTime>
 #include <QGraphicsDropShadowEffect>
@@ -66,13 +68,13 @@ void FinanceBrandLoader::paintEvent(QPaintEvent *)
     const int textHeight = QFontMetrics(font).height();
     const int total = 48 + 16 + textHeight;
     const QRectF ring(width() / 2.0 - 22, (height() - total) / 2.0 + 2, 44, 44);
-    p.setPen(QPen(QColor::fromRgba(0xFFFFEDD5), 4));
+    p.setPen(QPen(AppColors::color(AppColors::highlightSoft), 4));
     p.drawEllipse(ring);
-    p.setPen(QPen(QColor::fromRgba(0xFF0EA5E9), 4, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(AppColors::color(AppColors::focus), 4, Qt::SolidLine, Qt::RoundCap));
     const qreal sweep = 60 + 200 * std::abs(std::sin(m_angle * M_PI / 360.0));
     p.drawArc(ring, int((90 - m_angle) * 16), int(-sweep * 16));
     p.setFont(font);
-    p.setPen(QColor::fromRgba(0xFF475569));
+    p.setPen(AppColors::color(AppColors::mutedInk));
     p.drawText(QRect(0, int(ring.bottom()) + 18, width(), textHeight), Qt::AlignHCenter | Qt::AlignTop, m_caption);
 }
 
@@ -80,11 +82,11 @@ QFrame *financeCard(QWidget *content, const QMargins &padding, QWidget *parent)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("financeCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#financeCard { background: white; border-radius: 24px; }"));
+    card->setStyleSheet(themedSheet(QStringLiteral("QFrame#financeCard { background: @surface; border-radius: 24px; }")));
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 6);
-    shadow->setColor(QColor(15, 23, 42, 22));
+    shadow->setColor(AppColors::color(AppColors::shadow));
     card->setGraphicsEffect(shadow);
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(padding);
@@ -167,14 +169,14 @@ QList<FinanceAlert> FinanceHomeState::alerts() const
     const double cash = cashClosing();
     if (cash < 0)
         out.append({QStringLiteral("warning"), QStringLiteral("Negative cash balance"),
-                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.', QColor::fromRgba(0xFFDC2626)});
+                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.', AppColors::color(AppColors::danger)});
     if (todayOut() > todayIn() && todayIn() > 0)
         out.append({QStringLiteral("trending_down"), QStringLiteral("Outflow higher today"),
                     QStringLiteral("Out exceeds in by ") + AppFormatters::currency(todayOut() - todayIn()) + u'.',
-                    QColor::fromRgba(0xFFFF8A00)});
+                    AppColors::color(AppColors::warning)});
     if (!m_report || m_report->totalCount == 0)
         out.append({QStringLiteral("info"), QStringLiteral("No finance movement today"),
-                    QStringLiteral("Start with receipt, payment or cash collection."), QColor::fromRgba(0xFF475569)});
+                    QStringLiteral("Start with receipt, payment or cash collection."), AppColors::color(AppColors::mutedInk)});
     return out;
 }
 
@@ -265,7 +267,7 @@ QWidget *snapshotCard(const QString &label, double amount, const QString &icon, 
     auto *card = new QFrame(parent);
     card->setObjectName(label);
     card->setAccessibleName(label);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 18px; }")
+    card->setStyleSheet(themedSheet(QStringLiteral("QFrame#%1 { background: @surface; border: 1px solid @border; border-radius: 18px; }"))
                             .arg(QString(label).replace(u' ', u'_')));
     card->setObjectName(QString(label).replace(u' ', u'_'));
     auto *row = new QHBoxLayout(card);
@@ -274,7 +276,7 @@ QWidget *snapshotCard(const QString &label, double amount, const QString &icon, 
     row->addWidget(iconCircle(icon, color, 38, card));
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    col->addWidget(text(label, QStringLiteral("color: #64748B; font-size: 12px; font-weight: 600;"), card));
+    col->addWidget(text(label, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px; font-weight: 600;")), card));
     col->addWidget(moneyLabel(label, amount, color, 17, card));
     row->addLayout(col, 1);
     return card;
@@ -330,7 +332,7 @@ QWidget *alertCard(const FinanceAlert &alert, QWidget *parent)
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
     col->addWidget(text(alert.title, QStringLiteral("color: %1; font-weight: 800; background: transparent; border: none;").arg(css(alert.color)), card));
-    QLabel *message = text(alert.message, QStringLiteral("color: #475569; background: transparent; border: none;"), card,
+    QLabel *message = text(alert.message, themedSheet(QStringLiteral("color: @mutedInk; background: transparent; border: none;")), card,
                            name + QStringLiteral("_message"));
     message->setAccessibleDescription(QStringLiteral("alert message"));
     message->setWordWrap(true);
@@ -341,7 +343,7 @@ QWidget *alertCard(const FinanceAlert &alert, QWidget *parent)
 
 QLabel *heading(const QString &value, QWidget *parent)
 {
-    return text(value, QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 800;"), parent);
+    return text(value, themedSheet(QStringLiteral("color: @ink; font-size: 17px; font-weight: 800;")), parent);
 }
 
 } // namespace
@@ -356,7 +358,7 @@ FinanceHomeScreen::FinanceHomeScreen(PosApi api, Session session, FinanceHomeCal
 {
     setObjectName(QStringLiteral("financeHomeScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#financeHomeScreen { background: #F3F6FB; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -416,7 +418,7 @@ void FinanceHomeScreen::rebuildBody()
     auto *scroll = static_cast<QScrollArea *>(m_bodyHost);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("financeHubBody"));
-    body->setStyleSheet(QStringLiteral("QWidget#financeHubBody { background: #F3F6FB; }"));
+    ThemeRole::set(body, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(16);
@@ -426,16 +428,16 @@ void FinanceHomeScreen::rebuildBody()
     // Hero band.
     auto *hero = new QFrame(body);
     hero->setObjectName(QStringLiteral("financeHero"));
-    hero->setStyleSheet(QStringLiteral("QFrame#financeHero { border-radius: 24px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                       " stop:0 #0F172A, stop:1 #0EA5E9); } QLabel { background: transparent; }"));
+    hero->setStyleSheet(themedSheet(QStringLiteral("QFrame#financeHero { border-radius: 24px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                       " stop:0 @ink, stop:1 @focus); } QLabel { background: transparent; }")));
     auto *heroFlow = new FlowLayout(hero, 24, 12);
     heroFlow->setContentsMargins(20, 20, 20, 20);
     auto *heroText = new QWidget(hero);
     auto *heroCol = new QVBoxLayout(heroText);
     heroCol->setContentsMargins(0, 0, 0, 0);
-    heroCol->addWidget(text(QStringLiteral("Cash, Bank & Ledger"), QStringLiteral("color: white; font-size: 22px; font-weight: 800;"), heroText));
+    heroCol->addWidget(text(QStringLiteral("Cash, Bank & Ledger"), themedSheet(QStringLiteral("color: @accentInk; font-size: 22px; font-weight: 800;")), heroText));
     heroCol->addWidget(text(QStringLiteral("Today cash, bank and payment movement in one place."),
-                            QStringLiteral("color: #E0F2FE; font-size: 13px;"), heroText));
+                            themedSheet(QStringLiteral("color: @accentSoft; font-size: 13px;")), heroText));
     heroFlow->addWidget(heroText);
     auto heroTotal = [&](const QString &label, double amount) {
         auto *w = new QWidget(hero);
@@ -443,8 +445,8 @@ void FinanceHomeScreen::rebuildBody()
         auto *c = new QVBoxLayout(w);
         c->setContentsMargins(0, 0, 0, 0);
         c->setSpacing(2);
-        c->addWidget(text(label, QStringLiteral("color: #BAE6FD; font-size: 12px; font-weight: 600;"), w));
-        QLabel *value = moneyLabel(QStringLiteral("Hero ") + label, amount, Qt::white, 18, w);
+        c->addWidget(text(label, themedSheet(QStringLiteral("color: @accentLine; font-size: 12px; font-weight: 600;")), w));
+        QLabel *value = moneyLabel(QStringLiteral("Hero ") + label, amount, AppColors::color(AppColors::accentInk), 18, w);
         c->addWidget(value);
         heroFlow->addWidget(w);
     };
@@ -456,12 +458,12 @@ void FinanceHomeScreen::rebuildBody()
     // Today's snapshot.
     auto *snapshot = new SnapshotRow(body);
     snapshot->setObjectName(QStringLiteral("todaySnapshot"));
-    snapshot->add(snapshotCard(QStringLiteral("Today In"), s.todayIn(), QStringLiteral("south_west"), QColor::fromRgba(0xFF12B76A), snapshot));
-    snapshot->add(snapshotCard(QStringLiteral("Today Out"), s.todayOut(), QStringLiteral("north_east"), QColor::fromRgba(0xFFFF8A00), snapshot));
+    snapshot->add(snapshotCard(QStringLiteral("Today In"), s.todayIn(), QStringLiteral("south_west"), AppColors::color(AppColors::success), snapshot));
+    snapshot->add(snapshotCard(QStringLiteral("Today Out"), s.todayOut(), QStringLiteral("north_east"), AppColors::color(AppColors::warning), snapshot));
     snapshot->add(snapshotCard(QStringLiteral("Cash Closing"), s.cashClosing(), QStringLiteral("payments"),
-                               QColor::fromRgba(s.cashClosing() < 0 ? 0xFFDC2626 : 0xFF19A7FF), snapshot));
+                               AppColors::color(s.cashClosing() < 0 ? AppColors::danger : AppColors::accent), snapshot));
     snapshot->add(snapshotCard(QStringLiteral("Bank Closing"), s.bankClosing(), QStringLiteral("account_balance"),
-                               QColor::fromRgba(0xFF0B4F8A), snapshot));
+                               AppColors::color(AppColors::accentDeep), snapshot));
     col->addWidget(snapshot);
 
     // Smart alerts: no room at all without one.
@@ -487,7 +489,7 @@ void FinanceHomeScreen::rebuildBody()
     wsCol->setContentsMargins(0, 0, 0, 0);
     wsCol->addWidget(heading(QStringLiteral("Saved Workspaces"), workspace));
     wsCol->addWidget(text(QStringLiteral("Report filters reopen from your last working state."),
-                          QStringLiteral("color: #64748B; font-size: 12px;"), workspace));
+                          themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), workspace));
     auto *wsButtons = new QWidget(workspace);
     auto *wsFlow = new FlowLayout(wsButtons, 8, 8);
     wsFlow->setContentsMargins(0, 6, 0, 0);
@@ -500,13 +502,13 @@ void FinanceHomeScreen::rebuildBody()
         QRgb color;
     };
     const QList<Entry> workspaces{
-        {QStringLiteral("Cash / Bank"), true, run(cb.openCashBank), QStringLiteral("account_balance"), 0xFF7C3AED},
-        {QStringLiteral("Bank Statement"), false, run(cb.openBankStatement), QStringLiteral("description"), 0xFF1D4ED8},
-        {QStringLiteral("Expense / Income"), false, run(cb.openExpenseIncome), QStringLiteral("swap_vert"), 0xFF0F766E},
-        {QStringLiteral("Payment Report"), true, run(cb.openPaymentReport), QStringLiteral("playlist_add_check"), 0xFF2563EB},
-        {QStringLiteral("Accounting"), false, runWith(cb.openAccountingReports, QStringLiteral("daybook")), QStringLiteral("bar_chart"), 0xFF0F766E},
-        {QStringLiteral("GST"), false, run(cb.openGstReport), QStringLiteral("receipt_long"), 0xFFB45309},
-        {QStringLiteral("Daily Closing"), false, run(cb.openDailyClosing), QStringLiteral("playlist_add_check"), 0xFF0F766E},
+        {QStringLiteral("Cash / Bank"), true, run(cb.openCashBank), QStringLiteral("account_balance"), AppColors::violet},
+        {QStringLiteral("Bank Statement"), false, run(cb.openBankStatement), QStringLiteral("description"), AppColors::accent},
+        {QStringLiteral("Expense / Income"), false, run(cb.openExpenseIncome), QStringLiteral("swap_vert"), AppColors::success},
+        {QStringLiteral("Payment Report"), true, run(cb.openPaymentReport), QStringLiteral("playlist_add_check"), AppColors::accent},
+        {QStringLiteral("Accounting"), false, runWith(cb.openAccountingReports, QStringLiteral("daybook")), QStringLiteral("bar_chart"), AppColors::success},
+        {QStringLiteral("GST"), false, run(cb.openGstReport), QStringLiteral("receipt_long"), AppColors::warning},
+        {QStringLiteral("Daily Closing"), false, run(cb.openDailyClosing), QStringLiteral("playlist_add_check"), AppColors::success},
     };
     for (const Entry &e : workspaces) {
         if (!e.always && !advanced)
@@ -516,8 +518,8 @@ void FinanceHomeScreen::rebuildBody()
         button->setObjectName(QStringLiteral("workspace ") + e.label);
         button->setAccessibleName(e.label);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: white; border: 1px solid %2; border-radius: 12px;"
-                                             " padding: 8px 12px; font-weight: 700; }")
+        button->setStyleSheet(themedSheet(QStringLiteral("QPushButton { color: %1; background: @surface; border: 1px solid %2; border-radius: 12px;"
+                                             " padding: 8px 12px; font-weight: 700; }"))
                                   .arg(css(color), tint(color, 71)));
         connect(button, &QPushButton::clicked, this, e.tap);
         wsFlow->addWidget(button);
@@ -541,17 +543,17 @@ void FinanceHomeScreen::rebuildBody()
         QRgb color;
     };
     const QList<Tile> tileList{
-        {QStringLiteral("Cash / Bank"), QStringLiteral("Open live cash and bank book"), true, run(cb.openCashBank), QStringLiteral("account_balance"), 0xFF7C3AED},
-        {QStringLiteral("Cash Collect"), QStringLiteral("Fast cash collection from customer"), true, runWith(cb.openEntry, QStringLiteral("collect")), QStringLiteral("payments"), 0xFF7C3AED},
-        {QStringLiteral("Receipt"), QStringLiteral("Collect from customer"), true, runWith(cb.openEntry, QStringLiteral("receipt")), QStringLiteral("receipt_long"), 0xFF0EA5E9},
-        {QStringLiteral("Refund"), QStringLiteral("Return money"), true, runWith(cb.openEntry, QStringLiteral("refund")), QStringLiteral("assignment_return"), 0xFFDC2626},
-        {QStringLiteral("Payment"), QStringLiteral("Pay creditor"), false, runWith(cb.openEntry, QStringLiteral("payment")), QStringLiteral("payments"), 0xFFF97316},
-        {QStringLiteral("Due Adjust"), QStringLiteral("Opening/adjustment voucher"), false, runWith(cb.openEntry, QStringLiteral("adjust")), QStringLiteral("tune"), 0xFF334155},
-        {QStringLiteral("Expense / Income"), QStringLiteral("Operational expense and income"), false, run(cb.openExpenseIncome), QStringLiteral("swap_vert"), 0xFF0F766E},
-        {QStringLiteral("Daily Closing"), QStringLiteral("Count physical cash and print closing"), false, run(cb.openDailyClosing), QStringLiteral("playlist_add_check"), 0xFF0F766E},
-        {QStringLiteral("Bank Statement"), QStringLiteral("Open account wise bank ledger"), false, run(cb.openBankStatement), QStringLiteral("description"), 0xFF1D4ED8},
-        {QStringLiteral("Accounting Reports"), QStringLiteral("Day book, trial balance and balance sheet"), false, runWith(cb.openAccountingReports, QStringLiteral("daybook")), QStringLiteral("bar_chart"), 0xFF0F766E},
-        {QStringLiteral("GST Report"), QStringLiteral("Tax summary, HSN and invoice wise GST"), false, run(cb.openGstReport), QStringLiteral("receipt_long"), 0xFFB45309},
+        {QStringLiteral("Cash / Bank"), QStringLiteral("Open live cash and bank book"), true, run(cb.openCashBank), QStringLiteral("account_balance"), AppColors::violet},
+        {QStringLiteral("Cash Collect"), QStringLiteral("Fast cash collection from customer"), true, runWith(cb.openEntry, QStringLiteral("collect")), QStringLiteral("payments"), AppColors::violet},
+        {QStringLiteral("Receipt"), QStringLiteral("Collect from customer"), true, runWith(cb.openEntry, QStringLiteral("receipt")), QStringLiteral("receipt_long"), AppColors::focus},
+        {QStringLiteral("Refund"), QStringLiteral("Return money"), true, runWith(cb.openEntry, QStringLiteral("refund")), QStringLiteral("assignment_return"), AppColors::danger},
+        {QStringLiteral("Payment"), QStringLiteral("Pay creditor"), false, runWith(cb.openEntry, QStringLiteral("payment")), QStringLiteral("payments"), AppColors::highlight},
+        {QStringLiteral("Due Adjust"), QStringLiteral("Opening/adjustment voucher"), false, runWith(cb.openEntry, QStringLiteral("adjust")), QStringLiteral("tune"), AppColors::ink},
+        {QStringLiteral("Expense / Income"), QStringLiteral("Operational expense and income"), false, run(cb.openExpenseIncome), QStringLiteral("swap_vert"), AppColors::success},
+        {QStringLiteral("Daily Closing"), QStringLiteral("Count physical cash and print closing"), false, run(cb.openDailyClosing), QStringLiteral("playlist_add_check"), AppColors::success},
+        {QStringLiteral("Bank Statement"), QStringLiteral("Open account wise bank ledger"), false, run(cb.openBankStatement), QStringLiteral("description"), AppColors::accent},
+        {QStringLiteral("Accounting Reports"), QStringLiteral("Day book, trial balance and balance sheet"), false, runWith(cb.openAccountingReports, QStringLiteral("daybook")), QStringLiteral("bar_chart"), AppColors::success},
+        {QStringLiteral("GST Report"), QStringLiteral("Tax summary, HSN and invoice wise GST"), false, run(cb.openGstReport), QStringLiteral("receipt_long"), AppColors::warning},
     };
     for (const Tile &t : tileList) {
         if (!t.always && !advanced)
@@ -573,13 +575,13 @@ void FinanceHomeScreen::rebuildBody()
     auto *openReport = new QPushButton(QStringLiteral("Open Report"), recent);
     openReport->setObjectName(QStringLiteral("Open Report"));
     openReport->setAccessibleName(QStringLiteral("Open Report"));
-    openReport->setStyleSheet(ButtonStyle::text());
+    ThemeRole::set(openReport, QStringLiteral("text"));
     connect(openReport, &QPushButton::clicked, this, run(cb.openPaymentReport));
     head->addWidget(openReport);
     recentCol->addLayout(head);
     const QList<PaymentReportItem> items = s.recent();
     if (items.isEmpty()) {
-        QLabel *none = text(QStringLiteral("No transaction today"), QStringLiteral("color: #64748B; padding: 16px;"), recent,
+        QLabel *none = text(QStringLiteral("No transaction today"), themedSheet(QStringLiteral("color: @mutedInk; padding: 16px;")), recent,
                             QStringLiteral("noTransactionToday"));
         none->setAlignment(Qt::AlignCenter);
         recentCol->addWidget(none);
@@ -593,20 +595,20 @@ void FinanceHomeScreen::rebuildBody()
         row->setAccessibleDescription(subtitle + QStringLiteral(", ") + AppFormatters::currency(item.amount));
         row->setCursor(Qt::PointingHandCursor);
         row->setMinimumHeight(56);
-        row->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: none; border-radius: 12px; text-align: left; }"
-                                          "QPushButton:hover, QPushButton:focus { background: #E0F2FE; }"));
+        row->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @surfaceMuted; border: none; border-radius: 12px; text-align: left; }"
+                                          "QPushButton:hover, QPushButton:focus { background: @accentSoft; }")));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(12, 8, 8, 8);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        QLabel *name = text(item.partyName, QStringLiteral("color: #0F172A; font-weight: 700; background: transparent;"), row);
+        QLabel *name = text(item.partyName, themedSheet(QStringLiteral("color: @ink; font-weight: 700; background: transparent;")), row);
         name->setTextFormat(Qt::PlainText);
         texts->addWidget(name);
-        texts->addWidget(text(subtitle, QStringLiteral("color: #64748B; font-size: 12px; background: transparent;"), row));
+        texts->addWidget(text(subtitle, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px; background: transparent;")), row));
         line->addLayout(texts, 1);
-        line->addWidget(text(AppFormatters::currency(item.amount), QStringLiteral("color: #0F172A; font-weight: 800; background: transparent;"), row));
+        line->addWidget(text(AppFormatters::currency(item.amount), themedSheet(QStringLiteral("color: @ink; font-weight: 800; background: transparent;")), row));
         auto *chevron = new PlainLabel(row);
-        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, QColor::fromRgba(0xFF94A3B8), row->devicePixelRatioF()));
+        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::hint), row->devicePixelRatioF()));
         line->addWidget(chevron);
         for (QLabel *l : row->findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);

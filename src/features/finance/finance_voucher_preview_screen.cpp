@@ -10,18 +10,21 @@
 #include "core/services/role_permissions.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
+#include "features/finance/menu_tool_button.h"
 #include "features/finance/finance_voucher_pdf_builder.h"
 #include "features/finance/finance_voucher_thermal_builder.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/theme_role.h"
+#include "features/finance/themed_sheet.h"
+#include "core/theme/app_theme.h"
 
 #include <QBuffer>
 #include <QCoroSignal>
@@ -366,7 +369,7 @@ FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data
 {
     setObjectName(QStringLiteral("financeVoucherPreviewScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#financeVoucherPreviewScreen { background: #F8FAFC; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     const FinanceVoucherData &d = m_state->data();
 
     auto *col = new QVBoxLayout(this);
@@ -384,8 +387,7 @@ FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data
     m_menuEdit->setObjectName(QStringLiteral("Edit"));
     m_menuDelete = menu->addAction(QStringLiteral("Delete"));
     m_menuDelete->setObjectName(QStringLiteral("Delete"));
-    more->setMenu(menu);
-    more->setPopupMode(QToolButton::InstantPopup);
+    setUpMenuToolButton(more, menu);
     connect(m_titlePrint, &QToolButton::clicked, this, [this] { m_state->print(); });
     connect(m_titlePdf, &QToolButton::clicked, this, [this] { m_state->sharePdf(); });
     connect(m_titleShare, &QToolButton::clicked, this, [this] { m_state->share(); });
@@ -406,12 +408,11 @@ FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data
     m_cardHolder = new QVBoxLayout;
     m_cardHolder->setContentsMargins(0, 0, 0, 0);
     bodyCol->addLayout(m_cardHolder);
-    m_previewPdf = new QPushButton(Icons::icon(QStringLiteral("preview"), QColor::fromRgba(0xFF0369A1), 20),
+    m_previewPdf = new QPushButton(Icons::icon(QStringLiteral("preview"), AppColors::color(AppColors::accent), 20),
                                    QStringLiteral("Preview PDF"), body);
     m_previewPdf->setObjectName(QStringLiteral("Preview PDF"));
     m_previewPdf->setAccessibleName(QStringLiteral("Preview PDF"));
-    m_previewPdf->setProperty("themeRole", QStringLiteral("outlined"));
-    m_previewPdf->setStyleSheet(ButtonStyle::outlined());
+    ThemeRole::set(m_previewPdf, QStringLiteral("outlined"));
     m_previewPdf->setMinimumHeight(44);
     connect(m_previewPdf, &QPushButton::clicked, this, [this] { previewPdf(); });
     bodyCol->addWidget(m_previewPdf);
@@ -422,7 +423,7 @@ FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data
     m_actionBar = new QWidget(this);
     m_actionBar->setObjectName(QStringLiteral("voucherActions"));
     m_actionBar->setAttribute(Qt::WA_StyledBackground);
-    m_actionBar->setStyleSheet(QStringLiteral("QWidget#voucherActions { background: white; border-top: 1px solid #E2E8F0; }"));
+    m_actionBar->setStyleSheet(themedSheet(QStringLiteral("QWidget#voucherActions { background: @surface; border-top: 1px solid @border; }")));
     col->addWidget(m_actionBar);
 
     buildDetailCard();
@@ -441,7 +442,7 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
     m_card = new QFrame;
     m_card->setObjectName(QStringLiteral("voucherDetailCard"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(QStringLiteral("QFrame#voucherDetailCard { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }"));
+    ThemeRole::set(m_card, QStringLiteral("card"));
     auto *col = new QVBoxLayout(m_card);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(10);
@@ -452,22 +453,22 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
     badge->setObjectName(QStringLiteral("voucherBadge"));
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 24, QColor::fromRgba(0xFF0EA5E9), devicePixelRatioF()));
-    badge->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 22px; border: none;"));
+    badge->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
+    badge->setStyleSheet(themedSheet(QStringLiteral("background: @accentSoft; border-radius: 22px; border: none;")));
     header->addWidget(badge);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    QLabel *heading = label(d.heading(), QStringLiteral("font-size: 15px; font-weight: 700; color: #0F172A; border: none;"), m_card);
+    QLabel *heading = label(d.heading(), themedSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: @ink; border: none;")), m_card);
     heading->setObjectName(QStringLiteral("voucherHeading"));
     heading->setAccessibleDescription(QStringLiteral("voucher kind"));
-    QLabel *number = label(d.voucherNo, QStringLiteral("font-size: 12px; color: #64748B; border: none;"), m_card);
+    QLabel *number = label(d.voucherNo, themedSheet(QStringLiteral("font-size: 12px; color: @mutedInk; border: none;")), m_card);
     number->setObjectName(QStringLiteral("voucherNumber"));
     number->setAccessibleDescription(QStringLiteral("voucher number"));
     number->setTextInteractionFlags(Qt::TextSelectableByMouse);
     titles->addWidget(heading);
     titles->addWidget(number);
     header->addLayout(titles, 1);
-    QLabel *amount = label(AppFormatters::currency(d.amount), QStringLiteral("font-size: 18px; font-weight: 700; color: #0EA5E9; border: none;"), m_card);
+    QLabel *amount = label(AppFormatters::currency(d.amount), themedSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: @accent; border: none;")), m_card);
     amount->setObjectName(QStringLiteral("voucherAmount"));
     amount->setAccessibleDescription(QStringLiteral("amount"));
     header->addWidget(amount);
@@ -475,7 +476,7 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
 
     auto *line = new QFrame(m_card);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E2E8F0; border: none;"));
+    ThemeRole::set(line, QStringLiteral("divider"));
     col->addWidget(line);
 
     auto *grid = new QGridLayout;
@@ -485,10 +486,10 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
     grid->setColumnStretch(1, 1);
     int row = 0;
     auto add = [&](const QString &name, const QString &value) {
-        QLabel *l = label(name, QStringLiteral("font-size: 13px; color: #64748B; border: none;"), m_card);
+        QLabel *l = label(name, themedSheet(QStringLiteral("font-size: 13px; color: @mutedInk; border: none;")), m_card);
         l->setObjectName(QStringLiteral("label:") + name);
         QLabel *v = label(value.isEmpty() ? QStringLiteral("-") : value,
-                          QStringLiteral("font-size: 13px; font-weight: 600; color: #0F172A; border: none;"), m_card);
+                          themedSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: @ink; border: none;")), m_card);
         v->setObjectName(QStringLiteral("value:") + name);
         v->setAccessibleDescription(name);
         v->setWordWrap(true);
@@ -551,12 +552,14 @@ void FinanceVoucherPreviewScreen::buildActionBar()
 {
     auto *flow = new FlowLayout(m_actionBar, 10, 10);
     flow->setContentsMargins(12, 10, 12, 12);
-    auto button = [this, flow](const QString &text, const QString &icon, const QString &color) {
-        auto *b = new QPushButton(Icons::icon(icon, QColor(color), 20), text, m_actionBar);
+    auto button = [this, flow](const QString &text, const QString &icon, QRgb token) {
+        auto *b = new QPushButton(Icons::icon(icon, AppColors::color(token), 20), text, m_actionBar);
         b->setObjectName(text);
         b->setAccessibleName(text);
-        b->setProperty("themeRole", QStringLiteral("outlined"));
-        b->setStyleSheet(ButtonStyle::outlined(color));
+        // An outline in the colour of what the button does (share, change, delete).
+        ThemeRole::set(b, QStringLiteral("outlined"));
+        if (token != AppColors::accent)
+            b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(AppColors::css(token)));
         b->setMinimumHeight(44);
         b->setMinimumWidth(110);
         b->setCursor(Qt::PointingHandCursor);
@@ -564,18 +567,18 @@ void FinanceVoucherPreviewScreen::buildActionBar()
         m_barButtons << b;
         return b;
     };
-    const QString sky = QStringLiteral("#0EA5E9");
+    const QRgb sky = AppColors::accent;
     connect(button(QStringLiteral("Print"), QStringLiteral("print"), sky), &QPushButton::clicked, this, [this] { m_state->print(); });
     connect(button(QStringLiteral("PDF"), QStringLiteral("picture_as_pdf"), sky), &QPushButton::clicked, this,
             [this] { m_state->sharePdf(); });
     connect(button(QStringLiteral("Image"), QStringLiteral("image"), sky), &QPushButton::clicked, this,
             [this] { m_state->shareImage(); });
-    connect(button(QStringLiteral("WhatsApp"), QStringLiteral("share"), QStringLiteral("#16A34A")), &QPushButton::clicked,
+    connect(button(QStringLiteral("WhatsApp"), QStringLiteral("share"), AppColors::success), &QPushButton::clicked,
             this, [this] { m_state->share(); });
     if (m_state->canModify()) {
-        connect(button(QStringLiteral("Edit"), QStringLiteral("edit"), QStringLiteral("#F97316")), &QPushButton::clicked, this,
+        connect(button(QStringLiteral("Edit"), QStringLiteral("edit"), AppColors::warning), &QPushButton::clicked, this,
                 [this] { edit(); });
-        connect(button(QStringLiteral("Delete"), QStringLiteral("delete"), QStringLiteral("#DC2626")), &QPushButton::clicked,
+        connect(button(QStringLiteral("Delete"), QStringLiteral("delete"), AppColors::danger), &QPushButton::clicked,
                 this, [this] { confirmDelete(); });
     }
 }
@@ -640,17 +643,16 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(20, 4, 20, 20);
     col->setSpacing(12);
-    QLabel *heading = label(QStringLiteral("Edit Voucher"), QStringLiteral("font-size: 17px; font-weight: 700; color: #0F172A;"), content);
+    QLabel *heading = label(QStringLiteral("Edit Voucher"), themedSheet(QStringLiteral("font-size: 17px; font-weight: 700; color: @ink;")), content);
     heading->setObjectName(QStringLiteral("editVoucherHeading"));
     col->addWidget(heading);
 
-    auto *dateButton = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), QColor::fromRgba(0xFF0369A1), 20),
+    auto *dateButton = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accent), 20),
                                        AppFormatters::date(data.date), content);
     dateButton->setObjectName(QStringLiteral("Voucher Date"));
     dateButton->setAccessibleName(QStringLiteral("Voucher Date"));
     dateButton->setAccessibleDescription(QStringLiteral("chosen date"));
-    dateButton->setProperty("themeRole", QStringLiteral("outlined"));
-    dateButton->setStyleSheet(ButtonStyle::outlined());
+    ThemeRole::set(dateButton, QStringLiteral("outlined"));
     dateButton->setMinimumHeight(44);
     col->addWidget(dateButton);
 
@@ -666,8 +668,8 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
         b->setAccessibleName(m);
         b->setCheckable(true);
         b->setMinimumHeight(40);
-        b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #94A3B8; background: white; color: #0F172A; padding: 6px 18px; }"
-                                        "QPushButton:checked { background: #E0F2FE; color: #0369A1; font-weight: 600; }"));
+        b->setStyleSheet(themedSheet(QStringLiteral("QPushButton { border: 1px solid @hint; background: @surface; color: @ink; padding: 6px 18px; }"
+                                        "QPushButton:checked { background: @accentSoft; color: @accent; font-weight: 600; }")));
         group->addButton(b);
         modeRow->addWidget(b, 1);
     }
@@ -680,7 +682,7 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     amount->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     col->addWidget(amount);
 
-    QLabel *narrationLabel = label(QStringLiteral("Narration"), QStringLiteral("font-size: 13px; color: #475569;"), content);
+    QLabel *narrationLabel = label(QStringLiteral("Narration"), themedSheet(QStringLiteral("font-size: 13px; color: @mutedInk;")), content);
     col->addWidget(narrationLabel);
     auto *narration = new QPlainTextEdit(content);
     narration->setObjectName(QStringLiteral("Narration"));
@@ -688,14 +690,13 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     narration->setPlainText(data.narration);
     narration->setTabChangesFocus(true);
     narration->setFixedHeight(narration->fontMetrics().lineSpacing() * 3 + 22);
-    narration->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #CBD5E1; border-radius: 8px; padding: 6px; }"));
+    narration->setStyleSheet(themedSheet(QStringLiteral("QPlainTextEdit { border: 1px solid @borderStrong; border-radius: 8px; padding: 6px; }")));
     narrationLabel->setBuddy(narration);
     col->addWidget(narration);
 
     auto *save = new QPushButton(QStringLiteral("Save Changes"), content);
     save->setObjectName(QStringLiteral("Save Changes"));
     save->setAccessibleName(QStringLiteral("Save Changes"));
-    save->setStyleSheet(ButtonStyle::filled());
     save->setMinimumHeight(46);
     col->addWidget(save);
     col->addSpacing(20);
@@ -773,7 +774,7 @@ QCoro::Task<> FinanceVoucherPreviewScreen::confirmDelete()
     dialog->addCloseButton(QStringLiteral("Cancel"), 0);
     auto *yes = dialog->addCloseButton(QStringLiteral("Delete"), 1, OverlayDialog::Filled);
     yes->setObjectName(QStringLiteral("Delete"));
-    yes->setStyleSheet(ButtonStyle::filled(QStringLiteral("#DC2626")));
+    ThemeRole::set(yes, QStringLiteral("danger"));
     dialog->present();
     const int answer = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     if (!self || answer != 1)
