@@ -134,21 +134,15 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_alerts->setContentsMargins(0, 0, 0, 0);
     pcol->addWidget(m_alertsHost);
 
-    auto *rowsHost = new QWidget(m_scaffold);
-    auto *rowsCol = new QVBoxLayout(rowsHost);
-    rowsCol->setContentsMargins(0, 0, 0, 0);
-    rowsCol->setSpacing(0);
-    m_tableHeader = newBookTableHeader(m_state->visibleModel(), bankStatementColumns(),
-                                       QStringLiteral("statementTableHeader"), rowsHost);
-    rowsCol->addWidget(m_tableHeader);
-
-    m_list = new ReportListView(rowsHost);
-    m_list->setObjectName(QStringLiteral("statementRows"));
-    m_list->setAccessibleName(tr("Statement rows"));
+    const BookRows rows = newBookRows(m_scaffold, m_state->visibleModel(), bankStatementColumns(),
+                                      QStringLiteral("statementTableHeader"), QStringLiteral("statementRows"),
+                                      tr("Statement rows"), nearEndPixels);
+    QWidget *rowsHost = rows.host;
+    QVBoxLayout *rowsCol = rows.column;
+    m_tableHeader = rows.header;
+    m_list = rows.list;
     m_delegate = new BankStatementDelegate(m_list);
     m_list->setRowModel(m_state->visibleModel(), m_delegate);
-    m_list->setNearEndDistance(nearEndPixels);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
     rowsCol->addWidget(m_list, 1);
@@ -158,9 +152,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
     m_scaffold->setEmptyView(m_empty);
 
-    connect(m_state, &BankStatementScreenState::changed, this, &BankStatementScreen::showState);
-    connect(m_state, &BankStatementScreenState::pageFailed, this,
-            [this](const QString &text) { snackBookPageFailure(this, text); });
+    showBookChanges(this, m_state, [this] { showState(); });
     updateLayoutMode();
     showState();
     m_state->restoreFiltersAndLoad();

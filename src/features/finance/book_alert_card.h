@@ -96,6 +96,14 @@ QComboBox *newBookCombo(const QString &name, int width);
 // A page that failed to come after the first shows as a red snack bar over the screen, its text
 // less a leading "Exception: ".
 void snackBookPageFailure(QWidget *screen, const QString &text);
+// A paged book's state shown on its screen: every change through show, a failed next page as
+// that snack bar.
+template <typename State>
+void showBookChanges(QWidget *screen, State *state, const std::function<void()> &show)
+{
+    QObject::connect(state, &State::changed, screen, show);
+    QObject::connect(state, &State::pageFailed, screen, [screen](const QString &text) { snackBookPageFailure(screen, text); });
+}
 
 // The message view of the book screens (a failed load, an empty ledger): a grey book icon, the
 // message without its first "Exception: ", and a filled "Reload" button that emits reload().

@@ -268,21 +268,15 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     headerBox->setContentsMargins(12, 12, 12, 8);
     headerBox->addWidget(header);
 
-    auto *rowsHost = new QWidget(m_scaffold);
-    auto *rowsCol = new QVBoxLayout(rowsHost);
-    rowsCol->setContentsMargins(0, 0, 0, 0);
-    rowsCol->setSpacing(0);
-    m_tableHeader = newBookTableHeader(m_state->visibleModel(), cashBankBookColumns(),
-                                       QStringLiteral("ledgerTableHeader"), rowsHost);
-    rowsCol->addWidget(m_tableHeader);
-
-    m_list = new ReportListView(rowsHost);
-    m_list->setObjectName(QStringLiteral("ledgerRows"));
-    m_list->setAccessibleName(tr("Ledger rows"));
+    const BookRows rows = newBookRows(m_scaffold, m_state->visibleModel(), cashBankBookColumns(),
+                                      QStringLiteral("ledgerTableHeader"), QStringLiteral("ledgerRows"),
+                                      tr("Ledger rows"), nearEndPixels);
+    QWidget *rowsHost = rows.host;
+    QVBoxLayout *rowsCol = rows.column;
+    m_tableHeader = rows.header;
+    m_list = rows.list;
     m_delegate = new CashBankLedgerDelegate(m_list);
     m_list->setRowModel(m_state->visibleModel(), m_delegate);
-    m_list->setNearEndDistance(nearEndPixels);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
     rowsCol->addWidget(m_list, 1);

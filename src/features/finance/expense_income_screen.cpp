@@ -277,26 +277,20 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_breakdownHost->layout()->setContentsMargins(0, 0, 0, 0);
     pcol->addWidget(m_breakdownHost);
 
-    auto *rowsHost = new QWidget(m_scaffold);
-    auto *rowsCol = new QVBoxLayout(rowsHost);
-    rowsCol->setContentsMargins(0, 0, 0, 0);
-    rowsCol->setSpacing(0);
     m_state->model()->setColumns(expenseIncomeColumns());
-    m_tableHeader = newBookTableHeader(m_state->model(), expenseIncomeColumns(),
-                                       QStringLiteral("expenseTableHeader"), rowsHost);
-    rowsCol->addWidget(m_tableHeader);
-
-    m_list = new ReportListView(rowsHost);
-    m_list->setObjectName(QStringLiteral("expenseRows"));
-    m_list->setAccessibleName(tr("Entries"));
+    const BookRows rows = newBookRows(m_scaffold, m_state->model(), expenseIncomeColumns(),
+                                      QStringLiteral("expenseTableHeader"), QStringLiteral("expenseRows"), tr("Entries"),
+                                      nearEndPixels);
+    QWidget *rowsHost = rows.host;
+    QVBoxLayout *rowsCol = rows.column;
+    m_tableHeader = rows.header;
+    m_list = rows.list;
     m_delegate = new ExpenseIncomeDelegate(m_list);
     m_list->setRowModel(m_state->model(), m_delegate);
     const auto dirty = [this] { m_breakdownsDirty = true; };
     connect(m_state->model(), &QAbstractItemModel::rowsInserted, this, dirty);
     connect(m_state->model(), &QAbstractItemModel::rowsRemoved, this, dirty);
     connect(m_state->model(), &QAbstractItemModel::modelReset, this, dirty);
-    m_list->setNearEndDistance(nearEndPixels);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
@@ -336,9 +330,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     fabRow->addWidget(m_newEntry);
     col->addWidget(m_fab);
 
-    connect(m_state, &ExpenseIncomeScreenState::changed, this, &ExpenseIncomeScreen::showState);
-    connect(m_state, &ExpenseIncomeScreenState::pageFailed, this,
-            [this](const QString &text) { snackBookPageFailure(this, text); });
+    showBookChanges(this, m_state, [this] { showState(); });
     updateLayoutMode();
     showState();
     m_state->restoreFiltersAndLoad();
