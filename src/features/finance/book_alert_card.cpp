@@ -236,3 +236,26 @@ BookHero newBookHero(const QString &name, QWidget *parent)
     out.column->setContentsMargins(16, 16, 16, 16);
     return out;
 }
+
+QFrame *newBookHeroStat(QWidget *hero, const QString &name, const QString &nameColor, int valuePixels, int width,
+                        QList<QLabel *> &values)
+{
+    const auto text = [](const QString &value, const QString &style, QWidget *parent) {
+        auto *l = new PlainLabel(value, parent);
+        l->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
+        return l;
+    };
+    auto *box = new QFrame(hero);
+    box->setObjectName(QStringLiteral("heroStat"));
+    if (width > 0)
+        box->setFixedWidth(width);
+    box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(12, 8, 12, 8);
+    v->addWidget(text(name, QStringLiteral("color: %1; font-size: 12px;").arg(nameColor), box));
+    QLabel *value = text(QString(), QStringLiteral("color: white; font-weight: 800; font-size: %1px;").arg(valuePixels), box);
+    value->setAccessibleDescription(name);
+    v->addWidget(value);
+    values << value;
+    return box;
+}

@@ -90,6 +90,12 @@ struct BookHero
 };
 BookHero newBookHero(const QString &name, QWidget *parent = nullptr);
 
+// One figure of a book's banner: its name (in nameColor) over its value (white, valuePixels high)
+// on a lighter tile, width pixels wide (0: as its layout gives). The value's label, empty and
+// described by the name, is added to values.
+QFrame *newBookHeroStat(QWidget *hero, const QString &name, const QString &nameColor, int valuePixels, int width,
+                        QList<QLabel *> &values);
+
 // A filter drop-down of a book: named (object and accessible name) and width pixels wide.
 QComboBox *newBookCombo(const QString &name, int width);
 

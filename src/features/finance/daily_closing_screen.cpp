@@ -263,20 +263,8 @@ QWidget *DailyClosingScreen::buildContent()
                                                    {tr("Cash In"), QStringLiteral("#A7F3D0")},
                                                    {tr("Cash Out"), QStringLiteral("#FDE68A")},
                                                    {tr("Expected"), QStringLiteral("#BFDBFE")}};
-    for (const auto &[name, color] : names) {
-        auto *box = new QFrame(hero);
-        box->setObjectName(QStringLiteral("heroStat"));
-        box->setFixedWidth(150);
-        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
-        auto *v = new QVBoxLayout(box);
-        v->setContentsMargins(12, 8, 12, 8);
-        v->addWidget(plainLabel(name, QStringLiteral("color: %1; font-size: 12px;").arg(color), box));
-        auto *value = plainLabel(QString(), QStringLiteral("color: white; font-weight: 800; font-size: 15px;"), box);
-        value->setAccessibleDescription(name);
-        v->addWidget(value);
-        m_heroValues << value;
-        stats->addWidget(box);
-    }
+    for (const auto &[name, color] : names)
+        stats->addWidget(newBookHeroStat(hero, name, color, 15, 150, m_heroValues));
     hcol->addLayout(stats);
     col->addWidget(hero);
 

@@ -356,23 +356,8 @@ QWidget *ExpenseIncomeScreen::buildHero()
     m_heroLine->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
     col->addWidget(m_heroLine);
     auto *row = new FlowLayout(nullptr, 10, 10);
-    for (const QString &name : {tr("Expense"), tr("Income"), tr("Net")}) {
-        auto *box = new QFrame(hero);
-        box->setObjectName(QStringLiteral("heroStat"));
-        box->setFixedWidth(160);
-        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255,255,255,0.10); border-radius: 12px; }"));
-        auto *v = new QVBoxLayout(box);
-        v->setContentsMargins(12, 8, 12, 8);
-        auto *l = new PlainLabel(name, box);
-        l->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
-        v->addWidget(l);
-        auto *value = new PlainLabel(box);
-        value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 16px;"));
-        value->setAccessibleDescription(name);
-        v->addWidget(value);
-        m_heroValues << value;
-        row->addWidget(box);
-    }
+    for (const QString &name : {tr("Expense"), tr("Income"), tr("Net")})
+        row->addWidget(newBookHeroStat(hero, name, QStringLiteral("#CFE3F7"), 16, 160, m_heroValues));
     col->addLayout(row);
     return hero;
 }
