@@ -148,9 +148,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     rowsCol->addWidget(m_list, 1);
     m_scaffold->setHeader(page);
     m_scaffold->setBody(rowsHost, m_list);
-    m_empty = new BookStateView(tr("No bank rows found"), true, m_scaffold);
-    connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
-    m_scaffold->setEmptyView(m_empty);
+    m_empty = newBookEmptyView(m_scaffold, tr("No bank rows found"), [this] { m_state->load(); });
 
     showBookChanges(this, m_state, [this] { showState(); });
     updateLayoutMode();
@@ -165,10 +163,9 @@ BankStatementScreen::~BankStatementScreen()
 
 QWidget *BankStatementScreen::buildHero()
 {
-    const BookHero banner = newBookHero(QStringLiteral("statementHero"));
+    const BookHero banner = newBookHero(QStringLiteral("statementHero"), nullptr, 8);
     QFrame *hero = banner.frame;
     QVBoxLayout *col = banner.column;
-    col->setSpacing(8);
     m_heroTitle = new PlainLabel(hero);
     m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
     m_heroTitle->setAccessibleDescription(tr("account"));

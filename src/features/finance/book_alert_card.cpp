@@ -226,7 +226,7 @@ void snackBookPageFailure(QWidget *screen, const QString &text)
     SnackBar::show(screen, stripExceptionPrefix(text), SnackBar::Error);
 }
 
-BookHero newBookHero(const QString &name, QWidget *parent)
+BookHero newBookHero(const QString &name, QWidget *parent, int spacing)
 {
     BookHero out;
     out.frame = new QFrame(parent);
@@ -234,6 +234,8 @@ BookHero newBookHero(const QString &name, QWidget *parent)
     out.frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: #0B3B66; border-radius: 18px; }").arg(name));
     out.column = new QVBoxLayout(out.frame);
     out.column->setContentsMargins(16, 16, 16, 16);
+    if (spacing >= 0)
+        out.column->setSpacing(spacing);
     return out;
 }
 
@@ -258,4 +260,12 @@ QFrame *newBookHeroStat(QWidget *hero, const QString &name, const QString &nameC
     v->addWidget(value);
     values << value;
     return box;
+}
+
+BookStateView *newBookEmptyView(ReportScaffold *scaffold, const QString &message, const std::function<void()> &reload)
+{
+    auto *empty = new BookStateView(message, true, scaffold);
+    QObject::connect(empty, &BookStateView::reload, scaffold, reload);
+    scaffold->setEmptyView(empty);
+    return empty;
 }

@@ -88,7 +88,7 @@ struct BookHero
     QFrame *frame = nullptr;
     QVBoxLayout *column = nullptr;
 };
-BookHero newBookHero(const QString &name, QWidget *parent = nullptr);
+BookHero newBookHero(const QString &name, QWidget *parent = nullptr, int spacing = -1);
 
 // One figure of a book's banner: its name (in nameColor) over its value (white, valuePixels high)
 // on a lighter tile, width pixels wide (0: as its layout gives). The value's label, empty and
@@ -132,6 +132,10 @@ private:
     QLabel *m_text;
     QWidget *m_reload;
 };
+
+// A paged book's view while it has no rows: the compact BookStateView with message, whose
+// "Reload" calls reload, set as the scaffold's empty view.
+BookStateView *newBookEmptyView(ReportScaffold *scaffold, const QString &message, const std::function<void()> &reload);
 
 // A book screen's failed first load shows its own BookStateView in the scaffold, whose "Reload"
 // calls reload.

@@ -282,9 +282,7 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     rowsCol->addWidget(m_list, 1);
     m_scaffold->setHeader(headerHost);
     m_scaffold->setBody(rowsHost, m_list);
-    m_empty = new BookStateView(tr("No ledger rows found"), true, m_scaffold);
-    connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
-    m_scaffold->setEmptyView(m_empty);
+    m_empty = newBookEmptyView(m_scaffold, tr("No ledger rows found"), [this] { m_state->load(); });
 
     connect(m_state, &CashBankLedgerState::changed, this, &CashBankLedgerScreen::showState);
     connect(m_state, &CashBankLedgerState::pageFailed, this,

@@ -311,9 +311,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     rowsCol->addWidget(m_list, 1);
     m_scaffold->setHeader(page);
     m_scaffold->setBody(rowsHost, m_list);
-    m_empty = new BookStateView(tr("No entry found"), true, m_scaffold);
-    connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
-    m_scaffold->setEmptyView(m_empty);
+    m_empty = newBookEmptyView(m_scaffold, tr("No entry found"), [this] { m_state->load(); });
 
     // Under the page, shown with it: not with the first load's ring or its error.
     m_fab = new QWidget(this);
@@ -343,10 +341,9 @@ ExpenseIncomeScreen::~ExpenseIncomeScreen()
 
 QWidget *ExpenseIncomeScreen::buildHero()
 {
-    const BookHero banner = newBookHero(QStringLiteral("expenseHero"));
+    const BookHero banner = newBookHero(QStringLiteral("expenseHero"), nullptr, 10);
     QFrame *hero = banner.frame;
     QVBoxLayout *col = banner.column;
-    col->setSpacing(10);
     auto *title = new PlainLabel(tr("Operational Finance"), hero);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 800;"));
     col->addWidget(title);
