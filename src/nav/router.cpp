@@ -1,9 +1,11 @@
 #include "nav/router.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/back_navigation.h"
 #include "shared/widgets/plain_label.h"
 
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -23,11 +25,11 @@ QWidget *problemPage(const QString &title, const QString &location)
     auto *col = new QVBoxLayout(page);
     col->addStretch(1);
     auto *head = new PlainLabel(title, page);
-    head->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: #0F172A;"));
+    head->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
     head->setAlignment(Qt::AlignCenter);
     col->addWidget(head);
     auto *where = new PlainLabel(location, page);
-    where->setStyleSheet(QStringLiteral("color: #64748B;"));
+    ThemeRole::set(where, QStringLiteral("muted"));
     where->setAlignment(Qt::AlignCenter);
     col->addWidget(where);
     col->addStretch(1);

@@ -4,6 +4,7 @@
 #include "app/app_routes.h"
 #include "core/api/pos_api.h"
 #include "fake_pos_server.h"
+#include "features/auth/auth_states.h"
 #include "features/auth/change_password_screen.h"
 #include "features/auth/login_screen.h"
 #include "features/splash/splash_screen.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -493,6 +495,97 @@ private slots:
         QTRY_VERIFY(!screen->isBusy());
         QVERIFY(screen->changeButton()->isEnabled());
         QCOMPARE(app.router->location(), QStringLiteral("/change-password"));
+    }
+
+    // ---- the states behind the forms, without the screens ----
+
+    // A second press while the first request is out sends nothing; a refusal and a reply that
+    // never came are told, and the form can be sent again.
+    void theAuthStatesSendOnceAndTellEachFailure_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("outcome");   // 0 done, 1 refused, 2 a proxy's 502 page, 3 connection dropped
+        QTest::addColumn<QString>("message");   // empty: any text
+        const QString lostChange = QStringLiteral("The server did not answer. The password may have been changed: if "
+                                                  "the temporary password is refused now, sign in with the new one.");
+        for (const char *kind : {"login", "reset", "change"}) {
+            const QString k = QString::fromLatin1(kind);
+            QTest::addRow("%s done", kind) << k << 0 << QString();
+            QTest::addRow("%s refused", kind) << k << 1 << "Exception: Not allowed";
+            QTest::addRow("%s 502 page", kind) << k << 2 << (k == u"change" ? lostChange : QString());
+            QTest::addRow("%s dropped", kind) << k << 3 << (k == u"change" ? lostChange : QString());
+        }
+    }
+    void theAuthStatesSendOnceAndTellEachFailure()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        FakePosServer server;
+        const QString path = kind == u"login" ? QStringLiteral("/api/pos/login")
+            : kind == u"reset"                ? QStringLiteral("/api/pos/request-password-reset")
+                                              : QStringLiteral("/api/pos/change-default-password");
+        StubReply reply = outcome == 0 ? jsonReply(kind == u"login" ? loginReply() : Json{{"message", "Done"}})
+            : outcome == 1             ? jsonReply(Json{{"message", "Not allowed"}}, 403)
+            : outcome == 2             ? badGatewayPage()
+                                       : StubReply{};
+        reply.dropConnection = outcome == 3;
+        reply.delayMs = 150;
+        server.on("POST", path, reply);
+
+        int stored = 0;
+        int done = 0;
+        std::unique_ptr<FormSaveState> state;
+        std::function<QCoro::Task<>()> send;
+        Json body;
+        if (kind == u"login") {
+            auto *s = new LoginState([&stored](Session, QString) -> QCoro::Task<> {
+                ++stored;
+                co_return;
+            });
+            state.reset(s);
+            const QString url = QStringLiteral(" ") + server.baseUrl() + QStringLiteral(" ");
+            send = [s, url] { return s->login(url, QStringLiteral(" asha@vale.example "), QStringLiteral(" pw ")); };
+            body = Json{{"email", "asha@vale.example"}, {"password", " pw "}};
+        } else if (kind == u"reset") {
+            auto *s = new ResetRequestSendState;
+            state.reset(s);
+            connect(s, &ResetRequestSendState::sent, this, [&done] { ++done; });
+            send = [s, url = server.baseUrl()] {
+                return s->send(url, QStringLiteral("asha@vale.example "), QStringLiteral(" 9876543210"));
+            };
+            body = Json{{"email", "asha@vale.example"}, {"phone", "9876543210"}};
+        } else {
+            auto *s = new ChangePasswordState(PosApi(server.baseUrl()), apptest::session(), [&stored]() -> QCoro::Task<> {
+                ++stored;
+                co_return;
+            });
+            state.reset(s);
+            connect(s, &ChangePasswordState::passwordChanged, this, [&done] { ++done; });
+            send = [s] { return s->change(QStringLiteral("temp12"), QStringLiteral(" new pw ")); };
+            body = Json{{"userId", "7"}, {"currentPassword", "temp12"}, {"newPassword", " new pw "}};
+        }
+        QSignalSpy failed(state.get(), &FormSaveState::failed);
+        auto first = send();
+        QVERIFY(state->isSaving());
+        syncWait(send());
+        syncWait(std::move(first));
+        QCOMPARE(server.countTo(path, "POST"), 1);
+        QCOMPARE(FakePosServer::bodyJson(server.lastTo(path, "POST")), body);
+        QCOMPARE(failed.size(), outcome == 0 ? 0 : 1);
+        if (outcome != 0) {
+            QVERIFY(!state->isSaving());   // the form is editable again
+            QVERIFY(!failed.first().first().toString().isEmpty());
+            if (!message.isEmpty())
+                QCOMPARE(failed.first().first().toString(), message);
+        }
+        // Signing in hands the session on and is ready again; the other two leave their screen.
+        QCOMPARE(stored, outcome == 0 && kind != u"reset" ? 1 : 0);
+        QCOMPARE(done, outcome == 0 && kind != u"login" ? 1 : 0);
+        if (outcome == 0)
+            QCOMPARE(state->isSaving(), kind != u"login");
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(path, "POST"), 1);
     }
 
     // ---- splash ----

@@ -1,4 +1,5 @@
 #include "core/api/pdf_receipt_builder.h"
+#include "core/theme/app_theme.h"
 #include "core/api/receipt_builder.h"
 #include "fake_platform.h"
 #include "fake_printer.h"
@@ -235,15 +236,15 @@ private slots:
         QTest::addColumn<QString>("color");
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<QString>("tag");
-        QTest::newRow("sale") << "sale" << false << "Bill: S-101" << "#0f172a" << QStringList{"Print", "PDF", "Image"} << "";
-        QTest::newRow("sale with return flag") << "sale" << true << "Sale Return: S-101" << "#f97316"
+        QTest::newRow("sale") << "sale" << false << "Bill: S-101" << AppColors::color(AppColors::ink).name() << QStringList{"Print", "PDF", "Image"} << "";
+        QTest::newRow("sale with return flag") << "sale" << true << "Sale Return: S-101" << AppColors::color(AppColors::highlight).name()
                                                << QStringList{"Print Return", "Return PDF", "Return Image"} << "SALE RETURN";
-        QTest::newRow("salereturn") << "salereturn" << false << "Sale Return: S-101" << "#f97316"
+        QTest::newRow("salereturn") << "salereturn" << false << "Sale Return: S-101" << AppColors::color(AppColors::highlight).name()
                                     << QStringList{"Print Return", "PDF", "Image"} << "SALE RETURN";
-        QTest::newRow("purchase") << "Purchase" << false << "Purchase: S-101" << "#16a34a"
+        QTest::newRow("purchase") << "Purchase" << false << "Purchase: S-101" << AppColors::color(AppColors::success).name()
                                   << QStringList{"Print Purchase", "PDF", "Image"} << "PURCHASE";
         QTest::newRow("PURCHASERETURN with return flag")
-            << "PURCHASERETURN" << true << "Purchase Return: S-101" << "#dc2626"
+            << "PURCHASERETURN" << true << "Purchase Return: S-101" << AppColors::color(AppColors::danger).name()
             << QStringList{"Print Purchase Return", "Return PDF", "Return Image"} << "PURCHASE RETURN";
     }
 

@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "app/brookqvale_app.h"
 #include "client_idle.h"
 #include "core/platform/preference_store.h"
@@ -26,6 +27,7 @@ constexpr int kRows = 40;
 
 using reportfixtures::books;
 using reportfixtures::wholeRowsInSight;
+using reportfixtures::wholeRowsInWindow;
 
 // kRows rows made by rowAt(1 ... kRows).
 Json rowsOf(const std::function<Json(int)> &rowAt)
@@ -176,43 +178,44 @@ private slots:
         QTest::addColumn<Opener>("open");
         QTest::addColumn<int>("atLeast");   // 12 rows, or 6 where each row is a card
         QTest::addColumn<QString>("path");   // the book's own request
+        QTest::addColumn<int>("onOpen");     // before any scroll: 8 rows, or 4 cards
 
         QTest::newRow("bank statement") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
             server.onJson("GET", QStringLiteral("/api/pos/banks/statement"), statement());
             return opened(new BankStatementScreen(PosApi(server.baseUrl()), books(), fakes.platform(), [] { return kNow; },
                                                   &store));
-        }) << 12 << QStringLiteral("/api/pos/banks/statement");
+        }) << 12 << QStringLiteral("/api/pos/banks/statement") << 8;
         QTest::newRow("expenses and incomes") << Opener([](FakePosServer &server, FakePlatform &fakes,
                                                            MemoryPreferenceStore &store) {
             server.onJson("GET", QStringLiteral("/api/pos/expense-income"), expenses());
             server.onJson("GET", QStringLiteral("/api/pos/lookups"), lookups());
             return opened(new ExpenseIncomeScreen(PosApi(server.baseUrl()), books(), fakes.platform(), [] { return kNow; },
                                                   &store));
-        }) << 12 << QStringLiteral("/api/pos/expense-income");
+        }) << 12 << QStringLiteral("/api/pos/expense-income") << 8;
         QTest::newRow("cash and bank ledger") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/cash-bank/book"), cashBankBook());
             return opened(new CashBankLedgerScreen(PosApi(server.baseUrl()), books(),
                                                    CashBankLedgerArgs{QDate(2026, 12, 1), QDate(2026, 12, 13)},
                                                    fakes.platform()));
-        }) << 12 << QStringLiteral("/api/pos/cash-bank/book");
+        }) << 12 << QStringLiteral("/api/pos/cash-bank/book") << 8;
         QTest::newRow("party statement") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/ledgers/12/statement-pro"), partyStatement());
             return opened(new PartyStatementScreen(PosApi(server.baseUrl()), books(), fakes.platform(), 12,
                                                    QStringLiteral("Customer"), QStringLiteral("Asha Traders"),
                                                    std::nullopt, std::nullopt, [] { return kNow; }));
-        }) << 6 << QStringLiteral("/api/pos/ledgers/12/statement-pro");
+        }) << 6 << QStringLiteral("/api/pos/ledgers/12/statement-pro") << 4;
         QTest::newRow("ledgers") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/ledgers"), ledgerList());
             server.onJson("GET", QStringLiteral("/api/pos/ledger-groups"), groups());
             return opened(new LedgerScreen(PosApi(server.baseUrl()), books(), fakes.platform(), QStringLiteral("Customer"),
                                            [] { return kNow; }));
-        }) << 12 << QStringLiteral("/api/pos/ledgers");
+        }) << 12 << QStringLiteral("/api/pos/ledgers") << 8;
         QTest::newRow("dues") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/dues"), duesList());
             server.onJson("GET", QStringLiteral("/api/pos/ledger-groups"), groups());
             return opened(new DueScreen(PosApi(server.baseUrl()), books(), fakes.platform(), QStringLiteral("Customer"),
                                         [] { return kNow; }));
-        }) << 6 << QStringLiteral("/api/pos/dues");
+        }) << 6 << QStringLiteral("/api/pos/dues") << 4;
     }
     void screenfulAt1366x768()
     {
@@ -238,6 +241,31 @@ private slots:
         for (int i = 0; i < 40 && o.page->headerOffset() > 0; ++i)
             wheel(o.list, 120);
         QCOMPARE(o.page->headerOffset(), 0);
+    }
+
+    // What the book shows as it opens, before any scroll: the header (hero, figures, filters)
+    // leaves the list room for a useful part of the book on a laptop.
+    void onOpenAt1366x768_data() { screenfulAt1366x768_data(); }
+    void onOpenAt1366x768()
+    {
+        QFETCH(Opener, open);
+        QFETCH(int, onOpen);
+        Book book;
+        showOnALaptop(book, open);
+        if (QTest::currentTestFailed())
+            return;
+        const Opened &o = book.opened;
+        QCOMPARE(o.page->headerOffset(), 0);
+        QCOMPARE(o.list->verticalScrollBar()->value(), 0);
+        // Settled: what the rows brought (figures, chips, breakdowns) has laid the header out again.
+        QCoreApplication::sendPostedEvents();
+        o.list->doItemsLayout();
+        const int rows = wholeRowsInWindow(o.list);
+        QVERIFY2(rows >= onOpen, qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
+                                                .arg(rows)
+                                                .arg(o.page->maxHeaderOffset())));
+        // Compact, yet nothing clipped or overlapping, at either size a shop's window comes in.
+        QVERIFY_LAID_OUT(o.screen.get());
     }
 
     // F5 with the list scrolled down asks for page 1 once, and shows it from the top, header and all.

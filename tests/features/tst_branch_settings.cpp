@@ -1,4 +1,5 @@
 #include "client_idle.h"
+#include "core/theme/app_theme.h"
 #include "fake_pos_server.h"
 #include "features/pos/branch_settings_screen.h"
 #include "features/pos/settings_card.h"
@@ -11,6 +12,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -225,6 +229,66 @@ private slots:
         QCOMPARE(bool(screen->findChild<QWidget *>(QStringLiteral("branchListScroll"))), sideBySide);
         if (sideBySide)
             QCOMPARE(screen->findChild<QWidget *>(QStringLiteral("branchListScroll"))->width(), 340);
+    }
+
+    // The floating "Add Branch" never covers a row's action: with each list scrolled to its end,
+    // no enabled button under it, stacked or side by side, under the application's theme.
+    void addButtonCoversNoRowAction_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("withDetail");
+        QTest::newRow("stacked") << QSize(700, 700) << true;
+        QTest::newRow("stacked, no branch chosen") << QSize(700, 700) << false;
+        QTest::newRow("1366x768") << QSize(1366, 768) << true;
+        QTest::newRow("1366x768, no branch chosen") << QSize(1366, 768) << false;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << true;
+    }
+    void addButtonCoversNoRowAction()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, withDetail);
+        const QString themeBefore = qApp->styleSheet();
+        AppTheme::light().install();
+        const auto restore = qScopeGuard([&] { qApp->setStyleSheet(themeBefore); });
+        Json branches = Json::array();
+        for (int id = 1; id <= 30; ++id)
+            branches.push_back(branchJson(id, QStringLiteral("Branch %1").arg(id), QStringLiteral("98450 %1").arg(id, 5, 10, QChar(u'0'))));
+        m_server->onJson("GET", "/api/pos/branches", branches);
+        PageHost host(window.width(), window.height());
+        BranchSettingsScreen *screen = open(host);
+        if (!withDetail)
+            screen->state()->select(0);
+        QPushButton *add = screen->addButton();
+        QVERIFY(add->isVisible());
+        const QList<QScrollArea *> scrolls = screen->findChildren<QScrollArea *>();
+        QVERIFY(!scrolls.isEmpty());
+        bool scrolled = false;
+        for (QScrollArea *scroll : scrolls) {
+            QScrollBar *bar = scroll->verticalScrollBar();
+            scrolled = scrolled || bar->maximum() > 0;
+            bar->setValue(bar->maximum());
+        }
+        QVERIFY(scrolled);   // enough branches to scroll
+        QCoreApplication::processEvents();
+        const QRect addRect(add->mapTo(screen, QPoint(0, 0)), add->size());
+        int checked = 0;
+        for (QAbstractButton *action : screen->findChildren<QAbstractButton *>()) {
+            if (action == add || !action->isVisible() || !action->isEnabled())
+                continue;
+            // Only the part the scroll area shows counts.
+            QRect shown(action->mapTo(screen, QPoint(0, 0)), action->size());
+            for (QWidget *p = action->parentWidget(); p && p != screen; p = p->parentWidget()) {
+                if (auto *scroll = qobject_cast<QScrollArea *>(p))
+                    shown &= QRect(scroll->viewport()->mapTo(screen, QPoint(0, 0)), scroll->viewport()->size());
+            }
+            if (shown.isEmpty())
+                continue;
+            ++checked;
+            QVERIFY2(!shown.intersects(addRect),
+                     qPrintable(action->accessibleName() + QStringLiteral(" at %1,%2 under Add Branch at %3,%4")
+                                    .arg(shown.x()).arg(shown.y()).arg(addRect.x()).arg(addRect.y())));
+        }
+        QVERIFY(checked > 0);
     }
 
     // "Add Branch": the new-branch defaults, a POST, the stored record appended, selected and

@@ -1,4 +1,5 @@
 #include "client_idle.h"
+#include "core/theme/app_theme.h"
 #include "app/app_routes.h"
 #include "app/app_test_support.h"
 #include "nav/router.h"
@@ -18,6 +19,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/error_view.h"
+#include "sync_wait.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -220,11 +222,11 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QRgb>("color");
         QTest::addColumn<double>("shown");
-        QTest::newRow("0.004 clear") << 0.004 << 0.0 << "Customer" << "Clear" << QRgb(0xFF12B76A) << 0.004;
-        QTest::newRow("-0.004 clear") << -0.004 << 0.0 << "Customer" << "Clear" << QRgb(0xFF12B76A) << 0.004;
-        QTest::newRow("0.006 due") << 0.006 << 0.0 << "Customer" << "Due" << QRgb(0xFFFF8A00) << 0.006;
-        QTest::newRow("0.006 payable") << 0.006 << 0.0 << "Creditor" << "Payable" << QRgb(0xFFFF8A00) << 0.006;
-        QTest::newRow("-0.006 advance") << -0.006 << 40.0 << "Customer" << "Advance" << QRgb(0xFF19A7FF) << 40.0;
+        QTest::newRow("0.004 clear") << 0.004 << 0.0 << "Customer" << "Clear" << AppColors::success << 0.004;
+        QTest::newRow("-0.004 clear") << -0.004 << 0.0 << "Customer" << "Clear" << AppColors::success << 0.004;
+        QTest::newRow("0.006 due") << 0.006 << 0.0 << "Customer" << "Due" << AppColors::warning << 0.006;
+        QTest::newRow("0.006 payable") << 0.006 << 0.0 << "Creditor" << "Payable" << AppColors::warning << 0.006;
+        QTest::newRow("-0.006 advance") << -0.006 << 40.0 << "Customer" << "Advance" << AppColors::accent << 40.0;
     }
 
     void statusOfARow()
@@ -416,7 +418,7 @@ private slots:
         dues::MetricCard *closing = sheet->metricCard("Closing");
         QCOMPARE(closing->value(), QStringLiteral("₹250.00"));
         QCOMPARE(closing->secondLine(), QStringLiteral("Advance"));
-        QCOMPARE(closing->color().rgba(), QRgb(0xFF19A7FF));
+        QCOMPARE(closing->color().rgba(), AppColors::accent);
         QCOMPARE(sheet->model()->rowCount(), 200);
         QCOMPARE(sheet->loadedLine(), QStringLiteral("200 of 350 rows loaded"));
         QCOMPARE(sheet->findChild<QLabel *>("rowsLoaded")->text(), QStringLiteral("200 of 350 rows loaded"));
@@ -447,8 +449,8 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QRgb>("color");
-        QTest::newRow("zero") << 0.0 << "₹0.00" << "Due" << QRgb(0xFFFF8A00);
-        QTest::newRow("due") << 90.5 << "₹90.50" << "Due" << QRgb(0xFFFF8A00);
+        QTest::newRow("zero") << 0.0 << "₹0.00" << "Due" << AppColors::warning;
+        QTest::newRow("due") << 90.5 << "₹90.50" << "Due" << AppColors::warning;
     }
 
     void theDetailClosingDue()
@@ -467,6 +469,25 @@ private slots:
         QCOMPARE(sheet->metricCard("Closing")->secondLine(), second);
         QCOMPARE(sheet->metricCard("Closing")->color().rgba(), color);
         QCOMPARE(sheet->loadedLine(), QString());   // no more rows, whatever the count says
+    }
+
+    // A reload that overlaps a slower earlier load shows its own reply, whatever comes in last.
+    void theDetailShowsOnlyItsNewestLoad()
+    {
+        Fixture f;
+        f.server.enqueueJson("GET", kVouchers, vouchersReply(3, 3, false, 100), 200, 400);
+        f.server.enqueueJson("GET", kVouchers, vouchersReply(5, 5, false, 250));
+        QWidget host;
+        auto *sheet = new DueDetailSheet(PosApi(f.server.baseUrl()), shopSession(), f.fake.platform(), "Customer", 7,
+                                         QDateTime(QDate(2026, 3, 1), QTime()), kNow, &host);
+        QVERIFY(f.server.waitForRequests(kVouchers, 1));
+        syncWait(sheet->load());
+        QCOMPARE(sheet->model()->rowCount(), 5);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(kVouchers), 2);
+        QCOMPARE(sheet->bodyView(), QStringLiteral("content"));
+        QCOMPARE(sheet->model()->rowCount(), 5);
+        QCOMPARE(sheet->response()->items.size(), 5);
     }
 
     void aFailedDetailShowsRetryWhichRepeats()

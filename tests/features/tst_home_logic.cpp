@@ -1,4 +1,5 @@
 #include "closed_port.h"
+#include "core/theme/app_theme.h"
 #include "core/platform/preference_store.h"
 #include "core/services/workspace_prefs.h"
 #include "features/home/dashboard_blocks.h"
@@ -379,7 +380,7 @@ private slots:
         QFETCH(int, collapsed);
         QFETCH(bool, toggle);
         ModuleSection section{QStringLiteral("Printing"), QStringLiteral("Printer and paper"), QStringLiteral("print"),
-                              QColor(0x25, 0x63, 0xEB), {}};
+                              AppColors::color(AppColors::accent), {}};
         int taps = 0;
         for (int i = 0; i < items; ++i)
             section.items << HomeMenuItem{QStringLiteral("Tile %1").arg(i), QStringLiteral("print"), QColor(Qt::blue),
@@ -618,8 +619,8 @@ private slots:
         QTest::addColumn<int>("pending");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("three pending") << 3 << "Reset Requests (3)" << QColor(0xDC, 0x26, 0x26);
-        QTest::newRow("none pending") << 0 << "Reset Requests" << QColor(0x64, 0x74, 0x8B);
+        QTest::newRow("three pending") << 3 << "Reset Requests (3)" << AppColors::color(AppColors::danger);
+        QTest::newRow("none pending") << 0 << "Reset Requests" << AppColors::color(AppColors::mutedInk);
     }
     void moreResetRow()
     {

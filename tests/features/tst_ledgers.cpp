@@ -25,10 +25,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -427,6 +429,115 @@ private slots:
         QVERIFY(!button.intersects(onScreen(f.screen->list()->viewport(), f.screen->list()->viewport()->rect())));
     }
 
+    // Each title of the table's header stands over its column: same left edge, same width, at a
+    // laptop's and a desktop's size, with the list's scroll bar and without one.
+    void theHeaderTitlesStandOverTheirColumns_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("scrollBar");
+        QTest::newRow("1366x768") << QSize(1366, 768) << true;
+        QTest::newRow("1366x768, no bar") << QSize(1366, 768) << false;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << true;
+        QTest::newRow("1920x1080, no bar") << QSize(1920, 1080) << false;
+    }
+    void theHeaderTitlesStandOverTheirColumns()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, scrollBar);
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(40), 40));
+        f.openReady();
+        ReportListView *list = f.screen->list();
+        if (!scrollBar)
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        f.host.router->resize(size);
+        QTRY_COMPARE(f.screen->size(), size);
+        QTRY_VERIFY(f.screen->tableHeader()->isVisible());
+        QTRY_VERIFY(list->partRect(0, QStringLiteral("view")).isValid());
+        QCOMPARE(list->verticalScrollBar()->isVisible(), scrollBar);
+        QVERIFY(waitForClientIdle());
+        auto *titles = f.screen->tableHeader()->findChild<QHeaderView *>();
+        QVERIFY(titles);
+
+        // The row's cells: inset alike on both sides, the actions' column last.
+        const QRect row = list->visualRect(list->model()->index(0, 0)).marginsRemoved(list->rowDelegate()->rowMargins());
+        const QList<int> lastOnly = ledgerColumns().tableWidths(1000);
+        const int actionsLeft = list->partRect(0, QStringLiteral("view")).left();
+        const int inset = row.right() + 1 - (actionsLeft + lastOnly.last());
+        const QList<int> widths = ledgerColumns().tableWidths(row.width() - 2 * inset);
+        QCOMPARE(widths.last(), lastOnly.last());
+        int x = list->viewport()->mapTo(f.screen, QPoint(row.left() + inset, 0)).x();
+        QCOMPARE(titles->count(), widths.size() + 1);
+        for (int i = 0; i < widths.size(); ++i) {
+            const int section = i + 1;
+            const QString title = titles->model()->headerData(section, Qt::Horizontal).toString();
+            const int left = titles->mapTo(f.screen, QPoint(titles->sectionViewportPosition(section), 0)).x();
+            QVERIFY2(left == x && titles->sectionSize(section) == widths[i],
+                     qPrintable(QStringLiteral("%1: title at %2 wide %3, column at %4 wide %5")
+                                    .arg(title).arg(left).arg(titles->sectionSize(section)).arg(x).arg(widths[i])));
+            x += widths[i];
+        }
+    }
+
+    // With the list at its end, whether the header still shows or has scrolled away, no row's
+    // action lies under the floating "New" button: a list that fits and one that scrolls, as a
+    // table on a laptop and a desktop and as cards.
+    void theNewButtonCoversNoActionAtTheListsEnd_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("headerGone");
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080), QSize(600, 800)}) {
+            for (const int rows : {12, 20, 60}) {
+                for (const bool gone : {false, true}) {
+                    const QString name = QStringLiteral("%1x%2, %3 rows%4")
+                                             .arg(size.width()).arg(size.height()).arg(rows)
+                                             .arg(gone ? QStringLiteral(", header gone") : QString());
+                    QTest::newRow(qPrintable(name)) << size << rows << gone;
+                }
+            }
+        }
+    }
+    void theNewButtonCoversNoActionAtTheListsEnd()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, rows);
+        QFETCH(bool, headerGone);
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(rows), rows));
+        f.openReady();
+        f.host.router->resize(size);
+        QTRY_COMPARE(f.screen->size(), size);
+        ReportListView *list = f.screen->list();
+        const bool table = size.width() >= LedgerScreen::tableWidth;
+        const QStringList parts = table ? QStringList{"view", "edit", "delete"} : QStringList{"menu"};
+        QTRY_VERIFY(list->partRect(0, parts.first()).isValid());
+        if (headerGone) {
+            f.screen->page()->setHeaderOffset(f.screen->page()->maxHeaderOffset());
+            QTRY_COMPARE(f.screen->page()->headerOffset(), f.screen->page()->maxHeaderOffset());
+        }
+        QScrollBar *bar = list->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(list->partRect(rows - 1, parts.first()).isValid());
+        QPushButton *add = f.screen->newButton();
+        QVERIFY(add->isVisible() && add->isEnabled());
+        const QRect button(add->mapTo(f.screen, QPoint()), add->size());
+        const QRect shown = QRect(list->viewport()->mapTo(f.screen, QPoint()), list->viewport()->size()).intersected(f.screen->rect());
+        int lastShown = -1;
+        for (int row = 0; row < rows; ++row) {
+            for (const QString &part : parts) {
+                const QRect rect = list->partRect(row, part);
+                const QRect onScreen = QRect(list->viewport()->mapTo(f.screen, rect.topLeft()), rect.size()).intersected(shown);
+                if (!rect.isValid() || onScreen.isEmpty())
+                    continue;
+                lastShown = qMax(lastShown, row);
+                QVERIFY2(!onScreen.intersects(button), qPrintable(QStringLiteral("row %1's %2 is under the button").arg(row).arg(part)));
+            }
+        }
+        // Scrolled to its end, the list shows its last row.
+        QCOMPARE(lastShown, rows - 1);
+    }
+
     void rowActionsOpenTheirSheets()
     {
         Fixture f;
@@ -777,6 +888,27 @@ private slots:
     }
 
     // ---- detail sheet ----
+
+    // Only the newest load of the statement is shown: an earlier, slower reply changes nothing.
+    void theDetailStatementStateKeepsTheNewestReply()
+    {
+        FakePosServer server;
+        const auto line = [](const char *voucherNo) {
+            return Json{{"date", "2026-03-02"}, {"type", "Sale"}, {"voucherNo", voucherNo}, {"debit", 100.0}, {"balance", 100.0}};
+        };
+        server.enqueueJson("GET", kStatement, Json::array({line("S-1"), line("S-2")}), 200, 400);
+        server.enqueueJson("GET", kStatement, Json::array({line("S-3")}));
+        LedgerStatementState state(PosApi(server.baseUrl()), 5, 12);
+        auto older = state.load();
+        QVERIFY(server.waitForRequests(kStatement, 1));
+        syncWait(state.load());
+        syncWait(std::move(older));
+        QVERIFY(!state.isLoading());
+        QVERIFY(state.rows());
+        QCOMPARE(state.rows()->size(), 1);
+        QCOMPARE(state.rows()->first().voucherNo, QStringLiteral("S-3"));
+        QCOMPARE(server.lastTo(kStatement).query, QStringLiteral("companyId=5"));
+    }
 
     void theDetailLoadsOnceAndRetries()
     {

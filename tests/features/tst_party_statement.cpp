@@ -1,4 +1,5 @@
 #include "client_idle.h"
+#include "core/theme/app_theme.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/finance/finance_voucher_preview_screen.h"
@@ -327,9 +328,9 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QRgb>("color");
-        QTest::newRow("advance") << -2500.0 << "Advance" << "₹2,500.00" << QRgb(0xFF19A7FF);
-        QTest::newRow("zero") << 0.0 << "Closing" << "₹0.00" << QRgb(0xFFFF8A00);
-        QTest::newRow("due") << 750.25 << "Closing" << "₹750.25" << QRgb(0xFFFF8A00);
+        QTest::newRow("advance") << -2500.0 << "Advance" << "₹2,500.00" << AppColors::focus;
+        QTest::newRow("zero") << 0.0 << "Closing" << "₹0.00" << AppColors::highlight;
+        QTest::newRow("due") << 750.25 << "Closing" << "₹750.25" << AppColors::highlight;
     }
 
     void heroClosing()
@@ -358,21 +359,21 @@ private slots:
         QTest::addColumn<bool>("chevron");
         QTest::newRow("payment")
             << "Asha" << R"({"rowType":"payment","voucherNo":"R-1","title":"Receipt","amount":500,"mode":"Bank","bankName":"HDFC"})"
-            << "Asha" << "Receipt" << "₹500.00" << "Receipt · R-1 · Bank · HDFC" << QRgb(0xFF19A7FF) << true;
+            << "Asha" << "Receipt" << "₹500.00" << "Receipt · R-1 · Bank · HDFC" << AppColors::accent << true;
         QTest::newRow("capital Payment is no payment")
             << "Asha" << R"({"rowType":"Payment","voucherNo":"R-2","referenceNo":"UTR9","amount":-80})"
-            << "Asha" << "Receipt" << "₹80.00" << "Receipt · UTR9" << QRgb(0xFFFF8A00) << false;
+            << "Asha" << "Receipt" << "₹80.00" << "Receipt · UTR9" << AppColors::warning << false;
         QTest::newRow("payment without title")
             << "Asha" << R"({"rowType":"payment","voucherNo":"R-3","credit":10})"
-            << "Asha" << "Payment" << "₹10.00" << "Payment · R-3" << QRgb(0xFF19A7FF) << true;
+            << "Asha" << "Payment" << "₹10.00" << "Payment · R-3" << AppColors::accent << true;
         QTest::newRow("credit only") << "Asha" << R"({"rowType":"bill","voucherNo":"S-9","debit":0,"credit":1200})"
-                                     << "Asha" << "Receipt" << "₹1,200.00" << "Receipt · S-9" << QRgb(0xFFFF8A00) << false;
+                                     << "Asha" << "Receipt" << "₹1,200.00" << "Receipt · S-9" << AppColors::warning << false;
         QTest::newRow("debit first") << "Asha" << R"({"rowType":"bill","voucherNo":"S-9","debit":300,"credit":1200})"
-                                     << "Asha" << "Receipt" << "₹300.00" << "Receipt · S-9" << QRgb(0xFFFF8A00) << false;
+                                     << "Asha" << "Receipt" << "₹300.00" << "Receipt · S-9" << AppColors::warning << false;
         QTest::newRow("no party: voucher no") << "" << R"({"rowType":"bill","voucherNo":"S-9","title":"Sale"})"
-                                              << "S-9" << "Sale" << "₹0.00" << "Sale · S-9" << QRgb(0xFFFF8A00) << false;
+                                              << "S-9" << "Sale" << "₹0.00" << "Sale · S-9" << AppColors::warning << false;
         QTest::newRow("no party, no voucher: title") << "" << R"({"rowType":"bill","title":"Opening"})"
-                                                     << "Opening" << "Opening" << "₹0.00" << "Opening" << QRgb(0xFFFF8A00) << false;
+                                                     << "Opening" << "Opening" << "₹0.00" << "Opening" << AppColors::warning << false;
     }
 
     void cards()

@@ -1,10 +1,14 @@
 #include "client_idle.h"
 #include "pos_test_support.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -61,14 +65,14 @@ private slots:
         QTest::addColumn<QString>("pill");
         QTest::addColumn<QString>("colour");
         QTest::newRow("sale") << "sale" << false << "companyId=3&branchId=2&voucherType=sale" << "Main Road"
-                              << "Process to Sale" << "" << "#0ea5e9";
+                              << "Process to Sale" << "" << AppColors::color(AppColors::focus).name();
         QTest::newRow("sale return") << "sale" << true << "companyId=3&branchId=2&voucherType=sale"
-                                     << "New Sale Return" << "Process Return" << "SALE RETURN" << "#f97316";
+                                     << "New Sale Return" << "Process Return" << "SALE RETURN" << AppColors::color(AppColors::highlight).name();
         QTest::newRow("purchase") << "purchase" << false << "companyId=3&branchId=2&voucherType=purchase"
-                                  << "New Purchase" << "Process Purchase" << "PURCHASE" << "#16a34a";
+                                  << "New Purchase" << "Process Purchase" << "PURCHASE" << AppColors::color(AppColors::success).name();
         QTest::newRow("purchase return") << "purchasereturn" << false
                                          << "companyId=3&branchId=2&voucherType=purchasereturn" << "New Purchase Return"
-                                         << "Process Purchase Return" << "PURCHASE RETURN" << "#dc2626";
+                                         << "Process Purchase Return" << "PURCHASE RETURN" << AppColors::color(AppColors::danger).name();
     }
     void startUpPerMode()
     {
@@ -100,6 +104,13 @@ private slots:
             QCOMPARE(pillLabel->text(), pill);
         QCOMPARE(s->processButton()->text(), process);
         QCOMPARE(s->state()->voucherColor().name(), colour);
+        // The mode's hue is a mark; as text (subtitle, pill) it is drawn in a shade that reads.
+        for (QLabel *text : {s->findChild<QLabel *>(QStringLiteral("subtitle")), pillLabel}) {
+            if (!text->isVisible())
+                continue;
+            const double ratio = AppColors::contrast(text->palette().color(QPalette::WindowText), AppColors::color(AppColors::surface));
+            QVERIFY2(ratio >= 4.5, qPrintable(text->objectName() + QStringLiteral(" reads at %1:1").arg(ratio)));
+        }
         QVERIFY(!s->processButton()->isEnabled());   // empty cart
         // The first customer and price list are chosen.
         QCOMPARE(s->state()->customer()->id, 1);
@@ -279,6 +290,45 @@ private slots:
         QVERIFY(!f.products()->emptyLabel()->isVisible());
         QVERIFY(f.products()->addNewButton()->isVisible());
         QCOMPARE(f.products()->addNewButton()->accessibleName(), QStringLiteral("Add \"rice\" as new product"));
+    }
+
+    // The rows fit the list's width at the laptop and the desktop sizes, under the application's
+    // theme: no horizontal scroll bar, a long name elided in the row and given whole as its tooltip.
+    void productRowsFitTheListWidth_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void productRowsFitTheListWidth()
+    {
+        QFETCH(QSize, window);
+        const QString themeBefore = qApp->styleSheet();
+        AppTheme::light().install();
+        const auto restore = qScopeGuard([&] { qApp->setStyleSheet(themeBefore); });
+        const QString longName = QStringLiteral("Premium Basmati Rice Extra Long Grain Aged Two Years Family Pack 25 KG Bag");
+        Json rows = Json::array();
+        for (int i = 0; i < 30; ++i)
+            rows.push_back(product(100 + i, i == 0 ? longName.toUtf8().constData() : "Toor Dal 1KG", 1234567.5, 18,
+                                   5, "BOX", "PCS", 12));
+        PosFixture f(window.width());
+        f.router.resize(window);
+        f.server.onJson("GET", productsPath, rows);
+        f.openReady();
+        QTRY_COMPARE(f.products()->model()->rowCount(), 30);
+        QListView *list = f.products()->list();
+        QVERIFY(list->isVisible());
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());   // enough rows to scroll down
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        for (int row = 0; row < 8; ++row) {
+            const QRect r = list->visualRect(f.products()->model()->index(row));
+            QVERIFY2(r.left() >= 0 && r.right() < list->viewport()->width(),
+                     qPrintable(QStringLiteral("row %1 spans %2..%3 of %4").arg(row).arg(r.left()).arg(r.right())
+                                    .arg(list->viewport()->width())));
+        }
+        const QModelIndex first = f.products()->model()->index(0);
+        QCOMPARE(first.data(Qt::ToolTipRole).toString(), longName);
     }
 
     // ---- adding to the cart ----
@@ -541,6 +591,10 @@ private slots:
         QTest::newRow("overpaid") << "200" << "₹50.00" << "";
         QTest::newRow("short") << "100" << "" << "₹50.00";
         QTest::newRow("exact") << "150" << "" << "";
+        // Amounts are compared to the paisa: a fraction of one over or short is neither change nor due.
+        QTest::newRow("a fraction of a paisa over") << "150.004" << "" << "";
+        QTest::newRow("a fraction of a paisa short") << "149.996" << "" << "";
+        QTest::newRow("a paisa over") << "150.01" << "₹0.01" << "";
     }
     void changeAndDue()
     {

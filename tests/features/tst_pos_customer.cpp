@@ -297,6 +297,25 @@ private slots:
         QCOMPARE(field.balanceText(), QString());
     }
 
+    // A failed read for the newly chosen customer shows no balance: the last customer's is not
+    // passed off as this one's.
+    void aFailedReadShowsNoEarlierCustomersBalance()
+    {
+        CustomerFixture f;
+        f.server.onJson("GET", QStringLiteral("/api/pos/customers/1/balance"), Json{{"netBalance", 500.0}});
+        f.server.on("GET", QStringLiteral("/api/pos/customers/2/balance"), badGatewayPage());
+        CustomerTypeahead field(f.api(), 3);
+        const QList<LookupItem> list{customer(1, "Asha"), customer(2, "Ravi")};
+        field.update(list, list[0], QStringLiteral("sale"), 0);
+        QTRY_COMPARE(field.balanceText(), QStringLiteral("Due ₹500.00"));
+        field.update(list, list[1], QStringLiteral("sale"), 0);
+        QVERIFY(f.server.waitForRequests(QStringLiteral("/api/pos/customers/2/balance")));
+        QTRY_VERIFY(!field.isLoadingBalance());
+        QCOMPARE(field.balanceText(), QString());
+        QVERIFY(!field.balance());
+        QVERIFY(!field.chipTexts().contains(QStringLiteral("Due ₹500.00")));
+    }
+
     // Walk-in: no customer, a customer named "cash" in any letter case (not trimmed), or the
     // default customer of the extra settings.
     // On the billing screen: the field shows the chosen customer and reads its balance for the

@@ -3,6 +3,7 @@
 #include "fake_pos_server.h"
 #include "features/pos/printer_choice_dialog.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/snack_bar.h"
 #include "sync_wait.h"
 
 #include <QLabel>
@@ -264,6 +265,46 @@ private slots:
         QCOMPARE(body["footerText"], Json("Thank You! Visit Again"));
         QCOMPARE(body["copies"], Json(1));
         QCOMPARE(f.store->getString(QStringLiteral("printer_mac")), std::optional<QString>(kCounter.address));
+    }
+
+    // The choice is kept on this computer whatever the server says; a server that did not take it
+    // is told, not passed off as saved. A second press while the save runs sends nothing more.
+    void aServerThatDidNotTakeTheChoiceIsTold_data()
+    {
+        QTest::addColumn<bool>("serverTakesIt");
+        QTest::newRow("server took it") << true;
+        QTest::newRow("server refused") << false;
+    }
+    void aServerThatDidNotTakeTheChoiceIsTold()
+    {
+        QFETCH(bool, serverTakesIt);
+        PrinterFixture f;
+        f.server.onJson("GET", printerPath, Json::object());
+        if (serverTakesIt)
+            f.server.onJson("POST", printerPath, Json::object(), 200, 150);
+        else
+            f.server.onJson("POST", printerPath, Json{{"message", "Printer settings are locked"}}, 403, 150);
+        QWidget *anchor = &f.window;
+        auto task = PrinterChoiceDialog::choose(anchor, PrinterChoice{PrintMode::pdf, PaperSize::a4, std::nullopt},
+                                                f.api(), 3, f.link);
+        auto *d = f.window.findChild<PrinterChoiceDialog *>();
+        f.click(d->paperChip(PaperSize::a5));
+        f.click(d->saveButton());
+        QVERIFY(d->state()->isSaving());
+        f.click(d->saveButton());
+        const auto saved = syncWait(std::move(task));
+        QCOMPARE(saved, std::optional<PrinterChoice>(PrinterChoice{PrintMode::pdf, PaperSize::a5, std::nullopt}));
+        QCOMPARE(f.server.countTo(printerPath, "POST"), 1);
+        QCOMPARE(f.store->getString(QStringLiteral("printer_mode")), std::optional<QString>(QStringLiteral("pdf")));
+        SnackBar *bar = SnackBar::current(&f.window);
+        if (serverTakesIt) {
+            QVERIFY(!bar);
+        } else {
+            QVERIFY(bar);
+            QCOMPARE(bar->text(),
+                     QStringLiteral("Saved on this computer; the server was not updated: Printer settings are locked"));
+            QCOMPARE(bar->style(), SnackBar::Error);
+        }
     }
 
     void cancelSavesNothing()

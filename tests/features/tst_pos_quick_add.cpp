@@ -183,15 +183,30 @@ private slots:
         QCOMPARE(syncWait(std::move(task)), std::optional<LookupItem>());
     }
 
-    // A failure keeps the sheet open with what was typed and shows the server's message in red.
+    // A failure keeps the sheet open with what was typed and shows the server's message in red; a
+    // reply that never came (a proxy's error page) says the customer may be stored.
+    void customerFailureShowsTheError_data()
+    {
+        QTest::addColumn<bool>("replyLost");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << false << "Exception: A customer named Ravi already exists";
+        QTest::newRow("reply lost") << true
+                                    << "The server did not answer. The customer may have been saved: check the "
+                                       "customer search before saving again.";
+    }
     void customerFailureShowsTheError()
     {
+        QFETCH(bool, replyLost);
+        QFETCH(QString, message);
         QuickAddFixture f;
-        f.server.onJson("POST", customersPath, Json{{"message", "A customer named Ravi already exists"}}, 409);
+        if (replyLost)
+            f.server.on("POST", customersPath, badGatewayPage());
+        else
+            f.server.onJson("POST", customersPath, Json{{"message", "A customer named Ravi already exists"}}, 409);
         auto task = AddCustomerSheet::open(&f.window, f.api(), 3, QStringLiteral("Ravi"));
         auto *sheet = f.openSheet<AddCustomerSheet>();
         f.click(sheet->saveButton());
-        QTRY_COMPARE(f.snack(), QStringLiteral("Exception: A customer named Ravi already exists"));
+        QTRY_COMPARE(f.snack(), message);
         QVERIFY(f.snackIsRed());
         QVERIFY(BottomSheet::current(&f.window));
         QCOMPARE(sheet->input(QStringLiteral("name"))->text(), QStringLiteral("Ravi"));
@@ -495,6 +510,102 @@ private slots:
         QVERIFY(dialog->createButton()->isEnabled());
         f.click(dialog->findChild<QPushButton *>(QStringLiteral("Cancel")));
         QCOMPARE(syncWait(std::move(task)), std::optional<LookupItem>());
+    }
+
+    // The three quick-add states alone: one request while one is out, the body the server
+    // expects, and each outcome. A stored record keeps the state busy until its sheet closes.
+    void theStatesSaveOnceAndTellEachOutcome_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("outcome");   // 0 stored, 1 refused, 2 a proxy's 502 page, 3 connection dropped
+        QTest::addColumn<QString>("message");
+        const auto lost = [](const char *record, const char *where) {
+            return QStringLiteral("The server did not answer. The %1 may have been saved: check %2 before saving again.")
+                .arg(QString::fromLatin1(record), QString::fromLatin1(where));
+        };
+        for (const char *kind : {"customer", "product", "group"}) {
+            const QString k = QString::fromLatin1(kind);
+            const char *where = k == u"customer" ? "the customer search"
+                : k == u"product"                ? "the product search"
+                                                 : "the group list";
+            QTest::addRow("%s stored", kind) << k << 0 << QString();
+            QTest::addRow("%s refused", kind) << k << 1 << "Exception: Name taken";
+            QTest::addRow("%s 502 page", kind) << k << 2 << lost(kind, where);
+            QTest::addRow("%s dropped", kind) << k << 3 << lost(kind, where);
+        }
+    }
+    void theStatesSaveOnceAndTellEachOutcome()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        FakePosServer server;
+        const PosApi api(server.baseUrl());
+        const QString path = kind == u"customer" ? customersPath : kind == u"product" ? productsPath : groupsPath;
+        const Json created = kind == u"customer" ? kCreatedCustomer
+            : kind == u"product"                 ? kCreatedProduct
+                                                 : Json{{"id", 8}, {"name", "Snacks"}};
+        StubReply reply = outcome == 0 ? jsonReply(created)
+            : outcome == 1             ? jsonReply(Json{{"message", "Name taken"}}, 409)
+            : outcome == 2             ? badGatewayPage()
+                                       : StubReply{};
+        reply.dropConnection = outcome == 3;
+        reply.delayMs = 150;
+        server.on("POST", path, reply);
+
+        std::unique_ptr<FormSaveState> state;
+        std::function<QCoro::Task<>()> save;
+        QByteArray body;
+        if (kind == u"customer") {
+            auto *s = new CustomerCreateState(api);
+            state.reset(s);
+            NewCustomer c;
+            c.companyId = 3;
+            c.name = QStringLiteral("Ravi");
+            c.mobile = QStringLiteral("98450 12345");
+            save = [s, c] { return s->save(c); };
+            body = R"({"companyId":3,"name":"Ravi","mobile":"98450 12345","address":"","gst":"","pan":"",)"
+                   R"("location":"","pincode":""})";
+        } else if (kind == u"product") {
+            auto *s = new ProductCreateState(api);
+            state.reset(s);
+            NewProduct p;
+            p.companyId = 3;
+            p.name = QStringLiteral("Masala Chai");
+            p.rate = 120;
+            p.unitId = 2;
+            save = [s, p] { return s->save(p); };
+        } else {
+            auto *s = new GroupCreateState(api, 3);
+            state.reset(s);
+            save = [s] { return s->save(QStringLiteral(" Snacks ")); };
+            body = R"({"companyId":3,"name":"Snacks"})";
+        }
+        QSignalSpy failed(state.get(), &FormSaveState::failed);
+        int createdCount = 0;
+        const auto count = [&createdCount] { ++createdCount; };
+        if (auto *s = qobject_cast<CustomerCreateState *>(state.get()))
+            connect(s, &CustomerCreateState::created, this, count);
+        if (auto *s = qobject_cast<ProductCreateState *>(state.get()))
+            connect(s, &ProductCreateState::created, this, count);
+        if (auto *s = qobject_cast<GroupCreateState *>(state.get()))
+            connect(s, &GroupCreateState::created, this, count);
+
+        auto first = save();
+        QVERIFY(state->isSaving());
+        syncWait(save());   // refused while the first is out
+        syncWait(std::move(first));
+        QCOMPARE(server.countTo(path, "POST"), 1);
+        if (!body.isEmpty())
+            QCOMPARE(server.lastTo(path, "POST").body, body);
+        else
+            QCOMPARE(FakePosServer::bodyJson(server.lastTo(path, "POST"))["name"], Json("Masala Chai"));
+        QCOMPARE(state->isSaving(), outcome == 0);
+        QCOMPARE(createdCount, outcome == 0 ? 1 : 0);
+        QCOMPARE(failed.size(), outcome == 0 ? 0 : 1);
+        QCOMPARE(state->error().value_or(QString()), message);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(path, "POST"), 1);   // nothing is sent again by itself
     }
 };
 

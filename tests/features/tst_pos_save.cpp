@@ -190,6 +190,27 @@ private slots:
         QVERIFY(!preview(f)->state()->bill().customerName.has_value());   // "Cash" is a walk-in
     }
 
+    // Cash and online go as typed; what was paid is their sum to the paisa, not the sum of two
+    // doubles (36.1 + 200.2 reads 236.29999999999998 in double).
+    void paidIsTheSumOfCashAndOnlineInPaise()
+    {
+        PosFixture f;
+        f.openReady();
+        f.search();
+        f.tapProduct(12);
+        f.tapProduct(12);
+        PaymentSheet *sheet = f.openPayment();
+        PosFixture::type(sheet->cashField(), QStringLiteral("36.1"));
+        PosFixture::type(sheet->onlineField(), QStringLiteral("200.2"));
+        QCOMPARE(sheet->changeLabel()->text(), QStringLiteral("₹0.30"));
+        sheet->bankBox()->setFocus();
+        QTest::keyClick(sheet->bankBox(), Qt::Key_Down);
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const QByteArray body = f.server.lastTo(salesPath).body;
+        QVERIFY2(body.contains(R"("paidAmount":236.3,"cashAmount":36.1,"onlineAmount":200.2,)"), body.constData());
+    }
+
     void onlinePaymentWithBankAndWalkInDetails()
     {
         PosFixture f;

@@ -1,4 +1,6 @@
 #include "client_idle.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "features/bill_preview/bill_preview_screen.h"
 #include "features/pos/pos_settings_screen.h"
 #include "features/pos/printer_choice_dialog.h"
@@ -98,10 +100,10 @@ private slots:
         QTest::addColumn<bool>("returnMode");
         QTest::addColumn<bool>("settingsShown");
         QTest::addColumn<QString>("previewColor");
-        QTest::newRow("sale") << "sale" << false << true << "#637895";
-        QTest::newRow("sale return") << "sale" << true << false << "#c55405";
-        QTest::newRow("purchase") << "purchase" << false << true << "#12883e";
-        QTest::newRow("purchase return") << "purchasereturn" << false << false << "#dc2626";
+        QTest::newRow("sale") << "sale" << false << true << AppColors::readableOn(AppColors::color(AppColors::hint)).name();
+        QTest::newRow("sale return") << "sale" << true << false << AppColors::readableOn(AppColors::color(AppColors::highlight)).name();
+        QTest::newRow("purchase") << "purchase" << false << true << AppColors::readableOn(AppColors::color(AppColors::success)).name();
+        QTest::newRow("purchase return") << "purchasereturn" << false << false << AppColors::readableOn(AppColors::color(AppColors::danger)).name();
     }
     void settingsActionOnlyOutsideReturns()
     {
@@ -174,7 +176,7 @@ private slots:
         QCOMPARE(f.state()->device().has_value(), found);
         QCOMPARE(f.state()->paperSize(), found ? PaperSize::mm58 : PaperSize::mm80);
         QCOMPARE(f.state()->printMode(), PrintMode::bluetooth);
-        QCOMPARE(previewIconColor(screen), found ? QStringLiteral("#0b7eb2") : QStringLiteral("#637895"));
+        QCOMPARE(previewIconColor(screen), found ? AppColors::readableOn(AppColors::color(AppColors::focus)).name() : AppColors::readableOn(AppColors::color(AppColors::hint)).name());
 
         // The dialog opens on the screen's choice: with the unpaired printer, no device and no Save.
         auto task = screen->selectPrinter();
@@ -202,7 +204,7 @@ private slots:
         syncWait(std::move(task));
         QCOMPARE(f.state()->device(), std::optional<BluetoothPrinterDevice>(kCounter));
         QCOMPARE(f.state()->paperSize(), PaperSize::mm112);
-        QCOMPARE(previewIconColor(screen), QStringLiteral("#0b7eb2"));
+        QCOMPARE(previewIconColor(screen), AppColors::readableOn(AppColors::color(AppColors::focus)).name());
 
         auto second = screen->selectPrinter();
         dialog = nullptr;
@@ -214,7 +216,7 @@ private slots:
         QVERIFY(!f.state()->device());
         QCOMPARE(f.state()->printMode(), PrintMode::pdf);
         QCOMPARE(f.state()->paperSize(), PaperSize::mm112);
-        QCOMPARE(previewIconColor(screen), QStringLiteral("#637895"));
+        QCOMPARE(previewIconColor(screen), AppColors::readableOn(AppColors::color(AppColors::hint)).name());
         QCOMPARE(FakePosServer::bodyJson(f.server.lastTo(printerPath, "POST"))["printMode"], Json("pdf"));
     }
 };

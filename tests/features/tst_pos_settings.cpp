@@ -1,4 +1,5 @@
 #include "client_idle.h"
+#include "core/theme/app_theme.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/home/home_cards.h"
@@ -119,7 +120,7 @@ private slots:
         QCOMPARE(tiles, (QStringList{"Branch Settings", "Printer Setup", "Paper Size", "Form Fields", "Theme", "Language",
                                      "Font Size", "Sale Voucher Fields", "Sale Behaviour", "Rounding", "PIN Lock",
                                      "Auto Logout", "Change Password", "Server URL", "Backup", "Restore"}));
-        QCOMPARE(sections.at(4).color, QColor::fromRgba(0xFF7C3AED));
+        QCOMPARE(sections.at(4).color, AppColors::color(AppColors::violet));
         const auto cards = hub->findChildren<ModuleSectionCard *>();
         QCOMPARE(cards.size(), 7);
         for (auto *card : cards)

@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "app/brookqvale_app.h"
 #include "core/platform/preference_store.h"
 #include "fake_platform.h"
@@ -29,6 +30,7 @@ const QRect kLaptop(0, 0, 1366, 728);
 
 using reportfixtures::books;
 using reportfixtures::wholeRowsInSight;
+using reportfixtures::wholeRowsInWindow;
 
 Json saleReport()
 {
@@ -65,6 +67,18 @@ Json profitBills()
         items.push_back(reportfixtures::profit::billRow());
     return Json{{"items", items}, {"totalSales", 60000.0}, {"totalCost", 48000.0}, {"totalProfit", 11580.0},
                 {"totalLoss", 0.0}, {"parties", Json::array()}};
+}
+
+Json profitItems()
+{
+    Json items = Json::array();
+    for (int i = 0; i < kRows; ++i)
+        items.push_back(Json{{"date", "2025-04-05T10:00:00"}, {"billNo", "S-" + std::to_string(i + 1)},
+                             {"partyName", "Ravi Sons"}, {"itemName", "Mouse"}, {"qty", 2.0}, {"saleRate", 750.0},
+                             {"costRate", 600.0}, {"itemDiscount", 0.0}, {"billDiscountShare", 10.0}, {"lessShare", 0.5},
+                             {"finalSale", 1489.5}, {"finalCost", 1200.0}, {"profitLoss", 289.5}, {"profitPercent", 12.5}});
+    return Json{{"items", items}, {"totalQty", 80.0}, {"totalFinalSale", 59580.0}, {"totalCost", 48000.0},
+                {"netProfitLoss", 11580.0}, {"parties", Json::array()}, {"products", Json::array()}};
 }
 
 Json stockSummary()
@@ -116,6 +130,7 @@ private slots:
     {
         QTest::addColumn<Opener>("open");
         QTest::addColumn<int>("atLeast");   // 12 rows, or 6 where each row is a card
+        QTest::addColumn<int>("onOpen");    // before any scroll: 8 rows, or 4 cards
 
         QTest::newRow("sale report") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/sales/report"), saleReport());
@@ -123,14 +138,14 @@ private slots:
                                                 QStringLiteral("Sale Report"), QStringLiteral("all"), {}, {},
                                                 [] { return kNow; });
             return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
-        }) << 6;
+        }) << 6 << 4;
         QTest::newRow("day book") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
             server.onJson("GET", QStringLiteral("/api/pos/accounting/overview"), overview());
             server.onJson("GET", QStringLiteral("/api/pos/accounting/day-book"), dayBook());
             auto *screen = new AccountingReportsScreen(PosApi(server.baseUrl()), books(), QStringLiteral("daybook"), {},
                                                        fakes.platform(), [] { return kNow; }, &store);
             return Opened{std::unique_ptr<QWidget>(screen), screen->dayBookList(), screen->page()};
-        }) << 12;
+        }) << 12 << 8;
         QTest::newRow("GST invoices") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
             server.onJson("GET", QStringLiteral("/api/pos/accounting/gst-report"), gstInvoices());
             routeargs::GstReportArgs args;
@@ -138,18 +153,24 @@ private slots:
             auto *screen = new GstReportScreen(PosApi(server.baseUrl()), books(), {}, args, fakes.platform(),
                                                [] { return kNow; }, &store);
             return Opened{std::unique_ptr<QWidget>(screen), screen->invoiceList(), screen->page()};
-        }) << 6;
+        }) << 6 << 4;
         QTest::newRow("bill-wise profit and loss") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/profit-loss/bill-wise"), profitBills());
             auto *screen = new ProfitLossReportScreen(PosApi(server.baseUrl()), books(), ProfitLossReportMode::bill,
                                                       fakes.platform(), [] { return kNow; });
             return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
-        }) << 6;
+        }) << 6 << 4;
+        QTest::newRow("item-wise profit and loss") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+            server.onJson("GET", QStringLiteral("/api/pos/profit-loss/item-wise"), profitItems());
+            auto *screen = new ProfitLossReportScreen(PosApi(server.baseUrl()), books(), ProfitLossReportMode::item,
+                                                      fakes.platform(), [] { return kNow; });
+            return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
+        }) << 6 << 4;
         QTest::newRow("stock summary") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/stock/summary"), stockSummary());
             auto *screen = new StockSummaryScreen(PosApi(server.baseUrl()), books(), fakes.platform());
             return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
-        }) << 6;
+        }) << 6 << 4;
         QTest::newRow("products") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/stock-items/lookups"), productLookups());
             server.onJson("GET", QStringLiteral("/api/pos/stock-items"), reportfixtures::products::page(1, kRows, kRows, false));
@@ -157,12 +178,12 @@ private slots:
             // The width picks the table or the cards.
             screen->resize(BrookQValeApp::fittedSize(std::nullopt, kLaptop));
             return Opened{std::unique_ptr<QWidget>(screen), screen->activeList(), screen->page()};
-        }) << 12;
+        }) << 12 << 8;
         QTest::newRow("payment report") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/payments/report"), paymentReport());
             auto *screen = new FinanceReportScreen(PosApi(server.baseUrl()), books(), fakes.platform(), kNow);
             return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
-        }) << 6;
+        }) << 6 << 4;
     }
     void screenfulAt1366x768()
     {
@@ -200,6 +221,35 @@ private slots:
             QCoreApplication::sendEvent(o.list->viewport(), &wheel);
         }
         QCOMPARE(o.page->headerOffset(), 0);
+    }
+
+    // What the screen shows as it opens, before any scroll: the header (hero, figures, filters)
+    // leaves the list room for a useful part of the report on a laptop.
+    void onOpenAt1366x768_data() { screenfulAt1366x768_data(); }
+    void onOpenAt1366x768()
+    {
+        QFETCH(Opener, open);
+        QFETCH(int, onOpen);
+        FakePosServer server;
+        FakePlatform fakes;
+        MemoryPreferenceStore store;
+        Opened o = open(server, fakes, store);
+        o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, kLaptop));
+        o.screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
+        QTRY_COMPARE(o.list->model()->rowCount(), kRows);
+        QTRY_VERIFY(o.list->isVisible());
+        QCOMPARE(o.page->headerOffset(), 0);
+        QCOMPARE(o.list->verticalScrollBar()->value(), 0);
+        // Settled: what the rows brought (figures, chips, breakdowns) has laid the header out again.
+        QCoreApplication::sendPostedEvents();
+        o.list->doItemsLayout();
+        const int rows = wholeRowsInWindow(o.list);
+        QVERIFY2(rows >= onOpen, qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
+                                                .arg(rows)
+                                                .arg(o.page->maxHeaderOffset())));
+        // Compact, yet nothing clipped or overlapping, at either size a shop's window comes in.
+        QVERIFY_LAID_OUT(o.screen.get());
     }
 };
 

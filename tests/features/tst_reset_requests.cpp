@@ -1,4 +1,6 @@
 #include "client_idle.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "../app/app_test_support.h"
 #include "nav/app_config.h"
 #include "fake_pos_server.h"
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QtTest>
+#include "sync_wait.h"
 
 namespace {
 
@@ -113,8 +116,8 @@ private slots:
         Screen t(Json::array({request(1, "ravi", "Admin"), request(2, "Meena", "admin"), noName}));
         const QList<QPushButton *> buttons = t.approveButtons();
         QCOMPARE(buttons.size(), 3);
-        QVERIFY(buttons[0]->styleSheet().contains(QStringLiteral("#c55405")));
-        QVERIFY(buttons[1]->styleSheet().contains(QStringLiteral("#0b7eb2")));
+        QVERIFY(buttons[0]->styleSheet().contains(AppColors::readableOn(AppColors::color(AppColors::highlight)).name()));
+        QVERIFY(buttons[1]->styleSheet().contains(AppColors::readableOn(AppColors::color(AppColors::focus)).name()));
         const QList<QLabel *> badges = t.screen->findChildren<QLabel *>(QStringLiteral("badge"));
         QCOMPARE(badges[0]->text(), QStringLiteral("R"));
         QCOMPARE(badges[2]->text(), QStringLiteral("?"));
@@ -246,6 +249,59 @@ private slots:
         QVERIFY(!fallback->isOpen());
         QVERIFY(t.launcher->opened.isEmpty());
         QTRY_COMPARE(t.server.countTo(kList), 2);
+    }
+
+    // An approval whose reply never came may have replaced the password: the dialog says so,
+    // stays open for another try, and the list is read again to show whether it went in.
+    void aLostApprovalReplyIsToldAndTheListReloaded_data()
+    {
+        QTest::addColumn<bool>("proxyPage");
+        QTest::newRow("502 page") << true;
+        QTest::newRow("connection dropped") << false;
+    }
+    void aLostApprovalReplyIsToldAndTheListReloaded()
+    {
+        QFETCH(bool, proxyPage);
+        Screen t(Json::array({request(11, "Ravi", "User")}));
+        StubReply lost = proxyPage ? badGatewayPage() : StubReply{};
+        lost.dropConnection = !proxyPage;
+        lost.delayMs = 150;
+        t.server.on("POST", kApprove, lost);
+        OverlayDialog *dialog = t.openApproval();
+        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("Your Password"));
+        auto *send = dialog->findChild<BusyButton *>(QStringLiteral("Approve & Send"));
+        QTest::keyClicks(password, QStringLiteral("pw"));
+        QTest::mouseClick(send, Qt::LeftButton);
+        QVERIFY(send->isBusy());
+        QTest::keyClick(password, Qt::Key_Return);   // a second press while the first is out
+        QTRY_COMPARE(snackText(t.screen.get()),
+                     QStringLiteral("The server did not answer. The request may have been approved: check the list "
+                                    "before approving it again."));
+        QTRY_VERIFY(!send->isBusy());
+        QVERIFY(dialog->isOpen());
+        QCOMPARE(password->text(), QStringLiteral("pw"));
+        QTRY_COMPARE(t.server.countTo(kList), 2);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(t.server.countTo(kApprove, "POST"), 1);
+        QVERIFY(t.launcher->opened.isEmpty());
+    }
+
+    // Only the newest load is shown: an older, slower reply that comes in last changes nothing.
+    void onlyTheNewestLoadIsShown()
+    {
+        FakePosServer server;
+        server.enqueueJson("GET", kList, Json::array({request(11, "Ravi", "User"), request(12, "Mala", "Admin")}), 200, 400);
+        server.enqueueJson("GET", kList, Json::array({request(12, "Mala", "Admin")}));
+        ResetRequestsState state(PosApi(server.baseUrl()), apptest::admin());
+        auto older = state.load();
+        QVERIFY(server.waitForRequests(kList, 1));
+        syncWait(state.load());
+        QCOMPARE(state.requests().size(), 1);
+        syncWait(std::move(older));
+        QCOMPARE(state.requests().size(), 1);
+        QCOMPARE(state.requests().first()["id"], Json(12));
+        QVERIFY(!state.isLoading());
+        QVERIFY(!state.loadError());
     }
 };
 

@@ -14,6 +14,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
 #include "report_fixtures.h"
+#include "sync_wait.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -799,6 +800,54 @@ private slots:
         QCOMPARE(form->nameInput()->text(), QStringLiteral("Green Tea"));
         QCOMPARE(form->saleRateInput()->text(), QStringLiteral("120.5"));
         QCOMPARE(f.form(), form);
+    }
+
+    // The form's state alone: an edit goes as one PUT to the product's path while a second save
+    // waits; a proxy's error page is a reply that never came, and the state is free again.
+    void theSaveStateSendsOnceAndTellsALostReply_data()
+    {
+        QTest::addColumn<int>("outcome");   // 0 stored, 1 refused, 2 a proxy's 502 page
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stored") << 0 << QString();
+        QTest::newRow("refused") << 1 << "Name is required";
+        QTest::newRow("502 page") << 2
+                                  << "The server did not answer. The product may have been saved: check the stock "
+                                     "items list before saving again.";
+    }
+    void theSaveStateSendsOnceAndTellsALostReply()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        FakePosServer server;
+        const QString path = itemsPath + QStringLiteral("/9");
+        StubReply reply = outcome == 0 ? jsonReply(item(9, "Mouse"))
+            : outcome == 1             ? jsonReply(Json{{"message", "Name is required"}}, 400)
+                                       : badGatewayPage();
+        reply.delayMs = 150;
+        server.on("PUT", path, reply);
+        StockItemSaveState state(PosApi(server.baseUrl()));
+        QSignalSpy saved(&state, &StockItemSaveState::saved);
+        SaveStockItemArgs args;
+        args.id = 9;
+        args.companyId = 5;
+        args.name = QStringLiteral("Mouse");
+        args.unitId = 1;
+        args.groupId = 2;
+        args.saleRate = 120.5;
+        auto first = state.save(args);
+        QVERIFY(state.isSaving());
+        syncWait(state.save(args));
+        syncWait(std::move(first));
+        QCOMPARE(server.countTo(path, "PUT"), 1);
+        const Json body = FakePosServer::bodyJson(server.lastTo(path, "PUT"));
+        QCOMPARE(body["name"], Json("Mouse"));
+        QCOMPARE(body["saleRate"], Json(120.5));
+        QVERIFY(!body.contains("id"));
+        QCOMPARE(saved.size(), outcome == 0 ? 1 : 0);
+        QCOMPARE(state.isSaving(), outcome == 0);
+        QCOMPARE(state.error().value_or(QString()), message);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(path, "PUT"), 1);
     }
 
     void imageTileShowsWhatTheProductHas()

@@ -1,5 +1,6 @@
 #include "core/reports/report_list_model.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_scroll_page.h"
@@ -159,6 +160,102 @@ private slots:
         QCOMPARE(s.page()->headerOffset(), 0);
         QCOMPARE(s.bar()->value(), 0);
         QCOMPARE(s.topInPage(s.tabs), 200);
+    }
+
+    // A header's band: hero, figures and a filter button side by side on a window wide enough,
+    // stacked as on a phone below it, or when the row would squeeze an item under its minimum.
+    void bandStandsInOneRowOnADesktopWindow_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("heroLeast");   // the hero's minimum width
+        QTest::addColumn<bool>("oneRow");
+        QTest::newRow("desktop window") << 1200 << 0 << true;
+        QTest::newRow("at the threshold") << ReportBandLayout::wideFrom << 0 << true;
+        QTest::newRow("narrow window") << ReportBandLayout::wideFrom - 1 << 0 << false;
+        QTest::newRow("too little room for the hero") << 1200 << 1100 << false;
+    }
+    void bandStandsInOneRowOnADesktopWindow()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, heroLeast);
+        QFETCH(bool, oneRow);
+        QWidget window;
+        auto *header = new QWidget(&window);
+        auto *band = new ReportBandLayout(header, 1, 10);
+        auto *hero = new QPushButton(QStringLiteral("Hero"), header);
+        hero->setMinimumWidth(heroLeast);
+        auto *figures = new QPushButton(QStringLiteral("Figures"), header);
+        auto *filter = new QPushButton(QStringLiteral("Filter"), header);
+        band->addWidget(hero, 2);
+        band->addWidget(figures, 3);
+        band->addWidget(filter, 0);
+        window.resize(windowWidth, 600);
+        header->setGeometry(0, 0, windowWidth, header->heightForWidth(windowWidth));
+        band->activate();
+
+        QCOMPARE(band->isWide(), oneRow);
+        if (oneRow) {
+            QCOMPARE(header->height(), hero->height());
+            for (QWidget *w : {hero, figures, filter})
+                QCOMPARE(w->y(), 0);
+            QCOMPARE(filter->width(), filter->sizeHint().width());
+            QCOMPARE(filter->geometry().right(), windowWidth - 1);
+            QVERIFY(hero->geometry().right() < figures->x() && figures->geometry().right() < filter->x());
+            QVERIFY(qAbs(hero->width() * 3 - figures->width() * 2) <= 6);   // shares of 2 and 3
+        } else {
+            QVERIFY(hero->geometry().bottom() < figures->y() && figures->geometry().bottom() < filter->y());
+            for (QWidget *w : {hero, figures, filter})
+                QCOMPARE(w->width(), windowWidth);
+            QCOMPARE(header->height(), filter->geometry().bottom() + 1);
+        }
+    }
+
+    // Tiles two by two on a narrow window and four in a row on a wide one; a band of many parts
+    // in its wide rows, and in the order they were added when narrow.
+    void bandGridAndWideRows()
+    {
+        QWidget window;
+        auto *header = new QWidget(&window);
+        auto *column = new QVBoxLayout(header);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *tiles = new ReportBandLayout(nullptr, 2, 8);
+        auto *parts = new ReportBandLayout(nullptr, 1, 8);
+        column->addLayout(tiles);
+        column->addLayout(parts);
+        QList<QPushButton *> tile;
+        for (int i = 0; i < 4; ++i)
+            tile << new QPushButton(QStringLiteral("Tile %1").arg(i), header);
+        for (QPushButton *t : tile)
+            tiles->addWidget(t);
+        auto *summary = new QPushButton(QStringLiteral("Summary"), header);
+        auto *filters = new QPushButton(QStringLiteral("Filters"), header);
+        auto *breakdown = new QPushButton(QStringLiteral("Breakdown"), header);
+        parts->addWidget(summary, 1, 0);
+        parts->addWidget(filters, 1, 1);
+        parts->addWidget(breakdown, 1, 0);
+
+        const auto layOut = [&](int width) {
+            window.resize(width, 600);
+            header->setGeometry(0, 0, width, header->heightForWidth(width));
+            column->invalidate();
+            column->activate();
+        };
+        layOut(900);
+        QCOMPARE(tile[0]->y(), tile[1]->y());
+        QVERIFY(tile[1]->x() > tile[0]->x());
+        QCOMPARE(tile[2]->y(), tile[3]->y());
+        QVERIFY(tile[2]->y() > tile[0]->y());
+        QCOMPARE(tile[2]->x(), tile[0]->x());
+        QVERIFY(summary->y() < filters->y() && filters->y() < breakdown->y());
+
+        layOut(1200);
+        for (QPushButton *t : tile)
+            QCOMPARE(t->y(), tile[0]->y());
+        QVERIFY(tile[0]->x() < tile[1]->x() && tile[1]->x() < tile[2]->x() && tile[2]->x() < tile[3]->x());
+        QCOMPARE(summary->y(), breakdown->y());
+        QVERIFY(breakdown->x() > summary->x());
+        QVERIFY(filters->y() > summary->geometry().bottom());
+        QCOMPARE(filters->width(), 1200);
     }
 
     // The exports a screen declares are offered in one order at the end of the app bar, each

@@ -36,6 +36,24 @@ inline int wholeRowsInSight(const QAbstractItemView *list)
     return count;
 }
 
+// Rows whose whole height is in sight in the window: inside the list's viewport and inside every
+// widget around it, so that a list running on below the bottom of its page counts only what shows.
+inline int wholeRowsInWindow(const QAbstractItemView *list)
+{
+    const QWidget *viewport = list->viewport();
+    const QWidget *window = viewport->window();
+    QRect visible(viewport->mapTo(window, QPoint(0, 0)), viewport->size());
+    for (const QWidget *w = viewport->parentWidget(); w; w = w->parentWidget())
+        visible &= QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+    int count = 0;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        if (!r.isEmpty() && visible.contains(QRect(viewport->mapTo(window, r.topLeft()), r.size())))
+            ++count;
+    }
+    return count;
+}
+
 namespace gst {
 inline Json invoice(qint64 saleId, const QString &billNo, double amount = 1180.0, const QString &type = QStringLiteral("sale"))
 {

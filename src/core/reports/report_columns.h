@@ -161,10 +161,6 @@ public:
         table.reserve(rows.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QStringList texts = pdfTexts(rows[i], i);
-            if (!styled) {
-                table.addRow(texts);
-                continue;
-            }
             QList<pdf::Cell> cells;
             cells.reserve(columns.size());
             for (int c = 0; c < columns.size(); ++c) {

@@ -44,6 +44,7 @@ QLabel[themeRole="heading"] { color: @ink; font-size: 16px; font-weight: 700; }
 QLabel[themeRole="caption"] { color: @muted; font-size: 12px; font-weight: 600; }
 QLabel[themeRole="overline"] { color: @muted; font-size: 11px; font-weight: 700; letter-spacing: 1px; }
 QLabel[themeRole="muted"] { color: @muted; }
+QLabel[themeRole="note"] { color: @muted; font-size: 12px; }
 QLabel[themeRole="strong"] { color: @ink; font-size: 14px; font-weight: 700; }
 QLabel[themeRole="figure"] { color: @ink; font-size: 17px; font-weight: 800; }
 QLabel[themeRole="danger"] { color: @danger; }

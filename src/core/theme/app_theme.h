@@ -108,7 +108,7 @@ inline constexpr InkPair inkPairs[] = {
 //   QFrame: "card", "tile", "hero" (the accent band of a report or hub), "band" (a quiet band on
 //     the canvas), "snackbar", "topbar", "divider"
 //   QWidget: "canvas" (a page on the canvas colour)
-//   QLabel: "title" (top bar title), "heading", "caption", "muted", "figure", "heroInk",
+//   QLabel: "title" (top bar title), "heading", "caption", "muted", "note" (small muted text), "figure", "heroInk",
 //     "heroCaption", "danger", "success", "warning", "fieldLabel", "snackbarText"
 //   QLineEdit / QComboBox / QPlainTextEdit: the property "error" = true draws the error outline
 // A changed property needs style()->unpolish(w); style()->polish(w); to take effect.

@@ -8,6 +8,7 @@
 #include "features/accounting/day_book_row.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scaffold.h"
@@ -222,14 +223,17 @@ QWidget *AccountingReportsScreen::buildHero()
     auto *hero = new QFrame(this);
     hero->setObjectName(QStringLiteral("accountingHero"));
     hero->setStyleSheet(QStringLiteral("QFrame#accountingHero { background: #0B4F8A; border-radius: 20px; }"));
-    auto *col = new QVBoxLayout(hero);
+    // Its texts beside its figures on a desktop window.
+    auto *col = new ReportBandLayout(hero, 1, 6);
     col->setContentsMargins(16, 14, 16, 14);
-    col->setSpacing(6);
-    col->addWidget(text(tr("Day Book, Trial Balance, P&L, Balance Sheet"),
-                        QStringLiteral("color: white; font-size: 17px; font-weight: 900;"), hero));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    col->addLayout(texts, 2);
+    texts->addWidget(text(tr("Day Book, Trial Balance, P&L, Balance Sheet"),
+                          QStringLiteral("color: white; font-size: 17px; font-weight: 900;"), hero));
     m_heroPeriod = text({}, QStringLiteral("color: #BFDBFE; font-weight: 700;"), hero);
     m_heroPeriod->setAccessibleDescription(QStringLiteral("period"));
-    col->addWidget(m_heroPeriod);
+    texts->addWidget(m_heroPeriod);
     auto *statsBox = new QWidget(hero);
     auto *stats = new FlowLayout(statsBox, 8, 8);
     stats->setContentsMargins(0, 4, 0, 0);
@@ -253,7 +257,7 @@ QWidget *AccountingReportsScreen::buildHero()
         m_heroValues << value;
         stats->addWidget(stat);
     }
-    col->addWidget(statsBox);
+    col->addWidget(statsBox, 3);
     return hero;
 }
 
@@ -263,9 +267,10 @@ QWidget *AccountingReportsScreen::buildFilters()
     card->setObjectName(QStringLiteral("accountingFilters"));
     card->setStyleSheet(QStringLiteral("QFrame#accountingFilters { background: white; border: 1px solid #BFDBFE;"
                                        " border-radius: 18px; }"));
-    auto *col = new QVBoxLayout(card);
+    // The quick dates beside the period, clear and type, over the search, on a desktop window.
+    auto *col = new ReportBandLayout(card, 1, 8);
     col->setContentsMargins(12, 10, 12, 10);
-    col->setSpacing(8);
+    m_filterBand = col;
 
     auto *chipsHost = new QWidget(card);
     auto *chips = new QHBoxLayout(chipsHost);
@@ -300,7 +305,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setFixedHeight(chipsHost->sizeHint().height() + 4);
     chipScroll->setFocusPolicy(Qt::NoFocus);
-    col->addWidget(chipScroll);
+    col->addWidget(chipScroll, 0, 0);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
@@ -333,7 +338,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     typeRow->addWidget(m_typeCombo);
     row->addWidget(m_typeBox);
     row->addStretch(1);
-    col->addLayout(row);
+    col->addLayout(row, 1, 0);
 
     m_search = new QLineEdit(card);
     m_search->setObjectName(QStringLiteral("Search"));
@@ -342,7 +347,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     m_search->addAction(Icons::icon(QStringLiteral("search"), kMuted, 18), QLineEdit::LeadingPosition);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #E5E7EB; border-radius: 12px; padding: 7px; }"));
     connect(m_search, &QLineEdit::textEdited, m_state, &AccountingReportsState::setSearchText);
-    col->addWidget(m_search);
+    col->addWidget(m_search, 1, 1);
     return card;
 }
 
@@ -352,6 +357,7 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
     auto *col = new QVBoxLayout(tab);
     col->setContentsMargins(0, 8, 0, 0);
     col->setSpacing(8);
+    m_dayBookColumn = col;
     m_dayBookSummaryBox = new QWidget(tab);
     m_dayBookSummary = new FlowLayout(m_dayBookSummaryBox, 8, 8);
     m_dayBookSummary->setContentsMargins(0, 0, 0, 0);
@@ -405,6 +411,17 @@ void AccountingReportsScreen::resizeEvent(QResizeEvent *event)
 
 void AccountingReportsScreen::updateWidth()
 {
+    // On a desktop window the day book's totals stand beside its search in the header, so that
+    // its rows start higher up the page.
+    const bool totalsInHeader = ReportBandLayout::isWideWindow(this);
+    if (totalsInHeader == (m_dayBookSummaryBox->parentWidget() == m_dayBookColumn->parentWidget())) {
+        if (totalsInHeader)
+            m_filterBand->addWidget(m_dayBookSummaryBox, 2, 1);
+        else
+            m_dayBookColumn->insertWidget(0, m_dayBookSummaryBox);
+        m_dayBookSummaryBox->setVisible(m_state->dayBook().has_value() && m_state->isDayBook());
+    }
+
     // The list takes the tab's whole width, so the tab's width decides cards or table.
     const int width = m_tabs->width() > 0 && m_tabs->isVisible() ? m_tabs->width() : this->width() - 24;
     const bool wide = width >= DayBookRowDelegate::wideWidth;
@@ -520,7 +537,7 @@ void AccountingReportsScreen::refreshDayBook()
             m_dayBookSummary->addWidget(
                 summaryCard(s.label, AccountingReportsState::typeColor(s.type), s.amount, m_dayBookSummaryBox));
     }
-    m_dayBookSummaryBox->setVisible(page.has_value());
+    m_dayBookSummaryBox->setVisible(page.has_value() && m_state->isDayBook());
     m_dayBookStack->setCurrentWidget(m_state->dayBookRows().isEmpty() ? static_cast<QWidget *>(m_dayBookEmpty)
                                                                        : m_dayBookList);
     m_dayBookList->setLoadingMore(m_state->isLoadingMore());

@@ -23,6 +23,7 @@ class QStackedLayout;
 class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
+class ReportBandLayout;
 class ReportListView;
 class ReportScrollPage;
 class ReportScaffold;
@@ -98,6 +99,9 @@ private:
     QStackedWidget *m_tabs = nullptr;
     QWidget *m_dayBookSummaryBox = nullptr;
     FlowLayout *m_dayBookSummary = nullptr;
+    // Where the day book's totals stand: over its rows, or in the filters beside the search.
+    QVBoxLayout *m_dayBookColumn = nullptr;
+    ReportBandLayout *m_filterBand = nullptr;
     ReportTableHeader *m_tableHeader = nullptr;
     QStackedLayout *m_dayBookStack = nullptr;
     ReportListView *m_dayBookList = nullptr;

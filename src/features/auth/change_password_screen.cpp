@@ -1,10 +1,12 @@
 #include "features/auth/change_password_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,10 +17,19 @@
 
 ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::function<QCoro::Task<>()> onPasswordChanged,
                                            std::function<void()> onSkip, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)),
-      m_onPasswordChanged(std::move(onPasswordChanged)), m_onSkip(std::move(onSkip))
+    : QWidget(parent),
+      m_state(new ChangePasswordState(std::move(api), std::move(session), std::move(onPasswordChanged), this)),
+      m_onSkip(std::move(onSkip))
 {
     setObjectName(QStringLiteral("changePasswordScreen"));
+    connect(m_state, &FormSaveState::changed, this, [this] {
+        m_change->setBusy(m_state->isSaving());
+        m_skip->setEnabled(!m_state->isSaving());
+    });
+    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    // The screen is about to be left, so it stays busy; only a failing local save brings it back.
+    connect(m_state, &ChangePasswordState::passwordChanged, this,
+            [this] { SnackBar::show(this, tr("Password changed successfully.")); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
@@ -44,31 +55,31 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
     auto *badge = new PlainLabel(column);
     badge->setFixedSize(72, 72);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 36px;"));
-    badge->setPixmap(Icons::pixmap(QStringLiteral("lock_reset"), 36, QColor(0x0E, 0xA5, 0xE9), devicePixelRatioF()));
+    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(AppColors::css(AppColors::accentSoft)));
+    badge->setPixmap(Icons::pixmap(QStringLiteral("lock_reset"), 36, AppColors::color(AppColors::focus), devicePixelRatioF()));
     col->addWidget(badge, 0, Qt::AlignHCenter);
 
     auto *title = new PlainLabel(tr("Set New Password"), column);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: #0F172A;"));
+    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)));
     col->addWidget(title);
     auto *lead = new PlainLabel(tr("You are using a temporary password. Please set a new password to secure your account."), column);
     lead->setWordWrap(true);
     lead->setAlignment(Qt::AlignCenter);
-    lead->setStyleSheet(QStringLiteral("color: #475569; font-size: 14px;"));
+    ThemeRole::set(lead, QStringLiteral("muted"));
     col->addWidget(lead);
 
     auto *note = new QFrame(column);
     note->setObjectName(QStringLiteral("note"));
-    note->setStyleSheet(QStringLiteral("QFrame#note { background: #FFF7ED; border: 1px solid #FED7AA; border-radius: 10px; }"));
+    note->setStyleSheet(QStringLiteral("QFrame#note { background: %1; border: 1px solid %1; border-radius: 10px; }").arg(AppColors::css(AppColors::highlightSoft)));
     auto *noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(12, 10, 12, 10);
     auto *noteIcon = new PlainLabel(note);
-    noteIcon->setPixmap(Icons::pixmap(QStringLiteral("info_outline"), 20, QColor(0xF9, 0x73, 0x16), devicePixelRatioF()));
+    noteIcon->setPixmap(Icons::pixmap(QStringLiteral("info_outline"), 20, AppColors::color(AppColors::highlight), devicePixelRatioF()));
     noteRow->addWidget(noteIcon, 0, Qt::AlignTop);
     auto *noteText = new PlainLabel(tr("Enter the temporary password shared by your Admin, then choose a new one."), note);
     noteText->setWordWrap(true);
-    noteText->setStyleSheet(QStringLiteral("color: #9A3412; font-size: 13px; border: none;"));
+    noteText->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; border: none;").arg(AppColors::css(AppColors::warning)));
     noteRow->addWidget(noteText, 1);
     col->addWidget(note);
 
@@ -98,7 +109,7 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
 
     m_change = new BusyButton(tr("Change Password"), QString(), column);
     m_change->setObjectName(tr("Change Password"));
-    m_change->setIconName(QStringLiteral("check_circle"), Qt::white);
+    m_change->setIconName(QStringLiteral("check_circle"), AppColors::color(AppColors::accentInk));
     m_change->setCursor(Qt::PointingHandCursor);
     connect(m_change, &QPushButton::clicked, this, [this] { submit(); });
     col->addWidget(m_change);
@@ -108,7 +119,7 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
     m_skip->setObjectName(skip);
     m_skip->setAccessibleName(skip);
     m_skip->setProperty("themeRole", QStringLiteral("text"));
-    m_skip->setStyleSheet(QStringLiteral("QPushButton { color: #64748B; font-size: 12px; }"));
+    m_skip->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 12px; }").arg(AppColors::css(AppColors::mutedInk)));
     connect(m_skip, &QPushButton::clicked, this, [this] {
         if (m_onSkip)
             m_onSkip();
@@ -117,39 +128,9 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
     col->addStretch(1);
 }
 
-void ChangePasswordScreen::setBusy(bool busy)
-{
-    m_busy = busy;
-    m_change->setBusy(busy);
-    m_skip->setEnabled(!busy);
-}
-
 QCoro::Task<> ChangePasswordScreen::submit()
 {
-    if (m_busy || !TextField::validateAll({m_tempPassword, m_newPassword, m_confirmPassword}))
+    if (m_state->isSaving() || !TextField::validateAll({m_tempPassword, m_newPassword, m_confirmPassword}))
         co_return;
-    QPointer<ChangePasswordScreen> self(this);
-    setBusy(true);
-    try {
-        co_await m_api.changeDefaultPassword(m_session.userId, m_tempPassword->text(), m_newPassword->text());
-    } catch (const AppError &e) {
-        if (self) {
-            SnackBar::show(self, e.text(), SnackBar::Error);
-            setBusy(false);
-        }
-        co_return;
-    }
-    if (!self)
-        co_return;
-    SnackBar::show(self, tr("Password changed successfully."));
-    // The screen is about to be left, so it stays busy; only a failing local save brings it back.
-    try {
-        if (m_onPasswordChanged)
-            co_await m_onPasswordChanged();
-    } catch (const AppError &e) {
-        if (self) {
-            SnackBar::show(self, e.text(), SnackBar::Error);
-            setBusy(false);
-        }
-    }
+    co_await m_state->change(m_tempPassword->text(), m_newPassword->text());
 }

@@ -2,6 +2,7 @@
 
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
+#include "features/auth/auth_states.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -22,7 +23,8 @@ public:
     ChangePasswordScreen(PosApi api, Session session, std::function<QCoro::Task<>()> onPasswordChanged,
                          std::function<void()> onSkip, QWidget *parent = nullptr);
 
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_state->isSaving(); }
+    ChangePasswordState *state() const { return m_state; }
     TextField *tempPasswordField() const { return m_tempPassword; }
     TextField *newPasswordField() const { return m_newPassword; }
     TextField *confirmPasswordField() const { return m_confirmPassword; }
@@ -31,13 +33,9 @@ public:
 
 private:
     QCoro::Task<> submit();
-    void setBusy(bool busy);
 
-    PosApi m_api;
-    Session m_session;
-    std::function<QCoro::Task<>()> m_onPasswordChanged;
+    ChangePasswordState *m_state;
     std::function<void()> m_onSkip;
-    bool m_busy = false;
 
     TextField *m_tempPassword;
     TextField *m_newPassword;

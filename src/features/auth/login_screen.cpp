@@ -1,8 +1,8 @@
 #include "features/auth/login_screen.h"
 
 #include "core/base/app_error.h"
+#include "core/theme/app_theme.h"
 #include "nav/app_config.h"
-#include "core/api/pos_api.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
@@ -13,6 +13,7 @@
 #include "shared/widgets/responsive_shell.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -26,11 +27,6 @@
 
 namespace {
 
-const QColor kBrandBlue(0x08, 0x7F, 0xB5);
-const QColor kBrandOrange(0xF5, 0x82, 0x20);
-const QColor kOrange(0xF9, 0x73, 0x16);
-const QColor kBlue(0x0E, 0xA5, 0xE9);
-
 QLabel *label(const QString &text, const QString &css, QWidget *parent, bool wrap = true)
 {
     auto *l = new PlainLabel(text, parent);
@@ -41,10 +37,10 @@ QLabel *label(const QString &text, const QString &css, QWidget *parent, bool wra
 
 QString brandWordHtml(int px)
 {
-    return QStringLiteral("<span style=\"font-size:%1px; font-weight:900; color:#087FB5;\">Brook</span>"
-                          "<span style=\"font-size:%1px; font-weight:900; color:#F58220;\">Q</span>"
-                          "<span style=\"font-size:%1px; font-weight:900; color:#087FB5;\">Vale</span>")
-        .arg(px);
+    return QStringLiteral("<span style=\"font-size:%1px; font-weight:900; color:%2;\">Brook</span>"
+                          "<span style=\"font-size:%1px; font-weight:900; color:%3;\">Q</span>"
+                          "<span style=\"font-size:%1px; font-weight:900; color:%2;\">Vale</span>")
+        .arg(px).arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::warning));
 }
 
 QWidget *logoTile(QWidget *parent, int size)
@@ -53,7 +49,7 @@ QWidget *logoTile(QWidget *parent, int size)
     tile->setObjectName(QStringLiteral("logoTile"));
     tile->setFixedSize(size, size);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("QLabel#logoTile { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }"));
+    tile->setStyleSheet(QStringLiteral("QLabel#logoTile { background: %1; border: 1px solid %2; border-radius: 12px; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     Icons::ensureResources();
     const QPixmap logo(QStringLiteral(":/assets/brookqvale-logo.png"));
     const qreal dpr = parent ? parent->devicePixelRatioF() : 1.0;
@@ -62,7 +58,7 @@ QWidget *logoTile(QWidget *parent, int size)
         scaled.setDevicePixelRatio(dpr);
         tile->setPixmap(scaled);
     } else {
-        tile->setPixmap(Icons::pixmap(QStringLiteral("storefront"), size - 14, kBlue, dpr));
+        tile->setPixmap(Icons::pixmap(QStringLiteral("storefront"), size - 14, AppColors::color(AppColors::focus), dpr));
     }
     return tile;
 }
@@ -71,7 +67,7 @@ QWidget *card(QWidget *parent, const QString &name = QStringLiteral("card"))
 {
     auto *w = new QFrame(parent);
     w->setObjectName(name);
-    w->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }").arg(name));
+    ThemeRole::set(w, QStringLiteral("card"));
     return w;
 }
 
@@ -83,39 +79,16 @@ QLabel *iconLabel(const QString &icon, int size, const QColor &color, QWidget *p
     return l;
 }
 
-// The reset request: checks, then one POST; the sheet closes on success.
-QCoro::Task<> sendResetRequest(QPointer<BottomSheet> sheet, QString baseUrl, TextField *email, TextField *phone,
-                               BusyButton *send)
-{
-    if (!TextField::validateAll({email, phone}))
-        co_return;
-    send->setBusy(true);
-    const QString emailText = email->text().trimmed();
-    const QString phoneText = phone->text().trimmed();
-    try {
-        const PosApi api(baseUrl);
-        co_await api.requestPasswordReset(emailText, phoneText);
-        if (!sheet || !sheet->isOpen())
-            co_return;
-        QWidget *host = sheet->parentWidget();
-        sheet->done(1);
-        SnackBar::show(host, QObject::tr("Request sent! Admin will share your new password via WhatsApp."));
-    } catch (const AppError &e) {
-        if (!sheet || !sheet->isOpen())
-            co_return;
-        SnackBar::show(sheet, e.text(), SnackBar::Error);
-        send->setBusy(false);
-    }
-}
-
 } // namespace
 
 LoginScreen::LoginScreen(QString baseUrl, OnLoggedIn onLoggedIn, std::shared_ptr<UrlLauncher> urlLauncher,
                          QWidget *parent)
-    : QWidget(parent), m_serverUrl(std::move(baseUrl)), m_onLoggedIn(std::move(onLoggedIn)),
+    : QWidget(parent), m_serverUrl(std::move(baseUrl)), m_state(new LoginState(std::move(onLoggedIn), this)),
       m_urlLauncher(std::move(urlLauncher))
 {
     setObjectName(QStringLiteral("loginScreen"));
+    connect(m_state, &FormSaveState::changed, this, [this] { m_signIn->setBusy(m_state->isSaving()); });
+    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
     setAutoFillBackground(true);
     m_form = buildForm();
     m_pages = new QStackedLayout(this);
@@ -169,10 +142,10 @@ void LoginScreen::applyLayout(bool wide)
     m_signIn->setLabel(label);
     m_signIn->setObjectName(label);
     m_signIn->setStyleSheet(QStringLiteral(
-        "QPushButton { border: none; border-radius: 10px; min-height: 48px; color: white; font-size: 15px; font-weight: 700;"
+        "QPushButton { border: none; border-radius: 10px; min-height: 48px; color: %3; font-size: 15px; font-weight: 700;"
         " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }"
-        "QPushButton:disabled { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); color: white; }")
-                                .arg(QStringLiteral("#0369A1"), QStringLiteral("#075985")));
+        "QPushButton:disabled { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); color: %3; }")
+                                .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)).arg(AppColors::css(AppColors::accentInk)));
     m_pages->setCurrentWidget(wide ? m_widePage : m_phonePage);
     if (hadFocus)
         focused->setFocus();
@@ -198,7 +171,7 @@ QWidget *LoginScreen::buildForm()
     col->addWidget(m_password);
     // Enter starts a sign-in, but never a second one while the first runs.
     connect(m_password, &TextField::submitted, this, [this] {
-        if (!m_busy)
+        if (!m_state->isSaving())
             login();
     });
 
@@ -211,7 +184,7 @@ QWidget *LoginScreen::buildForm()
     col->addWidget(forgot, 0, Qt::AlignRight);
 
     m_signIn = new BusyButton(tr("Sign in"), QString(), form);
-    m_signIn->setIconName(QStringLiteral("login"), Qt::white);
+    m_signIn->setIconName(QStringLiteral("login"), AppColors::color(AppColors::accentInk));
     m_signIn->setCursor(Qt::PointingHandCursor);
     connect(m_signIn, &QPushButton::clicked, this, [this] { login(); });
     col->addWidget(m_signIn);
@@ -220,28 +193,9 @@ QWidget *LoginScreen::buildForm()
 
 QCoro::Task<> LoginScreen::login()
 {
-    if (!TextField::validateAll({m_email, m_password}))
+    if (m_state->isSaving() || !TextField::validateAll({m_email, m_password}))
         co_return;
-    QPointer<LoginScreen> self(this);
-    setBusy(true);
-    try {
-        const QString address = m_serverUrl.trimmed();
-        const PosApi api(address);
-        Session session = co_await api.login(m_email->text().trimmed(), m_password->text());
-        if (m_onLoggedIn)
-            co_await m_onLoggedIn(std::move(session), address);
-    } catch (...) {
-        if (self)
-            SnackBar::show(self, errorText(std::current_exception()), SnackBar::Error);
-    }
-    if (self)
-        setBusy(false);
-}
-
-void LoginScreen::setBusy(bool busy)
-{
-    m_busy = busy;
-    m_signIn->setBusy(busy);
+    co_await m_state->login(m_serverUrl, m_email->text(), m_password->text());
 }
 
 void LoginScreen::showForgotPassword()
@@ -253,12 +207,12 @@ void LoginScreen::showForgotPassword()
     col->setSpacing(14);
 
     auto *head = new QHBoxLayout;
-    head->addWidget(iconLabel(QStringLiteral("lock_reset"), 26, kBlue, content));
-    head->addWidget(label(tr("Forgot Password?"), QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"), content));
+    head->addWidget(iconLabel(QStringLiteral("lock_reset"), 26, AppColors::color(AppColors::focus), content));
+    head->addWidget(label(tr("Forgot Password?"), QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), content));
     head->addStretch(1);
     col->addLayout(head);
     col->addWidget(label(tr("Send a reset request to your Admin. They will share a new temporary password via WhatsApp."),
-                         QStringLiteral("color: #475569; font-size: 13px;"), content));
+                         QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::css(AppColors::mutedInk)), content));
 
     auto *email = new TextField(tr("Your Email"), QStringLiteral("email"), content);
     email->setText(m_email->text().trimmed());
@@ -273,14 +227,28 @@ void LoginScreen::showForgotPassword()
 
     auto *send = new BusyButton(tr("Send Reset Request"), QString(), content);
     send->setObjectName(tr("Send Reset Request"));
-    send->setIconName(QStringLiteral("send"), Qt::white);
+    send->setIconName(QStringLiteral("send"), AppColors::color(AppColors::accentInk));
     send->setCursor(Qt::PointingHandCursor);
     col->addWidget(send);
 
     auto *sheet = new BottomSheet(this, content);
-    const QString baseUrl = m_serverUrl.trimmed();
-    connect(send, &QPushButton::clicked, sheet, [sheet, baseUrl, email, phone, send] {
-        sendResetRequest(sheet, baseUrl, email, phone, send);
+    auto *request = new ResetRequestSendState(content);
+    connect(request, &FormSaveState::changed, send, [request, send] { send->setBusy(request->isSaving()); });
+    connect(request, &FormSaveState::failed, sheet, [sheet](const QString &text) {
+        if (sheet->isOpen())
+            SnackBar::show(sheet, text, SnackBar::Error);
+    });
+    connect(request, &ResetRequestSendState::sent, sheet, [sheet] {
+        if (!sheet->isOpen())
+            return;
+        QWidget *host = sheet->parentWidget();
+        sheet->done(1);
+        SnackBar::show(host, QObject::tr("Request sent! Admin will share your new password via WhatsApp."));
+    });
+    const QString baseUrl = m_serverUrl;
+    connect(send, &QPushButton::clicked, request, [request, baseUrl, email, phone] {
+        if (!request->isSaving() && TextField::validateAll({email, phone}))
+            request->send(baseUrl, email->text(), phone->text());
     });
     sheet->present();
     email->input()->setFocus();
@@ -300,7 +268,7 @@ QPushButton *LoginScreen::ctaButton(const QString &text, const QString &icon, co
     auto *b = new QPushButton(Accessibility::literal(text));
     b->setObjectName(text);
     b->setAccessibleName(text);
-    b->setIcon(Icons::icon(icon, Qt::white, 20));
+    b->setIcon(Icons::icon(icon, AppColors::color(AppColors::accentInk), 20));
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(ButtonStyle::filled(color) + (fullWidth ? QString() : QStringLiteral("QPushButton { border-radius: 22px; }")));
     const QString message = text == tr("Book Free Demo") ? demoMessage() : startMessage();
@@ -322,13 +290,13 @@ QWidget *LoginScreen::brandRow(bool withAiPill)
     brand->setObjectName(QStringLiteral("brandWord"));
     brand->setAccessibleName(QStringLiteral("BrookQVale"));
     words->addWidget(brand);
-    words->addWidget(label(QStringLiteral("Smart Inventory. Better Business."), QStringLiteral("color: #64748B; font-size: 12px;"), row, false));
+    words->addWidget(label(QStringLiteral("Smart Inventory. Better Business."), QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)), row, false));
     h->addLayout(words);
     h->addStretch(1);
     if (withAiPill) {
         auto *pill = label(QStringLiteral("🧠 AI-ERP"),
-                           QStringLiteral("background: #FFEDD5; color: #C2410C; border-radius: 12px; padding: 4px 10px;"
-                                          " font-size: 12px; font-weight: 600;"),
+                           QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 4px 10px;"
+                                          " font-size: 12px; font-weight: 600;").arg(AppColors::css(AppColors::highlightSoft), AppColors::css(AppColors::warning)),
                            row, false);
         h->addWidget(pill);
     }
@@ -339,12 +307,12 @@ QWidget *LoginScreen::benefitStrip()
 {
     auto *strip = new QFrame;
     strip->setObjectName(QStringLiteral("benefitStrip"));
-    strip->setStyleSheet(QStringLiteral("QFrame#benefitStrip { background: #E0F2FE; border-left: 4px solid #0EA5E9;"
-                                        " border-radius: 8px; }"));
+    strip->setStyleSheet(QStringLiteral("QFrame#benefitStrip { background: %1; border-left: 4px solid %2;"
+                                        " border-radius: 8px; }").arg(AppColors::css(AppColors::accentSoft), AppColors::css(AppColors::focus)));
     auto *h = new QHBoxLayout(strip);
     h->setContentsMargins(14, 12, 14, 12);
     h->addWidget(label(QStringLiteral("✓  Reduce errors, save time, control stock and make faster business decisions with confidence."),
-                       QStringLiteral("color: #0369A1; font-size: 13px; font-weight: 600; background: transparent;"), strip));
+                       QStringLiteral("color: %1; font-size: 13px; font-weight: 600; background: transparent;").arg(AppColors::css(AppColors::accent)), strip));
     return strip;
 }
 
@@ -368,9 +336,9 @@ QWidget *LoginScreen::miniCards()
         auto *v = new QVBoxLayout(c);
         v->setContentsMargins(14, 12, 14, 12);
         v->setSpacing(4);
-        v->addWidget(iconLabel(QString::fromLatin1(cards[i].icon), 22, kOrange, c));
-        v->addWidget(label(QString::fromUtf8(cards[i].title), QStringLiteral("font-weight: 700; color: #0F172A; font-size: 13px; border: none;"), c));
-        v->addWidget(label(QString::fromUtf8(cards[i].subtitle), QStringLiteral("color: #64748B; font-size: 12px; border: none;"), c));
+        v->addWidget(iconLabel(QString::fromLatin1(cards[i].icon), 22, AppColors::color(AppColors::highlight), c));
+        v->addWidget(label(QString::fromUtf8(cards[i].title), QStringLiteral("font-weight: 700; color: %1; font-size: 13px; border: none;").arg(AppColors::css(AppColors::ink)), c));
+        v->addWidget(label(QString::fromUtf8(cards[i].subtitle), QStringLiteral("color: %1; font-size: 12px; border: none;").arg(AppColors::css(AppColors::mutedInk)), c));
         grid->addWidget(c, i / 2, i % 2);
     }
     grid->setColumnStretch(0, 1);
@@ -387,13 +355,13 @@ QWidget *LoginScreen::featureRow(const QString &icon, const QString &title, cons
     auto *tile = new PlainLabel(c);
     tile->setFixedSize(40, 40);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background: #FFEDD5; border-radius: 10px; border: none;"));
-    tile->setPixmap(Icons::pixmap(icon, 22, kOrange, c->devicePixelRatioF()));
+    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(AppColors::css(AppColors::highlightSoft)));
+    tile->setPixmap(Icons::pixmap(icon, 22, AppColors::color(AppColors::highlight), c->devicePixelRatioF()));
     h->addWidget(tile);
     auto *v = new QVBoxLayout;
     v->setSpacing(2);
-    v->addWidget(label(title, QStringLiteral("font-weight: 700; color: #0F172A; font-size: 14px; border: none;"), c));
-    v->addWidget(label(subtitle, QStringLiteral("color: #64748B; font-size: 12px; border: none;"), c));
+    v->addWidget(label(title, QStringLiteral("font-weight: 700; color: %1; font-size: 14px; border: none;").arg(AppColors::css(AppColors::ink)), c));
+    v->addWidget(label(subtitle, QStringLiteral("color: %1; font-size: 12px; border: none;").arg(AppColors::css(AppColors::mutedInk)), c));
     h->addLayout(v, 1);
     return c;
 }
@@ -412,7 +380,7 @@ QWidget *LoginScreen::buildWideLayout()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("QScrollArea#brandPanel { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                         " stop:0 #E0F2FE, stop:0.6 white, stop:1 white); }"));
+                                         " stop:0 %1, stop:0.6 %2, stop:1 %2); }").arg(AppColors::css(AppColors::accentSoft)).arg(AppColors::css(AppColors::surface)));
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("brandPanelContent"));
     panel->setStyleSheet(QStringLiteral("QWidget#brandPanelContent { background: transparent; }"));
@@ -421,27 +389,27 @@ QWidget *LoginScreen::buildWideLayout()
     col->setSpacing(20);
     col->addWidget(brandRow(false));
     col->addWidget(label(QStringLiteral("🧠 AI-Enabled ERP Platform"),
-                         QStringLiteral("background: #FFEDD5; color: #C2410C; border-radius: 14px; padding: 6px 14px;"
-                                        " font-size: 13px; font-weight: 600;"),
+                         QStringLiteral("background: %1; color: %2; border-radius: 14px; padding: 6px 14px;"
+                                        " font-size: 13px; font-weight: 600;").arg(AppColors::css(AppColors::highlightSoft), AppColors::css(AppColors::warning)),
                          panel, false),
                    0, Qt::AlignLeft);
     auto *headline = new QLabel(panel);
     headline->setTextFormat(Qt::RichText);
     headline->setObjectName(QStringLiteral("headline"));
     headline->setWordWrap(true);
-    headline->setText(QStringLiteral("<div style=\"font-size:34px; font-weight:900; color:#0F172A;\">Take full control of your<br>"
-                                     "inventory, billing and <span style=\"color:#0EA5E9;\">business growth</span><br>"
-                                     "with BrookQVale.</div>"));
+    headline->setText(QStringLiteral("<div style=\"font-size:34px; font-weight:900; color:%1;\">Take full control of your<br>"
+                                     "inventory, billing and <span style=\"color:%2;\">business growth</span><br>"
+                                     "with BrookQVale.</div>").arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::accent)));
     col->addWidget(headline);
     col->addWidget(label(QStringLiteral("BrookQVale is a professional AI-enabled ERP platform for inventory, sales, purchase, "
                                         "GST billing, barcode, supplier statements, commission tracking, multi-branch control "
                                         "and smart stock forecasting."),
-                         QStringLiteral("color: #475569; font-size: 15px;"), panel));
+                         QStringLiteral("color: %1; font-size: 15px;").arg(AppColors::css(AppColors::mutedInk)), panel));
     col->addWidget(benefitStrip());
     auto *ctaBox = new QWidget(panel);
     auto *flow = new FlowLayout(ctaBox, 12, 10);
-    flow->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"), QStringLiteral("#0EA5E9"), false));
-    flow->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), QStringLiteral("#F97316"), false));
+    flow->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"), AppColors::css(AppColors::focus), false));
+    flow->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), AppColors::css(AppColors::highlight), false));
     col->addWidget(ctaBox);
     col->addWidget(miniCards());
     col->addWidget(featureRow(QStringLiteral("inventory_2"), QStringLiteral("Inventory & Barcode"),
@@ -459,7 +427,7 @@ QWidget *LoginScreen::buildWideLayout()
     // The white form column.
     auto *side = new QWidget(page);
     side->setObjectName(QStringLiteral("formColumn"));
-    side->setStyleSheet(QStringLiteral("QWidget#formColumn { background: white; border-left: 1px solid #E2E8F0; }"));
+    side->setStyleSheet(QStringLiteral("QWidget#formColumn { background: %1; border-left: 1px solid %2; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     side->setAttribute(Qt::WA_StyledBackground);
     side->setFixedWidth(480);
     auto *sideCol = new QVBoxLayout(side);
@@ -469,8 +437,8 @@ QWidget *LoginScreen::buildWideLayout()
     auto *fp = new QVBoxLayout(formPanel);
     fp->setContentsMargins(0, 0, 0, 0);
     fp->setSpacing(8);
-    fp->addWidget(label(tr("Welcome back"), QStringLiteral("font-size: 26px; font-weight: 700; color: #0F172A;"), formPanel));
-    fp->addWidget(label(tr("Sign in to your account to continue"), QStringLiteral("color: #64748B; font-size: 14px;"), formPanel));
+    fp->addWidget(label(tr("Welcome back"), QStringLiteral("font-size: 26px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), formPanel));
+    fp->addWidget(label(tr("Sign in to your account to continue"), QStringLiteral("color: %1; font-size: 14px;").arg(AppColors::css(AppColors::mutedInk)), formPanel));
     fp->addSpacing(16);
     m_wideFormSlot = new QVBoxLayout;
     m_wideFormSlot->setContentsMargins(0, 0, 0, 0);
@@ -483,7 +451,7 @@ QWidget *LoginScreen::buildWideLayout()
         return f;
     };
     powered->addWidget(line(), 1);
-    powered->addWidget(label(QStringLiteral("Powered by Harlowind"), QStringLiteral("color: #94A3B8; font-size: 12px;"), formPanel, false));
+    powered->addWidget(label(QStringLiteral("Powered by Harlowind"), QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)), formPanel, false));
     powered->addWidget(line(), 1);
     fp->addLayout(powered);
 
@@ -502,7 +470,7 @@ QWidget *LoginScreen::buildPhoneLayout()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea#phoneLayout { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                         " stop:0 #E0F2FE, stop:0.6 white, stop:1 white); }"));
+                                         " stop:0 %1, stop:0.6 %2, stop:1 %2); }").arg(AppColors::css(AppColors::accentSoft)).arg(AppColors::css(AppColors::surface)));
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("phoneContent"));
     content->setStyleSheet(QStringLiteral("QWidget#phoneContent { background: transparent; }"));
@@ -514,8 +482,8 @@ QWidget *LoginScreen::buildPhoneLayout()
     auto *hero = new QLabel(content);
     hero->setTextFormat(Qt::RichText);
     hero->setWordWrap(true);
-    hero->setText(QStringLiteral("<div style=\"font-size:24px; font-weight:900; color:#0F172A;\">Full control of inventory, billing &amp;<br>"
-                                 "<span style=\"color:#0EA5E9;\">business growth</span> with BrookQVale.</div>"));
+    hero->setText(QStringLiteral("<div style=\"font-size:24px; font-weight:900; color:%1;\">Full control of inventory, billing &amp;<br>"
+                                 "<span style=\"color:%2;\">business growth</span> with BrookQVale.</div>").arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::accent)));
     col->addWidget(hero);
 
     QWidget *formCard = card(content, QStringLiteral("phoneFormCard"));
@@ -527,13 +495,13 @@ QWidget *LoginScreen::buildPhoneLayout()
     auto *tile = new PlainLabel(formCard);
     tile->setFixedSize(44, 44);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 12px; border: none;"));
-    tile->setPixmap(Icons::pixmap(QStringLiteral("login"), 24, kBlue, formCard->devicePixelRatioF()));
+    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; border: none;").arg(AppColors::css(AppColors::accentSoft)));
+    tile->setPixmap(Icons::pixmap(QStringLiteral("login"), 24, AppColors::color(AppColors::focus), formCard->devicePixelRatioF()));
     head->addWidget(tile);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(label(tr("Welcome back"), QStringLiteral("font-size: 20px; font-weight: 700; color: #0F172A; border: none;"), formCard));
-    titles->addWidget(label(tr("Sign in to your account"), QStringLiteral("color: #64748B; font-size: 13px; border: none;"), formCard));
+    titles->addWidget(label(tr("Welcome back"), QStringLiteral("font-size: 20px; font-weight: 700; color: %1; border: none;").arg(AppColors::css(AppColors::ink)), formCard));
+    titles->addWidget(label(tr("Sign in to your account"), QStringLiteral("color: %1; font-size: 13px; border: none;").arg(AppColors::css(AppColors::mutedInk)), formCard));
     head->addLayout(titles, 1);
     fc->addLayout(head);
     m_phoneFormSlot = new QVBoxLayout;
@@ -543,9 +511,9 @@ QWidget *LoginScreen::buildPhoneLayout()
 
     col->addWidget(benefitStrip());
     col->addWidget(miniCards());
-    col->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"), QStringLiteral("#0EA5E9"), true));
-    col->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), QStringLiteral("#F97316"), true));
-    auto *powered = label(QStringLiteral("Powered by Harlowind"), QStringLiteral("color: #94A3B8; font-size: 12px;"), content, false);
+    col->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"), AppColors::css(AppColors::focus), true));
+    col->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), AppColors::css(AppColors::highlight), true));
+    auto *powered = label(QStringLiteral("Powered by Harlowind"), QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)), content, false);
     powered->setAlignment(Qt::AlignCenter);
     col->addWidget(powered);
     col->addStretch(1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/session.h"
+#include "features/auth/auth_states.h"
 #include "core/platform/url_launcher.h"
 
 #include <QCoroTask>
@@ -25,7 +26,7 @@ class LoginScreen : public QWidget
     Q_OBJECT
 public:
     // Stores the signed-in session with the server address it came from.
-    using OnLoggedIn = std::function<QCoro::Task<>(Session session, QString baseUrl)>;
+    using OnLoggedIn = LoginState::OnLoggedIn;
 
     LoginScreen(QString baseUrl, OnLoggedIn onLoggedIn, std::shared_ptr<UrlLauncher> urlLauncher,
                 QWidget *parent = nullptr);
@@ -36,7 +37,8 @@ public:
 
     QString serverUrl() const { return m_serverUrl; }
     bool isWideLayout() const { return m_wide; }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_state->isSaving(); }
+    LoginState *state() const { return m_state; }
     TextField *emailField() const { return m_email; }
     TextField *passwordField() const { return m_password; }
     BusyButton *signInButton() const { return m_signIn; }
@@ -49,7 +51,6 @@ private:
     QCoro::Task<> login();
     void showForgotPassword();
     void openWhatsApp(const QString &message);
-    void setBusy(bool busy);
     void applyLayout(bool wide);
 
     QWidget *buildWideLayout();
@@ -62,9 +63,8 @@ private:
     QPushButton *ctaButton(const QString &label, const QString &icon, const QString &color, bool fullWidth);
 
     QString m_serverUrl;
-    OnLoggedIn m_onLoggedIn;
+    LoginState *m_state;
     std::shared_ptr<UrlLauncher> m_urlLauncher;
-    bool m_busy = false;
     bool m_wide = true;
 
     TextField *m_email = nullptr;

@@ -3,13 +3,14 @@
 #include "core/base/app_error.h"
 #include "core/api/pdf_receipt_builder.h"
 #include "core/api/saved_printer_print.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -75,15 +76,15 @@ QColor BillPreviewScreenState::kindColor() const
 {
     switch (kind()) {
     case Kind::Purchase:
-        return QColor::fromRgba(0xFF16A34A);
+        return AppColors::color(AppColors::success);
     case Kind::PurchaseReturn:
-        return QColor::fromRgba(0xFFDC2626);
+        return AppColors::color(AppColors::danger);
     case Kind::SaleReturn:
-        return QColor::fromRgba(0xFFF97316);
+        return AppColors::color(AppColors::highlight);
     case Kind::Sale:
         break;
     }
-    return QColor::fromRgba(0xFF0F172A);
+    return AppColors::color(AppColors::ink);
 }
 
 QString BillPreviewScreenState::printLabel() const
@@ -326,7 +327,7 @@ BillPreviewScreen::BillPreviewScreen(BillPreviewArgs bill, Platform platform, QW
 {
     setObjectName(QStringLiteral("billPreviewScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#billPreviewScreen { background: #F8FAFC; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     m_stack = new QStackedLayout(this);
     m_loading = new LoadingView(this);
     m_stack->addWidget(m_loading);
@@ -371,16 +372,15 @@ void BillPreviewScreen::buildPage()
     auto *bar = new QWidget(page);
     bar->setObjectName(QStringLiteral("previewActions"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("QWidget#previewActions { background: white; border-top: 1px solid #E2E8F0; }"));
+    bar->setStyleSheet(QStringLiteral("QWidget#previewActions { background: %1; border-top: 1px solid %2; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 10, 12, 12);
     row->setSpacing(10);
     auto button = [bar, row](const QString &label, const QString &icon) {
-        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(0xFF0369A1), 20), Accessibility::literal(label), bar);
+        auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accent), 20), Accessibility::literal(label), bar);
         b->setObjectName(label);
         b->setAccessibleName(label);
         b->setProperty("themeRole", QStringLiteral("outlined"));
-        b->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#0369A1")));
         b->setMinimumHeight(44);
         b->setCursor(Qt::PointingHandCursor);
         row->addWidget(b, 1);

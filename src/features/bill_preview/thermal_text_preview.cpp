@@ -1,6 +1,7 @@
 #include "features/bill_preview/thermal_text_preview.h"
 
 #include "core/base/app_error.h"
+#include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
 
 #include <QAccessibleWidget>
@@ -349,7 +350,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.fillRect(rect(), QColor(0xD1, 0xD5, 0xDB));
+        painter.fillRect(rect(), AppColors::color(AppColors::borderStrong));
 
         const double sheetWidth = m_p * m_scale;
         const double sheetHeight = (kPaperTop + m_textHeight + kPaperBottom) * m_scale;
@@ -362,7 +363,7 @@ protected:
             painter.setBrush(shade);
             painter.drawRoundedRect(sheet.translated(0, 4).adjusted(-k, -k, k, k), k + 2, k + 2);
         }
-        painter.fillRect(sheet, Qt::white);
+        painter.fillRect(sheet, AppColors::color(AppColors::surface));
 
         painter.translate(x0, kDeskTop);
         painter.scale(m_scale, m_scale);
@@ -557,7 +558,7 @@ ThermalTextPreview::ThermalTextPreview(ThermalPreviewData data, QWidget *parent)
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(false);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: #D1D5DB; }"));
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: %1; }").arg(AppColors::css(AppColors::borderStrong)));
     m_sheet = new Sheet(m_data, area);
     area->setWidget(m_sheet);
     layout->addWidget(area);

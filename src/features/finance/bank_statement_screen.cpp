@@ -11,6 +11,7 @@
 #include "core/reports/export_run.h"
 #include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_scroll_page.h"
 #include "shared/reports/report_state_stack.h"
@@ -163,24 +164,29 @@ BankStatementScreen::~BankStatementScreen()
 
 QWidget *BankStatementScreen::buildHero()
 {
-    const BookHero banner = newBookHero(QStringLiteral("statementHero"), nullptr, 8);
+    const BookHero banner = newBookHero(QStringLiteral("statementHero"));
     QFrame *hero = banner.frame;
-    QVBoxLayout *col = banner.column;
+    // Its texts beside its figures on a desktop window.
+    auto *col = new ReportBandLayout(nullptr, 1, 8);
+    banner.column->addLayout(col);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    col->addLayout(texts, 2);
     m_heroTitle = new PlainLabel(hero);
     m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
     m_heroTitle->setAccessibleDescription(tr("account"));
     m_heroTitle->setWordWrap(true);
     m_heroTitle->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 800;"));
-    col->addWidget(m_heroTitle);
+    texts->addWidget(m_heroTitle);
     m_heroLine = new PlainLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
     m_heroLine->setAccessibleDescription(tr("account details"));
     m_heroLine->setStyleSheet(QStringLiteral("color: #CFE3F7; font-size: 12px;"));
-    col->addWidget(m_heroLine);
+    texts->addWidget(m_heroLine);
     auto *row = new FlowLayout(nullptr, 10, 10);
     for (const QString &name : {tr("Opening"), tr("Credit"), tr("Debit"), tr("Closing")})
         row->addWidget(newBookHeroStat(hero, name, QStringLiteral("#CFE3F7"), 15, 150, m_heroValues));
-    col->addLayout(row);
+    col->addLayout(row, 3);
     return hero;
 }
 

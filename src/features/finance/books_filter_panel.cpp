@@ -2,6 +2,7 @@
 
 #include "core/reports/report_text.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/status_chip.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
@@ -185,11 +186,15 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
+    // On a desktop window the panel takes two lines: the chips, the search and the quick dates,
+    // then the screen's own controls.
+    auto *band = new ReportBandLayout(nullptr, 1, 10);
+    col->addLayout(band);
 
     m_statusHost = new QWidget(this);
     m_status = new FlowLayout(m_statusHost, 6, 6);
     m_status->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(m_statusHost);
+    band->addWidget(m_statusHost, 2, 0);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(searchHint);
@@ -198,7 +203,7 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x6B, 0x72, 0x80), 20), QLineEdit::LeadingPosition);
     m_search->setMinimumHeight(40);
-    col->addWidget(m_search);
+    band->addWidget(m_search, 3, 0);
     m_pause = new QTimer(this);
     m_pause->setSingleShot(true);
     m_pause->setTimerType(Qt::PreciseTimer);
@@ -232,7 +237,7 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     }
     quick->addStretch(1);
     quickScroll->setWidget(quickRow);
-    col->addWidget(quickScroll);
+    band->addWidget(quickScroll, 0, 0);
 
     m_controlsHost = new QWidget(this);
     m_controls = new FlowLayout(m_controlsHost, 8, 8);
@@ -245,7 +250,7 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     connect(m_clear, &QPushButton::clicked, this, &BooksFilterPanel::clearRequested);
     m_controls->addWidget(m_period);
     m_controls->addWidget(m_clear);
-    col->addWidget(m_controlsHost);
+    band->addWidget(m_controlsHost, 1, 1);
 }
 
 void BooksFilterPanel::setStatusChips(const QList<BookChip> &chips)

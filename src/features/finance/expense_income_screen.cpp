@@ -12,6 +12,7 @@
 #include "core/reports/export_run.h"
 #include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_scroll_page.h"
 #include "shared/reports/report_state_stack.h"
@@ -236,10 +237,11 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("expensePage"));
     page->setStyleSheet(QStringLiteral("QWidget#expensePage { background: #F4F7FB; }"));
-    auto *pcol = new QVBoxLayout(page);
+    // On a desktop window the breakdowns stand beside the summary, over the filters.
+    auto *pcol = new ReportBandLayout(page, 1, 12);
     pcol->setContentsMargins(14, 14, 14, 6);
-    pcol->setSpacing(12);
-    pcol->addWidget(buildHero());
+    // The summary's three figures stand on one line beside the two breakdown cards.
+    pcol->addWidget(buildHero(), 6, 0);
 
     m_panel = new BooksFilterPanel(tr("Search category / narration / bank"), page);
     connectBookFilters(m_panel, m_state, [this] { pickDateRange(); });
@@ -255,7 +257,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_modeBox->addItem(tr("Online"), QStringLiteral("online"));
     connect(m_modeBox, &QComboBox::activated, this, [this](int i) { m_state->setMode(m_modeBox->itemData(i).toString()); });
     m_panel->addControl(m_modeBox);
-    pcol->addWidget(m_panel);
+    pcol->addWidget(m_panel, 1, 1);
 
     m_refreshing = new QProgressBar(page);
     m_refreshing->setObjectName(QStringLiteral("refreshingBar"));
@@ -263,19 +265,19 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_refreshing->setRange(0, 0);
     m_refreshing->setFixedHeight(2);
     m_refreshing->setTextVisible(false);
-    pcol->addWidget(m_refreshing);
+    pcol->addWidget(m_refreshing, 1, 2);
 
     m_alertsHost = new QWidget(page);
     m_alertsHost->setObjectName(QStringLiteral("smartAlerts"));
     m_alerts = new FlowLayout(m_alertsHost, 10, 10);
     m_alerts->setContentsMargins(0, 0, 0, 0);
-    pcol->addWidget(m_alertsHost);
+    pcol->addWidget(m_alertsHost, 1, 3);
 
     m_breakdownHost = new QWidget(page);
     m_breakdownHost->setObjectName(QStringLiteral("breakdowns"));
     new QBoxLayout(QBoxLayout::TopToBottom, m_breakdownHost);
     m_breakdownHost->layout()->setContentsMargins(0, 0, 0, 0);
-    pcol->addWidget(m_breakdownHost);
+    pcol->addWidget(m_breakdownHost, 7, 0);
 
     m_state->model()->setColumns(expenseIncomeColumns());
     const BookRows rows = newBookRows(m_scaffold, m_state->model(), expenseIncomeColumns(),
@@ -383,6 +385,18 @@ void ExpenseIncomeScreen::resizeEvent(QResizeEvent *event)
 
 void ExpenseIncomeScreen::updateLayoutMode()
 {
+    // On a desktop window "New Entry" stands at the end of the top bar rather than in a strip of
+    // its own under the rows, so that the rows reach the foot of the window.
+    const bool inBar = ReportBandLayout::isWideWindow(this);
+    if (inBar != (m_newEntry->parentWidget() == m_scaffold->appBar())) {
+        if (inBar)
+            m_scaffold->appBar()->addWidget(m_newEntry);
+        else
+            static_cast<QBoxLayout *>(m_fab->layout())->addWidget(m_newEntry);
+    }
+    m_fab->setVisible(m_pageShown && !inBar);
+    m_newEntry->setVisible(m_pageShown);
+
     const bool table = width() >= tableWidth;
     if (table != m_delegate->isTable()) {
         m_delegate->setTable(table);
@@ -394,7 +408,7 @@ void ExpenseIncomeScreen::updateLayoutMode()
 void ExpenseIncomeScreen::showState()
 {
     const ExpenseIncomeScreenState &s = *m_state;
-    m_fab->setVisible(showBookState(m_scaffold, m_error, s.isLoading(), s.error()));
+    m_pageShown = showBookState(m_scaffold, m_error, s.isLoading(), s.error());
     m_export->setBusy(s.isExporting());
     const ExpenseIncomeResponse *r = s.response() ? &*s.response() : nullptr;
     m_heroLine->setText(QString::number(r ? r->totalCount : 0) + QStringLiteral(" entries - ") + s.periodText());

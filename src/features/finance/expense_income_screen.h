@@ -89,6 +89,8 @@ private:
     QWidget *m_loading = nullptr;
     BookStateView *m_error = nullptr;
     QWidget *m_fab = nullptr;
+    // The page (not the first load's ring or its error) is shown: so is "New Entry".
+    bool m_pageShown = false;
     QLabel *m_heroLine = nullptr;
     QList<QLabel *> m_heroValues;
     BooksFilterPanel *m_panel = nullptr;

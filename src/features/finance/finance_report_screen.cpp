@@ -7,6 +7,7 @@
 #include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
@@ -158,9 +159,8 @@ void FinanceReportScreen::buildBody()
     outer->setContentsMargins(16, 16, 16, 12);
 
     auto *content = new QWidget;
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
+    // The search beside the chips on a desktop window.
+    auto *col = new ReportBandLayout(content, 1, 12);
 
     auto *top = new QWidget(content);
     auto *topFlow = new FlowLayout(top, 10, 10);
@@ -172,7 +172,7 @@ void FinanceReportScreen::buildBody()
     m_toButton = dateButton(QStringLiteral("event"), QStringLiteral("To date"), top);
     topFlow->addWidget(m_fromButton);
     topFlow->addWidget(m_toButton);
-    col->addWidget(top);
+    col->addWidget(top, 1, 0);
 
     m_search = new QLineEdit(content);
     m_search->setObjectName(QStringLiteral("Search party, bill, narration"));
@@ -180,7 +180,7 @@ void FinanceReportScreen::buildBody()
     m_search->setPlaceholderText(QStringLiteral("Search party, bill, narration"));
     m_search->addAction(Icons::icon(QStringLiteral("search"), QColor::fromRgba(0xFF64748B), 20), QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
-    col->addWidget(m_search);
+    col->addWidget(m_search, 2, 1);
 
     auto *chips = new QWidget(content);
     chips->setObjectName(QStringLiteral("filterChips"));
@@ -220,7 +220,7 @@ void FinanceReportScreen::buildBody()
         chipFlow->addWidget(chip);
         m_chips.append(chip);
     }
-    col->addWidget(chips);
+    col->addWidget(chips, 5, 1);
 
     outer->addWidget(financeCard(content, QMargins(16, 16, 16, 16), header));
     m_scaffold->setHeader(header);

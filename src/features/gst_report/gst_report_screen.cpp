@@ -4,6 +4,7 @@
 #include "core/utils/formatters.h"
 #include "features/gst_report/gst_invoice_row.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scaffold.h"
@@ -230,15 +231,18 @@ QWidget *GstReportScreen::buildHero()
     auto *wrap = new QVBoxLayout(outer);
     wrap->setContentsMargins(12, 12, 12, 4);
     wrap->addWidget(hero);
-    auto *col = new QVBoxLayout(hero);
+    // Its texts beside its figures on a desktop window.
+    auto *col = new ReportBandLayout(hero, 1, 6);
     col->setContentsMargins(16, 14, 16, 14);
-    col->setSpacing(6);
-    col->addWidget(label(tr("GST Summary, HSN Breakup, Invoice Tax Report"),
-                         QStringLiteral("color: white; font-weight: bold; font-size: 16px;"), hero));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    col->addLayout(texts, 2);
+    texts->addWidget(label(tr("GST Summary, HSN Breakup, Invoice Tax Report"),
+                           QStringLiteral("color: white; font-weight: bold; font-size: 16px;"), hero));
     m_periodLine = label({}, QStringLiteral("color: rgba(255, 255, 255, 210); font-size: 12px;"), hero);
     m_periodLine->setObjectName(QStringLiteral("periodLine"));
     m_periodLine->setAccessibleDescription(QStringLiteral("period and scope"));
-    col->addWidget(m_periodLine);
+    texts->addWidget(m_periodLine);
     auto *stats = new QHBoxLayout;
     stats->setSpacing(8);
     const QList<std::pair<QString, QColor>> heads{{tr("Taxable"), Qt::white},
@@ -261,7 +265,7 @@ QWidget *GstReportScreen::buildHero()
         m_heroValues << value;
         stats->addWidget(box, 1);
     }
-    col->addLayout(stats);
+    col->addLayout(stats, 3);
     return outer;
 }
 
@@ -272,9 +276,9 @@ QWidget *GstReportScreen::buildFilters()
     wrap->setContentsMargins(12, 6, 12, 6);
     QFrame *box = card(outer);
     wrap->addWidget(box);
-    auto *col = new QVBoxLayout(box);
+    // The scope and period beside the search on a desktop window.
+    auto *col = new ReportBandLayout(box, 1, 8);
     col->setContentsMargins(12, 10, 12, 10);
-    col->setSpacing(8);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     m_scope = new QComboBox(box);
@@ -290,14 +294,14 @@ QWidget *GstReportScreen::buildFilters()
     m_range->setAccessibleName(tr("Period"));
     m_range->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_range, 1);
-    col->addLayout(row);
+    col->addLayout(row, 3);
     m_search = new QLineEdit(box);
     m_search->setObjectName(QStringLiteral("Search"));
     m_search->setAccessibleName(tr("Search"));
     m_search->setPlaceholderText(tr("Search bill / party / GSTIN"));
     m_search->addAction(Icons::icon(QStringLiteral("search"), kGrey, 18), QLineEdit::LeadingPosition);
     m_search->setText(m_state->searchText());
-    col->addWidget(m_search);
+    col->addWidget(m_search, 2);
 
     connect(m_scope, &QComboBox::activated, this, [this](int index) {
         const QString value = m_scope->itemData(index).toString();

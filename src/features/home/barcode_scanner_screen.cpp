@@ -1,4 +1,5 @@
 #include "features/home/barcode_scanner_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "features/home/home_cards.h"
@@ -68,7 +69,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(QColor(0x0E, 0xA5, 0xE9));
+        QPen pen(AppColors::color(AppColors::focus));
         pen.setWidthF(2.5);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);

@@ -7,6 +7,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -40,7 +41,8 @@ QColor argb(QRgb value)
 QFrame *whiteCard(QWidget *parent, const QString &role)
 {
     auto *card = new QFrame(parent);
-    box(card, role, QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 16px;"));
+    card->setProperty("homeRole", role);
+    ThemeRole::set(card, QStringLiteral("tile"));
     return card;
 }
 
@@ -52,10 +54,10 @@ QWidget *cardHeading(QWidget *parent, const QString &title, const QString &subti
     row->setSpacing(8);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *t = label(title, QStringLiteral("font-weight: 700; font-size: 15px; color: #0F172A;"), w);
+    auto *t = label(title, QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)), w);
     t->setObjectName(QStringLiteral("cardTitle"));
     texts->addWidget(t);
-    auto *s = label(subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), w);
+    auto *s = ThemeRole::label(subtitle, QStringLiteral("note"), w);
     s->setObjectName(QStringLiteral("cardSubtitle"));
     s->setWordWrap(true);
     texts->addWidget(s);
@@ -78,8 +80,8 @@ QToolButton *textButton(QWidget *parent, const QString &text, const QString &ico
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setLayoutDirection(Qt::RightToLeft);   // the icon after the text
     }
-    b->setStyleSheet(QStringLiteral("QToolButton { color: #0369A1; font-weight: 600; font-size: 12px; border: none;"
-                                    " padding: 4px 6px; }"));
+    b->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 600; font-size: 12px; border: none;"
+                                    " padding: 4px 6px; }").arg(AppColors::css(AppColors::accent)));
     QObject::connect(b, &QToolButton::clicked, b, [onTap] {
         if (onTap)
             onTap();
@@ -259,15 +261,15 @@ QWidget *DashboardBlocks::summaryGrid(int columns, QWidget *parent) const
         std::function<void()> onTap;
     };
     const Card cards[] = {
-        {"Today Sale", amount(d.todayTotal), "trending_up", 0xFF2563EB, 0xFFEFF6FF, call(cb.onSaleReport)},
-        {"Today Purchase", amount(d.todayPurchase), "shopping_bag", 0xFF16A34A, 0xFFF0FDF4,
+        {"Today Sale", amount(d.todayTotal), "trending_up", AppColors::accent, AppColors::accentFaint, call(cb.onSaleReport)},
+        {"Today Purchase", amount(d.todayPurchase), "shopping_bag", AppColors::success, AppColors::successSoft,
          m_permissions.accounting ? call(cb.onPurchaseReport) : std::function<void()>()},
-        {"Cash / Bank", amount(d.cashBankTotal), "account_balance", 0xFF059669, 0xFFECFDF5, call(cb.onCashBank)},
-        {"Customer Due", amount(d.customerDueTotal), "people", 0xFFDC2626, 0xFFFEF2F2, call(cb.onDues, "Customer")},
-        {"Low Stock Items", count(d.lowStockCount), "warning_amber", 0xFFD97706, 0xFFFFFBEB, call(cb.onStockSummary)},
-        {"Pending Bills", count(d.pendingBillsCount), "receipt", 0xFF7C3AED, 0xFFF5F3FF, call(cb.onSaleReport)},
-        {"Today Collection", amount(d.todayCollection), "payments", 0xFF0891B2, 0xFFECFEFF, call(cb.onFinance, "report")},
-        {"Total Customers", count(d.totalCustomers), "groups", 0xFF7C3AED, 0xFFF5F3FF, call(cb.onLedgers, "Customer")},
+        {"Cash / Bank", amount(d.cashBankTotal), "account_balance", AppColors::success, AppColors::successSoft, call(cb.onCashBank)},
+        {"Customer Due", amount(d.customerDueTotal), "people", AppColors::danger, AppColors::dangerSoft, call(cb.onDues, "Customer")},
+        {"Low Stock Items", count(d.lowStockCount), "warning_amber", AppColors::warning, AppColors::warningSoft, call(cb.onStockSummary)},
+        {"Pending Bills", count(d.pendingBillsCount), "receipt", AppColors::violet, AppColors::violetSoft, call(cb.onSaleReport)},
+        {"Today Collection", amount(d.todayCollection), "payments", AppColors::focus, AppColors::accentFaint, call(cb.onFinance, "report")},
+        {"Total Customers", count(d.totalCustomers), "groups", AppColors::violet, AppColors::violetSoft, call(cb.onLedgers, "Customer")},
     };
     auto *grid = new TileGrid(columns, compact ? 8 : 12, parent);
     for (const Card &c : cards) {
@@ -321,23 +323,23 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
     };
     QList<Tile> tiles{
         {QStringLiteral("Today Sale"), amount(d.todayTotal), count(d.todayCount) + QStringLiteral(" vouchers"),
-         "trending_up", 0xFF2563EB, call(cb.onSaleReport)},
+         "trending_up", AppColors::accent, call(cb.onSaleReport)},
         {QStringLiteral("MTD Sale"), amount(d.monthSaleTotal), count(d.monthSaleCount) + QStringLiteral(" vouchers"),
-         "calendar_month", 0xFF0F766E, call(cb.onSaleReport)},
+         "calendar_month", AppColors::success, call(cb.onSaleReport)},
     };
     if (m_permissions.purchaseFlow) {
         tiles.append({QStringLiteral("MTD Purchase"), amount(d.monthPurchaseTotal),
-                      count(d.monthPurchaseCount) + QStringLiteral(" vouchers"), "shopping_bag", 0xFFD97706,
+                      count(d.monthPurchaseCount) + QStringLiteral(" vouchers"), "shopping_bag", AppColors::warning,
                       call(cb.onPurchaseReport)});
     } else {
         tiles.append({QStringLiteral("Customers"), count(d.totalCustomers), QStringLiteral("Active master count"), "groups",
-                      0xFF7C3AED, call(cb.onLedgers, "Customer")});
+                      AppColors::violet, call(cb.onLedgers, "Customer")});
     }
     tiles.append({QStringLiteral("MTD Collection"), amount(d.monthCollection),
-                  count(d.monthCollectionCount) + QStringLiteral(" receipts"), "payments", 0xFF0891B2,
+                  count(d.monthCollectionCount) + QStringLiteral(" receipts"), "payments", AppColors::focus,
                   call(cb.onFinance, "report")});
     tiles.append({QStringLiteral("Open Due"), amount(d.customerDueTotal),
-                  count(d.customerDueCount) + QStringLiteral(" customers"), "account_balance_wallet", 0xFFDC2626,
+                  count(d.customerDueCount) + QStringLiteral(" customers"), "account_balance_wallet", AppColors::danger,
                   call(cb.onDues, "Customer")});
 
     auto *grid = new TileGrid(desktop ? 5 : wide ? 3 : 2, 10, card);
@@ -358,12 +360,12 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
         icon->setPixmap(Icons::pixmap(QString::fromLatin1(t.icon), 20, c, card->devicePixelRatioF()));
         tc->addWidget(icon);
         tc->addStretch(1);
-        auto *value = label(t.value, QStringLiteral("font-weight: 700; font-size: 17px; color: #0F172A;"), tile);
+        auto *value = label(t.value, QStringLiteral("font-weight: 700; font-size: 17px; color: %1;").arg(AppColors::css(AppColors::ink)), tile);
         value->setObjectName(QStringLiteral("pulseValue"));
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         tc->addWidget(value);
         tc->addWidget(label(t.title, QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(c.name()), tile));
-        auto *sub = label(t.subtitle, QStringLiteral("font-size: 11px; color: #64748B;"), tile);
+        auto *sub = label(t.subtitle, QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), tile);
         sub->setObjectName(QStringLiteral("pulseSubtitle"));
         tc->addWidget(sub);
         grid->addTile(tile);
@@ -385,7 +387,7 @@ QWidget *DashboardBlocks::compareChip(const QString &labelText, const QString &v
     col->setContentsMargins(10, 6, 10, 6);
     col->setSpacing(1);
     col->addWidget(label(labelText, QStringLiteral("font-size: 10px; font-weight: 700; color: %1;").arg(color.name()), chip));
-    col->addWidget(label(value, QStringLiteral("font-size: 12px; font-weight: 700; color: #0F172A;"), chip));
+    col->addWidget(label(value, QStringLiteral("font-size: 12px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), chip));
     return chip;
 }
 
@@ -398,19 +400,19 @@ QWidget *DashboardBlocks::branchComparisonRow(const DashboardBranchSnapshot &s, 
     col->setContentsMargins(0, 8, 0, 8);
     col->setSpacing(8);
     auto *head = new QHBoxLayout;
-    head->addWidget(label(s.branchName, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), row), 1);
-    auto *mtd = label(QStringLiteral("MTD ") + amount(s.monthSale), QStringLiteral("font-weight: 600; font-size: 13px; color: #0F172A;"), row);
+    head->addWidget(ThemeRole::label(s.branchName, QStringLiteral("strong"), row), 1);
+    auto *mtd = label(QStringLiteral("MTD ") + amount(s.monthSale), QStringLiteral("font-weight: 600; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), row);
     mtd->setObjectName(QStringLiteral("comparisonMtd"));
     head->addWidget(mtd);
     col->addLayout(head);
     // The chips wrap onto further lines on narrow windows.
     auto *chips = new QWidget(row);
     auto *flow = new FlowLayout(chips, 8, 8);
-    flow->addWidget(compareChip(QStringLiteral("Today"), amount(s.todaySale), argb(0xFF2563EB), chips));
-    flow->addWidget(compareChip(QStringLiteral("Collection"), amount(s.todayCollection), argb(0xFF0891B2), chips));
-    flow->addWidget(compareChip(QStringLiteral("Due"), amount(s.customerDue), argb(0xFFDC2626), chips));
-    flow->addWidget(compareChip(QStringLiteral("Bills"), count(s.pendingBillsCount), argb(0xFF7C3AED), chips));
-    flow->addWidget(compareChip(QStringLiteral("Low Stock"), count(s.lowStockCount), argb(0xFFD97706), chips));
+    flow->addWidget(compareChip(QStringLiteral("Today"), amount(s.todaySale), argb(AppColors::accent), chips));
+    flow->addWidget(compareChip(QStringLiteral("Collection"), amount(s.todayCollection), argb(AppColors::focus), chips));
+    flow->addWidget(compareChip(QStringLiteral("Due"), amount(s.customerDue), argb(AppColors::danger), chips));
+    flow->addWidget(compareChip(QStringLiteral("Bills"), count(s.pendingBillsCount), argb(AppColors::violet), chips));
+    flow->addWidget(compareChip(QStringLiteral("Low Stock"), count(s.lowStockCount), argb(AppColors::warning), chips));
     col->addWidget(chips);
     return row;
 }
@@ -435,7 +437,7 @@ QWidget *DashboardBlocks::branchComparison(bool desktop, QWidget *parent) const
     const QList<DashboardBranchSnapshot> rows = comparedBranches(m_data.branchComparisons, m_session.branchId, desktop);
     if (rows.isEmpty()) {
         auto *none = label(QStringLiteral("No other branch available for comparison."),
-                           QStringLiteral("font-size: 13px; color: #64748B;"), card);
+                           QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), card);
         none->setObjectName(QStringLiteral("noComparison"));
         col->addWidget(none);
     }
@@ -469,20 +471,20 @@ QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, const QCol
     h->addWidget(iconTile(QStringLiteral("receipt"), accent, 38, 18, 0.10, row));
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
-    auto *title = label(voucherTitle(sale), QStringLiteral("font-weight: 700; font-size: 13px; color: #0F172A;"), row);
+    auto *title = label(voucherTitle(sale), QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), row);
     title->setObjectName(QStringLiteral("voucherTitle"));
     left->addWidget(title);
     auto *party = new ElidedLabel(voucherParty(sale), row);
     party->setObjectName(QStringLiteral("voucherParty"));
-    party->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
+    ThemeRole::set(party, QStringLiteral("note"));
     left->addWidget(party);
     h->addLayout(left, 1);
     auto *right = new QVBoxLayout;
     right->setSpacing(2);
-    auto *value = label(amount(sale.amount), QStringLiteral("font-weight: 700; font-size: 13px; color: #0F172A;"), row);
+    auto *value = label(amount(sale.amount), QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), row);
     value->setAlignment(Qt::AlignRight);
     right->addWidget(value);
-    auto *date = label(voucherDate(sale), QStringLiteral("font-size: 11px; color: #64748B;"), row);
+    auto *date = label(voucherDate(sale), QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), row);
     date->setObjectName(QStringLiteral("voucherDate"));
     date->setAlignment(Qt::AlignRight);
     right->addWidget(date);
@@ -504,7 +506,7 @@ QWidget *DashboardBlocks::recentVoucherCard(const QString &title, const QString 
     col->setSpacing(4);
     col->addWidget(cardHeading(card, title, subtitle, textButton(card, QStringLiteral("Open All"), {}, onOpenAll)));
     if (vouchers.isEmpty()) {
-        auto *empty = label(emptyText, QStringLiteral("font-size: 13px; color: #64748B; padding: 10px 0;"), card);
+        auto *empty = label(emptyText, QStringLiteral("font-size: 13px; color: %1; padding: 10px 0;").arg(AppColors::css(AppColors::mutedInk)), card);
         empty->setObjectName(QStringLiteral("recentEmpty"));
         col->addWidget(empty);
     }
@@ -519,13 +521,13 @@ QWidget *DashboardBlocks::recentActivity(bool desktop, QWidget *parent) const
     auto *w = new QWidget(parent);
     w->setObjectName(QStringLiteral("recentActivity"));
     QWidget *sales = recentVoucherCard(QStringLiteral("Recent Sales"), QStringLiteral("Tap a bill to open detail"),
-                                       QStringLiteral("No recent sale found"), m_data.recentSales, argb(0xFF2563EB),
+                                       QStringLiteral("No recent sale found"), m_data.recentSales, argb(AppColors::accent),
                                        call(m_callbacks.onSaleReport), w);
     QWidget *purchases = nullptr;
     if (m_permissions.purchaseFlow) {
         purchases = recentVoucherCard(QStringLiteral("Recent Purchases"), QStringLiteral("Latest supplier-side vouchers"),
                                       QStringLiteral("No recent purchase found"), m_data.recentPurchases,
-                                      argb(0xFFD97706), call(m_callbacks.onPurchaseReport), w);
+                                      argb(AppColors::warning), call(m_callbacks.onPurchaseReport), w);
     }
     if (desktop && purchases) {
         auto *row = new QHBoxLayout(w);
@@ -552,13 +554,13 @@ QWidget *DashboardBlocks::alerts(bool desktop, QWidget *parent) const
     const auto &cb = m_callbacks;
     auto *grid = new TileGrid(desktop ? 4 : 2, 10, parent);
     grid->addTile(new AlertCard(d.lowStockCount, QStringLiteral("Products"), QStringLiteral("Low stock alert"),
-                                argb(0xFFD97706), QStringLiteral("warning_amber"), call(cb.onStockSummary), grid));
+                                argb(AppColors::warning), QStringLiteral("warning_amber"), call(cb.onStockSummary), grid));
     grid->addTile(new AlertCard(d.customerDueCount, QStringLiteral("Customers"), QStringLiteral("Outstanding receivable"),
-                                argb(0xFFDC2626), QStringLiteral("people"), call(cb.onDues, "Customer"), grid));
+                                argb(AppColors::danger), QStringLiteral("people"), call(cb.onDues, "Customer"), grid));
     grid->addTile(new AlertCard(d.pendingBillsCount, QStringLiteral("Bills"), QStringLiteral("Open sale invoices"),
-                                argb(0xFF2563EB), QStringLiteral("receipt"), call(cb.onSaleReport), grid));
+                                argb(AppColors::accent), QStringLiteral("receipt"), call(cb.onSaleReport), grid));
     grid->addTile(new AlertCard(d.todayCollectionCount, QStringLiteral("Collections"),
-                                QStringLiteral("Receipt vouchers today"), argb(0xFF7C3AED), QStringLiteral("payments"),
+                                QStringLiteral("Receipt vouchers today"), argb(AppColors::violet), QStringLiteral("payments"),
                                 call(cb.onFinance, "report"), grid));
     grid->setObjectName(QStringLiteral("alerts"));
     return grid;

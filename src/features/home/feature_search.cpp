@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -43,47 +44,47 @@ QList<SearchEntry> FeatureSearch::catalog(const RolePermissions &p, const HomeCa
     };
     const Row rows[] = {
         {"New Sale", "Create a new sale voucher", {"new sale", "sale", "invoice", "pos", "sell", "billing"}, true,
-         call(cb.onNewSale), "add_shopping_cart", 0xFF2563EB},
+         call(cb.onNewSale), "add_shopping_cart", AppColors::accent},
         {"Sale Return", "Create a customer sale return", {"sale return", "return sale", "customer return"}, true,
-         call(cb.onSaleReturn), "assignment_return", 0xFFEA580C},
+         call(cb.onSaleReturn), "assignment_return", AppColors::highlight},
         {"New Purchase", "Record a supplier purchase", {"purchase", "new purchase", "supplier", "buy", "stock in"},
-         p.purchaseFlow, call(cb.onNewPurchase), "add_box", 0xFF16A34A},
+         p.purchaseFlow, call(cb.onNewPurchase), "add_box", AppColors::success},
         {"Purchase Return", "Create a supplier purchase return",
          {"purchase return", "return purchase", "supplier return", "stock out"}, p.purchaseFlow,
-         call(cb.onPurchaseReturn), "assignment_return", 0xFFB45309},
+         call(cb.onPurchaseReturn), "assignment_return", AppColors::warning},
         {"Sale Report", "Date-wise sale summary & bill list", {"sale report", "report", "sales", "bills", "voucher"}, true,
-         call(cb.onSaleReport), "trending_up", 0xFF0EA5E9},
+         call(cb.onSaleReport), "trending_up", AppColors::focus},
         {"Purchase Report", "Supplier-side purchase vouchers", {"purchase report", "report", "purchase"}, p.purchaseFlow,
-         call(cb.onPurchaseReport), "trending_down", 0xFFD97706},
+         call(cb.onPurchaseReport), "trending_down", AppColors::warning},
         {"Stock Summary", "Current stock levels & low-stock alerts",
          {"stock", "inventory", "low stock", "warehouse", "item stock"}, true, call(cb.onStockSummary), "warehouse",
-         0xFF0F766E},
+         AppColors::success},
         {"Product List", "Browse and manage all products", {"product", "item", "products list", "catalog", "sku"}, true,
-         call(cb.onProductList), "category", 0xFF9333EA},
+         call(cb.onProductList), "category", AppColors::violet},
         {"GST Report", "Invoice-wise GST summary & returns", {"gst", "tax", "igst", "cgst", "sgst", "returns", "compliance"},
-         true, call(cb.onGstReport), "receipt_long", 0xFF475569},
+         true, call(cb.onGstReport), "receipt_long", AppColors::mutedInk},
         {"Finance", "Today's money, refunds, adjustments and day closing", {"finance", "refund", "adjustment", "day closing"},
-         true, call(cb.onFinanceHub), "account_balance", 0xFF0891B2},
+         true, call(cb.onFinanceHub), "account_balance", AppColors::focus},
         {"Daily Closing", "Count physical cash and print closing",
          {"daily closing", "closing", "day closing", "day end", "cash count"}, p.accounting, call(cb.onDailyClosing),
-         "playlist_add_check", 0xFF0F766E},
+         "playlist_add_check", AppColors::success},
         {"Cash / Bank Book", "Day-wise cash and bank ledger", {"cash", "bank", "cash bank", "ledger", "balance"}, true,
-         call(cb.onCashBank), "account_balance", 0xFF059669},
+         call(cb.onCashBank), "account_balance", AppColors::success},
         {"Cash Deposit", "Move cash into a bank account", {"cash deposit", "deposit", "bank deposit", "cash to bank"},
-         true, call(cb.onCashBankEntry, "Deposite"), "south_east", 0xFF0D9488},
+         true, call(cb.onCashBankEntry, "Deposite"), "south_east", AppColors::success},
         {"Cash Withdraw", "Move bank money into cash", {"cash withdraw", "withdraw", "bank withdraw", "bank to cash"},
-         true, call(cb.onCashBankEntry, "Withdraw"), "north_west", 0xFFE11D48},
+         true, call(cb.onCashBankEntry, "Withdraw"), "north_west", AppColors::danger},
         {"Bank Transfer", "Transfer between bank accounts", {"bank transfer", "contra", "transfer", "bank to bank"}, true,
-         call(cb.onCashBankEntry, "Contra"), "compare_arrows", 0xFF4F46E5},
+         call(cb.onCashBankEntry, "Contra"), "compare_arrows", AppColors::violet},
         {"Customer List", "View and manage customer accounts", {"customer", "client", "party", "ledger"}, true,
-         call(cb.onLedgers, "Customer"), "person", 0xFF0284C7},
+         call(cb.onLedgers, "Customer"), "person", AppColors::focus},
         {"Customer Due", "Outstanding receivables from customers",
          {"due", "receivable", "outstanding", "customer due", "pending"}, true, call(cb.onDues, "Customer"),
-         "account_balance_wallet", 0xFFDC2626},
+         "account_balance_wallet", AppColors::danger},
         {"Creditor List", "View and manage supplier accounts", {"creditor", "supplier", "vendor", "party"}, p.accounting,
-         call(cb.onLedgers, "Creditor"), "people", 0xFF7C3AED},
+         call(cb.onLedgers, "Creditor"), "people", AppColors::violet},
         {"Creditor Due", "Outstanding payables to suppliers", {"creditor due", "payable", "outstanding", "supplier due"},
-         p.accounting, call(cb.onDues, "Creditor"), "payment", 0xFFC2410C},
+         p.accounting, call(cb.onDues, "Creditor"), "payment", AppColors::warning},
     };
     QList<SearchEntry> out;
     for (const Row &r : rows) {
@@ -148,14 +149,14 @@ QWidget *makeResultRow(const SearchEntry &e, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *title = new PlainLabel(e.title, row);
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"));
+    ThemeRole::set(title, QStringLiteral("strong"));
     auto *subtitle = new PlainLabel(e.subtitle, row);
-    subtitle->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
+    ThemeRole::set(subtitle, QStringLiteral("note"));
     texts->addWidget(title);
     texts->addWidget(subtitle);
     h->addLayout(texts, 1);
     auto *arrow = new PlainLabel(row);
-    arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_forward_ios"), 14, QColor(0x94, 0xA3, 0xB8), row->devicePixelRatioF()));
+    arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_forward_ios"), 14, AppColors::color(AppColors::hint), row->devicePixelRatioF()));
     h->addWidget(arrow);
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
     return row;
@@ -195,7 +196,7 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     m_close->setObjectName(QStringLiteral("Close"));
     m_close->setAccessibleName(QStringLiteral("Close"));
     m_close->setToolTip(QStringLiteral("Close"));
-    m_close->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 22));
+    m_close->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::mutedInk), 22));
     m_close->setAutoRaise(true);
     // Reached with Tab; a click does not take the focus from the search field.
     m_close->setFocusPolicy(Qt::TabFocus);
@@ -208,9 +209,9 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     m_list->setObjectName(QStringLiteral("searchResults"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: white; border: none; }"
-                                         "QListWidget::item { border-bottom: 1px solid #EEF2F7; }"
-                                         "QListWidget::item:selected, QListWidget::item:hover { background: #F1F5F9; }"));
+    m_list->setStyleSheet(QStringLiteral("QListWidget { background: %3; border: none; }"
+                                         "QListWidget::item { border-bottom: 1px solid %1; }"
+                                         "QListWidget::item:selected, QListWidget::item:hover { background: %2; }").arg(AppColors::css(AppColors::border), AppColors::css(AppColors::fieldFill)).arg(AppColors::css(AppColors::surface)));
     m_body->addWidget(m_list);
 
     auto *empty = new QWidget(m_body);
@@ -219,18 +220,18 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     ev->setSpacing(8);
     ev->addStretch(1);
     auto *emptyIcon = new PlainLabel(empty);
-    emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("search_off"), 44, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
+    emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("search_off"), 44, AppColors::color(AppColors::hint), devicePixelRatioF()));
     ev->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     m_emptyTitle = new PlainLabel(empty);
     m_emptyTitle->setObjectName(QStringLiteral("searchEmptyTitle"));
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     m_emptyTitle->setWordWrap(true);
-    m_emptyTitle->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 14px; color: #334155;"));
+    m_emptyTitle->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 14px; color: %1;").arg(AppColors::css(AppColors::ink)));
     ev->addWidget(m_emptyTitle);
     auto *emptyHint = new PlainLabel(QStringLiteral("Try a different keyword like \"sale\", \"stock\", \"customer\""), empty);
     emptyHint->setAlignment(Qt::AlignCenter);
     emptyHint->setWordWrap(true);
-    emptyHint->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
+    ThemeRole::set(emptyHint, QStringLiteral("note"));
     ev->addWidget(emptyHint);
     ev->addStretch(1);
     m_body->addWidget(empty);
@@ -248,7 +249,7 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     m_footer = new PlainLabel(footer);
     m_footer->setObjectName(QStringLiteral("searchFooter"));
     m_footer->setAccessibleDescription(QStringLiteral("result count"));
-    m_footer->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
+    ThemeRole::set(m_footer, QStringLiteral("note"));
     fl->addWidget(m_footer, 1);
     col->addWidget(footer);
 
@@ -344,9 +345,9 @@ void SmartSearchOverlay::rebuild()
     m_emptyTitle->setText(QStringLiteral("No results for \"%1\"").arg(m_query));
     m_footer->setText(FeatureSearch::footerText(m_query, int(m_shown.size())));
     const bool wide = parentWidget() && parentWidget()->width() >= kWideWindow;
-    panel()->setStyleSheet(wide ? QStringLiteral("QFrame#overlayPanel { background: white; border-radius: 20px; }")
-                                : QStringLiteral("QFrame#overlayPanel { background: white; border-top-left-radius: 20px;"
-                                                 " border-top-right-radius: 20px; }"));
+    panel()->setStyleSheet(wide ? QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }").arg(AppColors::css(AppColors::surface))
+                                : QStringLiteral("QFrame#overlayPanel { background: %1; border-top-left-radius: 20px;"
+                                                 " border-top-right-radius: 20px; }").arg(AppColors::css(AppColors::surface)));
     relayout();
 }
 

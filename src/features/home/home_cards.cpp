@@ -7,6 +7,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QEvent>
@@ -91,8 +92,8 @@ CompanyHeaderCard::CompanyHeaderCard(const Fields &fields, QWidget *parent) : QF
 {
     setObjectName(QStringLiteral("companyHeaderCard"));
     box(this, QStringLiteral("companyHeader"),
-        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1D4ED8, stop:1 #0EA5E9);"
-                       " border-radius: 18px;"));
+        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"
+                       " border-radius: 18px;").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::focus)));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(fields.compact ? compactLayout(15) : fullLayout(18));
@@ -130,7 +131,7 @@ QWidget *CompanyHeaderCard::badge(const QString &icon, const QString &text, cons
     auto *i = new PlainLabel(pill);
     i->setPixmap(Icons::pixmap(icon, iconSize, iconColor, devicePixelRatioF()));
     row->addWidget(i);
-    row->addWidget(label(text, QStringLiteral("color: white; font-size: 11px; font-weight: 600;"), pill));
+    row->addWidget(label(text, QStringLiteral("color: %1; font-size: 11px; font-weight: 600;").arg(AppColors::css(AppColors::accentInk)), pill));
     m_pillTexts << text;
     return pill;
 }
@@ -147,9 +148,9 @@ QWidget *CompanyHeaderCard::actionBadge(const std::function<void()> &onTap)
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(5);
     auto *i = new PlainLabel(pill);
-    i->setPixmap(Icons::pixmap(QStringLiteral("swap_horiz"), 13, Qt::white, devicePixelRatioF()));
+    i->setPixmap(Icons::pixmap(QStringLiteral("swap_horiz"), 13, AppColors::color(AppColors::accentInk), devicePixelRatioF()));
     row->addWidget(i);
-    row->addWidget(label(QStringLiteral("Switch Branch"), QStringLiteral("color: white; font-size: 11px; font-weight: 700;"), pill));
+    row->addWidget(label(QStringLiteral("Switch Branch"), QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(AppColors::css(AppColors::accentInk)), pill));
     m_pillTexts << QStringLiteral("Switch Branch");
     return pill;
 }
@@ -159,13 +160,14 @@ QWidget *CompanyHeaderCard::pills()
     // The pills wrap onto further lines in a narrow window.
     auto *w = new QWidget(this);
     auto *flow = new FlowLayout(w, 6, 6);
-    const QColor soft(255, 255, 255, 178);
+    QColor soft = AppColors::color(AppColors::accentInk);
+    soft.setAlpha(178);
     flow->addWidget(badge(QStringLiteral("location_on"), m_fields.branchName, soft));
     flow->addWidget(badge(QStringLiteral("person"), m_fields.role, soft));
     if (m_fields.online)
-        flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Online"), QColor(0x4A, 0xDE, 0x80), 8));
+        flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Online"), AppColors::color(AppColors::success), 8));
     else
-        flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Offline"), QColor(0xF8, 0x71, 0x71), 8));
+        flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Offline"), AppColors::color(AppColors::danger), 8));
     if (m_fields.canSwitchBranch)
         flow->addWidget(actionBadge(m_fields.onSwitchBranch));
     return w;
@@ -177,13 +179,13 @@ static QWidget *dashboardPill(QWidget *parent, const QString &text, const std::f
     pill->setObjectName(text);
     pill->setAccessibleName(text);
     pill->setOnTap(onTap);
-    box(pill, QStringLiteral("dashboardPill"), QStringLiteral("background: white; border-radius: 11px;"));
+    box(pill, QStringLiteral("dashboardPill"), QStringLiteral("background: %1; border-radius: 11px;").arg(AppColors::css(AppColors::surface)));
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(12, 5, 12, 5);
     row->setSpacing(6);
-    row->addWidget(label(text, QStringLiteral("color: #1D4ED8; font-size: 12px; font-weight: 700;"), pill));
+    row->addWidget(label(text, QStringLiteral("color: %1; font-size: 12px; font-weight: 700;").arg(AppColors::css(AppColors::accent)), pill));
     auto *i = new PlainLabel(pill);
-    i->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 14, QColor(0x1D, 0x4E, 0xD8), parent->devicePixelRatioF()));
+    i->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 14, AppColors::color(AppColors::accent), parent->devicePixelRatioF()));
     row->addWidget(i);
     return pill;
 }
@@ -197,7 +199,7 @@ QWidget *CompanyHeaderCard::fullLayout(int companyFontSize)
     col->addWidget(label(greeting() + QStringLiteral(", ") + m_fields.userName + QStringLiteral(" 👋"),
                          QStringLiteral("color: rgba(255, 255, 255, 0.7); font-size: 12px;"), w));
     auto *company = label(m_fields.companyName,
-                          QStringLiteral("color: white; font-weight: 700; font-size: %1px;").arg(companyFontSize), w);
+                          QStringLiteral("color: %2; font-weight: 700; font-size: %1px;").arg(companyFontSize).arg(AppColors::css(AppColors::accentInk)), w);
     company->setObjectName(QStringLiteral("companyName"));
     company->setWordWrap(true);
     col->addWidget(company);
@@ -205,7 +207,9 @@ QWidget *CompanyHeaderCard::fullLayout(int companyFontSize)
     auto *sync = new QHBoxLayout;
     sync->setSpacing(6);
     auto *icon = new PlainLabel(w);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, QColor(255, 255, 255, 178), devicePixelRatioF()));
+    QColor soft = AppColors::color(AppColors::accentInk);
+    soft.setAlpha(178);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, soft, devicePixelRatioF()));
     sync->addWidget(icon);
     auto *syncText = label(QStringLiteral("Last Sync: ") + m_fields.lastSync,
                            QStringLiteral("color: rgba(255, 255, 255, 0.8); font-size: 11px;"), w);
@@ -228,7 +232,7 @@ QWidget *CompanyHeaderCard::compactLayout(int companyFontSize)
     left->addWidget(label(greeting() + QStringLiteral(", ") + m_fields.userName + QStringLiteral(" 👋"),
                           QStringLiteral("color: rgba(255, 255, 255, 0.7); font-size: 12px;"), w));
     auto *company = new ElidedLabel(m_fields.companyName, w);
-    company->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: %1px;").arg(companyFontSize));
+    company->setStyleSheet(QStringLiteral("color: %2; font-weight: 700; font-size: %1px;").arg(companyFontSize).arg(AppColors::css(AppColors::accentInk)));
     company->setObjectName(QStringLiteral("companyName"));
     left->addWidget(company);
     left->addWidget(pills());
@@ -239,7 +243,9 @@ QWidget *CompanyHeaderCard::compactLayout(int companyFontSize)
     sync->setSpacing(4);
     sync->addStretch(1);
     auto *icon = new PlainLabel(w);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, QColor(255, 255, 255, 178), devicePixelRatioF()));
+    QColor soft = AppColors::color(AppColors::accentInk);
+    soft.setAlpha(178);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, soft, devicePixelRatioF()));
     sync->addWidget(icon);
     auto *syncText = label(m_fields.lastSync, QStringLiteral("color: rgba(255, 255, 255, 0.8); font-size: 11px;"), w);
     syncText->setObjectName(QStringLiteral("lastSync"));
@@ -266,15 +272,15 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     m_box->setAccessibleName(QStringLiteral("Search"));
     m_box->setOnTap(std::move(onSearch));
     m_box->setFixedHeight(46);
-    box(m_box, QStringLiteral("searchBox"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 14px;"));
+    box(m_box, QStringLiteral("searchBox"), QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     auto *inner = new QHBoxLayout(m_box);
     inner->setContentsMargins(14, 0, 6, 0);
     inner->setSpacing(10);
     auto *icon = new PlainLabel(m_box);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, QColor(0x64, 0x74, 0x8B), devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
     inner->addWidget(icon);
     auto *hint = label(QStringLiteral("Search anything... (customer, product, bill, report...)"),
-                       QStringLiteral("color: #94A3B8; font-size: 13px;"), m_box);
+                       QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::css(AppColors::hint)), m_box);
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     inner->addWidget(hint, 1);
     m_scan = new QToolButton(m_box);
@@ -297,11 +303,11 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     m_voice->setAccessibleName(QStringLiteral("Voice search"));
     m_voice->setToolTip(QStringLiteral("Voice search"));
     m_voice->setFixedSize(46, 46);
-    m_voice->setIcon(Icons::icon(QStringLiteral("mic"), Qt::white, 22));
+    m_voice->setIcon(Icons::icon(QStringLiteral("mic"), AppColors::color(AppColors::accentInk), 22));
     m_voice->setIconSize(QSize(22, 22));
     m_voice->setCursor(Qt::PointingHandCursor);
-    m_voice->setStyleSheet(QStringLiteral("QToolButton { background: #0369A1; border: none; border-radius: 23px; }"
-                                          "QToolButton:hover { background: #075985; }"));
+    m_voice->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 23px; }"
+                                          "QToolButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)));
     connect(m_voice, &QToolButton::clicked, this, [onVoice] {
         if (onVoice)
             onVoice();
@@ -319,7 +325,7 @@ SummaryCard::SummaryCard(const QString &icon, const QString &title, const QStrin
     setAccessibleName(title);
     setAccessibleDescription(value);
     setOnTap(std::move(onTap));
-    box(this, QStringLiteral("summaryCard"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 14px;"));
+    box(this, QStringLiteral("summaryCard"), QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     const int margin = compact ? 10 : 14;
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(margin, margin, margin, margin);
@@ -331,11 +337,11 @@ SummaryCard::SummaryCard(const QString &icon, const QString &title, const QStrin
     tile->setPixmap(Icons::pixmap(icon, compact ? 15 : 19, color, devicePixelRatioF()));
     tile->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(bgColor.name()).arg(tileSize / 4));
     col->addWidget(tile);
-    auto *v = label(value, QStringLiteral("font-weight: 700; font-size: %1px; color: #0F172A;").arg(compact ? 13 : 17), this);
+    auto *v = label(value, QStringLiteral("font-weight: 700; font-size: %1px; color: %2;").arg(compact ? 13 : 17).arg(AppColors::css(AppColors::ink)), this);
     v->setObjectName(QStringLiteral("summaryValue"));
     v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(v);
-    auto *t = label(title, QStringLiteral("font-size: %1px; color: #64748B;").arg(compact ? 10 : 11), this);
+    auto *t = label(title, QStringLiteral("font-size: %1px; color: %2;").arg(compact ? 10 : 11).arg(AppColors::css(AppColors::mutedInk)), this);
     t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(t);
 }
@@ -347,31 +353,32 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("smartInsightCard"));
-    box(this, QStringLiteral("insightCard"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 16px;"));
+    setProperty("homeRole", QStringLiteral("insightCard"));
+    ThemeRole::set(this, QStringLiteral("tile"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(14);
     auto *robot = new PlainLabel(this);
     robot->setFixedSize(52, 52);
     robot->setAlignment(Qt::AlignCenter);
-    robot->setPixmap(Icons::pixmap(QStringLiteral("smart_toy"), 26, QColor(0x25, 0x63, 0xEB), devicePixelRatioF()));
-    robot->setStyleSheet(QStringLiteral("background: #E0F2FE; border-radius: 14px;"));
+    robot->setPixmap(Icons::pixmap(QStringLiteral("smart_toy"), 26, AppColors::color(AppColors::accent), devicePixelRatioF()));
+    robot->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;").arg(AppColors::css(AppColors::accentSoft)));
     row->addWidget(robot, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(6);
-    heading->addWidget(label(QStringLiteral("Smart Insight"), QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), this));
+    heading->addWidget(ThemeRole::label(QStringLiteral("Smart Insight"), QStringLiteral("strong"), this));
     auto *sparkle = new PlainLabel(this);
-    sparkle->setPixmap(Icons::pixmap(QStringLiteral("auto_awesome"), 14, QColor(0xF5, 0x9E, 0x0B), devicePixelRatioF()));
+    sparkle->setPixmap(Icons::pixmap(QStringLiteral("auto_awesome"), 14, AppColors::color(AppColors::warning), devicePixelRatioF()));
     heading->addWidget(sparkle);
     heading->addStretch(1);
     texts->addLayout(heading);
-    auto *line = label(QStringLiteral("📌 ") + insight, QStringLiteral("font-size: 13px; color: #0F172A;"), this);
+    auto *line = label(QStringLiteral("📌 ") + insight, QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), this);
     line->setObjectName(QStringLiteral("insightText"));
     line->setWordWrap(true);
     texts->addWidget(line);
-    auto *hintLabel = label(hint, QStringLiteral("font-size: 12px; color: #64748B;"), this);
+    auto *hintLabel = ThemeRole::label(hint, QStringLiteral("note"), this);
     hintLabel->setObjectName(QStringLiteral("insightHint"));
     hintLabel->setWordWrap(true);
     texts->addWidget(hintLabel);
@@ -381,9 +388,9 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     button->setAccessibleName(actionLabel);
     button->setText(Accessibility::literal(actionLabel));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: #2563EB; color: white; font-weight: 600; border: none;"
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %3; font-weight: 600; border: none;"
                                          " border-radius: 10px; padding: 8px 14px; }"
-                                         "QToolButton:hover { background: #1D4ED8; }"));
+                                         "QToolButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accent)).arg(AppColors::css(AppColors::accentInk)));
     connect(button, &QToolButton::clicked, this, [onAction] {
         if (onAction)
             onAction();
@@ -398,7 +405,7 @@ QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget
     setObjectName(item.title);
     setAccessibleName(item.title);
     setOnTap(item.onTap);
-    box(this, QStringLiteral("quickAction"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 14px;"));
+    box(this, QStringLiteral("quickAction"), QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(6, 8, 6, 8);
     col->setSpacing(6);
@@ -406,8 +413,9 @@ QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget
     col->addWidget(iconTile(item.icon, item.color, compact ? 34 : 46, compact ? 16 : 22, 0.10, this), 0, Qt::AlignHCenter);
     // Two lines at most; a title that does not fit ends in "…" and shows whole as its tooltip.
     auto *title = new ElidedLabel(item.title, this);
-    title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600; color: #0F172A; background: transparent;")
-                             .arg(compact ? 10 : 11));
+    title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600; color: %2; background: transparent;")
+                             .arg(compact ? 10 : 11)
+                             .arg(AppColors::css(AppColors::ink)));
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     title->setWordWrap(true);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -459,7 +467,7 @@ SectionTitle::SectionTitle(const QString &title, const QString &actionLabel, std
     setObjectName(title);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 4, 2, 0);
-    row->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 15px; color: #0F172A;"), this));
+    row->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)), this));
     row->addStretch(1);
     m_action = new TapFrame(this);
     m_action->setObjectName(actionLabel);
@@ -467,7 +475,7 @@ SectionTitle::SectionTitle(const QString &title, const QString &actionLabel, std
     m_action->setOnTap(std::move(onAction));
     auto *al = new QHBoxLayout(m_action);
     al->setContentsMargins(4, 2, 4, 2);
-    al->addWidget(label(actionLabel, QStringLiteral("font-size: 12px; font-weight: 600; color: #0369A1;"), m_action));
+    al->addWidget(label(actionLabel, QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::accent)), m_action));
     row->addWidget(m_action);
 }
 
@@ -476,7 +484,7 @@ SectionTitle::SectionTitle(const QString &title, const QString &actionLabel, std
 InsetSheet::InsetSheet(QWidget *anchor, QWidget *content, int inset, double maxHeightShare)
     : BottomSheet(anchor, content), m_inset(inset), m_maxHeightShare(maxHeightShare)
 {
-    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: white; border-radius: 20px; }"));
+    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }").arg(AppColors::css(AppColors::surface)));
 }
 
 QRect InsetSheet::panelGeometry(const QSize &host) const

@@ -25,6 +25,7 @@
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -44,7 +45,6 @@ namespace {
 
 constexpr int kDesktopWidth = 900;
 constexpr int kWideWidth = 600;
-const QColor kAccent = QColor::fromRgba(AppColors::primary);
 
 struct NavPlace
 {
@@ -73,15 +73,15 @@ QToolButton *navButton(QWidget *parent, int index, bool selected, bool rail)
     tab.checked = [b] { return std::optional<bool>(b->isChecked()); };
     Accessibility::makeControl(b, std::move(tab));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const QColor fill = tint(kAccent, 0.12);
-    const QColor ink = AppColors::readableOn(kAccent, fill);
-    b->setIcon(Icons::icon(QString::fromLatin1(place.icon), selected ? ink : QColor(0x64, 0x74, 0x8B), 24));
+    const QColor fill = tint(AppColors::color(AppColors::focus), 0.12);
+    const QColor ink = AppColors::readableOn(AppColors::color(AppColors::focus), fill);
+    b->setIcon(Icons::icon(QString::fromLatin1(place.icon), selected ? ink : AppColors::color(AppColors::mutedInk), 24));
     b->setIconSize(QSize(24, 24));
     b->setCursor(Qt::PointingHandCursor);
     b->setSizePolicy(rail ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 12px; padding: 6px 4px; font-size: 11px;"
                                     " color: %1; font-weight: %2; background: %3; }")
-                         .arg(selected ? ink.name() : QStringLiteral("#64748B"),
+                         .arg(selected ? ink.name() : QStringLiteral("%1").arg(AppColors::css(AppColors::mutedInk)),
                               selected ? QStringLiteral("700") : QStringLiteral("500"),
                               selected ? fill.name() : QStringLiteral("transparent")));
     return b;
@@ -325,7 +325,7 @@ QWidget *HomeScreen::appIcon(QWidget *parent, int size)
     Icons::ensureResources();
     const QPixmap pm(QStringLiteral(":/assets/brookqvale-icon-512.png"));
     if (pm.isNull()) {
-        icon->setPixmap(Icons::pixmap(QStringLiteral("storefront"), size, kAccent, devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("storefront"), size, AppColors::color(AppColors::focus), devicePixelRatioF()));
     } else {
         QPixmap scaled = pm.scaled(QSize(size, size) * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(devicePixelRatioF());
@@ -339,7 +339,7 @@ QWidget *HomeScreen::buildAvatar(QWidget *parent, int size)
     const QString name = m_state->session().userName;
     auto *avatar = label(name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper(),
                          QStringLiteral("background: %1; color: %2; font-weight: 700; font-size: %3px; border-radius: %4px;")
-                             .arg(tint(kAccent, 0.15).name(), kAccent.name())
+                             .arg(tint(AppColors::color(AppColors::focus), 0.15).name(), AppColors::color(AppColors::focus).name())
                              .arg(size / 2 - 2)
                              .arg(size / 2),
                          parent);
@@ -355,7 +355,7 @@ QWidget *HomeScreen::buildBell(QWidget *parent)
     bell->setObjectName(QStringLiteral("Reset Requests"));
     bell->setAccessibleName(QStringLiteral("Reset Requests"));
     bell->setToolTip(QStringLiteral("Reset Requests"));
-    bell->setIcon(Icons::icon(QStringLiteral("notifications"), QColor(0x47, 0x55, 0x69), 24));
+    bell->setIcon(Icons::icon(QStringLiteral("notifications"), AppColors::color(AppColors::mutedInk), 24));
     bell->setIconSize(QSize(24, 24));
     bell->setFixedSize(40, 40);
     bell->setAutoRaise(true);
@@ -367,8 +367,8 @@ QWidget *HomeScreen::buildBell(QWidget *parent)
                                                   : QStringLiteral("%1 pending reset requests").arg(count));
     if (count > 0) {
         auto *badge = label(count < 10 ? QString::number(count) : QStringLiteral("9+"),
-                            QStringLiteral("background: #DC2626; color: white; font-size: 9px; font-weight: 700;"
-                                           " border-radius: 8px;"),
+                            QStringLiteral("background: %1; color: %2; font-size: 9px; font-weight: 700;"
+                                           " border-radius: 8px;").arg(AppColors::css(AppColors::danger)).arg(AppColors::css(AppColors::accentInk)),
                             bell);
         badge->setObjectName(QStringLiteral("bellBadge"));
         badge->setAccessibleDescription(QStringLiteral("pending reset requests"));
@@ -394,7 +394,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     auto *rail = new QFrame(shell);
     rail->setObjectName(QStringLiteral("navigationRail"));
     rail->setFixedWidth(72);
-    box(rail, QStringLiteral("rail"), QStringLiteral("background: white; border-right: 1px solid #E2E8F0;"));
+    box(rail, QStringLiteral("rail"), QStringLiteral("background: %2; border-right: 1px solid %1;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     auto *rc = new QVBoxLayout(rail);
     rc->setContentsMargins(6, 14, 6, 14);
     rc->setSpacing(6);
@@ -412,7 +412,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     logout->setObjectName(QStringLiteral("Logout"));
     logout->setAccessibleName(QStringLiteral("Logout"));
     logout->setToolTip(QStringLiteral("Logout"));
-    logout->setIcon(Icons::icon(QStringLiteral("logout"), QColor(0xB9, 0x1C, 0x1C), 22));
+    logout->setIcon(Icons::icon(QStringLiteral("logout"), AppColors::color(AppColors::danger), 22));
     logout->setAutoRaise(true);
     logout->setCursor(Qt::PointingHandCursor);
     connect(logout, &QToolButton::clicked, this, [this] {
@@ -428,18 +428,18 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     col->setSpacing(0);
     auto *top = new QFrame(right);
     top->setObjectName(QStringLiteral("desktopTopBar"));
-    box(top, QStringLiteral("topBar"), QStringLiteral("background: white; border-bottom: 1px solid #E2E8F0;"));
+    box(top, QStringLiteral("topBar"), QStringLiteral("background: %2; border-bottom: 1px solid %1;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     top->setFixedHeight(60);
     auto *tl = new QHBoxLayout(top);
     tl->setContentsMargins(20, 0, 16, 0);
     tl->setSpacing(10);
-    auto *company = label(session.companyName, QStringLiteral("font-weight: 700; font-size: 16px; color: #0F172A;"), top);
+    auto *company = ThemeRole::label(session.companyName, QStringLiteral("heading"), top);
     company->setObjectName(QStringLiteral("topBarCompany"));
     tl->addWidget(company);
     auto *branch = label(session.branchName,
                          QStringLiteral("background: %1; color: %2; font-size: 11px; font-weight: 600; border-radius: 8px;"
                                         " padding: 3px 8px;")
-                             .arg(tint(kAccent, 0.10).name(), kAccent.name()),
+                             .arg(tint(AppColors::color(AppColors::focus), 0.10).name(), AppColors::color(AppColors::focus).name()),
                          top);
     branch->setObjectName(QStringLiteral("topBarBranch"));
     tl->addWidget(branch, 0, Qt::AlignVCenter);
@@ -449,8 +449,8 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     tl->addWidget(buildAvatar(top, 34));
     auto *who = new QVBoxLayout;
     who->setSpacing(0);
-    who->addWidget(label(session.userName, QStringLiteral("font-weight: 600; font-size: 13px; color: #0F172A;"), top));
-    who->addWidget(label(m_state->roleLabel(), QStringLiteral("font-size: 11px; color: #64748B;"), top));
+    who->addWidget(label(session.userName, QStringLiteral("font-weight: 600; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), top));
+    who->addWidget(label(m_state->roleLabel(), QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), top));
     tl->addLayout(who);
     col->addWidget(top);
     body->setParent(right);
@@ -464,13 +464,13 @@ QWidget *HomeScreen::buildAppBar()
     const Session &session = m_state->session();
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("homeAppBar"));
-    box(bar, QStringLiteral("appBar"), QStringLiteral("background: white; border-bottom: 1px solid #E2E8F0;"));
+    box(bar, QStringLiteral("appBar"), QStringLiteral("background: %2; border-bottom: 1px solid %1;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     bar->setFixedHeight(60);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(14, 0, 10, 0);
     row->setSpacing(8);
     row->addWidget(appIcon(bar, 28));
-    row->addWidget(label(QStringLiteral("BrookQvale"), QStringLiteral("font-weight: 800; font-size: 17px; color: #0F172A;"), bar));
+    row->addWidget(label(QStringLiteral("BrookQvale"), QStringLiteral("font-weight: 800; font-size: 17px; color: %1;").arg(AppColors::css(AppColors::ink)), bar));
     row->addStretch(1);
     if (m_state->permissions().resetRequests)
         row->addWidget(buildBell(bar));
@@ -484,8 +484,8 @@ QWidget *HomeScreen::buildAppBar()
     cl->addWidget(buildAvatar(chip, 32));
     auto *who = new QVBoxLayout;
     who->setSpacing(0);
-    who->addWidget(label(session.userName, QStringLiteral("font-weight: 600; font-size: 13px; color: #0F172A;"), chip));
-    who->addWidget(label(m_state->roleLabel(), QStringLiteral("font-size: 11px; color: #64748B;"), chip));
+    who->addWidget(label(session.userName, QStringLiteral("font-weight: 600; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), chip));
+    who->addWidget(label(m_state->roleLabel(), QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), chip));
     cl->addLayout(who);
     row->addWidget(chip);
     return bar;
@@ -495,7 +495,7 @@ QWidget *HomeScreen::buildBottomNav()
 {
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("bottomNavigationBar"));
-    box(bar, QStringLiteral("bottomNav"), QStringLiteral("background: white; border-top: 1px solid #E2E8F0;"));
+    box(bar, QStringLiteral("bottomNav"), QStringLiteral("background: %2; border-top: 1px solid %1;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 4, 6, 6);
     row->setSpacing(4);
@@ -551,7 +551,7 @@ QWidget *HomeScreen::buildOfflineStrip(QWidget *parent)
 {
     auto *strip = new QFrame(parent);
     strip->setObjectName(QStringLiteral("homeOffline"));
-    strip->setStyleSheet(QStringLiteral("QFrame#homeOffline { background: #FEF2F2; border: 1px solid #FECACA; border-radius: 10px; }"));
+    strip->setStyleSheet(QStringLiteral("QFrame#homeOffline { background: %1; border: 1px solid %2; border-radius: 10px; }").arg(AppColors::css(AppColors::dangerSoft), AppColors::css(AppColors::dangerSoft)));
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(14, 8, 8, 8);
     auto *text = new PlainLabel(*m_state->error(), strip);
@@ -559,7 +559,7 @@ QWidget *HomeScreen::buildOfflineStrip(QWidget *parent)
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setAccessibleDescription(QStringLiteral("error"));
-    text->setStyleSheet(QStringLiteral("color: #B91C1C; font-size: 12px;"));
+    text->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::danger)));
     row->addWidget(text, 1);
     auto *retry = new QPushButton(QStringLiteral("Retry"), strip);
     retry->setObjectName(QStringLiteral("Retry"));
@@ -584,7 +584,7 @@ QWidget *HomeScreen::buildBody(bool desktop, bool wide)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *outer = new QWidget;
     outer->setObjectName(QStringLiteral("homePageContent"));
-    outer->setStyleSheet(QStringLiteral("QWidget#homePageContent { background: #F1F5F9; }"));
+    outer->setStyleSheet(QStringLiteral("QWidget#homePageContent { background: %1; }").arg(AppColors::css(AppColors::fieldFill)));
     auto *centre = new QHBoxLayout(outer);
     centre->setContentsMargins(0, 0, 0, 0);
     auto *page = new QWidget(outer);
@@ -787,9 +787,9 @@ void HomeScreen::openBranchSwitcher()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(20, 0, 20, 20);
     col->setSpacing(8);
-    col->addWidget(label(QStringLiteral("Switch Branch"), QStringLiteral("font-weight: 700; font-size: 18px; color: #0F172A;"), content));
+    col->addWidget(label(QStringLiteral("Switch Branch"), QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)), content));
     col->addWidget(label(QStringLiteral("Choose the branch workspace you want to review."),
-                         QStringLiteral("font-size: 13px; color: #64748B;"), content));
+                         QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), content));
     auto *sheet = new BottomSheet(this, content);
     QPointer<BottomSheet> guard(sheet);
     for (const SessionBranchAccess &branch : session.branches) {
@@ -798,8 +798,9 @@ void HomeScreen::openBranchSwitcher()
         entry->setObjectName(branch.branchName);
         entry->setAccessibleName(branch.branchName);
         box(entry, QStringLiteral("branchEntry"),
-            QStringLiteral("background: %1; border: 1px solid #E2E8F0; border-radius: 12px;")
-                .arg(current ? tint(kAccent, 0.06).name() : QStringLiteral("white")));
+            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;")
+                .arg(current ? tint(AppColors::color(AppColors::focus), 0.06).name() : AppColors::css(AppColors::surface),
+                     AppColors::css(AppColors::border)));
         auto *row = new QHBoxLayout(entry);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(12);
@@ -807,18 +808,18 @@ void HomeScreen::openBranchSwitcher()
         icon->setFixedSize(36, 36);
         icon->setAlignment(Qt::AlignCenter);
         icon->setPixmap(Icons::pixmap(current ? QStringLiteral("check_circle") : QStringLiteral("storefront"), 20,
-                                      current ? kAccent : QColor(0x64, 0x74, 0x8B), devicePixelRatioF()));
+                                      current ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
         icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;")
-                                .arg(current ? tint(kAccent, 0.14).name() : QStringLiteral("#F1F5F9")));
+                                .arg(current ? tint(AppColors::color(AppColors::focus), 0.14).name() : AppColors::css(AppColors::fieldFill)));
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(label(branch.branchName, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), entry));
+        texts->addWidget(ThemeRole::label(branch.branchName, QStringLiteral("strong"), entry));
         if (!branch.branchPhone.isEmpty())
-            texts->addWidget(label(branch.branchPhone, QStringLiteral("font-size: 12px; color: #64748B;"), entry));
+            texts->addWidget(ThemeRole::label(branch.branchPhone, QStringLiteral("note"), entry));
         row->addLayout(texts, 1);
         if (current) {
-            auto *tag = label(QStringLiteral("Current"), QStringLiteral("color: %1; font-weight: 700; font-size: 12px;").arg(kAccent.name()), entry);
+            auto *tag = label(QStringLiteral("Current"), QStringLiteral("color: %1; font-weight: 700; font-size: 12px;").arg(AppColors::color(AppColors::focus).name()), entry);
             tag->setObjectName(QStringLiteral("currentBranchTag"));
             row->addWidget(tag);
         }
@@ -884,12 +885,12 @@ void HomeScreen::showUserMenu()
         });
         col->addWidget(tile);
     };
-    entry(QStringLiteral("Refresh"), QStringLiteral("refresh"), QColor(0x0F, 0x17, 0x2A), [self] {
+    entry(QStringLiteral("Refresh"), QStringLiteral("refresh"), AppColors::color(AppColors::ink), [self] {
         if (self)
             self->m_state->load();
     });
     const auto onLogout = m_state->callbacks().onLogout;
-    entry(QStringLiteral("Logout"), QStringLiteral("logout"), QColor(0xDC, 0x26, 0x26), [onLogout] {
+    entry(QStringLiteral("Logout"), QStringLiteral("logout"), AppColors::color(AppColors::danger), [onLogout] {
         if (onLogout)
             onLogout();
     });

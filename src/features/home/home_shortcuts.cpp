@@ -1,4 +1,5 @@
 #include "features/home/home_shortcuts.h"
+#include "core/theme/app_theme.h"
 
 #include <QSet>
 
@@ -17,28 +18,28 @@ QList<HomeShortcut> HomeShortcuts::catalog(const RolePermissions &p, const HomeC
         std::function<void()> action;
     };
     const Row rows[] = {
-        {"new_sale", "New Sale", "add_shopping_cart", 0xFF2563EB, nullptr, true, call(cb.onNewSale)},
-        {"sale_return", "Sale Return", "assignment_return", 0xFFEA580C, nullptr, true, call(cb.onSaleReturn)},
-        {"new_purchase", "New Purchase", "add_box", 0xFF16A34A, nullptr, p.purchaseFlow, call(cb.onNewPurchase)},
-        {"purchase_return", "Purchase Return", "assignment_return", 0xFFB45309, nullptr, p.purchaseFlow,
+        {"new_sale", "New Sale", "add_shopping_cart", AppColors::accent, nullptr, true, call(cb.onNewSale)},
+        {"sale_return", "Sale Return", "assignment_return", AppColors::highlight, nullptr, true, call(cb.onSaleReturn)},
+        {"new_purchase", "New Purchase", "add_box", AppColors::success, nullptr, p.purchaseFlow, call(cb.onNewPurchase)},
+        {"purchase_return", "Purchase Return", "assignment_return", AppColors::warning, nullptr, p.purchaseFlow,
          call(cb.onPurchaseReturn)},
-        {"sale_report", "Sale Report", "trending_up", 0xFF0EA5E9, nullptr, true, call(cb.onSaleReport)},
-        {"purchase_report", "Purchase Report", "trending_down", 0xFFD97706, nullptr, p.accounting,
+        {"sale_report", "Sale Report", "trending_up", AppColors::focus, nullptr, true, call(cb.onSaleReport)},
+        {"purchase_report", "Purchase Report", "trending_down", AppColors::warning, nullptr, p.accounting,
          call(cb.onPurchaseReport)},
-        {"customer_due", "Customer Due", "account_balance_wallet", 0xFFDC2626, nullptr, true, call(cb.onDues, "Customer")},
-        {"cash_bank", "Cash / Bank", "account_balance", 0xFF059669, nullptr, true, call(cb.onCashBank)},
-        {"cash_deposit", "Cash Deposit", "south_east", 0xFF0D9488, nullptr, true, call(cb.onCashBankEntry, "Deposite")},
-        {"cash_withdraw", "Cash Withdraw", "north_west", 0xFFE11D48, nullptr, true, call(cb.onCashBankEntry, "Withdraw")},
-        {"bank_transfer", "Bank Transfer", "compare_arrows", 0xFF4F46E5, nullptr, true, call(cb.onCashBankEntry, "Contra")},
-        {"cash_collect", "Cash Collect", "payments", 0xFF0891B2, nullptr, true, call(cb.onFinance, "collect")},
-        {"receipt", "Receipt", "receipt_long", 0xFF7C3AED, nullptr, true, call(cb.onFinance, "receipt")},
-        {"payment", "Payment", "payment", 0xFFC2410C, nullptr, p.purchaseFlow, call(cb.onFinance, "payment")},
-        {"product_list", "Product List", "category", 0xFF9333EA, "ITEM", true, call(cb.onProductList)},
-        {"stock_summary", "Stock Summary", "warehouse", 0xFF0F766E, "SMART", true, call(cb.onStockSummary)},
-        {"accounting_reports", "Accounting", "assessment", 0xFF1D4ED8, nullptr, p.accounting,
+        {"customer_due", "Customer Due", "account_balance_wallet", AppColors::danger, nullptr, true, call(cb.onDues, "Customer")},
+        {"cash_bank", "Cash / Bank", "account_balance", AppColors::success, nullptr, true, call(cb.onCashBank)},
+        {"cash_deposit", "Cash Deposit", "south_east", AppColors::success, nullptr, true, call(cb.onCashBankEntry, "Deposite")},
+        {"cash_withdraw", "Cash Withdraw", "north_west", AppColors::danger, nullptr, true, call(cb.onCashBankEntry, "Withdraw")},
+        {"bank_transfer", "Bank Transfer", "compare_arrows", AppColors::violet, nullptr, true, call(cb.onCashBankEntry, "Contra")},
+        {"cash_collect", "Cash Collect", "payments", AppColors::focus, nullptr, true, call(cb.onFinance, "collect")},
+        {"receipt", "Receipt", "receipt_long", AppColors::violet, nullptr, true, call(cb.onFinance, "receipt")},
+        {"payment", "Payment", "payment", AppColors::warning, nullptr, p.purchaseFlow, call(cb.onFinance, "payment")},
+        {"product_list", "Product List", "category", AppColors::violet, "ITEM", true, call(cb.onProductList)},
+        {"stock_summary", "Stock Summary", "warehouse", AppColors::success, "SMART", true, call(cb.onStockSummary)},
+        {"accounting_reports", "Accounting", "assessment", AppColors::accent, nullptr, p.accounting,
          call(cb.onAccountingReports, "daybook")},
-        {"gst_report", "GST Report", "receipt_long", 0xFF475569, nullptr, true, call(cb.onGstReport)},
-        {"expense_income", "Expense / Income", "import_export", 0xFFBE123C, nullptr, p.accounting,
+        {"gst_report", "GST Report", "receipt_long", AppColors::mutedInk, nullptr, true, call(cb.onGstReport)},
+        {"expense_income", "Expense / Income", "import_export", AppColors::danger, nullptr, p.accounting,
          call(cb.onExpenseIncome)},
     };
     QList<HomeShortcut> out;

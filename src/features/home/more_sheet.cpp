@@ -1,10 +1,12 @@
 #include "features/home/more_sheet.h"
+#include "core/theme/app_theme.h"
 
 #include "core/platform/app_info.h"
 #include "core/platform/url_launcher.h"
 #include "features/home/home_cards.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,15 +20,7 @@ using namespace HomeStyle;
 
 namespace {
 
-constexpr QRgb kRed = 0xFFDC2626;
-constexpr QRgb kGrey = 0xFF64748B;
 // Group tints: vouchers, parties, money, products, settings, help.
-constexpr QRgb kVouchers = 0xFF2563EB;
-constexpr QRgb kParties = 0xFF7C3AED;
-constexpr QRgb kMoney = 0xFF059669;
-constexpr QRgb kProducts = 0xFF9333EA;
-constexpr QRgb kSettings = 0xFF0F766E;
-constexpr QRgb kHelp = 0xFFEA580C;
 
 QToolButton *closeButton(QWidget *parent)
 {
@@ -34,7 +28,7 @@ QToolButton *closeButton(QWidget *parent)
     b->setObjectName(QStringLiteral("Close"));
     b->setAccessibleName(QStringLiteral("Close"));
     b->setToolTip(QStringLiteral("Close"));
-    b->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 22));
+    b->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::mutedInk), 22));
     b->setAutoRaise(true);
     return b;
 }
@@ -43,7 +37,7 @@ HelpInfoSheet *tutorialSheet()
 {
     return new HelpInfoSheet(
         QStringLiteral("Tutorial"), QStringLiteral("Quick guide for daily work"), QStringLiteral("school"),
-        QColor::fromRgba(0xFF2563EB),
+        AppColors::color(AppColors::accent),
         {HelpInfoSheet::helpStep(QStringLiteral("Sale and returns"),
                                  QStringLiteral("Use New Sale for billing, Sale Return for returned items, and Sale Report "
                                                 "for voucher review.")),
@@ -67,7 +61,7 @@ HelpInfoSheet *contactSheet(const std::shared_ptr<UrlLauncher> &launcher)
     };
     return new HelpInfoSheet(
         QStringLiteral("Contact Support"), QStringLiteral("Get help for setup, billing, and daily use"),
-        QStringLiteral("support_agent"), QColor::fromRgba(0xFFEA580C),
+        QStringLiteral("support_agent"), AppColors::color(AppColors::highlight),
         {HelpInfoSheet::actionTile(QStringLiteral("call"), QStringLiteral("Call support"),
                                    QStringLiteral("Update support number when available"), launch(MoreSheet::supportCallLink())),
          HelpInfoSheet::actionTile(QStringLiteral("email"), QStringLiteral("Email support"),
@@ -84,7 +78,7 @@ HelpInfoSheet *appInfoSheet(const MoreSheetContext &c)
         api.chop(1);
     // The version and build are compiled in, so the answer is there as soon as the sheet opens.
     return new HelpInfoSheet(QStringLiteral("App Info"), QStringLiteral("Installation and current workspace details"),
-                             QStringLiteral("info"), QColor::fromRgba(0xFF0891B2),
+                             QStringLiteral("info"), AppColors::color(AppColors::focus),
                              {HelpInfoSheet::infoRow(QStringLiteral("Version"), AppInfo::version()),
                               HelpInfoSheet::infoRow(QStringLiteral("Build"), AppInfo::buildNumber()),
                               HelpInfoSheet::infoRow(QStringLiteral("Company"), c.session.companyName),
@@ -98,7 +92,7 @@ HelpInfoSheet *aboutSheet()
 {
     return new HelpInfoSheet(
         QStringLiteral("About BrookQvale"), QStringLiteral("Inventory, billing, finance and reporting workspace"),
-        QStringLiteral("work"), QColor::fromRgba(0xFF7C3AED),
+        QStringLiteral("work"), AppColors::color(AppColors::violet),
         {HelpInfoSheet::helpStep(QStringLiteral("Built for daily operations"),
                                  QStringLiteral("BrookQvale keeps sales, purchases, stock items, cash/bank ledger, dues and "
                                                 "GST reports in one workflow.")),
@@ -144,58 +138,58 @@ QList<MoreRow> MoreSheet::rows(const MoreSheetContext &c, QWidget *anchor)
         };
     };
 
-    add("Sale Return", "assignment_return", kVouchers, call(cb.onSaleReturn));
+    add("Sale Return", "assignment_return", AppColors::accent, call(cb.onSaleReturn));
     if (p.purchaseFlow) {
-        add("New Purchase", "add_box", kVouchers, call(cb.onNewPurchase));
-        add("Purchase Return", "assignment_return", kVouchers, call(cb.onPurchaseReturn));
+        add("New Purchase", "add_box", AppColors::accent, call(cb.onNewPurchase));
+        add("Purchase Return", "assignment_return", AppColors::accent, call(cb.onPurchaseReturn));
     }
-    add("Customer List", "person", kParties, call(cb.onLedgers, "Customer"), true);
-    add("Customer Due", "account_balance_wallet", kParties, call(cb.onDues, "Customer"));
-    add("Receipt", "receipt_long", kParties, call(cb.onFinance, "receipt"));
+    add("Customer List", "person", AppColors::violet, call(cb.onLedgers, "Customer"), true);
+    add("Customer Due", "account_balance_wallet", AppColors::violet, call(cb.onDues, "Customer"));
+    add("Receipt", "receipt_long", AppColors::violet, call(cb.onFinance, "receipt"));
     if (p.accounting) {
-        add("Creditor List", "people", kParties, call(cb.onLedgers, "Creditor"));
-        add("Creditor Due", "payment", kParties, call(cb.onDues, "Creditor"));
-        add("Payment", "payments", kParties, call(cb.onFinance, "payment"));
+        add("Creditor List", "people", AppColors::violet, call(cb.onLedgers, "Creditor"));
+        add("Creditor Due", "payment", AppColors::violet, call(cb.onDues, "Creditor"));
+        add("Payment", "payments", AppColors::violet, call(cb.onFinance, "payment"));
     }
-    add("Finance Entry", "add_card", kMoney, call(cb.onFinance, "receipt"), true);
-    add("Payment Report", "receipt_long", kMoney, call(cb.onFinance, "report"));
-    add("Cash / Bank", "account_balance", kMoney, call(cb.onCashBank));
-    add("Cash Deposit", "south_east", kMoney, call(cb.onCashBankEntry, "Deposite"));
-    add("Cash Withdraw", "north_west", kMoney, call(cb.onCashBankEntry, "Withdraw"));
-    add("Bank Transfer", "compare_arrows", kMoney, call(cb.onCashBankEntry, "Contra"));
+    add("Finance Entry", "add_card", AppColors::success, call(cb.onFinance, "receipt"), true);
+    add("Payment Report", "receipt_long", AppColors::success, call(cb.onFinance, "report"));
+    add("Cash / Bank", "account_balance", AppColors::success, call(cb.onCashBank));
+    add("Cash Deposit", "south_east", AppColors::success, call(cb.onCashBankEntry, "Deposite"));
+    add("Cash Withdraw", "north_west", AppColors::success, call(cb.onCashBankEntry, "Withdraw"));
+    add("Bank Transfer", "compare_arrows", AppColors::success, call(cb.onCashBankEntry, "Contra"));
     if (p.accounting) {
-        add("Expense / Income", "import_export", kMoney, call(cb.onExpenseIncome));
-        add("Bank Statement", "description", kMoney, call(cb.onBankStatement));
+        add("Expense / Income", "import_export", AppColors::success, call(cb.onExpenseIncome));
+        add("Bank Statement", "description", AppColors::success, call(cb.onBankStatement));
     }
-    add("Product List", "category", kProducts, call(cb.onProductList), true);
+    add("Product List", "category", AppColors::violet, call(cb.onProductList), true);
 
-    add("POS Settings", "tune", kSettings, call(c.openPosSettings), true);
+    add("POS Settings", "tune", AppColors::success, call(c.openPosSettings), true);
     out.last().skipAutoPop = true;   // its action closes the sheet before it opens the page
     if (p.resetRequests) {
         const bool pending = c.pendingResetCount > 0;
         const QString title = pending ? QStringLiteral("Reset Requests (%1)").arg(c.pendingResetCount)
                                       : QStringLiteral("Reset Requests");
-        out.append(MoreRow{title, QStringLiteral("lock_reset"), QColor::fromRgba(pending ? kRed : kGrey), std::nullopt,
+        out.append(MoreRow{title, QStringLiteral("lock_reset"), QColor::fromRgba(pending ? AppColors::danger : AppColors::mutedInk), std::nullopt,
                            false, false, call(cb.onResetRequests)});
     }
 
-    add("Tutorial", "school", kHelp, info(&tutorialSheet), true);
+    add("Tutorial", "school", AppColors::highlight, info(&tutorialSheet), true);
     const auto launcher = c.urlLauncher;
-    add("Contact Support", "support_agent", kHelp, [over, launcher] {
+    add("Contact Support", "support_agent", AppColors::highlight, [over, launcher] {
         if (over)
             HelpInfoSheet::open(over, contactSheet(launcher));
     });
     const MoreSheetContext copy = c;
-    add("App Info", "info", kHelp, [over, copy] {
+    add("App Info", "info", AppColors::highlight, [over, copy] {
         if (over)
             HelpInfoSheet::open(over, appInfoSheet(copy));
     });
-    add("About BrookQvale", "work", kHelp, info(&aboutSheet));
+    add("About BrookQvale", "work", AppColors::highlight, info(&aboutSheet));
     for (qsizetype i = out.size() - 4; i < out.size(); ++i)
         out[i].skipAutoPop = true;
 
-    add("Logout", "logout", kRed, call(cb.onLogout), true);
-    out.last().textColor = QColor::fromRgba(kRed);
+    add("Logout", "logout", AppColors::danger, call(cb.onLogout), true);
+    out.last().textColor = QColor::fromRgba(AppColors::danger);
     return out;
 }
 
@@ -207,7 +201,7 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
     col->setSpacing(0);
     auto *head = new QHBoxLayout;
     head->setContentsMargins(10, 0, 4, 8);
-    head->addWidget(label(QStringLiteral("More Options"), QStringLiteral("font-weight: 700; font-size: 17px; color: #0F172A;"), this), 1);
+    head->addWidget(label(QStringLiteral("More Options"), QStringLiteral("font-weight: 700; font-size: 17px; color: %1;").arg(AppColors::css(AppColors::ink)), this), 1);
     auto *close = closeButton(this);
     connect(close, &QToolButton::clicked, this, [this] {
         if (m_sheet)
@@ -232,11 +226,11 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
         h->addWidget(icon);
         h->addWidget(label(row.title,
                            QStringLiteral("font-size: 14px; font-weight: 500; color: %1;")
-                               .arg(row.textColor ? row.textColor->name() : QStringLiteral("#0F172A")),
+                               .arg(row.textColor ? row.textColor->name() : QStringLiteral("%1").arg(AppColors::css(AppColors::ink))),
                            tile),
                      1);
         auto *chevron = new PlainLabel(tile);
-        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 18, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
+        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 18, AppColors::color(AppColors::hint), devicePixelRatioF()));
         h->addWidget(chevron);
         const bool skip = row.skipAutoPop;
         const auto action = row.action;
@@ -285,8 +279,8 @@ HelpInfoSheet::HelpInfoSheet(const QString &title, const QString &subtitle, cons
     head->addWidget(iconTile(icon, color, 44, 22, 0.12, this), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 18px; color: #0F172A;"), this));
-    texts->addWidget(label(subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), this));
+    texts->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)), this));
+    texts->addWidget(ThemeRole::label(subtitle, QStringLiteral("note"), this));
     head->addLayout(texts, 1);
     auto *close = closeButton(this);
     connect(close, &QToolButton::clicked, this, &HelpInfoSheet::closeRequested);
@@ -310,12 +304,12 @@ QWidget *HelpInfoSheet::helpStep(const QString &title, const QString &text)
 {
     auto *stepBox = new QFrame;
     stepBox->setObjectName(title);
-    box(stepBox, QStringLiteral("helpStep"), QStringLiteral("background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 12px;"));
+    box(stepBox, QStringLiteral("helpStep"), QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;").arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border)));
     auto *col = new QVBoxLayout(stepBox);
     col->setContentsMargins(12, 10, 12, 10);
     col->setSpacing(4);
-    col->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 13px; color: #0F172A;"), stepBox));
-    auto *t = label(text, QStringLiteral("font-size: 12px; color: #475569;"), stepBox);
+    col->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), stepBox));
+    auto *t = ThemeRole::label(text, QStringLiteral("note"), stepBox);
     t->setWordWrap(true);
     col->addWidget(t);
     return stepBox;
@@ -328,10 +322,10 @@ QWidget *HelpInfoSheet::infoRow(const QString &labelText, const QString &value)
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 2, 0, 2);
     h->setSpacing(8);
-    auto *l = label(labelText, QStringLiteral("font-size: 11px; font-weight: 700; color: #64748B;"), row);
+    auto *l = label(labelText, QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::mutedInk)), row);
     l->setFixedWidth(88);
     h->addWidget(l, 0, Qt::AlignTop);
-    auto *v = label(value, QStringLiteral("font-size: 13px; font-weight: 700; color: #0F172A;"), row);
+    auto *v = label(value, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), row);
     v->setObjectName(QStringLiteral("infoValue"));
     v->setWordWrap(true);
     v->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -350,15 +344,15 @@ QWidget *HelpInfoSheet::actionTile(const QString &icon, const QString &title, co
     h->setContentsMargins(6, 8, 6, 8);
     h->setSpacing(12);
     auto *i = new PlainLabel(tile);
-    i->setPixmap(Icons::pixmap(icon, 22, QColor(0xF9, 0x73, 0x16)));
+    i->setPixmap(Icons::pixmap(icon, 22, AppColors::color(AppColors::highlight)));
     h->addWidget(i);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), tile));
-    texts->addWidget(label(subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), tile));
+    texts->addWidget(ThemeRole::label(title, QStringLiteral("strong"), tile));
+    texts->addWidget(ThemeRole::label(subtitle, QStringLiteral("note"), tile));
     h->addLayout(texts, 1);
     auto *open = new PlainLabel(tile);
-    open->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 18, QColor(0x94, 0xA3, 0xB8)));
+    open->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 18, AppColors::color(AppColors::hint)));
     h->addWidget(open);
     return tile;
 }

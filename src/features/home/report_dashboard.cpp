@@ -1,9 +1,11 @@
 #include "features/home/report_dashboard.h"
+#include "core/theme/app_theme.h"
 
 #include "features/home/home_cards.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,52 +23,50 @@ QList<ReportGroup> ReportDashboard::groups(const RolePermissions &p, const HomeC
                           QColor::fromRgba(color), badge ? std::optional<QString>(QString::fromLatin1(badge)) : std::nullopt,
                           std::move(onTap)};
     };
-    constexpr QRgb sales = 0xFF2563EB, tax = 0xFF7C3AED, profit = 0xFF16A34A, books = 0xFF0F766E, stock = 0xFFD97706,
-                   finance = 0xFF0891B2;
 
     QList<ReportGroup> out;
-    ReportGroup salesGroup{QStringLiteral("Sales & Purchase"), QStringLiteral("shopping_cart"), QColor::fromRgba(sales), {}};
-    salesGroup.items << item("Sale Report", "Date-wise sale summary & bill list", "trending_up", sales, nullptr,
+    ReportGroup salesGroup{QStringLiteral("Sales & Purchase"), QStringLiteral("shopping_cart"), QColor::fromRgba(AppColors::accent), {}};
+    salesGroup.items << item("Sale Report", "Date-wise sale summary & bill list", "trending_up", AppColors::accent, nullptr,
                              call(cb.onSaleReport));
     if (p.purchaseFlow) {
-        salesGroup.items << item("Purchase Report", "Supplier-side purchase vouchers", "trending_down", sales, nullptr,
+        salesGroup.items << item("Purchase Report", "Supplier-side purchase vouchers", "trending_down", AppColors::accent, nullptr,
                                  call(cb.onPurchaseReport));
     }
     out << salesGroup;
 
-    out << ReportGroup{QStringLiteral("Tax & Compliance"), QStringLiteral("receipt"), QColor::fromRgba(tax),
-                       {item("GST Report", "Invoice wise GST summary & returns", "receipt_long", tax, nullptr,
+    out << ReportGroup{QStringLiteral("Tax & Compliance"), QStringLiteral("receipt"), QColor::fromRgba(AppColors::violet),
+                       {item("GST Report", "Invoice wise GST summary & returns", "receipt_long", AppColors::violet, nullptr,
                              call(cb.onGstReport))}};
 
     if (p.accounting) {
-        out << ReportGroup{QStringLiteral("Profit & Loss"), QStringLiteral("insights"), QColor::fromRgba(profit),
-                           {item("Bill Wise P/L", "Profit & loss per sales invoice", "request_quote", profit, "NEW",
+        out << ReportGroup{QStringLiteral("Profit & Loss"), QStringLiteral("insights"), QColor::fromRgba(AppColors::success),
+                           {item("Bill Wise P/L", "Profit & loss per sales invoice", "request_quote", AppColors::success, "NEW",
                                  call(cb.onBillProfitLoss)),
-                            item("Item Wise P/L", "Margin analysis per product", "inventory_2", profit, "NEW",
+                            item("Item Wise P/L", "Margin analysis per product", "inventory_2", AppColors::success, "NEW",
                                  call(cb.onItemProfitLoss))}};
-        out << ReportGroup{QStringLiteral("Accounting"), QStringLiteral("menu_book"), QColor::fromRgba(books),
-                           {item("Day Book", "All vouchers posted by date", "event_note", books, nullptr,
+        out << ReportGroup{QStringLiteral("Accounting"), QStringLiteral("menu_book"), QColor::fromRgba(AppColors::success),
+                           {item("Day Book", "All vouchers posted by date", "event_note", AppColors::success, nullptr,
                                  call(cb.onAccountingReports, "daybook")),
-                            item("Profit Summary", "Overall profit and loss snapshot", "assessment", books, nullptr,
+                            item("Profit Summary", "Overall profit and loss snapshot", "assessment", AppColors::success, nullptr,
                                  call(cb.onAccountingReports, "profit"))}};
     }
 
-    out << ReportGroup{QStringLiteral("Inventory"), QStringLiteral("warehouse"), QColor::fromRgba(stock),
-                       {item("Stock Summary", "Current stock levels & low-stock alerts", "inventory", stock, "SMART",
+    out << ReportGroup{QStringLiteral("Inventory"), QStringLiteral("warehouse"), QColor::fromRgba(AppColors::warning),
+                       {item("Stock Summary", "Current stock levels & low-stock alerts", "inventory", AppColors::warning, "SMART",
                              call(cb.onStockSummary))}};
 
-    ReportGroup financeGroup{QStringLiteral("Finance"), QStringLiteral("account_balance"), QColor::fromRgba(finance), {}};
-    financeGroup.items << item("Payment Report", "Receipt/payment list with reprint", "receipt_long", finance, "REPRINT",
+    ReportGroup financeGroup{QStringLiteral("Finance"), QStringLiteral("account_balance"), QColor::fromRgba(AppColors::focus), {}};
+    financeGroup.items << item("Payment Report", "Receipt/payment list with reprint", "receipt_long", AppColors::focus, "REPRINT",
                                call(cb.onFinance, "report"));
     // The hub is the one way to refunds, due adjustments and the daily closing.
-    financeGroup.items << item("Finance", "Today's money, refunds, adjustments and day closing", "account_balance", finance,
+    financeGroup.items << item("Finance", "Today's money, refunds, adjustments and day closing", "account_balance", AppColors::focus,
                                nullptr, call(cb.onFinanceHub));
-    financeGroup.items << item("Cash / Bank Book", "Day-wise cash and bank ledger", "account_balance_wallet", finance,
+    financeGroup.items << item("Cash / Bank Book", "Day-wise cash and bank ledger", "account_balance_wallet", AppColors::focus,
                                nullptr, call(cb.onCashBank));
     if (p.accounting) {
-        financeGroup.items << item("Expense / Income", "Expense and income voucher report", "import_export", finance,
+        financeGroup.items << item("Expense / Income", "Expense and income voucher report", "import_export", AppColors::focus,
                                    nullptr, call(cb.onExpenseIncome));
-        financeGroup.items << item("Bank Statement", "Bank transaction reconciliation", "description", finance, nullptr,
+        financeGroup.items << item("Bank Statement", "Bank transaction reconciliation", "description", AppColors::focus, nullptr,
                                    call(cb.onBankStatement));
     }
     out << financeGroup;
@@ -89,7 +89,7 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     texts->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(label(item.title, QStringLiteral("font-weight: 700; font-size: 14px; color: #0F172A;"), tile));
+    titleRow->addWidget(ThemeRole::label(item.title, QStringLiteral("strong"), tile));
     if (item.badge) {
         auto *badge = label(*item.badge,
                             QStringLiteral("background: %1; color: %2; font-size: 9px; font-weight: 800; border-radius: 6px;"
@@ -101,10 +101,10 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    texts->addWidget(label(item.subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), tile));
+    texts->addWidget(ThemeRole::label(item.subtitle, QStringLiteral("note"), tile));
     row->addLayout(texts, 1);
     auto *chevron = new PlainLabel(tile);
-    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, QColor(0x94, 0xA3, 0xB8), tile->devicePixelRatioF()));
+    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::hint), tile->devicePixelRatioF()));
     row->addWidget(chevron);
     return tile;
 }
@@ -114,7 +114,8 @@ QWidget *reportGroupCard(const ReportGroup &group, QWidget *parent)
     auto *card = new QFrame(parent);
     card->setObjectName(group.title);
     card->setAccessibleName(group.title);
-    box(card, QStringLiteral("reportGroup"), QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 16px;"));
+    card->setProperty("homeRole", QStringLiteral("reportGroup"));
+    ThemeRole::set(card, QStringLiteral("tile"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(0, 12, 0, 6);
     col->setSpacing(0);
@@ -122,7 +123,7 @@ QWidget *reportGroupCard(const ReportGroup &group, QWidget *parent)
     head->setContentsMargins(14, 0, 14, 8);
     head->setSpacing(10);
     head->addWidget(iconTile(group.icon, group.color, 34, 18, 0.12, card));
-    head->addWidget(label(group.title, QStringLiteral("font-weight: 700; font-size: 15px; color: #0F172A;"), card), 1);
+    head->addWidget(label(group.title, QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)), card), 1);
     col->addLayout(head);
     for (int i = 0; i < group.items.size(); ++i) {
         if (i > 0) {

@@ -1,4 +1,5 @@
 #include "features/home/voice_search_sheet.h"
+#include "core/theme/app_theme.h"
 
 #include "features/home/feature_search.h"
 #include "features/home/home_cards.h"
@@ -14,7 +15,6 @@
 #include <QVariantAnimation>
 
 namespace {
-const QColor kAccent(0x0E, 0xA5, 0xE9);
 }
 
 // ---- MicButton ----
@@ -50,22 +50,22 @@ void MicButton::paintEvent(QPaintEvent *)
     if (m_listening) {
         // The glow: a few fading rings of the accent colour around the filled circle.
         for (int i = 3; i >= 1; --i) {
-            QColor glow = kAccent;
+            QColor glow = AppColors::color(AppColors::focus);
             glow.setAlphaF(0.10 * (4 - i));
             p.setPen(Qt::NoPen);
             p.setBrush(glow);
             p.drawEllipse(circle.adjusted(-2.0 * i, -2.0 * i, 2.0 * i, 2.0 * i));
         }
-        p.setBrush(kAccent);
+        p.setBrush(AppColors::color(AppColors::focus));
         p.drawEllipse(circle);
     } else {
         p.setPen(Qt::NoPen);
-        p.setBrush(HomeStyle::tint(kAccent, 0.12));
+        p.setBrush(HomeStyle::tint(AppColors::color(AppColors::focus), 0.12));
         p.drawEllipse(circle);
     }
     const int iconSize = int(36 * m_scale);
     const QPixmap icon = Icons::pixmap(m_listening ? QStringLiteral("mic") : QStringLiteral("mic_none"), iconSize,
-                                       m_listening ? QColor(Qt::white) : kAccent, devicePixelRatioF());
+                                       m_listening ? AppColors::color(AppColors::accentInk) : AppColors::color(AppColors::focus), devicePixelRatioF());
     p.drawPixmap(QPointF((width() - iconSize) / 2.0, (height() - iconSize) / 2.0), icon);
 }
 
@@ -79,10 +79,10 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(20, 0, 20, 20);
     col->setSpacing(12);
-    auto *title = HomeStyle::label(QStringLiteral("Voice Search"), QStringLiteral("font-weight: 700; font-size: 18px; color: #0F172A;"), this);
+    auto *title = HomeStyle::label(QStringLiteral("Voice Search"), QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)), this);
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
-    m_statusLabel = HomeStyle::label(m_status, QStringLiteral("font-size: 13px; color: #475569;"), this);
+    m_statusLabel = HomeStyle::label(m_status, QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this);
     m_statusLabel->setObjectName(QStringLiteral("voiceStatus"));
     m_statusLabel->setAccessibleDescription(QStringLiteral("status"));
     m_statusLabel->setAlignment(Qt::AlignCenter);
@@ -93,16 +93,16 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
 
     m_wordsBox = new QFrame(this);
     HomeStyle::box(m_wordsBox, QStringLiteral("voiceWords"),
-                   QStringLiteral("background: #F1F5F9; border: 1px solid #E2E8F0; border-radius: 12px;"));
+                   QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;").arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border)));
     auto *wb = new QVBoxLayout(m_wordsBox);
     wb->setContentsMargins(14, 12, 14, 12);
-    m_wordsLabel = HomeStyle::label(QString(), QStringLiteral("font-weight: 700; font-size: 15px; color: #0F172A;"), m_wordsBox);
+    m_wordsLabel = HomeStyle::label(QString(), QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)), m_wordsBox);
     m_wordsLabel->setObjectName(QStringLiteral("voiceWords"));
     m_wordsLabel->setAlignment(Qt::AlignCenter);
     m_wordsLabel->setWordWrap(true);
     wb->addWidget(m_wordsLabel);
     col->addWidget(m_wordsBox);
-    m_search = new QPushButton(Icons::icon(QStringLiteral("search"), Qt::white, 18), QStringLiteral("Search this"), this);
+    m_search = new QPushButton(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::accentInk), 18), QStringLiteral("Search this"), this);
     m_search->setObjectName(QStringLiteral("Search this"));
     m_search->setAccessibleName(QStringLiteral("Search this"));
     m_search->setStyleSheet(ButtonStyle::filled());
@@ -114,7 +114,7 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
     m_retry->setText(QStringLiteral("Tap mic or tap here to retry"));
     m_retry->setAutoRaise(true);
     m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setStyleSheet(QStringLiteral("QToolButton { color: #0369A1; font-weight: 600; border: none; padding: 6px; }"));
+    m_retry->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 600; border: none; padding: 6px; }").arg(AppColors::css(AppColors::accent)));
     col->addWidget(m_retry, 0, Qt::AlignHCenter);
 
     // The pulse runs 900 ms out and 900 ms back while listening.

@@ -1,4 +1,5 @@
 #include "features/ledger/choice_chip.h"
+#include "core/theme/app_theme.h"
 #include "shared/widgets/accessibility.h"
 
 ChoiceChip::ChoiceChip(const QString &label, const QString &value, const QColor &color, QWidget *parent)
@@ -32,8 +33,8 @@ void ChoiceChip::restyle()
                                      " padding: 6px 14px; font-weight: 600; }")
                           .arg(m_color.name(), tint(14), tint(45)));
     } else {
-        setStyleSheet(QStringLiteral("QPushButton { color: #6B7280; background: white; border: 1px solid #D9E8F5;"
+        setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %4; border: 1px solid %2;"
                                      " border-radius: 16px; padding: 6px 14px; font-weight: 600; }"
-                                     "QPushButton:hover { background: #F8FAFC; }"));
+                                     "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::mutedInk), AppColors::css(AppColors::accentLine), AppColors::css(AppColors::surfaceMuted)).arg(AppColors::css(AppColors::surface)));
     }
 }

@@ -1,4 +1,5 @@
 #include "features/ledger/due_detail_sheet.h"
+#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "core/base/app_error.h"
@@ -13,6 +14,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,9 +34,6 @@ constexpr int kPad = 12;
 constexpr int kCircle = 36;
 constexpr int kWideCard = 620;
 constexpr int kPillArea = 330;
-const QColor kInk = QColor::fromRgba(0xFF0F172A);
-const QColor kGrey = QColor::fromRgba(0xFF64748B);
-const QColor kBorder = QColor::fromRgba(0xFFD9E8F5);
 
 QFont titleFont(const QFont &base)
 {
@@ -131,7 +130,7 @@ protected:
         const VoucherGeometry g = measureVoucher(item, rect.width(), m_font);
         const QColor color = DueDetailSheet::kindColor(item);
         p->save();
-        p->setPen(QPen(kBorder, 1));
+        p->setPen(QPen(AppColors::color(AppColors::accentLine), 1));
         p->setBrush(Qt::white);
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 
@@ -151,12 +150,12 @@ protected:
         const int x = rect.x() + g.textX;
         int y = rect.y() + kPad;
         p->setFont(title);
-        p->setPen(kInk);
+        p->setPen(AppColors::color(AppColors::ink));
         p->drawText(QRect(x, y, g.textWidth, titleH), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(item.voucherNo, Qt::ElideRight, g.textWidth));
         y += titleH + 2;
         p->setFont(small);
-        p->setPen(kGrey);
+        p->setPen(AppColors::color(AppColors::mutedInk));
         for (const QString &line : g.subtitle) {
             p->drawText(QRect(x, y, g.textWidth, smallH), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += smallH;
@@ -171,7 +170,7 @@ protected:
             if (!g.narration.isEmpty()) {
                 y += 6;
                 p->setFont(small);
-                p->setPen(kGrey);
+                p->setPen(AppColors::color(AppColors::mutedInk));
                 for (const QString &line : g.narration) {
                     p->drawText(QRect(x, y, g.textWidth, smallH), Qt::AlignLeft | Qt::AlignVCenter, line);
                     y += smallH;
@@ -190,9 +189,6 @@ private:
 using namespace dues;
 
 namespace {
-const QColor kHeaderBlue = QColor::fromRgba(0xFF0B4F8A);
-const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
-const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
 
 QToolButton *headerButton(const QString &icon, const QString &purpose, QWidget *parent)
 {
@@ -200,7 +196,7 @@ QToolButton *headerButton(const QString &icon, const QString &purpose, QWidget *
     b->setObjectName(purpose);
     b->setAccessibleName(purpose);
     b->setToolTip(purpose);
-    b->setIcon(Icons::icon(icon, Qt::white, 22));
+    b->setIcon(Icons::icon(icon, AppColors::color(AppColors::accentInk), 22));
     b->setIconSize(QSize(22, 22));
     b->setFixedSize(38, 38);
     b->setCursor(Qt::PointingHandCursor);
@@ -213,12 +209,13 @@ QToolButton *headerButton(const QString &icon, const QString &purpose, QWidget *
 
 DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, QString type, qint64 partyId,
                                QDateTime from, QDateTime to, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_platform(std::move(platform)),
-      m_type(std::move(type)), m_partyId(partyId), m_from(std::move(from)), m_to(std::move(to))
+    : QWidget(parent), m_state(new DueVouchersState(std::move(api), session, partyId, type, from, to, this)),
+      m_session(std::move(session)), m_platform(std::move(platform)), m_type(std::move(type)), m_partyId(partyId),
+      m_from(std::move(from)), m_to(std::move(to))
 {
     setObjectName(QStringLiteral("dueDetailSheet"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#dueDetailSheet { background: #F6FAFF; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     m_body = new QStackedLayout(this);
     m_loadingView = new LoadingView(this);
     m_errorView = new ErrorView({}, this);
@@ -230,7 +227,7 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
 
     auto *header = new QFrame(m_content);
     header->setObjectName(QStringLiteral("dueDetailHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#dueDetailHeader { background: #0B4F8A; border-radius: 16px; }"));
+    header->setStyleSheet(QStringLiteral("QFrame#dueDetailHeader { background: %1; border-radius: 16px; }").arg(AppColors::css(AppColors::accentDeep)));
     auto *headerCol = new QVBoxLayout(header);
     headerCol->setContentsMargins(14, 12, 10, 12);
     headerCol->setSpacing(4);
@@ -242,11 +239,11 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_name->setObjectName(QStringLiteral("partyName"));
     m_name->setAccessibleDescription(QStringLiteral("due party"));
     m_name->setWordWrap(true);
-    m_name->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: bold; background: transparent;"));
+    m_name->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: bold; background: transparent;").arg(AppColors::css(AppColors::accentInk)));
     m_details = new PlainLabel(header);
     m_details->setObjectName(QStringLiteral("partyDetails"));
     m_details->setAccessibleDescription(QStringLiteral("due party details"));
-    m_details->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 12px; background: transparent;"));
+    m_details->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(AppColors::css(AppColors::accentSoft)));
     names->addWidget(m_name);
     names->addWidget(m_details);
     top->addLayout(names, 1);
@@ -259,19 +256,19 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_address->setObjectName(QStringLiteral("partyAddress"));
     m_address->setAccessibleDescription(QStringLiteral("due party address"));
     m_address->setWordWrap(true);
-    m_address->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 12px; background: transparent;"));
+    m_address->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(AppColors::css(AppColors::accentSoft)));
     m_period = new PlainLabel(header);
     m_period->setObjectName(QStringLiteral("period"));
     m_period->setAccessibleDescription(QStringLiteral("due period"));
-    m_period->setStyleSheet(QStringLiteral("color: white; font-size: 12px; font-weight: 600; background: transparent;"));
+    m_period->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600; background: transparent;").arg(AppColors::css(AppColors::accentInk)));
     headerCol->addWidget(m_address);
     headerCol->addWidget(m_period);
     col->addWidget(header);
 
-    m_metrics = {new MetricCard(tr("Opening"), QStringLiteral("history"), kHeaderBlue, QStringLiteral("due opening")),
-                 new MetricCard(tr("Debit"), QStringLiteral("north_east"), kOrange, QStringLiteral("due debit")),
-                 new MetricCard(tr("Credit"), QStringLiteral("south_west"), kBlue, QStringLiteral("due credit")),
-                 new MetricCard(tr("Closing"), QStringLiteral("account_balance_wallet"), kOrange, QStringLiteral("due closing"))};
+    m_metrics = {new MetricCard(tr("Opening"), QStringLiteral("history"), AppColors::color(AppColors::accentDeep), QStringLiteral("due opening")),
+                 new MetricCard(tr("Debit"), QStringLiteral("north_east"), AppColors::color(AppColors::warning), QStringLiteral("due debit")),
+                 new MetricCard(tr("Credit"), QStringLiteral("south_west"), AppColors::color(AppColors::accent), QStringLiteral("due credit")),
+                 new MetricCard(tr("Closing"), QStringLiteral("account_balance_wallet"), AppColors::color(AppColors::warning), QStringLiteral("due closing"))};
     QList<QWidget *> cards(m_metrics.begin(), m_metrics.end());
     col->addWidget(new MetricGrid(cards, [](int width) { return width > 700 ? 4 : 2; }, m_content));
 
@@ -279,7 +276,6 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_list = new ReportListView(m_content);
     m_list->setObjectName(QStringLiteral("Vouchers"));
     m_list->setAccessibleName(tr("Vouchers"));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     m_list->viewport()->setCursor(Qt::ArrowCursor);
     m_delegate = new VoucherRowDelegate(m_list);
@@ -292,7 +288,7 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_loaded->setObjectName(QStringLiteral("rowsLoaded"));
     m_loaded->setAccessibleDescription(QStringLiteral("rows loaded"));
     m_loaded->setAlignment(Qt::AlignCenter);
-    m_loaded->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    ThemeRole::set(m_loaded, QStringLiteral("note"));
     col->addWidget(m_loaded);
 
     m_body->addWidget(m_loadingView);
@@ -302,53 +298,37 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     connect(m_errorView, &ErrorView::retry, this, [this] { load(); });
     connect(m_statement, &QToolButton::clicked, this, &DueDetailSheet::openStatement);
     connect(m_close, &QToolButton::clicked, this, &DueDetailSheet::closeRequested);
+    connect(m_state, &LoadState::changed, this, [this] {
+        if (!m_state->isLoading() && !m_state->error() && m_state->response()) {
+            m_rows->clear();
+            m_rows->append(m_state->response()->items);
+        }
+        refresh();
+    });
 
-    refresh();
     load();
 }
 
 QCoro::Task<> DueDetailSheet::load()
 {
-    m_loading = true;
-    m_error.reset();
-    refresh();
-    QPointer<DueDetailSheet> self(this);
-    std::optional<DueVoucherResponse> reply;
-    QString failure;
-    try {
-        reply = co_await m_api.dueVouchers(m_session, m_partyId, m_type, ReportText::isoDate(m_from),
-                                           ReportText::isoDate(m_to));
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (reply) {
-        m_rows->clear();
-        m_rows->append(reply->items);
-        m_response = std::move(*reply);
-    } else {
-        m_error = failure;
-    }
-    m_loading = false;
-    refresh();
+    co_await m_state->load();
 }
 
 void DueDetailSheet::refresh()
 {
-    if (m_loading) {
+    if (m_state->isLoading()) {
         m_body->setCurrentWidget(m_loadingView);
         return;
     }
-    if (m_error) {
-        m_errorView->setText(*m_error);
+    if (const std::optional<QString> error = m_state->error()) {
+        m_errorView->setText(*error);
         m_body->setCurrentWidget(m_errorView);
         return;
     }
     m_body->setCurrentWidget(m_content);
-    if (!m_response)
+    if (!m_state->response())
         return;
-    const DueVoucherResponse &r = *m_response;
+    const DueVoucherResponse &r = *m_state->response();
     m_name->setText(r.partyName);
     QStringList details{r.groupName};
     if (!r.mobile.isEmpty())
@@ -367,7 +347,7 @@ void DueDetailSheet::refresh()
     const bool advance = Money::fromRupees(r.closingBalance).sign() < 0;
     m_metrics[3]->setValue(AppFormatters::currency(std::abs(r.closingBalance)));
     m_metrics[3]->setSecondLine(advance ? tr("Advance") : tr("Due"));
-    m_metrics[3]->setColor(advance ? kBlue : kOrange);
+    m_metrics[3]->setColor(advance ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::warning));
 
     m_loaded->setText(loadedLine());
     m_loaded->setVisible(r.hasMore);
@@ -375,9 +355,10 @@ void DueDetailSheet::refresh()
 
 QString DueDetailSheet::loadedLine() const
 {
-    if (!m_response || !m_response->hasMore)
+    const std::optional<DueVoucherResponse> &response = m_state->response();
+    if (!response || !response->hasMore)
         return {};
-    return QStringLiteral("%1 of %2 rows loaded").arg(m_response->items.size()).arg(m_response->totalCount);
+    return QStringLiteral("%1 of %2 rows loaded").arg(response->items.size()).arg(response->totalCount);
 }
 
 QString DueDetailSheet::bodyView() const
@@ -401,8 +382,8 @@ MetricCard *DueDetailSheet::metricCard(const QString &title) const
 
 void DueDetailSheet::openStatement()
 {
-    auto *page = new PartyStatementScreen(m_api, m_session, m_platform, m_partyId, m_type,
-                                          m_response ? m_response->partyName : QString(), m_from, m_to);
+    auto *page = new PartyStatementScreen(m_state->api(), m_session, m_platform, m_partyId, m_type,
+                                          response() ? response()->partyName : QString(), m_from, m_to);
     // The statement covers the window; the sheet waits hidden under it and comes back, as it
     // was, when the page goes.
     BottomSheet *sheet = nullptr;
@@ -424,10 +405,10 @@ void DueDetailSheet::openStatement()
 QColor DueDetailSheet::kindColor(const DueVoucherItem &item)
 {
     if (item.isOpening())
-        return kHeaderBlue;
+        return AppColors::color(AppColors::accentDeep);
     if (item.isPayment())
-        return kBlue;
-    return kOrange;
+        return AppColors::color(AppColors::accent);
+    return AppColors::color(AppColors::warning);
 }
 
 QString DueDetailSheet::kindIcon(const DueVoucherItem &item)

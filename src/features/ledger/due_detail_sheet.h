@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/pos_api.h"
+#include "features/ledger/ledger_load_states.h"
 #include "core/models/due_models.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
@@ -38,9 +39,10 @@ public:
     // The party statement for the sheet's period, as a page over the screen.
     void openStatement();
 
-    const std::optional<DueVoucherResponse> &response() const { return m_response; }
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
+    const std::optional<DueVoucherResponse> &response() const { return m_state->response(); }
+    bool isLoading() const { return m_state->isLoading(); }
+    std::optional<QString> error() const { return m_state->error(); }
+    DueVouchersState *state() const { return m_state; }
     // "loading", "error" or "content".
     QString bodyView() const;
     ErrorView *errorView() const { return m_errorView; }
@@ -67,7 +69,7 @@ signals:
 private:
     void refresh();
 
-    PosApi m_api;
+    DueVouchersState *m_state;
     Session m_session;
     Platform m_platform;
     QString m_type;
@@ -75,9 +77,6 @@ private:
     QDateTime m_from;
     QDateTime m_to;
 
-    std::optional<DueVoucherResponse> m_response;
-    bool m_loading = true;
-    std::optional<QString> m_error;
 
     QStackedLayout *m_body = nullptr;
     QWidget *m_loadingView = nullptr;

@@ -1,4 +1,5 @@
 #include "features/ledger/due_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -10,6 +11,7 @@
 #include "features/ledger/search_box.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/branded_loader.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/refresh_bar.h"
@@ -25,6 +27,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -50,9 +53,6 @@ constexpr int kPillsGap = 5;
 constexpr int kBadge = 40;
 constexpr int kRightColumn = 170;
 constexpr int kWideRow = 620;
-const QColor kInk = QColor::fromRgba(0xFF0F172A);
-const QColor kGrey = QColor::fromRgba(0xFF64748B);
-const QColor kBorder = QColor::fromRgba(0xFFD9E8F5);
 
 struct Fonts
 {
@@ -141,8 +141,8 @@ protected:
         const Fonts f(m_font);
         const QColor color = DueScreenState::statusColor(r);
         p->save();
-        p->setPen(QPen(state.selected ? color : kBorder, state.selected ? 2 : 1));
-        p->setBrush(state.hovered ? QColor::fromRgba(0xFFF8FAFC) : QColor(Qt::white));
+        p->setPen(QPen(state.selected ? color : AppColors::color(AppColors::accentLine), state.selected ? 2 : 1));
+        p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 
         // Badge: the first character of the name in capitals.
@@ -160,14 +160,14 @@ protected:
         int y = rect.y() + kPad;
         const int nameH = QFontMetrics(f.name).height();
         const int tinyH = QFontMetrics(f.tiny).height();
-        p->setPen(kInk);
+        p->setPen(AppColors::color(AppColors::ink));
         for (const QString &line : g.name) {
             p->drawText(QRect(x, y, g.leftWidth, nameH), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += nameH;
         }
         y += kNameGap;
         p->setFont(f.tiny);
-        p->setPen(kGrey);
+        p->setPen(AppColors::color(AppColors::mutedInk));
         p->drawText(QRect(x, y, g.leftWidth, tinyH), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(tinyLine(r), Qt::ElideRight, g.leftWidth));
         y += tinyH + kPillsGap;
@@ -198,7 +198,7 @@ protected:
         p->drawText(pill, Qt::AlignCenter, status);
         cy += statusH + 6;
         p->setFont(f.tiny);
-        p->setPen(kGrey);
+        p->setPen(AppColors::color(AppColors::mutedInk));
         p->drawText(QRect(column.x(), cy, column.width(), tinyH), align | Qt::AlignVCenter,
                     QStringLiteral("Bill ") + money(r.openBillDue));
         p->restore();
@@ -213,10 +213,6 @@ private:
 using namespace dues;
 
 namespace {
-const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
-const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
-const QColor kGreen = QColor::fromRgba(0xFF12B76A);
-const QColor kNavy = QColor::fromRgba(0xFF0B4F8A);
 constexpr int kWideFilters = 660;
 } // namespace
 
@@ -226,17 +222,17 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
 {
     setObjectName(QStringLiteral("dueScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#dueScreen { background: #F6FAFF; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
     m_scaffold = new ReportScaffold(
-        new BrandedLoader(tr("Loading due report..."), QStringLiteral("account_balance_wallet"), kBlue), tr("Retry"), this);
+        new BrandedLoader(tr("Loading due report..."), QStringLiteral("account_balance_wallet"), AppColors::color(AppColors::focus)), tr("Retry"), this);
     m_appBar = new AppBar(m_state->title(), true, this);
     m_scaffold->setAppBar(m_appBar);
-    ReportExports exports = ReportExports::standard(kNavy, QColor(0x19, 0xA7, 0xFF, 36), QStringLiteral("ios_share"));
-    exports.ring = kBlue;
+    ReportExports exports = ReportExports::standard(AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentSoft), QStringLiteral("ios_share"));
+    exports.ring = AppColors::color(AppColors::focus);
     exports.pdf = tr("PDF");
     exports.csv = tr("Excel");
     m_exportMenu = m_scaffold->offerExports(exports);
@@ -252,10 +248,10 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
 
     const bool creditor = m_state->isCreditor();
     m_metrics = {new MetricCard(creditor ? tr("Payable") : tr("Receivable"), QStringLiteral("account_balance_wallet"),
-                                kOrange, QStringLiteral("total due")),
-                 new MetricCard(tr("Advance"), QStringLiteral("savings"), kBlue, QStringLiteral("total advance")),
-                 new MetricCard(tr("Open Bill Due"), QStringLiteral("receipt_long"), kGreen, QStringLiteral("open bill due")),
-                 new MetricCard(tr("Parties"), QStringLiteral("groups"), kNavy, QStringLiteral("parties"))};
+                                AppColors::color(AppColors::warning), QStringLiteral("total due")),
+                 new MetricCard(tr("Advance"), QStringLiteral("savings"), AppColors::color(AppColors::accent), QStringLiteral("total advance")),
+                 new MetricCard(tr("Open Bill Due"), QStringLiteral("receipt_long"), AppColors::color(AppColors::success), QStringLiteral("open bill due")),
+                 new MetricCard(tr("Parties"), QStringLiteral("groups"), AppColors::color(AppColors::accentDeep), QStringLiteral("parties"))};
     QList<QWidget *> cards(m_metrics.begin(), m_metrics.end());
     content->addWidget(new MetricGrid(cards, [](int width) { return width > 900 ? 4 : width > 620 ? 2 : 1; }, m_content));
     content->addWidget(buildFilters());
@@ -270,7 +266,6 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     m_list = new ReportListView(listHost);
     m_list->setObjectName(QStringLiteral("Parties"));
     m_list->setAccessibleName(tr("Parties"));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     m_delegate = new DueRowDelegate(m_list);
     m_delegate->setFont(m_list->font());
@@ -281,7 +276,7 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     listCol->addWidget(m_list);
     m_scaffold->setBody(listHost, m_list);
     m_emptyView = new EmptyView(tr("No %1 found").arg(m_state->partyLabel()), QStringLiteral("groups"),
-                                QColor(0x94, 0xA3, 0xB8));
+                                AppColors::color(AppColors::hint));
     m_scaffold->setEmptyView(m_emptyView);
 
     connect(m_state, &DueScreenState::changed, this, &DueScreen::refresh);
@@ -310,10 +305,10 @@ QWidget *DueScreen::buildFilters()
 {
     m_filters = new QFrame(m_content);
     m_filters->setObjectName(QStringLiteral("dueFilters"));
-    m_filters->setStyleSheet(QStringLiteral("QFrame#dueFilters { background: white; border: 1px solid #D9E8F5; border-radius: 14px; }"));
-    auto *col = new QVBoxLayout(m_filters);
+    m_filters->setStyleSheet(QStringLiteral("QFrame#dueFilters { background: %2; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)).arg(AppColors::css(AppColors::surface)));
+    // The search, the group and period and the status chips on one line on a desktop window.
+    auto *col = new ReportBandLayout(m_filters, 1, 10);
     col->setContentsMargins(12, 12, 12, 12);
-    col->setSpacing(10);
 
     const SearchBox search = makeSearchBox(m_filters, tr("Search name / mobile / GST / city"));
     QFrame *searchBox = search.box;
@@ -323,13 +318,13 @@ QWidget *DueScreen::buildFilters()
     m_clear->setObjectName(QStringLiteral("Clear"));
     m_clear->setAccessibleName(tr("Clear"));
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #0369A1; font-weight: 600; padding: 4px 10px; }"));
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-weight: 600; padding: 4px 10px; }").arg(AppColors::css(AppColors::accent)));
     QSizePolicy keep = m_clear->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     m_clear->setSizePolicy(keep);
     m_clear->hide();
     searchRow->addWidget(m_clear);
-    col->addWidget(searchBox);
+    col->addWidget(searchBox, 3);
 
     m_pickRow = new QBoxLayout(QBoxLayout::LeftToRight);
     m_pickRow->setSpacing(10);
@@ -343,15 +338,15 @@ QWidget *DueScreen::buildFilters()
     m_period->setObjectName(QStringLiteral("Period"));
     m_period->setAccessibleName(tr("Period"));
     m_period->setToolTip(tr("Select date range"));
-    m_period->setIcon(Icons::icon(QStringLiteral("date_range"), kBlue, 20));
+    m_period->setIcon(Icons::icon(QStringLiteral("date_range"), AppColors::color(AppColors::focus), 20));
     m_period->setCursor(Qt::PointingHandCursor);
     m_period->setMinimumHeight(36);
-    m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #19A7FF; border-radius: 10px; padding: 6px 10px;"
-                                           " color: #0B4F8A; font-weight: 600; background: white; }"
-                                           "QPushButton:hover { background: #F0F9FF; }"));
+    m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 6px 10px;"
+                                           " color: %2; font-weight: 600; background: %4; }"
+                                           "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentFaint)).arg(AppColors::css(AppColors::surface)));
     m_pickRow->addWidget(m_group);
     m_pickRow->addWidget(m_period, 1);
-    col->addLayout(m_pickRow);
+    col->addLayout(m_pickRow, 4);
 
     auto *chips = new QWidget(m_filters);
     auto *flow = new FlowLayout(chips, 8, 8);
@@ -360,10 +355,10 @@ QWidget *DueScreen::buildFilters()
         QString label;
         QString value;
         QColor color;
-    } statuses[] = {{tr("Due"), QStringLiteral("due"), kOrange},
-                    {tr("Advance"), QStringLiteral("advance"), kBlue},
-                    {tr("Clear"), QStringLiteral("clear"), kGreen},
-                    {tr("All"), QStringLiteral("all"), kNavy}};
+    } statuses[] = {{tr("Due"), QStringLiteral("due"), AppColors::color(AppColors::warning)},
+                    {tr("Advance"), QStringLiteral("advance"), AppColors::color(AppColors::accent)},
+                    {tr("Clear"), QStringLiteral("clear"), AppColors::color(AppColors::success)},
+                    {tr("All"), QStringLiteral("all"), AppColors::color(AppColors::accentDeep)}};
     for (const auto &s : statuses) {
         auto *chip = new ChoiceChip(s.label, s.value, s.color, chips);
         m_chips << chip;
@@ -373,7 +368,7 @@ QWidget *DueScreen::buildFilters()
             refresh();
         });
     }
-    col->addWidget(chips);
+    col->addWidget(chips, 3);
 
     m_filters->installEventFilter(this);
     connect(m_search, &QLineEdit::textEdited, m_state, &DueScreenState::onSearch);

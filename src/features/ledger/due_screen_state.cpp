@@ -1,4 +1,5 @@
 #include "features/ledger/due_screen_state.h"
+#include "core/theme/app_theme.h"
 
 #include "core/base/money.h"
 #include "core/base/app_error.h"
@@ -167,10 +168,10 @@ QColor DueScreenState::statusColor(const DueSummaryItem &row)
 {
     const int sign = Money::fromRupees(row.totalDue).sign();
     if (sign > 0)
-        return QColor::fromRgba(0xFFFF8A00);
+        return AppColors::color(AppColors::warning);
     if (sign < 0)
-        return QColor::fromRgba(0xFF19A7FF);
-    return QColor::fromRgba(0xFF12B76A);
+        return AppColors::color(AppColors::accent);
+    return AppColors::color(AppColors::success);
 }
 
 double DueScreenState::shownAmount(const DueSummaryItem &row)

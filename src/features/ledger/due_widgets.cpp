@@ -1,7 +1,9 @@
 #include "features/ledger/due_widgets.h"
+#include "core/theme/app_theme.h"
 
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -17,8 +19,6 @@ namespace dues {
 namespace {
 constexpr int kPillPadX = 8;
 constexpr int kPillPadY = 4;
-const QColor kPillFill = QColor::fromRgba(0xFFF1F5F9);
-const QColor kPillText = QColor::fromRgba(0xFF334155);
 } // namespace
 
 // ---- MetricCard ----
@@ -29,7 +29,7 @@ MetricCard::MetricCard(const QString &title, const QString &iconName, const QCol
       m_value(new PlainLabel(this)), m_second(new PlainLabel(this))
 {
     setObjectName(QStringLiteral("metricCard"));
-    setStyleSheet(QStringLiteral("QFrame#metricCard { background: white; border: 1px solid #D9E8F5; border-radius: 14px; }"));
+    setStyleSheet(QStringLiteral("QFrame#metricCard { background: %2; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)).arg(AppColors::css(AppColors::surface)));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
@@ -38,10 +38,10 @@ MetricCard::MetricCard(const QString &title, const QString &iconName, const QCol
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    m_title->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none; background: transparent;"));
+    ThemeRole::set(m_title, QStringLiteral("note"));
     m_value->setAccessibleDescription(role);
     m_second->setAccessibleDescription(role + QStringLiteral(" note"));
-    m_second->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px; border: none; background: transparent;"));
+    m_second->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; border: none; background: transparent;").arg(AppColors::css(AppColors::mutedInk)));
     m_second->hide();
     texts->addWidget(m_title);
     texts->addWidget(m_value);
@@ -164,9 +164,9 @@ int PillLayout::paint(QPainter &painter, const QRect &rect, const QStringList &p
     for (int i = 0; i < rects.size(); ++i) {
         const QRect r = rects[i].translated(rect.topLeft());
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kPillFill);
+        painter.setBrush(AppColors::color(AppColors::fieldFill));
         painter.drawRoundedRect(QRectF(r), r.height() / 2.0, r.height() / 2.0);
-        painter.setPen(kPillText);
+        painter.setPen(AppColors::color(AppColors::ink));
         painter.drawText(r.adjusted(kPillPadX, 0, -kPillPadX, 0), Qt::AlignCenter,
                          painter.fontMetrics().elidedText(pills[i], Qt::ElideRight, r.width() - 2 * kPillPadX));
     }

@@ -1,4 +1,5 @@
 #include "features/ledger/ledger_columns.h"
+#include "core/theme/app_theme.h"
 
 #include "core/base/money.h"
 #include "core/reports/report_text.h"
@@ -16,7 +17,6 @@ constexpr ReportTargets kTableAndCsv = ReportTarget::Table | ReportTarget::Csv;
 
 constexpr ReportTargets kPdf = ReportTarget::Pdf;
 
-const QColor kGrey = QColor::fromRgba(0xFF64748B);
 
 QString dash(const QString &text)
 {
@@ -64,7 +64,7 @@ Columns::Column quoted(const QString &title, QString Row::*member, ReportTargets
             .in = in,
             .width = TableWidth::shared(share),
             .csvTitle = csvTitle,
-            .color = [](const Row &) { return kGrey; }};
+            .color = [](const Row &) { return AppColors::color(AppColors::mutedInk); }};
 }
 
 Columns::Column number(const QString &title, std::function<QString(const Row &)> text)
@@ -85,7 +85,7 @@ Columns::Column amount(const QString &title, const QString &csvTitle, double Row
             .csvForm = CsvWriter::Plain,
             .csvTitle = csvTitle,
             .pdfText = [member](const Row &r) { return ledgerSignedAmount(r.*member); },
-            .color = [](const Row &) { return kGrey; },
+            .color = [](const Row &) { return AppColors::color(AppColors::mutedInk); },
             .pdfStyle = std::move(pdfStyle)};
 }
 
@@ -112,7 +112,7 @@ const ReportColumns<LedgerParty> &ledgerColumns()
          .text = [](const Row &r) { return r.name; },
          .in = kTableAndCsv,
          .width = TableWidth::shared(2.2),
-         .color = [](const Row &) { return QColor::fromRgba(0xFF0F172A); }},
+         .color = [](const Row &) { return AppColors::color(AppColors::ink); }},
         {.title = QStringLiteral("Ledger / Group"),
          .text =
              [](const Row &r) {

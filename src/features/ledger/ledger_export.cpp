@@ -1,4 +1,5 @@
 #include "features/ledger/ledger_export.h"
+#include "core/theme/app_theme.h"
 
 #include "core/base/file_name.h"
 #include "core/base/money.h"
@@ -175,7 +176,7 @@ QByteArray ledgerStatementPdf(const LedgerParty &ledger, const QList<LedgerState
     look.headerStyle = TextStyle().sized(9).bolded();
     look.cellStyle = TextStyle().sized(9);
     look.table.gridColor = Qt::black;
-    look.table.headerFill = QColor(0xE0, 0xE0, 0xE0);
+    look.table.headerFill = AppColors::color(AppColors::border);
     ReportTable table({{QStringLiteral("Date")}, {QStringLiteral("Type")}, {QStringLiteral("Voucher")},
                        {QStringLiteral("Debit"), TableColumn::relative(1), Qt::AlignRight},
                        {QStringLiteral("Credit"), TableColumn::relative(1), Qt::AlignRight},

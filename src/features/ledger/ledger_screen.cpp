@@ -1,4 +1,5 @@
 #include "features/ledger/ledger_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/base/money.h"
@@ -23,6 +24,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -41,13 +43,6 @@ namespace ledgers {
 
 namespace {
 
-const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
-const QColor kNavy = QColor::fromRgba(0xFF0B4F8A);
-const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
-const QColor kRed = QColor::fromRgba(0xFFF04438);
-const QColor kInk = QColor::fromRgba(0xFF0F172A);
-const QColor kGrey = QColor::fromRgba(0xFF64748B);
-const QColor kBorder = QColor::fromRgba(0xFFD9E8F5);
 
 constexpr int kPad = 14;
 constexpr int kBadge = 40;
@@ -58,6 +53,8 @@ constexpr int kTableRow = 36;
 // The floating "New" button: its height and its distance from the screen's corner.
 constexpr int kNewHeight = 48;
 constexpr int kNewGap = 20;
+// Blank space under the last row once the header has scrolled away.
+constexpr int kListEnd = 8;
 
 // The table's cells start this far inside the row (and the header strip).
 QList<int> tableWidths(int rowWidth)
@@ -75,13 +72,34 @@ QString contactLine(const LedgerParty &l)
     return parts.join(QStringLiteral(" \u2022 "));
 }
 
-QColor balanceColor(const LedgerParty &l) { return Money::fromRupees(l.currentBalance).sign() > 0 ? kOrange : kBlue; }
+QColor balanceColor(const LedgerParty &l) { return Money::fromRupees(l.currentBalance).sign() > 0 ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::accent); }
 
 void drawIcon(QPainter *p, const QRect &rect, const QString &name, const QColor &color, qreal dpr)
 {
     const QPixmap pixmap = Icons::pixmap(name, 20, color, dpr);
     p->drawPixmap(QRect(rect.center() - QPoint(9, 9), QSize(20, 20)), pixmap);
 }
+
+// Calls back on each move or resize of the widget it watches.
+class GeometryWatcher : public QObject
+{
+public:
+    GeometryWatcher(QWidget *watched, std::function<void()> changed) : QObject(watched), m_changed(std::move(changed))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            m_changed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 
 } // namespace
 
@@ -137,8 +155,8 @@ protected:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-        p->setPen(QPen(state.selected ? kBlue : kBorder, state.selected ? 2 : 1));
-        p->setBrush(state.hovered ? QColor::fromRgba(0xFFF8FAFC) : QColor(Qt::white));
+        p->setPen(QPen(state.selected ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::accentLine), state.selected ? 2 : 1));
+        p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), m_table ? 10 : 16, m_table ? 10 : 16);
         if (m_table)
             paintTableRow(p, rect, index, dpr);
@@ -152,11 +170,11 @@ private:
     {
         QFont f = m_font;
         f.setPixelSize(13);
-        ReportTableCells::paint(p, rect.adjusted(kPad, 0, -kPad, 0), index, tableWidths(rect.width()), f, kGrey);
+        ReportTableCells::paint(p, rect.adjusted(kPad, 0, -kPad, 0), index, tableWidths(rect.width()), f, AppColors::color(AppColors::mutedInk));
         const QList<ReportRowPart> parts = rowParts(rowOf(index), rect);
-        drawIcon(p, parts[0].rect, QStringLiteral("visibility"), kBlue, dpr);
-        drawIcon(p, parts[1].rect, QStringLiteral("edit"), kNavy, dpr);
-        drawIcon(p, parts[2].rect, QStringLiteral("delete"), kRed, dpr);
+        drawIcon(p, parts[0].rect, QStringLiteral("visibility"), AppColors::color(AppColors::focus), dpr);
+        drawIcon(p, parts[1].rect, QStringLiteral("edit"), AppColors::color(AppColors::accentDeep), dpr);
+        drawIcon(p, parts[2].rect, QStringLiteral("delete"), AppColors::color(AppColors::danger), dpr);
     }
 
     void paintCard(QPainter *p, const QRect &rect, const LedgerParty &l, qreal dpr) const
@@ -167,13 +185,13 @@ private:
         QFont small = m_font;
         small.setPixelSize(12);
         const QRect badge(rect.x() + kPad, rect.y() + kPad, kBadge, kBadge);
-        QColor tint = kBlue;
+        QColor tint = AppColors::color(AppColors::accent);
         tint.setAlphaF(0.13f);
         p->setPen(Qt::NoPen);
         p->setBrush(tint);
         p->drawEllipse(badge);
         p->setFont(name);
-        p->setPen(kBlue);
+        p->setPen(AppColors::color(AppColors::accent));
         p->drawText(badge, Qt::AlignCenter, l.name.isEmpty() ? QStringLiteral("?") : l.name.left(1).toUpper());
 
         const int x = badge.right() + 12;
@@ -181,12 +199,12 @@ private:
         const int nameH = QFontMetrics(name).height();
         const int smallH = QFontMetrics(small).height();
         int y = rect.y() + kPad;
-        p->setPen(kInk);
+        p->setPen(AppColors::color(AppColors::ink));
         p->drawText(QRect(x, y, width, nameH), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(l.name, Qt::ElideRight, width));
         y += nameH + 4;
         p->setFont(small);
-        p->setPen(kGrey);
+        p->setPen(AppColors::color(AppColors::mutedInk));
         p->drawText(QRect(x, y, width, smallH), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(contactLine(l), Qt::ElideRight, width));
         y += smallH + 6;
@@ -196,7 +214,7 @@ private:
         p->setPen(balanceColor(l));
         p->drawText(QRect(balanceX, y, qMax(0, x + width - balanceX), smallH), Qt::AlignLeft | Qt::AlignVCenter,
                     QStringLiteral("Balance ") + AppFormatters::currency(l.currentBalance));
-        drawIcon(p, rowParts(l, rect).first().rect, QStringLiteral("more_vert"), kGrey, dpr);
+        drawIcon(p, rowParts(l, rect).first().rect, QStringLiteral("more_vert"), AppColors::color(AppColors::mutedInk), dpr);
     }
 
     QFont m_font;
@@ -213,18 +231,19 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
       m_platform(std::move(platform)), m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
     setObjectName(QStringLiteral("ledgerScreen"));
-    setStyleSheet(QStringLiteral("QWidget#ledgerScreen { background: #F4F9FF; }"));
+    setAttribute(Qt::WA_StyledBackground);
+    ThemeRole::set(this, QStringLiteral("canvas"));
     const QString ledgerType = m_state->type();
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
     m_scaffold = new ReportScaffold(
-        new BrandedLoader(tr("Loading ledger data..."), QStringLiteral("account_balance"), kBlue), tr("Retry"), this);
+        new BrandedLoader(tr("Loading ledger data..."), QStringLiteral("account_balance"), AppColors::color(AppColors::focus)), tr("Retry"), this);
     m_appBar = new AppBar(ledgerType + tr(" Ledgers"), true, this);
     m_scaffold->setAppBar(m_appBar);
-    ReportExports exports = ReportExports::standard(kNavy, QColor(0x19, 0xA7, 0xFF, 36), QStringLiteral("ios_share"));
-    exports.ring = kBlue;
+    ReportExports exports = ReportExports::standard(AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentSoft), QStringLiteral("ios_share"));
+    exports.ring = AppColors::color(AppColors::focus);
     m_exportMenu = m_scaffold->offerExports(exports);
     m_groupsAction = m_appBar->addAction(QStringLiteral("folder"), tr("Manage groups"));
     m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
@@ -240,14 +259,14 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     auto *header = new QFrame(m_content);
     header->setObjectName(QStringLiteral("ledgerHeaderBand"));
     header->setStyleSheet(QStringLiteral("QFrame#ledgerHeaderBand { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                         " stop:0 #0B4F8A, stop:1 #19A7FF); border-radius: 16px; }"));
+                                         " stop:0 %1, stop:1 %2); border-radius: 16px; }").arg(AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::focus)));
     auto *headerCol = new QVBoxLayout(header);
     headerCol->setContentsMargins(16, 12, 16, 12);
     headerCol->setSpacing(2);
     m_headerTitle = new PlainLabel(ledgerType + tr(" Ledger"), header);
-    m_headerTitle->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700;"));
+    m_headerTitle->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(AppColors::css(AppColors::accentInk)));
     m_headerCount = new PlainLabel(header);
-    m_headerCount->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 12px;"));
+    m_headerCount->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::accentSoft)));
     headerCol->addWidget(m_headerTitle);
     headerCol->addWidget(m_headerCount);
     content->addWidget(header);
@@ -257,26 +276,26 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     auto *statusRow = new QHBoxLayout(m_status);
     statusRow->setContentsMargins(4, 0, 4, 0);
     statusRow->setSpacing(8);
-    statusRow->addWidget(new ProgressRing(16, kBlue, m_status));
+    statusRow->addWidget(new ProgressRing(16, AppColors::color(AppColors::focus), m_status));
     m_statusText = new PlainLabel(m_status);
-    m_statusText->setStyleSheet(QStringLiteral("color: #0B4F8A; font-weight: 600;"));
+    m_statusText->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::accentDeep)));
     statusRow->addWidget(m_statusText, 1);
     content->addWidget(m_status);
     m_scaffold->setHeader(m_content);
 
     m_empty = new QFrame(m_scaffold);
     m_empty->setObjectName(QStringLiteral("ledgerEmpty"));
-    m_empty->setStyleSheet(cardStyle(QStringLiteral("ledgerEmpty")));
+    ThemeRole::set(m_empty, QStringLiteral("card"));
     auto *emptyCol = new QVBoxLayout(m_empty);
     emptyCol->setContentsMargins(16, 24, 16, 24);
     auto *emptyIcon = new PlainLabel(m_empty);
-    emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("account_balance"), 40, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
+    emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("account_balance"), 40, AppColors::color(AppColors::hint), devicePixelRatioF()));
     emptyCol->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto *emptyTitle = new PlainLabel(tr("No ledger found"), m_empty);
-    emptyTitle->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
+    ThemeRole::set(emptyTitle, QStringLiteral("heading"));
     emptyCol->addWidget(emptyTitle, 0, Qt::AlignHCenter);
     auto *emptyText = new PlainLabel(tr("Tap Add to create your first ledger."), m_empty);
-    emptyText->setStyleSheet(QStringLiteral("color: #64748B;"));
+    ThemeRole::set(emptyText, QStringLiteral("muted"));
     emptyCol->addWidget(emptyText, 0, Qt::AlignHCenter);
     m_scaffold->setEmptyView(m_empty);
 
@@ -286,30 +305,33 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     rows->setSpacing(10);
     const QMargins rowMargins(0, 2, 0, 2);
     m_state->model()->setColumns(ledgerColumns());
-    m_tableHeader = new ReportTableHeader(m_state->model(),
+    auto *tableHeader = new ReportTableHeader(m_state->model(),
                                           [](int width) { return ledgerColumns().tableWidths(width); },
-                                          {.fill = QColor::fromRgba(0xFFF0F9FF),
-                                           .ink = kNavy,
-                                           .border = kBorder,
+                                          {.fill = AppColors::color(AppColors::accentFaint),
+                                           .ink = AppColors::color(AppColors::accentDeep),
+                                           .border = AppColors::color(AppColors::accentLine),
                                            .radius = 12,
                                            .fontPixels = 13,
                                            .height = 40,
                                            .margins = QMargins(rowMargins.left(), 0, rowMargins.right(), 0),
                                            .inset = kPad},
                                           rowsHost);
+    m_tableHeader = tableHeader;
     rows->addWidget(m_tableHeader);
     m_list = new ReportListView(rowsHost);
     m_list->setObjectName(QStringLiteral("Ledgers"));
     m_list->setAccessibleName(tr("Ledgers"));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_list->viewport()->setAutoFillBackground(false);
     m_delegate = new LedgerRowDelegate(m_list);
     m_delegate->setFont(m_list->font());
     m_delegate->setRowMargins(rowMargins);
     m_list->setRowModel(m_state->model(), m_delegate);
+    tableHeader->alignWith(m_list);
     // The next page is asked for while less than 520 pixels remain below the visible rows.
     m_list->setNearEndDistance(519);
-    m_list->setBottomSpace(8);
+    // The rows sit below the header while it shows, so the list's foot is that much below the
+    // window, where the floating "New" button is: at the list's end the last rows clear it.
+    m_list->setBottomSpace(kListEnd);
     rows->addWidget(m_list, 1);
     // The table's painted View / Edit / Delete, and the card's menu, from the keyboard.
     RowKeyActions keys;
@@ -332,25 +354,30 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     footerRow->setContentsMargins(4, 4, 4, kNewGap);
     m_footer->setMinimumHeight(kNewHeight + kNewGap + 4);
     m_footerText = new PlainLabel(m_footer);
-    m_footerText->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
+    m_footerText->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::mutedInk)));
     footerRow->addWidget(m_footerText, 1);
     m_loadMore = new QPushButton(tr("Load more"), m_footer);
     m_loadMore->setObjectName(QStringLiteral("Load more"));
     m_loadMore->setAccessibleName(tr("Load more"));
     m_loadMore->setCursor(Qt::PointingHandCursor);
-    m_loadMore->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #19A7FF; border-radius: 12px; color: #0369A1;"
-                                             " font-weight: 600; padding: 6px 14px; background: white; }"));
+    m_loadMore->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; color: %2;"
+                                             " font-weight: 600; padding: 6px 14px; background: %3; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accent)).arg(AppColors::css(AppColors::surface)));
     footerRow->addWidget(m_loadMore);
     rows->addWidget(m_footer);
     m_scaffold->setBody(rowsHost, m_list);
+    QWidget *body = rowsHost->parentWidget();
+    new GeometryWatcher(body, [this, body] {
+        const int below = body->mapTo(this, QPoint(0, body->height())).y() - height();
+        m_list->setBottomSpace(kListEnd + qMax(0, below));
+    });
 
-    m_new = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("New ") + ledgerType, this);
+    m_new = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), tr("New ") + ledgerType, this);
     m_new->setObjectName(m_new->text());
     m_new->setAccessibleName(m_new->text());
     m_new->setCursor(Qt::PointingHandCursor);
-    m_new->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 24px;"
+    m_new->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: 24px;"
                                         " padding: 0 20px; font-weight: 700; font-size: 14px; }"
-                                        "QPushButton:hover { background: #075985; }"));
+                                        "QPushButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)).arg(AppColors::css(AppColors::accentInk)));
     m_new->setFixedHeight(kNewHeight);
     m_new->raise();
 
@@ -382,7 +409,7 @@ QWidget *LedgerScreen::buildFilters(QWidget *parent)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("ledgerFilters"));
-    card->setStyleSheet(cardStyle(QStringLiteral("ledgerFilters")));
+    ThemeRole::set(card, QStringLiteral("card"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
@@ -391,16 +418,16 @@ QWidget *LedgerScreen::buildFilters(QWidget *parent)
     styleInput(m_search, tr("Search name / mobile / GST / city"), QStringLiteral("search"));
     m_search->setObjectName(QStringLiteral("Search"));
     m_search->setAccessibleName(tr("Search"));
-    m_searchRing = new ProgressRing(16, kBlue, m_search);
+    m_searchRing = new ProgressRing(16, AppColors::color(AppColors::focus), m_search);
     m_searchRing->hide();
     row->addWidget(m_search, 3);
 
     m_group = new QComboBox(card);
     styleCombo(m_group, tr("Group"));
-    m_group->addItem(Icons::icon(QStringLiteral("group"), kBlue, 18), tr("All groups"), QVariant::fromValue<qint64>(0));
+    m_group->addItem(Icons::icon(QStringLiteral("group"), AppColors::color(AppColors::focus), 18), tr("All groups"), QVariant::fromValue<qint64>(0));
     row->addWidget(m_group, 2);
 
-    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("Add"), card);
+    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), tr("Add"), card);
     m_add->setObjectName(QStringLiteral("Add"));
     m_add->setAccessibleName(tr("Add"));
     styleInlineFilledButton(m_add, 48);

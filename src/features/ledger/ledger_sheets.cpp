@@ -1,4 +1,5 @@
 #include "features/ledger/ledger_sheets.h"
+#include "core/theme/app_theme.h"
 
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
@@ -21,6 +22,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -36,18 +38,12 @@
 
 namespace {
 
-const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
-const QColor kNavy = QColor::fromRgba(0xFF0B4F8A);
-const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
-const QColor kRed = QColor::fromRgba(0xFFF04438);
-const QColor kInk = QColor::fromRgba(0xFF0F172A);
-const QColor kGrey = QColor::fromRgba(0xFF64748B);
 
 QLabel *sheetTitle(const QString &text, QWidget *parent)
 {
     auto *label = new PlainLabel(text, parent);
     label->setObjectName(QStringLiteral("sheetTitle"));
-    label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0B4F8A;"));
+    label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentDeep)));
     return label;
 }
 
@@ -67,10 +63,10 @@ void styleInput(QLineEdit *field, const QString &hint, const QString &iconName)
     field->setAccessibleName(hint);
     field->setMinimumHeight(44);
     if (!iconName.isEmpty())
-        field->addAction(Icons::icon(iconName, kBlue, 19), QLineEdit::LeadingPosition);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; padding: 6px 13px; border: 1px solid #D9E8F5;"
+        field->addAction(Icons::icon(iconName, AppColors::color(AppColors::focus), 19), QLineEdit::LeadingPosition);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %3; padding: 6px 13px; border: 1px solid %1;"
                                         " border-radius: 14px; font-size: 14px; }"
-                                        "QLineEdit:focus { border: 1.4px solid #19A7FF; }"));
+                                        "QLineEdit:focus { border: 1.4px solid %2; }").arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus)).arg(AppColors::css(AppColors::surface)));
 }
 
 void styleCombo(QComboBox *box, const QString &hint)
@@ -80,24 +76,19 @@ void styleCombo(QComboBox *box, const QString &hint)
     box->setPlaceholderText(hint);
     box->setMinimumHeight(44);
     box->setCursor(Qt::PointingHandCursor);
-    box->setStyleSheet(QStringLiteral("QComboBox { background: white; padding: 6px 13px; border: 1px solid #D9E8F5;"
+    box->setStyleSheet(QStringLiteral("QComboBox { background: %3; padding: 6px 13px; border: 1px solid %1;"
                                       " border-radius: 14px; font-size: 14px; }"
-                                      "QComboBox:focus { border: 1.4px solid #19A7FF; }"));
-}
-
-QString cardStyle(const QString &objectName)
-{
-    return QStringLiteral("QFrame#%1 { background: white; border: 1px solid #D9E8F5; border-radius: 16px; }").arg(objectName);
+                                      "QComboBox:focus { border: 1.4px solid %2; }").arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus)).arg(AppColors::css(AppColors::surface)));
 }
 
 void styleInlineFilledButton(QPushButton *button, int minHeight)
 {
     button->setMinimumSize(84, minHeight);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 12px;"
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %4; border: none; border-radius: 12px;"
                                          " padding: 0 14px; font-weight: 700; }"
-                                         "QPushButton:disabled { background: #B6DDF7; }"
-                                         "QPushButton:hover { background: #075985; }"));
+                                         "QPushButton:disabled { background: %2; }"
+                                         "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentLine), AppColors::css(AppColors::accentPressed)).arg(AppColors::css(AppColors::accentInk)));
 }
 
 QString currency(double value) { return AppFormatters::currency(value); }
@@ -123,7 +114,7 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
     m_error = new PlainLabel(this);
     m_error->setObjectName(QStringLiteral("formError"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("QLabel { color: #F04438; background: #FEECEB; border-radius: 10px; padding: 10px; }"));
+    m_error->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 10px; }").arg(AppColors::css(AppColors::danger), AppColors::css(AppColors::dangerSoft)));
     m_error->hide();
     col->addWidget(m_error);
 
@@ -163,7 +154,7 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
 
     m_more = new QPushButton(this);
     m_more->setCursor(Qt::PointingHandCursor);
-    m_more->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #0369A1; font-weight: 600; text-align: left; padding: 4px 0; }"));
+    m_more->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-weight: 600; text-align: left; padding: 4px 0; }").arg(AppColors::css(AppColors::accent)));
     col->addWidget(m_more, 0, Qt::AlignLeft);
 
     m_optional = new QWidget(this);
@@ -187,7 +178,7 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
 
     m_save = new BusyButton(tr("Save ") + m_type, QStringLiteral("check"), this);
     m_save->setObjectName(QStringLiteral("saveLedger"));
-    m_save->setRingColor(Qt::white);
+    m_save->setRingColor(AppColors::color(AppColors::accentInk));
     styleInlineFilledButton(m_save, 48);
     col->addWidget(m_save);
 
@@ -225,7 +216,7 @@ void LedgerFormSheet::showOptional(bool shown)
     m_optionalShown = shown;
     m_optional->setVisible(shown);
     m_more->setText(shown ? tr("Hide optional details") : tr("More optional details"));
-    m_more->setIcon(Icons::icon(shown ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), kBlue, 20));
+    m_more->setIcon(Icons::icon(shown ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), AppColors::color(AppColors::focus), 20));
     m_more->setAccessibleName(m_more->text());
     m_more->setObjectName(QStringLiteral("optionalDetails"));
 }
@@ -289,13 +280,13 @@ LedgerGroupManagerSheet::LedgerGroupManagerSheet(PosApi api, qint64 companyId, Q
     col->setSpacing(12);
     auto *header = new QHBoxLayout;
     header->addWidget(sheetTitle(m_type + tr(" Groups"), this), 1);
-    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), tr("Add"), this);
+    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), tr("Add"), this);
     m_add->setObjectName(QStringLiteral("Add"));
     m_add->setAccessibleName(tr("Add"));
     styleInlineFilledButton(m_add);
     header->addWidget(m_add);
     col->addLayout(header);
-    m_ring = new ProgressRing(28, kBlue, this);
+    m_ring = new ProgressRing(28, AppColors::color(AppColors::focus), this);
     m_ring->setAccessibleName(tr("Saving"));
     col->addWidget(m_ring, 0, Qt::AlignHCenter);
     m_listHost = new QWidget(this);
@@ -326,17 +317,17 @@ void LedgerGroupManagerSheet::refresh()
     for (const LedgerGroup &g : m_state->groups()) {
         auto *card = new QFrame(m_listHost);
         card->setObjectName(QStringLiteral("groupCard"));
-        card->setStyleSheet(cardStyle(QStringLiteral("groupCard")));
+        ThemeRole::set(card, QStringLiteral("card"));
         auto *row = new QHBoxLayout(card);
         row->setContentsMargins(12, 8, 8, 8);
         auto *icon = new PlainLabel(card);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("folder"), 22, kOrange, devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("folder"), 22, AppColors::color(AppColors::highlight), devicePixelRatioF()));
         row->addWidget(icon);
         auto *name = new PlainLabel(g.name, card);
-        name->setStyleSheet(QStringLiteral("font-weight: 600; color: #0F172A;"));
+        name->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
         row->addWidget(name, 1);
         auto *editButton = new QToolButton(card);
-        editButton->setIcon(Icons::icon(QStringLiteral("edit"), kBlue, 20));
+        editButton->setIcon(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::focus), 20));
         editButton->setAutoRaise(true);
         editButton->setCursor(Qt::PointingHandCursor);
         editButton->setToolTip(plainToolTip(tr("Edit ") + g.name));
@@ -407,11 +398,11 @@ protected:
         amount.setBold(true);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(state.selected ? kBlue : QColor::fromRgba(0xFFD9E8F5), 1));
-        p->setBrush(state.hovered ? QColor::fromRgba(0xFFF8FAFC) : QColor(Qt::white));
+        p->setPen(QPen(state.selected ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::accentLine), 1));
+        p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         p->setPen(Qt::NoPen);
-        p->setBrush(Money::fromRupees(r.credit).sign() > 0 ? kBlue : kOrange);
+        p->setBrush(Money::fromRupees(r.credit).sign() > 0 ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::warning));
         p->drawRoundedRect(QRectF(rect.x() + 8, rect.y() + 10, 4, rect.height() - 20), 2, 2);
 
         const int right = 150;
@@ -421,22 +412,22 @@ protected:
         const int smallH = QFontMetrics(small).height();
         int y = rect.y() + kTilePad;
         p->setFont(title);
-        p->setPen(kInk);
+        p->setPen(AppColors::color(AppColors::ink));
         p->drawText(QRect(x, y, textWidth, titleH), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(r.type + QLatin1Char(' ') + r.voucherNo, Qt::ElideRight, textWidth));
         p->setFont(small);
-        p->setPen(kGrey);
+        p->setPen(AppColors::color(AppColors::mutedInk));
         p->drawText(QRect(x, y + titleH + 4, textWidth, smallH), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(joinDot({ledgerStatementDate(r.date), r.narration}), Qt::ElideRight, textWidth));
 
         const QRect column(rect.right() - kTilePad - right + 1, y, right, titleH);
         p->setFont(amount);
         const bool debit = Money::fromRupees(r.debit).sign() > 0;
-        p->setPen(debit ? kOrange : kBlue);
+        p->setPen(debit ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::accent));
         p->drawText(column, Qt::AlignRight | Qt::AlignVCenter,
                     debit ? AppFormatters::currency(r.debit) : QStringLiteral("-") + AppFormatters::currency(r.credit));
         p->setFont(small);
-        p->setPen(kGrey);
+        p->setPen(AppColors::color(AppColors::mutedInk));
         p->drawText(QRect(column.x(), y + titleH + 4, right, smallH), Qt::AlignRight | Qt::AlignVCenter,
                     QStringLiteral("Bal ") + AppFormatters::currency(r.balance));
         p->restore();
@@ -449,7 +440,7 @@ private:
 // A label over a value on a light tint; highlighted in orange.
 QWidget *infoPill(const QString &label, const QString &value, bool highlight, QWidget *parent)
 {
-    const QColor color = highlight ? kOrange : kBlue;
+    const QColor color = highlight ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::accent);
     auto *pill = new QFrame(parent);
     pill->setObjectName(QStringLiteral("infoPill"));
     pill->setStyleSheet(QStringLiteral("QFrame#infoPill { background: rgba(%1, %2, %3, 26); border-radius: 12px; }")
@@ -464,7 +455,7 @@ QWidget *infoPill(const QString &label, const QString &value, bool highlight, QW
     auto *v = new PlainLabel(value, pill);
     v->setObjectName(label);
     v->setAccessibleName(label + QStringLiteral(": ") + value);
-    v->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(highlight ? kOrange.name() : kNavy.name()));
+    v->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(highlight ? AppColors::css(AppColors::warning) : AppColors::css(AppColors::accentDeep)));
     col->addWidget(l);
     col->addWidget(v);
     return pill;
@@ -473,8 +464,9 @@ QWidget *infoPill(const QString &label, const QString &value, bool highlight, QW
 } // namespace
 
 LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platform, LedgerParty ledger, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_platform(std::move(platform)),
-      m_ledger(std::move(ledger)), m_rows(new LedgerStatementModel(accessibleText, this))
+    : QWidget(parent), m_state(new LedgerStatementState(std::move(api), session.companyId, ledger.id, this)),
+      m_session(std::move(session)), m_platform(std::move(platform)), m_ledger(std::move(ledger)),
+      m_rows(new LedgerStatementModel(accessibleText, this))
 {
     setObjectName(QStringLiteral("ledgerDetail"));
     auto *col = new QVBoxLayout(this);
@@ -483,18 +475,18 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
 
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("ledgerHeader"));
-    card->setStyleSheet(cardStyle(QStringLiteral("ledgerHeader")));
+    ThemeRole::set(card, QStringLiteral("card"));
     auto *cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(14, 14, 14, 14);
     cardCol->setSpacing(6);
     auto *name = new PlainLabel(m_ledger.name, card);
     name->setObjectName(QStringLiteral("ledgerName"));
     name->setWordWrap(true);
-    name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"));
+    name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)));
     cardCol->addWidget(name);
     m_details = new PlainLabel(joinDot({m_ledger.type, m_ledger.groupName, m_ledger.mobile}), card);
     m_details->setObjectName(QStringLiteral("ledgerDetails"));
-    m_details->setStyleSheet(QStringLiteral("color: #64748B;"));
+    ThemeRole::set(m_details, QStringLiteral("muted"));
     cardCol->addWidget(m_details);
     auto *pills = new QHBoxLayout;
     pills->setSpacing(10);
@@ -505,23 +497,23 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
 
     auto *bar = new QHBoxLayout;
     auto *heading = new PlainLabel(tr("Ledger Statement"), this);
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0B4F8A;"));
+    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentDeep)));
     bar->addWidget(heading, 1);
-    m_fullStatement = new QPushButton(Icons::icon(QStringLiteral("open_in_new"), kNavy, 18), tr("Full Statement"), this);
+    m_fullStatement = new QPushButton(Icons::icon(QStringLiteral("open_in_new"), AppColors::color(AppColors::accentDeep), 18), tr("Full Statement"), this);
     m_fullStatement->setObjectName(QStringLiteral("Full Statement"));
     m_fullStatement->setAccessibleName(tr("Full Statement"));
     m_fullStatement->setCursor(Qt::PointingHandCursor);
     // A text button on the white sheet: navy text (the theme's filled blue would sit under it).
-    m_fullStatement->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: #0B4F8A;"
+    m_fullStatement->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
                                                   " font-weight: 600; padding: 4px 8px; }"
-                                                  "QPushButton:hover { background: #E8F4FF; }"));
+                                                  "QPushButton:hover { background: %2; }").arg(AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentSoft)));
     bar->addWidget(m_fullStatement);
-    m_actions = new ExportMenuButton(QString(), kNavy, QColor(0x19, 0xA7, 0xFF, 36), this);
+    m_actions = new ExportMenuButton(QString(), AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentSoft), this);
     m_actions->setObjectName(QStringLiteral("Statement actions"));
     m_actions->setAccessibleName(tr("Statement actions"));
     m_actions->setToolTip(tr("Statement actions"));
-    m_actions->setIconName(QStringLiteral("ios_share"), kNavy);
-    m_actions->setRingColor(kBlue);
+    m_actions->setIconName(QStringLiteral("ios_share"), AppColors::color(AppColors::accentDeep));
+    m_actions->setRingColor(AppColors::color(AppColors::focus));
     m_actions->addEntry(tr("Print Statement"), QStringLiteral("print"), QStringLiteral("print"));
     m_actions->addEntry(tr("PDF / Share"), QStringLiteral("share"), QStringLiteral("picture_as_pdf"));
     bar->addWidget(m_actions);
@@ -531,17 +523,16 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
     m_body = new QStackedLayout(bodyHost);
     m_loadingView = new QWidget(bodyHost);
     auto *loadingCol = new QVBoxLayout(m_loadingView);
-    auto *ring = new ProgressRing(28, kBlue, m_loadingView);
+    auto *ring = new ProgressRing(28, AppColors::color(AppColors::focus), m_loadingView);
     ring->setAccessibleName(tr("Loading statement"));
     loadingCol->addWidget(ring, 0, Qt::AlignCenter);
     m_errorView = new ErrorView({}, bodyHost);
     m_errorView->setActionText(tr("Retry"));
     m_emptyView = new EmptyView(tr("No ledger found") + QLatin1Char('\n') + tr("Tap Add to create your first ledger."),
-                                QStringLiteral("inbox"), QColor(0x94, 0xA3, 0xB8), bodyHost);
+                                QStringLiteral("inbox"), AppColors::color(AppColors::hint), bodyHost);
     m_list = new ReportListView(bodyHost);
     m_list->setObjectName(QStringLiteral("Statement"));
     m_list->setAccessibleName(tr("Statement"));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     auto *delegate = new StatementTileDelegate(m_list);
     delegate->setFont(m_list->font());
@@ -556,34 +547,25 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
     connect(m_errorView, &ErrorView::retry, this, [this] { load(); });
     connect(m_fullStatement, &QPushButton::clicked, this, &LedgerDetailSheet::openFullStatement);
     connect(m_actions, &ExportMenuButton::triggered, this, [this](const QString &value) { printOrShare(value); });
+    connect(m_state, &LoadState::changed, this, [this] {
+        if (m_state->isLoading()) {
+            m_body->setCurrentWidget(m_loadingView);
+        } else if (const std::optional<QString> error = m_state->error()) {
+            m_errorView->setText(*error);
+            m_body->setCurrentWidget(m_errorView);
+        } else {
+            const QList<LedgerStatementItem> rows = m_state->rows().value_or(QList<LedgerStatementItem>());
+            m_rows->clear();
+            m_rows->append(rows);
+            m_body->setCurrentWidget(rows.isEmpty() ? m_emptyView : static_cast<QWidget *>(m_list));
+        }
+    });
     load();
 }
 
 QCoro::Task<> LedgerDetailSheet::load()
 {
-    m_loading = true;
-    m_error.reset();
-    m_body->setCurrentWidget(m_loadingView);
-    QPointer<LedgerDetailSheet> self(this);
-    std::optional<QList<LedgerStatementItem>> reply;
-    QString failure;
-    try {
-        reply = co_await m_api.ledgerStatement(m_session.companyId, m_ledger.id);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_loading = false;
-    if (!reply) {
-        m_error = failure;
-        m_errorView->setText(failure);
-        m_body->setCurrentWidget(m_errorView);
-        co_return;
-    }
-    m_rows->clear();
-    m_rows->append(*reply);
-    m_body->setCurrentWidget(reply->isEmpty() ? m_emptyView : static_cast<QWidget *>(m_list));
+    co_await m_state->load();
 }
 
 QString LedgerDetailSheet::bodyView() const
@@ -620,7 +602,7 @@ QCoro::Task<> LedgerDetailSheet::printOrShare(QString action)
 void LedgerDetailSheet::openFullStatement()
 {
     // The page goes over the screen that opened the sheet, with no period of its own.
-    auto *page = new PartyStatementScreen(m_api, m_session, m_platform, m_ledger.id, m_ledger.type, m_ledger.name);
+    auto *page = new PartyStatementScreen(m_state->api(), m_session, m_platform, m_ledger.id, m_ledger.type, m_ledger.name);
     QWidget *from = m_pageAnchor ? m_pageAnchor.data() : this;
     emit closeRequested();
     Router::pushPageFrom(from, page);

@@ -2,6 +2,7 @@
 
 #include "core/api/pos_api.h"
 #include "features/ledger/ledger_form_state.h"
+#include "features/ledger/ledger_load_states.h"
 #include "core/models/ledger_models.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
@@ -31,8 +32,6 @@ namespace ledgers {
 // outline that turns blue on focus. The hint is also the field's name for screen readers.
 void styleInput(QLineEdit *field, const QString &hint, const QString &iconName = {});
 void styleCombo(QComboBox *box, const QString &hint);
-// The stylesheet of a white card with a light blue outline, for a QFrame of that object name.
-QString cardStyle(const QString &objectName);
 // A filled blue button at least 84 wide and minHeight high.
 void styleInlineFilledButton(QPushButton *button, int minHeight = 44);
 // The ledger's amounts in the list and its sheets.
@@ -170,6 +169,7 @@ public:
 
     const QList<LedgerStatementItem> &rows() const { return m_rows->rows(); }
     bool isBusy() const { return m_busy; }
+    LedgerStatementState *state() const { return m_state; }
     // "loading", "error", "empty" or "content".
     QString bodyView() const;
     ErrorView *errorView() const { return m_errorView; }
@@ -187,14 +187,12 @@ signals:
     void closeRequested();
 
 private:
-    PosApi m_api;
+    LedgerStatementState *m_state;
     Session m_session;
     Platform m_platform;
     LedgerParty m_ledger;
     QPointer<QWidget> m_pageAnchor;
     bool m_busy = false;
-    bool m_loading = true;
-    std::optional<QString> m_error;
 
     QLabel *m_details = nullptr;
     QPushButton *m_fullStatement = nullptr;

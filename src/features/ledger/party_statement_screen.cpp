@@ -1,4 +1,5 @@
 #include "features/ledger/party_statement_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "nav/router.h"
 #include "nav/screen_factories.h"
@@ -13,6 +14,7 @@
 #include "features/ledger/search_box.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/refresh_bar.h"
 #include "shared/reports/report_exporter.h"
@@ -27,6 +29,7 @@
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,9 +45,6 @@
 
 namespace partystatement {
 
-const QColor kBlue = QColor::fromRgba(0xFF19A7FF);
-const QColor kOrange = QColor::fromRgba(0xFFFF8A00);
-const QColor kLightBlue = QColor::fromRgba(0xFFBAE6FD);
 
 // One figure of the hero: its label in light blue over its value, large and bold, in its colour.
 class HeroMetric : public QFrame
@@ -58,7 +58,7 @@ public:
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(12, 8, 12, 8);
         col->setSpacing(2);
-        m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(kLightBlue.name()));
+        m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(AppColors::color(AppColors::accentLine).name()));
         m_value->setAccessibleDescription(role);
         col->addWidget(m_label);
         col->addWidget(m_value);
@@ -95,21 +95,21 @@ public:
         col->setSpacing(12);
         col->addStretch(1);
         auto *icon = new PlainLabel(this);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("description"), 44, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("description"), 44, AppColors::color(AppColors::hint), devicePixelRatioF()));
         col->addWidget(icon, 0, Qt::AlignHCenter);
         m_text->setObjectName(QStringLiteral("message"));
         m_text->setAccessibleDescription(role);
         m_text->setWordWrap(true);
         m_text->setAlignment(Qt::AlignCenter);
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_text->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 14px; font-weight: bold;"));
+        ThemeRole::set(m_text, QStringLiteral("strong"));
         col->addWidget(m_text);
         m_retry->setObjectName(QStringLiteral("Retry"));
         m_retry->setAccessibleName(QObject::tr("Retry"));
-        m_retry->setIcon(Icons::icon(QStringLiteral("refresh"), Qt::white, 20));
+        m_retry->setIcon(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 20));
         m_retry->setCursor(Qt::PointingHandCursor);
-        m_retry->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 10px;"
-                                              " padding: 8px 18px; font-weight: 600; }"));
+        m_retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
+                                              " padding: 8px 18px; font-weight: 600; }").arg(AppColors::css(AppColors::accent)).arg(AppColors::css(AppColors::accentInk)));
         m_retry->setVisible(!isEmpty);
         col->addWidget(m_retry, 0, Qt::AlignHCenter);
         col->addStretch(1);
@@ -187,7 +187,7 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
 {
     setObjectName(QStringLiteral("partyStatementScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#partyStatementScreen { background: #F6FAFF; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -195,8 +195,8 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     m_scaffold = new ReportScaffold(new LoadingView, {}, this);
     m_appBar = new AppBar(m_state->title(), true, this);
     m_scaffold->setAppBar(m_appBar);
-    ReportExports exports = ReportExports::standard(QColor(0x0B, 0x4F, 0x8A), QColor(0x19, 0xA7, 0xFF, 36), QStringLiteral("share"));
-    exports.ring = kBlue;
+    ReportExports exports = ReportExports::standard(AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentSoft), QStringLiteral("share"));
+    exports.ring = AppColors::color(AppColors::focus);
     m_exportMenu = m_scaffold->offerExports(exports);
     m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     // A long party name is cut with an ellipsis rather than pushing the actions off the bar.
@@ -221,7 +221,6 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     m_list = new ReportListView(m_scaffold);
     m_list->setObjectName(QStringLiteral("Statement rows"));
     m_list->setAccessibleName(tr("Statement rows"));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     m_delegate = new StatementRowDelegate(m_list);
     m_delegate->setPartyName(m_state->partyName());
@@ -266,21 +265,24 @@ QWidget *PartyStatementScreen::buildHero()
     auto *hero = new QFrame(m_scaffold);
     hero->setObjectName(QStringLiteral("statementHero"));
     hero->setStyleSheet(QStringLiteral("QFrame#statementHero { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                       " stop:0 #0F172A, stop:1 #0EA5E9); }"));
-    auto *col = new QVBoxLayout(hero);
+                                       " stop:0 %1, stop:1 %2); }").arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::focus)));
+    // The party beside its figures on a desktop window.
+    auto *col = new ReportBandLayout(hero, 1, 6);
     col->setContentsMargins(16, 14, 16, 14);
-    col->setSpacing(6);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    col->addLayout(texts, 2);
     m_heroName = new PlainLabel(hero);
     m_heroName->setObjectName(QStringLiteral("partyName"));
     m_heroName->setAccessibleDescription(QStringLiteral("party name"));
     m_heroName->setWordWrap(true);
-    m_heroName->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: bold; background: transparent;"));
+    m_heroName->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: bold; background: transparent;").arg(AppColors::css(AppColors::accentInk)));
     m_heroDetails = new PlainLabel(hero);
     m_heroDetails->setObjectName(QStringLiteral("partyDetails"));
     m_heroDetails->setAccessibleDescription(QStringLiteral("party details"));
-    m_heroDetails->setStyleSheet(QStringLiteral("color: #D6ECFF; font-size: 13px; background: transparent;"));
-    col->addWidget(m_heroName);
-    col->addWidget(m_heroDetails);
+    m_heroDetails->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(AppColors::css(AppColors::accentSoft)));
+    texts->addWidget(m_heroName);
+    texts->addWidget(m_heroDetails);
     auto *metrics = new QWidget(hero);
     auto *flow = new FlowLayout(metrics, 10, 10);
     for (const char *role : {"opening", "bills", "payments", "closing"}) {
@@ -288,7 +290,7 @@ QWidget *PartyStatementScreen::buildHero()
         m_metrics << m;
         flow->addWidget(m);
     }
-    col->addWidget(metrics);
+    col->addWidget(metrics, 3);
     return hero;
 }
 
@@ -299,11 +301,11 @@ QWidget *PartyStatementScreen::buildFilters()
     outerCol->setContentsMargins(12, 12, 12, 8);
     auto *card = new QFrame(outer);
     card->setObjectName(QStringLiteral("statementFilters"));
-    card->setStyleSheet(QStringLiteral("QFrame#statementFilters { background: white; border: 1px solid #D9E8F5; border-radius: 14px; }"));
+    card->setStyleSheet(QStringLiteral("QFrame#statementFilters { background: %2; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)).arg(AppColors::css(AppColors::surface)));
     outerCol->addWidget(card);
-    auto *col = new QVBoxLayout(card);
+    // The search, the period and the tabs on one line on a desktop window.
+    auto *col = new ReportBandLayout(card, 1, 10);
     col->setContentsMargins(12, 12, 12, 12);
-    col->setSpacing(10);
 
     const SearchBox search = makeSearchBox(card, tr("Search voucher / narration / bank"));
     QFrame *searchBox = search.box;
@@ -313,7 +315,7 @@ QWidget *PartyStatementScreen::buildFilters()
     m_clear->setObjectName(QStringLiteral("Clear"));
     m_clear->setAccessibleName(tr("Clear"));
     m_clear->setToolTip(tr("Clear"));
-    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x64, 0x74, 0x8B), 20));
+    m_clear->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::mutedInk), 20));
     m_clear->setAutoRaise(true);
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->setFocusPolicy(Qt::StrongFocus);
@@ -323,18 +325,18 @@ QWidget *PartyStatementScreen::buildFilters()
     m_clear->setSizePolicy(keep);
     m_clear->hide();
     searchRow->addWidget(m_clear);
-    col->addWidget(searchBox);
+    col->addWidget(searchBox, 3);
 
     m_period = new QPushButton(card);
     m_period->setObjectName(QStringLiteral("Period"));
     m_period->setAccessibleName(tr("Period"));
     m_period->setToolTip(tr("Select date range"));
-    m_period->setIcon(Icons::icon(QStringLiteral("date_range"), kBlue, 20));
+    m_period->setIcon(Icons::icon(QStringLiteral("date_range"), AppColors::color(AppColors::focus), 20));
     m_period->setCursor(Qt::PointingHandCursor);
-    m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #19A7FF; border-radius: 10px; padding: 8px;"
-                                           " color: #0B4F8A; font-weight: 600; background: white; }"
-                                           "QPushButton:hover { background: #F0F9FF; }"));
-    col->addWidget(m_period);
+    m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 8px;"
+                                           " color: %2; font-weight: 600; background: %4; }"
+                                           "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentFaint)).arg(AppColors::css(AppColors::surface)));
+    col->addWidget(m_period, 2);
 
     auto *chips = new QWidget(card);
     auto *flow = new FlowLayout(chips, 8, 8);
@@ -342,7 +344,7 @@ QWidget *PartyStatementScreen::buildFilters()
                                                   {tr("Bills"), QStringLiteral("bills")},
                                                   {tr("Payments"), QStringLiteral("payments")}};
     for (const auto &[label, value] : tabs) {
-        auto *chip = new ChoiceChip(label, value, kBlue, chips);
+        auto *chip = new ChoiceChip(label, value, AppColors::color(AppColors::focus), chips);
         m_chips << chip;
         flow->addWidget(chip);
         connect(chip, &QPushButton::clicked, m_state, [this, value = value] {
@@ -350,7 +352,7 @@ QWidget *PartyStatementScreen::buildFilters()
             refresh();
         });
     }
-    col->addWidget(chips);
+    col->addWidget(chips, 2);
 
     connect(m_search, &QLineEdit::textEdited, m_state, &PartyStatementScreenState::onSearch);
     connect(m_clear, &QToolButton::clicked, this, [this] {
@@ -420,7 +422,7 @@ void PartyStatementScreen::refresh()
         m_metrics[1]->set(tr("Bills"), st->totalBills, Qt::white);
         m_metrics[2]->set(tr("Payments"), st->totalPayments, Qt::white);
         const bool advance = Money::fromRupees(st->closingBalance).sign() < 0;
-        m_metrics[3]->set(advance ? tr("Advance") : tr("Closing"), std::abs(st->closingBalance), advance ? kBlue : kOrange);
+        m_metrics[3]->set(advance ? tr("Advance") : tr("Closing"), std::abs(st->closingBalance), advance ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::highlight));
     }
     m_refreshBar->setVisible(s.isRefreshing());
     m_scaffold->setEmpty(s.rows().isEmpty());

@@ -1,4 +1,5 @@
 #include "features/ledger/party_statement_screen_state.h"
+#include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
@@ -8,8 +9,6 @@
 #include <QTimer>
 
 namespace {
-const QColor kPaymentBlue = QColor::fromRgba(0xFF19A7FF);
-const QColor kBillOrange = QColor::fromRgba(0xFFFF8A00);
 } // namespace
 
 PartyStatementScreenState::PartyStatementScreenState(PosApi api, Session session, qint64 partyId, QString type,
@@ -164,7 +163,7 @@ FinanceMovement PartyStatementScreenState::movementFor(const PartyStatementRow &
     }
     m.detail = detail.join(QStringLiteral(" \u00B7 "));
     m.narration = row.narration;
-    m.color = payment ? kPaymentBlue : kBillOrange;
+    m.color = payment ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::warning);
     m.showChevron = payment;
     return m;
 }

@@ -1,4 +1,5 @@
 #include "features/ledger/search_box.h"
+#include "core/theme/app_theme.h"
 
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
@@ -12,12 +13,12 @@ SearchBox makeSearchBox(QWidget *parent, const QString &placeholder)
 {
     auto *searchBox = new QFrame(parent);
     searchBox->setObjectName(QStringLiteral("searchBox"));
-    searchBox->setStyleSheet(QStringLiteral("QFrame#searchBox { border: 1px solid #D9E8F5; border-radius: 10px; background: white; }"));
+    searchBox->setStyleSheet(QStringLiteral("QFrame#searchBox { border: 1px solid %1; border-radius: 10px; background: %2; }").arg(AppColors::css(AppColors::accentLine)).arg(AppColors::css(AppColors::surface)));
     auto *searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(10, 2, 4, 2);
     searchRow->setSpacing(6);
     auto *icon = new PlainLabel(searchBox);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, QColor::fromRgba(0xFF19A7FF), parent->devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, AppColors::color(AppColors::focus), parent->devicePixelRatioF()));
     searchRow->addWidget(icon);
     auto *field = new QLineEdit(searchBox);
     field->setObjectName(QStringLiteral("Search"));

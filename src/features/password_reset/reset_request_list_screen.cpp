@@ -1,5 +1,6 @@
 #include "features/password_reset/reset_request_list_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "nav/app_config.h"
 #include "core/utils/chat_number.h"
 #include "shared/widgets/accessibility.h"
@@ -14,6 +15,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,9 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kAdmin(0xF9, 0x73, 0x16);
-const QColor kOther(0x0E, 0xA5, 0xE9);
 
 // A key of a request or reply as text: "" when missing or null; other values as they print.
 QString field(const Json &object, const char *key)
@@ -49,7 +48,8 @@ QString tint(const QColor &c, qreal alpha)
 
 ResetRequestListScreen::ResetRequestListScreen(PosApi api, Session session, std::shared_ptr<UrlLauncher> urlLauncher,
                                                QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_urlLauncher(std::move(urlLauncher))
+    : QWidget(parent), m_state(new ResetRequestsState(std::move(api), session, this)), m_session(std::move(session)),
+      m_urlLauncher(std::move(urlLauncher))
 {
     setObjectName(QStringLiteral("resetRequestListScreen"));
     auto *col = new QVBoxLayout(this);
@@ -65,7 +65,7 @@ ResetRequestListScreen::ResetRequestListScreen(PosApi api, Session session, std:
     m_loadingView = new LoadingView(bodyHost);
     m_errorView = new ErrorView(QString(), bodyHost);
     connect(m_errorView, &ErrorView::retry, this, [this] { load(); });
-    m_emptyView = new EmptyView(tr("No pending reset requests"), QStringLiteral("check_circle"), QColor(0x22, 0xC5, 0x5E), bodyHost);
+    m_emptyView = new EmptyView(tr("No pending reset requests"), QStringLiteral("check_circle"), AppColors::color(AppColors::success), bodyHost);
     auto *scroll = new QScrollArea(bodyHost);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -81,39 +81,33 @@ ResetRequestListScreen::ResetRequestListScreen(PosApi api, Session session, std:
     m_body->addWidget(m_listPage);
     col->addWidget(bodyHost, 1);
 
+    connect(m_state, &ResetRequestsState::listChanged, this, [this] {
+        if (!m_state->isLoading() && !m_state->loadError())
+            rebuildList();
+        showState();
+    });
+    connect(m_state, &ResetRequestsState::approved, this, [this](const Json &reply) {
+        // The server has replaced the password: it is shown even when the dialog was closed meanwhile.
+        if (m_approveDialog && m_approveDialog->isOpen())
+            m_approveDialog->done(1);
+        openWhatsApp(reply);
+    });
     load();
 }
 
 QCoro::Task<> ResetRequestListScreen::load()
 {
-    QPointer<ResetRequestListScreen> self(this);
-    m_loading = true;
-    m_error.reset();
-    showState();
-    try {
-        QList<Json> requests = co_await m_api.passwordResetRequests(m_session.companyId, m_session.email);
-        if (!self)
-            co_return;
-        m_requests = std::move(requests);
-        m_loading = false;
-        rebuildList();
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        m_error = e.text();
-        m_loading = false;
-    }
-    showState();
+    co_await m_state->load();
 }
 
 void ResetRequestListScreen::showState()
 {
-    if (m_loading) {
+    if (m_state->isLoading()) {
         m_body->setCurrentWidget(m_loadingView);
-    } else if (m_error) {
-        m_errorView->setText(*m_error);
+    } else if (const std::optional<QString> error = m_state->loadError()) {
+        m_errorView->setText(*error);
         m_body->setCurrentWidget(m_errorView);
-    } else if (m_requests.isEmpty()) {
+    } else if (m_state->requests().isEmpty()) {
         m_body->setCurrentWidget(m_emptyView);
     } else {
         m_body->setCurrentWidget(m_listPage);
@@ -127,7 +121,7 @@ void ResetRequestListScreen::rebuildList()
             w->deleteLater();
         delete item;
     }
-    for (const Json &request : m_requests)
+    for (const Json &request : m_state->requests())
         m_list->addWidget(buildCard(request));
     m_list->addStretch(1);
 }
@@ -143,12 +137,11 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
         request.is_object() && createdAtValue != request.end() && !createdAtValue->is_null()
             ? std::optional<QString>(field(request, "createdAt"))
             : std::nullopt;
-    const QColor colour = role == u"Admin" ? kAdmin : kOther;
+    const QColor colour = role == u"Admin" ? AppColors::color(AppColors::highlight) : AppColors::color(AppColors::focus);
 
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("resetRequestCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#resetRequestCard { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }"
-                                       "QLabel { border: none; }"));
+    ThemeRole::set(card, QStringLiteral("card"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(14, 14, 14, 14);
     col->setSpacing(10);
@@ -166,11 +159,11 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
     who->setSpacing(2);
     auto *nameLabel = new PlainLabel(name, card);
     nameLabel->setObjectName(QStringLiteral("requesterName"));
-    nameLabel->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F172A; font-size: 14px;"));
+    ThemeRole::set(nameLabel, QStringLiteral("strong"));
     who->addWidget(nameLabel);
     auto *emailLabel = new PlainLabel(email, card);
     emailLabel->setObjectName(QStringLiteral("requesterEmail"));
-    emailLabel->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    ThemeRole::set(emailLabel, QStringLiteral("note"));
     who->addWidget(emailLabel);
     top->addLayout(who, 1);
     auto *roleLabel = new PlainLabel(role, card);
@@ -187,15 +180,15 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
 
     auto *info = new QHBoxLayout;
     auto *phoneIcon = new PlainLabel(card);
-    phoneIcon->setPixmap(Icons::pixmap(QStringLiteral("phone"), 16, QColor(0x64, 0x74, 0x8B), devicePixelRatioF()));
+    phoneIcon->setPixmap(Icons::pixmap(QStringLiteral("phone"), 16, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
     info->addWidget(phoneIcon);
     auto *phoneLabel = new PlainLabel(phone, card);
     phoneLabel->setObjectName(QStringLiteral("requesterPhone"));
-    phoneLabel->setStyleSheet(QStringLiteral("color: #334155; font-size: 13px;"));
+    phoneLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::css(AppColors::ink)));
     info->addWidget(phoneLabel, 1);
     auto *age = new PlainLabel(timeAgo(createdAt), card);
     age->setObjectName(QStringLiteral("age"));
-    age->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 12px;"));
+    ThemeRole::set(age, QStringLiteral("note"));
     info->addWidget(age);
     col->addLayout(info);
 
@@ -203,43 +196,13 @@ QWidget *ResetRequestListScreen::buildCard(const Json &request)
     auto *approve = new QPushButton(Accessibility::literal(approveText), card);
     approve->setObjectName(approveText);
     approve->setAccessibleName(approveText);
-    approve->setIcon(Icons::icon(QStringLiteral("check_circle"), Qt::white, 20));
+    approve->setIcon(Icons::icon(QStringLiteral("check_circle"), AppColors::color(AppColors::accentInk), 20));
     approve->setStyleSheet(ButtonStyle::filled(colour.name()));
     approve->setCursor(Qt::PointingHandCursor);
     connect(approve, &QPushButton::clicked, this, [this, request] { showApproveDialog(request); });
     col->addWidget(approve);
     return card;
 }
-
-namespace {
-
-QCoro::Task<> approve(QPointer<OverlayDialog> dialog, QPointer<ResetRequestListScreen> screen, PosApi api,
-                      Json request, QString callerEmail, TextField *password, BusyButton *confirm, QPushButton *cancel,
-                      std::function<void(Json)> onApproved)
-{
-    if (!password->validate())
-        co_return;
-    confirm->setBusy(true);
-    cancel->setEnabled(false);
-    try {
-        const auto id = request.is_object() ? request.find("id") : request.end();
-        const qint64 requestId = jsonread::strictWhole(id == request.end() ? nullptr : &*id, true, "id");
-        Json reply = co_await api.approvePasswordReset(requestId, callerEmail, password->text());
-        if (!dialog || !dialog->isOpen())
-            co_return;
-        dialog->done(1);
-        if (screen)
-            onApproved(std::move(reply));
-    } catch (const AppError &e) {
-        if (!dialog || !dialog->isOpen())
-            co_return;
-        SnackBar::show(dialog, e.text(), SnackBar::Normal);
-        confirm->setBusy(false);
-        cancel->setEnabled(true);
-    }
-}
-
-} // namespace
 
 void ResetRequestListScreen::showApproveDialog(const Json &request)
 {
@@ -249,12 +212,14 @@ void ResetRequestListScreen::showApproveDialog(const Json &request)
 
     auto *box = new QFrame(dialog->panel());
     box->setObjectName(QStringLiteral("requesterBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#requesterBox { background: #F0F9FF; border-radius: 10px; } QLabel { color: #0F172A; }"));
+    box->setStyleSheet(QStringLiteral("QFrame#requesterBox { background: %1; border-radius: 10px; } QLabel { color: %2; }").arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::ink)));
     auto *boxCol = new QVBoxLayout(box);
     boxCol->setContentsMargins(12, 10, 12, 10);
     boxCol->setSpacing(2);
     auto *n = new PlainLabel(field(request, "requesterName"), box);
-    n->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    QFont nameFont = n->font();
+    nameFont.setBold(true);
+    n->setFont(nameFont);
     boxCol->addWidget(n);
     boxCol->addWidget(new PlainLabel(field(request, "requesterEmail"), box));
     boxCol->addWidget(new PlainLabel(field(request, "requesterPhone"), box));
@@ -269,24 +234,21 @@ void ResetRequestListScreen::showApproveDialog(const Json &request)
     BusyButton *cancel = dialog->addCloseButton(tr("Cancel"));
     BusyButton *confirm = dialog->addButton(tr("Approve & Send"), OverlayDialog::Filled, QStringLiteral("check"));
 
-    QPointer<OverlayDialog> d(dialog);
-    QPointer<ResetRequestListScreen> self(this);
-    auto onApproved = [self](Json reply) {
-        if (!self)
-            return;
-        self->openWhatsApp(std::move(reply));
-        self->load();
-    };
-    const PosApi api = m_api;
-    const QString callerEmail = m_session.email;
-    auto run = [d, self, api, request, callerEmail, password, confirm, cancel, onApproved] {
-        approve(d, self, api, request, callerEmail, password, confirm, cancel, onApproved);
+    m_approveDialog = dialog;
+    connect(m_state, &FormSaveState::changed, dialog, [this, confirm, cancel] {
+        confirm->setBusy(m_state->isSaving());
+        cancel->setEnabled(!m_state->isSaving());
+    });
+    connect(m_state, &FormSaveState::failed, dialog, [dialog](const QString &text) {
+        if (dialog->isOpen())
+            SnackBar::show(dialog, text, SnackBar::Normal);
+    });
+    auto run = [this, request, password] {
+        if (!m_state->isSaving() && password->validate())
+            m_state->approve(request, password->text());
     };
     connect(confirm, &QPushButton::clicked, dialog, run);
-    connect(password, &TextField::submitted, dialog, [confirm, run] {
-        if (!confirm->isBusy())
-            run();
-    });
+    connect(password, &TextField::submitted, dialog, run);
     dialog->present();
     password->input()->setFocus();
 }
@@ -307,7 +269,7 @@ QCoro::Task<> ResetRequestListScreen::openWhatsApp(Json reply)
     auto *shown = new PlainLabel(password, dialog->panel());
     shown->setObjectName(QStringLiteral("defaultPassword"));
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    shown->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: #0EA5E9;"));
+    shown->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accent)));
     dialog->bodyLayout()->addWidget(shown);
     dialog->addCloseButton(tr("Close"));
     dialog->present();

@@ -3,13 +3,16 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/platform/url_launcher.h"
+#include "features/password_reset/reset_requests_state.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 class EmptyView;
+class OverlayDialog;
 class ErrorView;
 class QStackedLayout;
 class QVBoxLayout;
@@ -27,9 +30,10 @@ public:
     // Loads the pending requests (on open, refresh, "Retry" and after each approval).
     QCoro::Task<> load();
 
-    const QList<Json> &requests() const { return m_requests; }
-    bool isLoading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
+    const QList<Json> &requests() const { return m_state->requests(); }
+    bool isLoading() const { return m_state->isLoading(); }
+    std::optional<QString> error() const { return m_state->loadError(); }
+    ResetRequestsState *state() const { return m_state; }
 
     // The age of a request: "just now", "5m ago", "3h ago", "2d ago"; "" without a readable date.
     static QString timeAgo(const std::optional<QString> &createdAt, const QDateTime &now = QDateTime::currentDateTime());
@@ -42,12 +46,10 @@ private:
     void showApproveDialog(const Json &request);
     QCoro::Task<> openWhatsApp(Json reply);
 
-    PosApi m_api;
+    ResetRequestsState *m_state;
+    QPointer<OverlayDialog> m_approveDialog;
     Session m_session;
     std::shared_ptr<UrlLauncher> m_urlLauncher;
-    QList<Json> m_requests;
-    bool m_loading = true;
-    std::optional<QString> m_error;
 
     QStackedLayout *m_body;
     QWidget *m_loadingView;

@@ -1,5 +1,6 @@
 #include "features/pos/branch_settings_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "nav/router.h"
 #include "core/base/app_error.h"
 #include "shared/widgets/home_style.h"
@@ -12,6 +13,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -26,12 +28,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace HomeStyle;
 
 namespace {
-
-const QColor kTeal = QColor::fromRgba(0xFF0F766E);
 constexpr int kSideBySideWidth = 840;
+constexpr int kAddMargin = 20;   // the floating button's distance from the page's corner
 
 QScrollArea *scrollArea(QWidget *content, QWidget *parent)
 {
@@ -47,7 +50,7 @@ QWidget *plainColumn(QVBoxLayout **layout, int spacing)
 {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("branchColumn"));
-    w->setStyleSheet(QStringLiteral("QWidget#branchColumn { background: #F8FAFC; }"));
+    ThemeRole::set(w, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(spacing);
@@ -95,7 +98,8 @@ BranchSettings BranchSettingsScreenState::newBranch() const
     b.purchaseNumberShow = 0;
     b.debitNoteNumberPre = QStringLiteral("DN-");
     b.debitNoteNumberShow = 1;
-    b.voucherColor = QStringLiteral("#000000");
+    // A stored value the printed voucher uses, not a colour of the screen: black ink.
+    b.voucherColor = QColor(Qt::black).name();
     b.bankId.reset();
     b.bankName.clear();
     return b;
@@ -200,7 +204,7 @@ BranchSettingsScreen::BranchSettingsScreen(PosApi api, Session session,
 {
     setObjectName(QStringLiteral("branchSettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#branchSettingsScreen { background: #F8FAFC; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -210,14 +214,14 @@ BranchSettingsScreen::BranchSettingsScreen(PosApi api, Session session,
     m_stack->addWidget(new LoadingView(holder));
     col->addWidget(holder, 1);
 
-    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), QStringLiteral("Add Branch"), this);
+    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), QStringLiteral("Add Branch"), this);
     m_add->setObjectName(QStringLiteral("Add Branch"));
     m_add->setAccessibleName(QStringLiteral("Add Branch"));
     m_add->setCursor(Qt::PointingHandCursor);
     m_add->setMinimumHeight(48);
-    m_add->setStyleSheet(QStringLiteral("QPushButton { background: #0F766E; color: white; border: none; border-radius: 16px;"
+    m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
                                         " padding: 0 18px; font-weight: 700; }"
-                                        "QPushButton:disabled { background: #99C9C3; }"));
+                                        "QPushButton:disabled { background: %3; }").arg(AppColors::css(AppColors::success), AppColors::css(AppColors::accentInk), AppColors::css(AppColors::hint)));
     m_add->hide();
     connect(m_add, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
 
@@ -243,7 +247,7 @@ void BranchSettingsScreen::resizeEvent(QResizeEvent *event)
 void BranchSettingsScreen::placeAddButton()
 {
     m_add->adjustSize();
-    m_add->move(width() - m_add->width() - 20, height() - m_add->height() - 20);
+    m_add->move(width() - m_add->width() - kAddMargin, height() - m_add->height() - kAddMargin);
     m_add->raise();
 }
 
@@ -281,6 +285,7 @@ void BranchSettingsScreen::rebuild()
             h->setSpacing(0);
             QVBoxLayout *listCol = nullptr;
             QWidget *listContent = plainColumn(&listCol, 0);
+            keepClearOfAddButton(listCol);
             listCol->addWidget(branchList(listContent));
             listCol->addStretch(1);
             auto *listScroll = scrollArea(listContent, row);
@@ -289,6 +294,7 @@ void BranchSettingsScreen::rebuild()
             h->addWidget(listScroll);
             QVBoxLayout *detailCol = nullptr;
             QWidget *detailContent = plainColumn(&detailCol, 0);
+            keepClearOfAddButton(detailCol);
             if (selected)
                 detailCol->addWidget(branchDetail(*selected, detailContent));
             detailCol->addStretch(1);
@@ -299,6 +305,7 @@ void BranchSettingsScreen::rebuild()
         } else {
             QVBoxLayout *col = nullptr;
             QWidget *content = plainColumn(&col, 12);
+            keepClearOfAddButton(col);
             col->addWidget(branchList(content));
             if (selected)
                 col->addWidget(branchDetail(*selected, content));
@@ -313,6 +320,17 @@ void BranchSettingsScreen::rebuild()
     m_stack->setCurrentWidget(m_body);
     m_add->setEnabled(!m_state->isBusy());
     placeAddButton();
+}
+
+void BranchSettingsScreen::keepClearOfAddButton(QVBoxLayout *column) const
+{
+    // Scrolled to its end, a column's last row (its edit button at the right) rises above the
+    // floating button instead of ending under it.
+    if (!m_state->canEdit())
+        return;
+    QMargins margins = column->contentsMargins();
+    margins.setBottom(std::max(margins.bottom(), m_add->sizeHint().expandedTo(m_add->minimumSize()).height() + 2 * kAddMargin));
+    column->setContentsMargins(margins);
 }
 
 QWidget *BranchSettingsScreen::branchList(QWidget *parent)
@@ -331,28 +349,28 @@ QWidget *BranchSettingsScreen::branchList(QWidget *parent)
         card->setAccessibleName(name);
         card->setProperty("selected", selected);
         box(card, QStringLiteral("branchCard"),
-            selected ? QStringLiteral("background: %1; border: 1.5px solid #0F766E; border-radius: 14px;").arg(tint(kTeal, 0.08).name())
-                     : QStringLiteral("background: white; border: 1px solid #E5E7EB; border-radius: 14px;"));
+            selected ? QStringLiteral("background: %1; border: 1.5px solid %2; border-radius: 14px;").arg(tint(AppColors::color(AppColors::success), 0.08).name()).arg(AppColors::css(AppColors::success))
+                     : QStringLiteral("background: %1; border: 1px solid %2; border-radius: 14px;").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
         auto *h = new QHBoxLayout(card);
         h->setContentsMargins(12, 10, 8, 10);
         h->setSpacing(10);
         auto *icon = new PlainLabel(card);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("store"), 22, selected ? kTeal : QColor(0x64, 0x74, 0x8B), card->devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("store"), 22, selected ? AppColors::color(AppColors::success) : AppColors::color(AppColors::mutedInk), card->devicePixelRatioF()));
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *title = label(name, QStringLiteral("font-size: 14px; font-weight: 700; color: #0F172A;"), card);
+        auto *title = label(name, QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), card);
         title->setObjectName(QStringLiteral("branchName"));
         texts->addWidget(title);
         if (!b.mobileNo.isEmpty())
-            texts->addWidget(label(b.mobileNo, QStringLiteral("font-size: 12px; color: #64748B;"), card));
+            texts->addWidget(label(b.mobileNo, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), card));
         h->addLayout(texts, 1);
         if (editor) {
             auto *edit = new QToolButton(card);
             edit->setObjectName(QStringLiteral("Edit"));
             edit->setAccessibleName(QStringLiteral("Edit ") + name);
             edit->setToolTip(QStringLiteral("Edit"));
-            edit->setIcon(Icons::icon(QStringLiteral("edit"), kTeal, 20));
+            edit->setIcon(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::success), 20));
             edit->setAutoRaise(true);
             edit->setEnabled(!m_state->isBusy());
             const BranchSettings branch = b;
@@ -380,10 +398,10 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
         for (const auto &[labelText, value] : rows) {
             auto *row = new QHBoxLayout;
             row->setSpacing(8);
-            auto *l = label(labelText, QStringLiteral("font-size: 13px; color: #64748B;"), card);
+            auto *l = label(labelText, QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), card);
             l->setFixedWidth(150);
             row->addWidget(l, 0, Qt::AlignTop);
-            auto *v = label(value.isEmpty() ? QStringLiteral("-") : value, QStringLiteral("font-size: 13px; font-weight: 700; color: #0F172A;"), card);
+            auto *v = label(value.isEmpty() ? QStringLiteral("-") : value, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), card);
             v->setObjectName(labelText);
             v->setAccessibleDescription(labelText);
             v->setWordWrap(true);
@@ -396,20 +414,17 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
 
     QWidget *trailing = nullptr;
     if (m_state->canEdit()) {
-        auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), kTeal, 18), QStringLiteral("Edit"), detail);
+        auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::accent), 18), QStringLiteral("Edit"), detail);
         edit->setObjectName(QStringLiteral("Edit"));
         edit->setAccessibleName(QStringLiteral("Edit"));
         edit->setFlat(true);
         edit->setCursor(Qt::PointingHandCursor);
-        edit->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #0F766E; font-weight: 600; border: none; padding: 2px 6px;"
-                                            " min-height: 0; min-width: 0; }"
-                                            "QPushButton:hover { background: #F0FDFA; }"
-                                            "QPushButton:disabled { background: transparent; color: #99C9C3; }"));
+        ThemeRole::set(edit, QStringLiteral("text"));
         edit->setEnabled(!m_state->isBusy());
         connect(edit, &QPushButton::clicked, this, [this, b] { openEditor(b); });
         trailing = edit;
     } else {
-        auto *caption = label(QStringLiteral("VIEW ONLY"), QStringLiteral("font-size: 10px; font-weight: 700; color: #94A3B8;"), detail);
+        auto *caption = label(QStringLiteral("VIEW ONLY"), QStringLiteral("font-size: 10px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::mutedInk)), detail);
         caption->setObjectName(QStringLiteral("viewOnly"));
         trailing = caption;
     }
@@ -436,8 +451,6 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
              {QStringLiteral("Return"), numbering(b.returnNumberPre, b.returnNumberShow, b.returnNumberPost)},
              {QStringLiteral("Purchase"), numbering(b.purchaseNumberPre, b.purchaseNumberShow, b.purchaseNumberPost)},
              {QStringLiteral("Debit Note"), numbering(b.debitNoteNumberPre, b.debitNoteNumberShow, b.debitNoteNumberPost)}});
-    // Room under the last card so the floating button does not cover it.
-    col->addSpacing(80);
     return detail;
 }
 
@@ -466,7 +479,7 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
 {
     setObjectName(QStringLiteral("branchEditScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#branchEditScreen { background: #F8FAFC; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -474,7 +487,7 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("branchEditContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#branchEditContent { background: #F8FAFC; }"));
+    ThemeRole::set(content, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(12);
@@ -554,7 +567,7 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
     field(print->content(), QStringLiteral("pageFooter2"), QStringLiteral("Sale Bill Footer 2"), 5);
     SettingsCard *bankCard = card(QStringLiteral("BANK / STYLE"));
     {
-        auto *bankLabel = label(QStringLiteral("Bank Show on Voucher"), QStringLiteral("font-size: 12px; color: #475569;"), bankCard);
+        auto *bankLabel = label(QStringLiteral("Bank Show on Voucher"), QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), bankCard);
         bankCard->content()->addWidget(bankLabel);
         m_bank = new QComboBox(bankCard);
         m_bank->setObjectName(QStringLiteral("Bank Show on Voucher"));
@@ -587,15 +600,15 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
         auto *bar = new QWidget(this);
         bar->setObjectName(QStringLiteral("saveBar"));
         bar->setAttribute(Qt::WA_StyledBackground);
-        bar->setStyleSheet(QStringLiteral("QWidget#saveBar { background: white; border-top: 1px solid #E2E8F0; }"));
+        bar->setStyleSheet(QStringLiteral("QWidget#saveBar { background: %1; border-top: 1px solid %2; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
         auto *h = new QHBoxLayout(bar);
         h->setContentsMargins(16, 10, 16, 12);
-        m_save = new QPushButton(Icons::icon(QStringLiteral("save"), Qt::white, 20), QStringLiteral("Save Branch"), bar);
+        m_save = new QPushButton(Icons::icon(QStringLiteral("save"), AppColors::color(AppColors::accentInk), 20), QStringLiteral("Save Branch"), bar);
         m_save->setObjectName(QStringLiteral("Save Branch"));
         m_save->setAccessibleName(QStringLiteral("Save Branch"));
         m_save->setMinimumHeight(48);
         m_save->setCursor(Qt::PointingHandCursor);
-        m_save->setStyleSheet(QStringLiteral("QPushButton { background: #0F766E; color: white; border: none; border-radius: 12px; font-weight: 700; }"));
+        m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px; font-weight: 700; }").arg(AppColors::css(AppColors::success), AppColors::css(AppColors::accentInk)));
         connect(m_save, &QPushButton::clicked, this, &BranchEditScreen::save);
         h->addWidget(m_save);
         page->addWidget(bar);
@@ -614,7 +627,7 @@ QWidget *BranchEditScreen::field(QVBoxLayout *into, const QString &key, const QS
     auto *col = new QVBoxLayout(wrap);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    col->addWidget(label(labelText, QStringLiteral("font-size: 12px; color: #475569;"), wrap));
+    col->addWidget(label(labelText, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), wrap));
     QWidget *input = nullptr;
     if (maxLines > 1) {
         auto *edit = new QPlainTextEdit(wrap);
@@ -633,7 +646,7 @@ QWidget *BranchEditScreen::field(QVBoxLayout *into, const QString &key, const QS
     input->setObjectName(key);
     input->setAccessibleName(labelText);
     col->addWidget(input);
-    auto *error = label(QString(), QStringLiteral("font-size: 12px; color: #DC2626;"), wrap);
+    auto *error = label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::danger)), wrap);
     error->setObjectName(key + QStringLiteral("Error"));
     error->setAccessibleDescription(QStringLiteral("error"));
     error->setWordWrap(true);

@@ -90,6 +90,7 @@ protected:
 private:
     void rebuild();
     void placeAddButton();
+    void keepClearOfAddButton(QVBoxLayout *column) const;
     QWidget *branchList(QWidget *parent);
     QWidget *branchDetail(const BranchSettings &branch, QWidget *parent);
 

@@ -7,6 +7,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -35,7 +36,7 @@ QString rateText(double rate) { return rate == 0.0 ? QString() : AppFormatters::
 
 QToolButton *stepperButton(const QString &icon, const QString &name, bool primary, QWidget *parent)
 {
-    const QColor color = primary ? QColor(0x07, 0x59, 0x85) : QColor(0x47, 0x55, 0x69);
+    const QColor color = primary ? AppColors::color(AppColors::accentPressed) : AppColors::color(AppColors::mutedInk);
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
     b->setAccessibleName(name);
@@ -64,16 +65,16 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     setObjectName(QStringLiteral("cartLine"));
     // Behind the card: the red panel that a swipe to the left uncovers.
     m_swipeIcon = new PlainLabel(this);
-    m_swipeIcon->setPixmap(Icons::pixmap(QStringLiteral("delete"), 22, Qt::white));
+    m_swipeIcon->setPixmap(Icons::pixmap(QStringLiteral("delete"), 22, AppColors::color(AppColors::accentInk)));
     m_swipeIcon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_swipeIcon->setStyleSheet(QStringLiteral("background: #DC2626; border-radius: 10px; padding-right: 18px;"));
+    m_swipeIcon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding-right: 18px;").arg(AppColors::css(AppColors::danger)));
     m_swipeIcon->hide();
 
     m_content = new QFrame(this);
     m_content->setObjectName(QStringLiteral("cartLineContent"));
     m_content->setStyleSheet(QStringLiteral(
-        "QFrame#cartLineContent { background: white; border: 1px solid #E2E8F0; border-left: 3px solid #F97316;"
-        " border-radius: 10px; }"));
+        "QFrame#cartLineContent { background: %1; border: 1px solid %2; border-left: 3px solid %3;"
+        " border-radius: 10px; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border), AppColors::css(AppColors::highlight)));
     auto *col = new QVBoxLayout(m_content);
     col->setContentsMargins(12, 8, 8, 8);
     col->setSpacing(6);
@@ -83,21 +84,21 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_name->setObjectName(QStringLiteral("lineName"));
     m_name->setWordWrap(true);
     m_name->setMaximumHeight(40);   // two lines at most: every card has the same height
-    m_name->setStyleSheet(QStringLiteral("color: #F97316; font-weight: 700; font-size: 14px; border: none;"));
+    m_name->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 14px; border: none;").arg(AppColors::css(AppColors::warning)));
     top->addWidget(m_name, 1);
     m_amount = new PlainLabel(m_content);
     m_amount->setObjectName(QStringLiteral("lineAmount"));
-    m_amount->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 700; font-size: 14px; border: none;"));
+    ThemeRole::set(m_amount, QStringLiteral("strong"));
     top->addWidget(m_amount, 0, Qt::AlignTop);
     m_delete = new QToolButton(m_content);
     m_delete->setObjectName(QStringLiteral("Remove line"));
     m_delete->setAccessibleName(QStringLiteral("Remove line"));
     m_delete->setToolTip(QStringLiteral("Remove line"));
-    m_delete->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 16));
+    m_delete->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::mutedInk), 16));
     m_delete->setAutoRaise(true);
     m_delete->setFocusPolicy(Qt::TabFocus);
     m_delete->setCursor(Qt::PointingHandCursor);
-    m_delete->setStyleSheet(QStringLiteral("border: none;"));
+    ThemeRole::set(m_delete, QStringLiteral("icon"));
     top->addWidget(m_delete, 0, Qt::AlignTop);
     col->addLayout(top);
 
@@ -106,12 +107,12 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     auto *rateBox = new QFrame(m_content);
     rateBox->setObjectName(QStringLiteral("rateBox"));
     rateBox->setFixedWidth(140);
-    rateBox->setStyleSheet(QStringLiteral("QFrame#rateBox { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 8px; }"));
+    rateBox->setStyleSheet(QStringLiteral("QFrame#rateBox { background: %1; border: 1px solid %2; border-radius: 8px; }").arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border)));
     auto *rateRow = new QHBoxLayout(rateBox);
     rateRow->setContentsMargins(8, 0, 8, 0);
     rateRow->setSpacing(2);
     auto *rupee = new PlainLabel(QStringLiteral("₹"), rateBox);
-    rupee->setStyleSheet(QStringLiteral("color: #475569; border: none;"));
+    ThemeRole::set(rupee, QStringLiteral("muted"));
     rateRow->addWidget(rupee);
     m_rate = new QLineEdit(rateBox);
     m_rate->setObjectName(QStringLiteral("Rate"));
@@ -119,16 +120,16 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_rate->setPlaceholderText(QStringLiteral("0.00"));
     m_rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_rate->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:focus { border: none; background: transparent; font-size: 14px;"
-                                         " padding: 0 2px; min-height: 0; }"));
+                                         " padding: 0 2px; }"));
     m_rate->setMinimumHeight(32);
     rateRow->addWidget(m_rate, 1);
     m_unit = new PlainLabel(rateBox);
     m_unit->setObjectName(QStringLiteral("lineUnit"));
-    m_unit->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none;"));
+    ThemeRole::set(m_unit, QStringLiteral("note"));
     rateRow->addWidget(m_unit);
     mid->addWidget(rateBox);
     auto *times = new PlainLabel(QStringLiteral("X"), m_content);
-    times->setStyleSheet(QStringLiteral("color: #94A3B8; font-weight: 600; border: none;"));
+    times->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; border: none;").arg(AppColors::css(AppColors::mutedInk)));
     mid->addWidget(times);
     m_minus = stepperButton(QStringLiteral("remove"), QStringLiteral("Decrease quantity"), false, m_content);
     mid->addWidget(m_minus);
@@ -140,9 +141,9 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_qty->setFixedWidth(56);
     m_qty->setMinimumHeight(32);
     m_qty->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_qty->setStyleSheet(QStringLiteral("QLineEdit { font-weight: 700; font-size: 14px; border: 1px solid #E2E8F0;"
-                                        " border-radius: 8px; background: white; padding: 0 2px; min-height: 28px; }"
-                                        "QLineEdit:focus { border: 2px solid #0EA5E9; padding: 0 1px; }"));
+    m_qty->setStyleSheet(QStringLiteral("QLineEdit { font-weight: 700; font-size: 14px; border: 1px solid %1;"
+                                        " border-radius: 8px; background: %2; padding: 0 2px; }"
+                                        "QLineEdit:focus { border: 2px solid %3; padding: 0 1px; }").arg(AppColors::css(AppColors::border), AppColors::css(AppColors::surface), AppColors::css(AppColors::focus)));
     mid->addWidget(m_qty);
     m_plus = stepperButton(QStringLiteral("add"), QStringLiteral("Increase quantity"), true, m_content);
     mid->addWidget(m_plus);
@@ -152,7 +153,9 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_balance = new QLabel(m_content);
     m_balance->setObjectName(QStringLiteral("lineBalance"));
     m_balance->setTextFormat(Qt::RichText);
-    m_balance->setStyleSheet(QStringLiteral("font-size: 12px; border: none;"));
+    QFont balanceFont = m_balance->font();
+    balanceFont.setPixelSize(12);
+    m_balance->setFont(balanceFont);
     col->addWidget(m_balance);
 
     m_rate->setText(rateText(item.rate()));
@@ -245,9 +248,9 @@ void CartLineCard::refreshTexts(bool rateChanged, bool qtyChanged)
     const QString stock = m_item.useSubUnit()
                               ? PosScreenState::fmtQty(p.stock * p.qtyPerUnit) + u' ' + p.subUnit
                               : PosScreenState::fmtQty(p.stock) + u' ' + p.unit;
-    const QString color = p.stock > 0 ? QStringLiteral("#0EA5E9") : QStringLiteral("#DC2626");
-    m_balance->setText(QStringLiteral("<span style='color:#64748B'>Balance Qty : </span><span style='color:%1; font-weight:600'>%2</span>")
-                           .arg(color, stock.toHtmlEscaped()));
+    const QString color = p.stock > 0 ? AppColors::css(AppColors::focus) : AppColors::css(AppColors::danger);
+    m_balance->setText(QStringLiteral("<span style='color:%3'>Balance Qty : </span><span style='color:%1; font-weight:600'>%2</span>")
+                           .arg(color, stock.toHtmlEscaped()).arg(AppColors::css(AppColors::mutedInk)));
     m_balance->setAccessibleName(QStringLiteral("Balance Qty : ") + stock);
 }
 
@@ -366,7 +369,7 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent) : QWidget(parent), m_
     m_dateChip->setObjectName(QStringLiteral("billDate"));
     m_dateChip->setAccessibleDescription(QStringLiteral("bill date"));
     m_dateChip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_dateChip->setIcon(Icons::icon(QStringLiteral("calendar_today"), QColor(0x47, 0x55, 0x69), 16));
+    m_dateChip->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::mutedInk), 16));
     m_dateChip->setCursor(Qt::PointingHandCursor);
     m_dateChip->setMinimumHeight(32);
     second->addWidget(m_dateChip);
@@ -374,11 +377,11 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent) : QWidget(parent), m_
     m_narration->setObjectName(QStringLiteral("Ref / Narration"));
     m_narration->setAccessibleName(QStringLiteral("Ref / Narration"));
     m_narration->setPlaceholderText(QStringLiteral("Ref / Narration"));
-    m_narration->addAction(Icons::icon(QStringLiteral("notes"), QColor(0x94, 0xA3, 0xB8), 16), QLineEdit::LeadingPosition);
+    m_narration->addAction(Icons::icon(QStringLiteral("notes"), AppColors::color(AppColors::hint), 16), QLineEdit::LeadingPosition);
     m_narration->setFixedSize(160, 32);
-    m_narration->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #E2E8F0; border-radius: 8px;"
-                                              " padding: 0 4px; font-size: 13px; min-height: 0; }"
-                                              "QLineEdit:focus { border: 1.5px solid #0EA5E9; }"));
+    m_narration->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 8px;"
+                                              " padding: 0 4px; font-size: 13px; }"
+                                              "QLineEdit:focus { border: 1.5px solid %3; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border), AppColors::css(AppColors::focus)));
     second->addWidget(m_narration);
     second->addStretch(1);
     col->addWidget(m_secondRow);
@@ -389,23 +392,23 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent) : QWidget(parent), m_
     m_count = new PlainLabel(m_listHeader);
     m_count->setObjectName(QStringLiteral("cartCount"));
     m_count->setAccessibleDescription(QStringLiteral("line count"));
-    m_count->setStyleSheet(QStringLiteral("color: #475569; font-weight: 600;"));
+    m_count->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::mutedInk)));
     lh->addWidget(m_count);
     lh->addStretch(1);
     m_clear = new QPushButton(QStringLiteral("Clear"), m_listHeader);
     m_clear->setObjectName(QStringLiteral("Clear"));
     m_clear->setAccessibleName(QStringLiteral("Clear"));
     // A deeper red than the theme's error colour: it sits on the header's grey.
-    m_clear->setIcon(Icons::icon(QStringLiteral("delete_outline"), QColor(0xB9, 0x1C, 0x1C), 16));
+    m_clear->setIcon(Icons::icon(QStringLiteral("delete_outline"), AppColors::color(AppColors::danger), 16));
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setStyleSheet(QStringLiteral("QPushButton { color: #B91C1C; background: transparent; border: none; font-weight: 600; }"));
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; font-weight: 600; }").arg(AppColors::css(AppColors::danger)));
     lh->addWidget(m_clear);
     col->addWidget(m_listHeader);
 
     m_empty = new PlainLabel(QStringLiteral("Cart is empty"), this);
     m_empty->setObjectName(QStringLiteral("cartEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 14px;"));
+    ThemeRole::set(m_empty, QStringLiteral("muted"));
     col->addWidget(m_empty, 1);
 
     m_scroll = new QScrollArea(this);
@@ -475,13 +478,13 @@ void CartPane::refreshDateChip()
     const std::optional<DateTime> &d = m_state->billDate();
     if (!d) {
         m_dateChip->setText(QStringLiteral("Today"));
-        m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: #475569; background: white; border: 1px solid #E2E8F0;"
-                                                 " border-radius: 8px; padding: 0 8px; }"));
+        m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3;"
+                                                 " border-radius: 8px; padding: 0 8px; }").arg(AppColors::css(AppColors::mutedInk), AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     } else {
         const QDate day = d->value().date();
         m_dateChip->setText(QStringLiteral("%1/%2/%3").arg(day.day()).arg(day.month()).arg(day.year()));
-        m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: #0F172A; background: white; border: 1px solid #E2E8F0;"
-                                                 " border-radius: 8px; padding: 0 8px; }"));
+        m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3;"
+                                                 " border-radius: 8px; padding: 0 8px; }").arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     }
 }
 

@@ -1,10 +1,12 @@
 #include "features/pos/customer_search_sheet.h"
 
 #include "core/base/app_error.h"
+#include "core/theme/app_theme.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -23,7 +25,6 @@ namespace {
 constexpr int kDebounceMs = 350;
 constexpr int kRowHeight = 56;
 constexpr int kAddRowHeight = 50;
-const QColor kBlue(0x0E, 0xA5, 0xE9);
 
 } // namespace
 
@@ -96,20 +97,20 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->setRenderHint(QPainter::Antialiasing);
     const QRect r = option.rect;
     if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
-        p->fillRect(r, QColor(0xF1, 0xF5, 0xF9));
+        p->fillRect(r, AppColors::color(AppColors::fieldFill));
     QFont font = option.font;
     const bool addRow = index.data(CustomerListModel::KindRole).toInt() == CustomerListModel::AddRow;
     if (addRow) {
         if (index.row() > 0) {
-            p->setPen(QColor(0xE2, 0xE8, 0xF0));
+            p->setPen(AppColors::color(AppColors::border));
             p->drawLine(r.left() + 16, r.top(), r.right() - 16, r.top());
         }
-        const QPixmap icon = Icons::pixmap(QStringLiteral("person_add"), 22, kBlue, p->device()->devicePixelRatioF());
+        const QPixmap icon = Icons::pixmap(QStringLiteral("person_add"), 22, AppColors::color(AppColors::focus), p->device()->devicePixelRatioF());
         p->drawPixmap(r.left() + 20, r.center().y() - 11, icon);
         font.setPixelSize(14);
         font.setWeight(QFont::DemiBold);
         p->setFont(font);
-        p->setPen(kBlue);
+        p->setPen(AppColors::color(AppColors::focus));
         const QRect text(r.left() + 56, r.top(), r.width() - 72, r.height());
         p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                     QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
@@ -119,13 +120,13 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 
     const QRect avatar(r.left() + 16, r.center().y() - 18, 36, 36);
     p->setPen(Qt::NoPen);
-    p->setBrush(QColor(0xE0, 0xF2, 0xFE));
+    p->setBrush(AppColors::color(AppColors::accentSoft));
     p->drawEllipse(avatar);
     QFont avatarFont = font;
     avatarFont.setPixelSize(15);
     avatarFont.setWeight(QFont::Bold);
     p->setFont(avatarFont);
-    p->setPen(QColor(0x02, 0x84, 0xC7));
+    p->setPen(AppColors::color(AppColors::focus));
     p->drawText(avatar, Qt::AlignCenter, index.data(CustomerListModel::AvatarRole).toString());
 
     const int x = avatar.right() + 12;
@@ -134,7 +135,7 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     font.setPixelSize(14);
     font.setWeight(QFont::DemiBold);
     p->setFont(font);
-    p->setPen(QColor(0x0F, 0x17, 0x2A));
+    p->setPen(AppColors::color(AppColors::ink));
     const QFontMetrics nameMetrics(font);
     const int nameTop = details.isEmpty() ? r.center().y() - nameMetrics.height() / 2 : r.top() + 9;
     p->drawText(QRect(x, nameTop, w, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -143,7 +144,7 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         QFont small = option.font;
         small.setPixelSize(11);
         p->setFont(small);
-        p->setPen(QColor(0x64, 0x74, 0x8B));
+        p->setPen(AppColors::color(AppColors::mutedInk));
         const QFontMetrics m(small);
         p->drawText(QRect(x, nameTop + nameMetrics.height() + 2, w, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     m.elidedText(details, Qt::ElideRight, w));
@@ -154,7 +155,7 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 // ---- CustomerSearchSheet ----
 
 CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi api, qint64 companyId, QWidget *parent)
-    : QWidget(parent), m_recent(recent), m_api(std::move(api)), m_companyId(companyId)
+    : QWidget(parent), m_recent(recent), m_state(new CustomerSearchState(std::move(api), companyId, this))
 {
     setObjectName(QStringLiteral("customerSearchSheet"));
     auto *col = new QVBoxLayout(this);
@@ -164,10 +165,10 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     auto *headIcon = new PlainLabel(this);
-    headIcon->setPixmap(Icons::pixmap(QStringLiteral("person_search"), 22, kBlue, devicePixelRatioF()));
+    headIcon->setPixmap(Icons::pixmap(QStringLiteral("person_search"), 22, AppColors::color(AppColors::focus), devicePixelRatioF()));
     head->addWidget(headIcon);
     auto *title = new PlainLabel(QStringLiteral("Select Customer"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
+    ThemeRole::set(title, QStringLiteral("heading"));
     head->addWidget(title, 1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("Close"));
@@ -181,15 +182,15 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
 
     auto *field = new QFrame(this);
     field->setObjectName(QStringLiteral("customerSearchBox"));
-    field->setStyleSheet(QStringLiteral("QFrame#customerSearchBox { background: #F1F5F9; border: 1px solid #E2E8F0;"
-                                        " border-radius: 10px; }"));
+    field->setStyleSheet(QStringLiteral("QFrame#customerSearchBox { background: %1; border: 1px solid %2;"
+                                        " border-radius: 10px; }").arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border)));
     auto *fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(10, 2, 4, 2);
     fieldRow->setSpacing(6);
     m_magnifier = new PlainLabel(field);
-    m_magnifier->setPixmap(Icons::pixmap(QStringLiteral("search"), 18, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
+    m_magnifier->setPixmap(Icons::pixmap(QStringLiteral("search"), 18, AppColors::color(AppColors::hint), devicePixelRatioF()));
     fieldRow->addWidget(m_magnifier);
-    m_spinner = new ProgressRing(16, kBlue, field);
+    m_spinner = new ProgressRing(16, AppColors::color(AppColors::focus), field);
     m_spinner->hide();
     fieldRow->addWidget(m_spinner);
     m_search = new QLineEdit(field);
@@ -203,7 +204,7 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     m_clear->setObjectName(QStringLiteral("Clear search"));
     m_clear->setAccessibleName(QStringLiteral("Clear search"));
     m_clear->setToolTip(QStringLiteral("Clear search"));
-    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x94, 0xA3, 0xB8), 18));
+    m_clear->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::hint), 18));
     m_clear->setAutoRaise(true);
     m_clear->hide();
     fieldRow->addWidget(m_clear);
@@ -212,7 +213,7 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     m_caption = new PlainLabel(this);
     m_caption->setObjectName(QStringLiteral("customerListCaption"));
     m_caption->setAccessibleDescription(QStringLiteral("list caption"));
-    m_caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #64748B;"));
+    ThemeRole::set(m_caption, QStringLiteral("caption"));
     col->addWidget(m_caption);
 
     m_model = new CustomerListModel(this);
@@ -225,7 +226,6 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     m_list->setUniformItemSizes(false);
     m_list->setMouseTracking(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     col->addWidget(m_list);
 
     m_debounce = new QTimer(this);
@@ -233,7 +233,12 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     m_debounce->setSingleShot(true);
     m_debounce->setTimerType(Qt::PreciseTimer);   // a coarse timer may fire up to 5 % early
     m_debounce->setInterval(kDebounceMs);
-    connect(m_debounce, &QTimer::timeout, this, [this] { doSearch(); });
+    connect(m_debounce, &QTimer::timeout, this, [this] { m_state->search(m_query); });
+    connect(m_state, &LoadState::changed, this, [this] {
+        m_spinner->setVisible(m_state->isLoading());
+        m_magnifier->setVisible(!m_state->isLoading());
+        refresh();
+    });
     connect(m_search, &QLineEdit::textChanged, this, &CustomerSearchSheet::onChanged);
     connect(m_clear, &QToolButton::clicked, this, [this] { m_search->clear(); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { activateRow(index.row()); });
@@ -262,7 +267,7 @@ QCoro::Task<std::optional<CustomerSheetResult>> CustomerSearchSheet::pick(QWidge
 
 QList<LookupItem> CustomerSearchSheet::displayed() const
 {
-    return m_query.size() >= 2 ? m_results : m_recent;
+    return m_query.size() >= 2 ? m_state->results() : m_recent;
 }
 
 void CustomerSearchSheet::activateRow(int row)
@@ -287,40 +292,11 @@ void CustomerSearchSheet::onChanged(const QString &text)
     m_debounce->stop();
     if (text.size() < 2) {
         // Drops any search still on its way: its matches belong to a text that is gone.
-        ++m_searchSeq;
-        m_results.clear();
-        setSearching(false);
+        m_state->clear();
     } else {
         m_debounce->start();
     }
     refresh();
-}
-
-QCoro::Task<> CustomerSearchSheet::doSearch()
-{
-    QPointer<CustomerSearchSheet> self(this);
-    const quint64 seq = ++m_searchSeq;
-    setSearching(true);
-    const QString term = m_query.trimmed();
-    std::optional<QList<LookupItem>> reply;
-    try {
-        reply = co_await m_api.searchCustomers(m_companyId, term);
-    } catch (const AppError &) {
-        // A failed search leaves the list as it was.
-    }
-    if (!self || seq != self->m_searchSeq)
-        co_return;
-    if (reply)
-        self->m_results = *reply;
-    self->setSearching(false);
-    self->refresh();
-}
-
-void CustomerSearchSheet::setSearching(bool searching)
-{
-    m_searching = searching;
-    m_spinner->setVisible(searching);
-    m_magnifier->setVisible(!searching);
 }
 
 void CustomerSearchSheet::refresh()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/pos_api.h"
+#include "features/pos/customer_lookup_states.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -79,7 +80,8 @@ public:
     QLabel *caption() const { return m_caption; }
     QListView *list() const { return m_list; }
     CustomerListModel *model() const { return m_model; }
-    bool isSearching() const { return m_searching; }
+    bool isSearching() const { return m_state->isLoading(); }
+    CustomerSearchState *state() const { return m_state; }
     QString query() const { return m_query; }
     // The customers listed now (the matches, or the recent customers for a short query).
     QList<LookupItem> displayed() const;
@@ -93,17 +95,11 @@ signals:
 
 private:
     void onChanged(const QString &text);
-    QCoro::Task<> doSearch();
-    void setSearching(bool searching);
     void refresh();
 
     QList<LookupItem> m_recent;
-    PosApi m_api;
-    qint64 m_companyId;
+    CustomerSearchState *m_state;
     QString m_query;
-    QList<LookupItem> m_results;
-    bool m_searching = false;
-    quint64 m_searchSeq = 0;
 
     QTimer *m_debounce;
     QLineEdit *m_search;

@@ -2,6 +2,7 @@
 
 #include "core/base/money.h"
 #include "core/base/app_error.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/plain_text.h"
 #include "features/pos/customer_search_sheet.h"
@@ -20,11 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kBlue(0x0E, 0xA5, 0xE9);
-const QColor kRed(0xDC, 0x26, 0x26);
-const QColor kGrey(0x94, 0xA3, 0xB8);
-const QColor kSlate(0x47, 0x55, 0x69);
 
 QString rgba(const QColor &c, double opacity)
 {
@@ -57,7 +53,7 @@ bool isPurchaseKind(const QString &voucherType)
 } // namespace
 
 CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *parent)
-    : QFrame(parent), m_api(std::move(api)), m_companyId(companyId)
+    : QFrame(parent), m_balanceState(new CustomerBalanceState(std::move(api), companyId, this))
 {
     setObjectName(QStringLiteral("customerField"));
     setAccessibleName(QStringLiteral("Customer"));
@@ -83,13 +79,13 @@ CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *pare
     m_clear->setObjectName(QStringLiteral("Clear customer"));
     m_clear->setAccessibleName(QStringLiteral("Clear customer"));
     m_clear->setToolTip(QStringLiteral("Clear customer"));
-    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 16));
+    m_clear->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::mutedInk), 16));
     m_clear->setAutoRaise(true);
     m_clear->setCursor(Qt::PointingHandCursor);
     connect(m_clear, &QToolButton::clicked, this, [this] { emit customerSelected(std::nullopt); });
     row->addWidget(m_clear);
     m_arrow = new PlainLabel(this);
-    m_arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, kGrey, devicePixelRatioF()));
+    m_arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, AppColors::color(AppColors::hint), devicePixelRatioF()));
     row->addWidget(m_arrow);
     col->addLayout(row);
 
@@ -98,6 +94,7 @@ CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *pare
     m_chipLayout->setContentsMargins(0, 0, 0, 0);
     col->addWidget(m_chips);
 
+    connect(m_balanceState, &LoadState::changed, this, &CustomerTypeahead::refresh);
     refresh();
 }
 
@@ -113,12 +110,11 @@ void CustomerTypeahead::update(const QList<LookupItem> &customers, const std::op
     m_refreshKey = refreshKey;
 
     if (m_selected) {
-        if (first || m_selected->id != m_balanceFor || keyChanged)
-            fetchBalance(m_selected->id);
-    } else if (m_balance || m_loadingBalance || m_balanceFor) {
-        m_balance.reset();
-        m_balanceFor.reset();
-        m_loadingBalance = false;
+        // Several reads may overlap (a new bill stored while the last read runs); the newest wins.
+        if (first || m_selected->id != m_balanceState->customerId() || keyChanged)
+            m_balanceState->fetch(m_selected->id, m_voucherType);
+    } else if (m_balanceState->customerId() || m_balanceState->isLoading()) {
+        m_balanceState->clear();
     }
     refresh();
 }
@@ -136,9 +132,10 @@ QString CustomerTypeahead::balanceTextFor(double n, const QString &voucherType)
 
 QString CustomerTypeahead::balanceText() const
 {
-    if (m_loadingBalance || !m_balance)
+    const std::optional<double> balance = m_balanceState->balance();
+    if (m_balanceState->isLoading() || !balance)
         return {};
-    return balanceTextFor(*m_balance, m_voucherType);
+    return balanceTextFor(*balance, m_voucherType);
 }
 
 QStringList CustomerTypeahead::chipTexts() const
@@ -152,52 +149,26 @@ QStringList CustomerTypeahead::chipTexts() const
     return out;
 }
 
-QCoro::Task<> CustomerTypeahead::fetchBalance(qint64 customerId)
-{
-    QPointer<CustomerTypeahead> self(this);
-    m_loadingBalance = true;
-    m_balanceFor = customerId;
-    // Several reads may overlap (a new bill stored while the last read runs); the newest wins.
-    const quint64 seq = ++m_balanceSeq;
-    refresh();
-    const QString voucherType = m_voucherType;
-    try {
-        const CustomerBalance reply = co_await m_api.customerBalance(m_companyId, customerId, voucherType);
-        if (!self || !self->m_selected || self->m_selected->id != customerId
-            || self->m_balanceSeq != seq)
-            co_return;
-        self->m_balance = reply.netBalance;
-        self->m_loadingBalance = false;
-        self->refresh();
-    } catch (const AppError &) {
-        // The field never shows an error of its own; the spinner just ends.
-        if (!self || self->m_balanceSeq != seq)
-            co_return;
-        self->m_loadingBalance = false;
-        self->refresh();
-    }
-}
-
 void CustomerTypeahead::refresh()
 {
     const bool chosen = m_selected.has_value();
     m_icon->setPixmap(Icons::pixmap(chosen ? QStringLiteral("person") : QStringLiteral("person_outline"), 20,
-                                    chosen ? kBlue : kGrey, devicePixelRatioF()));
+                                    chosen ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::hint), devicePixelRatioF()));
     if (chosen) {
         m_name->setProperty("fullText", m_selected->name);
         m_name->setToolTip(plainToolTip(m_selected->name));
-        m_name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: #0F172A;"));
+        m_name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
         elideName();
     } else {
         m_name->setText(QStringLiteral("Select customer…"));
         m_name->setToolTip(QString());
         m_name->setProperty("fullText", QString());
-        m_name->setStyleSheet(QStringLiteral("font-size: 14px; color: #94A3B8;"));
+        m_name->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
     }
     m_clear->setVisible(chosen);
     m_arrow->setVisible(!chosen);
-    setStyleSheet(QStringLiteral("QFrame#customerField { background: white; border: 1px solid %1; border-radius: 10px; }")
-                      .arg(chosen ? rgba(kBlue, 0.4) : QStringLiteral("#E2E8F0")));
+    setStyleSheet(QStringLiteral("QFrame#customerField { background: %2; border: 1px solid %1; border-radius: 10px; }")
+                      .arg(chosen ? rgba(AppColors::color(AppColors::focus), 0.4) : AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
 
     while (QLayoutItem *item = m_chipLayout->takeAt(0)) {
         if (QWidget *w = item->widget())
@@ -207,30 +178,30 @@ void CustomerTypeahead::refresh()
     if (chosen) {
         const LookupItem &c = *m_selected;
         if (!c.mobile.isEmpty())
-            m_chipLayout->addWidget(chip(QStringLiteral("phone"), c.mobile, kSlate, QStringLiteral("#F1F5F9"), m_chips));
+            m_chipLayout->addWidget(chip(QStringLiteral("phone"), c.mobile, AppColors::color(AppColors::mutedInk), AppColors::css(AppColors::fieldFill), m_chips));
         if (!c.location.isEmpty())
-            m_chipLayout->addWidget(chip(QStringLiteral("place"), c.location, kSlate, QStringLiteral("#F1F5F9"), m_chips));
+            m_chipLayout->addWidget(chip(QStringLiteral("place"), c.location, AppColors::color(AppColors::mutedInk), AppColors::css(AppColors::fieldFill), m_chips));
         if (!c.gst.isEmpty())
             m_chipLayout->addWidget(
-                chip(QStringLiteral("description"), QStringLiteral("GST ") + c.gst, kSlate, QStringLiteral("#F1F5F9"), m_chips));
-        if (m_loadingBalance) {
+                chip(QStringLiteral("description"), QStringLiteral("GST ") + c.gst, AppColors::color(AppColors::mutedInk), AppColors::css(AppColors::fieldFill), m_chips));
+        if (m_balanceState->isLoading()) {
             auto *spin = new QFrame(m_chips);
             spin->setObjectName(QStringLiteral("customerChip"));
             auto *l = new QHBoxLayout(spin);
             l->setContentsMargins(6, 2, 6, 2);
-            l->addWidget(new ProgressRing(12, kBlue, spin));
+            l->addWidget(new ProgressRing(12, AppColors::color(AppColors::focus), spin));
             m_chipLayout->addWidget(spin);
-        } else if (m_balance) {
-            const double n = *m_balance;
+        } else if (const std::optional<double> balance = m_balanceState->balance()) {
+            const double n = *balance;
             const QString text = balanceTextFor(n, m_voucherType);
             QWidget *c2 = nullptr;
             const int sign = Money::fromRupees(n).sign();
             if (sign > 0)
-                c2 = chip(QStringLiteral("arrow_upward"), text, kRed, rgba(kRed, 0.1), m_chips);
+                c2 = chip(QStringLiteral("arrow_upward"), text, AppColors::color(AppColors::danger), rgba(AppColors::color(AppColors::danger), 0.1), m_chips);
             else if (sign == 0)
-                c2 = chip(QStringLiteral("check_circle"), text, kGrey, QStringLiteral("#F1F5F9"), m_chips);
+                c2 = chip(QStringLiteral("check_circle"), text, AppColors::color(AppColors::hint), AppColors::css(AppColors::fieldFill), m_chips);
             else
-                c2 = chip(QStringLiteral("arrow_downward"), text, kBlue, rgba(kBlue, 0.1), m_chips);
+                c2 = chip(QStringLiteral("arrow_downward"), text, AppColors::color(AppColors::focus), rgba(AppColors::color(AppColors::focus), 0.1), m_chips);
             c2->setAccessibleDescription(QStringLiteral("balance"));
             m_chipLayout->addWidget(c2);
         }
@@ -241,7 +212,7 @@ void CustomerTypeahead::refresh()
 QCoro::Task<> CustomerTypeahead::openSheet()
 {
     QPointer<CustomerTypeahead> self(this);
-    auto pick = CustomerSearchSheet::pick(this, m_customers, m_api, m_companyId);
+    auto pick = CustomerSearchSheet::pick(this, m_customers, m_balanceState->api(), m_balanceState->companyId());
     const std::optional<CustomerSheetResult> result = co_await std::move(pick);
     if (!self || !result)
         co_return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/pos_api.h"
+#include "features/pos/customer_lookup_states.h"
 
 #include <QCoroTask>
 #include <QFrame>
@@ -32,8 +33,9 @@ public:
     // "Due ₹120.00", "Payable ₹120.00", "Clear", "Advance ₹250.00"; empty while loading or without
     // a balance.
     QString balanceText() const;
-    bool isLoadingBalance() const { return m_loadingBalance; }
-    std::optional<double> balance() const { return m_balance; }
+    bool isLoadingBalance() const { return m_balanceState->isLoading(); }
+    std::optional<double> balance() const { return m_balanceState->balance(); }
+    CustomerBalanceState *balanceState() const { return m_balanceState; }
     QLabel *nameLabel() const { return m_name; }
     QToolButton *clearButton() const { return m_clear; }
     // The texts of the detail chips shown now (mobile, location, GST, balance).
@@ -55,22 +57,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QCoro::Task<> fetchBalance(qint64 customerId);
     void refresh();
     void elideName();
 
-    PosApi m_api;
-    qint64 m_companyId;
+    CustomerBalanceState *m_balanceState;
     QList<LookupItem> m_customers;
     std::optional<LookupItem> m_selected;
     QString m_voucherType = QStringLiteral("sale");
     int m_refreshKey = 0;
     bool m_updated = false;
-
-    std::optional<double> m_balance;
-    bool m_loadingBalance = false;
-    std::optional<qint64> m_balanceFor;
-    quint64 m_balanceSeq = 0;
 
     QLabel *m_icon;
     QLabel *m_name;

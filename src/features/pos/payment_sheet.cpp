@@ -2,12 +2,14 @@
 
 #include "core/base/app_error.h"
 #include "core/base/money.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
 #include "features/pos/pos_screen_state.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -27,23 +29,19 @@
 
 namespace {
 
-const QString kSky = QStringLiteral("#0EA5E9");
-const QString kOrange = QStringLiteral("#F97316");
-const QString kRed = QStringLiteral("#DC2626");
-const QString kGreen = QStringLiteral("#16A34A");
 
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E2E8F0; border: none;"));
+    ThemeRole::set(line, QStringLiteral("divider"));
     return line;
 }
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new PlainLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: #475569; font-size: 14px;"));
+    ThemeRole::set(l, QStringLiteral("muted"));
     return l;
 }
 
@@ -53,7 +51,7 @@ QLabel *amountLabel(const QString &name, QWidget *parent)
     l->setObjectName(name);
     l->setAccessibleDescription(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 14px; font-weight: 600;"));
+    l->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(AppColors::css(AppColors::ink)));
     return l;
 }
 
@@ -64,9 +62,6 @@ QLineEdit *inputField(const QString &name, const QString &hint, QWidget *parent)
     e->setAccessibleName(name);
     e->setPlaceholderText(hint);
     e->setMinimumHeight(40);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 10px;"
-                                    " padding: 0 10px; font-size: 14px; }"
-                                    "QLineEdit:focus { border: 2px solid #0EA5E9; background: white; padding: 0 9px; }"));
     return e;
 }
 
@@ -89,14 +84,6 @@ void showWholeList(QComboBox *box)
     }
 }
 
-QString chipStyle(bool selected)
-{
-    return selected ? QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 14px;"
-                                     " padding: 0 14px; min-height: 28px; max-height: 28px; min-width: 0; font-weight: 600; }")
-                    : QStringLiteral("QPushButton { background: #F1F5F9; color: #475569; border: 1px solid #E2E8F0;"
-                                     " border-radius: 14px; padding: 0 14px; min-height: 28px; max-height: 28px; min-width: 0; }");
-}
-
 } // namespace
 
 PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::function<void()> onSelectPrinter,
@@ -105,7 +92,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
 {
     setObjectName(QStringLiteral("paymentSheet"));
     m_isPercent = state->discountIsPercent();
-    m_onlineEntered = state->onlineAmount() > 0;
+    m_onlineEntered = Money::fromRupees(state->onlineAmount()) > Money();
 
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(20, 4, 20, 16);
@@ -120,23 +107,24 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     head->addWidget(m_title, 1);
     m_itemCount = new PlainLabel(this);
     m_itemCount->setObjectName(QStringLiteral("itemCount"));
-    m_itemCount->setStyleSheet(QStringLiteral("color: #64748B;"));
+    ThemeRole::set(m_itemCount, QStringLiteral("muted"));
     head->addWidget(m_itemCount);
     col->addLayout(head);
     {
         const QString vt = state->voucherType();
         QString title = QStringLiteral("Order Summary");
-        QString iconColor = QStringLiteral("#94A3B8");
-        QString titleColor = QStringLiteral("#475569");
+        QString iconColor = AppColors::css(AppColors::hint);
+        QString titleColor = AppColors::css(AppColors::mutedInk);
         if (vt == u"purchase") {
             title = QStringLiteral("Purchase Summary");
-            iconColor = titleColor = kGreen;
+            iconColor = titleColor = AppColors::css(AppColors::success);
         } else if (vt == u"purchasereturn") {
             title = QStringLiteral("Purchase Return Summary");
-            iconColor = titleColor = kRed;
+            iconColor = titleColor = AppColors::css(AppColors::danger);
         } else if (state->isReturnMode()) {
             title = QStringLiteral("Return Summary");
-            iconColor = titleColor = kOrange;
+            iconColor = AppColors::css(AppColors::highlight);
+            titleColor = AppColors::css(AppColors::warning);   // orange text needs the deeper shade
         }
         icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 22, QColor(iconColor), devicePixelRatioF()));
         m_title->setText(title);
@@ -170,6 +158,9 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     for (QPushButton *chip : {m_percentChip, m_flatChip}) {
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFocusPolicy(Qt::TabFocus);
+        chip->setCheckable(true);
+        chip->setMinimumHeight(28);
+        ThemeRole::set(chip, QStringLiteral("chip"));
         drow->addWidget(chip);
     }
     dcol->addLayout(drow);
@@ -179,7 +170,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     drow2->addWidget(m_discount, 1);
     m_discountAmount = new PlainLabel(m_discountBox);
     m_discountAmount->setObjectName(QStringLiteral("discountAmount"));
-    m_discountAmount->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(kRed));
+    m_discountAmount->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::danger)));
     drow2->addWidget(m_discountAmount);
     dcol->addLayout(drow2);
     m_discountError = new PlainLabel(m_discountBox);
@@ -201,7 +192,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     col->addWidget(m_roundOffRow);
 
     // Total box.
-    const QColor mode = state->isReturnMode() ? QColor(0xF9, 0x73, 0x16) : QColor(0x0E, 0xA5, 0xE9);
+    const QColor mode = state->isReturnMode() ? AppColors::color(AppColors::highlight) : AppColors::color(AppColors::focus);
     m_totalBox = new QFrame(this);
     m_totalBox->setObjectName(QStringLiteral("totalBox"));
     m_totalBox->setStyleSheet(QStringLiteral("QFrame#totalBox { background: rgba(%1,%2,%3,20); border: 1px solid rgba(%1,%2,%3,60);"
@@ -213,19 +204,20 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     trow->setContentsMargins(14, 10, 14, 10);
     auto *tcol = new QVBoxLayout;
     m_totalCaption = new PlainLabel(state->isReturnMode() ? QStringLiteral("Return Total") : QStringLiteral("Grand Total"), m_totalBox);
-    m_totalCaption->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: 600; font-size: 15px; border: none; background: transparent;"));
+    m_totalCaption->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; font-size: 15px; border: none; background: transparent;").arg(AppColors::css(AppColors::ink)));
     tcol->addWidget(m_totalCaption);
     m_discountNote = new PlainLabel(m_totalBox);
     m_discountNote->setObjectName(QStringLiteral("discountNote"));
-    m_discountNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none; background: transparent;").arg(kRed));
+    m_discountNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none; background: transparent;").arg(AppColors::css(AppColors::danger)));
     tcol->addWidget(m_discountNote);
     trow->addLayout(tcol, 1);
     m_grandTotal = new PlainLabel(m_totalBox);
     m_grandTotal->setObjectName(QStringLiteral("grandTotal"));
     // The billing screen's bar shows a grand total too: this one names the sheet's.
     m_grandTotal->setAccessibleDescription(QStringLiteral("payment total"));
+    // The figure in the deeper shade of the band's hue, which reads on the tint.
     m_grandTotal->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 800; border: none; background: transparent;")
-                                    .arg(mode.name()));
+                                    .arg(AppColors::css(state->isReturnMode() ? AppColors::warning : AppColors::accent)));
     trow->addWidget(m_grandTotal);
     col->addWidget(m_totalBox);
 
@@ -234,14 +226,14 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     auto *arow = new QHBoxLayout;
     arow->setSpacing(10);
     m_cash = inputField(QStringLiteral("Cash"), QStringLiteral("0.00"), this);
-    m_cash->addAction(Icons::icon(QStringLiteral("payments"), QColor(0x16, 0xA3, 0x4A), 18), QLineEdit::LeadingPosition);
+    m_cash->addAction(Icons::icon(QStringLiteral("payments"), AppColors::color(AppColors::success), 18), QLineEdit::LeadingPosition);
     m_online = inputField(QStringLiteral("UPI / Card"), QStringLiteral("0.00"), this);
-    m_online->addAction(Icons::icon(QStringLiteral("credit_card"), QColor(0x0E, 0xA5, 0xE9), 18), QLineEdit::LeadingPosition);
+    m_online->addAction(Icons::icon(QStringLiteral("credit_card"), AppColors::color(AppColors::focus), 18), QLineEdit::LeadingPosition);
     for (auto [field, label] : {std::pair{m_cash, QStringLiteral("Cash")}, std::pair{m_online, QStringLiteral("UPI / Card")}}) {
         auto *box = new QVBoxLayout;
         box->setSpacing(4);
         auto *l = new PlainLabel(label + QStringLiteral("  (₹)"), this);
-        l->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 600;"));
+        ThemeRole::set(l, QStringLiteral("caption"));
         box->addWidget(l);
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         box->addWidget(field);
@@ -258,7 +250,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     ccol->setSpacing(6);
     ccol->addWidget(divider(m_cashCustomerBox));
     auto *cc = new PlainLabel(QStringLiteral("Customer Details (Optional)"), m_cashCustomerBox);
-    cc->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 600;"));
+    ThemeRole::set(cc, QStringLiteral("caption"));
     ccol->addWidget(cc);
     m_cashName = inputField(QStringLiteral("Name"), QStringLiteral("Name"), m_cashCustomerBox);
     m_cashPhone = inputField(QStringLiteral("Phone"), QStringLiteral("Phone"), m_cashCustomerBox);
@@ -294,17 +286,18 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(14, 8, 14, 8);
         auto *l = new PlainLabel(text, box);
-        l->setStyleSheet(QStringLiteral("color: white; font-weight: 600; background: transparent;"));
+        ThemeRole::set(l, QStringLiteral("heroInk"));
         row->addWidget(l, 1);
         value = new PlainLabel(box);
         value->setObjectName(name + QStringLiteral("Amount"));
         value->setAccessibleDescription(text.toLower() + QStringLiteral(" amount"));
-        value->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: 16px; background: transparent;"));
+        value->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px; background: transparent;").arg(AppColors::css(AppColors::accentInk)));
         row->addWidget(value);
         return box;
     };
-    m_changeBox = makeBox(QStringLiteral("changeBox"), QStringLiteral("Change"), kSky, m_change);
-    m_dueBox = makeBox(QStringLiteral("dueBox"), QStringLiteral("Due"), kRed, m_due);
+    // White text reads on the accent, not on the lighter focus blue.
+    m_changeBox = makeBox(QStringLiteral("changeBox"), QStringLiteral("Change"), AppColors::css(AppColors::accent), m_change);
+    m_dueBox = makeBox(QStringLiteral("dueBox"), QStringLiteral("Due"), AppColors::css(AppColors::danger), m_due);
     // Change and due share one row that is there even when neither shows: the sheet grows from
     // the bottom of the window, so a row appearing while the user types would move every field
     // above it under the pointer.
@@ -325,25 +318,24 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     // Error.
     m_errorBox = new QFrame(this);
     m_errorBox->setObjectName(QStringLiteral("errorBox"));
-    m_errorBox->setStyleSheet(QStringLiteral("QFrame#errorBox { background: #FEF2F2; border: 1px solid #FCA5A5; border-radius: 10px; }"));
+    m_errorBox->setStyleSheet(QStringLiteral("QFrame#errorBox { background: %1; border: 1px solid %1; border-radius: 10px; }").arg(AppColors::css(AppColors::dangerSoft)));
     auto *erow = new QHBoxLayout(m_errorBox);
     erow->setContentsMargins(10, 8, 6, 8);
     auto *eicon = new PlainLabel(m_errorBox);
-    eicon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), 18, QColor(0xDC, 0x26, 0x26), devicePixelRatioF()));
-    eicon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    eicon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), 18, AppColors::color(AppColors::danger), devicePixelRatioF()));
     erow->addWidget(eicon, 0, Qt::AlignTop);
     m_error = new PlainLabel(m_errorBox);
     m_error->setObjectName(QStringLiteral("errorText"));
     m_error->setAccessibleDescription(QStringLiteral("payment error"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #B91C1C; background: transparent; border: none;"));
+    ThemeRole::set(m_error, QStringLiteral("danger"));
     erow->addWidget(m_error, 1);
     auto *eclose = new QPushButton(m_errorBox);
     eclose->setObjectName(QStringLiteral("Dismiss error"));
     eclose->setAccessibleName(QStringLiteral("Dismiss error"));
-    eclose->setIcon(Icons::icon(QStringLiteral("close"), QColor(0xB9, 0x1C, 0x1C), 16));
+    eclose->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::danger), 16));
     eclose->setFlat(true);
-    eclose->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    ThemeRole::set(eclose, QStringLiteral("icon"));
     erow->addWidget(eclose, 0, Qt::AlignTop);
     col->addWidget(m_errorBox);
     m_errorBox->hide();
@@ -365,9 +357,9 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         saveText = QStringLiteral("Save Return");
     m_save = new BusyButton(saveText, QStringLiteral("check"), this);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    m_save->setIconName(QStringLiteral("check"), Qt::white);
+    m_save->setIconName(QStringLiteral("check"), AppColors::color(AppColors::accentInk));
     m_save->setMinimumHeight(48);
-    m_save->setRingColor(Qt::white);
+    m_save->setRingColor(AppColors::color(AppColors::accentInk));
     m_save->setToolTip(saveText + QStringLiteral(" (F12)"));
     m_save->setAccessibleDescription(QStringLiteral("Key: F12 or Ctrl+Enter"));
     col->addWidget(m_save);
@@ -379,7 +371,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     connect(m_cash, &QLineEdit::textEdited, this, [this](const QString &t) { m_state->setCashText(t); });
     connect(m_online, &QLineEdit::textEdited, this, [this](const QString &t) {
         m_state->setOnlineText(t);
-        m_onlineEntered = decimalInputOrZero(t) > 0;
+        m_onlineEntered = Money::fromRupees(decimalInputOrZero(t)) > Money();
         rebuild();
     });
     connect(m_cashName, &QLineEdit::textEdited, state, &PosScreenState::setCashName);
@@ -471,8 +463,8 @@ SaleTotals PaymentSheet::totals() const
 void PaymentSheet::setPercent(bool percent)
 {
     m_isPercent = percent;
-    m_percentChip->setStyleSheet(chipStyle(percent));
-    m_flatChip->setStyleSheet(chipStyle(!percent));
+    m_percentChip->setChecked(percent);
+    m_flatChip->setChecked(!percent);
     m_discount->setPlaceholderText(percent ? QStringLiteral("0.0  %") : QStringLiteral("0  ₹"));
     m_discount->clear();
     rebuild();
@@ -485,13 +477,11 @@ void PaymentSheet::refreshPrinter()
         const QString name = device->name.isEmpty() ? device->address : device->name;
         m_printer->setText(name);
         m_printer->setAccessibleName(name);
-        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), QColor(0x03, 0x69, 0xA1), 18));
-        m_printer->setStyleSheet(QStringLiteral("QPushButton { color: #0369A1; }"));
+        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), AppColors::color(AppColors::accent), 18));
     } else {
         m_printer->setText(QStringLiteral("Connect Printer"));
         m_printer->setAccessibleName(QStringLiteral("Connect Printer"));
-        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), QColor(0x47, 0x55, 0x69), 18));
-        m_printer->setStyleSheet(QStringLiteral("QPushButton { color: #475569; }"));
+        m_printer->setIcon(Icons::icon(QStringLiteral("bluetooth"), AppColors::color(AppColors::accent), 18));
     }
 }
 
@@ -505,14 +495,15 @@ void PaymentSheet::rebuild()
     const bool showDiscount = m_state->showDiscount();
     const SaleTotals t = totals();
     m_discountBox->setVisible(showDiscount);
-    m_discountAmount->setVisible(t.discountAmount > 0);
+    const Money discount = Money::fromRupees(t.discountAmount);
+    m_discountAmount->setVisible(discount > Money());
     m_discountAmount->setText(QStringLiteral("– ") + AppFormatters::currency(t.discountAmount));
     const std::optional<QString> refused = discountError();
     m_discountError->setVisible(refused.has_value());
     m_discountError->setText(refused.value_or(QString()));
-    m_roundOffRow->setVisible(t.roundOff != 0.0);
+    m_roundOffRow->setVisible(!Money::fromRupees(t.roundOff).isZero());
     m_roundOff->setText(AppFormatters::currency(t.roundOff));
-    const bool note = showDiscount && t.discountAmount > 0;
+    const bool note = showDiscount && discount > Money();
     m_discountNote->setVisible(note);
     if (note) {
         const QString label = m_isPercent ? QString::number(discountInput(), 'f', 1) + u'%'
@@ -524,13 +515,17 @@ void PaymentSheet::rebuild()
     m_cashCustomerBox->setVisible(m_state->showCashCustomerDetails());
     m_bank->setVisible(m_onlineEntered && !m_state->banks().isEmpty());
 
-    const double paid = decimalInputOrZero(m_cash->text()) + decimalInputOrZero(m_online->text());
-    const double change = paid > t.grandTotal && paid > 0 ? paid - t.grandTotal : 0.0;
-    const double due = paid < t.grandTotal ? t.grandTotal - paid : 0.0;
-    m_changeBox->setVisible(change > 0);
-    m_dueBox->setVisible(change <= 0 && due > 0);
-    m_change->setText(AppFormatters::currency(change));
-    m_due->setText(AppFormatters::currency(due));
+    // In paise: 0.1 paid in cash and 0.2 online settle a bill of 0.30 exactly, with no change
+    // of a fraction of a paisa shown.
+    const Money paid = Money::fromRupees(decimalInputOrZero(m_cash->text()))
+        + Money::fromRupees(decimalInputOrZero(m_online->text()));
+    const Money total = Money::fromRupees(t.grandTotal);
+    const Money change = paid > total && paid > Money() ? paid - total : Money();
+    const Money due = paid < total ? total - paid : Money();
+    m_changeBox->setVisible(change > Money());
+    m_dueBox->setVisible(change.isZero() && due > Money());
+    m_change->setText(AppFormatters::currency(change.rupees()));
+    m_due->setText(AppFormatters::currency(due.rupees()));
 }
 
 void PaymentSheet::showError(const std::optional<QString> &text)

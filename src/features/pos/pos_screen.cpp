@@ -1,5 +1,6 @@
 #include "features/pos/pos_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
 #include "nav/router.h"
 #include "nav/screen_factories.h"
@@ -18,6 +19,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -159,7 +161,7 @@ void PosScreen::buildUi()
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xF1, 0xF5, 0xF9));
+    pal.setColor(QPalette::Window, AppColors::color(AppColors::fieldFill));
     setPalette(pal);
 
     auto *col = new QVBoxLayout(this);
@@ -171,7 +173,7 @@ void PosScreen::buildUi()
     m_appBar->setObjectName(QStringLiteral("posAppBar"));
     m_appBar->setAutoFillBackground(true);
     QPalette barPal = m_appBar->palette();
-    barPal.setColor(QPalette::Window, Qt::white);
+    barPal.setColor(QPalette::Window, AppColors::color(AppColors::surface));
     m_appBar->setPalette(barPal);
     m_appBar->setMinimumHeight(60);
     auto *bar = new QHBoxLayout(m_appBar);
@@ -182,7 +184,7 @@ void PosScreen::buildUi()
     m_backButton->setAccessibleName(QStringLiteral("Dashboard"));
     m_backButton->setToolTip(QStringLiteral("Dashboard"));
     AppBar::markAsBack(m_backButton);
-    m_backButton->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(0x0F, 0x17, 0x2A), 22));
+    m_backButton->setIcon(Icons::icon(QStringLiteral("arrow_back"), AppColors::color(AppColors::ink), 22));
     m_backButton->setIconSize(QSize(22, 22));
     m_backButton->setAutoRaise(true);
     m_backButton->setCursor(Qt::PointingHandCursor);
@@ -198,7 +200,7 @@ void PosScreen::buildUi()
     firstLine->setSpacing(8);
     m_company = new PlainLabel(m_appBar);
     m_company->setObjectName(QStringLiteral("companyName"));
-    m_company->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 16px; font-weight: 700;"));
+    ThemeRole::set(m_company, QStringLiteral("heading"));
     firstLine->addWidget(m_company);
     m_modePill = new PlainLabel(m_appBar);
     m_modePill->setObjectName(QStringLiteral("modePill"));
@@ -216,7 +218,7 @@ void PosScreen::buildUi()
     col->addWidget(m_appBar);
     auto *barLine = new QFrame(this);
     barLine->setFixedHeight(1);
-    barLine->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
+    ThemeRole::set(barLine, QStringLiteral("divider"));
     col->addWidget(barLine);
     connect(m_backButton, &QToolButton::clicked, this, [this] { leave(); });
 
@@ -227,11 +229,6 @@ void PosScreen::buildUi()
     m_tabs->addTab(QStringLiteral("Cart"));
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
-    m_tabs->setStyleSheet(QStringLiteral(
-        "QTabBar { background: white; }"
-        "QTabBar::tab { background: white; color: #94A3B8; padding: 10px; border: none; border-bottom: 2px solid transparent;"
-        " font-weight: 600; }"
-        "QTabBar::tab:selected { color: #0EA5E9; border-bottom: 2px solid #0EA5E9; }"));
     col->addWidget(m_tabs);
     connect(m_tabs, &QTabBar::currentChanged, this, &PosScreen::onTabChanged);
 
@@ -243,7 +240,7 @@ void PosScreen::buildUi()
     body->addWidget(m_productPane, 1);
     m_divider = new QFrame(this);
     m_divider->setFixedWidth(1);
-    m_divider->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
+    m_divider->setFrameShape(QFrame::VLine);   // the theme draws it as a 1 px rule
     body->addWidget(m_divider);
 
     m_cartColumn = new QWidget(this);
@@ -257,18 +254,18 @@ void PosScreen::buildUi()
     auto *bottom = new QFrame(m_cartColumn);
     m_bottomBar = bottom;
     bottom->setObjectName(QStringLiteral("posBottomBar"));
-    bottom->setStyleSheet(QStringLiteral("QFrame#posBottomBar { background: white; border-top: 1px solid #E2E8F0; }"));
+    bottom->setStyleSheet(QStringLiteral("QFrame#posBottomBar { background: %1; border-top: 1px solid %2; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     auto *brow = new QHBoxLayout(bottom);
     brow->setContentsMargins(16, 10, 16, 10);
     auto *totals = new QVBoxLayout;
     totals->setSpacing(0);
     auto *caption = new PlainLabel(QStringLiteral("Subtotal"), bottom);
-    caption->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none;"));
+    ThemeRole::set(caption, QStringLiteral("note"));
     totals->addWidget(caption);
     m_totalLabel = new PlainLabel(bottom);
     m_totalLabel->setObjectName(QStringLiteral("bottomTotal"));
     m_totalLabel->setAccessibleDescription(QStringLiteral("grand total"));
-    m_totalLabel->setStyleSheet(QStringLiteral("color: #0EA5E9; font-size: 20px; font-weight: 800; border: none;"));
+    m_totalLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 800; border: none;").arg(AppColors::css(AppColors::accent)));
     totals->addWidget(m_totalLabel);
     brow->addLayout(totals, 1);
     m_processButton = new QPushButton(bottom);
@@ -444,9 +441,14 @@ void PosScreen::refreshHeader()
     m_company->setText(m_state->session().companyName);
     m_modePill->setVisible(returnMode || purchaseMode);
     m_modePill->setText(m_state->voucherTitle().toUpper());
+    // The mode's hue as text: the shade of it that reads on the pill's tint and on the page.
+    QColor pillTint = color;
+    pillTint.setAlphaF(0.12);
+    const QColor onTint = QColor::fromRgbF(1 - pillTint.alphaF() * (1 - color.redF()), 1 - pillTint.alphaF() * (1 - color.greenF()),
+                                           1 - pillTint.alphaF() * (1 - color.blueF()));
     m_modePill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 8px;"
                                              " font-size: 11px; font-weight: 700;")
-                                  .arg(color.name(), rgba(color, 0.12)));
+                                  .arg(AppColors::readableOn(color, onTint).name(), rgba(color, 0.12)));
 
     QString subtitle;
     const std::optional<SaleDetail> &loaded = m_state->loadedSale();
@@ -461,7 +463,7 @@ void PosScreen::refreshHeader()
         subtitle = m_state->voucherTitle() + QStringLiteral(": ") + billNo;
     m_subtitle->setText(subtitle);
     m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: %2;")
-                                  .arg(color.name())
+                                  .arg(AppColors::readableOn(color).name())
                                   .arg(returnMode || purchaseMode ? 600 : 400));
 }
 
@@ -476,15 +478,15 @@ void PosScreen::refreshBottomBar()
     m_processButton->setProperty("modeColor", color.name());
     m_processButton->setText(m_state->processLabel());
     m_processButton->setAccessibleName(m_state->processLabel());
-    m_processButton->setIcon(Icons::icon(QStringLiteral("arrow_forward"), Qt::white, 18));
+    m_processButton->setIcon(Icons::icon(QStringLiteral("arrow_forward"), AppColors::color(AppColors::accentInk), 18));
     // The mode's colour, deep enough for the white label on it.
     const QColor fill = AppColors::readableOn(color);
     m_processButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: white; border: none; border-radius: 12px; padding: 0 18px;"
+        "QPushButton { background: %1; color: %3; border: none; border-radius: 12px; padding: 0 18px;"
         " font-size: 15px; font-weight: 700; }"
         "QPushButton:hover { background: %2; }"
-        "QPushButton:disabled { background: #CBD5E1; color: white; }")
-                                       .arg(fill.name(), fill.darker(112).name()));
+        "QPushButton:disabled { background: %4; color: %3; }")
+                                       .arg(fill.name(), fill.darker(112).name()).arg(AppColors::css(AppColors::accentInk), AppColors::css(AppColors::borderStrong)));
 }
 
 void PosScreen::refreshTabs()
@@ -534,13 +536,13 @@ void PosScreen::showUnitPicker(const PosProduct &product)
     col->setContentsMargins(20, 4, 20, 20);
     col->setSpacing(6);
     auto *name = new PlainLabel(product.name, content);
-    name->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 700;"));
+    name->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(AppColors::css(AppColors::ink)));
     col->addWidget(name);
     auto *conversion = new PlainLabel(QStringLiteral("1 ") + product.unit + QStringLiteral(" = ")
                                       + QString::number(product.qtyPerUnit, 'g', 15) + u' ' + product.subUnit,
                                   content);
     conversion->setObjectName(QStringLiteral("unitConversion"));
-    conversion->setStyleSheet(QStringLiteral("color: #64748B;"));
+    ThemeRole::set(conversion, QStringLiteral("muted"));
     col->addWidget(conversion);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
@@ -555,9 +557,9 @@ void PosScreen::showUnitPicker(const PosProduct &product)
         b->setText(Accessibility::literal(unit) + u'\n' + AppFormatters::currency(rate) + (gst.isEmpty() ? QString() : u'\n' + gst));
         b->setMinimumHeight(84);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: 1.5px solid #E2E8F0; border-radius: 12px;"
-                                        " color: #0F172A; font-size: 14px; font-weight: 600; }"
-                                        "QPushButton:hover, QPushButton:focus { border-color: #0EA5E9; background: #F0F9FF; }"));
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1.5px solid %2; border-radius: 12px;"
+                                        " color: %3; font-size: 14px; font-weight: 600; }"
+                                        "QPushButton:hover, QPushButton:focus { border-color: %4; background: %5; }").arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border), AppColors::css(AppColors::ink), AppColors::css(AppColors::focus), AppColors::css(AppColors::accentFaint)));
         QObject::connect(b, &QPushButton::clicked, sheet, [sheet, state, product, sub] {
             sheet->done(1);
             if (state)
@@ -608,8 +610,8 @@ QCoro::Task<std::optional<QString>> PosScreen::askEditReason()
     const int line = field->fontMetrics().lineSpacing();
     field->setMinimumHeight(line * 2 + 16);
     field->setMaximumHeight(line * 4 + 16);
-    field->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #CBD5E1; border-radius: 8px; padding: 6px; }"
-                                        "QPlainTextEdit:focus { border: 1.5px solid #0EA5E9; }"));
+    field->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 6px; }"
+                                        "QPlainTextEdit:focus { border: 1.5px solid %2; }").arg(AppColors::css(AppColors::borderStrong), AppColors::css(AppColors::focus)));
     dialog->bodyLayout()->addWidget(field);
     dialog->addCloseButton(QStringLiteral("Cancel"), 0);
     BusyButton *go = dialog->addButton(QStringLiteral("Continue"), OverlayDialog::Filled);

@@ -2,6 +2,7 @@
 // print preview and settings actions of the app bar, and the quick-add forms.
 #include "features/pos/pos_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
 #include "nav/router.h"
 #include "nav/screen_factories.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-const QColor kGrey(0x94, 0xA3, 0xB8);
-
 QToolButton *appBarAction(const QString &iconName, const QString &purpose, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -31,7 +30,7 @@ QToolButton *appBarAction(const QString &iconName, const QString &purpose, QWidg
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(22, 22));
-    button->setIcon(Icons::icon(iconName, QColor(0x47, 0x55, 0x69), 22));
+    button->setIcon(Icons::icon(iconName, AppColors::color(AppColors::mutedInk), 22));
     return button;
 }
 
@@ -160,7 +159,7 @@ void PosScreen::buildAroundTheCart()
     const auto syncActions = [s, settings, preview] {
         settings->setVisible(!s->isReturnMode());
         const bool coloured = s->device().has_value() || s->isReturnMode() || s->isPurchaseMode();
-        const QColor ink = AppColors::readableOn(coloured ? s->voucherColor() : kGrey);
+        const QColor ink = AppColors::readableOn(coloured ? s->voucherColor() : AppColors::color(AppColors::hint));
         preview->setIcon(Icons::icon(QStringLiteral("print"), ink, 22));
         preview->setProperty("iconColor", ink.name());
     };

@@ -1,6 +1,7 @@
 #include "features/pos/pos_screen_state.h"
 
 #include "core/api/unanswered_save.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/number_input.h"
 #include "core/base/app_error.h"
 #include "core/services/role_permissions.h"
@@ -95,12 +96,12 @@ QString PosScreenState::voucherTitle() const
 QColor PosScreenState::voucherColor() const
 {
     if (isPurchaseReturn())
-        return QColor(0xDC, 0x26, 0x26);
+        return AppColors::color(AppColors::danger);
     if (isPurchase())
-        return QColor(0x16, 0xA3, 0x4A);
+        return AppColors::color(AppColors::success);
     if (isSaleReturn())
-        return QColor(0xF9, 0x73, 0x16);
-    return QColor(0x0E, 0xA5, 0xE9);
+        return AppColors::color(AppColors::highlight);
+    return AppColors::color(AppColors::focus);
 }
 
 QString PosScreenState::processLabel() const
@@ -148,8 +149,8 @@ void PosScreenState::setCart(QList<CartItem> cart)
     if (m_refundFollowsTotal) {
         fillRefund();
     } else if (m_extra.autoFillCash) {
-        const double total = grandTotal();
-        setCashText(total > 0 ? QString::number(total, 'f', 2) : QString());
+        const Money total = Money::fromRupees(grandTotal());
+        setCashText(total > Money() ? QString::number(total.rupees(), 'f', 2) : QString());
     }
     emit cartChanged();
     if (m_discountFollowsCart)
@@ -650,15 +651,15 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
     for (const SaleDetailItem &item : d.items)
         lines.append(cartLineOf(item));
 
-    const double cash = d.cashAmount();
-    const double online = d.onlineAmount();
-    const QString cashText = cash > 0 ? QString::number(cash, 'f', 2) : QString();
+    const Money cash = Money::fromRupees(d.cashAmount());
+    const Money online = Money::fromRupees(d.onlineAmount());
+    const QString cashText = cash > Money() ? QString::number(cash.rupees(), 'f', 2) : QString();
     m_cashName = d.cashCustomerName.value_or(QString());
     m_cashPhone = d.cashCustomerPhone.value_or(QString());
     m_cashAddress = d.cashCustomerAddress.value_or(QString());
     if (!isReturn) {
         m_cashText = cashText;
-        m_onlineText = online > 0 ? QString::number(online, 'f', 2) : QString();
+        m_onlineText = online > Money() ? QString::number(online.rupees(), 'f', 2) : QString();
     }
 
     m_loadedSale = d;
@@ -684,7 +685,7 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
         m_returnDiscount = ReturnDiscount(lines, Money::fromRupees(d.discount));
         m_discountFollowsCart = true;
         m_refundFollowsTotal = true;
-        m_refundOnline = Money::fromRupees(cash).isZero() && Money::fromRupees(online) > Money();
+        m_refundOnline = cash.isZero() && online > Money();
     } else {
         m_discountValue = d.discount;
         m_discountFollowsCart = false;
@@ -737,10 +738,11 @@ SaleVoucherArgs PosScreenState::voucherArgs(const SaleTotals &totals) const
         a.narration = m_narration;
     if (Money::fromRupees(totals.discountAmount) > Money())
         a.discount = totals.discountAmount;
-    a.paidAmount = cash + online;
-    if (cash > 0)
+    // Each amount goes as typed; their sum is made in paise, so 0.1 and 0.2 are paid 0.3.
+    a.paidAmount = (Money::fromRupees(cash) + Money::fromRupees(online)).rupees();
+    if (Money::fromRupees(cash) > Money())
         a.cashAmount = cash;
-    if (online > 0) {
+    if (Money::fromRupees(online) > Money()) {
         a.onlineAmount = online;
         if (m_selectedBank)
             a.bankId = m_selectedBank->id;

@@ -1,5 +1,6 @@
 #include "features/pos/pos_settings_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "nav/router.h"
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/module_section_card.h"
@@ -10,6 +11,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +28,7 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
 {
     setObjectName(QStringLiteral("posSettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#posSettingsScreen { background: #F8FAFC; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -34,7 +36,7 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
     auto *bar = new AppBar(QStringLiteral("POS Settings"), true, this);
     if (auto *title = bar->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
         auto *icon = new PlainLabel(bar);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("tune"), 20, QColor::fromRgba(0xFF0EA5E9), devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("tune"), 20, AppColors::color(AppColors::focus), devicePixelRatioF()));
         if (auto *row = qobject_cast<QHBoxLayout *>(bar->layout())) {
             const int at = row->indexOf(title);
             row->insertWidget(at, icon);
@@ -45,25 +47,24 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("posSettingsContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#posSettingsContent { background: #F8FAFC; }"));
+    ThemeRole::set(content, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(14);
 
     auto *banner = new QFrame(content);
     banner->setObjectName(QStringLiteral("posConfigBanner"));
-    box(banner, QStringLiteral("banner"),
-        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1D77CC, stop:1 #3BA6F5); border-radius: 18px;"));
+    ThemeRole::set(banner, QStringLiteral("hero"));
     auto *bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(18, 16, 18, 16);
     bannerRow->setSpacing(14);
     auto *bannerIcon = new PlainLabel(banner);
-    bannerIcon->setPixmap(Icons::pixmap(QStringLiteral("settings"), 30, Qt::white, devicePixelRatioF()));
+    bannerIcon->setPixmap(Icons::pixmap(QStringLiteral("settings"), 30, AppColors::color(AppColors::accentInk), devicePixelRatioF()));
     bannerRow->addWidget(bannerIcon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(QStringLiteral("POS Configuration"), QStringLiteral("font-size: 18px; font-weight: 700; color: white;"), banner));
-    texts->addWidget(label(QStringLiteral("Manage printer, customer form, display & more"), QStringLiteral("font-size: 13px; color: #E0F2FE;"), banner));
+    texts->addWidget(label(QStringLiteral("POS Configuration"), QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentInk)), banner));
+    texts->addWidget(label(QStringLiteral("Manage printer, customer form, display & more"), QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::accentSoft)), banner));
     bannerRow->addLayout(texts, 1);
     col->addWidget(banner);
 
@@ -174,8 +175,5 @@ void PosSettingsScreen::openSaleBehaviour()
 
 void PosSettingsScreen::coming(const QString &title)
 {
-    if (SnackBar *bar = SnackBar::show(this, title + QStringLiteral(" — Coming soon"), SnackBar::Normal, 1000)) {
-        bar->setStyleSheet(QStringLiteral("QFrame#snackBar { background: #475569; border-radius: 10px; }"
-                                          "QLabel { color: white; font-size: 13px; background: transparent; }"));
-    }
+    SnackBar::show(this, title + QStringLiteral(" — Coming soon"), SnackBar::Normal, 1000);
 }

@@ -1,12 +1,15 @@
 #include "features/pos/printer_choice_dialog.h"
 
 #include "core/base/app_error.h"
+#include "core/theme/app_theme.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -19,9 +22,6 @@
 #include <functional>
 
 namespace {
-
-const QColor kBlue(0x0E, 0xA5, 0xE9);
-const QColor kGrey(0x94, 0xA3, 0xB8);
 
 // One of several choices, pressed like a radio button; the "chosen" property says whether it is
 // the one chosen now.
@@ -66,7 +66,7 @@ private:
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new PlainLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #475569;"));
+    ThemeRole::set(label, QStringLiteral("caption"));
     return label;
 }
 
@@ -126,13 +126,13 @@ PrintModeOption::PrintModeOption(const QString &iconName, const QString &title, 
     texts->setSpacing(2);
     m_title = new PlainLabel(title, this);
     auto *sub = new PlainLabel(subtitle, this);
-    sub->setStyleSheet(QStringLiteral("font-size: 11px; color: #64748B; background: transparent; border: none;"));
+    sub->setStyleSheet(QStringLiteral("font-size: 11px; color: %1; background: transparent; border: none;").arg(AppColors::css(AppColors::mutedInk)));
     sub->setWordWrap(true);
     texts->addWidget(m_title);
     texts->addWidget(sub);
     row->addLayout(texts, 1);
     m_check = new PlainLabel(this);
-    m_check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), 20, kBlue, devicePixelRatioF()));
+    m_check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), 20, AppColors::color(AppColors::focus), devicePixelRatioF()));
     row->addWidget(m_check);
     setSelected(false);
 }
@@ -144,16 +144,16 @@ void PrintModeOption::setSelected(bool selected)
     setProperty("chosen", selected);
     if (changed)
         Accessibility::notifyStateChanged(this);
-    const QColor iconColor = selected ? kBlue : kGrey;
+    const QColor iconColor = selected ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::hint);
     m_icon->setPixmap(Icons::pixmap(m_iconName, 20, iconColor, devicePixelRatioF()));
     m_title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; background: transparent;"
                                           " border: none;")
-                               .arg(selected ? QStringLiteral("#0EA5E9") : QStringLiteral("#0F172A")));
+                               .arg(selected ? AppColors::css(AppColors::accent) : AppColors::css(AppColors::ink)));
     m_check->setVisible(selected);
-    setStyleSheet(selected ? QStringLiteral("PrintModeOption { background: rgba(14,165,233,20); border: 1px solid #0EA5E9;"
-                                            " border-radius: 8px; }")
-                           : QStringLiteral("PrintModeOption { background: #F1F5F9; border: 1px solid #E2E8F0;"
-                                            " border-radius: 8px; }"));
+    setStyleSheet(selected ? QStringLiteral("PrintModeOption { background: %1; border: 1px solid %2;"
+                                            " border-radius: 8px; }").arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::focus))
+                           : QStringLiteral("PrintModeOption { background: %1; border: 1px solid %2;"
+                                            " border-radius: 8px; }").arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border)));
 }
 
 void PrintModeOption::mouseReleaseEvent(QMouseEvent *event)
@@ -190,8 +190,7 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
                                          std::shared_ptr<BluetoothPrinterLink> link)
     : OverlayDialog(anchor, QStringLiteral("Printer Settings"), QStringLiteral("print")),
       m_choice(initial),
-      m_api(std::move(api)),
-      m_companyId(companyId),
+      m_state(new PrinterChoiceSaveState(std::move(api), companyId, this)),
       m_link(std::move(link))
 {
     setObjectName(QStringLiteral("printerChoiceDialog"));
@@ -226,14 +225,14 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     deviceCol->setSpacing(6);
     auto *deviceHead = new QHBoxLayout;
     deviceHead->addWidget(caption(QStringLiteral("Bluetooth Devices"), m_deviceSection));
-    m_deviceSpinner = new ProgressRing(14, kBlue, m_deviceSection);
+    m_deviceSpinner = new ProgressRing(14, AppColors::color(AppColors::focus), m_deviceSection);
     deviceHead->addWidget(m_deviceSpinner);
     deviceHead->addStretch(1);
     deviceCol->addLayout(deviceHead);
     m_scanning = new PlainLabel(QStringLiteral("Scanning paired devices…\nMake sure Bluetooth is ON and printer is paired."),
                             m_deviceSection);
     m_scanning->setObjectName(QStringLiteral("scanningText"));
-    m_scanning->setStyleSheet(QStringLiteral("font-size: 12px; color: #94A3B8;"));
+    ThemeRole::set(m_scanning, QStringLiteral("note"));
     m_scanning->setWordWrap(true);
     deviceCol->addWidget(m_scanning);
     m_deviceList = new QVBoxLayout;
@@ -262,8 +261,8 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
 
     m_chosenLine = new PlainLabel(content);
     m_chosenLine->setObjectName(QStringLiteral("chosenDevice"));
-    m_chosenLine->setStyleSheet(QStringLiteral("background: rgba(14,165,233,25); color: #0369A1; border-radius: 8px;"
-                                               " padding: 8px; font-size: 12px;"));
+    m_chosenLine->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;"
+                                               " padding: 8px; font-size: 12px;").arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::accent)));
     col->addWidget(m_chosenLine);
     col->addStretch(1);
 
@@ -273,9 +272,21 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
 
     addCloseButton(QStringLiteral("Cancel"), 0);
     m_save = addButton(QStringLiteral("Save"), Filled);
-    connect(m_save, &QPushButton::clicked, this, [this] {
-        if (!m_saving)
-            save();
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_state, &FormSaveState::changed, this, [this] {
+        m_save->setBusy(m_state->isSaving());
+        refresh();
+    });
+    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) {
+        SnackBar::show(this, text, SnackBar::Error);
+    });
+    connect(m_state, &PrinterChoiceSaveState::saved, this, [this](const PrinterChoice &choice, const QString &warning) {
+        // Stored on this computer either way; a server that did not take it is said, not hidden.
+        QWidget *host = parentWidget();
+        emit saved(choice);
+        done(1);
+        if (!warning.isEmpty() && host)
+            SnackBar::show(host, warning, SnackBar::Error);
     });
 
     connect(this, &WindowOverlay::finished, this, [this] { m_closed = true; });
@@ -355,7 +366,7 @@ void PrinterChoiceDialog::setDevices(const QList<BluetoothPrinterDevice> &device
         row->setAccessibleName(shownName(device));
         row->setProperty("address", device.address);
         if (i > 0)
-            row->setStyleSheet(QStringLiteral("QFrame#deviceRow { border-top: 1px solid #E2E8F0; }"));
+            row->setStyleSheet(QStringLiteral("QFrame#deviceRow { border-top: 1px solid %1; }").arg(AppColors::css(AppColors::border)));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(4, 8, 4, 8);
         line->setSpacing(10);
@@ -366,15 +377,15 @@ void PrinterChoiceDialog::setDevices(const QList<BluetoothPrinterDevice> &device
         texts->setSpacing(1);
         auto *name = new PlainLabel(shownName(device), row);
         name->setObjectName(QStringLiteral("deviceName"));
-        name->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: #0F172A; border: none;"));
+        name->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; border: none;").arg(AppColors::css(AppColors::ink)));
         auto *address = new PlainLabel(device.address, row);
-        address->setStyleSheet(QStringLiteral("font-size: 11px; color: #64748B; border: none;"));
+        address->setStyleSheet(QStringLiteral("font-size: 11px; color: %1; border: none;").arg(AppColors::css(AppColors::mutedInk)));
         texts->addWidget(name);
         texts->addWidget(address);
         line->addLayout(texts, 1);
         auto *check = new PlainLabel(row);
         check->setObjectName(QStringLiteral("deviceCheck"));
-        check->setPixmap(Icons::pixmap(QStringLiteral("check"), 18, kBlue, devicePixelRatioF()));
+        check->setPixmap(Icons::pixmap(QStringLiteral("check"), 18, AppColors::color(AppColors::focus), devicePixelRatioF()));
         line->addWidget(check);
         m_deviceList->addWidget(row);
         m_deviceRows.append(row);
@@ -403,7 +414,7 @@ void PrinterChoiceDialog::refresh()
     for (QWidget *row : std::as_const(m_deviceRows)) {
         const bool chosen = m_choice.device && m_choice.device->address == row->property("address").toString();
         if (auto *icon = row->findChild<QLabel *>(QStringLiteral("deviceIcon")))
-            icon->setPixmap(Icons::pixmap(QStringLiteral("bluetooth"), 20, chosen ? kBlue : kGrey, devicePixelRatioF()));
+            icon->setPixmap(Icons::pixmap(QStringLiteral("bluetooth"), 20, chosen ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::hint), devicePixelRatioF()));
         if (auto *check = row->findChild<QLabel *>(QStringLiteral("deviceCheck")))
             check->setVisible(chosen);
         row->setProperty("chosen", chosen);
@@ -415,10 +426,10 @@ void PrinterChoiceDialog::refresh()
         if (chip->property("chosen").toBool() != chosen)
             Accessibility::notifyStateChanged(chip);
         chip->setProperty("chosen", chosen);
-        chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: #0369A1; color: white; border: 1px solid #0369A1;"
-                                                    " border-radius: 14px; padding: 4px 12px; font-weight: 600; }")
-                                   : QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #E2E8F0;"
-                                                    " border-radius: 14px; padding: 4px 12px; }"));
+        chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %1;"
+                                                    " border-radius: 14px; padding: 4px 12px; font-weight: 600; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentInk))
+                                   : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                                                    " border-radius: 14px; padding: 4px 12px; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::ink), AppColors::css(AppColors::border)));
     }
 
     const bool showChosen = bluetooth && m_choice.device.has_value();
@@ -427,60 +438,11 @@ void PrinterChoiceDialog::refresh()
         m_chosenLine->setText(QStringLiteral("\u25CF ") + shownName(*m_choice.device));
 
     const bool canSave = !bluetooth || m_choice.device.has_value();
-    if (!m_saving)
+    if (!m_state->isSaving())
         m_save->setEnabled(canSave);
-    m_save->setStyleSheet(canSave ? QString()
-                                  : QStringLiteral("QPushButton:disabled { background: #94A3B8; color: white; }"));
 }
 
 QCoro::Task<> PrinterChoiceDialog::save()
 {
-    QPointer<PrinterChoiceDialog> self(this);
-    m_saving = true;
-    m_save->setBusy(true);
-    const PrinterChoice choice = m_choice;
-    std::optional<QString> mac;
-    std::optional<QString> name;
-    if (choice.device) {
-        mac = choice.device->address;
-        name = choice.device->name;
-    }
-    try {
-        // Everything but the choice made here stays as it is stored now.
-        auto load = PrinterPrefs::load(m_api, m_companyId);
-        const std::optional<SavedPrinter> stored = co_await std::move(load);
-        PrinterSaveOptions options;
-        if (stored) {
-            options.networkIp = stored->networkIp;
-            options.networkPort = stored->networkPort;
-            options.usbName = stored->usbName;
-            options.autoPrint = stored->autoPrint;
-            options.copies = stored->copies;
-            options.footerText = stored->footerText;
-            options.receiptTemplate = stored->receiptTemplate;
-            options.invoiceFormat = stored->invoiceFormat;
-            options.showShopDetails = stored->showShopDetails;
-            options.showGstDetails = stored->showGstDetails;
-        }
-        options.connection = ThermalConnection::bluetooth;
-        auto store = PrinterPrefs::save(m_api, m_companyId, mac, name, choice.paperSize, choice.mode, options);
-        co_await std::move(store);
-    } catch (const AppError &) {
-        // The dialog stays open so the user can try again.
-        if (self) {
-            self->m_saving = false;
-            self->m_save->setBusy(false);
-            self->refresh();
-        }
-        co_return;
-    }
-    if (!self)
-        co_return;
-    PrinterChoice result = choice;
-    if (result.mode == PrintMode::pdf)
-        result.device.reset();
-    m_saving = false;
-    m_save->setBusy(false);
-    emit saved(result);
-    done(1);
+    co_await m_state->save(m_choice);
 }

@@ -5,6 +5,7 @@
 #include "core/api/printer_prefs.h"
 #include "core/api/saved_printer_print.h"
 #include "core/platform/bluetooth_printer_link.h"
+#include "features/pos/printer_choice_state.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QCoroTask>
@@ -17,16 +18,6 @@ class ProgressRing;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-
-// What the billing screen prints on: the print mode, the paper and the paired Bluetooth printer.
-struct PrinterChoice
-{
-    PrintMode mode = PrintMode::bluetooth;
-    PaperSize paperSize = PaperSize::mm80;
-    std::optional<BluetoothPrinterDevice> device;
-
-    bool operator==(const PrinterChoice &) const = default;
-};
 
 // The choice brought back from the company's saved printer, or none when it leaves `current` as it
 // is (nothing saved, or the saved Bluetooth printer is not paired here). A PDF printer keeps its
@@ -87,6 +78,7 @@ public:
     BusyButton *saveButton() const { return m_save; }
     QLabel *scanningText() const { return m_scanning; }
     QLabel *chosenDeviceLine() const { return m_chosenLine; }
+    PrinterChoiceSaveState *state() const { return m_state; }
 
     static QString paperLabel(PaperSize size);
 
@@ -101,11 +93,9 @@ private:
     void refresh();
 
     PrinterChoice m_choice;
-    PosApi m_api;
-    qint64 m_companyId;
+    PrinterChoiceSaveState *m_state;
     std::shared_ptr<BluetoothPrinterLink> m_link;
     QList<BluetoothPrinterDevice> m_devices;
-    bool m_saving = false;
     bool m_closed = false;
 
     PrintModeOption *m_bluetoothOption;

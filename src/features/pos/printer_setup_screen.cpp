@@ -29,11 +29,7 @@
 using namespace HomeStyle;
 
 namespace {
-
-const QColor kBlue = QColor::fromRgba(0xFF2563EB);
-const QColor kSky = QColor::fromRgba(0xFF0EA5E9);
 // The sky of a button's own text and icons: deep enough to read on white.
-const QColor kSkyInk = QColor::fromRgba(0xFF0369A1);
 
 QString modeLabel(PrintMode m) { return m == PrintMode::bluetooth ? QStringLiteral("Thermal Receipt") : QStringLiteral("Regular / PDF"); }
 
@@ -517,11 +513,11 @@ PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platf
 {
     setObjectName(QStringLiteral("printerSettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#printerSettingsScreen { background: #F8FAFC; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(settingsAppBar(QStringLiteral("Printer Setup"), QStringLiteral("print"), kBlue, this));
+    col->addWidget(settingsAppBar(QStringLiteral("Printer Setup"), QStringLiteral("print"), AppColors::color(AppColors::accent), this));
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("printerSettingsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -531,10 +527,7 @@ PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platf
     connect(m_state, &PrinterSettingsScreenState::changed, this, &PrinterSettingsScreen::rebuild);
     connect(m_state, &PrinterSettingsScreenState::busyChanged, this, &PrinterSettingsScreen::refreshButtons);
     connect(m_state, &PrinterSettingsScreenState::message, this, [this](const QString &text, bool error) {
-        SnackBar *bar = SnackBar::show(this, text, error ? SnackBar::Error : SnackBar::Normal, error ? 4000 : 2000);
-        if (bar && !error)
-            bar->setStyleSheet(QStringLiteral("QFrame#snackBar { background: #0284C7; border-radius: 10px; }"
-                                              "QLabel { color: white; font-size: 13px; background: transparent; }"));
+        SnackBar::show(this, text, error ? SnackBar::Error : SnackBar::Info, error ? 4000 : 2000);
     });
     rebuild();
     m_state->loadSaved();
@@ -565,14 +558,12 @@ QLineEdit *PrinterSettingsScreen::textField(QVBoxLayout *into, const QString &la
     auto *col = new QVBoxLayout(wrap);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    col->addWidget(HomeStyle::label(label, QStringLiteral("font-size: 12px; color: #475569;"), wrap));
+    col->addWidget(HomeStyle::label(label, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), wrap));
     auto *edit = new QLineEdit(value, wrap);
     edit->setObjectName(label);
     edit->setAccessibleName(label);
     edit->setPlaceholderText(hint);
-    edit->addAction(Icons::icon(icon, QColor(0x94, 0xA3, 0xB8), 18), QLineEdit::LeadingPosition);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 10px; padding: 6px 8px; }"
-                                       "QLineEdit:focus { border: 1px solid #0EA5E9; }"));
+    edit->addAction(Icons::icon(icon, AppColors::color(AppColors::hint), 18), QLineEdit::LeadingPosition);
     connect(edit, &QLineEdit::textEdited, this, std::move(onEdit));
     col->addWidget(edit);
     if (into)
@@ -584,20 +575,19 @@ QWidget *PrinterSettingsScreen::buildBanner(QWidget *parent)
 {
     auto *banner = new QFrame(parent);
     banner->setObjectName(QStringLiteral("printerHero"));
-    box(banner, QStringLiteral("hero"),
-        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0EA5E9, stop:1 #0284C7); border-radius: 18px;"));
+    ThemeRole::set(banner, QStringLiteral("hero"));
     auto *col = new QVBoxLayout(banner);
     col->setContentsMargins(18, 16, 18, 16);
     col->setSpacing(8);
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
     auto *icon = new PlainLabel(banner);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("print"), 28, Qt::white, banner->devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("print"), 28, AppColors::color(AppColors::accentInk), banner->devicePixelRatioF()));
     top->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(QStringLiteral("Printer Setup"), QStringLiteral("font-size: 18px; font-weight: 700; color: white;"), banner));
-    texts->addWidget(label(QStringLiteral("Company-wise saved print experience"), QStringLiteral("font-size: 12px; color: #E0F2FE;"), banner));
+    texts->addWidget(label(QStringLiteral("Printer Setup"), QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentInk)), banner));
+    texts->addWidget(label(QStringLiteral("Company-wise saved print experience"), QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::accentSoft)), banner));
     top->addLayout(texts, 1);
     col->addLayout(top);
     auto *chips = new QHBoxLayout;
@@ -606,8 +596,8 @@ QWidget *PrinterSettingsScreen::buildBanner(QWidget *parent)
     // Each chip says which part of the summary it shows.
     const QString chipRoles[] = {QStringLiteral("print mode"), QStringLiteral("paper size"), QStringLiteral("copies to print")};
     for (int i = 0; i < 3; ++i) {
-        auto *chip = label(QString(), QStringLiteral("background: rgba(255,255,255,0.2); color: white; border-radius: 11px;"
-                                                     " padding: 3px 10px; font-size: 12px; font-weight: 600;"),
+        auto *chip = label(QString(), QStringLiteral("background: %1; color: %2; border-radius: 11px;"
+                                                     " padding: 3px 10px; font-size: 12px; font-weight: 600;").arg(AppColors::css(AppColors::accentPressed), AppColors::css(AppColors::accentInk)),
                            banner);
         chip->setAccessibleDescription(chipRoles[i]);
         chips->addWidget(chip);
@@ -660,7 +650,7 @@ void PrinterSettingsScreen::rebuild()
     }
     auto *host = new QWidget;
     host->setObjectName(QStringLiteral("printerSettingsContent"));
-    host->setStyleSheet(QStringLiteral("QWidget#printerSettingsContent { background: #F8FAFC; }"));
+    ThemeRole::set(host, QStringLiteral("canvas"));
     m_cardsHost = host;
     auto *col = new QVBoxLayout(host);
     col->setContentsMargins(16, 16, 16, 24);
@@ -685,16 +675,16 @@ void PrinterSettingsScreen::rebuild()
     auto softBadge = [](const QString &icon, const QString &text, QWidget *parent) {
         auto *badge = new QFrame(parent);
         badge->setObjectName(QStringLiteral("softBadge"));
-        box(badge, QStringLiteral("badge"), QStringLiteral("background: #E0F2FE; border-radius: 10px;"));
+        box(badge, QStringLiteral("badge"), QStringLiteral("background: %1; border-radius: 10px;").arg(AppColors::css(AppColors::accentSoft)));
         auto *row = new QHBoxLayout(badge);
         row->setContentsMargins(8, 2, 10, 2);
         row->setSpacing(4);
         if (!icon.isEmpty()) {
             auto *i = new PlainLabel(badge);
-            i->setPixmap(Icons::pixmap(icon, 14, QColor::fromRgba(0xFF0284C7), badge->devicePixelRatioF()));
+            i->setPixmap(Icons::pixmap(icon, 14, AppColors::color(AppColors::focus), badge->devicePixelRatioF()));
             row->addWidget(i);
         }
-        auto *t = label(text, QStringLiteral("font-size: 11px; font-weight: 600; color: #0284C7;"), badge);
+        auto *t = label(text, QStringLiteral("font-size: 11px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::accent)), badge);
         t->setObjectName(QStringLiteral("badgeText"));
         row->addWidget(t);
         return badge;
@@ -726,7 +716,7 @@ void PrinterSettingsScreen::rebuild()
         h->addLayout(texts, 1);
         if (selected) {
             auto *check = new PlainLabel(row);
-            check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), 20, kSkyInk, row->devicePixelRatioF()));
+            check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), 20, AppColors::color(AppColors::accent), row->devicePixelRatioF()));
             h->addWidget(check);
         }
         row->setMinimumHeight(58);
@@ -757,18 +747,15 @@ void PrinterSettingsScreen::rebuild()
             scan->setAccessibleName(QStringLiteral("Scan"));
             scan->setFlat(true);
             scan->setCursor(Qt::PointingHandCursor);
-            scan->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #0369A1; font-weight: 600; border: none; padding: 4px 8px;"
-                                              " min-height: 0; min-width: 0; }"
-                                              "QPushButton:hover { background: #E0F2FE; }"
-                                              "QPushButton:disabled { background: transparent; color: #7DD3FC; }"));
+            ThemeRole::set(scan, QStringLiteral("text"));
             if (s->isScanning()) {
                 scan->setText(QStringLiteral("Scanning…"));
                 scan->setEnabled(false);
-                auto *ring = new ProgressRing(14, kSky, scan);
+                auto *ring = new ProgressRing(14, AppColors::color(AppColors::focus), scan);
                 ring->setObjectName(QStringLiteral("scanProgress"));
                 ring->move(0, 6);
             } else {
-                scan->setIcon(Icons::icon(QStringLiteral("refresh"), kSkyInk, 18));
+                scan->setIcon(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accent), 18));
                 scan->setText(QStringLiteral("Scan"));
             }
             connect(scan, &QPushButton::clicked, this, [st] { st->scan(); });
@@ -776,12 +763,12 @@ void PrinterSettingsScreen::rebuild()
             const auto &devices = s->devices();
             if (!devices && !s->isScanning()) {
                 auto *hint = label(QStringLiteral("Tap \"Scan\" to find paired Bluetooth printers."),
-                                   QStringLiteral("font-size: 13px; color: #64748B;"), devicesCard);
+                                   QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), devicesCard);
                 hint->setObjectName(QStringLiteral("deviceHint"));
                 devicesCard->content()->addWidget(hint);
             } else if (devices && devices->isEmpty() && !s->isScanning()) {
                 auto *none = label(QStringLiteral("No paired devices found. Pair your printer in system Bluetooth settings."),
-                                   QStringLiteral("font-size: 13px; color: #64748B;"), devicesCard);
+                                   QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), devicesCard);
                 none->setObjectName(QStringLiteral("deviceHint"));
                 none->setWordWrap(true);
                 devicesCard->content()->addWidget(none);
@@ -793,24 +780,24 @@ void PrinterSettingsScreen::rebuild()
                     row->setObjectName(shown);
                     row->setAccessibleName(shown);
                     row->setCursor(Qt::PointingHandCursor);
-                    row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 10px; padding: 0; min-height: 0; background: %1; }")
-                                           .arg(chosen ? QStringLiteral("#F0F9FF") : QStringLiteral("transparent")));
+                    row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 10px; padding: 0; min-height: -1px; background: %1; }")
+                                           .arg(chosen ? AppColors::css(AppColors::accentFaint) : QStringLiteral("transparent")));
                     auto *h = new QHBoxLayout(row);
                     h->setContentsMargins(8, 6, 8, 6);
                     auto *bt = new PlainLabel(row);
-                    bt->setPixmap(Icons::pixmap(QStringLiteral("bluetooth"), 20, chosen ? kSkyInk : QColor(0x64, 0x74, 0x8B), row->devicePixelRatioF()));
+                    bt->setPixmap(Icons::pixmap(QStringLiteral("bluetooth"), 20, chosen ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::mutedInk), row->devicePixelRatioF()));
                     h->addWidget(bt);
                     auto *texts = new QVBoxLayout;
                     texts->setSpacing(0);
                     texts->addWidget(label(shown, QStringLiteral("font-size: 14px; font-weight: %1; color: %2;")
                                                       .arg(chosen ? QStringLiteral("600") : QStringLiteral("400"),
-                                                           chosen ? QStringLiteral("#0369A1") : QStringLiteral("#0F172A")),
+                                                           chosen ? AppColors::css(AppColors::accent) : AppColors::css(AppColors::ink)),
                                            row));
-                    texts->addWidget(label(d.address, QStringLiteral("font-size: 11px; color: #64748B;"), row));
+                    texts->addWidget(label(d.address, QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), row));
                     h->addLayout(texts, 1);
                     if (chosen) {
                         auto *check = new PlainLabel(row);
-                        check->setPixmap(Icons::pixmap(QStringLiteral("check"), 18, kSkyInk, row->devicePixelRatioF()));
+                        check->setPixmap(Icons::pixmap(QStringLiteral("check"), 18, AppColors::color(AppColors::accent), row->devicePixelRatioF()));
                         h->addWidget(check);
                     }
                     row->setMinimumHeight(48);
@@ -834,13 +821,13 @@ void PrinterSettingsScreen::rebuild()
             row->addLayout(ipHolder, 3);
             row->addLayout(portHolder, 1);
             net->content()->addLayout(row);
-            net->content()->addWidget(settingsNote(QStringLiteral("Use the printer IP from router or printer self-test page."), kSky, net));
+            net->content()->addWidget(settingsNote(QStringLiteral("Use the printer IP from router or printer self-test page."), AppColors::color(AppColors::focus), net));
             col->addWidget(net);
         } else {
             auto *usb = new SettingsCard(QStringLiteral("USB PRINTER"), host);
             textField(usb->content(), QStringLiteral("USB printer name"), QStringLiteral("Optional"), QStringLiteral("usb"), s->usbText(),
                       [st](const QString &t) { st->setUsbText(t); }, usb);
-            usb->content()->addWidget(settingsNote(QStringLiteral("If your USB printer is installed in the system, use Regular Printer / PDF."), kSky, usb));
+            usb->content()->addWidget(settingsNote(QStringLiteral("If your USB printer is installed in the system, use Regular Printer / PDF."), AppColors::color(AppColors::focus), usb));
             col->addWidget(usb);
         }
     }
@@ -859,7 +846,7 @@ void PrinterSettingsScreen::rebuild()
             [st](AutoPrintMode m) { st->setAutoPrint(m); });
     auto heading = [behaviour](const QString &text) {
         behaviour->content()->addWidget(divider(behaviour));
-        behaviour->content()->addWidget(label(text, QStringLiteral("font-size: 13px; font-weight: 700; color: #0F172A;"), behaviour));
+        behaviour->content()->addWidget(label(text, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), behaviour));
     };
     heading(QStringLiteral("Invoice Format"));
     pillRow(behaviour, choiceValues<InvoiceFormat>(), s->invoiceFormat(), invoiceFormatLabel, invoiceFormatIcon,
@@ -868,12 +855,12 @@ void PrinterSettingsScreen::rebuild()
     pillRow(behaviour, choiceValues<ReceiptTemplate>(), s->receiptTemplate(), templateLabel, templateIcon,
             [st](ReceiptTemplate t) { st->setReceiptTemplate(t); });
     auto *shop = new SettingsSwitchRow(QStringLiteral("storefront"), QStringLiteral("Shop Details"),
-                                       QStringLiteral("Company name, branch, phone and GSTIN"), kSky, behaviour);
+                                       QStringLiteral("Company name, branch, phone and GSTIN"), AppColors::color(AppColors::focus), behaviour);
     shop->setOn(s->showShopDetails());
     connect(shop, &SettingsSwitchRow::changeRequested, st, &PrinterSettingsScreenState::setShowShopDetails);
     behaviour->content()->addWidget(shop);
     auto *gst = new SettingsSwitchRow(QStringLiteral("percent"), QStringLiteral("GST Details"),
-                                      QStringLiteral("Item HSN and tax summary on invoice"), kSky, behaviour);
+                                      QStringLiteral("Item HSN and tax summary on invoice"), AppColors::color(AppColors::focus), behaviour);
     gst->setOn(s->showGstDetails());
     connect(gst, &SettingsSwitchRow::changeRequested, st, &PrinterSettingsScreenState::setShowGstDetails);
     behaviour->content()->addWidget(gst);
@@ -885,24 +872,24 @@ void PrinterSettingsScreen::rebuild()
         row->setContentsMargins(0, 4, 0, 4);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(label(QStringLiteral("Copies"), QStringLiteral("font-size: 14px; font-weight: 700; color: #0F172A;"), stepper));
-        texts->addWidget(label(QStringLiteral("Number of copies per print"), QStringLiteral("font-size: 12px; color: #64748B;"), stepper));
+        texts->addWidget(label(QStringLiteral("Copies"), QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), stepper));
+        texts->addWidget(label(QStringLiteral("Number of copies per print"), QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), stepper));
         row->addLayout(texts, 1);
         auto stepButton = [stepper](const QString &icon, const QString &name, bool enabled) {
-            auto *b = new QPushButton(Icons::icon(icon, kSkyInk, 18), QString(), stepper);
+            auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accent), 18), QString(), stepper);
             b->setObjectName(name);
             b->setAccessibleName(name);
             b->setToolTip(name);
             b->setEnabled(enabled);
             b->setFixedSize(34, 34);
-            b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #BAE6FD; border-radius: 17px; background: white; padding: 0; min-height: 0;"
-                                            " min-width: 0; }"
-                                            "QPushButton:hover { background: #F0F9FF; }"
-                                            "QPushButton:disabled { border-color: #E2E8F0; background: white; }"));
+            b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 17px; background: %2; padding: 0; min-height: -1px;"
+                                            " min-width: -1px; }"
+                                            "QPushButton:hover { background: %3; }"
+                                            "QPushButton:disabled { border-color: %4; background: %2; }").arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::surface), AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::border)));
             return b;
         };
         auto *minus = stepButton(QStringLiteral("remove"), QStringLiteral("Fewer copies"), s->copies() > 1);
-        auto *count = label(QString::number(s->copies()), QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"), stepper);
+        auto *count = label(QString::number(s->copies()), QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), stepper);
         count->setObjectName(QStringLiteral("copiesCount"));
         count->setAccessibleDescription(QStringLiteral("copies"));
         count->setMinimumWidth(28);
@@ -958,7 +945,7 @@ void PrinterSettingsScreen::refreshButtons()
         return;
     const bool busy = m_state->isBusy();
     m_save->setEnabled(m_state->canSave());
-    m_save->setIcon(busy ? QIcon() : Icons::icon(QStringLiteral("save"), Qt::white, 20));
+    m_save->setIcon(busy ? QIcon() : Icons::icon(QStringLiteral("save"), AppColors::color(AppColors::accentInk), 20));
     m_save->setText(busy ? QStringLiteral("Saving…") : QStringLiteral("Save Printer Settings"));
     m_printSample->setEnabled(!busy);
     m_previewSample->setEnabled(!busy);

@@ -1,5 +1,6 @@
 #include "features/pos/product_search_pane.h"
 
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "core/utils/plain_text.h"
 #include "features/pos/pos_screen_state.h"
@@ -7,6 +8,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -28,14 +30,6 @@
 #include <cmath>
 
 namespace {
-
-const QColor kOrange(0xF9, 0x73, 0x16);
-const QColor kGreen(0x16, 0xA3, 0x4A);
-const QColor kRed(0xDC, 0x26, 0x26);
-const QColor kSky(0x0E, 0xA5, 0xE9);
-const QColor kSlate(0x47, 0x55, 0x69);
-const QColor kDark(0x0F, 0x17, 0x2A);
-const QColor kGrey(0x94, 0xA3, 0xB8);
 const int kRowHeight = 76;
 const int kSquare = 28;
 const int kLongPressMs = 500;
@@ -155,6 +149,9 @@ QVariant ProductListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return p.name;
+    case Qt::ToolTipRole:
+        // A row elides a long name; the tooltip holds it whole.
+        return plainToolTip(p.name);
     case Qt::AccessibleTextRole:
         return p.name + QStringLiteral(", ") + AppFormatters::currency(p.rate) + QStringLiteral(", ") + stockText(p);
     case ProductIdRole:
@@ -203,9 +200,12 @@ QRect ProductRowDelegate::minusRect(const QRect &row)
     return plus.translated(-(kSquare + 30), 0);
 }
 
-QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 320, kRowHeight);
+    // The list stretches every row to its viewport, so a row asks for no width of its own: a
+    // width taken from the viewport outgrows it as soon as the vertical scroll bar shows, and the
+    // list then scrolls sideways. The name is elided to whatever room the row gets.
+    return QSize(1, kRowHeight);
 }
 
 void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -217,17 +217,17 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const bool hasSub = index.data(ProductListModel::HasSubUnitRole).toBool();
     const bool current = option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected;
 
-    QColor fill = Qt::white;
+    QColor fill = AppColors::color(AppColors::surface);
     QColor border(0xE2, 0xE8, 0xF0);
     if (inCart) {
-        fill = kOrange;
+        fill = AppColors::color(AppColors::highlight);
         fill.setAlphaF(0.06);
         fill = QColor::fromRgbF(1 - (1 - fill.redF()) * 0.06, 1 - (1 - fill.greenF()) * 0.06, 1 - (1 - fill.blueF()) * 0.06);
-        border = kOrange;
+        border = AppColors::color(AppColors::highlight);
         border.setAlphaF(0.6);
     }
     if (current)
-        border = kSky;
+        border = AppColors::color(AppColors::focus);
     QPainterPath path;
     path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     painter->fillPath(path, fill);
@@ -238,10 +238,10 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QRect iconBox(card.left() + 10, card.center().y() - 18, 36, 36);
     QPainterPath iconPath;
     iconPath.addRoundedRect(QRectF(iconBox), 8, 8);
-    QColor iconFill = kSky;
+    QColor iconFill = AppColors::color(AppColors::focus);
     iconFill.setAlphaF(0.1);
     painter->fillPath(iconPath, iconFill);
-    painter->drawPixmap(iconBox.adjusted(8, 8, -8, -8), Icons::pixmap(QStringLiteral("inventory_2"), 20, kSky));
+    painter->drawPixmap(iconBox.adjusted(8, 8, -8, -8), Icons::pixmap(QStringLiteral("inventory_2"), 20, AppColors::color(AppColors::focus)));
 
     // The trailing control decides how much room the right column has.
     const QRect plus = plusRect(option.rect);
@@ -267,13 +267,13 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                                     QFontMetrics(tiny).horizontalAdvance(gst)});
     const QRect rateBox(rateRight - rateWidth, card.top() + 8, rateWidth, card.height() - 16);
     painter->setFont(bold);
-    painter->setPen(kDark);
+    painter->setPen(AppColors::color(AppColors::ink));
     painter->drawText(QRect(rateBox.left(), rateBox.top(), rateBox.width(), 20), Qt::AlignRight | Qt::AlignVCenter, rate);
     painter->setFont(tiny);
-    painter->setPen(kSlate);
+    painter->setPen(AppColors::color(AppColors::mutedInk));
     painter->drawText(QRect(rateBox.left(), rateBox.top() + 20, rateBox.width(), 16), Qt::AlignRight | Qt::AlignVCenter, unitRate);
     if (!gst.isEmpty()) {
-        painter->setPen(kGrey);
+        painter->setPen(AppColors::color(AppColors::mutedInk));
         painter->drawText(QRect(rateBox.left(), rateBox.top() + 36, rateBox.width(), 16), Qt::AlignRight | Qt::AlignVCenter, gst);
     }
 
@@ -281,7 +281,7 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int textLeft = iconBox.right() + 12;
     const int textWidth = std::max(40, rateBox.left() - 10 - textLeft);
     painter->setFont(bold);
-    painter->setPen(kDark);
+    painter->setPen(AppColors::color(AppColors::ink));
     const QString name = QFontMetrics(bold).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth);
     painter->drawText(QRect(textLeft, card.top() + 10, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter, name);
     int x = textLeft;
@@ -289,14 +289,14 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QString barcode = index.data(ProductListModel::BarcodeRole).toString();
     painter->setFont(small);
     if (!barcode.isEmpty()) {
-        painter->drawPixmap(QRect(x, y + 2, 14, 14), Icons::pixmap(QStringLiteral("qr_code"), 14, kGrey));
+        painter->drawPixmap(QRect(x, y + 2, 14, 14), Icons::pixmap(QStringLiteral("qr_code"), 14, AppColors::color(AppColors::hint)));
         x += 17;
-        painter->setPen(kSlate);
+        painter->setPen(AppColors::color(AppColors::mutedInk));
         const int w = QFontMetrics(small).horizontalAdvance(barcode);
         painter->drawText(QRect(x, y, w, 18), Qt::AlignLeft | Qt::AlignVCenter, barcode);
         x += w + 10;
     }
-    painter->setPen(index.data(ProductListModel::StockPositiveRole).toBool() ? kGreen : kRed);
+    painter->setPen(index.data(ProductListModel::StockPositiveRole).toBool() ? AppColors::color(AppColors::success) : AppColors::color(AppColors::danger));
     const int stockWidth = std::max(10, textLeft + textWidth - x);
     painter->drawText(QRect(x, y, stockWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(small).elidedText(index.data(ProductListModel::StockTextRole).toString(),
@@ -310,26 +310,26 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->fillPath(p, bg);
         painter->drawPixmap(r.adjusted(5, 5, -5, -5), Icons::pixmap(icon, 18, fg));
     };
-    const QColor light(0xF1, 0xF5, 0xF9);
+    const QColor light = AppColors::color(AppColors::fieldFill);
     if (stepper) {
-        square(minus, light, QStringLiteral("remove"), kSlate);
-        square(plus, light, QStringLiteral("add"), kSlate);
+        square(minus, light, QStringLiteral("remove"), AppColors::color(AppColors::mutedInk));
+        square(plus, light, QStringLiteral("add"), AppColors::color(AppColors::mutedInk));
         painter->setFont(bold);
-        painter->setPen(kOrange);
+        painter->setPen(AppColors::color(AppColors::highlight));
         painter->drawText(QRect(minus.right(), minus.top(), plus.left() - minus.right(), kSquare), Qt::AlignCenter, qty);
     } else if (hasSub && !qty.isEmpty()) {
-        square(plus, kOrange, QStringLiteral("add"), Qt::white);
+        square(plus, AppColors::color(AppColors::highlight), QStringLiteral("add"), AppColors::color(AppColors::accentInk));
         painter->setFont(tiny);
         const int w = std::max(16, QFontMetrics(tiny).horizontalAdvance(qty) + 8);
         const QRect badge(plus.right() - w / 2, plus.top() - 8, w, 16);
         QPainterPath b;
         b.addRoundedRect(QRectF(badge), 8, 8);
-        painter->fillPath(b, kOrange);
-        painter->setPen(QPen(Qt::white, 1.5));
+        painter->fillPath(b, AppColors::color(AppColors::highlight));
+        painter->setPen(QPen(AppColors::color(AppColors::accentInk), 1.5));
         painter->drawPath(b);
         painter->drawText(badge, Qt::AlignCenter, qty);
     } else {
-        square(plus, light, QStringLiteral("add"), kSlate);
+        square(plus, light, QStringLiteral("add"), AppColors::color(AppColors::mutedInk));
     }
     painter->restore();
 }
@@ -396,8 +396,8 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_search->setObjectName(QStringLiteral("productSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search product or scan barcode…"));
     m_search->setAccessibleName(QStringLiteral("Search product or scan barcode"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 18), QLineEdit::LeadingPosition);
-    m_clearAction = m_search->addAction(Icons::icon(QStringLiteral("close"), QColor(0x94, 0xA3, 0xB8), 16),
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::hint), 18), QLineEdit::LeadingPosition);
+    m_clearAction = m_search->addAction(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::hint), 16),
                                         QLineEdit::TrailingPosition);
     m_clearAction->setObjectName(QStringLiteral("clearSearch"));
     m_clearAction->setText(QStringLiteral("Clear search"));
@@ -405,9 +405,6 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     Accessibility::fieldButton(m_search, m_clearAction);
     m_clearAction->setVisible(false);
     m_search->setMinimumHeight(40);
-    m_search->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: white; border: 1px solid #E2E8F0; border-radius: 10px; padding: 0 8px; font-size: 14px; }"
-        "QLineEdit:focus { border: 2px solid #0EA5E9; padding: 0 7px; }"));
     m_search->installEventFilter(this);
     row->addWidget(m_search, 1);
 
@@ -415,11 +412,11 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
     m_searchButton->setAccessibleName(QStringLiteral("Search"));
     m_searchButton->setToolTip(QStringLiteral("Search"));
-    m_searchButton->setIcon(Icons::icon(QStringLiteral("search"), Qt::white, 20));
+    m_searchButton->setIcon(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::accentInk), 20));
     m_searchButton->setFixedSize(40, 40);
     m_searchButton->setCursor(Qt::PointingHandCursor);
-    m_searchButton->setStyleSheet(QStringLiteral("QToolButton { background: #0369A1; border: none; border-radius: 10px; }"
-                                                 "QToolButton:hover { background: #075985; }"));
+    m_searchButton->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 10px; }"
+                                                 "QToolButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)));
     row->addWidget(m_searchButton);
     col->addLayout(row);
 
@@ -430,7 +427,7 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_debounce->setInterval(400);
     connect(m_debounce, &QTimer::timeout, this, &ProductSearchPane::runSearch);
 
-    m_spinner = new ProgressRing(28, kSky, this);
+    m_spinner = new ProgressRing(28, AppColors::color(AppColors::focus), this);
     m_spinner->setObjectName(QStringLiteral("productSpinner"));
     col->addWidget(m_spinner, 0, Qt::AlignHCenter);
 
@@ -439,7 +436,8 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 14px; padding-top: 24px;"));
+    m_empty->setContentsMargins(0, 24, 0, 0);
+    ThemeRole::set(m_empty, QStringLiteral("muted"));
     col->addWidget(m_empty);
 
     m_model = new ProductListModel(state, this);
@@ -452,15 +450,15 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; } QListView::item { background: transparent; }"));
     m_list->setMouseTracking(true);
     m_list->installEventFilter(this);
     col->addWidget(m_list, 1);
 
     m_addNew = new QPushButton(this);
     m_addNew->setObjectName(QStringLiteral("addNewProduct"));
-    m_addNew->setIcon(Icons::icon(QStringLiteral("add"), kSky, 18));
+    m_addNew->setIcon(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::focus), 18));
     m_addNew->setProperty("themeRole", QStringLiteral("outlined"));
     m_addNew->setCursor(Qt::PointingHandCursor);
     m_addNew->setMinimumHeight(38);
@@ -516,8 +514,7 @@ void ProductSearchPane::refreshListArea()
     const bool failed = !searching && failure.has_value();
     m_spinner->setVisible(searching);
     m_empty->setText(failed ? *failure : QStringLiteral("Search to find products"));
-    m_empty->setStyleSheet(failed ? QStringLiteral("color: #DC2626; font-size: 13px; padding-top: 24px;")
-                                  : QStringLiteral("color: #94A3B8; font-size: 14px; padding-top: 24px;"));
+    ThemeRole::set(m_empty, failed ? QStringLiteral("danger") : QStringLiteral("muted"));
     m_empty->setVisible(!searching && (empty || failed));
     m_list->setVisible(!searching && !empty && !failed);
     // After a failed search nobody knows whether the product exists: no offer to add it.

@@ -1,11 +1,13 @@
 #include "features/pos/quick_add_sheets.h"
 
+#include "core/theme/app_theme.h"
 #include "core/utils/number_input.h"
 #include "core/base/app_error.h"
 #include "core/api/customer_field_prefs.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/theme_role.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -26,21 +28,19 @@
 
 namespace {
 
-const QColor kGrey(0x94, 0xA3, 0xB8);
-
 // The common look of the sheets' inputs: filled light grey, a blue border when focused, a red one
 // on a failed check.
 const QString kFormStyle = QStringLiteral(
-    "QLineEdit, QComboBox { background: #F1F5F9; border: 1px solid #E2E8F0; border-radius: 8px; padding: 6px 8px;"
-    " color: #0F172A; }"
+    "QLineEdit, QComboBox { background: %1; border: 1px solid %2; border-radius: 8px; padding: 6px 8px;"
+    " color: %3; }"
     "QComboBox::drop-down { border: none; width: 24px; }"
-    "QLineEdit:focus, QComboBox:focus { border: 1px solid #0EA5E9; }"
-    "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid #DC2626; }");
+    "QLineEdit:focus, QComboBox:focus { border: 1px solid %4; }"
+    "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid %5; }").arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border), AppColors::css(AppColors::ink), AppColors::css(AppColors::focus), AppColors::css(AppColors::danger));
 
 const QString kGradientButton = QStringLiteral(
-    "QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0369A1, stop:1 #075985);"
-    " color: white; border: none; border-radius: 10px; padding: 12px; font-weight: 600; font-size: 14px; }"
-    "QPushButton:disabled { color: white; }");
+    "QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"
+    " color: %3; border: none; border-radius: 10px; padding: 12px; font-weight: 600; font-size: 14px; }"
+    "QPushButton:disabled { color: %3; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed), AppColors::css(AppColors::accentInk));
 
 // A drop-down in the sheets' input look; the style sheet hides the native arrow, so it is drawn here.
 class SheetCombo : public QComboBox
@@ -53,7 +53,7 @@ protected:
     {
         QComboBox::paintEvent(event);
         QPainter p(this);
-        const QPixmap arrow = Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, QColor(0x64, 0x74, 0x8B), devicePixelRatioF());
+        const QPixmap arrow = Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, AppColors::color(AppColors::mutedInk), devicePixelRatioF());
         p.drawPixmap(width() - 26, (height() - 20) / 2, arrow);
     }
 };
@@ -63,7 +63,7 @@ QLineEdit *sheetInput(const QString &hint, QWidget *parent, const QString &prefi
     auto *edit = new QLineEdit(parent);
     edit->setPlaceholderText(hint);
     if (!prefixIcon.isEmpty())
-        edit->addAction(Icons::icon(prefixIcon, kGrey, 16), QLineEdit::LeadingPosition);
+        edit->addAction(Icons::icon(prefixIcon, AppColors::color(AppColors::hint), 16), QLineEdit::LeadingPosition);
     return edit;
 }
 
@@ -93,8 +93,8 @@ BusyButton *gradientButton(const QString &text, const QString &icon, QWidget *pa
 {
     auto *button = new BusyButton(text, QString(), parent);
     button->setObjectName(text);
-    button->setIconName(icon, Qt::white);
-    button->setRingColor(Qt::white);
+    button->setIconName(icon, AppColors::color(AppColors::accentInk));
+    button->setRingColor(AppColors::color(AppColors::accentInk));
     button->setStyleSheet(kGradientButton);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -104,7 +104,7 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
+    ThemeRole::set(line, QStringLiteral("divider"));
     return line;
 }
 
@@ -121,8 +121,8 @@ SheetField::SheetField(const QString &caption, bool required, QWidget *input, QW
     m_caption = new QLabel(this);
     m_caption->setTextFormat(Qt::RichText);
     m_caption->setText(caption.toHtmlEscaped()
-                       + (required ? QStringLiteral("<span style=\"color:#0EA5E9;\"> *</span>") : QString()));
-    m_caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #334155;"));
+                       + (required ? QStringLiteral("<span style=\"color:%1;\"> *</span>").arg(AppColors::css(AppColors::accent)) : QString()));
+    m_caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
     col->addWidget(m_caption);
     input->setParent(this);
     input->setObjectName(caption);
@@ -130,7 +130,7 @@ SheetField::SheetField(const QString &caption, bool required, QWidget *input, QW
     col->addWidget(input);
     m_error = new PlainLabel(this);
     m_error->setObjectName(caption + QStringLiteral(" error"));
-    m_error->setStyleSheet(QStringLiteral("font-size: 11px; color: #DC2626;"));
+    m_error->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::danger)));
     m_error->hide();
     col->addWidget(m_error);
 }
@@ -153,20 +153,24 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("quickAddHeader"));
-    setStyleSheet(QStringLiteral("QFrame#quickAddHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                 " stop:0 #0EA5E9, stop:1 #0284C7); border-radius: 14px; }"));
+    // The accent band: its white title and line read on it.
+    ThemeRole::set(this, QStringLiteral("hero"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 8, 12);
     row->setSpacing(12);
     auto *icon = new PlainLabel(this);
-    icon->setPixmap(Icons::pixmap(iconName, 26, Qt::white, devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(iconName, 26, AppColors::color(AppColors::accentInk), devicePixelRatioF()));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *titleLabel = new PlainLabel(title, this);
-    titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: 700;"));
+    QFont titleFont = titleLabel->font();
+    titleFont.setPixelSize(17);
+    titleFont.setBold(true);
+    titleLabel->setFont(titleFont);
+    ThemeRole::set(titleLabel, QStringLiteral("heroInk"));
     auto *lineLabel = new PlainLabel(line, this);
-    lineLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,210); font-size: 12px;"));
+    ThemeRole::set(lineLabel, QStringLiteral("heroCaption"));
     texts->addWidget(titleLabel);
     texts->addWidget(lineLabel);
     row->addLayout(texts, 1);
@@ -174,12 +178,12 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
     close->setObjectName(QStringLiteral("Close"));
     close->setAccessibleName(QStringLiteral("Close"));
     close->setToolTip(QStringLiteral("Close"));
-    close->setIcon(Icons::icon(QStringLiteral("close"), Qt::white, 20));
+    close->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::accentInk), 20));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
-    // A deep disc of its own under the white cross: the header's light blue is too pale for it.
-    close->setStyleSheet(QStringLiteral("QToolButton { background: #0369A1; border: none; border-radius: 14px; padding: 4px; }"
-                                        "QToolButton:hover { background: #075985; }"));
+    // A deeper disc under the white cross, so that it reads as a button on the band.
+    close->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 14px; padding: 4px; }"
+                                        "QToolButton:hover { background: %2; }").arg(AppColors::css(AppColors::accentPressed), AppColors::css(AppColors::accentSoftInk)));
     connect(close, &QToolButton::clicked, this, &QuickAddHeader::closeRequested);
     row->addWidget(close, 0, Qt::AlignTop);
 }
@@ -188,7 +192,7 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
 
 AddCustomerSheet::AddCustomerSheet(PosApi api, qint64 companyId, const QStringList &fields, const QString &initialName,
                                    QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_companyId(companyId)
+    : QWidget(parent), m_state(new CustomerCreateState(std::move(api), this)), m_companyId(companyId)
 {
     setObjectName(QStringLiteral("addCustomerSheet"));
     setStyleSheet(kFormStyle);
@@ -241,6 +245,12 @@ AddCustomerSheet::AddCustomerSheet(PosApi api, qint64 companyId, const QStringLi
     m_save = gradientButton(QStringLiteral("Save & Select"), QStringLiteral("check"), this);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     col->addWidget(m_save);
+
+    connect(m_state, &FormSaveState::changed, this, [this] {
+        m_save->setBusy(m_state->isSaving(), QStringLiteral("Saving…"));
+    });
+    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    connect(m_state, &CustomerCreateState::created, this, &AddCustomerSheet::created);
 }
 
 QLineEdit *AddCustomerSheet::input(const QString &key) const
@@ -279,7 +289,7 @@ QCoro::Task<std::optional<LookupItem>> AddCustomerSheet::open(QWidget *anchor, P
 
 QCoro::Task<> AddCustomerSheet::save()
 {
-    if (m_saving)
+    if (m_state->isSaving())
         co_return;
     SheetField *nameField = m_fields.value(QStringLiteral("name"));
     const QString name = input(QStringLiteral("name"))->text().trimmed();
@@ -302,29 +312,15 @@ QCoro::Task<> AddCustomerSheet::save()
     customer.pan = value("pan");
     customer.location = value("location");
     customer.pincode = value("pincode");
-
-    QPointer<AddCustomerSheet> self(this);
-    m_saving = true;
-    m_save->setBusy(true, QStringLiteral("Saving…"));
-    try {
-        const LookupItem createdCustomer = co_await m_api.createCustomer(customer);
-        if (!self)
-            co_return;
-        emit self->created(createdCustomer);
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        self->m_saving = false;
-        self->m_save->setBusy(false);
-        SnackBar::show(self, e.text(), SnackBar::Error);
-    }
+    co_await m_state->save(std::move(customer));
 }
 
 // ---- AddProductSheet ----
 
 AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<LookupItem> &units,
                                  const QList<LookupItem> &groups, const QString &initialName, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_companyId(companyId), m_units(units), m_groups(groups)
+    : QWidget(parent), m_state(new ProductCreateState(std::move(api), this)), m_companyId(companyId),
+      m_units(units), m_groups(groups)
 {
     setObjectName(QStringLiteral("addProductSheet"));
     setStyleSheet(kFormStyle);
@@ -388,17 +384,17 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     auto *groupHead = new QHBoxLayout;
     groupHead->setSpacing(6);
     auto *groupCaption = new PlainLabel(QStringLiteral("Group"), groupCell);
-    groupCaption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #334155;"));
+    groupCaption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
     groupHead->addWidget(groupCaption);
     m_newGroup = new QToolButton(groupCell);
     m_newGroup->setObjectName(QStringLiteral("New"));
     m_newGroup->setAccessibleName(QStringLiteral("New group"));
     m_newGroup->setText(QStringLiteral("New"));
-    m_newGroup->setIcon(Icons::icon(QStringLiteral("add"), QColor(0x03, 0x69, 0xA1), 14));
+    m_newGroup->setIcon(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accent), 14));
     m_newGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_newGroup->setCursor(Qt::PointingHandCursor);
-    m_newGroup->setStyleSheet(QStringLiteral("QToolButton { background: #E0F2FE; color: #0369A1; border: none;"
-                                             " border-radius: 9px; padding: 1px 8px; font-size: 11px; font-weight: 600; }"));
+    m_newGroup->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: none;"
+                                             " border-radius: 9px; padding: 1px 8px; font-size: 11px; font-weight: 600; }").arg(AppColors::css(AppColors::accentSoft), AppColors::css(AppColors::accent)));
     groupHead->addWidget(m_newGroup);
     groupHead->addStretch(1);
     groupCol->addLayout(groupHead);
@@ -441,13 +437,13 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     capitalsOnly(m_subUnit);
     multiRow->addWidget(new SheetField(QStringLiteral("Qty per Main Unit"), true, m_qtyPerUnit, m_multiFields), 1);
     auto *times = new PlainLabel(QStringLiteral(" × "), m_multiFields);
-    times->setStyleSheet(QStringLiteral("font-size: 16px; color: #64748B;"));
+    times->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
     multiRow->addWidget(times, 0, Qt::AlignBottom);
     multiRow->addWidget(new SheetField(QStringLiteral("Sub Unit Name"), true, m_subUnit, m_multiFields), 1);
     multiFieldsCol->addLayout(multiRow);
     m_unitLine = new PlainLabel(m_multiFields);
     m_unitLine->setObjectName(QStringLiteral("multiUnitLine"));
-    m_unitLine->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #0284C7;"));
+    m_unitLine->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::accent)));
     multiFieldsCol->addWidget(m_unitLine);
     multiCol->addWidget(m_multiFields);
     col->addWidget(m_multiBox);
@@ -459,6 +455,12 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     m_save = gradientButton(QStringLiteral("Save & Add to Cart"), QStringLiteral("add_shopping_cart"), this);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     col->addWidget(m_save);
+
+    connect(m_state, &FormSaveState::changed, this, [this] {
+        m_save->setBusy(m_state->isSaving(), QStringLiteral("Saving…"));
+    });
+    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    connect(m_state, &ProductCreateState::created, this, &AddProductSheet::created);
 
     refreshMultiUnit();
 }
@@ -512,10 +514,10 @@ void AddProductSheet::refreshMultiUnit()
 {
     const bool on = m_multiUnit->isChecked();
     m_multiFields->setVisible(on);
-    m_multiBox->setStyleSheet(on ? QStringLiteral("QFrame#multiUnitBox { background: rgba(14,165,233,20);"
-                                                  " border: 1px solid rgba(14,165,233,90); border-radius: 10px; }")
-                                 : QStringLiteral("QFrame#multiUnitBox { background: #F8FAFC; border: 1px solid #E2E8F0;"
-                                                  " border-radius: 10px; }"));
+    m_multiBox->setStyleSheet(on ? QStringLiteral("QFrame#multiUnitBox { background: %1;"
+                                                  " border: 1px solid %2; border-radius: 10px; }").arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::accentLine))
+                                 : QStringLiteral("QFrame#multiUnitBox { background: %1; border: 1px solid %2;"
+                                                  " border-radius: 10px; }").arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border)));
     const std::optional<LookupItem> u = unit();
     const QString qty = m_qtyPerUnit->text();
     const QString sub = m_subUnit->text();
@@ -527,7 +529,7 @@ void AddProductSheet::refreshMultiUnit()
 QCoro::Task<> AddProductSheet::newGroup()
 {
     QPointer<AddProductSheet> self(this);
-    auto ask = NewGroupDialog::ask(this, m_api, m_companyId);
+    auto ask = NewGroupDialog::ask(this, m_state->api(), m_companyId);
     const std::optional<LookupItem> group = co_await std::move(ask);
     if (!self || !group)
         co_return;
@@ -537,7 +539,7 @@ QCoro::Task<> AddProductSheet::newGroup()
 
 QCoro::Task<> AddProductSheet::save()
 {
-    if (m_saving)
+    if (m_state->isSaving())
         co_return;
     // Every check runs, so that all messages show at once.
     const QString name = m_name->text().trimmed();
@@ -572,30 +574,14 @@ QCoro::Task<> AddProductSheet::save()
     product.subUnit = multi ? subUnit : QString();
     product.qtyPerUnit = multi ? qtyPerUnit : 0.0;
     product.hsn = m_hsn->text().trimmed();
-
-    QPointer<AddProductSheet> self(this);
-    m_saving = true;
-    m_save->setBusy(true, QStringLiteral("Saving…"));
-    try {
-        const PosProduct createdProduct = co_await m_api.createProduct(product);
-        if (!self)
-            co_return;
-        emit self->created(createdProduct);
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        self->m_saving = false;
-        self->m_save->setBusy(false);
-        SnackBar::show(self, e.text(), SnackBar::Error);
-    }
+    co_await m_state->save(std::move(product));
 }
 
 // ---- NewGroupDialog ----
 
 NewGroupDialog::NewGroupDialog(QWidget *anchor, PosApi api, qint64 companyId)
     : OverlayDialog(anchor, QStringLiteral("New Group"), QStringLiteral("category")),
-      m_api(std::move(api)),
-      m_companyId(companyId)
+      m_state(new GroupCreateState(std::move(api), companyId, this))
 {
     setObjectName(QStringLiteral("newGroupDialog"));
     setMaxWidth(400);
@@ -606,9 +592,12 @@ NewGroupDialog::NewGroupDialog(QWidget *anchor, PosApi api, qint64 companyId)
     bodyLayout()->addWidget(m_name);
     addCloseButton(QStringLiteral("Cancel"), 0);
     m_create = addButton(QStringLiteral("Create"), Filled);
-    m_create->setRingColor(Qt::white);
+    m_create->setRingColor(AppColors::color(AppColors::accentInk));
     connect(m_create, &QPushButton::clicked, this, [this] { create(); });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { create(); });
+    connect(m_state, &FormSaveState::changed, this, [this] { m_create->setBusy(m_state->isSaving()); });
+    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    connect(m_state, &GroupCreateState::created, this, &NewGroupDialog::created);
 }
 
 QCoro::Task<std::optional<LookupItem>> NewGroupDialog::ask(QWidget *anchor, PosApi api, qint64 companyId)
@@ -628,22 +617,5 @@ QCoro::Task<std::optional<LookupItem>> NewGroupDialog::ask(QWidget *anchor, PosA
 
 QCoro::Task<> NewGroupDialog::create()
 {
-    const QString name = m_name->text().trimmed();
-    if (m_creating || name.size() < 2)
-        co_return;
-    QPointer<NewGroupDialog> self(this);
-    m_creating = true;
-    m_create->setBusy(true);
-    try {
-        const LookupItem group = co_await m_api.createGroup(m_companyId, name);
-        if (!self)
-            co_return;
-        emit self->created(group);
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        self->m_creating = false;
-        self->m_create->setBusy(false);
-        SnackBar::show(self, e.text(), SnackBar::Error);
-    }
+    co_await m_state->save(m_name->text());
 }

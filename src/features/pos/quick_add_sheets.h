@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/pos_api.h"
+#include "features/pos/quick_add_states.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QCoroTask>
@@ -65,7 +66,8 @@ public:
     QLineEdit *input(const QString &key) const;
     SheetField *field(const QString &key) const;
     BusyButton *saveButton() const { return m_save; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_state->isSaving(); }
+    CustomerCreateState *state() const { return m_state; }
 
     QCoro::Task<> save();
 
@@ -74,11 +76,10 @@ signals:
     void closeRequested();
 
 private:
-    PosApi m_api;
+    CustomerCreateState *m_state;
     qint64 m_companyId;
     QHash<QString, SheetField *> m_fields;
     BusyButton *m_save;
-    bool m_saving = false;
 };
 
 // "Add New Product": name, HSN, rates, GST, opening stock, unit and group (a new group can be made
@@ -115,6 +116,7 @@ public:
     SheetField *rateField() const { return m_rateField; }
     SheetField *unitField() const { return m_unitField; }
     BusyButton *saveButton() const { return m_save; }
+    ProductCreateState *state() const { return m_state; }
     std::optional<LookupItem> unit() const;
     std::optional<LookupItem> group() const;
 
@@ -132,11 +134,10 @@ signals:
 private:
     void refreshMultiUnit();
 
-    PosApi m_api;
+    ProductCreateState *m_state;
     qint64 m_companyId;
     QList<LookupItem> m_units;
     QList<LookupItem> m_groups;
-    bool m_saving = false;
 
     QLineEdit *m_name;
     QLineEdit *m_hsn;
@@ -171,6 +172,7 @@ public:
 
     QLineEdit *nameInput() const { return m_name; }
     BusyButton *createButton() const { return m_create; }
+    GroupCreateState *state() const { return m_state; }
 
     QCoro::Task<> create();
 
@@ -178,9 +180,7 @@ signals:
     void created(const LookupItem &group);
 
 private:
-    PosApi m_api;
-    qint64 m_companyId;
+    GroupCreateState *m_state;
     QLineEdit *m_name;
     BusyButton *m_create;
-    bool m_creating = false;
 };

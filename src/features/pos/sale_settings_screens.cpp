@@ -2,6 +2,7 @@
 
 #include "core/base/app_error.h"
 #include "core/api/customer_field_prefs.h"
+#include "core/theme/app_theme.h"
 #include "shared/widgets/home_style.h"
 #include "features/pos/settings_card.h"
 #include "shared/widgets/accessibility.h"
@@ -11,6 +12,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,15 +28,11 @@ using namespace HomeStyle;
 
 namespace {
 
-const QColor kPurple = QColor::fromRgba(0xFF7C3AED);
-const QColor kAmber = QColor::fromRgba(0xFFD97706);
-const QColor kSavedBlue = QColor::fromRgba(0xFF0284C7);
-
 // A page: the bar on top, then a loading ring or the scrolling body.
 QStackedLayout *pageFrame(QWidget *page, AppBar *bar)
 {
     page->setAttribute(Qt::WA_StyledBackground);
-    page->setStyleSheet(QStringLiteral("QWidget#%1 { background: #F8FAFC; }").arg(page->objectName()));
+    ThemeRole::set(page, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -54,7 +52,7 @@ QScrollArea *scrollingColumn(QWidget *parent, QVBoxLayout **column)
     scroll->setWidgetResizable(true);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("settingsContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#settingsContent { background: #F8FAFC; }"));
+    ThemeRole::set(content, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(14);
@@ -65,12 +63,7 @@ QScrollArea *scrollingColumn(QWidget *parent, QVBoxLayout **column)
 
 void showSaved(QWidget *anchor, const QString &message, bool warning)
 {
-    if (SnackBar *bar = SnackBar::show(anchor, message, warning ? SnackBar::Error : SnackBar::Normal, warning ? 6000 : 2000)) {
-        if (!warning)
-            bar->setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 10px; }"
-                                              "QLabel { color: white; font-size: 13px; background: transparent; }")
-                                   .arg(kSavedBlue.name()));
-    }
+    SnackBar::show(anchor, message, warning ? SnackBar::Error : SnackBar::Info, warning ? 6000 : 2000);
 }
 
 } // namespace
@@ -192,7 +185,7 @@ namespace {
 
 FieldSettingsScreen::Page saleVoucherPage()
 {
-    FieldSettingsScreen::Page page{QStringLiteral("Sale Voucher Fields"), QStringLiteral("tune"), kPurple,
+    FieldSettingsScreen::Page page{QStringLiteral("Sale Voucher Fields"), QStringLiteral("tune"), AppColors::color(AppColors::violet),
                                    QStringLiteral("VISIBLE FIELDS IN SALE SCREEN"),
                                    QStringLiteral("Enabled fields appear in the Cart tab of the POS screen. Changes take effect immediately."),
                                    {}};
@@ -203,7 +196,7 @@ FieldSettingsScreen::Page saleVoucherPage()
 
 FieldSettingsScreen::Page customerFieldsPage()
 {
-    FieldSettingsScreen::Page page{QStringLiteral("Customer Form Fields"), QStringLiteral("checklist"), kAmber,
+    FieldSettingsScreen::Page page{QStringLiteral("Customer Form Fields"), QStringLiteral("checklist"), AppColors::color(AppColors::warning),
                                    QStringLiteral("VISIBLE FIELDS"),
                                    QStringLiteral("Customer Name is always required. Other fields are shown based on your selection above."),
                                    {}};
@@ -392,7 +385,7 @@ SaleBehaviourScreen::SaleBehaviourScreen(PosApi api, qint64 companyId, Session s
     : QWidget(parent), m_state(new SaleBehaviourScreenState(std::move(api), companyId, std::move(session), this))
 {
     setObjectName(QStringLiteral("saleBehaviourScreen"));
-    m_stack = pageFrame(this, settingsAppBar(QStringLiteral("Sale Behaviour"), QStringLiteral("settings"), kPurple, this));
+    m_stack = pageFrame(this, settingsAppBar(QStringLiteral("Sale Behaviour"), QStringLiteral("settings"), AppColors::color(AppColors::violet), this));
     connect(m_state, &SaleBehaviourScreenState::changed, this, &SaleBehaviourScreen::refresh);
     connect(m_state, &SaleBehaviourScreenState::searchTextCleared, this, [this] {
         if (m_search) {
@@ -423,7 +416,7 @@ void SaleBehaviourScreen::build()
 
     auto *customerCard = new SettingsCard(QStringLiteral("DEFAULT CUSTOMER LEDGER"), content);
     m_defaultRow = new SettingsSwitchRow(QStringLiteral("person"), QStringLiteral("Default Customer"),
-                                         QStringLiteral("Auto-select a customer ledger on every new sale bill"), kPurple, customerCard);
+                                         QStringLiteral("Auto-select a customer ledger on every new sale bill"), AppColors::color(AppColors::violet), customerCard);
     connect(m_defaultRow, &SettingsSwitchRow::changeRequested, m_state, &SaleBehaviourScreenState::setUseDefaultCustomer);
     customerCard->content()->addWidget(m_defaultRow);
 
@@ -433,14 +426,14 @@ void SaleBehaviourScreen::build()
     boxCol->setSpacing(8);
     m_chip = new QFrame(m_defaultBox);
     m_chip->setObjectName(QStringLiteral("defaultCustomerChip"));
-    box(m_chip, QStringLiteral("chip"), QStringLiteral("background: %1; border-radius: 16px;").arg(tint(kPurple, 0.10).name()));
+    box(m_chip, QStringLiteral("chip"), QStringLiteral("background: %1; border-radius: 16px;").arg(tint(AppColors::color(AppColors::violet), 0.10).name()));
     auto *chipRow = new QHBoxLayout(m_chip);
     chipRow->setContentsMargins(10, 4, 4, 4);
     chipRow->setSpacing(6);
     auto *personIcon = new PlainLabel(m_chip);
-    personIcon->setPixmap(Icons::pixmap(QStringLiteral("person"), 16, kPurple, devicePixelRatioF()));
+    personIcon->setPixmap(Icons::pixmap(QStringLiteral("person"), 16, AppColors::color(AppColors::violet), devicePixelRatioF()));
     chipRow->addWidget(personIcon);
-    m_chipName = label(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(kPurple.name()), m_chip);
+    m_chipName = label(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::color(AppColors::violet).name()), m_chip);
     m_chipName->setObjectName(QStringLiteral("defaultCustomerName"));
     m_chipName->setAccessibleDescription(QStringLiteral("default customer"));
     chipRow->addWidget(m_chipName);
@@ -448,7 +441,7 @@ void SaleBehaviourScreen::build()
     clear->setObjectName(QStringLiteral("Clear default customer"));
     clear->setAccessibleName(QStringLiteral("Clear default customer"));
     clear->setToolTip(QStringLiteral("Clear default customer"));
-    clear->setIcon(Icons::icon(QStringLiteral("close"), kPurple, 16));
+    clear->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::violet), 16));
     clear->setAutoRaise(true);
     connect(clear, &QToolButton::clicked, m_state, &SaleBehaviourScreenState::clearDefaultCustomer);
     chipRow->addWidget(clear);
@@ -460,17 +453,17 @@ void SaleBehaviourScreen::build()
     m_search->setObjectName(QStringLiteral("Search customer"));
     m_search->setAccessibleName(QStringLiteral("Search customer"));
     m_search->setPlaceholderText(QStringLiteral("Search customer…"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::hint), 20), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textEdited, m_state, &SaleBehaviourScreenState::setSearchText);
     searchRow->addWidget(m_search, 1);
-    m_searchRing = new ProgressRing(16, kPurple, m_defaultBox);
+    m_searchRing = new ProgressRing(16, AppColors::color(AppColors::violet), m_defaultBox);
     m_searchRing->setObjectName(QStringLiteral("searchProgress"));
     searchRow->addWidget(m_searchRing);
     boxCol->addLayout(searchRow);
 
     m_resultsBox = new QFrame(m_defaultBox);
     m_resultsBox->setObjectName(QStringLiteral("customerResults"));
-    box(m_resultsBox, QStringLiteral("results"), QStringLiteral("background: white; border: 1px solid #E5E7EB; border-radius: 10px;"));
+    box(m_resultsBox, QStringLiteral("results"), QStringLiteral("background: %1; border: 1px solid %2; border-radius: 10px;").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     m_resultsLayout = new QVBoxLayout(m_resultsBox);
     m_resultsLayout->setContentsMargins(4, 4, 4, 4);
     m_resultsLayout->setSpacing(0);
@@ -480,30 +473,30 @@ void SaleBehaviourScreen::build()
 
     auto *paymentCard = new SettingsCard(QStringLiteral("PAYMENT"), content);
     m_autoFillRow = new SettingsSwitchRow(QStringLiteral("payments"), QStringLiteral("Auto-fill Cash Amount"),
-                                          QStringLiteral("Bill grand total is auto-entered in the cash input box"), kPurple, paymentCard);
+                                          QStringLiteral("Bill grand total is auto-entered in the cash input box"), AppColors::color(AppColors::violet), paymentCard);
     connect(m_autoFillRow, &SettingsSwitchRow::changeRequested, m_state, &SaleBehaviourScreenState::setAutoFillCash);
     paymentCard->content()->addWidget(m_autoFillRow);
     col->addWidget(paymentCard);
 
     auto *cashCard = new SettingsCard(QStringLiteral("CASH CUSTOMER DETAILS"), content);
     m_cashDetailsRow = new SettingsSwitchRow(QStringLiteral("badge"), QStringLiteral("Optional Customer Info"),
-                                             QStringLiteral("Show name, phone & address fields when customer is cash/default"), kPurple, cashCard);
+                                             QStringLiteral("Show name, phone & address fields when customer is cash/default"), AppColors::color(AppColors::violet), cashCard);
     connect(m_cashDetailsRow, &SettingsSwitchRow::changeRequested, m_state, &SaleBehaviourScreenState::setCashCustomerDetails);
     cashCard->content()->addWidget(m_cashDetailsRow);
     m_cashNote = settingsNote(QStringLiteral("Name, phone and address will appear as optional fields in the POS payment step. "
                                              "These will show on the bill print and bill details."),
-                              kPurple, cashCard);
+                              AppColors::color(AppColors::violet), cashCard);
     cashCard->content()->addWidget(m_cashNote);
     col->addWidget(cashCard);
 
-    m_save = new QPushButton(Icons::icon(QStringLiteral("save"), Qt::white, 20), QStringLiteral("Save Settings"), content);
+    m_save = new QPushButton(Icons::icon(QStringLiteral("save"), AppColors::color(AppColors::accentInk), 20), QStringLiteral("Save Settings"), content);
     m_save->setObjectName(QStringLiteral("Save Settings"));
     m_save->setAccessibleName(QStringLiteral("Save Settings"));
     m_save->setMinimumHeight(52);
     m_save->setCursor(Qt::PointingHandCursor);
-    m_save->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 700; font-size: 15px; border: none; border-radius: 14px;"
-                                         " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #7C3AED, stop:1 #9333EA); }"
-                                         "QPushButton:disabled { background: #C4B5FD; }"));
+    m_save->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700; font-size: 15px; border: none; border-radius: 14px;"
+                                         " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %2, stop:1 %2); }"
+                                         "QPushButton:disabled { background: %2; }").arg(AppColors::css(AppColors::accentInk), AppColors::css(AppColors::violet)));
     connect(m_save, &QPushButton::clicked, this, [this] { m_state->save(); });
     col->addWidget(m_save);
     col->addStretch(1);
@@ -535,14 +528,14 @@ void SaleBehaviourScreen::refresh()
     const QList<LookupItem> &results = m_state->results();
     for (qsizetype i = 0; i < results.size() && i < 5; ++i) {
         const LookupItem item = results[i];
-        auto *b = new QPushButton(Icons::icon(QStringLiteral("person"), QColor(0x64, 0x74, 0x8B), 18), Accessibility::literal(item.name), m_resultsBox);
+        auto *b = new QPushButton(Icons::icon(QStringLiteral("person"), AppColors::color(AppColors::mutedInk), 18), Accessibility::literal(item.name), m_resultsBox);
         b->setObjectName(item.name);
         b->setAccessibleName(item.name);
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border: none; color: #0F172A; background: transparent;"
-                                        " min-height: 0; font-weight: 400; }"
-                                        "QPushButton:hover { background: #F5F3FF; }"));
+        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border: none; color: %1; background: transparent;"
+                                        " min-height: -1px; font-weight: 400; }"
+                                        "QPushButton:hover { background: %2; }").arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::violetSoft)));
         connect(b, &QPushButton::clicked, m_state, [state = m_state, item] { state->chooseCustomer(item); });
         m_resultsLayout->addWidget(b);
         m_resultButtons.append(b);

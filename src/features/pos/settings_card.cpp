@@ -1,5 +1,6 @@
 #include "features/pos/settings_card.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 
 #include "shared/widgets/home_style.h"
@@ -19,11 +20,11 @@ using namespace HomeStyle;
 AppBar *settingsAppBar(const QString &title, const QString &icon, const QColor &color, QWidget *parent)
 {
     auto *bar = new AppBar(title, true, parent);
-    bar->backButton()->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(0x47, 0x55, 0x69), 24));
+    bar->backButton()->setIcon(Icons::icon(QStringLiteral("arrow_back"), AppColors::color(AppColors::mutedInk), 24));
     if (auto *label = bar->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
         // The icon goes in front of the title, in the page's colour.
         label->setText(title);
-        label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: #0F172A;"));
+        ThemeRole::set(label, QStringLiteral("heading"));
         auto *iconLabel = new PlainLabel(bar);
         iconLabel->setObjectName(QStringLiteral("appBarIcon"));
         iconLabel->setPixmap(Icons::pixmap(icon, 22, color, bar->devicePixelRatioF()));
@@ -85,7 +86,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(2, 3, -2, -3);
-    QColor trackColor = isChecked() ? m_accent : QColor(0xCB, 0xD5, 0xE1);
+    QColor trackColor = isChecked() ? m_accent : AppColors::color(AppColors::borderStrong);
     if (!isEnabled())
         trackColor.setAlphaF(0.4);
     p.setPen(Qt::NoPen);
@@ -93,8 +94,8 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const double d = height() - 4;
     const double x = isChecked() ? width() - d - 2 : 2;
-    p.setBrush(Qt::white);
-    p.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    p.setBrush(AppColors::color(AppColors::surface));
+    p.setPen(QPen(AppColors::color(AppColors::shadow), 1));
     p.drawEllipse(QRectF(x, 2, d, d));
     if (hasFocus()) {
         p.setPen(QPen(m_accent, 1.5));
@@ -124,7 +125,7 @@ SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title, 
     m_title->setWordWrap(true);
     texts->addWidget(m_title);
     if (!subtitle.isEmpty()) {
-        auto *sub = label(subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), this);
+        auto *sub = label(subtitle, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this);
         sub->setWordWrap(true);
         texts->addWidget(sub);
     }
@@ -176,14 +177,14 @@ void SettingsSwitchRow::mouseReleaseEvent(QMouseEvent *event)
 void SettingsSwitchRow::restyle()
 {
     const bool on = isOn();
-    const QColor iconColor = on ? m_accent : QColor(0x94, 0xA3, 0xB8);
+    const QColor iconColor = on ? m_accent : AppColors::color(AppColors::hint);
     m_tile->setPixmap(Icons::pixmap(m_icon, 20, iconColor, devicePixelRatioF()));
     m_tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                              .arg(on ? tint(m_accent, 0.12).name() : QStringLiteral("#F1F5F9")));
+                              .arg(on ? tint(m_accent, 0.12).name() : AppColors::css(AppColors::fieldFill)));
     if (m_dimsTitle && !on)
-        m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 400; color: #64748B;"));
+        m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 400; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
     else
-        m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: %1; color: #0F172A;").arg(m_dimsTitle ? 600 : 700));
+        m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: %1; color: %2;").arg(m_dimsTitle ? 600 : 700).arg(AppColors::css(AppColors::ink)));
 }
 
 QFrame *settingsNote(const QString &text, const QColor &color, QWidget *parent)

@@ -4,6 +4,7 @@
 #include "core/reports/export_run.h"
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_paint.h"
 #include "shared/reports/report_sheet.h"
@@ -185,8 +186,12 @@ QPushButton *filterTile(const QString &icon, const QString &caption, QWidget *pa
 
 void setTileValue(QPushButton *tile, const QString &value)
 {
-    if (auto *v = tile->findChild<QLabel *>(tile->objectName() + QStringLiteral(" value")))
-        v->setText(QFontMetrics(v->font()).elidedText(value, Qt::ElideRight, qMax(80, tile->width() - 80)));
+    if (auto *v = tile->findChild<QLabel *>(tile->objectName() + QStringLiteral(" value"))) {
+        const QString shown = QFontMetrics(v->font()).elidedText(value, Qt::ElideRight, qMax(80, tile->width() - 80));
+        v->setText(shown);
+        // A value cut short to fit its tile is read whole in the tooltip.
+        v->setToolTip(shown == value ? QString() : value);
+    }
 }
 
 // Builds inside the export, so that a failure to build shows in its snack bar like any other.
@@ -217,16 +222,17 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     m_scaffold->setAppBar(appBar);
     QToolButton *refreshButton = appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
 
-    // Hero, figures, filters and actions scroll away; the rows then have the whole page.
+    // Hero, figures, filters and actions scroll away; the rows then have the whole page. On a
+    // desktop window the hero and the four figures share one row and the filters another.
     m_content = new QWidget(this);
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(12, 12, 12, 10);
     content->setSpacing(10);
-    content->addWidget(buildHeader());
+    auto *top = new ReportBandLayout;
+    content->addLayout(top);
+    top->addWidget(buildHeader(), 2);
     auto *tiles = new QWidget(m_content);
-    m_tiles = new QGridLayout(tiles);
-    m_tiles->setContentsMargins(0, 0, 0, 0);
-    m_tiles->setSpacing(10);
+    m_tiles = new ReportBandLayout(tiles, 2, 10);
     for (int i = 0; i < 4; ++i) {
         QFrame *tile = card(tiles);
         auto *row = new QHBoxLayout(tile);
@@ -243,10 +249,10 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
         texts->addWidget(caption);
         texts->addWidget(value);
         row->addLayout(texts, 1);
-        m_tiles->addWidget(tile, i / 2, i % 2);
+        m_tiles->addWidget(tile);
         m_tileWidgets << std::make_tuple(icon, caption, value);
     }
-    content->addWidget(tiles);
+    top->addWidget(tiles, 5);
     content->addWidget(buildFilters());
     content->addWidget(buildActions());
 
@@ -327,23 +333,22 @@ QWidget *ProfitLossReportScreen::buildHeader()
 QWidget *ProfitLossReportScreen::buildFilters()
 {
     QFrame *box = card(m_content);
-    auto *col = new QVBoxLayout(box);
+    // The heading, the filter tiles and the status chips on one line on a desktop window.
+    auto *col = new ReportBandLayout(box, 1, 8);
     col->setContentsMargins(12, 10, 12, 10);
-    col->setSpacing(8);
     auto *heading = new PlainLabel(tr("Filters"), box);
     heading->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
-    col->addWidget(heading);
-    auto *grid = new QGridLayout;
-    grid->setSpacing(8);
+    col->addWidget(heading, 0);
+    auto *grid = new ReportBandLayout(nullptr, 2, 8);
     m_rangeTile = filterTile(QStringLiteral("date_range"), tr("Date Range"), box);
     m_partyTile = filterTile(QStringLiteral("person"), tr("Party"), box);
-    grid->addWidget(m_rangeTile, 0, 0);
-    grid->addWidget(m_partyTile, 0, 1);
+    grid->addWidget(m_rangeTile, 3);
+    grid->addWidget(m_partyTile, 2);
     connect(m_rangeTile, &QPushButton::clicked, this, [this] { pickRange(); });
     connect(m_partyTile, &QPushButton::clicked, this, [this] { pickParty(); });
     if (!m_state->isBill()) {
         m_itemTile = filterTile(QStringLiteral("inventory"), tr("Item"), box);
-        grid->addWidget(m_itemTile, 1, 0);
+        grid->addWidget(m_itemTile, 2);
         connect(m_itemTile, &QPushButton::clicked, this, [this] { pickProduct(); });
         m_billNo = new QLineEdit(box);
         m_billNo->setObjectName(QStringLiteral("Bill No"));
@@ -353,12 +358,12 @@ QWidget *ProfitLossReportScreen::buildFilters()
         QAction *search = m_billNo->addAction(Icons::icon(QStringLiteral("search"), kBlue, 18), QLineEdit::TrailingPosition);
         search->setText(tr("Search bill"));
         Accessibility::fieldButton(m_billNo, search);
-        grid->addWidget(m_billNo, 1, 1);
+        grid->addWidget(m_billNo, 2);
         connect(m_billNo, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->setBillNo(text); });
         connect(m_billNo, &QLineEdit::returnPressed, this, [this] { m_state->submitBillNo(m_billNo->text()); });
         connect(search, &QAction::triggered, this, [this] { m_state->submitBillNo(m_billNo->text()); });
     }
-    col->addLayout(grid);
+    col->addLayout(grid, 1);
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
     for (const auto &[value, text] : QList<std::pair<QString, QString>>{
@@ -376,7 +381,7 @@ QWidget *ProfitLossReportScreen::buildFilters()
         m_chips << std::make_pair(value, chip);
     }
     chips->addStretch(1);
-    col->addLayout(chips);
+    col->addLayout(chips, 0);
     return box;
 }
 

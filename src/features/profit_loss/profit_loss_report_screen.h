@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QWidget>
 
+class ReportBandLayout;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -55,7 +56,7 @@ private:
 
     ReportScaffold *m_scaffold = nullptr;
     QWidget *m_content = nullptr;
-    QGridLayout *m_tiles = nullptr;
+    ReportBandLayout *m_tiles = nullptr;
     QList<std::tuple<QLabel *, QLabel *, QLabel *>> m_tileWidgets;   // icon, label, value
     QPushButton *m_rangeTile = nullptr;
     QPushButton *m_partyTile = nullptr;

@@ -9,6 +9,7 @@
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_sheet.h"
@@ -114,12 +115,11 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     buildAppBar(title);
 
     // The header and the summary scroll away with the vouchers, which then have the whole page.
+    // On a desktop window the summary stands beside the period and filters.
     auto *header = new QWidget(this);
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 0, 0, 0);
-    headerColumn->setSpacing(0);
-    headerColumn->addWidget(buildReportHeader());
-    headerColumn->addWidget(buildSummary());
+    auto *headerColumn = new ReportBandLayout(header, 1, 0);
+    headerColumn->addWidget(buildReportHeader(), 3);
+    headerColumn->addWidget(buildSummary(), 2);
     m_scaffold->setHeader(header);
 
     m_list = new ReportListView(this);

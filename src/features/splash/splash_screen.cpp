@@ -1,5 +1,6 @@
 #include "features/splash/splash_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
 
 #include <QPainter>
@@ -8,11 +9,6 @@
 #include <QtMath>
 
 namespace {
-
-const QColor kBlue(0x0E, 0xA5, 0xE9);
-const QColor kBlueDark(0x02, 0x84, 0xC7);
-const QColor kOrange(0xF9, 0x73, 0x16);
-const QColor kGrey(0x94, 0xA3, 0xB8);
 
 // y of a cubic Bézier timing curve from (0,0) to (1,1) with the control points (x1,y1), (x2,y2).
 qreal cubicBezier(qreal x, qreal x1, qreal y1, qreal x2, qreal y2)
@@ -58,7 +54,7 @@ SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent), m_ticker(new QVar
     setAccessibleName(QStringLiteral("BrookQVale"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, AppColors::color(AppColors::surface));
     setPalette(pal);
     Icons::ensureResources();
     m_logo.load(QStringLiteral(":/assets/brookqvale-logo.png"));
@@ -136,13 +132,13 @@ void SplashScreen::paintEvent(QPaintEvent *)
     const qreal p = f.pulse;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), AppColors::color(AppColors::surface));
 
     // Background circles breathing with the pulse.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(kBlue, 0.04 + 0.02 * p));
+    painter.setBrush(withOpacity(AppColors::color(AppColors::focus), 0.04 + 0.02 * p));
     painter.drawEllipse(blueCircle(size()));
-    painter.setBrush(withOpacity(kOrange, 0.03 + 0.015 * p));
+    painter.setBrush(withOpacity(AppColors::color(AppColors::highlight), 0.03 + 0.015 * p));
     painter.drawEllipse(orangeCircle(size()));
 
     const qreal fadeIn = easeOut(interval(f.entry, 0, 0.6));
@@ -163,21 +159,21 @@ void SplashScreen::paintEvent(QPaintEvent *)
         painter.translate(c);
         painter.scale(logoScale, logoScale);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(kBlue, 0.10 + 0.08 * p));
+        painter.setBrush(withOpacity(AppColors::color(AppColors::focus), 0.10 + 0.08 * p));
         painter.drawEllipse(QPointF(0, 0), 68, 68);
-        painter.setBrush(withOpacity(kBlue, 0.06 + 0.05 * p));
+        painter.setBrush(withOpacity(AppColors::color(AppColors::focus), 0.06 + 0.05 * p));
         painter.drawEllipse(QPointF(0, 0), 59, 59);
         // Soft glows under the tile.
         for (int i = 6; i >= 1; --i) {
-            painter.setBrush(withOpacity(kBlue, (0.12 + 0.08 * p) / 6));
+            painter.setBrush(withOpacity(AppColors::color(AppColors::focus), (0.12 + 0.08 * p) / 6));
             painter.drawRoundedRect(QRectF(-50 - i * 2, -50 - i * 2 + 2, 100 + i * 4, 100 + i * 4), 26 + i, 26 + i);
-            painter.setBrush(withOpacity(kOrange, (0.06 + 0.04 * p) / 6));
+            painter.setBrush(withOpacity(AppColors::color(AppColors::highlight), (0.06 + 0.04 * p) / 6));
             painter.drawRoundedRect(QRectF(-50 - i, -50 - i + 8, 100 + i * 2, 100 + i * 2), 26 + i, 26 + i);
         }
-        painter.setBrush(withOpacity(QColor(0xCB, 0xD5, 0xE1), 0.5));
+        painter.setBrush(withOpacity(AppColors::color(AppColors::borderStrong), 0.5));
         painter.drawRoundedRect(QRectF(-50, -48, 100, 100), 24, 24);
-        painter.setBrush(Qt::white);
-        painter.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
+        painter.setBrush(AppColors::color(AppColors::surface));
+        painter.setPen(QPen(AppColors::color(AppColors::border), 1));
         painter.drawRoundedRect(QRectF(-50, -50, 100, 100), 24, 24);
         if (!m_logo.isNull()) {
             const QSizeF fitted = QSizeF(m_logo.size()).scaled(QSizeF(76, 76), Qt::KeepAspectRatio);
@@ -194,10 +190,10 @@ void SplashScreen::paintEvent(QPaintEvent *)
     // Thin gradient rule.
     {
         QLinearGradient g(cx - 60, 0, cx + 60, 0);
-        g.setColorAt(0, withOpacity(kBlue, 0));
-        g.setColorAt(0.35, withOpacity(kBlue, 0.4));
-        g.setColorAt(0.65, withOpacity(kOrange, 0.4));
-        g.setColorAt(1, withOpacity(kOrange, 0));
+        g.setColorAt(0, withOpacity(AppColors::color(AppColors::focus), 0));
+        g.setColorAt(0.35, withOpacity(AppColors::color(AppColors::focus), 0.4));
+        g.setColorAt(0.65, withOpacity(AppColors::color(AppColors::highlight), 0.4));
+        g.setColorAt(1, withOpacity(AppColors::color(AppColors::highlight), 0));
         painter.fillRect(QRectF(cx - 60, y, 120, ruleH), g);
         y += ruleH + gap;
     }
@@ -205,7 +201,7 @@ void SplashScreen::paintEvent(QPaintEvent *)
     QFont small = font();
     small.setPixelSize(13);
     painter.setFont(small);
-    painter.setPen(QColor(0x64, 0x74, 0x8B));
+    painter.setPen(AppColors::color(AppColors::mutedInk));
     painter.drawText(QRectF(0, y, width(), tagH), Qt::AlignCenter, QStringLiteral("Smart Inventory. Better Business."));
     y += tagH + gap * 2;
 
@@ -214,7 +210,7 @@ void SplashScreen::paintEvent(QPaintEvent *)
         const qreal spacing = 16;
         for (int i = 0; i < 3; ++i) {
             const DotLook d = dot(i, f.dots);
-            const QColor colour = i == 1 ? kOrange : kBlue;
+            const QColor colour = i == 1 ? AppColors::color(AppColors::highlight) : AppColors::color(AppColors::focus);
             const QPointF c(cx + (i - 1) * spacing, y + dotsH / 2);
             const qreal v = (d.opacity - 0.25) / 0.75;
             painter.setPen(Qt::NoPen);
@@ -227,20 +223,20 @@ void SplashScreen::paintEvent(QPaintEvent *)
     }
 
     // Footer: rule, maker, fixed version chip.
-    painter.fillRect(QRectF(cx - 20, y, 40, 1), QColor(0xE2, 0xE8, 0xF0));
+    painter.fillRect(QRectF(cx - 20, y, 40, 1), AppColors::color(AppColors::border));
     y += 10;
     QFont tiny = font();
     tiny.setPixelSize(12);
     painter.setFont(tiny);
-    painter.setPen(kGrey);
+    painter.setPen(AppColors::color(AppColors::mutedInk));
     painter.drawText(QRectF(0, y, width(), 18), Qt::AlignCenter, QStringLiteral("Powered by Harlowind"));
     y += 24;
     const QString chip = QStringLiteral("v1.0.0");
     const qreal chipW = painter.fontMetrics().horizontalAdvance(chip) + 20;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xF1, 0xF5, 0xF9));
+    painter.setBrush(AppColors::color(AppColors::fieldFill));
     painter.drawRoundedRect(QRectF(cx - chipW / 2, y, chipW, 20), 10, 10);
-    painter.setPen(kGrey);
+    painter.setPen(AppColors::color(AppColors::mutedInk));
     painter.drawText(QRectF(cx - chipW / 2, y, chipW, 20), Qt::AlignCenter, chip);
 }
 
@@ -263,14 +259,14 @@ void SplashScreen::paintBrand(QPainter &p, const QPointF &centreTop, qreal shimm
         QPainterPath path;
         path.addText(QPointF(x, baseline), big, pieces[i]);
         if (i == 1) {
-            p.fillPath(path, kOrange);
+            p.fillPath(path, AppColors::color(AppColors::highlight));
         } else {
             QLinearGradient g(x, 0, x + widths[i], 0);
-            g.setColorAt(0, kBlueDark);
-            g.setColorAt(c(s - 0.15), kBlue);
-            g.setColorAt(c(s), Qt::white);
-            g.setColorAt(c(s + 0.15), kBlue);
-            g.setColorAt(1, kBlueDark);
+            g.setColorAt(0, AppColors::color(AppColors::accent));
+            g.setColorAt(c(s - 0.15), AppColors::color(AppColors::focus));
+            g.setColorAt(c(s), AppColors::color(AppColors::surface));
+            g.setColorAt(c(s + 0.15), AppColors::color(AppColors::focus));
+            g.setColorAt(1, AppColors::color(AppColors::accent));
             p.fillPath(path, g);
         }
         x += widths[i];

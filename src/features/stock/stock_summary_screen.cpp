@@ -5,6 +5,7 @@
 #include "features/stock/stock_summary_export.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/report_band.h"
 #include "shared/reports/report_paint.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/reports/report_scaffold.h"
@@ -350,13 +351,13 @@ QWidget *StockSummaryScreen::buildFilterCard()
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("filterCard"));
     card->setStyleSheet(QStringLiteral("QFrame#filterCard { background: white; border-radius: 14px; border: 1px solid #EEF2F6; }"));
-    auto *col = new QVBoxLayout(card);
+    // The heading, the search and the filter summary on one line on a desktop window.
+    auto *col = new ReportBandLayout(card, 1, 10);
     col->setContentsMargins(14, 12, 14, 14);
-    col->setSpacing(10);
     auto *heading = new PlainLabel(tr("Filters"), card);
     heading->setObjectName(QStringLiteral("filtersHeading"));
     heading->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; color: #0F172A; border: none;"));
-    col->addWidget(heading);
+    col->addWidget(heading, 0);
 
     auto *searchRow = new QHBoxLayout;
     searchRow->setSpacing(8);
@@ -384,13 +385,13 @@ QWidget *StockSummaryScreen::buildFilterCard()
                                      "QToolButton:hover { background: #075985; }"));
     connect(go, &QToolButton::clicked, this, [this] { reload(); });
     searchRow->addWidget(go);
-    col->addLayout(searchRow);
+    col->addLayout(searchRow, 3);
 
     auto *row = new FilterSummaryRow(card);
     row->setSummary(m_state->filterSummary());
     connect(row, &QAbstractButton::clicked, this, [this] { openFilterSheet(); });
     m_filterRow = row;
-    col->addWidget(row);
+    col->addWidget(row, 2);
     return card;
 }
 

@@ -70,14 +70,22 @@ bool listsId(const QList<LookupItem> &items, qint64 id)
 
 StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLookups lookups,
                                        std::optional<StockItem> item, ProductImageCache *images, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_session(std::move(session)), m_lookups(std::move(lookups)),
-      m_item(std::move(item)), m_images(images)
+    : QWidget(parent), m_session(std::move(session)), m_lookups(std::move(lookups)), m_item(std::move(item)),
+      m_images(images)
 {
     setObjectName(QStringLiteral("stockItemFormSheet"));
     setStyleSheet(kFormStyle);
     if (!m_images)
         m_images = new ProductImageCache(4, 116, this);
-    m_imageUrl = m_item ? imageUrl(m_api, *m_item) : QUrl();
+    m_imageUrl = m_item ? imageUrl(api, *m_item) : QUrl();
+    m_state = new StockItemSaveState(std::move(api), this);
+    connect(m_state, &FormSaveState::changed, this, [this] {
+        const bool saving = m_state->isSaving();
+        m_save->setBusy(saving, QStringLiteral("Saving..."));
+        m_choose->setEnabled(!saving);
+    });
+    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { setError(text); });
+    connect(m_state, &StockItemSaveState::saved, this, &StockItemFormSheet::saved);
 
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(18, 4, 18, 18);
@@ -400,7 +408,7 @@ QCoro::Task<> StockItemFormSheet::pickImage()
 
 QCoro::Task<> StockItemFormSheet::save()
 {
-    if (m_saving)
+    if (m_state->isSaving())
         co_return;
     const std::optional<qint64> groupId = idOf(m_group);
     const std::optional<qint64> unitId = idOf(m_unit);
@@ -408,10 +416,7 @@ QCoro::Task<> StockItemFormSheet::save()
         setError(QStringLiteral("Select group and unit."));
         co_return;
     }
-    m_saving = true;
     setError(std::nullopt);
-    m_save->setBusy(true, QStringLiteral("Saving..."));
-    m_choose->setEnabled(false);
 
     SaveStockItemArgs args;
     if (m_item)
@@ -435,22 +440,7 @@ QCoro::Task<> StockItemFormSheet::save()
     args.commissionType = m_commissionTypeValue;
     args.stockTrackingType = m_stockTrackingType;
 
-    QPointer<StockItemFormSheet> self(this);
-    try {
-        co_await m_api.saveStockItem(args);
-        if (!self)
-            co_return;
-        emit self->saved();
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        self->setError(dynamic_cast<const NoReplyError *>(&e)
-                           ? unansweredSaveText(QStringLiteral("product"), QStringLiteral("the stock items list"))
-                           : stripExceptionPrefix(e.text()));
-        self->m_saving = false;
-        self->m_save->setBusy(false);
-        self->m_choose->setEnabled(true);
-    }
+    co_await m_state->save(std::move(args));
 }
 
 QCoro::Task<bool> StockItemFormSheet::open(QWidget *anchor, PosApi api, Session session, StockItemLookups lookups,

@@ -2,6 +2,7 @@
 
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
+#include "features/stock_item/stock_item_save_state.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -36,7 +37,8 @@ public:
     QCoro::Task<> save();
 
     bool isEdit() const { return m_item.has_value(); }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_state->isSaving(); }
+    StockItemSaveState *state() const { return m_state; }
     std::optional<QString> error() const { return m_error; }
     QString title() const;
     QLineEdit *nameInput() const { return m_name; }
@@ -67,7 +69,7 @@ private:
     QComboBox *addCombo(const QString &hint);
     QWidget *labelled(QWidget *input, const QString &caption);
 
-    PosApi m_api;
+    StockItemSaveState *m_state;
     Session m_session;
     StockItemLookups m_lookups;
     std::optional<StockItem> m_item;
@@ -79,7 +81,6 @@ private:
     QString m_subUnit;
     QString m_stockTrackingType;
     QString m_commissionTypeValue;
-    bool m_saving = false;
     bool m_showOptional = false;
     std::optional<QString> m_error;
 

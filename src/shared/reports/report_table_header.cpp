@@ -2,13 +2,14 @@
 
 #include "shared/reports/report_list_view.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 
 ReportTableHeader::ReportTableHeader(QAbstractItemModel *model, Widths widths, const Look &look, QWidget *parent)
-    : QFrame(parent), m_view(new QHeaderView(Qt::Horizontal, this)), m_widths(std::move(widths))
+    : QFrame(parent), m_view(new QHeaderView(Qt::Horizontal, this)), m_widths(std::move(widths)), m_margins(look.margins)
 {
     setObjectName(QStringLiteral("reportTableHeader"));
     setFixedHeight(look.height);
@@ -28,7 +29,10 @@ ReportTableHeader::ReportTableHeader(QAbstractItemModel *model, Widths widths, c
                              .arg(look.fontPixels)
                              .arg(look.padding));
     auto *inner = new QHBoxLayout(strip);
-    inner->setContentsMargins(look.inset, 0, look.inset, 0);
+    // The strip's border is drawn inside it and moves its contents in: the titles still start
+    // where the rows' cells do.
+    const int edge = look.border.isValid() ? 1 : 0;
+    inner->setContentsMargins(qMax(0, look.inset - edge), 0, qMax(0, look.inset - edge), 0);
     inner->setSpacing(0);
     m_view->setParent(strip);
     m_view->setModel(model);
@@ -59,8 +63,27 @@ void ReportTableHeader::nameAfterTitles()
     setAccessibleName(titles.join(QStringLiteral(", ")));
 }
 
+void ReportTableHeader::alignWith(QAbstractScrollArea *list)
+{
+    m_list = list;
+    list->viewport()->installEventFilter(this);
+    followList();
+}
+
+void ReportTableHeader::followList()
+{
+    if (!m_list)
+        return;
+    const QWidget *viewport = m_list->viewport();
+    const int left = viewport->x();
+    const int right = m_list->width() - viewport->geometry().right() - 1;
+    layout()->setContentsMargins(m_margins + QMargins(qMax(0, left), 0, qMax(0, right), 0));
+}
+
 bool ReportTableHeader::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize)
+        followList();
     // The view gets its width from the layout after this frame's own resize: size the sections then.
     if (watched == m_view && event->type() == QEvent::Resize)
         layoutSections();

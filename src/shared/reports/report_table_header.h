@@ -4,9 +4,11 @@
 #include <QFrame>
 #include <QList>
 #include <QMargins>
+#include <QPointer>
 #include <functional>
 
 class QAbstractItemModel;
+class QAbstractScrollArea;
 class QHeaderView;
 class QModelIndex;
 class QPainter;
@@ -35,6 +37,9 @@ public:
     ReportTableHeader(QAbstractItemModel *model, Widths widths, const Look &look, QWidget *parent = nullptr);
 
     QHeaderView *view() const { return m_view; }
+    // Keeps the strip over list's viewport: as the list's scroll bar comes, goes or changes its
+    // width, the titles narrow or widen with the rows beneath them.
+    void alignWith(QAbstractScrollArea *list);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -42,9 +47,12 @@ protected:
 private:
     void layoutSections();
     void nameAfterTitles();
+    void followList();
 
     QHeaderView *m_view;
     Widths m_widths;
+    QMargins m_margins;
+    QPointer<QAbstractScrollArea> m_list;
 };
 
 namespace ReportTableCells {

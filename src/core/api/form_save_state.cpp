@@ -1,0 +1,43 @@
+#include "core/api/form_save_state.h"
+
+#include "core/api/unanswered_save.h"
+
+#include <QPointer>
+
+QCoro::Task<bool> FormSaveState::run(std::function<QCoro::Task<>()> send, QString lostReplyText, ErrorTextForm form)
+{
+    if (m_saving)
+        co_return false;
+    m_saving = true;
+    m_error.reset();
+    emit changed();
+    QPointer<FormSaveState> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await send();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        failure = isUnanswered(error) && !lostReplyText.isEmpty() ? lostReplyText : errorText(error, form);
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        fail(*failure);
+        co_return false;
+    }
+    co_return true;
+}
+
+void FormSaveState::finish()
+{
+    m_saving = false;
+    emit changed();
+}
+
+void FormSaveState::fail(const QString &text)
+{
+    m_saving = false;
+    m_error = text;
+    emit changed();
+    emit failed(text);
+}

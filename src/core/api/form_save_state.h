@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/base/app_error.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+// The part every form's save shares: one request at a time, and the text of a failure. A save the
+// server took leaves the state saving, as its form closes next and must never send the record
+// twice; a failure ends the save, keeps what was typed, and holds the text to show. A request
+// that went out with no reply back may have been stored, so it is told apart from a refusal.
+class FormSaveState : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    bool isSaving() const { return m_saving; }
+    // The last failure's text; cleared when a save starts.
+    std::optional<QString> error() const { return m_error; }
+
+signals:
+    void changed();
+    void failed(const QString &text);
+
+protected:
+    // Runs send unless a save runs already. True once the server took it; false when refused here,
+    // when it failed (failed() emitted), or when the state went while the reply was awaited.
+    // lostReplyText is shown for a reply that never came; empty: the error's own text.
+    QCoro::Task<bool> run(std::function<QCoro::Task<>()> send, QString lostReplyText,
+                          ErrorTextForm form = ErrorTextForm::AsThrown);
+    // Ends a save that succeeded but leaves the form open.
+    void finish();
+    void fail(const QString &text);
+
+private:
+    bool m_saving = false;
+    std::optional<QString> m_error;
+};

@@ -1,0 +1,60 @@
+#include "features/password_reset/reset_requests_state.h"
+
+#include "core/api/unanswered_save.h"
+
+#include <QPointer>
+#include <memory>
+
+ResetRequestsState::ResetRequestsState(PosApi api, Session session, QObject *parent)
+    : FormSaveState(parent), m_api(std::move(api)), m_session(std::move(session))
+{
+}
+
+QCoro::Task<> ResetRequestsState::load()
+{
+    const quint64 serial = ++m_loadSerial;
+    m_loading = true;
+    m_loadError.reset();
+    emit listChanged();
+    QPointer<ResetRequestsState> self(this);
+    const PosApi api = m_api;
+    const qint64 companyId = m_session.companyId;
+    const QString email = m_session.email;
+    std::optional<QList<Json>> requests;
+    std::optional<QString> failure;
+    try {
+        requests = co_await api.passwordResetRequests(companyId, email);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self || serial != m_loadSerial)
+        co_return;
+    if (requests)
+        m_requests = std::move(*requests);
+    m_loadError = failure;
+    m_loading = false;
+    emit listChanged();
+}
+
+QCoro::Task<> ResetRequestsState::approve(Json request, QString password)
+{
+    // A request without a readable id fails here, like one the server refused.
+    auto out = std::make_shared<Json>();
+    auto send = [api = m_api, request = std::move(request), callerEmail = m_session.email, password,
+                 out]() -> QCoro::Task<> {
+        const auto id = request.is_object() ? request.find("id") : request.end();
+        const qint64 requestId = jsonread::strictWhole(id == request.end() ? nullptr : &*id, true, "id");
+        *out = co_await api.approvePasswordReset(requestId, callerEmail, password);
+    };
+    QPointer<ResetRequestsState> self(this);
+    const QString lost = tr("The server did not answer. The request may have been approved: check the list before "
+                            "approving it again.");
+    if (co_await run(std::move(send), lost)) {
+        finish();
+        emit approved(*out);
+        if (self)
+            co_await load();
+    } else if (self && error() == lost) {
+        co_await load();
+    }
+}

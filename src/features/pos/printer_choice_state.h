@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/api/form_save_state.h"
+#include "core/api/pos_api.h"
+#include "core/api/printer_config.h"
+#include "core/platform/bluetooth_printer_link.h"
+
+#include <QCoroTask>
+#include <optional>
+
+// What the billing screen prints on: the print mode, the paper and the paired Bluetooth printer.
+struct PrinterChoice
+{
+    PrintMode mode = PrintMode::bluetooth;
+    PaperSize paperSize = PaperSize::mm80;
+    std::optional<BluetoothPrinterDevice> device;
+
+    bool operator==(const PrinterChoice &) const = default;
+};
+
+// Stores a printer choice as the company's saved printer, keeping the printer's other settings as
+// they are stored. The copy on this computer is written first; saved() carries, besides the choice,
+// the warning to show when the server's copy was not updated (empty when it was).
+class PrinterChoiceSaveState : public FormSaveState
+{
+    Q_OBJECT
+public:
+    PrinterChoiceSaveState(PosApi api, qint64 companyId, QObject *parent = nullptr);
+    QCoro::Task<> save(PrinterChoice choice);
+    PosApi api() const { return m_api; }
+
+signals:
+    void saved(const PrinterChoice &choice, const QString &warning);
+
+private:
+    PosApi m_api;
+    qint64 m_companyId;
+};
