@@ -112,7 +112,7 @@ private slots:
         const AppTextStyle &body = AppTextStyles::bodyMd();
         QCOMPARE(body.font.pixelSize(), 13);
         QCOMPARE(body.lineHeight, 1.5);
-        QCOMPARE(body.color, QColor::fromRgba(0xFF0F172A));
+        QCOMPARE(body.color, QColor::fromRgba(AppColors::ink));
         QCOMPARE(body.font.families().first(), QStringLiteral("Roboto"));
         QCOMPARE(body.font.families().last(), QStringLiteral("Arial Unicode MS"));
     }

@@ -269,14 +269,57 @@ private slots:
     }
 
     // ---- rows and tiles ----
+    // The export buttons keep the layout's spacing between them, side by side or wrapped, and
+    // each gets the width its text and icon need.
+    void exportButtonsKeepTheirSpacing_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("one row") << 900;
+        QTest::newRow("wrapped") << 340;
+    }
+    void exportButtonsKeepTheirSpacing()
+    {
+        QFETCH(int, width);
+        const QString savedSheet = qApp->styleSheet();
+        const auto restore = qScopeGuard([&] { qApp->setStyleSheet(savedSheet); });
+        AppTheme::light().install();
+        Fixture t;
+        t.open();
+        t.screen->resize(width, 900);
+        QList<QPushButton *> buttons;
+        for (const QString &name : {QStringLiteral("Print"), QStringLiteral("PDF"), QStringLiteral("Excel"), QStringLiteral("Share")}) {
+            auto *b = t.screen->findChild<QPushButton *>(name);
+            QVERIFY2(b, qPrintable(name));
+            buttons << b;
+        }
+        QWidget *bar = buttons.first()->parentWidget();
+        QTRY_VERIFY(bar->width() <= width);
+        for (QPushButton *b : buttons) {
+            QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName() + QStringLiteral(" is clipped")));
+            QVERIFY2(bar->rect().contains(b->geometry()), qPrintable(b->objectName() + QStringLiteral(" leaves its bar")));
+        }
+        for (int i = 0; i < buttons.size(); ++i) {
+            for (int j = i + 1; j < buttons.size(); ++j) {
+                const QRect a = buttons[i]->geometry(), b = buttons[j]->geometry();
+                const QString pair = buttons[i]->objectName() + QStringLiteral(" / ") + buttons[j]->objectName();
+                // Side by side the gap runs across, one above the other it runs down.
+                const bool sameRow = a.top() < b.bottom() && b.top() < a.bottom();
+                const int gap = sameRow ? qMax(b.left() - a.right(), a.left() - b.right()) - 1
+                                        : qMax(b.top() - a.bottom(), a.top() - b.bottom()) - 1;
+                QVERIFY2(gap >= 8, qPrintable(pair + QStringLiteral(": %1 px apart").arg(gap)));
+            }
+        }
+    }
+
     void rowColoursAndPercentages_data()
     {
         QTest::addColumn<double>("profit");
         QTest::addColumn<double>("percent");
         QTest::addColumn<QRgb>("color");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << 0.0 << 12.5 << QRgb(0xFF16A34A) << "12.50%";
-        QTest::newRow("just below") << -0.01 << -3.0 << QRgb(0xFFF04438) << "-3.00%";
+        QTest::newRow("zero") << 0.0 << 12.5 << AppColors::success << "12.50%";
+        QTest::newRow("just below") << -0.01 << -3.0 << AppColors::danger << "-3.00%";
     }
     void rowColoursAndPercentages()
     {
@@ -298,15 +341,15 @@ private slots:
         t.server.onJson("GET", kItem, itemReply(-5));
         t.open(ProfitLossReportMode::item);
         QCOMPARE(t.state()->tiles()[3].label, QStringLiteral("Net Profit / Loss"));
-        QCOMPARE(t.state()->tiles()[3].color.rgba(), QRgb(0xFFF04438));
+        QCOMPARE(t.state()->tiles()[3].color.rgba(), AppColors::danger);
         QCOMPARE(t.value(QStringLiteral("Net Profit / Loss")), QStringLiteral("-₹5.00"));
         QCOMPARE(t.value(QStringLiteral("Total Qty")), QStringLiteral("2.00"));
 
         Fixture b;
         b.server.onJson("GET", kBill, Json{{"totalLoss", 0.0}, {"totalProfit", 0.0}});
         b.open();
-        QCOMPARE(b.state()->tiles()[2].color.rgba(), QRgb(0xFF16A34A));
-        QCOMPARE(b.state()->tiles()[3].color.rgba(), QRgb(0xFFF04438));
+        QCOMPARE(b.state()->tiles()[2].color.rgba(), AppColors::success);
+        QCOMPARE(b.state()->tiles()[3].color.rgba(), AppColors::danger);
         QVERIFY(b.screen->findChild<QLabel *>(QStringLiteral("emptyTitle"))->isVisible());
     }
 

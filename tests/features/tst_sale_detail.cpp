@@ -1,3 +1,4 @@
+#include "core/theme/app_theme.h"
 #include "accessibility_check.h"
 #include "client_idle.h"
 #include "app/app_routes.h"
@@ -286,22 +287,22 @@ private slots:
         QTest::addColumn<QString>("returnLocation");
         QTest::addColumn<QString>("bucket");
         const QString gstin = QStringLiteral("29ABCDE1234F1Z5");
-        QTest::newRow("sale, registered") << "sale" << "S-5" << gstin << "Sale: S-5" << "#0f172a" << "Bill No" << "Sale Return"
-                                          << "#64748b" << "/pos?voucherType=salereturn&returnSaleId=42" << "B2B Invoice";
-        QTest::newRow("sale, GSTIN with blanks") << "sale" << "S-5" << "  " + gstin + " " << "Sale: S-5" << "#0f172a" << "Bill No"
-                                                 << "Sale Return" << "#64748b" << "/pos?voucherType=salereturn&returnSaleId=42"
+        QTest::newRow("sale, registered") << "sale" << "S-5" << gstin << "Sale: S-5" << AppColors::css(AppColors::ink) << "Bill No" << "Sale Return"
+                                          << AppColors::css(AppColors::mutedInk) << "/pos?voucherType=salereturn&returnSaleId=42" << "B2B Invoice";
+        QTest::newRow("sale, GSTIN with blanks") << "sale" << "S-5" << "  " + gstin + " " << "Sale: S-5" << AppColors::css(AppColors::ink) << "Bill No"
+                                                 << "Sale Return" << AppColors::css(AppColors::mutedInk) << "/pos?voucherType=salereturn&returnSaleId=42"
                                                  << "B2B Invoice";
-        QTest::newRow("sale, unregistered") << "sale" << "S-5" << "" << "Sale: S-5" << "#0f172a" << "Bill No" << "Sale Return"
-                                            << "#64748b" << "/pos?voucherType=salereturn&returnSaleId=42" << "B2C Invoice";
-        QTest::newRow("SALERETURN is a sale") << "SALERETURN" << "S-5" << gstin << "Sale: S-5" << "#0f172a" << "Bill No"
-                                              << "Sale Return" << "#64748b" << "/pos?voucherType=salereturn&returnSaleId=42"
+        QTest::newRow("sale, unregistered") << "sale" << "S-5" << "" << "Sale: S-5" << AppColors::css(AppColors::ink) << "Bill No" << "Sale Return"
+                                            << AppColors::css(AppColors::mutedInk) << "/pos?voucherType=salereturn&returnSaleId=42" << "B2C Invoice";
+        QTest::newRow("SALERETURN is a sale") << "SALERETURN" << "S-5" << gstin << "Sale: S-5" << AppColors::css(AppColors::ink) << "Bill No"
+                                              << "Sale Return" << AppColors::css(AppColors::mutedInk) << "/pos?voucherType=salereturn&returnSaleId=42"
                                               << "Credit Note Registered";
-        QTest::newRow("purchase") << "purchase" << "P-2" << gstin << "Purchase: P-2" << "#16a34a" << "Purchase No"
-                                  << "Purchase Return" << "#dc2626" << "/pos?voucherType=purchasereturn&returnSaleId=42"
+        QTest::newRow("purchase") << "purchase" << "P-2" << gstin << "Purchase: P-2" << AppColors::css(AppColors::success) << "Purchase No"
+                                  << "Purchase Return" << AppColors::css(AppColors::danger) << "/pos?voucherType=purchasereturn&returnSaleId=42"
                                   << "Purchase Registered";
-        QTest::newRow("salereturn") << "salereturn" << "SR-1" << "" << "Sale Return: SR-1" << "#f97316" << "Return No" << ""
+        QTest::newRow("salereturn") << "salereturn" << "SR-1" << "" << "Sale Return: SR-1" << AppColors::css(AppColors::highlight) << "Return No" << ""
                                     << "" << "" << "Credit Note Unregistered";
-        QTest::newRow("purchasereturn") << "purchasereturn" << "DN-1" << gstin << "Purchase Return: DN-1" << "#dc2626"
+        QTest::newRow("purchasereturn") << "purchasereturn" << "DN-1" << gstin << "Purchase Return: DN-1" << AppColors::css(AppColors::danger)
                                         << "Debit Note No" << "" << "" << "" << "Purchase Return";
     }
 
@@ -440,7 +441,7 @@ private slots:
                 QCOMPARE(valueText(screen, label), expected);
         }
         if (discount > 0)
-            QVERIFY(value(screen, QStringLiteral("Less / Discount"))->styleSheet().contains(QStringLiteral("#dc2626")));
+            QVERIFY(value(screen, QStringLiteral("Less / Discount"))->styleSheet().contains(AppColors::css(AppColors::danger)));
         QVERIFY(value(screen, QStringLiteral("Grand Total"))->styleSheet().contains(QStringLiteral("700")));
     }
 
@@ -482,7 +483,7 @@ private slots:
             QVERIFY(!value(card, QStringLiteral("Change")));
         } else {
             QCOMPARE(valueText(card, QStringLiteral("Change")), change);
-            QVERIFY(value(card, QStringLiteral("Change"))->styleSheet().contains(QStringLiteral("#0ea5e9")));
+            QVERIFY(value(card, QStringLiteral("Change"))->styleSheet().contains(AppColors::css(AppColors::focus)));
         }
         // No payments, no card.
         Fixture g;

@@ -1,3 +1,4 @@
+#include "core/theme/app_theme.h"
 #include "client_idle.h"
 #include "nav/route_args.h"
 #include "fake_platform.h"
@@ -169,7 +170,7 @@ private slots:
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("txnType")), QStringLiteral("purchase"));
         auto *bar = t.screen->findChild<AppBar *>();
         QCOMPARE(bar->title(), QStringLiteral("Purchase Report"));
-        QVERIFY(bar->styleSheet().contains(QStringLiteral("#166534")));
+        QVERIFY(bar->styleSheet().contains(AppColors::css(AppColors::success)));
         QCOMPARE(t.totalCaption(), QStringLiteral("Total Purchase"));
         QCOMPARE(t.chips().first(), QStringLiteral("Purchase"));
 
@@ -181,9 +182,9 @@ private slots:
         QTRY_COMPARE(t.reports(), 2);
         QTRY_VERIFY(!t.state()->isLoading());
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("txnType")), QStringLiteral("all"));
-        QVERIFY(bar->styleSheet().contains(QStringLiteral("#075985")));
+        QVERIFY(bar->styleSheet().contains(AppColors::css(AppColors::accentPressed)));
         QCOMPARE(t.totalCaption(), QStringLiteral("Total Sale"));
-        QVERIFY(t.screen->findChild<QLabel *>(QStringLiteral("totalValue"))->styleSheet().contains(QStringLiteral("#f97316")));
+        QVERIFY(t.screen->findChild<QLabel *>(QStringLiteral("totalValue"))->styleSheet().contains(AppColors::css(AppColors::highlight)));
     }
 
     void nearTheEndAsksForPage2Once()

@@ -8,11 +8,13 @@
 #include "features/stock_item/stock_item_screen_state.h"
 #include "features/stock_item/stock_item_texts.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
+#include "core/theme/app_theme.h"
 #include "report_fixtures.h"
 #include "sync_wait.h"
 
@@ -236,11 +238,11 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("out") << "Out of Stock" << "Out of Stock" << QColor(0xFFFF8A00);
-        QTest::newRow("low in capitals") << "LOW" << "LOW" << QColor(0xFFFF8A00);
-        QTest::newRow("negative") << "negative" << "negative" << QColor(0xFFFF8A00);
-        QTest::newRow("empty") << "  " << "In Stock" << QColor(0xFF19A7FF);
-        QTest::newRow("in stock") << "In Stock" << "In Stock" << QColor(0xFF19A7FF);
+        QTest::newRow("out") << "Out of Stock" << "Out of Stock" << AppColors::color(AppColors::highlight);
+        QTest::newRow("low in capitals") << "LOW" << "LOW" << AppColors::color(AppColors::highlight);
+        QTest::newRow("negative") << "negative" << "negative" << AppColors::color(AppColors::highlight);
+        QTest::newRow("empty") << "  " << "In Stock" << AppColors::color(AppColors::focus);
+        QTest::newRow("in stock") << "In Stock" << "In Stock" << AppColors::color(AppColors::focus);
     }
     void stockPill()
     {
@@ -922,6 +924,72 @@ private slots:
         menu->close();
         QTRY_VERIFY(f.dialog());
         QVERIFY(f.dialogText().endsWith(QStringLiteral("\n\nItem 2")));
+    }
+
+    // The floating "New Item" sits over the page's bottom corner: with the list scrolled to its end
+    // (a short list, with the header still shown, is at its end as it opens), no row action
+    // (copies, edit, delete, the card's menu) lies under it.
+    void newItemLeavesTheLastRowsActionsFree_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("headerGone");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("table") << 1200 << 800 << true << 30;
+        QTest::newRow("table on a laptop") << 1366 << 768 << true << 30;
+        QTest::newRow("cards") << 700 << 800 << true << 30;
+        for (int rows : {6, 9, 12})
+            QTest::addRow("table of %d rows, header shown", rows) << 1366 << 768 << false << rows;
+        for (int rows : {2, 4})
+            QTest::addRow("%d cards, header shown", rows) << 700 << 800 << false << rows;
+    }
+    void newItemLeavesTheLastRowsActionsFree()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, headerGone);
+        QFETCH(int, rows);
+        // The application's theme gives the buttons their real size.
+        AppTheme::light().install();
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Fixture f(width);
+        f.window.resize(width, height);
+        f.server.onJson("GET", itemsPath, page(1, rows, rows, false));
+        f.openReady();
+        QPushButton *button = f.screen->newItemButton();
+        QVERIFY(button->isVisible() && button->isEnabled());
+        QAbstractItemView *list = f.screen->activeList();
+        f.screen->page()->setHeaderOffset(headerGone ? f.screen->page()->maxHeaderOffset() : 0);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        const QRect covered(button->mapTo(&f.window, QPoint(0, 0)), button->size());
+
+        QList<QPair<QString, QRect>> parts;
+        // The parts on screen: the page clips what lies below its bottom.
+        const QRegion shown = list->viewport()->visibleRegion();
+        const auto add = [&](const QString &name, const QRect &inViewport) {
+            const QRect part = shown.intersected(inViewport).boundingRect();
+            if (!part.isEmpty())
+                parts.append({name, QRect(list->viewport()->mapTo(&f.window, part.topLeft()), part.size())});
+        };
+        for (int row = 0; row < f.state()->items().size(); ++row) {
+            const QString name = QStringLiteral("row %1 ").arg(row + 1);
+            if (f.screen->showsTable()) {
+                const QAbstractItemModel *model = f.screen->table()->model();
+                const QRect copies = f.screen->table()->visualRect(model->index(row, StockItemListModel::PrintQtyColumn));
+                const QRect actions = f.screen->table()->visualRect(model->index(row, StockItemListModel::ActionColumn));
+                add(name + QStringLiteral("minus"), stockitempaint::copiesMinus(copies));
+                add(name + QStringLiteral("plus"), stockitempaint::copiesPlus(copies));
+                add(name + QStringLiteral("edit"), StockItemTableDelegate::editRect(actions));
+                add(name + QStringLiteral("delete"), StockItemTableDelegate::deleteRect(actions));
+            } else {
+                for (const QString part : {QStringLiteral("copiesMinus"), QStringLiteral("copiesPlus"), QStringLiteral("menu")})
+                    add(name + part, f.screen->cards()->partRect(row, part));
+            }
+        }
+        QVERIFY(!parts.isEmpty());
+        for (const auto &[name, rect] : parts)
+            QVERIFY2(!rect.intersects(covered), qPrintable(name + QStringLiteral(" lies under New Item")));
     }
 
     // ---- labels ----

@@ -1,4 +1,5 @@
 #include <QPushButton>
+#include "core/theme/app_theme.h"
 #include "client_idle.h"
 #include "nav/router.h"
 #include "fake_platform.h"
@@ -590,8 +591,8 @@ private slots:
         QTest::addColumn<double>("margin");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("colour");
-        QTest::newRow("loss") << -1.234 << "-1.23%" << "#f04438";
-        QTest::newRow("even") << 0.0 << "0.00%" << "#12b76a";
+        QTest::newRow("loss") << -1.234 << "-1.23%" << AppColors::css(AppColors::danger);
+        QTest::newRow("even") << 0.0 << "0.00%" << AppColors::css(AppColors::success);
     }
     void detailsShowTheItemAndItsTabs()
     {

@@ -3,6 +3,7 @@
 #include "core/api/receipt_builder.h"
 #include "core/base/money.h"
 #include "core/pdf/pdf_document.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 
 #include <QHash>
@@ -12,13 +13,7 @@ using namespace pdf;
 
 namespace {
 
-const QColor kDark = QColor::fromRgba(0xFF111827);
-const QColor kGrey = QColor::fromRgba(0xFF6B7280);
-const QColor kAccent = QColor::fromRgba(0xFF2563EB);
-const QColor kBorder = QColor::fromRgba(0xFFE5E7EB);
-const QColor kLightFill = QColor::fromRgba(0xFFF3F4F6);
-
-TextStyle style(double size, const QColor &color = kDark, bool bold = false, Qt::Alignment align = Qt::AlignLeft)
+TextStyle style(double size, const QColor &color = AppColors::color(AppColors::ink), bool bold = false, Qt::Alignment align = Qt::AlignLeft)
 {
     TextStyle t;
     t.size = size;
@@ -32,7 +27,7 @@ BoxStyle outlined(const Insets &padding)
 {
     BoxStyle b;
     b.padding = padding;
-    b.borderColor = kBorder;
+    b.borderColor = AppColors::color(AppColors::border);
     b.borderWidth = 1;
     b.radius = 4;
     return b;
@@ -43,9 +38,9 @@ double lineValue(const CartItem &item) { return item.quantity() * item.rate() * 
 QString money(double v) { return QStringLiteral("₹ ") + ReceiptBuilder::amount(v); }
 
 // Label at the left in grey, "₹ amount" at the right.
-Block totalRow(const QString &label, double value, bool bold = false, const QColor &valueColor = kDark)
+Block totalRow(const QString &label, double value, bool bold = false, const QColor &valueColor = AppColors::color(AppColors::ink))
 {
-    return padded(row({flex(text(label, style(9, kGrey, bold))),
+    return padded(row({flex(text(label, style(9, AppColors::color(AppColors::mutedInk), bold))),
                        flex(text(money(value), style(10, valueColor, bold, Qt::AlignRight)))}),
                   Insets{0, 1.5, 0, 1.5});
 }
@@ -100,13 +95,13 @@ QByteArray PdfReceiptBuilder::buildNow() const
 Block PdfReceiptBuilder::buildHeader() const
 {
     const Session &s = m_bill.session;
-    QList<Block> lines{text(s.companyName, style(16, kDark, true, Qt::AlignHCenter))};
+    QList<Block> lines{text(s.companyName, style(16, AppColors::color(AppColors::ink), true, Qt::AlignHCenter))};
     for (const QString &heading : s.billHeadingLines())
-        lines << spacer(2) << text(heading, style(10, kGrey, false, Qt::AlignHCenter));
+        lines << spacer(2) << text(heading, style(10, AppColors::color(AppColors::mutedInk), false, Qt::AlignHCenter));
     if (!s.companyGst.isEmpty())
-        lines << spacer(2) << text(QStringLiteral("GSTIN: ") + s.companyGst, style(10, kGrey, false, Qt::AlignHCenter));
+        lines << spacer(2) << text(QStringLiteral("GSTIN: ") + s.companyGst, style(10, AppColors::color(AppColors::mutedInk), false, Qt::AlignHCenter));
     BoxStyle b;
-    b.fill = kLightFill;
+    b.fill = AppColors::color(AppColors::fieldFill);
     b.padding = Insets::all(10);
     return box(column(lines), b);
 }
@@ -119,22 +114,22 @@ Block PdfReceiptBuilder::buildDocumentTag() const
     b.padding = Insets{8, 7, 8, 7};
     b.borderWidth = 1;
     b.radius = 6;
-    b.borderColor = QColor::fromRgba(isReturn ? 0xFFFDA4AF : 0xFF93C5FD);
-    b.fill = QColor::fromRgba(isReturn ? 0xFFFFF1F2 : 0xFFEFF6FF);
-    const QColor ink = QColor::fromRgba(isReturn ? 0xFFB91C1C : 0xFF2563EB);
+    b.borderColor = AppColors::color(isReturn ? AppColors::danger : AppColors::accentLine);
+    b.fill = AppColors::color(isReturn ? AppColors::dangerSoft : AppColors::accentFaint);
+    const QColor ink = AppColors::color(isReturn ? AppColors::danger : AppColors::accent);
     return box(text(tag, style(11, ink, true, Qt::AlignHCenter)), b);
 }
 
 Block PdfReceiptBuilder::invoiceTitle() const
 {
     return text(m_bill.isTaxInvoice() ? QStringLiteral("TAX INVOICE") : QStringLiteral("RETAIL INVOICE"),
-                style(12, kDark, true, Qt::AlignHCenter));
+                style(12, AppColors::color(AppColors::ink), true, Qt::AlignHCenter));
 }
 
 Block PdfReceiptBuilder::buildBillInfo() const
 {
     auto infoRow = [](const QString &label, const QString &value, bool bold = false) {
-        return padded(row({fixed(text(label, style(9, kGrey)), 70), flex(text(value, style(10, kDark, bold)))}),
+        return padded(row({fixed(text(label, style(9, AppColors::color(AppColors::mutedInk))), 70), flex(text(value, style(10, AppColors::color(AppColors::ink), bold)))}),
                       Insets{0, 2, 0, 2});
     };
     QList<Block> rows{infoRow(QStringLiteral("Bill No"), m_bill.billNo, true),
@@ -154,8 +149,8 @@ Block PdfReceiptBuilder::buildBillInfo() const
 Block PdfReceiptBuilder::buildItemsTable() const
 {
     // Numbers and headings are set smaller rather than split when a narrow roll leaves no room.
-    const TextStyle head = style(9, kDark, true, Qt::AlignHCenter).shrinking();
-    const TextStyle centred = style(9, kDark, false, Qt::AlignHCenter).shrinking();
+    const TextStyle head = style(9, AppColors::color(AppColors::ink), true, Qt::AlignHCenter).shrinking();
+    const TextStyle centred = style(9, AppColors::color(AppColors::ink), false, Qt::AlignHCenter).shrinking();
     const TextStyle left = style(9);
     QList<TableRow> rows;
     rows.reserve(m_bill.items.size());
@@ -170,12 +165,12 @@ Block PdfReceiptBuilder::buildItemsTable() const
     }
     TableStyle st;
     st.gridWidth = 0.5;
-    st.gridColor = kBorder;
+    st.gridColor = AppColors::color(AppColors::border);
     st.cellPadding = Insets{4, 3, 4, 3};
-    st.headerFill = kLightFill;
+    st.headerFill = AppColors::color(AppColors::fieldFill);
     return table({TableColumn::relative(0.5), TableColumn::relative(3.5), TableColumn::relative(1.0),
                   TableColumn::relative(1.2), TableColumn::relative(1.3)},
-                 {{{cell(QStringLiteral("#"), head), cell(QStringLiteral("Item"), style(9, kDark, true)),
+                 {{{cell(QStringLiteral("#"), head), cell(QStringLiteral("Item"), style(9, AppColors::color(AppColors::ink), true)),
                     cell(QStringLiteral("Qty"), head), cell(QStringLiteral("Rate"), head), cell(QStringLiteral("Amount"), head)}}},
                  rows, st);
 }
@@ -201,8 +196,8 @@ Block PdfReceiptBuilder::buildTotals() const
         rows << totalRow(QStringLiteral("Discount"), -m_bill.discount);
     if (!Money::fromRupees(m_bill.roundOff).isZero())
         rows << totalRow(QStringLiteral("Round Off"), m_bill.roundOff);
-    rows << padded(divider(1, kBorder), Insets{0, 3, 0, 3});
-    rows << totalRow(QStringLiteral("Grand Total"), m_bill.grandTotal, true, kAccent);
+    rows << padded(divider(1, AppColors::color(AppColors::border)), Insets{0, 3, 0, 3});
+    rows << totalRow(QStringLiteral("Grand Total"), m_bill.grandTotal, true, AppColors::color(AppColors::accent));
     return box(column(rows), outlined(Insets::all(8)));
 }
 
@@ -219,11 +214,11 @@ Block PdfReceiptBuilder::buildPayments() const
     const Money change = Money::fromRupees(m_bill.cashPaid) + Money::fromRupees(m_bill.onlinePaid)
         - Money::fromRupees(m_bill.grandTotal);
     if (change.sign() > 0)
-        rows << totalRow(QStringLiteral("Change"), change.rupees(), false, kAccent);
+        rows << totalRow(QStringLiteral("Change"), change.rupees(), false, AppColors::color(AppColors::accent));
     if (rows.isEmpty())
         return column({});
     rows.prepend(spacer(4));
-    rows.prepend(text(QStringLiteral("Payment"), style(9, kGrey, true)));
+    rows.prepend(text(QStringLiteral("Payment"), style(9, AppColors::color(AppColors::mutedInk), true)));
     return box(column(rows), outlined(Insets::all(8)));
 }
 
@@ -240,10 +235,10 @@ Block PdfReceiptBuilder::buildGstTable() const
     }
     // The central and state halves unless the server booked integrated tax.
     split = split || !integrated;
-    const TextStyle head = style(8, kDark, true, Qt::AlignHCenter).shrinking();
-    const TextStyle centred = style(8, kDark, false, Qt::AlignHCenter).shrinking();
+    const TextStyle head = style(8, AppColors::color(AppColors::ink), true, Qt::AlignHCenter).shrinking();
+    const TextStyle centred = style(8, AppColors::color(AppColors::ink), false, Qt::AlignHCenter).shrinking();
     QList<TableColumn> columns{TableColumn::relative(1.2), TableColumn::relative(1)};
-    QList<Cell> header{cell(QStringLiteral("HSN"), style(8, kDark, true)), cell(QStringLiteral("Taxable"), head)};
+    QList<Cell> header{cell(QStringLiteral("HSN"), style(8, AppColors::color(AppColors::ink), true)), cell(QStringLiteral("Taxable"), head)};
     if (split) {
         columns << TableColumn::relative(1) << TableColumn::relative(1);
         header << cell(QStringLiteral("CGST"), head) << cell(QStringLiteral("SGST"), head);
@@ -267,9 +262,9 @@ Block PdfReceiptBuilder::buildGstTable() const
     }
     TableStyle st;
     st.gridWidth = 0.5;
-    st.gridColor = kBorder;
+    st.gridColor = AppColors::color(AppColors::border);
     st.cellPadding = Insets{4, 3, 4, 3};
-    st.headerFill = kLightFill;
+    st.headerFill = AppColors::color(AppColors::fieldFill);
     return table(columns, {TableRow(header)}, rows, st);
 }
 
@@ -277,6 +272,6 @@ Block PdfReceiptBuilder::buildFooter() const
 {
     QList<Block> lines;
     for (const QString &l : m_bill.footerLines())
-        lines << text(l, style(9, kGrey, false, Qt::AlignHCenter));
+        lines << text(l, style(9, AppColors::color(AppColors::mutedInk), false, Qt::AlignHCenter));
     return column(lines);
 }

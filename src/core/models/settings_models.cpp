@@ -43,7 +43,7 @@ BranchSettings BranchSettings::fromJson(const Json &json)
     r.pageFooter2 = in.text("pageFooter2");
     r.bankId = in.optionalWhole("bankId");
     r.bankName = in.text("bankName");
-    r.voucherColor = in.text("voucherColor", QStringLiteral("#000000"));
+    r.voucherColor = in.text("voucherColor", QColor(Qt::black).name());
     return r;
 }
 

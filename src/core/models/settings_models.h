@@ -2,6 +2,7 @@
 
 #include "core/models/json_read.h"
 
+#include <QColor>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -43,7 +44,7 @@ struct BranchSettings
     QString pageFooter2;
     std::optional<qint64> bankId;
     QString bankName;                 // shown only; never sent
-    QString voucherColor = QStringLiteral("#000000");
+    QString voucherColor = QColor(Qt::black).name();
 
     // A branch not stored yet, for the given company.
     static BranchSettings forNewBranch(qint64 companyId);

@@ -65,7 +65,7 @@ Block row(const QList<RowItem> &items, double spacing = 0, Qt::Alignment vertica
 Block box(const Block &child, const BoxStyle &style);
 Block padded(const Block &child, const Insets &padding);
 // A horizontal rule across the width.
-Block divider(double thickness = 0.5, const QColor &color = QColor(0xE5, 0xE7, 0xEB));
+Block divider(double thickness = 0.5, const QColor &color = AppColors::color(AppColors::border));
 Block table(const QList<TableColumn> &columns, const QList<TableRow> &header, const QList<TableRow> &rows,
             const TableStyle &style = {});
 // The same table with its body rows made as they are laid out (rowAt(0) .. rowAt(rowCount - 1),

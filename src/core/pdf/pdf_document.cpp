@@ -301,7 +301,7 @@ void PdfDocument::write(QIODevice *out)
                 watch->step(step);
         };
         if (watch && !watch->notice().isEmpty()) {
-            text(watch->notice(), TextStyle().sized(8).bolded().colored(QColor(0xB9, 0x1C, 0x1C)))
+            text(watch->notice(), TextStyle().sized(8).bolded().colored(AppColors::color(AppColors::danger)))
                 ->stream(ctx, contentWidth, sink);
             spacer(6)->stream(ctx, contentWidth, sink);
         }

@@ -82,7 +82,7 @@ public:
     const PageFormat &format() const { return m_format; }
 
     // "Page x of y", right-aligned.
-    static PageDecoration pageNumberFooter(const TextStyle &style = TextStyle().sized(8).colored(QColor(0x6B, 0x72, 0x80)));
+    static PageDecoration pageNumberFooter(const TextStyle &style = TextStyle().sized(8).colored(AppColors::color(AppColors::mutedInk)));
     static QString pageNumberText(int page, int pageCount);
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -59,7 +61,7 @@ struct TextStyle
 {
     double size = 10;
     bool bold = false;
-    QColor color = QColor(0, 0, 0);
+    QColor color = QColor(Qt::black);
     Qt::Alignment align = Qt::AlignLeft;   // of the paragraph inside the width it gets
     double lineSpacing = 0;                // extra space between the lines of one paragraph
     // A one-line text too wide for its room is set smaller instead of being wrapped (down to half
@@ -102,7 +104,7 @@ struct TableColumn
 struct TableStyle
 {
     double gridWidth = 0.5;
-    QColor gridColor = QColor(0xE5, 0xE7, 0xEB);
+    QColor gridColor = AppColors::color(AppColors::border);
     bool horizontalLines = true;
     bool verticalLines = true;        // inner and outer vertical rules
     Insets cellPadding = {4, 3, 4, 3};

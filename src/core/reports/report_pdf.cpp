@@ -84,7 +84,7 @@ TableStyle ReportTableLook::defaultTable()
     t.gridWidth = 0.5;
     t.gridColor = Qt::black;
     t.cellPadding = Insets::all(5);
-    t.headerFill = ReportPdf::rgb(0.07, 0.47, 0.78);
+    t.headerFill = AppColors::color(AppColors::accent);
     t.repeatHeader = true;
     return t;
 }

@@ -48,11 +48,11 @@ public:
         QString companyName;     // "Company" when blank
         QList<BandLine> lines;   // each on a line of its own under the name; empty lines are skipped
         QString trailing;
-        QColor fill = rgb(0.03, 0.24, 0.42);
+        QColor fill = AppColors::color(AppColors::accentDeep);
         double radius = 4;
         pdf::Insets padding = pdf::Insets::all(12);
         pdf::TextStyle nameStyle = pdf::TextStyle().sized(15).bolded().colored(Qt::white);
-        pdf::TextStyle lineStyle = pdf::TextStyle().sized(11).bolded().colored(rgb(0.84, 0.93, 1.0));
+        pdf::TextStyle lineStyle = pdf::TextStyle().sized(11).bolded().colored(AppColors::color(AppColors::accentSoft));
         pdf::TextStyle trailingStyle = pdf::TextStyle().sized(8).bolded().colored(Qt::white);
         double lineGap = 3;    // between the name and each line
     };
@@ -63,10 +63,10 @@ public:
     {
         QString title;
         QString trailing;
-        QColor fill = QColor(0xF1, 0xF5, 0xF9);
+        QColor fill = AppColors::color(AppColors::fieldFill);
         pdf::Insets padding = pdf::Insets::symmetric(14, 6);
-        pdf::TextStyle titleStyle = pdf::TextStyle().sized(10).bolded().colored(QColor(0x02, 0x84, 0xC7));
-        pdf::TextStyle trailingStyle = pdf::TextStyle().sized(8).colored(QColor(0x64, 0x74, 0x8B));
+        pdf::TextStyle titleStyle = pdf::TextStyle().sized(10).bolded().colored(AppColors::color(AppColors::accent));
+        pdf::TextStyle trailingStyle = pdf::TextStyle().sized(8).colored(AppColors::color(AppColors::mutedInk));
     };
     static pdf::Block titleStrip(const TitleStrip &strip);
 
@@ -79,12 +79,12 @@ public:
     };
     struct MetricStyle
     {
-        QColor borderColor = rgb(0.82, 0.88, 0.94);
+        QColor borderColor = AppColors::color(AppColors::accentLine);
         double borderWidth = 1;
         double radius = 4;
         QColor fill;           // invalid: none
         pdf::Insets padding = pdf::Insets::all(8);
-        pdf::TextStyle labelStyle = pdf::TextStyle().sized(7).colored(QColor(0x61, 0x61, 0x61));
+        pdf::TextStyle labelStyle = pdf::TextStyle().sized(7).colored(AppColors::color(AppColors::mutedInk));
         pdf::TextStyle valueStyle = pdf::TextStyle().sized(10).bolded();   // coloured by Metric::valueColor
         double gap = 2;        // between label and value
         double spacing = 6;    // between boxes
@@ -100,7 +100,7 @@ public:
     static pdf::PdfDocument::PageDecoration pageFooter(const QString &leftText,
                                                        const pdf::TextStyle &style = mutedStyle(7));
 
-    static pdf::TextStyle mutedStyle(double size) { return pdf::TextStyle().sized(size).colored(QColor(0x61, 0x61, 0x61)); }
+    static pdf::TextStyle mutedStyle(double size) { return pdf::TextStyle().sized(size).colored(AppColors::color(AppColors::mutedInk)); }
 };
 
 // One column of a report table.
@@ -119,7 +119,7 @@ struct ReportTableLook
     pdf::TextStyle headerStyle = pdf::TextStyle().sized(8).bolded().colored(Qt::white);
     pdf::TextStyle cellStyle = pdf::TextStyle().sized(7);
     pdf::TextStyle totalsStyle = pdf::TextStyle().sized(7).bolded();
-    QColor totalsFill = QColor(0xF1, 0xF5, 0xF9);
+    QColor totalsFill = AppColors::color(AppColors::fieldFill);
     pdf::TableStyle table = defaultTable();
 
     static pdf::TableStyle defaultTable();

@@ -45,6 +45,9 @@ inline constexpr QRgb highlightSoft = 0xFFFFEDD5;
 inline constexpr QRgb violet = 0xFF7C3AED;           // a third series or category colour
 inline constexpr QRgb violetSoft = 0xFFF5F3FF;
 inline constexpr QRgb shadow = 0x26000000;           // drop shadows under sheets and cards
+inline constexpr QRgb scrim = 0x80000000;            // the dimming behind a dialog or sheet
+inline constexpr QRgb accentWash = 0x38FFFFFF;       // a translucent white button on the accent or a deep band
+inline constexpr QRgb whatsapp = 0xFF25D366;         // the WhatsApp mark's own green, for its icon only
 
 // The names the theme grew up with, kept for the screens that still use them.
 inline constexpr QRgb primary = focus;

@@ -1,5 +1,6 @@
 #include "features/gst_report/gst_report_export.h"
 
+#include "core/theme/app_theme.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
@@ -144,12 +145,12 @@ QByteArray pdf(const Content &c)
     band.lineGap = 4;
     band.lines << ReportPdf::BandLine(title(c.tab) + QStringLiteral(" | ") + ReportText::displayDate(c.from)
                                           + QStringLiteral(" - ") + ReportText::displayDate(c.to),
-                                      TextStyle().sized(10).colored(ReportPdf::rgb(0.88, 0.95, 1.0)));
+                                      TextStyle().sized(10).colored(AppColors::color(AppColors::accentSoft)));
     doc.add(ReportPdf::companyBand(band));
     doc.add(spacer(12));
 
     ReportTableLook look;
-    look.table.headerFill = ReportPdf::rgb(0.07, 0.47, 0.78);
+    look.table.headerFill = AppColors::color(AppColors::accent);
     if (c.tab == hsn)
         doc.add(hsnColumns().pdfTable(c.hsnItems, look).block());
     else if (c.tab == invoices)

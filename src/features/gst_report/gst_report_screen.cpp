@@ -1,5 +1,6 @@
 #include "features/gst_report/gst_report_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/gst_report/gst_invoice_row.h"
@@ -15,6 +16,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -31,12 +33,6 @@
 
 namespace {
 
-const QColor kDarkBlue(0x0B, 0x4F, 0x8A);
-const QColor kGreen(0x12, 0xB7, 0x6A);
-const QColor kOrange(0xFF, 0x8A, 0x00);
-const QColor kBlue(0x19, 0xA7, 0xFF);
-const QColor kRed(0xF0, 0x44, 0x38);
-const QColor kGrey(0x6B, 0x72, 0x80);
 
 QString css(const QColor &c) { return c.name(QColor::HexArgb); }
 
@@ -52,11 +48,11 @@ QWidget *pill(const QString &caption, const QString &value, const QColor &color,
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("pill"));
-    box->setStyleSheet(QStringLiteral("QFrame#pill { background: #F8FAFC; border-radius: 8px; }"));
+    box->setStyleSheet((QStringLiteral("QFrame#pill { background: ") + AppColors::css(AppColors::surfaceMuted) + QStringLiteral("; border-radius: 8px; }")));
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(8, 4, 8, 4);
     col->setSpacing(1);
-    col->addWidget(label(caption, QStringLiteral("color: #6B7280; font-size: 10px;"), box));
+    col->addWidget(label(caption, (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 10px;")), box));
     col->addWidget(label(value, QStringLiteral("color: %1; font-weight: bold; font-size: 12px;").arg(css(color)), box));
     return box;
 }
@@ -67,7 +63,7 @@ QFrame *card(QWidget *parent)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("gstCard"));
-    frame->setStyleSheet(QStringLiteral("QFrame#gstCard { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+    ThemeRole::set(frame, QStringLiteral("card"));
     return frame;
 }
 
@@ -109,21 +105,21 @@ GstStateView::GstStateView(const QString &message, bool compact, QWidget *parent
     col->addStretch(compact ? 0 : 1);
     auto *icon = new PlainLabel(this);
     const int size = compact ? 40 : 64;
-    icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), size, kGrey, devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), size, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     col->addWidget(icon);
     m_message = new PlainLabel(this);
     m_message->setObjectName(QStringLiteral("stateMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
-    m_message->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    ThemeRole::set(m_message, QStringLiteral("muted"));
     col->addWidget(m_message);
     m_reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18), tr("Reload"), this);
     m_reload->setObjectName(QStringLiteral("Reload"));
     m_reload->setAccessibleName(tr("Reload"));
     m_reload->setCursor(Qt::PointingHandCursor);
-    m_reload->setStyleSheet(QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 10px;"
-                                           " padding: 8px 16px; font-weight: bold; }"));
+    m_reload->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accent) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border: none; border-radius: 10px;"
+                                           " padding: 8px 16px; font-weight: bold; }"))));
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(m_reload);
@@ -153,7 +149,7 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
 {
     setObjectName(QStringLiteral("gstReportScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#gstReportScreen { background: #F8FAFC; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -162,7 +158,7 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
     {
         auto *l = new QVBoxLayout(loadingView);
         l->addStretch(1);
-        auto *ring = new ProgressRing(36, kBlue, loadingView);
+        auto *ring = new ProgressRing(36, AppColors::color(AppColors::focus), loadingView);
         l->addWidget(ring, 0, Qt::AlignCenter);
         l->addStretch(1);
     }
@@ -170,9 +166,9 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
     col->addWidget(m_scaffold);
     auto *appBar = new AppBar(tr("GST / Tax Report"), true, this);
     m_scaffold->setAppBar(appBar);
-    m_export = m_scaffold->offerExports(ReportExports::standard(Qt::white, QColor(255, 255, 255, 56)));
+    m_export = m_scaffold->offerExports(ReportExports::standard(Qt::white, AppColors::color(AppColors::accentWash)));
     QToolButton *refreshButton = appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
-    appBar->setColors(kDarkBlue, Qt::white);
+    appBar->setColors(AppColors::color(AppColors::accentDeep), Qt::white);
 
     m_errorView = new GstStateView({}, false);
     m_errorView->setObjectName(QStringLiteral("errorView"));
@@ -226,7 +222,7 @@ QWidget *GstReportScreen::buildHero()
 {
     auto *hero = new QFrame(this);
     hero->setObjectName(QStringLiteral("gstHero"));
-    hero->setStyleSheet(QStringLiteral("QFrame#gstHero { background: #0B4F8A; border-radius: 16px; }"));
+    hero->setStyleSheet((QStringLiteral("QFrame#gstHero { background: ") + AppColors::css(AppColors::accentDeep) + QStringLiteral("; border-radius: 16px; }")));
     auto *outer = new QWidget(this);
     auto *wrap = new QVBoxLayout(outer);
     wrap->setContentsMargins(12, 12, 12, 4);
@@ -238,27 +234,27 @@ QWidget *GstReportScreen::buildHero()
     texts->setSpacing(6);
     col->addLayout(texts, 2);
     texts->addWidget(label(tr("GST Summary, HSN Breakup, Invoice Tax Report"),
-                           QStringLiteral("color: white; font-weight: bold; font-size: 16px;"), hero));
-    m_periodLine = label({}, QStringLiteral("color: rgba(255, 255, 255, 210); font-size: 12px;"), hero);
+                           (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-weight: bold; font-size: 16px;")), hero));
+    m_periodLine = label({}, (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-size: 12px;")), hero);
     m_periodLine->setObjectName(QStringLiteral("periodLine"));
     m_periodLine->setAccessibleDescription(QStringLiteral("period and scope"));
     texts->addWidget(m_periodLine);
     auto *stats = new QHBoxLayout;
     stats->setSpacing(8);
     const QList<std::pair<QString, QColor>> heads{{tr("Taxable"), Qt::white},
-                                                  {tr("CGST"), QColor(0xFD, 0xE6, 0x8A)},
-                                                  {tr("SGST"), QColor(0xA7, 0xF3, 0xD0)},
-                                                  {tr("IGST"), QColor(0xBF, 0xDB, 0xFE)},
-                                                  {tr("Total GST"), QColor(0xFE, 0xCA, 0xCA)}};
+                                                  {tr("CGST"), AppColors::color(AppColors::warningSoft)},
+                                                  {tr("SGST"), AppColors::color(AppColors::successSoft)},
+                                                  {tr("IGST"), AppColors::color(AppColors::accentLine)},
+                                                  {tr("Total GST"), AppColors::color(AppColors::dangerSoft)}};
     for (const auto &[caption, color] : heads) {
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
-        box->setStyleSheet(QStringLiteral("QFrame#heroStat { background: rgba(255, 255, 255, 30); border-radius: 10px; }"));
+        box->setStyleSheet((QStringLiteral("QFrame#heroStat { background: ") + AppColors::css(AppColors::accentWash) + QStringLiteral("; border-radius: 10px; }")));
         auto *b = new QVBoxLayout(box);
         b->setContentsMargins(8, 6, 8, 6);
         b->setSpacing(2);
         b->addWidget(label(caption, QStringLiteral("color: %1; font-size: 11px;").arg(css(color)), box));
-        auto *value = label({}, QStringLiteral("color: white; font-weight: bold; font-size: 13px;"), box);
+        auto *value = label({}, (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-weight: bold; font-size: 13px;")), box);
         value->setObjectName(QStringLiteral("hero ") + caption);
         value->setAccessibleDescription(caption);
         b->addWidget(value);
@@ -287,9 +283,9 @@ QWidget *GstReportScreen::buildFilters()
     m_scope->setToolTip(tr("Scope"));
     for (const QString &value : {QStringLiteral("sale"), QStringLiteral("purchase"), QStringLiteral("all")})
         m_scope->addItem(GstReportScreenState::scopeLabel(value), value);
-    row->addWidget(label(tr("Scope"), QStringLiteral("color: #6B7280;"), box));
+    row->addWidget(label(tr("Scope"), (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral(";")), box));
     row->addWidget(m_scope, 1);
-    m_range = new QPushButton(Icons::icon(QStringLiteral("date_range"), kDarkBlue, 18), {}, box);
+    m_range = new QPushButton(Icons::icon(QStringLiteral("date_range"), AppColors::color(AppColors::accentDeep), 18), {}, box);
     m_range->setObjectName(QStringLiteral("Period"));
     m_range->setAccessibleName(tr("Period"));
     m_range->setCursor(Qt::PointingHandCursor);
@@ -299,7 +295,7 @@ QWidget *GstReportScreen::buildFilters()
     m_search->setObjectName(QStringLiteral("Search"));
     m_search->setAccessibleName(tr("Search"));
     m_search->setPlaceholderText(tr("Search bill / party / GSTIN"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), kGrey, 18), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 18), QLineEdit::LeadingPosition);
     m_search->setText(m_state->searchText());
     col->addWidget(m_search, 2);
 
@@ -335,7 +331,6 @@ void GstReportScreen::buildTabs()
     m_list = new ReportListView(invoiceHost);
     m_list->setObjectName(QStringLiteral("Invoices list"));
     m_list->setAccessibleName(tr("Invoices"));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     m_delegate = new GstInvoiceRowDelegate(m_list);
     m_list->setRowModel(m_state->model(), m_delegate);
@@ -402,16 +397,16 @@ void GstReportScreen::rebuildSummary()
     const GstReportResponse &d = *m_state->data();
     auto *cards = new QWidget(m_summaryBody);
     auto *flow = new FlowLayout(cards, 0, 10);
-    const QList<std::tuple<QString, double, QColor>> top{{tr("Invoice Amount"), d.totalInvoiceAmount, kBlue},
-                                                         {tr("Taxable"), d.totalTaxable, kDarkBlue},
-                                                         {tr("Total GST"), d.totalGst, kOrange}};
+    const QList<std::tuple<QString, double, QColor>> top{{tr("Invoice Amount"), d.totalInvoiceAmount, AppColors::color(AppColors::focus)},
+                                                         {tr("Taxable"), d.totalTaxable, AppColors::color(AppColors::accentDeep)},
+                                                         {tr("Total GST"), d.totalGst, AppColors::color(AppColors::highlight)}};
     for (const auto &[caption, value, color] : top) {
         QFrame *c = card(cards);
         c->setMinimumWidth(180);
         auto *l = new QVBoxLayout(c);
         l->setContentsMargins(12, 10, 12, 10);
         l->addWidget(label(caption, QStringLiteral("color: %1; font-size: 12px;").arg(css(color)), c));
-        l->addWidget(label(money(value), QStringLiteral("font-weight: bold; font-size: 16px; color: #0F172A;"), c));
+        l->addWidget(label(money(value), (QStringLiteral("font-weight: bold; font-size: 16px; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")), c));
         flow->addWidget(c);
     }
     m_summaryColumn->addWidget(cards);
@@ -426,17 +421,17 @@ void GstReportScreen::rebuildSummary()
         l->setContentsMargins(12, 10, 12, 10);
         l->setSpacing(8);
         auto *head = new QHBoxLayout;
-        head->addWidget(label(b.label, QStringLiteral("font-weight: bold; color: #0F172A;"), c), 1);
+        head->addWidget(label(b.label, (QStringLiteral("font-weight: bold; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")), c), 1);
         head->addWidget(label(QString::number(b.invoiceCount) + QStringLiteral(" invoice(s)"),
-                              QStringLiteral("color: #6B7280;"), c));
+                              (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral(";")), c));
         l->addLayout(head);
         auto *pills = new QWidget(c);
         auto *pf = new FlowLayout(pills, 0, 6);
-        pf->addWidget(pill(tr("Taxable"), money(b.taxable), kDarkBlue, pills));
-        pf->addWidget(pill(tr("CGST"), money(b.cgstAmount), kGreen, pills));
-        pf->addWidget(pill(tr("SGST"), money(b.sgstAmount), kGreen, pills));
-        pf->addWidget(pill(tr("IGST"), money(b.igstAmount), kOrange, pills));
-        pf->addWidget(pill(tr("GST"), money(b.gstTotal), kBlue, pills));
+        pf->addWidget(pill(tr("Taxable"), money(b.taxable), AppColors::color(AppColors::accentDeep), pills));
+        pf->addWidget(pill(tr("CGST"), money(b.cgstAmount), AppColors::color(AppColors::success), pills));
+        pf->addWidget(pill(tr("SGST"), money(b.sgstAmount), AppColors::color(AppColors::success), pills));
+        pf->addWidget(pill(tr("IGST"), money(b.igstAmount), AppColors::color(AppColors::highlight), pills));
+        pf->addWidget(pill(tr("GST"), money(b.gstTotal), AppColors::color(AppColors::focus), pills));
         pf->addWidget(pill(tr("Total"), money(b.invoiceAmount), GstInvoiceRowDelegate::amountColor(b.invoiceAmount), pills));
         l->addWidget(pills);
         m_summaryColumn->addWidget(c);
@@ -460,19 +455,19 @@ void GstReportScreen::rebuildHsn()
         l->setSpacing(8);
         auto *head = new QHBoxLayout;
         head->addWidget(label(h.hsn.isEmpty() ? tr("HSN Not Set") : QStringLiteral("HSN ") + h.hsn,
-                              QStringLiteral("font-weight: bold; color: #0F172A;"), c), 1);
+                              (QStringLiteral("font-weight: bold; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")), c), 1);
         head->addWidget(label(QStringLiteral("GST ") + QString::number(h.gstRate, 'f', 2) + u'%',
-                              QStringLiteral("color: #19A7FF; font-weight: bold;"), c));
+                              (QStringLiteral("color: ") + AppColors::css(AppColors::accent) + QStringLiteral("; font-weight: bold;")), c));
         l->addLayout(head);
         auto *pills = new QWidget(c);
         auto *pf = new FlowLayout(pills, 0, 6);
-        pf->addWidget(pill(tr("Invoices"), QString::number(h.invoiceCount), kDarkBlue, pills));
-        pf->addWidget(pill(tr("Qty"), QString::number(h.quantity, 'f', 2), kGreen, pills));
-        pf->addWidget(pill(tr("Taxable"), money(h.taxable), kDarkBlue, pills));
-        pf->addWidget(pill(tr("CGST"), money(h.cgstAmount), kGreen, pills));
-        pf->addWidget(pill(tr("SGST"), money(h.sgstAmount), kGreen, pills));
-        pf->addWidget(pill(tr("IGST"), money(h.igstAmount), kOrange, pills));
-        pf->addWidget(pill(tr("GST"), money(h.gstTotal), kBlue, pills));
+        pf->addWidget(pill(tr("Invoices"), QString::number(h.invoiceCount), AppColors::color(AppColors::accentDeep), pills));
+        pf->addWidget(pill(tr("Qty"), QString::number(h.quantity, 'f', 2), AppColors::color(AppColors::success), pills));
+        pf->addWidget(pill(tr("Taxable"), money(h.taxable), AppColors::color(AppColors::accentDeep), pills));
+        pf->addWidget(pill(tr("CGST"), money(h.cgstAmount), AppColors::color(AppColors::success), pills));
+        pf->addWidget(pill(tr("SGST"), money(h.sgstAmount), AppColors::color(AppColors::success), pills));
+        pf->addWidget(pill(tr("IGST"), money(h.igstAmount), AppColors::color(AppColors::highlight), pills));
+        pf->addWidget(pill(tr("GST"), money(h.gstTotal), AppColors::color(AppColors::focus), pills));
         l->addWidget(pills);
         m_hsnColumn->addWidget(c);
     }

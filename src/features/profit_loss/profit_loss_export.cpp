@@ -1,5 +1,6 @@
 #include "features/profit_loss/profit_loss_export.h"
 
+#include "core/theme/app_theme.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
@@ -24,14 +25,14 @@ QByteArray document(const QString &heading, const QDate &from, const QDate &to, 
                                text(ReportText::displayDate(from) + QStringLiteral(" to ") + ReportText::displayDate(to),
                                     TextStyle().sized(10))});
     doc.add(row({flex(left), fit(text(QStringLiteral("Profit & Loss Report"),
-                                      TextStyle().bolded().colored(QColor(0xFF, 0x8A, 0x00))))},
+                                      TextStyle().bolded().colored(AppColors::color(AppColors::highlight))))},
                 8, Qt::AlignVCenter));
     doc.add(spacer(16));
 
     ReportTableLook look;
     look.headerStyle = TextStyle().sized(headerSize).bolded();
     look.cellStyle = TextStyle().sized(cellSize);
-    look.table.headerFill = QColor(0xE3, 0xF2, 0xFD);
+    look.table.headerFill = AppColors::color(AppColors::accentSoft);
     look.table.cellVerticalAlign = Qt::AlignVCenter;
     doc.add(columns.pdfTable(rows, look).block());
     return doc.toPdf();

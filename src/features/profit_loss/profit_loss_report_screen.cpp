@@ -1,5 +1,6 @@
 #include "features/profit_loss/profit_loss_report_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "core/reports/report_text.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/branded_loader.h"
@@ -14,6 +15,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -31,10 +33,6 @@
 
 namespace {
 
-const QColor kBlue(0x19, 0xA7, 0xFF);
-const QColor kDarkBlue(0x0B, 0x4F, 0x8A);
-const QColor kText(0x0F, 0x17, 0x2A);
-const QColor kMuted(0x6B, 0x72, 0x80);
 
 QString css(const QColor &c) { return c.name(QColor::HexArgb); }
 
@@ -42,7 +40,7 @@ QFrame *card(QWidget *parent)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("plCard"));
-    frame->setStyleSheet(QStringLiteral("QFrame#plCard { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+    ThemeRole::set(frame, QStringLiteral("card"));
     return frame;
 }
 
@@ -116,17 +114,17 @@ protected:
     void paintRow(QPainter *p, const QRect &rect, const ProfitLossRowCard &r, const ReportRowState &state) const override
     {
         const Geometry g = layout(r, rect);
-        ReportPaint::drawCard(p, rect, state, QColor(0xE5, 0xE7, 0xEB));
+        ReportPaint::drawCard(p, rect, state, AppColors::color(AppColors::border));
         p->setPen(Qt::NoPen);
-        p->setBrush(ReportPaint::tinted(kBlue, 0.12));
+        p->setBrush(ReportPaint::tinted(AppColors::color(AppColors::focus), 0.12));
         ReportPaint::fillRounded(p, g.icon, 10);
-        p->drawPixmap(g.icon.x() + 9, g.icon.y() + 9, Icons::pixmap(r.icon, 20, kBlue));
+        p->drawPixmap(g.icon.x() + 9, g.icon.y() + 9, Icons::pixmap(r.icon, 20, AppColors::color(AppColors::focus)));
         const QFont title = ReportPaint::font(14, true), body = ReportPaint::font(12, false);
         p->setFont(title);
-        p->setPen(kText);
+        p->setPen(AppColors::color(AppColors::ink));
         p->drawText(g.title, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(title).elidedText(r.title, Qt::ElideRight, g.title.width()));
         p->setFont(body);
-        p->setPen(kMuted);
+        p->setPen(AppColors::color(AppColors::mutedInk));
         p->drawText(g.subtitle, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, r.subtitle);
         p->setFont(ReportPaint::font(14, true));
         p->setPen(r.amountColor);
@@ -140,13 +138,13 @@ protected:
         for (int i = 0; i < g.boxes.size(); ++i) {
             const QRect &b = g.boxes[i];
             p->setPen(Qt::NoPen);
-            p->setBrush(QColor(0xF8, 0xFA, 0xFC));
+            p->setBrush(AppColors::color(AppColors::surfaceMuted));
             ReportPaint::fillRounded(p, b, 8);
             p->setFont(ReportPaint::font(10, false));
-            p->setPen(kMuted);
+            p->setPen(AppColors::color(AppColors::mutedInk));
             p->drawText(b.adjusted(8, 2, -8, -b.height() / 2), Qt::AlignVCenter | Qt::AlignLeft, r.details[i].first);
             p->setFont(ReportPaint::font(12, true));
-            p->setPen(kText);
+            p->setPen(AppColors::color(AppColors::ink));
             p->drawText(b.adjusted(8, b.height() / 2 - 2, -8, -2), Qt::AlignVCenter | Qt::AlignLeft, r.details[i].second);
         }
     }
@@ -159,25 +157,25 @@ QPushButton *filterTile(const QString &icon, const QString &caption, QWidget *pa
     tile->setAccessibleName(caption);
     tile->setCursor(Qt::PointingHandCursor);
     tile->setMinimumHeight(52);
-    tile->setStyleSheet(QStringLiteral("QPushButton { background: #F8FAFC; border: 1px solid #E5E7EB; border-radius: 12px; }"
-                                       "QPushButton:hover { background: #F1F5F9; }"));
+    tile->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surfaceMuted) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px; }"
+                                       "QPushButton:hover { background: ") + AppColors::css(AppColors::fieldFill) + QStringLiteral("; }")));
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(10, 4, 10, 4);
     auto *i = new PlainLabel(tile);
-    i->setPixmap(Icons::pixmap(icon, 20, kBlue, parent->devicePixelRatioF()));
+    i->setPixmap(Icons::pixmap(icon, 20, AppColors::color(AppColors::focus), parent->devicePixelRatioF()));
     row->addWidget(i);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto *l = new PlainLabel(caption, tile);
-    l->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px; background: transparent; border: none;"));
+    l->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 11px; background: transparent; border: none;")));
     auto *v = new PlainLabel(tile);
     v->setObjectName(caption + QStringLiteral(" value"));
-    v->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: bold; background: transparent; border: none;"));
+    v->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; font-weight: bold; background: transparent; border: none;")));
     texts->addWidget(l);
     texts->addWidget(v);
     row->addLayout(texts, 1);
     auto *arrow = new PlainLabel(tile);
-    arrow->setPixmap(Icons::pixmap(QStringLiteral("keyboard_arrow_down"), 20, kMuted, parent->devicePixelRatioF()));
+    arrow->setPixmap(Icons::pixmap(QStringLiteral("keyboard_arrow_down"), 20, AppColors::color(AppColors::mutedInk), parent->devicePixelRatioF()));
     row->addWidget(arrow);
     for (QLabel *lab : {i, l, v, arrow})
         lab->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -211,11 +209,11 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
 {
     setObjectName(QStringLiteral("profitLossScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#profitLossScreen { background: #F8FAFC; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    m_scaffold = new ReportScaffold(new BrandedLoader(tr("Loading profit report..."), QStringLiteral("receipt_long"), kBlue),
+    m_scaffold = new ReportScaffold(new BrandedLoader(tr("Loading profit report..."), QStringLiteral("receipt_long"), AppColors::color(AppColors::focus)),
                                     tr("Retry"), this);
     col->addWidget(m_scaffold);
     auto *appBar = new AppBar(m_state->title(), true, this);
@@ -244,7 +242,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto *caption = new PlainLabel(tile);
-        caption->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; border: none;"));
+        caption->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px; border: none;")));
         auto *value = new PlainLabel(tile);
         texts->addWidget(caption);
         texts->addWidget(value);
@@ -259,7 +257,6 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     m_list = new ReportListView(this);
     m_list->setObjectName(QStringLiteral("Rows"));
     m_list->setAccessibleName(m_state->isBill() ? tr("Bills") : tr("Items"));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     auto *delegate = new RowDelegate(m_list);
     delegate->setRowMargins(QMargins(0, 5, 0, 5));
@@ -274,7 +271,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
         t->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
         auto *s = new PlainLabel(tr("Try changing date range or filters."), m_empty);
         s->setAlignment(Qt::AlignCenter);
-        s->setStyleSheet(QStringLiteral("color: #6B7280; border: none;"));
+        ThemeRole::set(s, QStringLiteral("muted"));
         l->addWidget(t);
         l->addWidget(s);
     }
@@ -309,7 +306,7 @@ QWidget *ProfitLossReportScreen::buildHeader()
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
     auto *icon = new PlainLabel(hero);
-    icon->setPixmap(Icons::pixmap(m_state->isBill() ? QStringLiteral("receipt_long") : QStringLiteral("inventory"), 28, kBlue,
+    icon->setPixmap(Icons::pixmap(m_state->isBill() ? QStringLiteral("receipt_long") : QStringLiteral("inventory"), 28, AppColors::color(AppColors::focus),
                                   devicePixelRatioF()));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
@@ -318,13 +315,13 @@ QWidget *ProfitLossReportScreen::buildHeader()
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; border: none;"));
     titleRow->addWidget(title);
     auto *badge = new PlainLabel(tr("NEW"), hero);
-    badge->setStyleSheet(QStringLiteral("background: #FF8A00; color: white; font-size: 10px; font-weight: bold;"
-                                        " border-radius: 8px; padding: 2px 6px; border: none;"));
+    badge->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::highlight) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-size: 10px; font-weight: bold;"
+                                        " border-radius: 8px; padding: 2px 6px; border: none;"))));
     titleRow->addWidget(badge);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
     auto *sub = new PlainLabel(m_state->isBill() ? tr("Check profit or loss by each sales bill") : tr("Check profit or loss by each item"), hero);
-    sub->setStyleSheet(QStringLiteral("color: #6B7280; border: none;"));
+    ThemeRole::set(sub, QStringLiteral("muted"));
     texts->addWidget(sub);
     row->addLayout(texts, 1);
     return hero;
@@ -354,8 +351,8 @@ QWidget *ProfitLossReportScreen::buildFilters()
         m_billNo->setObjectName(QStringLiteral("Bill No"));
         m_billNo->setAccessibleName(tr("Bill No"));
         m_billNo->setPlaceholderText(tr("Bill No"));
-        m_billNo->addAction(Icons::icon(QStringLiteral("receipt"), kMuted, 18), QLineEdit::LeadingPosition);
-        QAction *search = m_billNo->addAction(Icons::icon(QStringLiteral("search"), kBlue, 18), QLineEdit::TrailingPosition);
+        m_billNo->addAction(Icons::icon(QStringLiteral("receipt"), AppColors::color(AppColors::mutedInk), 18), QLineEdit::LeadingPosition);
+        QAction *search = m_billNo->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::focus), 18), QLineEdit::TrailingPosition);
         search->setText(tr("Search bill"));
         Accessibility::fieldButton(m_billNo, search);
         grid->addWidget(m_billNo, 2);
@@ -373,8 +370,8 @@ QWidget *ProfitLossReportScreen::buildFilters()
         chip->setAccessibleName(text);
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #334155; border: none; border-radius: 14px; padding: 6px 14px; }"
-                                           "QPushButton:checked { background: #0369A1; color: white; font-weight: bold; }"));
+        chip->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::fieldFill) + QStringLiteral("; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; border: none; border-radius: 14px; padding: 6px 14px; }"
+                                           "QPushButton:checked { background: ") + AppColors::css(AppColors::accent) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-weight: bold; }"))));
         const QString v = value;
         connect(chip, &QPushButton::clicked, this, [this, v] { m_state->setStatus(v); });
         chips->addWidget(chip);
@@ -388,20 +385,20 @@ QWidget *ProfitLossReportScreen::buildFilters()
 QWidget *ProfitLossReportScreen::buildActions()
 {
     auto *bar = new QWidget(m_content);
-    auto *flow = new FlowLayout(bar, 0, 8);
+    auto *flow = new FlowLayout(bar, 8, 8);
     const QList<std::tuple<QString, QString, bool>> actions{{tr("Print"), QStringLiteral("print"), true},
                                                             {tr("PDF"), QStringLiteral("picture_as_pdf"), false},
                                                             {tr("Excel"), QStringLiteral("table_chart"), false},
                                                             {tr("Share"), QStringLiteral("share"), false}};
     for (const auto &[text, icon, filled] : actions) {
-        auto *b = new QPushButton(Icons::icon(icon, filled ? Qt::white : kBlue, 18), text, bar);
+        auto *b = new QPushButton(Icons::icon(icon, filled ? Qt::white : AppColors::color(AppColors::focus), 18), text, bar);
         b->setObjectName(text);
         b->setAccessibleName(text);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(filled ? QStringLiteral("QPushButton { background: #0369A1; color: white; border: none; border-radius: 10px;"
-                                                 " padding: 8px 14px; font-weight: bold; }")
-                                : QStringLiteral("QPushButton { background: white; color: #0369A1; border: 1px solid #19A7FF;"
-                                                 " border-radius: 10px; padding: 8px 14px; font-weight: bold; }"));
+        b->setStyleSheet(filled ? (QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accent) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border: none; border-radius: 10px;"
+                                                 " padding: 8px 14px; font-weight: bold; }")))
+                                : ((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; color: ")) + AppColors::css(AppColors::accent) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::focus) + QStringLiteral(";"
+                                                 " border-radius: 10px; padding: 8px 14px; font-weight: bold; }")));
         flow->addWidget(b);
         const QString name = text;
         connect(b, &QPushButton::clicked, this, [this, icon = icon] {
@@ -498,9 +495,9 @@ QCoro::Task<std::optional<LookupItem>> ProfitLossReportScreen::pickLookup(QWidge
         const bool picked = selected && selected->id == item.id;
         row->setText(item.name);
         row->setIcon(Icons::icon(picked ? QStringLiteral("check_circle") : QStringLiteral("chevron_right"),
-                                 picked ? kBlue : kMuted, 18));
+                                 picked ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk), 18));
         if (picked) {
-            row->setBackground(ReportPaint::tinted(kBlue, 0.10));
+            row->setBackground(ReportPaint::tinted(AppColors::color(AppColors::focus), 0.10));
             QFont f = row->font();
             f.setBold(true);
             row->setFont(f);

@@ -1,5 +1,6 @@
 #include "features/profit_loss/profit_loss_report_state.h"
 
+#include "core/theme/app_theme.h"
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -9,11 +10,6 @@
 
 namespace {
 
-const QColor kGreen(0x16, 0xA3, 0x4A);
-const QColor kRed(0xF0, 0x44, 0x38);
-const QColor kBlue(0x19, 0xA7, 0xFF);
-const QColor kDarkBlue(0x0B, 0x4F, 0x8A);
-const QColor kOrange(0xFF, 0x8A, 0x00);
 
 QString money(double v) { return AppFormatters::currency(v); }
 
@@ -129,22 +125,22 @@ QList<ProfitLossTile> ProfitLossReportScreenState::tiles() const
 {
     if (isBill()) {
         const BillProfitLossResponse d = m_billData.value_or(BillProfitLossResponse{});
-        return {{QStringLiteral("Total Sales"), money(d.totalSales), QStringLiteral("point_of_sale"), kBlue},
-                {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"), kDarkBlue},
-                {QStringLiteral("Total Profit"), money(d.totalProfit), QStringLiteral("trending_up"), kGreen},
-                {QStringLiteral("Total Loss"), money(d.totalLoss), QStringLiteral("trending_down"), kRed}};
+        return {{QStringLiteral("Total Sales"), money(d.totalSales), QStringLiteral("point_of_sale"), AppColors::color(AppColors::focus)},
+                {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"), AppColors::color(AppColors::accentDeep)},
+                {QStringLiteral("Total Profit"), money(d.totalProfit), QStringLiteral("trending_up"), AppColors::color(AppColors::success)},
+                {QStringLiteral("Total Loss"), money(d.totalLoss), QStringLiteral("trending_down"), AppColors::color(AppColors::danger)}};
     }
     const ItemProfitLossResponse d = m_itemData.value_or(ItemProfitLossResponse{});
-    return {{QStringLiteral("Total Qty"), QString::number(d.totalQty, 'f', 2), QStringLiteral("inventory"), kOrange},
-            {QStringLiteral("Total Final Sale"), money(d.totalFinalSale), QStringLiteral("point_of_sale"), kBlue},
-            {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"), kDarkBlue},
+    return {{QStringLiteral("Total Qty"), QString::number(d.totalQty, 'f', 2), QStringLiteral("inventory"), AppColors::color(AppColors::highlight)},
+            {QStringLiteral("Total Final Sale"), money(d.totalFinalSale), QStringLiteral("point_of_sale"), AppColors::color(AppColors::focus)},
+            {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"), AppColors::color(AppColors::accentDeep)},
             {QStringLiteral("Net Profit / Loss"), money(d.netProfitLoss), QStringLiteral("account_balance_wallet"),
-             d.netProfitLoss < 0 ? kRed : kGreen}};
+             d.netProfitLoss < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::success)}};
 }
 
 QColor ProfitLossReportScreenState::profitColor(double profitLoss)
 {
-    return profitLoss < 0 ? kRed : kGreen;
+    return profitLoss < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::success);
 }
 
 ProfitLossRowCard ProfitLossReportScreenState::cardOf(const BillProfitLossItem &r)

@@ -1,5 +1,6 @@
 #include "features/sale_detail/sale_detail_body.h"
 
+#include "core/theme/app_theme.h"
 #include "core/base/money.h"
 #include "core/utils/formatters.h"
 #include "features/sale_detail/sale_detail_screen_state.h"
@@ -25,13 +26,6 @@ namespace {
 
 using State = SaleDetailScreenState;
 
-const QColor kText = QColor::fromRgba(0xFF0F172A);
-const QColor kGrey = QColor::fromRgba(0xFF64748B);
-const QColor kRed = QColor::fromRgba(0xFFDC2626);
-const QColor kBlue = QColor::fromRgba(0xFF0EA5E9);
-const QColor kGreen = QColor::fromRgba(0xFF16A34A);
-const QColor kOrange = QColor::fromRgba(0xFFF97316);
-const QColor kWhatsApp = QColor::fromRgba(0xFF25D366);
 const int kPadding = 10;   // above and below an item row's text
 
 QString money(double value) { return AppFormatters::currency(value); }
@@ -52,7 +46,7 @@ QFrame *card(const QString &name, QWidget *parent)
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }")
+    frame->setStyleSheet(((QStringLiteral("QFrame#%1 { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px; }"))
                              .arg(name));
     auto *col = new QVBoxLayout(frame);
     col->setContentsMargins(14, 12, 14, 12);
@@ -74,7 +68,7 @@ QLabel *text(const QString &value, const QColor &color, int pixelSize, int weigh
 
 QLabel *sectionTitle(const QString &title, QWidget *parent)
 {
-    auto *label = text(title, QColor::fromRgba(0xFF94A3B8), 12, 600, parent);
+    auto *label = text(title, AppColors::color(AppColors::hint), 12, 600, parent);
     label->setObjectName(title + QStringLiteral(" title"));
     return label;
 }
@@ -83,19 +77,19 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E2E8F0; border: none;"));
+    line->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::border) + QStringLiteral("; border: none;")));
     return line;
 }
 
 // A label-value row: the label grey at the left, the value at the right. The value's object name
 // is the label, so that every figure can be found by what it is called on screen.
-QLabel *addRow(QVBoxLayout *col, const QString &label, const QString &value, const QColor &color = kText,
+QLabel *addRow(QVBoxLayout *col, const QString &label, const QString &value, const QColor &color = AppColors::color(AppColors::ink),
                bool bold = false)
 {
     QWidget *parent = col->parentWidget();
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(text(label, kGrey, 13, 400, parent));
+    row->addWidget(text(label, AppColors::color(AppColors::mutedInk), 13, 400, parent));
     row->addStretch(1);
     QLabel *shown = text(value, color, bold ? 15 : 13, bold ? 700 : 500, parent);
     shown->setObjectName(label);
@@ -118,7 +112,7 @@ QPushButton *titleWithAction(QVBoxLayout *col, const QString &title, const QStri
     button->setObjectName(action);
     button->setAccessibleName(action);
     button->setProperty("themeRole", QStringLiteral("text"));
-    button->setStyleSheet(ButtonStyle::text(kOrange.name()));
+    button->setStyleSheet(ButtonStyle::text(AppColors::color(AppColors::highlight).name()));
     button->setCursor(Qt::PointingHandCursor);
     row->addWidget(button);
     col->addLayout(row);
@@ -134,7 +128,7 @@ QLabel *badge(const QString &name, QWidget *parent)
     label->setFixedSize(40, 40);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 20px; font-size: 17px; font-weight: 700;")
-                             .arg(rgba(kBlue, 0.12), kBlue.name()));
+                             .arg(rgba(AppColors::color(AppColors::focus), 0.12), AppColors::color(AppColors::focus).name()));
     return label;
 }
 
@@ -163,7 +157,7 @@ QWidget *detailRow(const QString &iconName, const QString &value, const QString 
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     auto *icon = new PlainLabel(row);
-    icon->setPixmap(Icons::pixmap(iconName, 16, action ? kBlue : kGrey, row->devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(iconName, 16, action ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk), row->devicePixelRatioF()));
     line->addWidget(icon, 0, Qt::AlignTop);
     if (action) {
         auto *link = new QPushButton(value, row);
@@ -173,11 +167,11 @@ QWidget *detailRow(const QString &iconName, const QString &value, const QString 
         link->setCursor(Qt::PointingHandCursor);
         link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0;"
                                            " text-align: left; font-size: 13px; min-height: 0; }")
-                                .arg(kBlue.name()));
+                                .arg(AppColors::color(AppColors::focus).name()));
         QObject::connect(link, &QPushButton::clicked, row, std::move(action));
         line->addWidget(link, 1);
     } else {
-        QLabel *label = text(value, kGrey, 13, 400, row);
+        QLabel *label = text(value, AppColors::color(AppColors::mutedInk), 13, 400, row);
         label->setObjectName(name);
         label->setAccessibleDescription(name);
         label->setWordWrap(true);
@@ -199,7 +193,7 @@ QWidget *miniStat(const QString &label, double value, const QColor &color, QWidg
     col->setContentsMargins(10, 8, 10, 8);
     col->setSpacing(2);
     col->addWidget(text(label, color, 11, 600, box));
-    QLabel *shown = text(money(value), kText, 14, 700, box);
+    QLabel *shown = text(money(value), AppColors::color(AppColors::ink), 14, 700, box);
     shown->setObjectName(label);
     shown->setAccessibleDescription(label);
     col->addWidget(shown);
@@ -211,8 +205,8 @@ QLabel *infoChip(const QString &value, const QString &name, QWidget *parent)
     auto *chip = new PlainLabel(value, parent);
     chip->setObjectName(name);
     chip->setAccessibleDescription(name);
-    chip->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 600; background: #F1F5F9;"
-                                       " border: 1px solid #E2E8F0; border-radius: 10px; padding: 3px 10px;"));
+    chip->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px; font-weight: 600; background: ") + AppColors::css(AppColors::fieldFill) + QStringLiteral(";"
+                                       " border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 10px; padding: 3px 10px;")));
     return chip;
 }
 
@@ -288,14 +282,14 @@ void SaleItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setFont(bold);
     const int amountWidth = QFontMetrics(bold).horizontalAdvance(amount);
     QRect first(area.left(), area.top(), area.width(), line);
-    painter->setPen(kText);
+    painter->setPen(AppColors::color(AppColors::ink));
     painter->drawText(first, Qt::AlignRight | Qt::AlignVCenter, amount);
     const QRect titleRect = first.adjusted(0, 0, -(amountWidth + 12), 0);
     painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(bold).elidedText(title, Qt::ElideRight, titleRect.width()));
 
     painter->setFont(option.font);
-    painter->setPen(kGrey);
+    painter->setPen(AppColors::color(AppColors::mutedInk));
     const QRect second(area.left(), area.top() + line, area.width(), line);
     painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter,
                       option.fontMetrics.elidedText(index.data(SaleItemsModel::QuantityRole).toString(), Qt::ElideRight,
@@ -306,7 +300,7 @@ void SaleItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         painter->drawText(third, Qt::AlignLeft | Qt::AlignVCenter, hsn);
     }
     if (index.row() + 1 < index.model()->rowCount()) {
-        painter->setPen(QPen(QColor::fromRgba(0xFFF1F5F9), 1));
+        painter->setPen(QPen(AppColors::color(AppColors::fieldFill), 1));
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     }
     painter->restore();
@@ -350,7 +344,7 @@ void SaleDetailBody::addBillCard(const SaleDetail &detail)
 {
     QFrame *frame = card(QStringLiteral("billCard"), this);
     QVBoxLayout *col = columnOf(frame);
-    addRow(col, State::billNoLabel(State::kindOf(detail.voucherType)), detail.billNo, kText, true);
+    addRow(col, State::billNoLabel(State::kindOf(detail.voucherType)), detail.billNo, AppColors::color(AppColors::ink), true);
     addRow(col, QStringLiteral("Date"), AppFormatters::dateTime(detail.billDate));
     m_column->addWidget(frame);
 }
@@ -364,13 +358,13 @@ void SaleDetailBody::addCustomerCard(const SaleDetail &detail)
     head->addWidget(badge(detail.customerName, frame));
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
-    QLabel *name = text(detail.customerName, kText, 15, 700, frame);
+    QLabel *name = text(detail.customerName, AppColors::color(AppColors::ink), 15, 700, frame);
     name->setObjectName(QStringLiteral("customerName"));
     name->setAccessibleDescription(QStringLiteral("customer name"));
     names->addWidget(name);
     const QString location = detail.customerLocation.trimmed();
     if (!location.isEmpty()) {
-        QLabel *where = text(location, kGrey, 12, 400, frame);
+        QLabel *where = text(location, AppColors::color(AppColors::mutedInk), 12, 400, frame);
         where->setObjectName(QStringLiteral("customerLocation"));
         where->setAccessibleDescription(QStringLiteral("customer location"));
         names->addWidget(where);
@@ -382,8 +376,8 @@ void SaleDetailBody::addCustomerCard(const SaleDetail &detail)
     const QString gst = detail.customerGst.trimmed();
     const auto call = [this, phone] { openLink(State::callLink(phone)); };
     if (!phone.isEmpty()) {
-        QToolButton *callButton = roundAction(QStringLiteral("call"), QStringLiteral("Call"), kBlue, frame);
-        QToolButton *chat = roundAction(QStringLiteral("chat"), QStringLiteral("WhatsApp"), kWhatsApp, frame);
+        QToolButton *callButton = roundAction(QStringLiteral("call"), QStringLiteral("Call"), AppColors::color(AppColors::focus), frame);
+        QToolButton *chat = roundAction(QStringLiteral("chat"), QStringLiteral("WhatsApp"), AppColors::color(AppColors::whatsapp), frame);
         connect(callButton, &QToolButton::clicked, this, call);
         connect(chat, &QToolButton::clicked, this, [this, phone] { openLink(State::whatsAppLink(phone)); });
         head->addWidget(callButton);
@@ -416,7 +410,7 @@ void SaleDetailBody::addCashCustomerCard(const SaleDetail &detail)
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(badge(name, frame));
-    QLabel *shown = text(name.isEmpty() ? QStringLiteral("Walk-in Customer") : name, kText, 15, 700, frame);
+    QLabel *shown = text(name.isEmpty() ? QStringLiteral("Walk-in Customer") : name, AppColors::color(AppColors::ink), 15, 700, frame);
     shown->setObjectName(QStringLiteral("customerName"));
     shown->setAccessibleDescription(QStringLiteral("customer name"));
     head->addWidget(shown, 1);
@@ -464,13 +458,13 @@ void SaleDetailBody::addSummaryCard(const SaleDetail &detail)
     col->addWidget(sectionTitle(QStringLiteral("Summary"), frame));
     addRow(col, QStringLiteral("Total"), money(m(detail.productTotal) + m(detail.gstTotal)));
     if (m(detail.discount).sign() > 0)
-        addRow(col, QStringLiteral("Less / Discount"), QStringLiteral("- ") + money(detail.discount), kRed);
+        addRow(col, QStringLiteral("Less / Discount"), QStringLiteral("- ") + money(detail.discount), AppColors::color(AppColors::danger));
     if (!m(detail.roundOff).isZero())
         addRow(col, QStringLiteral("Round Off"), money(detail.roundOff));
     col->addWidget(divider(frame));
-    addRow(col, QStringLiteral("Grand Total"), money(detail.grandTotal), kText, true);
+    addRow(col, QStringLiteral("Grand Total"), money(detail.grandTotal), AppColors::color(AppColors::ink), true);
     if (m(detail.dueAmount).sign() > 0)
-        addRow(col, QStringLiteral("Due"), money(detail.dueAmount), kRed);
+        addRow(col, QStringLiteral("Due"), money(detail.dueAmount), AppColors::color(AppColors::danger));
     m_column->addWidget(frame);
 }
 
@@ -491,13 +485,13 @@ void SaleDetailBody::addTaxSnapshotCard(const SaleDetail &detail)
     }
     auto *stats = new QGridLayout;
     stats->setSpacing(8);
-    stats->addWidget(miniStat(QStringLiteral("Taxable"), detail.productTotal, kBlue, frame), 0, 0);
-    stats->addWidget(miniStat(QStringLiteral("CGST"), heads.cgst.rupees(), kGreen, frame), 0, 1);
+    stats->addWidget(miniStat(QStringLiteral("Taxable"), detail.productTotal, AppColors::color(AppColors::focus), frame), 0, 0);
+    stats->addWidget(miniStat(QStringLiteral("CGST"), heads.cgst.rupees(), AppColors::color(AppColors::success), frame), 0, 1);
     if (heads.igst > Money())
-        stats->addWidget(miniStat(QStringLiteral("IGST"), heads.igst.rupees(), kOrange, frame), 1, 0);
+        stats->addWidget(miniStat(QStringLiteral("IGST"), heads.igst.rupees(), AppColors::color(AppColors::highlight), frame), 1, 0);
     else
-        stats->addWidget(miniStat(QStringLiteral("SGST"), heads.sgst.rupees(), kOrange, frame), 1, 0);
-    stats->addWidget(miniStat(QStringLiteral("GST Total"), detail.gstTotal, kRed, frame), 1, 1);
+        stats->addWidget(miniStat(QStringLiteral("SGST"), heads.sgst.rupees(), AppColors::color(AppColors::highlight), frame), 1, 0);
+    stats->addWidget(miniStat(QStringLiteral("GST Total"), detail.gstTotal, AppColors::color(AppColors::danger), frame), 1, 1);
     col->addLayout(stats);
 
     // The pills wrap on a narrow window.
@@ -521,7 +515,7 @@ void SaleDetailBody::addPaymentCard(const SaleDetail &detail)
         addRow(col, State::paymentLabel(payment), money(payment.amount));
     const double change = State::change(detail);
     if (change > 0)
-        addRow(col, QStringLiteral("Change"), money(change), kBlue);
+        addRow(col, QStringLiteral("Change"), money(change), AppColors::color(AppColors::focus));
     m_column->addWidget(frame);
 }
 

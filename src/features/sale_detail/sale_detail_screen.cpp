@@ -1,5 +1,6 @@
 #include "features/sale_detail/sale_detail_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "nav/router.h"
 #include "nav/screen_factories.h"
 #include "features/sale_detail/sale_detail_body.h"
@@ -11,6 +12,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -26,10 +28,6 @@
 
 namespace {
 
-const QColor kGreyIcon = QColor::fromRgba(0xFF64748B);
-const QColor kRed = QColor::fromRgba(0xFFDC2626);
-const QColor kOrange = QColor::fromRgba(0xFFF97316);
-const QColor kSky = QColor::fromRgba(0xFF0EA5E9);
 
 // A still progress ring for a menu entry, which cannot hold a spinning widget.
 QIcon ringIcon(const QColor &color)
@@ -52,23 +50,23 @@ QPushButton *shareOption(const QString &iconName, const QString &title, const QS
     button->setAccessibleDescription(subtitle);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(64);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; border-radius: 12px;"
+    button->setStyleSheet(((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px;"
                                          " text-align: left; padding: 0; }"
-                                         "QPushButton:hover, QPushButton:focus { border-color: #0EA5E9; background: #F0F9FF; }"));
+                                         "QPushButton:hover, QPushButton:focus { border-color: ") + AppColors::css(AppColors::focus) + QStringLiteral("; background: ") + AppColors::css(AppColors::accentFaint) + QStringLiteral("; }")));
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
     auto *icon = new PlainLabel(button);
-    icon->setPixmap(Icons::pixmap(iconName, 26, kSky, button->devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(iconName, 26, AppColors::color(AppColors::focus), button->devicePixelRatioF()));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *head = new PlainLabel(title, button);
-    head->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 14px; font-weight: 600; border: none; background: transparent;"));
+    head->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; font-size: 14px; font-weight: 600; border: none; background: transparent;")));
     head->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *sub = new PlainLabel(subtitle, button);
-    sub->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none; background: transparent;"));
+    sub->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px; border: none; background: transparent;")));
     sub->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(head);
     texts->addWidget(sub);
@@ -86,12 +84,12 @@ QCoro::Task<std::optional<QString>> askShareType(QWidget *anchor, QString billNo
     col->setSpacing(8);
     auto *title = new PlainLabel(QStringLiteral("Share Bill"), content);
     title->setObjectName(QStringLiteral("shareTitle"));
-    title->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 17px; font-weight: 700;"));
+    title->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; font-size: 17px; font-weight: 700;")));
     col->addWidget(title);
     auto *bill = new PlainLabel(QStringLiteral("Bill ") + billNo, content);
     bill->setObjectName(QStringLiteral("shareBillNo"));
     bill->setAccessibleDescription(QStringLiteral("bill number"));
-    bill->setStyleSheet(QStringLiteral("color: #64748B; font-size: 13px;"));
+    bill->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 13px;")));
     col->addWidget(bill);
     col->addSpacing(4);
     QPushButton *pdf = shareOption(QStringLiteral("picture_as_pdf"), QStringLiteral("Share as PDF"),
@@ -157,7 +155,7 @@ SaleDetailScreen::~SaleDetailScreen() = default;
 void SaleDetailScreen::buildUi()
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#saleDetailScreen { background: #F1F5F9; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -166,9 +164,9 @@ void SaleDetailScreen::buildUi()
     m_edit = m_appBar->addAction(QStringLiteral("edit"), QStringLiteral("Edit Invoice"));
     m_return = m_appBar->addAction(QStringLiteral("assignment_return"), QStringLiteral("Sale Return"));
     m_gstReport = m_appBar->addAction(QStringLiteral("receipt_long"), QStringLiteral("Open GST Report"));
-    m_gstReport->setIcon(Icons::icon(QStringLiteral("receipt_long"), kOrange, 24));
+    m_gstReport->setIcon(Icons::icon(QStringLiteral("receipt_long"), AppColors::color(AppColors::highlight), 24));
     m_preview = m_appBar->addAction(QStringLiteral("print"), QStringLiteral("Open Preview"));
-    m_printRing = new ProgressRing(18, kSky, m_appBar);
+    m_printRing = new ProgressRing(18, AppColors::color(AppColors::focus), m_appBar);
     m_printRing->setObjectName(QStringLiteral("printRing"));
     m_printRing->setAccessibleName(QStringLiteral("Printing"));
     m_printRing->hide();
@@ -178,7 +176,7 @@ void SaleDetailScreen::buildUi()
     m_menu->setObjectName(QStringLiteral("moreMenu"));
     m_menu->setAccessibleName(QStringLiteral("More"));
     auto entry = [this](const QString &iconName, const QString &label) {
-        QAction *action = m_menu->addAction(Icons::icon(iconName, QColor::fromRgba(0xFF475569), 20), label);
+        QAction *action = m_menu->addAction(Icons::icon(iconName, AppColors::color(AppColors::mutedInk), 20), label);
         action->setObjectName(label);
         return action;
     };
@@ -243,8 +241,8 @@ void SaleDetailScreen::refresh()
         m_return->setObjectName(label);
         m_return->setAccessibleName(label);
         m_return->setToolTip(label);
-        m_return->setIcon(Icons::icon(QStringLiteral("assignment_return"), purchase ? kRed : kGreyIcon, 24));
-        m_return->setProperty("iconColor", (purchase ? kRed : kGreyIcon).name());
+        m_return->setIcon(Icons::icon(QStringLiteral("assignment_return"), purchase ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::mutedInk), 24));
+        m_return->setProperty("iconColor", (purchase ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::mutedInk)).name());
     }
     m_gstReport->setVisible(loaded && detail->gstTotal > 0);
     const QColor print = SaleDetailScreenState::printColor(kind);
@@ -270,7 +268,7 @@ void SaleDetailScreen::refresh()
         // The cards keep a readable width on a wide window.
         auto *page = new QWidget;
         page->setObjectName(QStringLiteral("saleDetailPage"));
-        page->setStyleSheet(QStringLiteral("QWidget#saleDetailPage { background: #F1F5F9; }"));
+        ThemeRole::set(page, QStringLiteral("canvas"));
         auto *row = new QHBoxLayout(page);
         row->setContentsMargins(0, 0, 0, 0);
         m_body->setMaximumWidth(760);
@@ -292,7 +290,7 @@ void SaleDetailScreen::refreshSharing()
 {
     const bool sharing = m_state->isSharing();
     m_shareAction->setEnabled(!sharing);
-    m_shareAction->setIcon(sharing ? ringIcon(kSky) : Icons::icon(QStringLiteral("share"), QColor::fromRgba(0xFF475569), 20));
+    m_shareAction->setIcon(sharing ? ringIcon(AppColors::color(AppColors::focus)) : Icons::icon(QStringLiteral("share"), AppColors::color(AppColors::mutedInk), 20));
 }
 
 // ---------------------------------------------------------------------------------------------

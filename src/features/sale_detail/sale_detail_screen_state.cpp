@@ -1,5 +1,6 @@
 #include "features/sale_detail/sale_detail_screen_state.h"
 
+#include "core/theme/app_theme.h"
 #include "nav/app_config.h"
 #include "core/base/app_error.h"
 #include "core/base/money.h"
@@ -72,22 +73,22 @@ QString SaleDetailScreenState::kindName(Kind kind)
 
 QColor SaleDetailScreenState::titleColor(Kind kind)
 {
-    return kind == Kind::Sale ? QColor::fromRgba(0xFF0F172A) : printColor(kind);
+    return kind == Kind::Sale ? AppColors::color(AppColors::ink) : printColor(kind);
 }
 
 QColor SaleDetailScreenState::printColor(Kind kind)
 {
     switch (kind) {
     case Kind::SaleReturn:
-        return QColor::fromRgba(0xFFF97316);
+        return AppColors::color(AppColors::highlight);
     case Kind::Purchase:
-        return QColor::fromRgba(0xFF16A34A);
+        return AppColors::color(AppColors::success);
     case Kind::PurchaseReturn:
-        return QColor::fromRgba(0xFFDC2626);
+        return AppColors::color(AppColors::danger);
     case Kind::Sale:
         break;
     }
-    return QColor::fromRgba(0xFF0EA5E9);
+    return AppColors::color(AppColors::focus);
 }
 
 QString SaleDetailScreenState::billNoLabel(Kind kind)

@@ -1,5 +1,6 @@
 #include "features/sale_report/sale_report_documents.h"
 
+#include "core/theme/app_theme.h"
 #include "core/base/money.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_columns.h"
@@ -11,17 +12,8 @@ using namespace pdf;
 
 namespace {
 
-const QColor kInk(0x0F, 0x17, 0x2A);
-const QColor kMuted(0x64, 0x74, 0x8B);
-const QColor kAccent(0x02, 0x84, 0xC7);
-const QColor kSky(0x0E, 0xA5, 0xE9);
-const QColor kStripe(0xF1, 0xF5, 0xF9);
-const QColor kRule(0xE2, 0xE8, 0xF0);
-const QColor kCreditNote(0xDC, 0x26, 0x26);
-const QColor kSaleReturn(0xF9, 0x73, 0x16);
-const QColor kDue(0xDC, 0x26, 0x26);
 
-TextStyle ts(double size, const QColor &color = kInk, bool bold = false)
+TextStyle ts(double size, const QColor &color = AppColors::color(AppColors::ink), bool bold = false)
 {
     return TextStyle().sized(size).colored(color).bolded(bold);
 }
@@ -32,10 +24,10 @@ Money m(double rupees) { return Money::fromRupees(rupees); }
 QString rupees(double value) { return QStringLiteral("₹") + f2(value); }
 
 // A caption and its value in one paragraph, so a reader of the PDF's text finds them together.
-Block labelled(const QString &caption, const QString &value, double size, const QColor &valueColor = kInk,
+Block labelled(const QString &caption, const QString &value, double size, const QColor &valueColor = AppColors::color(AppColors::ink),
                bool bold = false)
 {
-    return richText({Span{caption, ts(size, kMuted)}, Span{value, ts(size, valueColor, bold)}});
+    return richText({Span{caption, ts(size, AppColors::color(AppColors::mutedInk))}, Span{value, ts(size, valueColor, bold)}});
 }
 
 RowItem gap(double width) { return fixed(spacer(0), width); }
@@ -44,7 +36,7 @@ RowItem gap(double width) { return fixed(spacer(0), width); }
 // server's totals for the whole report in boxes of equal width.
 Block pageHeader(const SaleReportSnapshot &s, const QString &title, const QList<ReportPdf::Metric> &metrics)
 {
-    const QColor light = ReportPdf::rgb(0.8, 0.9, 1.0);
+    const QColor light = AppColors::color(AppColors::accentSoft);
     ReportPdf::Band band;
     band.companyName = s.companyName;
     band.lines << ReportPdf::BandLine(s.branchName, ts(9, light));
@@ -52,7 +44,7 @@ Block pageHeader(const SaleReportSnapshot &s, const QString &title, const QList<
         band.lines << ReportPdf::BandLine(QStringLiteral("Ph: ") + s.branchPhone, ts(8, light));
     if (!s.companyGst.isEmpty())
         band.lines << ReportPdf::BandLine(QStringLiteral("GSTIN: ") + s.companyGst, ts(8, light));
-    band.fill = kAccent;
+    band.fill = AppColors::color(AppColors::focus);
     band.radius = 0;
     band.padding = Insets::symmetric(14, 10);
     band.nameStyle = ts(14, Qt::white, true);
@@ -61,16 +53,16 @@ Block pageHeader(const SaleReportSnapshot &s, const QString &title, const QList<
     ReportPdf::TitleStrip strip;
     strip.title = title;
     strip.trailing = QStringLiteral("Period: ") + SaleReportDocuments::periodText(s.from, s.to);
-    strip.fill = kStripe;
-    strip.titleStyle = ts(10, kAccent, true);
-    strip.trailingStyle = ts(8, kMuted);
+    strip.fill = AppColors::color(AppColors::fieldFill);
+    strip.titleStyle = ts(10, AppColors::color(AppColors::focus), true);
+    strip.trailingStyle = ts(8, AppColors::color(AppColors::mutedInk));
 
     ReportPdf::MetricStyle boxes;
-    boxes.borderColor = ReportPdf::rgb(0.88, 0.91, 0.94);
+    boxes.borderColor = AppColors::color(AppColors::border);
     boxes.borderWidth = 1;
     boxes.radius = 4;
     boxes.padding = Insets::symmetric(8, 6);
-    boxes.labelStyle = ts(7, ReportPdf::rgb(0.45, 0.47, 0.52));
+    boxes.labelStyle = ts(7, AppColors::color(AppColors::mutedInk));
     boxes.valueStyle = TextStyle().sized(9).bolded();
     boxes.gap = 2;
     boxes.spacing = 6;
@@ -85,7 +77,7 @@ PdfDocument reportDocument(const SaleReportSnapshot &s, const QString &title, co
     doc.setTitle(title);
     const Block header = pageHeader(s, title, metrics);
     doc.setPageHeader([header](int, int) { return header; }, 8);
-    doc.setPageFooter(ReportPdf::pageFooter(ReportPdf::generatedText(s.now), ts(7, kMuted)), 8);
+    doc.setPageFooter(ReportPdf::pageFooter(ReportPdf::generatedText(s.now), ts(7, AppColors::color(AppColors::mutedInk))), 8);
     return doc;
 }
 
@@ -103,28 +95,28 @@ Block badge(const QString &text, const QColor &fill)
 QColor bandFill(const SaleReportItem &r)
 {
     if (r.isCreditNote())
-        return ReportPdf::rgb(1.0, 0.95, 0.95);
+        return AppColors::color(AppColors::dangerSoft);
     if (r.isSaleReturn())
-        return ReportPdf::rgb(1.0, 0.96, 0.90);
-    return ReportPdf::rgb(0.94, 0.97, 1.0);
+        return AppColors::color(AppColors::highlightSoft);
+    return AppColors::color(AppColors::accentFaint);
 }
 
 Block voucherBand(const SaleReportItem &r)
 {
-    QList<RowItem> party{fit(labelled(QStringLiteral("Party: "), r.customerName, 8, kInk, true))};
+    QList<RowItem> party{fit(labelled(QStringLiteral("Party: "), r.customerName, 8, AppColors::color(AppColors::ink), true))};
     if (r.isCreditNote())
-        party << gap(8) << fit(badge(QStringLiteral("CR NOTE"), kCreditNote));
+        party << gap(8) << fit(badge(QStringLiteral("CR NOTE"), AppColors::color(AppColors::danger)));
     else if (r.isSaleReturn())
-        party << gap(8) << fit(badge(QStringLiteral("RETURN"), kSaleReturn));
+        party << gap(8) << fit(badge(QStringLiteral("RETURN"), AppColors::color(AppColors::highlight)));
     party << flex(spacer(0));
 
-    const Block left = row({fit(labelled(QStringLiteral("Bill No: "), r.billNo, 8, kInk, true)), gap(16),
+    const Block left = row({fit(labelled(QStringLiteral("Bill No: "), r.billNo, 8, AppColors::color(AppColors::ink), true)), gap(16),
                             fit(labelled(QStringLiteral("Date: "), ReportText::shortDate(r.date), 8)), gap(16),
                             flex(row(party, 0, Qt::AlignVCenter))},
                            0, Qt::AlignVCenter);
-    const Block right = row({fit(labelled(QStringLiteral("Taxable: "), rupees(r.taxable), 8, kInk, true)), gap(12),
-                             fit(labelled(QStringLiteral("GST: "), rupees(r.gstTotal), 8, kSky, true)), gap(12),
-                             fit(labelled(QStringLiteral("Total: "), rupees(r.amount), 8, kInk, true))},
+    const Block right = row({fit(labelled(QStringLiteral("Taxable: "), rupees(r.taxable), 8, AppColors::color(AppColors::ink), true)), gap(12),
+                             fit(labelled(QStringLiteral("GST: "), rupees(r.gstTotal), 8, AppColors::color(AppColors::focus), true)), gap(12),
+                             fit(labelled(QStringLiteral("Total: "), rupees(r.amount), 8, AppColors::color(AppColors::ink), true))},
                             0, Qt::AlignVCenter);
     QList<Block> lines{row({flex(left), fit(right)}, 12, Qt::AlignVCenter)};
 
@@ -135,8 +127,8 @@ Block voucherBand(const SaleReportItem &r)
         if (value.isEmpty())
             return;
         if (!second.isEmpty())
-            second << Span{blank, ts(7, kMuted)};
-        second << Span{caption, ts(7, kMuted)} << Span{value, ts(7)};
+            second << Span{blank, ts(7, AppColors::color(AppColors::mutedInk))};
+        second << Span{caption, ts(7, AppColors::color(AppColors::mutedInk))} << Span{value, ts(7)};
     };
     add(QStringLiteral("Ph: "), r.customerPhone);
     add(QStringLiteral("Addr: "), r.customerAddress);
@@ -154,10 +146,10 @@ TableStyle ruledTable()
 {
     TableStyle t;
     t.gridWidth = 0.4;
-    t.gridColor = kRule;
+    t.gridColor = AppColors::color(AppColors::border);
     t.cellPadding = Insets::all(3);
     t.cellVerticalAlign = Qt::AlignTop;
-    t.stripeFill = kStripe;
+    t.stripeFill = AppColors::color(AppColors::fieldFill);
     t.repeatHeader = false;
     return t;
 }
@@ -167,7 +159,7 @@ Cell hCell(const QString &text, double size, Qt::Alignment align = Qt::AlignHCen
     return cell(text, ts(size, Qt::white, true).aligned(align));
 }
 
-Cell dCell(const QString &text, double size, bool right = false, const QColor &color = kInk, bool bold = false)
+Cell dCell(const QString &text, double size, bool right = false, const QColor &color = AppColors::color(AppColors::ink), bool bold = false)
 {
     return cell(text, ts(size, color, bold).aligned(right ? Qt::AlignRight : Qt::AlignLeft));
 }
@@ -189,7 +181,7 @@ Block itemTable(const SaleReportItem &r)
         header << hCell(QString::fromLatin1(name), 7);
     }
     TableStyle style = ruledTable();
-    style.headerFill = kSky;
+    style.headerFill = AppColors::color(AppColors::focus);
 
     QList<TableRow> rows;
     rows.reserve(r.items.size() + 1);
@@ -205,7 +197,7 @@ Block itemTable(const SaleReportItem &r)
                           dCell(split ? splitCell(l.cgstRate, l.cgstAmount) : QStringLiteral("-"), 7, true),
                           dCell(split ? splitCell(l.sgstRate, l.sgstAmount) : QStringLiteral("-"), 7, true),
                           dCell(l.igstAmount > 0 ? splitCell(l.igstRate, l.igstAmount) : QStringLiteral("-"), 7, true),
-                          dCell(f2(l.total), 7, true, kInk, true)});
+                          dCell(f2(l.total), 7, true, AppColors::color(AppColors::ink), true)});
         taxable += m(l.taxable);
         cgst += m(l.cgstAmount);
         sgst += m(l.sgstAmount);
@@ -213,12 +205,12 @@ Block itemTable(const SaleReportItem &r)
         total += m(l.total);
     }
     const QString none;
-    rows << TableRow({dCell(none, 7), dCell(QStringLiteral("Sub-total"), 7, false, kInk, true), dCell(none, 7),
+    rows << TableRow({dCell(none, 7), dCell(QStringLiteral("Sub-total"), 7, false, AppColors::color(AppColors::ink), true), dCell(none, 7),
                       dCell(none, 7), dCell(none, 7), dCell(none, 7), dCell(none, 7),
-                      dCell(f2(taxable), 7, true, kInk, true), dCell(none, 7), dCell(f2(cgst), 7, true, kInk, true),
-                      dCell(f2(sgst), 7, true, kInk, true), dCell(f2(igst), 7, true, kInk, true),
-                      dCell(f2(total), 7, true, kAccent, true)},
-                     kStripe);
+                      dCell(f2(taxable), 7, true, AppColors::color(AppColors::ink), true), dCell(none, 7), dCell(f2(cgst), 7, true, AppColors::color(AppColors::ink), true),
+                      dCell(f2(sgst), 7, true, AppColors::color(AppColors::ink), true), dCell(f2(igst), 7, true, AppColors::color(AppColors::ink), true),
+                      dCell(f2(total), 7, true, AppColors::color(AppColors::focus), true)},
+                     AppColors::color(AppColors::fieldFill));
     return table(widths, {TableRow(header)}, rows, style);
 }
 
@@ -238,28 +230,28 @@ Block grandTotals(const SaleReportSnapshot &s)
     style.horizontalLines = false;
     style.verticalLines = false;
     style.cellPadding = Insets::all(3);
-    style.headerFill = kAccent;
+    style.headerFill = AppColors::color(AppColors::focus);
     style.repeatHeader = false;
     QList<Cell> header;
     for (const char *name : {"Taxable", "CGST", "SGST", "IGST", "Total GST", "Grand Total"})
         header << hCell(QString::fromLatin1(name), 7);
-    const QList<Cell> values{dCell(f2(taxable), 7, true, kInk, true), dCell(f2(cgst), 7, true, kInk, true),
-                             dCell(f2(sgst), 7, true, kInk, true),    dCell(f2(igst), 7, true, kInk, true),
-                             dCell(f2(gst), 7, true, kSky, true),     dCell(f2(amount), 7, true, kAccent, true)};
+    const QList<Cell> values{dCell(f2(taxable), 7, true, AppColors::color(AppColors::ink), true), dCell(f2(cgst), 7, true, AppColors::color(AppColors::ink), true),
+                             dCell(f2(sgst), 7, true, AppColors::color(AppColors::ink), true),    dCell(f2(igst), 7, true, AppColors::color(AppColors::ink), true),
+                             dCell(f2(gst), 7, true, AppColors::color(AppColors::focus), true),     dCell(f2(amount), 7, true, AppColors::color(AppColors::focus), true)};
     const QList<TableColumn> widths(6, TableColumn::relative(1));
 
     const qsizetype shown = s.rows.size();
-    QList<Block> parts{text(QStringLiteral("GRAND TOTALS (%1 bills shown)").arg(shown), ts(9, kAccent, true)), spacer(6),
-                       table(widths, {TableRow(header)}, {TableRow(values, kStripe)}, style)};
+    QList<Block> parts{text(QStringLiteral("GRAND TOTALS (%1 bills shown)").arg(shown), ts(9, AppColors::color(AppColors::focus), true)), spacer(6),
+                       table(widths, {TableRow(header)}, {TableRow(values, AppColors::color(AppColors::fieldFill))}, style)};
     if (s.hasMore) {
         parts << spacer(6)
               << text(QStringLiteral("* PDF shows %1 of %2 bills (current page). Header summary reflects all %2 bills.")
                           .arg(shown)
                           .arg(s.totalCount),
-                      ts(7, kMuted));
+                      ts(7, AppColors::color(AppColors::mutedInk)));
     }
     BoxStyle frame;
-    frame.borderColor = kRule;
+    frame.borderColor = AppColors::color(AppColors::border);
     frame.borderWidth = 1;
     frame.radius = 4;
     frame.padding = Insets::all(10);
@@ -339,7 +331,7 @@ const SummaryColumns &summaryColumns()
             SummaryColumns::Column balance = summaryAmount("Balance", 1.0, [](const Row &r) { return r.balance; });
             balance.pdfStyle = [](const Row &r, const TextStyle &style) {
                 const bool due = isDue(r);
-                return style.colored(due ? kDue : kInk).bolded(due);
+                return style.colored(due ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::ink)).bolded(due);
             };
             return balance;
         }(),
@@ -407,10 +399,10 @@ QByteArray SaleReportDocuments::gstPdf() const
 {
     const QString title = QStringLiteral("GST SALE TAXATION REPORT");
     PdfDocument doc = reportDocument(m_s, title,
-                                     {{QStringLiteral("No. of Bills"), QString::number(m_s.totalCount), kSky},
-                                      {QStringLiteral("Total Taxable"), f2(m_s.totalTaxable), kMuted},
-                                      {QStringLiteral("Total GST"), f2(m_s.totalGst), kSky},
-                                      {QStringLiteral("Grand Total"), f2(m_s.totalSale), kAccent}});
+                                     {{QStringLiteral("No. of Bills"), QString::number(m_s.totalCount), AppColors::color(AppColors::focus)},
+                                      {QStringLiteral("Total Taxable"), f2(m_s.totalTaxable), AppColors::color(AppColors::mutedInk)},
+                                      {QStringLiteral("Total GST"), f2(m_s.totalGst), AppColors::color(AppColors::focus)},
+                                      {QStringLiteral("Grand Total"), f2(m_s.totalSale), AppColors::color(AppColors::focus)}});
     // Each voucher's band and table are made as they are laid out: a year's vouchers are never
     // held as blocks all at once.
     doc.add(generated(m_s.rows.size(), [rows = m_s.rows](qsizetype i) {
@@ -426,8 +418,8 @@ QByteArray SaleReportDocuments::summaryPdf() const
 {
     const QString title = QStringLiteral("SALE SUMMARY REPORT");
     PdfDocument doc = reportDocument(m_s, title,
-                                     {{QStringLiteral("No. of Bills"), QString::number(m_s.totalCount), kSky},
-                                      {QStringLiteral("Total Sale"), f2(m_s.totalSale), kAccent}});
+                                     {{QStringLiteral("No. of Bills"), QString::number(m_s.totalCount), AppColors::color(AppColors::focus)},
+                                      {QStringLiteral("Total Sale"), f2(m_s.totalSale), AppColors::color(AppColors::focus)}});
 
     struct Column
     {
@@ -447,7 +439,7 @@ QByteArray SaleReportDocuments::summaryPdf() const
         header << hCell(QString::fromLatin1(c.header), 8, c.headerAlign);
     }
     TableStyle style = ruledTable();
-    style.headerFill = kAccent;
+    style.headerFill = AppColors::color(AppColors::focus);
     style.cellPadding = Insets::all(4);
 
     Money amount, gst, paid, balance;
@@ -466,7 +458,7 @@ QByteArray SaleReportDocuments::summaryPdf() const
         for (int i = 0; i < 6; ++i)
             totals << white({}, false);
         totals << white(f2(amount), true) << white(f2(gst), true) << white(f2(paid), true) << white(f2(balance), true);
-        totalsRow = TableRow(totals, kAccent);
+        totalsRow = TableRow(totals, AppColors::color(AppColors::focus));
     }
     // The rows are made as the table is laid out: a year's vouchers never hold their cells at once.
     const qsizetype count = m_s.rows.size();
@@ -484,13 +476,13 @@ QByteArray SaleReportDocuments::summaryPdf() const
                          dCell(r.customerAddress, 8), gstinCell,
                          dCell(summaryPdfKindLabel(r.voucherType), 8), dCell(f2(r.amount), 8, true),
                          dCell(f2(r.gstTotal), 8, true), dCell(f2(paidHere), 8, true),
-                         dCell(f2(r.balance), 8, true, due ? kDue : kInk, due)});
+                         dCell(f2(r.balance), 8, true, due ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::ink), due)});
     };
     doc.add(table(widths, {TableRow(header)}, count + (count > 0 ? 1 : 0), rowAt, style));
     if (m_s.hasMore) {
         doc.add(spacer(6));
         doc.add(text(QStringLiteral("* Report shows %1 of %2 bills (current page).").arg(m_s.rows.size()).arg(m_s.totalCount),
-                     ts(7, kMuted)));
+                     ts(7, AppColors::color(AppColors::mutedInk))));
     }
     return doc.toPdf();
 }

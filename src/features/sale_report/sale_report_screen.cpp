@@ -1,5 +1,6 @@
 #include "features/sale_report/sale_report_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "core/base/app_error.h"
@@ -21,6 +22,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QButtonGroup>
 #include <QCoroTimer>
@@ -35,10 +37,6 @@
 
 namespace {
 
-const QColor kBlue(0x0E, 0xA5, 0xE9);
-const QColor kGreen(0x16, 0xA3, 0x4A);
-const QColor kRed(0xDC, 0x26, 0x26);
-const QColor kOrange(0xF9, 0x73, 0x16);
 
 // Voucher kinds of the "Txn Type" tab and payment choices of the "Payment" tab: value, label.
 const QList<std::pair<QString, QString>> kTxnTypes{
@@ -61,10 +59,10 @@ const QList<std::pair<QString, QString>> kDueStatuses{
 QColor appBarColor(const QString &txnType)
 {
     if (txnType == u"purchase")
-        return QColor(0x16, 0x65, 0x34);
+        return AppColors::color(AppColors::success);
     if (txnType == u"purchasereturn")
-        return QColor(0x99, 0x1B, 0x1B);
-    return QColor(0x07, 0x59, 0x85);
+        return AppColors::color(AppColors::danger);
+    return AppColors::color(AppColors::accentPressed);
 }
 
 QLabel *iconLabel(const QString &name, int size, const QColor &color, QWidget *parent)
@@ -106,11 +104,11 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
 {
     setObjectName(QStringLiteral("saleReportScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#saleReportScreen { background: #F8FAFC; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    m_scaffold = new ReportScaffold(new BrandedLoader(tr("Loading report…"), QStringLiteral("receipt_long"), kBlue), tr("Retry"), this);
+    m_scaffold = new ReportScaffold(new BrandedLoader(tr("Loading report…"), QStringLiteral("receipt_long"), AppColors::color(AppColors::focus)), tr("Retry"), this);
     col->addWidget(m_scaffold);
     buildAppBar(title);
 
@@ -125,7 +123,6 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     m_list = new ReportListView(this);
     m_list->setObjectName(QStringLiteral("Vouchers"));
     m_list->setAccessibleName(tr("Vouchers"));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     m_delegate = new SaleReportRowDelegate(m_list);
     m_delegate->setRowMargins(QMargins(12, 4, 12, 4));
@@ -133,7 +130,7 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     m_list->setNearEndDistance(200);
     m_list->setBottomSpace(24);
     m_scaffold->setList(m_list);
-    m_scaffold->setEmptyView(new EmptyView(tr("No transactions found"), QStringLiteral("receipt_long"), QColor(0x94, 0xA3, 0xB8)));
+    m_scaffold->setEmptyView(new EmptyView(tr("No transactions found"), QStringLiteral("receipt_long"), AppColors::color(AppColors::hint)));
 
     connect(m_state, &SaleReportScreenState::changed, this, &SaleReportScreen::refresh);
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
@@ -163,7 +160,7 @@ void SaleReportScreen::buildAppBar(const QString &title)
             showNormalXlsOptions();
     });
 
-    m_gstMenu = new ExportMenuButton(tr("GST"), Qt::white, QColor(0xC2, 0x41, 0x0C), m_appBar);
+    m_gstMenu = new ExportMenuButton(tr("GST"), Qt::white, AppColors::color(AppColors::warning), m_appBar);
     m_gstMenu->setToolTip(tr("GST Taxation Report"));
     m_gstMenu->addEntry(tr("Open GST Workspace"), QStringLiteral("open"), QStringLiteral("open_in_new"));
     m_gstMenu->addEntry(tr("Share with CA"), QStringLiteral("ca"), QStringLiteral("share"));
@@ -181,7 +178,7 @@ void SaleReportScreen::buildAppBar(const QString &title)
     });
     m_reportMenu = m_scaffold->offerExports({.label = tr("Report"),
                                              .ink = Qt::white,
-                                             .fill = QColor(0, 0, 0, 56),
+                                             .fill = AppColors::color(AppColors::shadow),
                                              .pdf = tr("PDF Report"),
                                              .csv = tr("Excel / CSV")});
     m_appBar->addWidget(m_gstMenu);
@@ -191,9 +188,9 @@ QWidget *SaleReportScreen::buildReportHeader()
 {
     auto *header = new QFrame(this);
     header->setObjectName(QStringLiteral("reportHeader"));
-    header->setStyleSheet(QStringLiteral(
-        "QFrame#reportHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0EA5E9, stop:1 #0284C7);"
-        " border-bottom-left-radius: 22px; border-bottom-right-radius: 22px; }"));
+    header->setStyleSheet((QStringLiteral(
+        "QFrame#reportHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 ") + AppColors::css(AppColors::accent) + QStringLiteral(", stop:1 ") + AppColors::css(AppColors::accentPressed) + QStringLiteral(");"
+        " border-bottom-left-radius: 22px; border-bottom-right-radius: 22px; }")));
     auto *col = new QVBoxLayout(header);
     col->setContentsMargins(16, 12, 16, 16);
     col->setSpacing(12);
@@ -206,9 +203,9 @@ QWidget *SaleReportScreen::buildReportHeader()
     period->setToolTip(tr("Select Date Range"));
     period->setCursor(Qt::PointingHandCursor);
     period->setMinimumHeight(56);
-    period->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255, 255, 255, 46); border: 1px solid rgba(255, 255, 255, 70);"
+    period->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accentWash) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::accentWash) + QStringLiteral(";"
                                          " border-radius: 14px; text-align: left; }"
-                                         "QPushButton:hover { background: rgba(255, 255, 255, 66); }"));
+                                         "QPushButton:hover { background: ") + AppColors::css(AppColors::accentWash) + QStringLiteral("; }")));
     auto *periodRow = new QHBoxLayout(period);
     periodRow->setContentsMargins(12, 6, 12, 6);
     periodRow->setSpacing(10);
@@ -218,11 +215,11 @@ QWidget *SaleReportScreen::buildReportHeader()
     m_periodLabel = new PlainLabel(period);
     m_periodLabel->setObjectName(QStringLiteral("periodLabel"));
     m_periodLabel->setAccessibleDescription(QStringLiteral("period"));
-    m_periodLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 15px; background: transparent;"));
+    m_periodLabel->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-weight: bold; font-size: 15px; background: transparent;")));
     m_periodDates = new PlainLabel(period);
     m_periodDates->setObjectName(QStringLiteral("periodDates"));
     m_periodDates->setAccessibleDescription(QStringLiteral("period dates"));
-    m_periodDates->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 220); font-size: 12px; background: transparent;"));
+    m_periodDates->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-size: 12px; background: transparent;")));
     for (QLabel *l : {m_periodLabel, m_periodDates})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(m_periodLabel);
@@ -239,8 +236,8 @@ QWidget *SaleReportScreen::buildReportHeader()
     filters->setFixedSize(56, 56);
     filters->setIcon(Icons::icon(QStringLiteral("tune"), Qt::white, 24));
     filters->setIconSize(QSize(24, 24));
-    filters->setStyleSheet(QStringLiteral("QPushButton { background: #F97316; border: none; border-radius: 14px; }"
-                                          "QPushButton:hover { background: #EA580C; }"));
+    filters->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::highlight) + QStringLiteral("; border: none; border-radius: 14px; }"
+                                          "QPushButton:hover { background: ") + AppColors::css(AppColors::highlight) + QStringLiteral("; }")));
     row->addWidget(filters);
     col->addLayout(row);
 
@@ -263,7 +260,7 @@ QWidget *SaleReportScreen::buildSummary()
     auto card = [band, row](const QString &name, QLabel **iconOut, QLabel **captionOut, QLabel **valueOut) {
         auto *frame = new QFrame(band);
         frame->setObjectName(name);
-        frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 14px; }").arg(name));
+        frame->setStyleSheet(((QStringLiteral("QFrame#%1 { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 14px; }")).arg(name));
         auto *h = new QHBoxLayout(frame);
         h->setContentsMargins(12, 10, 12, 10);
         h->setSpacing(10);
@@ -274,7 +271,7 @@ QWidget *SaleReportScreen::buildSummary()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto *caption = new PlainLabel(frame);
-        caption->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; border: none;"));
+        caption->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px; border: none;")));
         auto *value = new PlainLabel(frame);
         texts->addWidget(caption);
         texts->addWidget(value);
@@ -291,10 +288,10 @@ QWidget *SaleReportScreen::buildSummary()
     card(QStringLiteral("totalCard"), &totalIcon, &m_totalCaption, &m_totalValue);
     countCaption->setText(tr("No of Txns"));
     countIcon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 22, Qt::white, devicePixelRatioF()));
-    countIcon->setStyleSheet(QStringLiteral("background: #0EA5E9; border-radius: 10px; border: none;"));
+    countIcon->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::focus) + QStringLiteral("; border-radius: 10px; border: none;")));
     m_countValue->setObjectName(QStringLiteral("txnCount"));
     m_countValue->setAccessibleDescription(QStringLiteral("number of vouchers"));
-    m_countValue->setStyleSheet(QStringLiteral("color: #0EA5E9; font-weight: bold; font-size: 17px; border: none;"));
+    m_countValue->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accent) + QStringLiteral("; font-weight: bold; font-size: 17px; border: none;")));
     m_totalIcon = totalIcon;
     m_totalCaption->setObjectName(QStringLiteral("totalCaption"));
     m_totalValue->setObjectName(QStringLiteral("totalValue"));
@@ -352,13 +349,13 @@ void SaleReportScreen::refresh()
     }
 
     m_countValue->setText(QString::number(s.totalCount()));
-    QColor totalColor = kOrange;
+    QColor totalColor = AppColors::color(AppColors::highlight);
     QString caption = tr("Total Sale");
     if (txnType == u"purchase") {
-        totalColor = kGreen;
+        totalColor = AppColors::color(AppColors::success);
         caption = tr("Total Purchase");
     } else if (txnType == u"purchasereturn") {
-        totalColor = kRed;
+        totalColor = AppColors::color(AppColors::danger);
         caption = tr("Total Purchase Return");
     }
     m_totalCaption->setText(caption);
@@ -430,7 +427,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
     auto *sheet = new ReportSheet(tr("Report Filters"));
     sheet->setObjectName(QStringLiteral("filtersSheet"));
     sheet->setFixedHeight(520 - 22);   // 520 with the sheet's drag handle
-    sheet->addActions(tr("Reset"), tr("Apply"), kOrange);
+    sheet->addActions(tr("Reset"), tr("Apply"), AppColors::color(AppColors::highlight));
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -439,7 +436,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
     tabs->setFixedWidth(130);
     tabs->setObjectName(QStringLiteral("filterTabs"));
     tabs->setAttribute(Qt::WA_StyledBackground);
-    tabs->setStyleSheet(QStringLiteral("QWidget#filterTabs { background: #F1F5F9; }"));
+    ThemeRole::set(tabs, QStringLiteral("canvas"));
     auto *tabCol = new QVBoxLayout(tabs);
     tabCol->setContentsMargins(0, 0, 0, 0);
     tabCol->setSpacing(0);
@@ -457,9 +454,9 @@ QCoro::Task<> SaleReportScreen::showFilters()
         tab->setCheckable(true);
         tab->setCursor(Qt::PointingHandCursor);
         tab->setMinimumHeight(52);
-        tab->setStyleSheet(QStringLiteral(
-            "QPushButton { background: #F1F5F9; border: none; text-align: left; padding-left: 12px; color: #475569; font-weight: normal; }"
-            "QPushButton:checked { background: white; color: #0F172A; font-weight: bold; }"));
+        tab->setStyleSheet((QStringLiteral(
+            "QPushButton { background: ") + AppColors::css(AppColors::fieldFill) + QStringLiteral("; border: none; text-align: left; padding-left: 12px; color: ") + AppColors::css(AppColors::mutedInk) + (QStringLiteral("; font-weight: normal; }"
+            "QPushButton:checked { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; color: ")) + AppColors::css(AppColors::ink) + QStringLiteral("; font-weight: bold; }")));
         group->addButton(tab, i);
         tabCol->addWidget(tab);
         tabButtons << tab;
@@ -468,7 +465,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
     row->addWidget(tabs);
     auto *vline = new QFrame(sheet);
     vline->setFixedWidth(1);
-    vline->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
+    vline->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::border) + QStringLiteral(";")));
     row->addWidget(vline);
     row->addWidget(pages, 1);
     sheet->bodyLayout()->addLayout(row, 1);
@@ -553,7 +550,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
     searchCol->addWidget(search);
     auto *note = new PlainLabel(tr("Search works with bill number, customer name and mobile number."), searchPage);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    note->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px;")));
     searchCol->addWidget(note);
     searchCol->addStretch(1);
     pages->addWidget(searchPage);
@@ -563,7 +560,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
         for (int i = 0; i < tabButtons.size(); ++i) {
             const QString icon = i == 0 ? QStringLiteral("receipt_long") : i == 1 ? QStringLiteral("person")
                                : i == 2 ? QStringLiteral("payments") : QStringLiteral("search");
-            tabButtons[i]->setIcon(Icons::icon(icon, i == id ? QColor(0x0E, 0xA5, 0xE9) : QColor(0x94, 0xA3, 0xB8), 20));
+            tabButtons[i]->setIcon(Icons::icon(icon, i == id ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::hint), 20));
         }
         if (id == 3)
             search->input()->setFocus();

@@ -1,5 +1,6 @@
 #include "features/sale_report/sale_report_sheets.h"
 
+#include "core/theme/app_theme.h"
 #include "nav/app_config.h"
 #include "core/api/pos_api.h"
 #include "core/reports/report_text.h"
@@ -23,10 +24,6 @@
 
 namespace {
 
-const QColor kBlue(0x0E, 0xA5, 0xE9);
-const QColor kInk(0x0F, 0x17, 0x2A);
-const QColor kMuted(0x64, 0x74, 0x8B);
-const QColor kBadge(0xDC, 0x26, 0x26);
 
 // The picture at the top of the CA sheet: a phone receiving a file, with three small captions.
 class CaIllustration : public QWidget
@@ -45,14 +42,14 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF area = QRectF(rect()).adjusted(16, 8, -16, -8);
         QLinearGradient fill(area.topLeft(), area.bottomRight());
-        fill.setColorAt(0, QColor(0xE0, 0xF2, 0xFE));
-        fill.setColorAt(1, QColor(0xF0, 0xF9, 0xFF));
+        fill.setColorAt(0, AppColors::color(AppColors::accentSoft));
+        fill.setColorAt(1, AppColors::color(AppColors::accentFaint));
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(area, 16, 16);
         const int icon = 64;
         p.drawPixmap(QPointF(area.center().x() - icon / 2.0, area.center().y() - icon / 2.0),
-                     Icons::pixmap(QStringLiteral("send_to_mobile"), icon, kBlue, devicePixelRatioF()));
+                     Icons::pixmap(QStringLiteral("send_to_mobile"), icon, AppColors::color(AppColors::focus), devicePixelRatioF()));
         QFont f = font();
         f.setPixelSize(11);
         f.setBold(true);
@@ -66,7 +63,7 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(Qt::white);
             p.drawRoundedRect(r, size.height() / 2, size.height() / 2);
-            p.setPen(kInk);
+            p.setPen(AppColors::color(AppColors::ink));
             p.drawText(r, Qt::AlignCenter, text);
         };
         bubble(ShareWithCaForm::tr("Seamless Sharing"), Qt::AlignLeft | Qt::AlignTop);
@@ -81,17 +78,17 @@ QLabel *caption(const QString &text, bool required, QWidget *parent)
     label->setTextFormat(Qt::RichText);
     QString html = text.toHtmlEscaped();
     if (required)
-        html += QStringLiteral("<span style=\"color:#DC2626\"> *</span>");
+        html += (QStringLiteral("<span style=\"color:") + AppColors::css(AppColors::danger) + QStringLiteral("\"> *</span>"));
     label->setText(html);
-    label->setStyleSheet(QStringLiteral("color: #334155; font-size: 13px; font-weight: 600;"));
+    label->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; font-size: 13px; font-weight: 600;")));
     return label;
 }
 
 QString fieldStyle()
 {
-    return QStringLiteral("QLineEdit { border: 1px solid #CBD5E1; border-radius: 10px; padding: 8px 12px;"
-                          " background: white; font-size: 14px; }"
-                          "QLineEdit:focus { border: 1.5px solid #0EA5E9; }");
+    return (QStringLiteral("QLineEdit { border: 1px solid ") + AppColors::css(AppColors::borderStrong) + (QStringLiteral("; border-radius: 10px; padding: 8px 12px;"
+                          " background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; font-size: 14px; }"
+                          "QLineEdit:focus { border: 1.5px solid ")) + AppColors::css(AppColors::focus) + QStringLiteral("; }"));
 }
 
 QLineEdit *field(const QString &name, QWidget *parent)
@@ -127,21 +124,21 @@ void ExportOptionTile::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (hasFocus() || underMouse())
-        p.fillRect(rect(), QColor(0xF8, 0xFA, 0xFC));
+        p.fillRect(rect(), AppColors::color(AppColors::surfaceMuted));
     const QRect square(16, (height() - 36) / 2, 36, 36);
-    QColor tint = kBlue;
+    QColor tint = AppColors::color(AppColors::focus);
     tint.setAlphaF(0.10);
     p.setPen(Qt::NoPen);
     p.setBrush(tint);
     p.drawRoundedRect(square, 10, 10);
     if (!m_icon.isEmpty())
-        p.drawPixmap(square.x() + 7, square.y() + 7, Icons::pixmap(m_icon, 22, kBlue, devicePixelRatioF()));
+        p.drawPixmap(square.x() + 7, square.y() + 7, Icons::pixmap(m_icon, 22, AppColors::color(AppColors::focus), devicePixelRatioF()));
 
     QFont f = font();
     f.setPixelSize(15);
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
-    p.setPen(kInk);
+    p.setPen(AppColors::color(AppColors::ink));
     const int x = square.right() + 14;
     const QFontMetrics fm = p.fontMetrics();
     const int room = width() - x - 16;
@@ -156,7 +153,7 @@ void ExportOptionTile::paintEvent(QPaintEvent *)
     const QFontMetrics bm(b);
     const QRect pill(x + textWidth + 8, (height() - 18) / 2, bm.horizontalAdvance(m_badge) + 12, 18);
     p.setPen(Qt::NoPen);
-    p.setBrush(kBadge);
+    p.setBrush(AppColors::color(AppColors::danger));
     p.drawRoundedRect(pill, 9, 9);
     p.setFont(b);
     p.setPen(Qt::white);
@@ -212,14 +209,14 @@ ShareWithCaForm::ShareWithCaForm(FileContent pdf, QString fileName, QDate from, 
     // The number is typed after a fixed "+91" prefix, as in the shop's other phone fields.
     auto *phoneBox = new QFrame(this);
     phoneBox->setObjectName(QStringLiteral("phoneBox"));
-    phoneBox->setStyleSheet(QStringLiteral("QFrame#phoneBox { border: 1px solid #CBD5E1; border-radius: 10px; background: white; }"));
+    phoneBox->setStyleSheet((QStringLiteral("QFrame#phoneBox { border: 1px solid ") + AppColors::css(AppColors::borderStrong) + (QStringLiteral("; border-radius: 10px; background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; }"))));
     phoneBox->setMinimumHeight(42);
     auto *phoneRow = new QHBoxLayout(phoneBox);
     phoneRow->setContentsMargins(12, 0, 12, 0);
     phoneRow->setSpacing(4);
     auto *prefix = new PlainLabel(QStringLiteral("🇮🇳 +91  "), phoneBox);
     prefix->setAccessibleDescription(tr("country code"));
-    prefix->setStyleSheet(QStringLiteral("border: none; color: #334155; font-size: 14px;"));
+    prefix->setStyleSheet((QStringLiteral("border: none; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; font-size: 14px;")));
     phoneRow->addWidget(prefix);
     phoneRow->addWidget(m_phone, 1);
 
@@ -239,11 +236,11 @@ ShareWithCaForm::ShareWithCaForm(FileContent pdf, QString fileName, QDate from, 
     auto *cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(tr("Cancel"));
     cancel->setAccessibleName(tr("Cancel"));
-    cancel->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#64748B")));
+    cancel->setStyleSheet(ButtonStyle::outlined(AppColors::css(AppColors::mutedInk)));
     cancel->setMinimumHeight(44);
     m_send = new BusyButton(tr("Send"), {}, this);
     m_send->setObjectName(tr("Send"));
-    m_send->setStyleSheet(ButtonStyle::filled(kBlue.name()));
+    m_send->setStyleSheet(ButtonStyle::filled());
     m_send->setRingColor(Qt::white);
     m_send->setMinimumHeight(44);
     buttons->addWidget(cancel, 1);

@@ -1,5 +1,6 @@
 #include "features/stock/stock_item_details_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "core/reports/report_text.h"
 #include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
@@ -7,6 +8,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,8 +26,6 @@ namespace {
 constexpr int kPad = 12;
 constexpr int kSquare = 40;
 constexpr int kTimelineGutter = 30;
-const QColor kInk(0x0F, 0x17, 0x2A);
-const QColor kMuted(0x6B, 0x72, 0x80);
 
 enum Tab { timelineTab, transactionsTab, purchaseCostTab, saleCostTab, ledgerTab };
 
@@ -87,12 +87,12 @@ void paintChips(QPainter *p, const QPoint &origin, const QStringList &texts, con
     p->setFont(chipFont());
     for (int i = 0; i < texts.size(); ++i) {
         const QRect r = chips.rects[i].translated(origin);
-        QColor fill = colors.value(i, kMuted);
+        QColor fill = colors.value(i, AppColors::color(AppColors::mutedInk));
         fill.setAlphaF(0.10);
         p->setPen(Qt::NoPen);
         p->setBrush(fill);
         p->drawRoundedRect(r, 8, 8);
-        p->setPen(colors.value(i, kMuted));
+        p->setPen(colors.value(i, AppColors::color(AppColors::mutedInk)));
         p->drawText(r, Qt::AlignCenter, fm.elidedText(texts[i], Qt::ElideRight, r.width() - 8));
     }
 }
@@ -113,7 +113,7 @@ void paintCardTop(QPainter *p, const QRect &inner, const QString &icon, const QC
     const int trailingWidth = trailing.isEmpty() ? 0 : tm.horizontalAdvance(trailing);
     if (!trailing.isEmpty()) {
         p->setFont(titleFont());
-        p->setPen(kInk);
+        p->setPen(AppColors::color(AppColors::ink));
         p->drawText(QRect(inner.right() - trailingWidth + 1, inner.top(), trailingWidth, kSquare),
                     Qt::AlignRight | Qt::AlignVCenter, trailing);
     }
@@ -121,10 +121,10 @@ void paintCardTop(QPainter *p, const QRect &inner, const QString &icon, const QC
     const int w = inner.right() - x - (trailingWidth ? trailingWidth + 10 : 0);
     const int top = inner.top() + (kSquare - tm.height() - 2 - sm.height()) / 2;
     p->setFont(titleFont());
-    p->setPen(kInk);
+    p->setPen(AppColors::color(AppColors::ink));
     p->drawText(QRect(x, top, w, tm.height()), Qt::AlignLeft | Qt::AlignVCenter, tm.elidedText(title, Qt::ElideRight, w));
     p->setFont(smallFont());
-    p->setPen(kMuted);
+    p->setPen(AppColors::color(AppColors::mutedInk));
     p->drawText(QRect(x, top + tm.height() + 2, w, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                 sm.elidedText(subtitle, Qt::ElideRight, w));
 }
@@ -136,12 +136,12 @@ QWidget *miniMetric(const QString &label, QWidget *parent)
     box->setObjectName(label);
     box->setAccessibleName(label);
     box->setFixedWidth(150);
-    box->setStyleSheet(QStringLiteral("QFrame { background: #F8FAFC; border-radius: 10px; }"));
+    box->setStyleSheet((QStringLiteral("QFrame { background: ") + AppColors::css(AppColors::surfaceMuted) + QStringLiteral("; border-radius: 10px; }")));
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(10, 8, 10, 8);
     col->setSpacing(2);
     auto *l = new PlainLabel(label, box);
-    l->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px;"));
+    l->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 11px;")));
     col->addWidget(l);
     auto *v = new PlainLabel(box);
     v->setObjectName(QStringLiteral("metricValue"));
@@ -150,7 +150,7 @@ QWidget *miniMetric(const QString &label, QWidget *parent)
     return box;
 }
 
-void setMetric(QWidget *metric, const QString &value, const QColor &color = kInk)
+void setMetric(QWidget *metric, const QString &value, const QColor &color = AppColors::color(AppColors::ink))
 {
     auto *v = metric->findChild<QLabel *>(QStringLiteral("metricValue"));
     v->setText(value);
@@ -175,10 +175,10 @@ QString TransactionCard::balance(const StockTransactionItem &t)
 
 QList<QPair<QString, QColor>> TransactionCard::chips(const StockTransactionItem &t)
 {
-    return {{QStringLiteral("In: ") + stock::qty(t.inQty), QColor::fromRgba(stock::green)},
-            {QStringLiteral("Out: ") + stock::qty(t.outQty), QColor::fromRgba(stock::red)},
-            {QStringLiteral("Rate: ") + stock::money(t.rate), QColor::fromRgba(stock::blue)},
-            {QStringLiteral("Amount: ") + stock::money(t.amount), QColor::fromRgba(stock::orange)}};
+    return {{QStringLiteral("In: ") + stock::qty(t.inQty), AppColors::color(AppColors::success)},
+            {QStringLiteral("Out: ") + stock::qty(t.outQty), AppColors::color(AppColors::danger)},
+            {QStringLiteral("Rate: ") + stock::money(t.rate), AppColors::color(AppColors::focus)},
+            {QStringLiteral("Amount: ") + stock::money(t.amount), AppColors::color(AppColors::highlight)}};
 }
 
 QString TransactionCard::accessibleText(const StockTransactionItem &t)
@@ -231,7 +231,7 @@ void TransactionDelegate::paintRow(QPainter *p, const QRect &rect, const StockTr
     QRect card = rect;
     if (m_timeline) {
         const int cx = rect.left() + 9;
-        p->setPen(QPen(QColor(0xD1, 0xD5, 0xDB), 2));
+        p->setPen(QPen(AppColors::color(AppColors::borderStrong), 2));
         p->drawLine(cx, rect.top() + 26, cx, rect.bottom() + 10);
         p->setPen(Qt::NoPen);
         p->setBrush(color);
@@ -247,7 +247,7 @@ void TransactionDelegate::paintRow(QPainter *p, const QRect &rect, const StockTr
         const QFontMetrics sm(smallFont());
         y += 6;
         p->setFont(smallFont());
-        p->setPen(QColor(0x33, 0x41, 0x55));
+        p->setPen(AppColors::color(AppColors::ink));
         p->drawText(QRect(inner.left(), y, inner.width(), sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     sm.elidedText(t.partyName, Qt::ElideRight, inner.width()));
         y += sm.height();
@@ -291,7 +291,7 @@ void CostRateDelegate::paintRow(QPainter *p, const QRect &rect, const CostRateRo
 {
     stock::paintCard(p, rect, state.hovered || state.selected);
     const QRect inner = rect.adjusted(kPad, kPad, -kPad, -kPad);
-    paintCardTop(p, inner, m_icon, QColor::fromRgba(stock::blue), r.billNo, subtitle(r), {});
+    paintCardTop(p, inner, m_icon, AppColors::color(AppColors::focus), r.billNo, subtitle(r), {});
     paintChips(p, QPoint(inner.left(), inner.top() + kSquare + 10), chips(r), {}, inner.width());
 }
 
@@ -310,7 +310,7 @@ StockItemDetailsScreen::StockItemDetailsScreen(PosApi api, Session session, qint
       m_ledger(new ReportListModel<StockTransactionItem>(&TransactionCard::accessibleText, this))
 {
     setObjectName(QStringLiteral("stockItemDetailsScreen"));
-    setStyleSheet(QStringLiteral("QWidget#stockItemDetailsScreen { background: #F4F7FB; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -366,7 +366,7 @@ QWidget *StockItemDetailsScreen::buildHeader()
 {
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("headerCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#headerCard { background: white; border-radius: 14px; border: 1px solid #EEF2F6; }"));
+    ThemeRole::set(card, QStringLiteral("card"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(14, 14, 14, 14);
     col->setSpacing(12);
@@ -375,8 +375,8 @@ QWidget *StockItemDetailsScreen::buildHeader()
     auto *icon = new PlainLabel(card);
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: rgba(25, 167, 255, 0.12); border-radius: 12px;"));
-    icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 24, QColor::fromRgba(stock::blue), devicePixelRatioF()));
+    icon->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::accentSoft) + QStringLiteral("; border-radius: 12px;")));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
@@ -384,13 +384,13 @@ QWidget *StockItemDetailsScreen::buildHeader()
     m_name->setObjectName(QStringLiteral("itemName"));
     m_name->setAccessibleDescription(QStringLiteral("item name"));
     m_name->setWordWrap(true);
-    m_name->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700; color: #0F172A;"));
+    m_name->setStyleSheet((QStringLiteral("font-size: 17px; font-weight: 700; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")));
     m_name->setMaximumHeight(QFontMetrics(sized(17, true)).lineSpacing() * 2 + 4);
     names->addWidget(m_name);
     m_subtitle = new PlainLabel(card);
     m_subtitle->setObjectName(QStringLiteral("itemCategory"));
     m_subtitle->setAccessibleDescription(QStringLiteral("category and barcode"));
-    m_subtitle->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
+    m_subtitle->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px;")));
     names->addWidget(m_subtitle);
     top->addLayout(names, 1);
     m_status = new stock::StatusBadge(card);
@@ -417,14 +417,14 @@ QWidget *StockItemDetailsScreen::buildQuickActions()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     const auto action = [row, layout](const QString &label, const QString &icon) {
-        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(stock::navy), 20), label, row);
+        auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accentDeep), 20), label, row);
         b->setObjectName(label);
         b->setAccessibleName(label);
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumHeight(40);
-        b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #0B4F8A; border: 1px solid #DCE7F3;"
+        b->setStyleSheet(((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; color: ")) + AppColors::css(AppColors::accentDeep) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::accentLine) + QStringLiteral(";"
                                         " border-radius: 12px; font-weight: 600; padding: 0 6px; }"
-                                        "QPushButton:hover { background: #F1F7FD; }"));
+                                        "QPushButton:hover { background: ") + AppColors::css(AppColors::accentFaint) + QStringLiteral("; }")));
         layout->addWidget(b, 1);
         return b;
     };
@@ -451,7 +451,7 @@ QWidget *StockItemDetailsScreen::listTab(int tab, ReportListModelBase *model, Re
         const QStringList labels = purchase
             ? QStringList{tr("Latest Cost"), tr("Avg Cost"), tr("Min Cost"), tr("Max Cost")}
             : QStringList{tr("Latest Sale Rate"), tr("Avg Sale Rate"), tr("Min Sale Rate"), tr("Max Sale Rate")};
-        const QList<QRgb> colors{stock::orange, stock::blue, stock::green, stock::red};
+        const QList<QRgb> colors{AppColors::highlight, AppColors::focus, AppColors::success, AppColors::danger};
         const QStringList icons{QStringLiteral("schedule"), QStringLiteral("functions"), QStringLiteral("south"),
                                 QStringLiteral("north")};
         auto *grid = new QGridLayout;
@@ -474,7 +474,6 @@ QWidget *StockItemDetailsScreen::listTab(int tab, ReportListModelBase *model, Re
                                     tr("Stock Ledger")};
     list->setAccessibleName(labels.value(tab));
     list->setRowModel(model, delegate);
-    list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(list, &ReportListView::refreshRequested, this, [this] { load(); });
     col->addWidget(list, 1);
     EmptyView *emptyView = stock::emptyStock(empty, stack);
@@ -521,7 +520,7 @@ void StockItemDetailsScreen::showData()
     setMetric(m_metrics[3], stock::money(item.purchaseValue));
     setMetric(m_metrics[4], stock::money(item.saleValue));
     setMetric(m_metrics[5], stock::pct(item.profitMargin),
-              QColor::fromRgba(item.profitMargin >= 0 ? stock::green : stock::red));
+              QColor::fromRgba(item.profitMargin >= 0 ? AppColors::success : AppColors::danger));
 
     const QList<StockTransactionItem> &moves = m_state->transactions();
     QList<StockTransactionItem> ledger;

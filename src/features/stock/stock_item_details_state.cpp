@@ -1,5 +1,6 @@
 #include "features/stock/stock_item_details_state.h"
 
+#include "core/theme/app_theme.h"
 #include "core/base/app_error.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_pdf.h"
@@ -100,9 +101,9 @@ QByteArray stockexport::historyPdf(const std::optional<StockSummaryItem> &item,
     look.headerStyle = TextStyle().sized(8).bolded();
     look.cellStyle = TextStyle().sized(7);
     look.table.gridWidth = 1;
-    look.table.gridColor = QColor(0x9C, 0xA3, 0xAF);
+    look.table.gridColor = AppColors::color(AppColors::hint);
     look.table.cellPadding = Insets::all(4);
-    look.table.headerFill = QColor(227, 242, 253);
+    look.table.headerFill = AppColors::color(AppColors::accentSoft);
     const auto col = [](const char *header, double flex = 1) {
         return ReportColumn{QString::fromLatin1(header), TableColumn::relative(flex)};
     };

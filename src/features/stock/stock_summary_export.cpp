@@ -1,5 +1,6 @@
 #include "features/stock/stock_summary_export.h"
 
+#include "core/theme/app_theme.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
@@ -87,7 +88,7 @@ QByteArray pdf(const QList<StockSummaryItem> &items, const QDate &closingDate)
                                   text(QStringLiteral("Closing Date: ") + ReportText::displayDate(closingDate),
                                        TextStyle().sized(10))});
     doc.add(row({flex(heading), fit(text(QStringLiteral("Inventory Report"),
-                                         TextStyle().bolded().colored(QColor(239, 108, 0))))},
+                                         TextStyle().bolded().colored(AppColors::color(AppColors::warning))))},
                 8, Qt::AlignVCenter));
     doc.add(spacer(16));
 
@@ -97,7 +98,7 @@ QByteArray pdf(const QList<StockSummaryItem> &items, const QDate &closingDate)
     look.table.gridWidth = 1;
     look.table.gridColor = Qt::black;
     look.table.cellPadding = Insets::all(3);
-    look.table.headerFill = QColor(227, 242, 253);
+    look.table.headerFill = AppColors::color(AppColors::accentSoft);
     look.table.cellVerticalAlign = Qt::AlignVCenter;
     const ReportTable table = stockColumns().pdfTable(items, look);
     doc.add(table.block());

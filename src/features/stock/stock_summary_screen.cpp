@@ -1,5 +1,6 @@
 #include "features/stock/stock_summary_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "nav/router.h"
 #include "core/reports/report_text.h"
 #include "features/stock/stock_summary_export.h"
@@ -16,6 +17,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -37,8 +39,6 @@ constexpr int kPad = 10;
 constexpr int kNameGap = 6;
 constexpr int kBadgeGap = 4;
 constexpr int kBadgeHeight = 24;
-const QColor kInk(0x0F, 0x17, 0x2A);
-const QColor kMuted(0x6B, 0x72, 0x80);
 
 // Results of the filter sheet: a tile, or a status chip (kStatusChip + its index).
 constexpr int kPickDate = 1;
@@ -75,22 +75,22 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(hasFocus() ? QColor::fromRgba(stock::blue) : QColor(0xE5, 0xE7, 0xEB), 1));
-        p.setBrush(underMouse() ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
+        p.setPen(QPen(hasFocus() ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::border), 1));
+        p.setBrush(underMouse() ? AppColors::color(AppColors::surfaceMuted) : QColor(Qt::white));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        p.drawPixmap(12, (height() - 22) / 2, Icons::pixmap(m_icon, 22, QColor::fromRgba(stock::blue), devicePixelRatioF()));
+        p.drawPixmap(12, (height() - 22) / 2, Icons::pixmap(m_icon, 22, AppColors::color(AppColors::focus), devicePixelRatioF()));
         p.drawPixmap(width() - 34, (height() - 22) / 2,
-                     Icons::pixmap(QStringLiteral("keyboard_arrow_down"), 22, kMuted, devicePixelRatioF()));
+                     Icons::pixmap(QStringLiteral("keyboard_arrow_down"), 22, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
         const int x = 46;
         const int w = width() - x - 40;
         const QFont labelFont = sized(font(), 11, false), valueFont = sized(font(), 14, true);
         const QFontMetrics lm(labelFont), vm(valueFont);
         const int top = (height() - lm.height() - 2 - vm.height()) / 2;
         p.setFont(labelFont);
-        p.setPen(kMuted);
+        p.setPen(AppColors::color(AppColors::mutedInk));
         p.drawText(QRect(x, top, w, lm.height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
         p.setFont(valueFont);
-        p.setPen(kInk);
+        p.setPen(AppColors::color(AppColors::ink));
         p.drawText(QRect(x, top + lm.height() + 2, w, vm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    vm.elidedText(m_value, Qt::ElideRight, w));
     }
@@ -127,20 +127,20 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(hasFocus() ? QColor::fromRgba(stock::blue) : QColor(0xE5, 0xE7, 0xEB), 1));
-        p.setBrush(underMouse() ? QColor(0xF1, 0xF5, 0xF9) : QColor(0xF8, 0xFA, 0xFC));
+        p.setPen(QPen(hasFocus() ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::border), 1));
+        p.setBrush(underMouse() ? AppColors::color(AppColors::fieldFill) : AppColors::color(AppColors::surfaceMuted));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        p.drawPixmap(10, (height() - 20) / 2, Icons::pixmap(QStringLiteral("tune"), 20, QColor::fromRgba(stock::navy), devicePixelRatioF()));
+        p.drawPixmap(10, (height() - 20) / 2, Icons::pixmap(QStringLiteral("tune"), 20, AppColors::color(AppColors::accentDeep), devicePixelRatioF()));
         const QFont bold = sized(font(), 13, true), plain = sized(font(), 13, false);
         const QString word = tr("Filter");
         const int wordWidth = QFontMetrics(bold).horizontalAdvance(word);
         p.setFont(bold);
-        p.setPen(QColor::fromRgba(stock::blue));
+        p.setPen(AppColors::color(AppColors::focus));
         p.drawText(QRect(width() - 12 - wordWidth, 0, wordWidth, height()), Qt::AlignVCenter, word);
         const int x = 38;
         const int w = width() - x - wordWidth - 24;
         p.setFont(plain);
-        p.setPen(kInk);
+        p.setPen(AppColors::color(AppColors::ink));
         p.drawText(QRect(x, 0, w, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(plain).elidedText(text(), Qt::ElideRight, w));
     }
@@ -155,10 +155,10 @@ QPushButton *statusChip(const QString &label, bool selected, QWidget *parent)
     chip->setCheckable(true);
     chip->setChecked(selected);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #CBD5E1;"
+    chip->setStyleSheet(((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; color: ")) + AppColors::css(AppColors::ink) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::borderStrong) + QStringLiteral(";"
                                        " border-radius: 15px; padding: 5px 14px; min-height: 18px; font-weight: 600; }"
-                                       "QPushButton:checked { background: #0369A1; color: white; border-color: #0369A1; }"
-                                       "QPushButton:focus { border-color: #0B4F8A; }"));
+                                       "QPushButton:checked { background: ") + AppColors::css(AppColors::accent) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border-color: ")) + AppColors::css(AppColors::accent) + QStringLiteral("; }"
+                                       "QPushButton:focus { border-color: ") + AppColors::css(AppColors::accentDeep) + QStringLiteral("; }")));
     return chip;
 }
 
@@ -219,27 +219,27 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
     int y = inner.top();
 
     p->setFont(m_name);
-    p->setPen(kInk);
+    p->setPen(AppColors::color(AppColors::ink));
     const int nameHeight = stock::paintLines(p, QRect(inner.left(), y, inner.width() - 28, 1000), item.itemName, 2);
-    p->drawPixmap(inner.right() - 20, y, Icons::pixmap(QStringLiteral("chevron_right"), 20, kMuted));
+    p->drawPixmap(inner.right() - 20, y, Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk)));
     y += nameHeight + kNameGap;
 
     const QString badge = StockItemCard::stockBadge(item);
     const QFontMetrics bm(m_smallBold);
     const int badgeWidth = bm.horizontalAdvance(badge) + 20;
     const QRect badgeRect(inner.right() - badgeWidth + 1, y, badgeWidth, kBadgeHeight);
-    QColor tint = QColor::fromRgba(stock::blue);
+    QColor tint = AppColors::color(AppColors::focus);
     tint.setAlphaF(0.12);
     p->setPen(Qt::NoPen);
     p->setBrush(tint);
     ReportPaint::fillRounded(p, badgeRect, 12);
     p->setFont(m_smallBold);
-    p->setPen(QColor::fromRgba(stock::navy));
+    p->setPen(AppColors::color(AppColors::accentDeep));
     p->drawText(badgeRect, Qt::AlignCenter, badge);
     const QFontMetrics sm(m_small);
     const int categoryWidth = badgeRect.left() - 10 - inner.left();
     p->setFont(m_small);
-    p->setPen(kMuted);
+    p->setPen(AppColors::color(AppColors::mutedInk));
     p->drawText(QRect(inner.left(), y, categoryWidth, kBadgeHeight), Qt::AlignLeft | Qt::AlignVCenter,
                 sm.elidedText(StockItemCard::categoryText(item), Qt::ElideRight, categoryWidth));
     y += kBadgeHeight + kBadgeGap;
@@ -254,7 +254,7 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
                 bm.elidedText(item.stockStatus, Qt::ElideRight, statusWidth));
     const int rateWidth = inner.width() - statusWidth - 10;
     p->setFont(m_small);
-    p->setPen(kMuted);
+    p->setPen(AppColors::color(AppColors::mutedInk));
     p->drawText(QRect(inner.left(), y, rateWidth, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                 sm.elidedText(StockItemCard::rateLine(item), Qt::ElideRight, rateWidth));
 }
@@ -268,7 +268,7 @@ StockSummaryScreen::StockSummaryScreen(PosApi api, Session session, Platform pla
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::Full)
 {
     setObjectName(QStringLiteral("stockSummaryScreen"));
-    setStyleSheet(QStringLiteral("QWidget#stockSummaryScreen { background: #F4F7FB; }"));
+    ThemeRole::set(this, QStringLiteral("canvas"));
     setAttribute(Qt::WA_StyledBackground);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -279,8 +279,8 @@ StockSummaryScreen::StockSummaryScreen(PosApi api, Session session, Platform pla
     auto *bar = new AppBar(tr("Stock Summary"), true, this);
     m_scaffold->setAppBar(bar);
     m_share = m_scaffold->offerExports({.label = tr("Share"),
-                                        .ink = kInk,
-                                        .fill = QColor(0xF1, 0xF5, 0xF9),
+                                        .ink = AppColors::color(AppColors::ink),
+                                        .fill = AppColors::color(AppColors::fieldFill),
                                         .icon = QStringLiteral("share"),
                                         .print = tr("Print"),
                                         .pdf = tr("PDF"),
@@ -338,7 +338,6 @@ void StockSummaryScreen::buildSummary()
     m_list->setObjectName(QStringLiteral("stockItems"));
     m_list->setAccessibleName(tr("Stock items"));
     m_list->setRowModel(m_model, new StockItemDelegate(m_list));
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { openItem(row); });
     m_empty = stock::emptyStock(tr("No stock item found"), this);
     m_scaffold->setHeader(page);
@@ -350,13 +349,13 @@ QWidget *StockSummaryScreen::buildFilterCard()
 {
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("filterCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#filterCard { background: white; border-radius: 14px; border: 1px solid #EEF2F6; }"));
+    ThemeRole::set(card, QStringLiteral("card"));
     // The heading, the search and the filter summary on one line on a desktop window.
     auto *col = new ReportBandLayout(card, 1, 10);
     col->setContentsMargins(14, 12, 14, 14);
     auto *heading = new PlainLabel(tr("Filters"), card);
     heading->setObjectName(QStringLiteral("filtersHeading"));
-    heading->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; color: #0F172A; border: none;"));
+    heading->setStyleSheet((QStringLiteral("font-size: 14px; font-weight: 700; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; border: none;")));
     col->addWidget(heading, 0);
 
     auto *searchRow = new QHBoxLayout;
@@ -367,11 +366,11 @@ QWidget *StockSummaryScreen::buildFilterCard()
     m_search->setAccessibleName(hint);
     m_search->setPlaceholderText(hint);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), kMuted, 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20), QLineEdit::LeadingPosition);
     m_search->setMinimumHeight(40);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #E2E8F0; border-radius: 10px; padding: 0 8px;"
-                                           " background: #F8FAFC; font-size: 14px; }"
-                                           "QLineEdit:focus { border-color: #19A7FF; background: white; }"));
+    m_search->setStyleSheet((QStringLiteral("QLineEdit { border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 10px; padding: 0 8px;"
+                                           " background: ") + AppColors::css(AppColors::surfaceMuted) + QStringLiteral("; font-size: 14px; }"
+                                           "QLineEdit:focus { border-color: ") + AppColors::css(AppColors::focus) + (QStringLiteral("; background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; }"))));
     connect(m_search, &QLineEdit::returnPressed, this, [this] { reload(); });
     searchRow->addWidget(m_search, 1);
     auto *go = new QToolButton(card);
@@ -381,8 +380,8 @@ QWidget *StockSummaryScreen::buildFilterCard()
     go->setIcon(Icons::icon(QStringLiteral("arrow_forward"), Qt::white, 20));
     go->setFixedSize(40, 40);
     go->setCursor(Qt::PointingHandCursor);
-    go->setStyleSheet(QStringLiteral("QToolButton { background: #0369A1; border: none; border-radius: 10px; }"
-                                     "QToolButton:hover { background: #075985; }"));
+    go->setStyleSheet((QStringLiteral("QToolButton { background: ") + AppColors::css(AppColors::accent) + QStringLiteral("; border: none; border-radius: 10px; }"
+                                     "QToolButton:hover { background: ") + AppColors::css(AppColors::accentPressed) + QStringLiteral("; }")));
     connect(go, &QToolButton::clicked, this, [this] { reload(); });
     searchRow->addWidget(go);
     col->addLayout(searchRow, 3);
@@ -403,19 +402,19 @@ QList<stock::SummaryData> StockSummaryScreen::summaryTiles(const StockSummaryRes
     return {
         // The closing value is the stock at sale rates, the same figure as "Sale Value".
         SummaryData{tr("Closing Value"), stock::money(r.totalSaleValue), QStringLiteral("account_balance_wallet"),
-                    QColor::fromRgba(stock::navy)},
+                    AppColors::color(AppColors::accentDeep)},
         SummaryData{tr("Total Items"), QString::number(r.totalItems), QStringLiteral("inventory_2"),
-                    QColor::fromRgba(stock::blue)},
+                    AppColors::color(AppColors::focus)},
         SummaryData{tr("Total Stock Qty"), stock::qty(r.totalStockQty), QStringLiteral("format_list_numbered"),
-                    QColor::fromRgba(stock::navy)},
+                    AppColors::color(AppColors::accentDeep)},
         SummaryData{tr("Purchase Value"), stock::money(r.totalPurchaseValue), QStringLiteral("shopping_bag"),
-                    QColor::fromRgba(stock::orange)},
+                    AppColors::color(AppColors::highlight)},
         SummaryData{tr("Sale Value"), stock::money(r.totalSaleValue), QStringLiteral("payments"),
-                    QColor::fromRgba(stock::green)},
+                    AppColors::color(AppColors::success)},
         SummaryData{tr("Low Stock"), QString::number(r.lowStockItems), QStringLiteral("warning"),
-                    QColor::fromRgba(stock::orange)},
+                    AppColors::color(AppColors::highlight)},
         SummaryData{tr("Out of Stock"), QString::number(r.outOfStockItems), QStringLiteral("error_outline"),
-                    QColor::fromRgba(stock::red)},
+                    AppColors::color(AppColors::danger)},
     };
 }
 
@@ -472,7 +471,7 @@ QCoro::Task<> StockSummaryScreen::openFilterSheet()
     col->addWidget(dateTile);
     col->addWidget(groupTile);
     auto *caption = new PlainLabel(tr("Stock Status"), content);
-    caption->setStyleSheet(QStringLiteral("color: #334155; font-weight: 700; font-size: 13px;"));
+    caption->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; font-weight: 700; font-size: 13px;")));
     col->addWidget(caption);
     auto *chipsHost = new QWidget(content);
     auto *chips = new FlowLayout(chipsHost, 8, 8);
@@ -528,14 +527,14 @@ QCoro::Task<> StockSummaryScreen::pickGroup()
     query->setObjectName(QStringLiteral("Search categories"));
     query->setAccessibleName(tr("Search categories"));
     query->setPlaceholderText(tr("Search..."));
-    query->addAction(Icons::icon(QStringLiteral("search"), kMuted, 20), QLineEdit::LeadingPosition);
+    query->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20), QLineEdit::LeadingPosition);
     query->setMinimumHeight(40);
     top->addWidget(query, 1);
-    auto *all = new QPushButton(Icons::icon(QStringLiteral("clear_all"), QColor::fromRgba(stock::blue), 20),
+    auto *all = new QPushButton(Icons::icon(QStringLiteral("clear_all"), AppColors::color(AppColors::focus), 20),
                                 tr("All categories"), content);
     all->setObjectName(QStringLiteral("All categories"));
     all->setAccessibleName(tr("All categories"));
-    all->setStyleSheet(ButtonStyle::text(QStringLiteral("#19A7FF")));
+    all->setStyleSheet(ButtonStyle::text());
     all->setCursor(Qt::PointingHandCursor);
     connect(all, &QPushButton::clicked, sheet, [sheet] { sheet->finish(-1); });
     top->addWidget(all);

@@ -1,5 +1,6 @@
 #include "features/stock_item/stock_item_delegates.h"
 
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "features/stock_item/product_image_cache.h"
 #include "features/stock_item/stock_item_screen_state.h"
@@ -14,9 +15,6 @@ using namespace stockitem;
 
 namespace {
 
-const QColor kText(0x0F, 0x17, 0x2A);
-const QColor kMuted(0x64, 0x74, 0x8B);
-const QColor kBorder(0xE2, 0xE8, 0xF0);
 
 QColor tint(const QColor &c, qreal alpha)
 {
@@ -59,7 +57,7 @@ void thumb(QPainter *p, const QRect &rect, ProductImageCache *images, const QUrl
         p->setRenderHint(QPainter::SmoothPixmapTransform);
         p->drawImage(target, image);
     } else {
-        const QColor c = active ? kBlue : kGrey;
+        const QColor c = active ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk);
         p->fillPath(clip, tint(c, 0.12));
         p->setPen(c);
         p->setFont(sized(p->font(), std::max(11, rect.height() * 4 / 10), true));
@@ -114,12 +112,12 @@ void copies(QPainter *p, const QRect &rect, qint64 count)
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRect f = copiesFrame(rect);
-    p->setPen(QPen(kBorder, 1));
+    p->setPen(QPen(AppColors::color(AppColors::border), 1));
     p->setBrush(Qt::white);
     p->drawRoundedRect(QRectF(f).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    drawIcon(p, copiesMinus(rect).adjusted(8, 8, -8, -8), QStringLiteral("remove"), count > 0 ? kMuted : tint(kMuted, 0.35));
-    drawIcon(p, copiesPlus(rect).adjusted(8, 8, -8, -8), QStringLiteral("add"), kMuted);
-    p->setPen(count > 0 ? kDarkBlue : kGrey);
+    drawIcon(p, copiesMinus(rect).adjusted(8, 8, -8, -8), QStringLiteral("remove"), count > 0 ? AppColors::color(AppColors::mutedInk) : tint(AppColors::color(AppColors::mutedInk), 0.35));
+    drawIcon(p, copiesPlus(rect).adjusted(8, 8, -8, -8), QStringLiteral("add"), AppColors::color(AppColors::mutedInk));
+    p->setPen(count > 0 ? AppColors::color(AppColors::accentDeep) : AppColors::color(AppColors::mutedInk));
     p->setFont(sized(p->font(), 13, true));
     p->drawText(QRect(f.left() + 32, f.top(), f.width() - 64, f.height()), Qt::AlignCenter, QString::number(count));
     p->restore();
@@ -200,11 +198,11 @@ void StockItemTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
     const StockItem &item = m_model->at(index.row());
     const QRect r = option.rect;
     p->save();
-    p->fillRect(r, (option.state & QStyle::State_MouseOver) ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
-    p->setPen(kBorder);
+    p->fillRect(r, (option.state & QStyle::State_MouseOver) ? AppColors::color(AppColors::surfaceMuted) : QColor(Qt::white));
+    p->setPen(AppColors::color(AppColors::border));
     p->drawLine(r.bottomLeft(), r.bottomRight());
     p->setFont(sized(option.font, 13, false));
-    p->setPen(kText);
+    p->setPen(AppColors::color(AppColors::ink));
     const QRect text = r.adjusted(10, 0, -10, 0);
     switch (index.column()) {
     case StockItemListModel::ItemColumn: {
@@ -225,8 +223,8 @@ void StockItemTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
         stockitempaint::copies(p, r, index.data(StockItemListModel::CopiesRole).toLongLong());
         break;
     case StockItemListModel::ActionColumn:
-        drawIcon(p, editRect(r).adjusted(6, 6, -6, -6), QStringLiteral("edit"), QColor(0x19, 0xA7, 0xFF));
-        drawIcon(p, deleteRect(r).adjusted(6, 6, -6, -6), QStringLiteral("delete"), kRed);
+        drawIcon(p, editRect(r).adjusted(6, 6, -6, -6), QStringLiteral("edit"), AppColors::color(AppColors::focus));
+        drawIcon(p, deleteRect(r).adjusted(6, 6, -6, -6), QStringLiteral("delete"), AppColors::color(AppColors::danger));
         break;
     default:
         p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
@@ -293,8 +291,8 @@ QList<ReportRowPart> StockItemCardDelegate::rowParts(const StockItem &, const QR
 void StockItemCardDelegate::paintRow(QPainter *p, const QRect &c, const StockItem &item, const ReportRowState &state) const
 {
     const QFont font = p->font();
-    p->setPen(QPen(state.selected ? tint(kBlue, 0.6) : kBorder, 1));
-    p->setBrush(state.hovered ? QColor(0xFC, 0xFD, 0xFF) : QColor(Qt::white));
+    p->setPen(QPen(state.selected ? tint(AppColors::color(AppColors::focus), 0.6) : AppColors::color(AppColors::border), 1));
+    p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : QColor(Qt::white));
     p->drawRoundedRect(QRectF(c).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 
     const QRect t(c.left() + 12, c.top() + 12, 44, 44);
@@ -302,7 +300,7 @@ void StockItemCardDelegate::paintRow(QPainter *p, const QRect &c, const StockIte
 
     const int x = t.right() + 12;
     const int textWidth = menuRect(c).left() - x - 6;
-    p->setPen(kText);
+    p->setPen(AppColors::color(AppColors::ink));
     p->setFont(sized(font, 14, true));
     p->drawText(QRect(x, c.top() + 10, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(p->font()).elidedText(item.name, Qt::ElideRight, textWidth));
@@ -311,7 +309,7 @@ void StockItemCardDelegate::paintRow(QPainter *p, const QRect &c, const StockIte
         if (!s.trimmed().isEmpty())
             parts.append(s);
     }
-    p->setPen(kMuted);
+    p->setPen(AppColors::color(AppColors::mutedInk));
     p->setFont(sized(font, 12, false));
     p->drawText(QRect(x, c.top() + 32, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(p->font()).elidedText(parts.join(QStringLiteral(" / ")), Qt::ElideRight, textWidth));
@@ -323,12 +321,12 @@ void StockItemCardDelegate::paintRow(QPainter *p, const QRect &c, const StockIte
         px += stockitempaint::pill(p, QPoint(px, py), text, color) + 6;
     };
     addPill(stockStatusLabel(item) + u' ' + qty(item.currentStock), stockColor(item));
-    addPill(AppFormatters::currency(item.saleRate), kBlue);
+    addPill(AppFormatters::currency(item.saleRate), AppColors::color(AppColors::focus));
     if (item.gstRate > 0)
-        addPill(QStringLiteral("GST ") + qty(item.gstRate) + u'%', kOrange);
+        addPill(QStringLiteral("GST ") + qty(item.gstRate) + u'%', AppColors::color(AppColors::highlight));
     if (!item.isActive)
-        addPill(QStringLiteral("Inactive"), kGrey);
+        addPill(QStringLiteral("Inactive"), AppColors::color(AppColors::mutedInk));
 
     stockitempaint::copies(p, copiesRect(c), m_copies ? m_copies->copies(item.id) : 0);
-    drawIcon(p, menuRect(c).adjusted(6, 6, -6, -6), QStringLiteral("more_vert"), kMuted);
+    drawIcon(p, menuRect(c).adjusted(6, 6, -6, -6), QStringLiteral("more_vert"), AppColors::color(AppColors::mutedInk));
 }

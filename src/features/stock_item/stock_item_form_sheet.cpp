@@ -1,5 +1,6 @@
 #include "features/stock_item/stock_item_form_sheet.h"
 
+#include "core/theme/app_theme.h"
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
 #include "core/api/web_file_picker_stub.h"
@@ -28,14 +29,13 @@ using namespace stockitem;
 
 namespace {
 
-const QColor kHint(0x94, 0xA3, 0xB8);
 
 // White filled inputs with a light outline, as on the product list's filter panel.
-const QString kFormStyle = QStringLiteral(
-    "QLineEdit, QComboBox, QPlainTextEdit { background: white; border: 1px solid #E2E8F0; border-radius: 8px;"
-    " padding: 6px 8px; color: #0F172A; }"
+const QString kFormStyle = ((QStringLiteral(
+    "QLineEdit, QComboBox, QPlainTextEdit { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 8px;"
+    " padding: 6px 8px; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; }"
     "QComboBox::drop-down { border: none; width: 24px; }"
-    "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 1px solid #19A7FF; }");
+    "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 1px solid ") + AppColors::css(AppColors::focus) + QStringLiteral("; }"));
 
 QString comboText(const QString &text)
 {
@@ -93,21 +93,21 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
 
     auto *title = new PlainLabel(this->title(), this);
     title->setObjectName(QStringLiteral("sheetTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"));
+    title->setStyleSheet((QStringLiteral("font-size: 18px; font-weight: 700; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")));
     col->addWidget(title);
 
     // Error box
     m_errorBox = new QFrame(this);
     m_errorBox->setObjectName(QStringLiteral("errorBox"));
-    m_errorBox->setStyleSheet(QStringLiteral("QFrame#errorBox { background: #FEF3F2; border: 1px solid #FECDCA;"
-                                             " border-radius: 10px; }"));
+    m_errorBox->setStyleSheet((QStringLiteral("QFrame#errorBox { background: ") + AppColors::css(AppColors::dangerSoft) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::dangerSoft) + QStringLiteral(";"
+                                             " border-radius: 10px; }")));
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(12, 10, 12, 10);
     m_errorText = new PlainLabel(m_errorBox);
     m_errorText->setObjectName(QStringLiteral("errorText"));
     m_errorText->setAccessibleDescription(QStringLiteral("error message"));
     m_errorText->setWordWrap(true);
-    m_errorText->setStyleSheet(QStringLiteral("color: #F04438; font-weight: 600; border: none;"));
+    m_errorText->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::danger) + QStringLiteral("; font-weight: 600; border: none;")));
     errorRow->addWidget(m_errorText);
     m_errorBox->hide();
     col->addWidget(m_errorBox);
@@ -115,8 +115,8 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     // Image tile
     auto *tile = new QFrame(this);
     tile->setObjectName(QStringLiteral("imageTile"));
-    tile->setStyleSheet(QStringLiteral("QFrame#imageTile { background: white; border: 1px solid #E2E8F0;"
-                                       " border-radius: 12px; }"));
+    tile->setStyleSheet(((QStringLiteral("QFrame#imageTile { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral(";"
+                                       " border-radius: 12px; }")));
     auto *tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(10, 10, 10, 10);
     tileRow->setSpacing(12);
@@ -129,19 +129,19 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     auto *tileTexts = new QVBoxLayout;
     tileTexts->setSpacing(2);
     auto *tileTitle = new PlainLabel(QStringLiteral("Product image"), tile);
-    tileTitle->setStyleSheet(QStringLiteral("font-weight: 600; color: #0F172A; border: none;"));
+    tileTitle->setStyleSheet((QStringLiteral("font-weight: 600; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; border: none;")));
     m_imageLine = new PlainLabel(m_imageUrl.isEmpty() ? QStringLiteral("No image selected") : QStringLiteral("Image saved"), tile);
     m_imageLine->setObjectName(QStringLiteral("imageStatus"));
     m_imageLine->setAccessibleDescription(QStringLiteral("image status"));
-    m_imageLine->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; border: none;"));
+    m_imageLine->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px; border: none;")));
     tileTexts->addWidget(tileTitle);
     tileTexts->addWidget(m_imageLine);
     tileRow->addLayout(tileTexts, 1);
     m_choose = new QPushButton(QStringLiteral("Choose"), tile);
     m_choose->setObjectName(QStringLiteral("Choose"));
     m_choose->setAccessibleName(QStringLiteral("Choose"));
-    m_choose->setIcon(Icons::icon(QStringLiteral("image"), QColor(0x19, 0xA7, 0xFF), 18));
-    m_choose->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#19A7FF")));
+    m_choose->setIcon(Icons::icon(QStringLiteral("image"), AppColors::color(AppColors::focus), 18));
+    m_choose->setStyleSheet(ButtonStyle::outlined());
     connect(m_choose, &QPushButton::clicked, this, [this] { pickImage(); });
     tileRow->addWidget(m_choose);
     col->addWidget(tile);
@@ -198,7 +198,7 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     m_optionalToggle = new QPushButton(this);
     m_optionalToggle->setObjectName(QStringLiteral("optionalDetails"));
     m_optionalToggle->setProperty("themeRole", QStringLiteral("text"));
-    m_optionalToggle->setStyleSheet(ButtonStyle::text(QStringLiteral("#19A7FF")));
+    m_optionalToggle->setStyleSheet(ButtonStyle::text());
     connect(m_optionalToggle, &QPushButton::clicked, this, [this] { setShowOptional(!m_showOptional); });
     col->addWidget(m_optionalToggle, 0, Qt::AlignLeft);
 
@@ -250,7 +250,7 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     m_save->setObjectName(QStringLiteral("Save Item"));
     m_save->setIconName(QStringLiteral("check"), Qt::white);
     m_save->setRingColor(Qt::white);
-    m_save->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF")));
+    m_save->setStyleSheet(ButtonStyle::filled());
     m_save->setMinimumHeight(44);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     col->addWidget(m_save);
@@ -325,7 +325,7 @@ QLineEdit *StockItemFormSheet::addLine(const QString &hint, const QString &icon,
     edit->setAccessibleName(hint);
     edit->setPlaceholderText(hint);
     if (!icon.isEmpty())
-        edit->addAction(Icons::icon(icon, kHint, 16), QLineEdit::LeadingPosition);
+        edit->addAction(Icons::icon(icon, AppColors::color(AppColors::hint), 16), QLineEdit::LeadingPosition);
     if (numeric)
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(edit, &QLineEdit::returnPressed, this, [this] { save(); });
@@ -348,7 +348,7 @@ QWidget *StockItemFormSheet::labelled(QWidget *input, const QString &caption)
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(4);
     auto *label = new PlainLabel(caption, host);
-    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: #334155;"));
+    label->setStyleSheet((QStringLiteral("font-size: 12px; font-weight: 600; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")));
     label->setBuddy(input);
     c->addWidget(label);
     input->setParent(host);
@@ -371,7 +371,7 @@ void StockItemFormSheet::setShowOptional(bool show)
     m_optionalToggle->setText(text);
     m_optionalToggle->setAccessibleName(text);
     m_optionalToggle->setIcon(Icons::icon(show ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
-                                          QColor(0x19, 0xA7, 0xFF), 18));
+                                          AppColors::color(AppColors::focus), 18));
 }
 
 void StockItemFormSheet::refreshPreview()
@@ -393,8 +393,8 @@ void StockItemFormSheet::refreshPreview()
         source = QRectF((source.width() - want.width()) / 2, (source.height() - want.height()) / 2, want.width(), want.height());
         p.drawImage(QRectF(0, 0, 58, 58), scaled, source);
     } else {
-        p.fillPath(clip, QColor(0xE8, 0xF6, 0xFF));
-        p.drawPixmap(15, 15, Icons::pixmap(QStringLiteral("inventory_2"), 28, kBlue, dpr));
+        p.fillPath(clip, AppColors::color(AppColors::accentFaint));
+        p.drawPixmap(15, 15, Icons::pixmap(QStringLiteral("inventory_2"), 28, AppColors::color(AppColors::focus), dpr));
     }
     p.end();
     m_preview->setPixmap(pixmap);

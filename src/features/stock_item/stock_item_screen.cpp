@@ -1,5 +1,6 @@
 #include "features/stock_item/stock_item_screen.h"
 
+#include "core/theme/app_theme.h"
 #include "features/stock_item/product_image_cache.h"
 #include "features/stock_item/stock_item_delegates.h"
 #include "features/stock_item/stock_item_form_sheet.h"
@@ -19,6 +20,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/row_keys.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,7 +45,7 @@ using namespace stockitem;
 
 namespace {
 
-const QString kCardStyle = QStringLiteral("background: white; border: 1px solid #E2E8F0; border-radius: 12px;");
+const QString kCardStyle = ((QStringLiteral("background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px;"));
 
 QString rgba(const QColor &c, qreal alpha)
 {
@@ -56,8 +58,8 @@ QString chipStyle(const QColor &c, bool selected)
         return QStringLiteral("QPushButton { background: %1; border: 1.5px solid %2; color: %3; border-radius: 16px;"
                               " padding: 6px 14px; font-weight: 600; }")
             .arg(rgba(c, 0.12), rgba(c, 0.7), c.name());
-    return QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; color: #6B7280;"
-                          " border-radius: 16px; padding: 6px 14px; }");
+    return ((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral(";"
+                          " border-radius: 16px; padding: 6px 14px; }"));
 }
 
 QWidget *ringRow(const QString &text, ProgressRing **ring, QWidget *parent)
@@ -66,11 +68,11 @@ QWidget *ringRow(const QString &text, ProgressRing **ring, QWidget *parent)
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(8);
-    *ring = new ProgressRing(16, kBlue, w);
+    *ring = new ProgressRing(16, AppColors::color(AppColors::focus), w);
     row->addWidget(*ring);
     auto *label = new PlainLabel(text, w);
     label->setObjectName(QStringLiteral("statusText"));
-    label->setStyleSheet(QStringLiteral("color: #475569;"));
+    ThemeRole::set(label, QStringLiteral("muted"));
     row->addWidget(label);
     row->addStretch(1);
     return w;
@@ -99,6 +101,9 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     : QWidget(parent), m_urlLauncher(std::move(urlLauncher))
 {
     setObjectName(QStringLiteral("stockItemScreen"));
+    // The strip under the page, where "New Item" floats, is the page's canvas too.
+    setAttribute(Qt::WA_StyledBackground);
+    ThemeRole::set(this, QStringLiteral("canvas"));
     m_state = new StockItemScreenState(std::move(api), std::move(session), this);
     m_images = new ProductImageCache(400, 96, this);
 
@@ -111,8 +116,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_badge->setObjectName(QStringLiteral("labelsBadge"));
     m_badge->setAccessibleDescription(QStringLiteral("labels selected"));
     m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setStyleSheet(QStringLiteral("background: #F04438; color: white; border-radius: 8px; font-size: 10px;"
-                                          " font-weight: 700; padding: 0 4px;"));
+    m_badge->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::danger) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border-radius: 8px; font-size: 10px;"
+                                          " font-weight: 700; padding: 0 4px;"))));
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badge->hide();
     connect(m_labels, &QToolButton::clicked, this, [this] { printLabels(); });
@@ -124,18 +129,18 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     {
         auto *c = new QVBoxLayout(m_loader);
         c->addStretch(1);
-        auto *ring = new ProgressRing(36, kBlue, m_loader);
+        auto *ring = new ProgressRing(36, AppColors::color(AppColors::focus), m_loader);
         c->addWidget(ring, 0, Qt::AlignHCenter);
         auto *text = new PlainLabel(QStringLiteral("Loading stock items..."), m_loader);
         text->setObjectName(QStringLiteral("loaderText"));
-        text->setStyleSheet(QStringLiteral("color: #475569;"));
+        ThemeRole::set(text, QStringLiteral("muted"));
         c->addWidget(text, 0, Qt::AlignHCenter);
         c->addStretch(1);
     }
     m_scaffold = new ReportScaffold(m_loader, QString(), this);
     m_scaffold->setObjectName(QStringLiteral("stockItemBody"));
     m_scaffold->setAttribute(Qt::WA_StyledBackground);
-    m_scaffold->setStyleSheet(QStringLiteral("QWidget#stockItemBody { background: #F5F7FB; }"));
+    ThemeRole::set(m_scaffold, QStringLiteral("canvas"));
     m_scaffold->setAppBar(m_bar);
     col->addWidget(m_scaffold, 1);
     m_errorView = m_scaffold->stateStack()->errorView();
@@ -152,11 +157,11 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(2);
         auto *title = new PlainLabel(QStringLiteral("Product Master"), header);
-        title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"));
+        title->setStyleSheet((QStringLiteral("font-size: 18px; font-weight: 700; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")));
         m_count = new PlainLabel(header);
         m_count->setObjectName(QStringLiteral("headerCount"));
         m_count->setAccessibleDescription(QStringLiteral("item count"));
-        m_count->setStyleSheet(QStringLiteral("color: #64748B;"));
+        ThemeRole::set(m_count, QStringLiteral("muted"));
         h->addWidget(title);
         h->addWidget(m_count);
         page->addWidget(header);
@@ -169,8 +174,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
 
     auto *body = new QWidget(this);
     auto *bodyColumn = new QVBoxLayout(body);
-    // The bottom margin keeps the last row and the footer clear of the floating "New Item".
-    bodyColumn->setContentsMargins(16, 0, 16, 76);
+    bodyColumn->setContentsMargins(16, 0, 16, 8);
     bodyColumn->setSpacing(10);
     m_empty = new QWidget(body);
     m_empty->setObjectName(QStringLiteral("emptyCard"));
@@ -180,12 +184,12 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         auto *c = new QVBoxLayout(m_empty);
         c->setContentsMargins(16, 28, 16, 28);
         auto *icon = new PlainLabel(m_empty);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 40, QColor(0x94, 0xA3, 0xB8), devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 40, AppColors::color(AppColors::hint), devicePixelRatioF()));
         c->addWidget(icon, 0, Qt::AlignHCenter);
         auto *t1 = new PlainLabel(QStringLiteral("No product found"), m_empty);
-        t1->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F172A;"));
+        t1->setStyleSheet((QStringLiteral("font-weight: 700; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")));
         auto *t2 = new PlainLabel(QStringLiteral("Tap New Item to create one."), m_empty);
-        t2->setStyleSheet(QStringLiteral("color: #64748B;"));
+        ThemeRole::set(t2, QStringLiteral("muted"));
         c->addWidget(t1, 0, Qt::AlignHCenter);
         c->addWidget(t2, 0, Qt::AlignHCenter);
     }
@@ -219,8 +223,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_table->horizontalHeader()->setMinimumSectionSize(60);
     }
     m_table->setStyleSheet(QStringLiteral("QTableView { ") + kCardStyle
-                           + QStringLiteral(" } QHeaderView::section { background: #F8FAFC; color: #475569; border: none;"
-                                            " border-bottom: 1px solid #E2E8F0; padding: 8px 10px; font-weight: 600; }"));
+                           + (QStringLiteral(" } QHeaderView::section { background: ") + AppColors::css(AppColors::surfaceMuted) + QStringLiteral("; color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; border: none;"
+                                            " border-bottom: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; padding: 8px 10px; font-weight: 600; }")));
     m_cards = new ReportListView(m_lists);
     m_cards->setObjectName(QStringLiteral("Stock items cards"));
     m_cards->setAccessibleName(QStringLiteral("Stock items cards"));
@@ -278,15 +282,15 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_footerText = new PlainLabel(m_footer);
         m_footerText->setObjectName(QStringLiteral("footerText"));
         m_footerText->setAccessibleDescription(QStringLiteral("rows shown"));
-        m_footerText->setStyleSheet(QStringLiteral("color: #64748B;"));
+        ThemeRole::set(m_footerText, QStringLiteral("muted"));
         row->addWidget(m_footerText);
         row->addSpacing(16);
-        m_footerRing = new ProgressRing(18, kBlue, m_footer);
+        m_footerRing = new ProgressRing(18, AppColors::color(AppColors::focus), m_footer);
         row->addWidget(m_footerRing);
         m_loadMore = new QPushButton(QStringLiteral("Load more"), m_footer);
         m_loadMore->setObjectName(QStringLiteral("Load more"));
         m_loadMore->setAccessibleName(QStringLiteral("Load more"));
-        m_loadMore->setStyleSheet(ButtonStyle::text(QStringLiteral("#19A7FF")));
+        m_loadMore->setStyleSheet(ButtonStyle::text());
         connect(m_loadMore, &QPushButton::clicked, this, [this] { m_state->loadMore(); });
         row->addWidget(m_loadMore);
         row->addStretch(1);
@@ -300,8 +304,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_newItem->setObjectName(QStringLiteral("New Item"));
     m_newItem->setAccessibleName(QStringLiteral("New Item"));
     m_newItem->setIcon(Icons::icon(QStringLiteral("add"), Qt::white, 20));
-    m_newItem->setStyleSheet(ButtonStyle::filled(QStringLiteral("#19A7FF"))
-                             + QStringLiteral("QPushButton { border-radius: 22px; padding: 10px 20px; }"));
+    m_newItem->setStyleSheet(ButtonStyle::filled()
+                             + QStringLiteral("QPushButton { border-radius: 22px; padding: 0 20px; }"));
     m_newItem->setCursor(Qt::PointingHandCursor);
     connect(m_newItem, &QPushButton::clicked, this, [this] { openForm(); });
 
@@ -323,9 +327,9 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
     m_filterPanel = new QWidget(host);
     m_filterPanel->setObjectName(QStringLiteral("filterPanel"));
     m_filterPanel->setAttribute(Qt::WA_StyledBackground);
-    m_filterPanel->setStyleSheet(QStringLiteral("QWidget#filterPanel { ") + kCardStyle + QStringLiteral(" }"
-                                 "QLineEdit, QComboBox { background: white; border: 1px solid #E2E8F0; border-radius: 8px;"
-                                 " padding: 6px 8px; }"));
+    m_filterPanel->setStyleSheet(QStringLiteral("QWidget#filterPanel { ") + kCardStyle + ((QStringLiteral(" }"
+                                 "QLineEdit, QComboBox { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 8px;"
+                                 " padding: 6px 8px; }")));
     auto *c = new QVBoxLayout(m_filterPanel);
     c->setContentsMargins(12, 12, 12, 12);
     c->setSpacing(10);
@@ -334,9 +338,9 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
     m_search->setObjectName(QStringLiteral("Search item / barcode / HSN"));
     m_search->setAccessibleName(QStringLiteral("Search item / barcode / HSN"));
     m_search->setPlaceholderText(QStringLiteral("Search item / barcode / HSN"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 18), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::hint), 18), QLineEdit::LeadingPosition);
     m_search->setTextMargins(0, 0, 24, 0);
-    m_searchRing = new ProgressRing(14, kBlue, m_search);
+    m_searchRing = new ProgressRing(14, AppColors::color(AppColors::focus), m_search);
     m_searchRing->hide();
     connect(m_search, &QLineEdit::textChanged, m_state, &StockItemScreenState::onSearch);
     connect(m_search, &QLineEdit::returnPressed, m_state, &StockItemScreenState::submitSearch);
@@ -494,9 +498,15 @@ void StockItemScreen::resizeEvent(QResizeEvent *event)
 
 void StockItemScreen::placeNewItem()
 {
+    constexpr int gap = 12;
     m_newItem->adjustSize();
-    m_newItem->move(width() - m_newItem->width() - 20, height() - m_newItem->height() - 20);
+    m_newItem->move(width() - m_newItem->width() - 20, height() - m_newItem->height() - gap);
     m_newItem->raise();
+    // The page ends above the floating "New Item": a short list that cannot scroll, or one at its
+    // end, never has a row action under the button.
+    const QMargins strip(0, 0, 0, m_newItem->height() + 2 * gap);
+    if (layout()->contentsMargins() != strip)
+        layout()->setContentsMargins(strip);
 }
 
 void StockItemScreen::checkNearEnd()
@@ -528,7 +538,7 @@ void StockItemScreen::showMenu(int row, const QPoint &globalPos)
     // A chosen entry only hides the menu; it goes once hidden (its action has run by then).
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     QAction *edit = menu->addAction(Icons::icon(QStringLiteral("edit")), QStringLiteral("Edit"));
-    QAction *remove = menu->addAction(Icons::icon(QStringLiteral("delete"), kRed), QStringLiteral("Delete"));
+    QAction *remove = menu->addAction(Icons::icon(QStringLiteral("delete"), AppColors::color(AppColors::danger)), QStringLiteral("Delete"));
     connect(edit, &QAction::triggered, this, [this, item] { openForm(item); });
     connect(remove, &QAction::triggered, this, [this, item] { confirmDelete(item); });
     menu->popup(globalPos);
@@ -556,7 +566,7 @@ QCoro::Task<> StockItemScreen::confirmDelete(StockItem item)
     dialog->addCloseButton(QStringLiteral("Cancel"), 0);
     BusyButton *confirm = dialog->addCloseButton(QStringLiteral("Delete"), 1, OverlayDialog::Filled);
     confirm->setMinimumSize(86, 40);
-    confirm->setStyleSheet(ButtonStyle::filled(kRed.name()));
+    confirm->setStyleSheet(ButtonStyle::filled(AppColors::color(AppColors::danger).name()));
     dialog->present();
     const int answer = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     if (!self || answer != 1)
@@ -579,7 +589,7 @@ QCoro::Task<> StockItemScreen::printLabels()
     BusyButton *confirm = dialog->addCloseButton(QStringLiteral("Print"), 1, OverlayDialog::Filled);
     confirm->setIconName(QStringLiteral("print"), Qt::white);
     confirm->setMinimumSize(104, 40);
-    confirm->setStyleSheet(ButtonStyle::filled(kBlue.name()));
+    confirm->setStyleSheet(ButtonStyle::filled());
     dialog->present();
     const int answer = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     if (!self || answer != 1)

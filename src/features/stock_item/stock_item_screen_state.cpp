@@ -1,5 +1,6 @@
 #include "features/stock_item/stock_item_screen_state.h"
 
+#include "core/theme/app_theme.h"
 #include "core/base/app_error.h"
 #include "core/utils/formatters.h"
 #include "core/utils/plain_text.h"
@@ -119,11 +120,11 @@ void StockItemListModel::copiesChanged(qint64 productId)
 const QList<StockItemScreenState::StatusOption> &StockItemScreenState::statusOptions()
 {
     static const QList<StatusOption> options{
-        {QStringLiteral("all"), QStringLiteral("All"), kBlue},
-        {QStringLiteral("instock"), QStringLiteral("In Stock"), kBlue},
-        {QStringLiteral("low"), QStringLiteral("Low Stock"), kOrange},
-        {QStringLiteral("out"), QStringLiteral("Out of Stock"), kOrange},
-        {QStringLiteral("negative"), QStringLiteral("Negative"), kOrange},
+        {QStringLiteral("all"), QStringLiteral("All"), AppColors::color(AppColors::focus)},
+        {QStringLiteral("instock"), QStringLiteral("In Stock"), AppColors::color(AppColors::focus)},
+        {QStringLiteral("low"), QStringLiteral("Low Stock"), AppColors::color(AppColors::highlight)},
+        {QStringLiteral("out"), QStringLiteral("Out of Stock"), AppColors::color(AppColors::highlight)},
+        {QStringLiteral("negative"), QStringLiteral("Negative"), AppColors::color(AppColors::highlight)},
     };
     return options;
 }

@@ -1,5 +1,6 @@
 #include "features/stock_item/stock_item_texts.h"
 
+#include "core/theme/app_theme.h"
 #include "core/api/pos_api.h"
 #include "core/utils/number_input.h"
 
@@ -46,8 +47,8 @@ QColor stockColor(const StockItem &item)
 {
     const QString s = item.stockStatus.toLower();
     if (s.contains(u"negative") || s.contains(u"out") || s.contains(u"low"))
-        return kOrange;
-    return kBlue;
+        return AppColors::color(AppColors::highlight);
+    return AppColors::color(AppColors::focus);
 }
 
 QString numText(double value)

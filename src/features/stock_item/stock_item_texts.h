@@ -15,12 +15,6 @@ class PosApi;
 // stock status labels and colours.
 namespace stockitem {
 
-inline const QColor kBlue(0xFF19A7FF);
-inline const QColor kOrange(0xFFFF8A00);
-inline const QColor kRed(0xFFF04438);
-inline const QColor kGrey(0xFF6B7280);
-inline const QColor kDarkBlue(0xFF0B4F8A);
-
 // Where the product's image is: an absolute address as it stands, a server path joined to the
 // server address; empty when the product has none.
 QUrl imageUrl(const QString &baseUrl, const QString &imagePath);

@@ -1,5 +1,6 @@
 #include "shared/reports/branded_loader.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
 
 #include <QEasingCurve>
@@ -60,7 +61,7 @@ void BrandedLoader::paintEvent(QPaintEvent *)
     p.setOpacity(1.0);
 
     const QRect track((width() - 160) / 2, square.bottom() + 19, 160, 4);
-    p.setBrush(QColor(0xE2, 0xE8, 0xF0));
+    p.setBrush(AppColors::color(AppColors::border));
     p.drawRoundedRect(track, 2, 2);
     const int barWidth = 56;
     const int x = track.x() - barWidth + int(m_bar * (track.width() + barWidth));
@@ -73,6 +74,6 @@ void BrandedLoader::paintEvent(QPaintEvent *)
     QFont f = font();
     f.setPixelSize(13);
     p.setFont(f);
-    p.setPen(QColor(0x64, 0x74, 0x8B));
+    p.setPen(AppColors::color(AppColors::mutedInk));
     p.drawText(QRect(0, track.bottom() + 12, width(), 22), Qt::AlignHCenter | Qt::AlignTop, m_text);
 }

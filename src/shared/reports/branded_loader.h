@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include <QColor>
 #include <QWidget>
 
@@ -12,7 +13,7 @@ class BrandedLoader : public QWidget
     Q_OBJECT
 public:
     explicit BrandedLoader(const QString &text = tr("Loading report…"), const QString &iconName = QStringLiteral("receipt_long"),
-                           const QColor &color = QColor(0x0E, 0xA5, 0xE9), QWidget *parent = nullptr);
+                           const QColor &color = AppColors::color(AppColors::focus), QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
     qreal pulse() const { return m_opacity; }

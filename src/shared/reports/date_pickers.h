@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QColor>
@@ -13,13 +14,13 @@ class QLabel;
 // The light colour scheme a report's date pickers are shown in.
 struct PickerColors
 {
-    QColor primary = QColor(0x0E, 0xA5, 0xE9);
-    QColor onPrimary = Qt::white;
+    QColor primary = AppColors::color(AppColors::accent);
+    QColor onPrimary = AppColors::color(AppColors::accentInk);
 
-    // The sale report's scheme: blue 0xFF0EA5E9 with white on it.
+    // The sale report's scheme: the accent with its ink on it.
     static PickerColors saleReport() { return {}; }
-    // The books' and statements' scheme: 0xFF19A7FF with white on it.
-    static PickerColors books() { return {QColor(0x19, 0xA7, 0xFF), Qt::white}; }
+    // The books' and statements' scheme: the same accent, since white must read on it.
+    static PickerColors books() { return {}; }
 };
 
 struct DateRange

@@ -1,5 +1,6 @@
 #include "shared/reports/export_menu_button.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
 
 #include <QMenu>
@@ -31,7 +32,7 @@ QAction *ExportMenuButton::addEntry(const QString &label, const QString &value, 
     action->setObjectName(label);
     action->setData(value);
     if (!iconName.isEmpty())
-        action->setIcon(Icons::icon(iconName, QColor(0x47, 0x55, 0x69), 20));
+        action->setIcon(Icons::icon(iconName, AppColors::color(AppColors::mutedInk), 20));
     return action;
 }
 

@@ -1,5 +1,6 @@
 #include "shared/reports/export_progress.h"
 
+#include "core/theme/app_theme.h"
 #include "core/reports/export_run.h"
 #include "shared/widgets/plain_label.h"
 
@@ -28,11 +29,13 @@ ExportProgress::ExportProgress(QWidget *anchor, std::shared_ptr<ExportRun> run)
 {
     setObjectName(QStringLiteral("exportProgress"));
     setAccessibleName(tr("Export progress"));
-    setStyleSheet(QStringLiteral("QFrame#exportProgress { background: #0F172A; border-radius: 10px; }"
-                                 "QLabel { color: white; font-size: 13px; background: transparent; }"
-                                 "QPushButton { color: #7DD3FC; background: transparent; border: none;"
+    setStyleSheet(QStringLiteral("QFrame#exportProgress { background: %1; border-radius: 10px; }"
+                                 "QLabel { color: %2; font-size: 13px; background: transparent; }"
+                                 "QPushButton { color: %3; background: transparent; border: none;"
                                  " font-weight: 600; padding: 4px 8px; }"
-                                 "QPushButton:focus { border: 2px solid #7DD3FC; border-radius: 6px; }"));
+                                 "QPushButton:focus { border: 2px solid %3; border-radius: 6px; }")
+                      .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::surface),
+                           AppColors::css(AppColors::accentLine)));
     m_label->setObjectName(QStringLiteral("exportProgressText"));
     m_label->setAccessibleDescription(QStringLiteral("export progress"));
     m_label->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "shared/reports/refresh_bar.h"
 
+#include "core/theme/app_theme.h"
 #include <QProgressBar>
 
 QProgressBar *makeRefreshBar(QWidget *parent)
@@ -10,8 +11,9 @@ QProgressBar *makeRefreshBar(QWidget *parent)
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     bar->setFixedHeight(3);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #D9E8F5; }"
-                                      "QProgressBar::chunk { background: #19A7FF; }"));
+    bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
+                                      "QProgressBar::chunk { background: %2; }")
+                           .arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus)));
     QSizePolicy keep = bar->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     bar->setSizePolicy(keep);

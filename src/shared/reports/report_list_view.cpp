@@ -1,5 +1,6 @@
 #include "shared/reports/report_list_view.h"
 
+#include "core/theme/app_theme.h"
 #include <QAbstractProxyModel>
 
 #include "shared/widgets/plain_label.h"
@@ -123,11 +124,11 @@ ReportListView::ReportListView(QWidget *parent) : QListView(parent), m_footerWid
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addStretch(1);
-    m_ring = new ProgressRing(18, QColor(0x0E, 0xA5, 0xE9), m_footerWidget);
+    m_ring = new ProgressRing(18, AppColors::color(AppColors::focus), m_footerWidget);
     row->addWidget(m_ring);
     m_footerText = new PlainLabel(tr("Loading more…"), m_footerWidget);
     m_footerText->setObjectName(QStringLiteral("loadingMore"));
-    m_footerText->setStyleSheet(QStringLiteral("color: #64748B; font-size: 13px;"));
+    m_footerText->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::css(AppColors::mutedInk)));
     row->addWidget(m_footerText);
     row->addStretch(1);
     m_footerWidget->setObjectName(QStringLiteral("loadingMoreIndicator"));

@@ -1,5 +1,7 @@
+#include "shared/widgets/theme_role.h"
 #include "shared/reports/report_sheet.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
@@ -15,14 +17,12 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kBlue(0x0E, 0xA5, 0xE9);
-const QColor kGrey(0xE2, 0xE8, 0xF0);
 
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E2E8F0;"));
+    ThemeRole::set(line, QStringLiteral("divider"));
     return line;
 }
 } // namespace
@@ -50,7 +50,7 @@ void RadioMark::paint(QPainter *p, const QRectF &rect, bool selected, Style styl
     p->setRenderHint(QPainter::Antialiasing);
     if (style == Ring) {
         const qreal border = selected ? 5.0 : 1.5;
-        p->setPen(QPen(selected ? color : kGrey, border));
+        p->setPen(QPen(selected ? color : AppColors::color(AppColors::border), border));
         p->setBrush(Qt::NoBrush);
         p->drawEllipse(rect.adjusted(border / 2, border / 2, -border / 2, -border / 2));
     } else if (selected) {
@@ -66,7 +66,7 @@ void RadioMark::paint(QPainter *p, const QRectF &rect, bool selected, Style styl
         p->setBrush(Qt::NoBrush);
         p->drawPath(tick);
     } else {
-        p->setPen(QPen(QColor(0xCB, 0xD5, 0xE1), 1.5));
+        p->setPen(QPen(AppColors::color(AppColors::borderStrong), 1.5));
         p->setBrush(Qt::NoBrush);
         p->drawEllipse(rect.adjusted(0.75, 0.75, -0.75, -0.75));
     }
@@ -107,25 +107,27 @@ void OptionRow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const bool selected = isChecked();
     if (hasFocus() || underMouse())
-        p.fillRect(rect(), QColor(0xF8, 0xFA, 0xFC));
+        p.fillRect(rect(), AppColors::color(AppColors::surfaceMuted));
     int x = 16;
     if (!m_icon.isEmpty()) {
         const QRect square(x, (height() - 34) / 2, 34, 34);
-        QColor tint = selected ? kBlue : QColor(0xF1, 0xF5, 0xF9);
+        QColor tint = AppColors::color(AppColors::fieldFill);
         if (selected)
-            tint.setAlphaF(0.10);
+            tint = AppColors::color(AppColors::accentSoft);
         p.setPen(Qt::NoPen);
         p.setBrush(tint);
         p.drawRoundedRect(square, 9, 9);
-        const QColor iconColor = selected ? kBlue : QColor(0x64, 0x74, 0x8B);
-        p.drawPixmap(square.x() + 7, square.y() + 7, Icons::pixmap(m_icon, 20, iconColor, devicePixelRatioF()));
+        const QColor iconColor = AppColors::color(AppColors::mutedInk);
+        // A chosen entry shows its icon in the accent, on the soft accent.
+        const QColor chosenIcon = AppColors::color(AppColors::accent);
+        p.drawPixmap(square.x() + 7, square.y() + 7, Icons::pixmap(m_icon, 20, selected ? chosenIcon : iconColor, devicePixelRatioF()));
         x = square.right() + 13;
     }
     QFont f = font();
     f.setPixelSize(14);
     f.setBold(selected);
     p.setFont(f);
-    p.setPen(QColor(0x0F, 0x17, 0x2A));
+    p.setPen(AppColors::color(AppColors::ink));
     const QRect mark(width() - 16 - 20, (height() - 20) / 2, 20, 20);
     const QRect text(x, 0, mark.left() - 12 - x, height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(this->text(), Qt::ElideRight, text.width()));
@@ -170,17 +172,17 @@ ReportSheet::ReportSheet(const QString &title, QWidget *parent) : QWidget(parent
     titleRow->setContentsMargins(20, 4, 12, 10);
     auto *titleLabel = new PlainLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("sheetTitle"));
-    titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: #0F172A;"));
+    titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: %1;").arg(AppColors::css(AppColors::ink)));
     titleRow->addWidget(titleLabel, 1);
     m_close = new QPushButton(this);
     m_close->setObjectName(QStringLiteral("Close"));
     m_close->setAccessibleName(tr("Close"));
     m_close->setToolTip(tr("Close"));
-    m_close->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x47, 0x55, 0x69), 22));
+    m_close->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::mutedInk), 22));
     m_close->setFlat(true);
     m_close->setFixedSize(36, 36);
     m_close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 18px; }"
-                                          "QPushButton:hover { background: #F1F5F9; }"));
+                                          "QPushButton:hover { background: %1; }").arg(AppColors::css(AppColors::fieldFill)));
     m_close->setCursor(Qt::PointingHandCursor);
     titleRow->addWidget(m_close);
     m_column->addLayout(titleRow);
@@ -205,7 +207,7 @@ void ReportSheet::addActions(const QString &resetText, const QString &applyText,
     m_reset = new QPushButton(resetText, this);
     m_reset->setObjectName(resetText);
     m_reset->setAccessibleName(resetText);
-    m_reset->setStyleSheet(ButtonStyle::outlined(QStringLiteral("#64748B")));
+    m_reset->setStyleSheet(ButtonStyle::outlined(AppColors::css(AppColors::mutedInk)));
     m_reset->setMinimumHeight(44);
     m_apply = new QPushButton(applyText, this);
     m_apply->setObjectName(applyText);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include <QAbstractButton>
 #include <QCoroTask>
 #include <QScrollArea>
@@ -26,7 +27,7 @@ public:
 
     // Draws the mark into rect (20 x 20 looks right), for delegates that paint rows themselves.
     static void paint(QPainter *painter, const QRectF &rect, bool selected, Style style,
-                      const QColor &color = QColor(0x0E, 0xA5, 0xE9));
+                      const QColor &color = AppColors::color(AppColors::focus));
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -93,7 +94,7 @@ public:
     QPushButton *closeButton() const { return m_close; }
     // The "Reset" and "Apply" row; null until addActions.
     void addActions(const QString &resetText = QStringLiteral("Reset"), const QString &applyText = QStringLiteral("Apply"),
-                    const QColor &applyColor = QColor(0xF9, 0x73, 0x16));
+                    const QColor &applyColor = AppColors::color(AppColors::highlight));
     QPushButton *resetButton() const { return m_reset; }
     QPushButton *applyButton() const { return m_apply; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include <QColor>
 #include <QWidget>
 
@@ -10,7 +11,7 @@ class StatusChip : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr QRgb defaultColor = 0xFF0B4F8A;
+    static constexpr QRgb defaultColor = AppColors::accentDeep;
 
     explicit StatusChip(const QString &text, const QColor &color = QColor::fromRgba(defaultColor),
                         const QString &iconName = {}, QWidget *parent = nullptr);

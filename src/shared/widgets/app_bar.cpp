@@ -1,5 +1,7 @@
+#include "shared/widgets/theme_role.h"
 #include "shared/widgets/app_bar.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/back_navigation.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
@@ -16,14 +18,14 @@ QToolButton *iconButton(QWidget *parent, const QString &iconName, const QString 
     b->setObjectName(purpose);
     b->setAccessibleName(purpose);
     b->setToolTip(purpose);
-    b->setIcon(Icons::icon(iconName, QColor(0x47, 0x55, 0x69), 24));
+    b->setIcon(Icons::icon(iconName, AppColors::color(AppColors::mutedInk), 24));
     b->setProperty("appBarIcon", iconName);
     b->setIconSize(QSize(24, 24));
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(40, 40);
     b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
-                                    "QToolButton:hover { background: #F1F5F9; }"));
+                                    "QToolButton:hover { background: %1; }").arg(AppColors::css(AppColors::fieldFill)));
     return b;
 }
 } // namespace
@@ -34,7 +36,8 @@ AppBar::AppBar(const QString &title, bool showBack, QWidget *parent)
 {
     setObjectName(QStringLiteral("appBar"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#appBar { background: white; border-bottom: 1px solid #E2E8F0; }"));
+    setStyleSheet(QStringLiteral("QWidget#appBar { background: %1; border-bottom: 1px solid %2; }")
+                      .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     setFixedHeight(56);
     m_row->setContentsMargins(8, 0, 8, 0);
     m_row->setSpacing(4);
@@ -43,7 +46,7 @@ AppBar::AppBar(const QString &title, bool showBack, QWidget *parent)
     markAsBack(m_back);
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     m_title->setAccessibleDescription(QStringLiteral("title"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #0F172A;"));
+    ThemeRole::set(m_title, QStringLiteral("title"));
     m_row->addSpacing(showBack ? 4 : 8);
     m_row->addWidget(m_title, 1);
     connect(m_back, &QToolButton::clicked, this, [this] {
@@ -104,6 +107,6 @@ void AppBar::setColors(const QColor &background, const QColor &foreground)
         if (b != m_back && b->property("appBarIcon").isValid())
             b->setIcon(Icons::icon(b->property("appBarIcon").toString(), foreground, 24));
     }
-    m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
-                                         "QToolButton:hover { background: rgba(255, 255, 255, 40); }"));
+    m_back->setStyleSheet((QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
+                                         "QToolButton:hover { background: ") + AppColors::css(AppColors::accentWash) + QStringLiteral("; }")));
 }

@@ -1,5 +1,6 @@
 #include "shared/widgets/bottom_sheet.h"
 
+#include "core/theme/app_theme.h"
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -11,7 +12,8 @@ BottomSheet::BottomSheet(QWidget *anchor, QWidget *content) : WindowOverlay(anch
 {
     setObjectName(QStringLiteral("bottomSheet"));
     panel()->setStyleSheet(QStringLiteral(
-        "QFrame#overlayPanel { background: white; border-top-left-radius: 20px; border-top-right-radius: 20px; }"));
+        "QFrame#overlayPanel { background: %1; border-top-left-radius: 20px; border-top-right-radius: 20px; }")
+        .arg(AppColors::css(AppColors::surface)));
     auto *col = new QVBoxLayout(panel());
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -22,7 +24,7 @@ BottomSheet::BottomSheet(QWidget *anchor, QWidget *content) : WindowOverlay(anch
     handleLayout->setContentsMargins(0, 10, 0, 6);
     auto *handle = new QFrame(handleRow);
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: #CBD5E1; border-radius: 2px;"));
+    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(AppColors::css(AppColors::borderStrong)));
     handleLayout->addWidget(handle, 0, Qt::AlignHCenter);
     col->addWidget(handleRow);
 

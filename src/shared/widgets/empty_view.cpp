@@ -1,5 +1,6 @@
 #include "shared/widgets/empty_view.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 
@@ -20,7 +21,7 @@ EmptyView::EmptyView(const QString &text, const QString &iconName, const QColor 
     m_text->setObjectName(QStringLiteral("emptyText"));
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignCenter);
-    m_text->setStyleSheet(QStringLiteral("color: #64748B; font-size: 14px;"));
+    m_text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppColors::css(AppColors::mutedInk)));
     col->addWidget(m_text);
     col->addStretch(1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include <QWidget>
 
 class QLabel;
@@ -10,7 +11,7 @@ class EmptyView : public QWidget
     Q_OBJECT
 public:
     explicit EmptyView(const QString &text, const QString &iconName = QStringLiteral("inbox"),
-                       const QColor &iconColor = QColor(0x94, 0xA3, 0xB8), QWidget *parent = nullptr);
+                       const QColor &iconColor = AppColors::color(AppColors::hint), QWidget *parent = nullptr);
 
     void setText(const QString &text);
     QString text() const;

@@ -1,5 +1,6 @@
 #include "shared/widgets/error_view.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 
@@ -16,14 +17,14 @@ ErrorView::ErrorView(const QString &text, QWidget *parent)
     col->setSpacing(12);
     col->addStretch(1);
     auto *icon = new PlainLabel(this);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), 40, QColor(0xDC, 0x26, 0x26), devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), 40, AppColors::color(AppColors::danger), devicePixelRatioF()));
     col->addWidget(icon, 0, Qt::AlignHCenter);
     m_text->setObjectName(QStringLiteral("errorText"));
     m_text->setAccessibleDescription(QStringLiteral("error"));
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_text->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 14px;"));
+    m_text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppColors::css(AppColors::danger)));
     col->addWidget(m_text);
     m_retry->setObjectName(QStringLiteral("Retry"));
     m_retry->setAccessibleName(tr("Retry"));

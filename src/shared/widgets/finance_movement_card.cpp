@@ -1,5 +1,6 @@
 #include "shared/widgets/finance_movement_card.h"
 
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "shared/reports/report_paint.h"
 #include "shared/widgets/icons.h"
@@ -48,8 +49,8 @@ QColor FinanceMovement::colorFor(const QString &kind)
 {
     const QString k = kind.trimmed().toLower();
     if (k == u"payment" || k == u"expense" || k == u"withdraw")
-        return QColor::fromRgba(0xFFF97316);
-    return QColor::fromRgba(0xFF0EA5E9);
+        return AppColors::color(AppColors::highlight);
+    return AppColors::color(AppColors::focus);
 }
 
 // ---- the painter ----
@@ -59,9 +60,6 @@ namespace {
 constexpr int kPadding = 12;
 constexpr int kLineGap = 4;
 constexpr int kChevron = 20;
-const QColor kBorder = QColor::fromRgba(0xFFBAE6FD);
-const QColor kInk = QColor::fromRgba(0xFF0F172A);
-const QColor kGrey = QColor::fromRgba(0xFF64748B);
 
 struct Fonts
 {
@@ -136,8 +134,8 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QRectF box(rect.x() + 0.5, rect.y() + 0.5, rect.width() - 1, g.height - 1);
-    painter.setPen(QPen(state.focused ? accent : kBorder, state.focused ? 2 : 1));
-    painter.setBrush(state.hovered ? QColor::fromRgba(0xFFF8FAFC) : QColor(Qt::white));
+    painter.setPen(QPen(state.focused ? accent : AppColors::color(AppColors::accentLine), state.focused ? 2 : 1));
+    painter.setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface));
     painter.drawRoundedRect(box, 12, 12);
 
     const int left = rect.x() + kPadding;
@@ -147,9 +145,9 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
     // Title and date: the date keeps its room, the title is cut.
     const QString date = m.dateText();
     const int dateWidth = advance(painter, f.small, date);
-    drawText(painter, QRect(left + inner - dateWidth, y, dateWidth, g.titleHeight), f.small, kGrey, date,
+    drawText(painter, QRect(left + inner - dateWidth, y, dateWidth, g.titleHeight), f.small, AppColors::color(AppColors::mutedInk), date,
              Qt::AlignRight | Qt::AlignVCenter, false);
-    drawText(painter, QRect(left, y, std::max(0, inner - dateWidth - 8), g.titleHeight), f.title, kInk, m.shownTitle());
+    drawText(painter, QRect(left, y, std::max(0, inner - dateWidth - 8), g.titleHeight), f.title, AppColors::color(AppColors::ink), m.shownTitle());
     y += g.titleHeight + kLineGap;
 
     drawText(painter, QRect(left, y, inner, g.smallHeight), f.small, accent, m.subtitle());
@@ -158,7 +156,7 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
     if (!g.narration.isEmpty()) {
         y += kLineGap;
         for (const QString &line : g.narration) {
-            drawText(painter, QRect(left, y, inner, g.smallHeight), f.small, kGrey, line);
+            drawText(painter, QRect(left, y, inner, g.smallHeight), f.small, AppColors::color(AppColors::mutedInk), line);
             y += g.smallHeight;
         }
     }
@@ -178,7 +176,7 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
              Qt::AlignRight | Qt::AlignVCenter, false);
     const QString balance = m.balanceText();
     if (!balance.isEmpty())
-        drawText(painter, QRect(left, y, std::max(0, right - amountWidth - 8 - left), rowHeight), f.small, kGrey, balance);
+        drawText(painter, QRect(left, y, std::max(0, right - amountWidth - 8 - left), rowHeight), f.small, AppColors::color(AppColors::mutedInk), balance);
 
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include <QPointer>
 #include <QWidget>
 
@@ -20,7 +21,7 @@ public:
     // The widget the ring surrounds now, or none.
     static QWidget *target();
 
-    static QColor outerColor() { return QColor(0x17, 0x25, 0x54); }
+    static QColor outerColor() { return AppColors::color(AppColors::ink); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

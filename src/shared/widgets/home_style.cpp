@@ -1,5 +1,6 @@
 #include "shared/widgets/home_style.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 
@@ -34,7 +35,7 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E2E8F0; border: none;"));
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppColors::css(AppColors::border)));
     return line;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -18,7 +19,7 @@ public:
 
     static QPixmap pixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio = 1.0);
     // Normal and disabled looks; the disabled one is drawn at 38 % opacity.
-    static QIcon icon(const QString &name, const QColor &color = QColor(0x47, 0x55, 0x69), int size = 24);
+    static QIcon icon(const QString &name, const QColor &color = AppColors::color(AppColors::mutedInk), int size = 24);
 
     // Registers the compiled-in resources (fonts, logo). The resources live in a static library,
     // so they must be referenced once before any ":/" path is opened.

@@ -1,5 +1,6 @@
 #include "shared/widgets/module_section_card.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
@@ -61,7 +62,7 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent) : QWidget(pare
     tl->addWidget(icon);
     col->addWidget(m_tile, 0, Qt::AlignHCenter);
 
-    auto *title = label(item.title, QStringLiteral("font-size: 11px; font-weight: 500; color: #0F172A;"), this);
+    auto *title = label(item.title, QStringLiteral("font-size: 11px; font-weight: 500; color: %1;").arg(AppColors::css(AppColors::ink)), this);
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     title->setFixedWidth(64);
     // At most two lines, the second cut with an ellipsis; the whole title is the tooltip then.
@@ -74,8 +75,9 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent) : QWidget(pare
 
     if (badged) {
         m_badge = label(*item.badge,
-                        QStringLiteral("background: #FF8A00; color: white; font-size: 8pt; font-weight: 900;"
-                                       " border: 1px solid white; border-radius: 7px; padding: 0px 4px;"),
+                        QStringLiteral("background: %1; color: %2; font-size: 8pt; font-weight: 900;"
+                                       " border: 1px solid %2; border-radius: 7px; padding: 0px 4px;")
+                            .arg(AppColors::css(AppColors::highlight), AppColors::css(AppColors::surface)),
                         this);
         m_badge->setObjectName(QStringLiteral("chipBadge"));
         m_badge->adjustSize();
@@ -91,7 +93,7 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent) : QWidget(pare
 ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *parent)
     : QFrame(parent), m_section(section)
 {
-    box(this, QStringLiteral("moduleSection"), QStringLiteral("background: white; border-radius: 16px;"));
+    box(this, QStringLiteral("moduleSection"), QStringLiteral("background: %1; border-radius: 16px;").arg(AppColors::css(AppColors::surface)));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(14, 14, 14, 12);
     col->setSpacing(10);
@@ -102,7 +104,7 @@ ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *pare
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(label(section.title, QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(section.color.name()), this));
-    texts->addWidget(label(section.subtitle, QStringLiteral("font-size: 12px; color: #64748B;"), this));
+    texts->addWidget(label(section.subtitle, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this));
     header->addLayout(texts, 1);
     if (section.items.size() > 5) {
         m_toggle = new TapFrame(this);

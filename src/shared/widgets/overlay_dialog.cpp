@@ -1,5 +1,6 @@
 #include "shared/widgets/overlay_dialog.h"
 
+#include "core/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
@@ -15,7 +16,7 @@ OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, const QStrin
     : WindowOverlay(anchor)
 {
     setObjectName(QStringLiteral("overlayDialog"));
-    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: white; border-radius: 20px; }"));
+    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }").arg(AppColors::css(AppColors::surface)));
     auto *col = new QVBoxLayout(panel());
     col->setContentsMargins(24, 22, 24, 18);
     col->setSpacing(14);
@@ -24,12 +25,12 @@ OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, const QStrin
     head->setSpacing(10);
     if (!iconName.isEmpty()) {
         auto *icon = new PlainLabel(panel());
-        icon->setPixmap(Icons::pixmap(iconName, 24, QColor(0x0E, 0xA5, 0xE9), devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(iconName, 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
         head->addWidget(icon);
     }
     m_title = new PlainLabel(title, panel());
     m_title->setObjectName(QStringLiteral("dialogTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: #0F172A;"));
+    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
     m_title->setWordWrap(true);
     head->addWidget(m_title, 1);
     col->addLayout(head);
@@ -50,7 +51,7 @@ QLabel *OverlayDialog::addText(const QString &text)
 {
     auto *label = new PlainLabel(text, panel());
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #334155; font-size: 14px;"));
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppColors::css(AppColors::ink)));
     m_body->addWidget(label);
     return label;
 }
@@ -60,7 +61,7 @@ BusyButton *OverlayDialog::addButton(const QString &text, ButtonKind kind, const
     auto *button = new BusyButton(text, QString(), panel());
     button->setObjectName(text);
     button->setCursor(Qt::PointingHandCursor);
-    const QColor primary(0x0E, 0xA5, 0xE9);
+    const QColor primary = AppColors::color(AppColors::accent);
     switch (kind) {
     case Filled:
         if (!iconName.isEmpty())

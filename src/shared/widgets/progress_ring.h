@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
 #include <QColor>
 #include <QWidget>
 
@@ -10,7 +11,7 @@ class ProgressRing : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ProgressRing(int diameter = 20, const QColor &color = QColor(0x0E, 0xA5, 0xE9), QWidget *parent = nullptr);
+    explicit ProgressRing(int diameter = 20, const QColor &color = AppColors::color(AppColors::focus), QWidget *parent = nullptr);
 
     void setColor(const QColor &color);
     QColor color() const { return m_color; }

@@ -12,9 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kIconColor(0x94, 0xA3, 0xB8);
 // The eye is pressed, so it is drawn as readable as text on the field.
-const QColor kEyeColor = QColor::fromRgba(AppColors::textMuted);
 
 // The theme draws the error outline from this property.
 void markError(QLineEdit *input, bool error)
@@ -42,13 +40,13 @@ TextField::TextField(const QString &label, const QString &iconName, QWidget *par
     m_input->setObjectName(label);
     m_input->setAccessibleName(label);
     if (!iconName.isEmpty())
-        m_input->addAction(Icons::icon(iconName, kIconColor, 20), QLineEdit::LeadingPosition);
+        m_input->addAction(Icons::icon(iconName, AppColors::color(AppColors::hint), 20), QLineEdit::LeadingPosition);
     col->addWidget(m_input);
 
     m_error->setObjectName(label + QStringLiteral(" error"));
     m_error->setAccessibleDescription(QStringLiteral("error"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 12px;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::danger)));
     m_error->hide();
     col->addWidget(m_error);
 
@@ -101,7 +99,7 @@ void TextField::setObscured(bool obscured)
 {
     m_input->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
     if (m_eye) {
-        m_eye->setIcon(Icons::icon(obscured ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), kEyeColor, 20));
+        m_eye->setIcon(Icons::icon(obscured ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), AppColors::color(AppColors::mutedInk), 20));
         m_eye->setText(obscured ? tr("Show password") : tr("Hide password"));
         m_eye->setToolTip(m_eye->text());
     }

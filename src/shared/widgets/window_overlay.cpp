@@ -1,5 +1,6 @@
 #include "shared/widgets/window_overlay.h"
 
+#include "core/theme/app_theme.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -95,7 +96,7 @@ WindowOverlay::WindowOverlay(QWidget *anchor) : QWidget(hostOf(anchor)), m_panel
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_panel->setObjectName(QStringLiteral("overlayPanel"));
-    m_panel->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: white; }"));
+    m_panel->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: %1; }").arg(AppColors::css(AppColors::surface)));
     m_panel->installEventFilter(this);
     if (parentWidget())
         parentWidget()->installEventFilter(this);
@@ -201,5 +202,5 @@ void WindowOverlay::keyPressEvent(QKeyEvent *event)
 void WindowOverlay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 0x80));
+    p.fillRect(rect(), AppColors::color(AppColors::scrim));
 }
