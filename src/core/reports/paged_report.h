@@ -318,6 +318,16 @@ std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> replyFlag
     };
 }
 
+// The reply's flag or fewer rows loaded than its total counts; a further page without rows ends
+// the paging all the same (the total may count rows never listed).
+template <typename Reply>
+std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> flagOrTotalUntilEmptyPage()
+{
+    return [](const Reply &reply, const PagedReportBase::PageFacts &facts) {
+        return (reply.hasMore || facts.loadedRows < reply.totalCount) && (facts.page == 1 || facts.pageRows > 0);
+    };
+}
+
 // A page as long as the page size may have a successor; a shorter one is the last.
 template <typename Reply>
 std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> fullPages(int pageSize)

@@ -1,6 +1,7 @@
 #include "features/accounting/day_book_row.h"
 
 #include "core/reports/report_text.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "features/accounting/accounting_reports_state.h"
 #include "features/accounting/day_book_columns.h"
@@ -13,10 +14,6 @@
 #include <QPainterPath>
 
 namespace {
-
-const QColor kDark(0x11, 0x18, 0x27);
-const QColor kMuted(0x6B, 0x72, 0x80);
-const QColor kBlue(0x0B, 0x4F, 0x8A);
 
 QFont sized(int px, int weight)
 {
@@ -90,8 +87,8 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
 {
     const Fonts &f = fonts();
     const QColor c = AccountingReportsState::typeColor(row.voucherType);
-    const QColor fill = state.pressed ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white);
-    const QColor border = state.selected || state.hovered ? QColor(0x93, 0xC5, 0xFD) : QColor(0xE5, 0xE7, 0xEB);
+    const QColor fill = state.pressed ? AppColors::color(AppColors::fieldFill) : AppColors::color(AppColors::surface);
+    const QColor border = state.selected || state.hovered ? AppColors::color(AppColors::accentLine) : AppColors::color(AppColors::border);
     // Card and circle come from images made once per look and size: antialiased curves on every
     // row of a scrolling list cost more than the rest of the row.
     ReportPaint::drawFrame(p, rect, QStringLiteral("dayBookCard/") + fill.name() + border.name(), 18,
@@ -121,23 +118,23 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
     const int rightWidth = std::max(ReportPaint::advance(f.date, date), ReportPaint::advance(f.amount, money));
     const QRect right(inner.right() - chevron - rightWidth, inner.top() + 6, rightWidth, 40);
     p->setFont(f.date);
-    p->setPen(kMuted);
+    p->setPen(AppColors::color(AppColors::mutedInk));
     ReportPaint::drawText(p, QRect(right.left(), right.top(), right.width(), 18), Qt::AlignRight | Qt::AlignVCenter, date);
     p->setFont(f.amount);
     p->setPen(c);
     ReportPaint::drawText(p, QRect(right.left(), right.top() + 20, right.width(), 20), Qt::AlignRight | Qt::AlignVCenter, money);
     if (opens)
-        p->drawPixmap(inner.right() - 20, circle.center().y() - 10, ReportPaint::icon(QStringLiteral("chevron_right"), 20, kMuted));
+        p->drawPixmap(inner.right() - 20, circle.center().y() - 10, ReportPaint::icon(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk)));
 
     const int textLeft = circle.right() + 12;
     const int textWidth = std::max(10, right.left() - 8 - textLeft);
     p->setFont(f.label);
-    p->setPen(kDark);
+    p->setPen(AppColors::color(AppColors::ink));
     ReportPaint::drawText(p, QRect(textLeft, inner.top() + 4, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
                           ReportPaint::elided(f.label, row.voucherLabel, Qt::ElideRight, textWidth));
     const QString second = ReportText::joinNonBlank({row.voucherNo.trimmed(), row.name.trimmed()}, QStringLiteral(" | "));
     p->setFont(f.small);
-    p->setPen(kMuted);
+    p->setPen(AppColors::color(AppColors::mutedInk));
     ReportPaint::drawText(p, QRect(textLeft, inner.top() + 28, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                           ReportPaint::elided(f.small, second, Qt::ElideRight, textWidth));
     const QString narration = row.narration.trimmed();
@@ -149,15 +146,15 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
 void DayBookRowDelegate::paintTableRow(QPainter *p, const QRect &rect, const QModelIndex &index,
                                        const ReportRowState &state) const
 {
-    p->fillRect(rect, state.pressed || state.hovered || state.selected ? QColor(0xF1, 0xF5, 0xF9) : Qt::white);
-    p->setPen(QPen(QColor(0xE5, 0xE7, 0xEB), 1));
+    p->fillRect(rect, state.pressed || state.hovered || state.selected ? AppColors::color(AppColors::fieldFill) : AppColors::color(AppColors::surface));
+    p->setPen(QPen(AppColors::color(AppColors::border), 1));
     p->drawLine(rect.bottomLeft(), rect.bottomRight());
     QList<int> widths = dayBookColumns().tableWidths(rect.width());
     const bool opens = AccountingReportsState::openVoucherId(rowOf(index)).has_value();
     // The mark stands in the amount's column, so the amount moves left of it.
     if (opens && !widths.isEmpty())
         widths.last() -= openMarkSpace;
-    ReportTableCells::paint(p, rect, index, widths, fonts().cell, kDark, cellPadding);
+    ReportTableCells::paint(p, rect, index, widths, fonts().cell, AppColors::color(AppColors::ink), cellPadding);
     if (opens)
-        p->drawPixmap(rect.right() - 8 - 16, rect.center().y() - 8, ReportPaint::icon(QStringLiteral("open_in_new"), 16, kMuted));
+        p->drawPixmap(rect.right() - 8 - 16, rect.center().y() - 8, ReportPaint::icon(QStringLiteral("open_in_new"), 16, AppColors::color(AppColors::mutedInk)));
 }

@@ -133,32 +133,23 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_alerts->setContentsMargins(0, 0, 0, 0);
     pcol->addWidget(m_alertsHost);
 
-    auto *rowsHost = new QWidget(m_scaffold);
-    auto *rowsCol = new QVBoxLayout(rowsHost);
-    rowsCol->setContentsMargins(0, 0, 0, 0);
-    rowsCol->setSpacing(0);
-    m_tableHeader = newBookTableHeader(m_state->visibleModel(), bankStatementColumns(),
-                                       QStringLiteral("statementTableHeader"), rowsHost);
-    rowsCol->addWidget(m_tableHeader);
-
-    m_list = new ReportListView(rowsHost);
-    m_list->setObjectName(QStringLiteral("statementRows"));
-    m_list->setAccessibleName(tr("Statement rows"));
+    const BookRows rows = newBookRows(m_scaffold, m_state->visibleModel(), bankStatementColumns(),
+                                      QStringLiteral("statementTableHeader"), QStringLiteral("statementRows"),
+                                      tr("Statement rows"), nearEndPixels);
+    QWidget *rowsHost = rows.host;
+    QVBoxLayout *rowsCol = rows.column;
+    m_tableHeader = rows.header;
+    m_list = rows.list;
     m_delegate = new BankStatementDelegate(m_list);
     m_list->setRowModel(m_state->visibleModel(), m_delegate);
-    m_list->setNearEndDistance(nearEndPixels);
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
     rowsCol->addWidget(m_list, 1);
     m_scaffold->setHeader(page);
     m_scaffold->setBody(rowsHost, m_list);
-    m_empty = new BookStateView(tr("No bank rows found"), true, m_scaffold);
-    connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
-    m_scaffold->setEmptyView(m_empty);
+    m_empty = newBookEmptyView(m_scaffold, tr("No bank rows found"), [this] { m_state->load(); });
 
-    connect(m_state, &BankStatementScreenState::changed, this, &BankStatementScreen::showState);
-    connect(m_state, &BankStatementScreenState::pageFailed, this,
-            [this](const QString &text) { snackBookPageFailure(this, text); });
+    showBookChanges(this, m_state, [this] { showState(); });
     updateLayoutMode();
     showState();
     m_state->restoreFiltersAndLoad();
@@ -191,23 +182,8 @@ QWidget *BankStatementScreen::buildHero()
     ThemeRole::set(m_heroLine, QStringLiteral("heroCaption"));
     texts->addWidget(m_heroLine);
     auto *row = new FlowLayout(nullptr, 10, 10);
-    for (const QString &name : {tr("Opening"), tr("Credit"), tr("Debit"), tr("Closing")}) {
-        auto *box = new QFrame(hero);
-        box->setObjectName(QStringLiteral("heroStat"));
-        box->setFixedWidth(150);
-        ThemeRole::set(box, QStringLiteral("heroStat"));
-        auto *v = new QVBoxLayout(box);
-        v->setContentsMargins(12, 8, 12, 8);
-        auto *l = new PlainLabel(name, box);
-        ThemeRole::set(l, QStringLiteral("heroCaption"));
-        v->addWidget(l);
-        auto *value = new PlainLabel(box);
-        value->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-weight: 800; font-size: 15px;")));
-        value->setAccessibleDescription(name);
-        v->addWidget(value);
-        m_heroValues << value;
-        row->addWidget(box);
-    }
+    for (const QString &name : {tr("Opening"), tr("Credit"), tr("Debit"), tr("Closing")})
+        row->addWidget(newBookHeroStat(hero, name, QString(), 15, 150, m_heroValues));
     col->addLayout(row, 3);
     return hero;
 }

@@ -62,10 +62,7 @@ BankStatementScreenState::BankStatementScreenState(PosApi api, Session session, 
                                          page, pageSize, bank);
           },
           &BankStatementResponse::items,
-          [](const BankStatementResponse &reply, const PagedReportBase::PageFacts &facts) {
-              // A further page without rows ends the paging: the total may count rows never listed.
-              return (reply.hasMore || facts.loadedRows < reply.totalCount) && (facts.page == 1 || facts.pageRows > 0);
-          },
+          PagedRules::flagOrTotalUntilEmptyPage<BankStatementResponse>(),
           &BankStatementScreenState::accessibleText, this)),
       m_visible(new BankStatementRows(m_report->model(), this))
 {

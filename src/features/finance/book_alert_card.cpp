@@ -227,7 +227,7 @@ void snackBookPageFailure(QWidget *screen, const QString &text)
     SnackBar::show(screen, stripExceptionPrefix(text), SnackBar::Error);
 }
 
-BookHero newBookHero(const QString &name, QWidget *parent)
+BookHero newBookHero(const QString &name, QWidget *parent, int spacing)
 {
     BookHero out;
     out.frame = new QFrame(parent);
@@ -235,5 +235,40 @@ BookHero newBookHero(const QString &name, QWidget *parent)
     out.frame->setStyleSheet(themedSheet(QStringLiteral("QFrame#%1 { background: @accentDeep; border-radius: 18px; }")).arg(name));
     out.column = new QVBoxLayout(out.frame);
     out.column->setContentsMargins(16, 16, 16, 16);
+    if (spacing >= 0)
+        out.column->setSpacing(spacing);
     return out;
+}
+
+QFrame *newBookHeroStat(QWidget *hero, const QString &name, const QString &nameColor, int valuePixels, int width,
+                        QList<QLabel *> &values)
+{
+    auto *box = new QFrame(hero);
+    box->setObjectName(QStringLiteral("heroStat"));
+    if (width > 0)
+        box->setFixedWidth(width);
+    ThemeRole::set(box, QStringLiteral("heroStat"));
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(12, 8, 12, 8);
+    auto *caption = new PlainLabel(name, box);
+    if (nameColor.isEmpty())
+        ThemeRole::set(caption, QStringLiteral("heroCaption"));
+    else
+        caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent; border: none;").arg(nameColor));
+    v->addWidget(caption);
+    auto *value = new PlainLabel(box);
+    value->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-weight: 800; font-size: %1px; background: transparent; border: none;")
+                                         .arg(valuePixels)));
+    value->setAccessibleDescription(name);
+    v->addWidget(value);
+    values << value;
+    return box;
+}
+
+BookStateView *newBookEmptyView(ReportScaffold *scaffold, const QString &message, const std::function<void()> &reload)
+{
+    auto *empty = new BookStateView(message, true, scaffold);
+    QObject::connect(empty, &BookStateView::reload, scaffold, reload);
+    scaffold->setEmptyView(empty);
+    return empty;
 }

@@ -88,7 +88,13 @@ struct BookHero
     QFrame *frame = nullptr;
     QVBoxLayout *column = nullptr;
 };
-BookHero newBookHero(const QString &name, QWidget *parent = nullptr);
+BookHero newBookHero(const QString &name, QWidget *parent = nullptr, int spacing = -1);
+
+// One figure of a book's banner: its name (in nameColor, a style sheet colour; none: the hero caption role)
+// on a lighter tile, width pixels wide (0: as its layout gives). The value's label, empty and
+// described by the name, is added to values.
+QFrame *newBookHeroStat(QWidget *hero, const QString &name, const QString &nameColor, int valuePixels, int width,
+                        QList<QLabel *> &values);
 
 // A filter drop-down of a book: named (object and accessible name) and width pixels wide.
 QComboBox *newBookCombo(const QString &name, int width);
@@ -96,6 +102,14 @@ QComboBox *newBookCombo(const QString &name, int width);
 // A page that failed to come after the first shows as a red snack bar over the screen, its text
 // less a leading "Exception: ".
 void snackBookPageFailure(QWidget *screen, const QString &text);
+// A paged book's state shown on its screen: every change through show, a failed next page as
+// that snack bar.
+template <typename State>
+void showBookChanges(QWidget *screen, State *state, const std::function<void()> &show)
+{
+    QObject::connect(state, &State::changed, screen, show);
+    QObject::connect(state, &State::pageFailed, screen, [screen](const QString &text) { snackBookPageFailure(screen, text); });
+}
 
 // The message view of the book screens (a failed load, an empty ledger): a grey book icon, the
 // message without its first "Exception: ", and a filled "Reload" button that emits reload().
@@ -118,6 +132,10 @@ private:
     QLabel *m_text;
     QWidget *m_reload;
 };
+
+// A paged book's view while it has no rows: the compact BookStateView with message, whose
+// "Reload" calls reload, set as the scaffold's empty view.
+BookStateView *newBookEmptyView(ReportScaffold *scaffold, const QString &message, const std::function<void()> &reload);
 
 // A book screen's failed first load shows its own BookStateView in the scaffold, whose "Reload"
 // calls reload.

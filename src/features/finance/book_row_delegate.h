@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QVBoxLayout>
 
 // Draws a book's row as a movement card (narrow layout) or as a table row of 38 px (wide layout).
 // A book says how its row reads as a movement; the table's cells are its declared columns, read
@@ -79,4 +80,33 @@ ReportTableHeader *newBookTableHeader(QAbstractItemModel *model, const ReportCol
                                          parent);
     header->setObjectName(name);
     return header;
+}
+
+// The rows of a paged book under its scrolling header: the wide table's header (headerName) over
+// the list (listName, read as label), in a host whose column the screen may add to. The delegate
+// paints the model's rows; the list asks for the next page nearEnd pixels before its end.
+struct BookRows
+{
+    QWidget *host = nullptr;
+    QVBoxLayout *column = nullptr;
+    ReportTableHeader *header = nullptr;
+    ReportListView *list = nullptr;
+};
+template <typename Row>
+BookRows newBookRows(QWidget *parent, QAbstractItemModel *model, const ReportColumns<Row> &columns,
+                     const QString &headerName, const QString &listName, const QString &label, int nearEnd)
+{
+    BookRows rows;
+    rows.host = new QWidget(parent);
+    rows.column = new QVBoxLayout(rows.host);
+    rows.column->setContentsMargins(0, 0, 0, 0);
+    rows.column->setSpacing(0);
+    rows.header = newBookTableHeader(model, columns, headerName, rows.host);
+    rows.column->addWidget(rows.header);
+    rows.list = new ReportListView(rows.host);
+    rows.list->setObjectName(listName);
+    rows.list->setAccessibleName(label);
+    rows.list->setNearEndDistance(nearEnd);
+    rows.list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    return rows;
 }

@@ -277,17 +277,7 @@ QWidget *CashBankBookScreen::buildHero()
         row->setSpacing(10);
         for (int c = 0; c < 2; ++c) {
             const auto &[name, color] = stats[r * 2 + c];
-            auto *box = new QFrame(hero);
-            box->setObjectName(QStringLiteral("heroStat"));
-            ThemeRole::set(box, QStringLiteral("heroStat"));
-            auto *v = new QVBoxLayout(box);
-            v->setContentsMargins(12, 8, 12, 8);
-            v->addWidget(label(name, QStringLiteral("color: %1; font-size: 12px;").arg(color), box));
-            auto *value = label(QString(), themedSheet(QStringLiteral("color: @accentInk; font-weight: 800; font-size: 16px;")), box);
-            value->setAccessibleDescription(name);
-            v->addWidget(value);
-            m_heroValues << value;
-            row->addWidget(box, 1);
+            row->addWidget(newBookHeroStat(hero, name, color, 16, 0, m_heroValues), 1);
         }
         col->addLayout(row);
     }

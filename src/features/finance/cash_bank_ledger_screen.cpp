@@ -262,28 +262,21 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     headerBox->setContentsMargins(12, 12, 12, 8);
     headerBox->addWidget(header);
 
-    auto *rowsHost = new QWidget(m_scaffold);
-    auto *rowsCol = new QVBoxLayout(rowsHost);
-    rowsCol->setContentsMargins(0, 0, 0, 0);
-    rowsCol->setSpacing(0);
-    m_tableHeader = newBookTableHeader(m_state->visibleModel(), cashBankBookColumns(),
-                                       QStringLiteral("ledgerTableHeader"), rowsHost);
-    rowsCol->addWidget(m_tableHeader);
-
-    m_list = new ReportListView(rowsHost);
-    m_list->setObjectName(QStringLiteral("ledgerRows"));
-    m_list->setAccessibleName(tr("Ledger rows"));
+    const BookRows rows = newBookRows(m_scaffold, m_state->visibleModel(), cashBankBookColumns(),
+                                      QStringLiteral("ledgerTableHeader"), QStringLiteral("ledgerRows"),
+                                      tr("Ledger rows"), nearEndPixels);
+    QWidget *rowsHost = rows.host;
+    QVBoxLayout *rowsCol = rows.column;
+    m_tableHeader = rows.header;
+    m_list = rows.list;
     m_delegate = new CashBankLedgerDelegate(m_list);
     m_list->setRowModel(m_state->visibleModel(), m_delegate);
-    m_list->setNearEndDistance(nearEndPixels);
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
     rowsCol->addWidget(m_list, 1);
     m_scaffold->setHeader(headerHost);
     m_scaffold->setBody(rowsHost, m_list);
-    m_empty = new BookStateView(tr("No ledger rows found"), true, m_scaffold);
-    connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
-    m_scaffold->setEmptyView(m_empty);
+    m_empty = newBookEmptyView(m_scaffold, tr("No ledger rows found"), [this] { m_state->load(); });
 
     connect(m_state, &CashBankLedgerState::changed, this, &CashBankLedgerScreen::showState);
     connect(m_state, &CashBankLedgerState::pageFailed, this,

@@ -261,20 +261,8 @@ QWidget *DailyClosingScreen::buildContent()
                                                    {tr("Cash In"), AppColors::css(AppColors::successSoft)},
                                                    {tr("Cash Out"), AppColors::css(AppColors::warningSoft)},
                                                    {tr("Expected"), AppColors::css(AppColors::accentLine)}};
-    for (const auto &[name, color] : names) {
-        auto *box = new QFrame(hero);
-        box->setObjectName(QStringLiteral("heroStat"));
-        box->setFixedWidth(150);
-        ThemeRole::set(box, QStringLiteral("heroStat"));
-        auto *v = new QVBoxLayout(box);
-        v->setContentsMargins(12, 8, 12, 8);
-        v->addWidget(plainLabel(name, QStringLiteral("color: %1; font-size: 12px;").arg(color), box));
-        auto *value = plainLabel(QString(), themedSheet(QStringLiteral("color: @accentInk; font-weight: 800; font-size: 15px;")), box);
-        value->setAccessibleDescription(name);
-        v->addWidget(value);
-        m_heroValues << value;
-        stats->addWidget(box);
-    }
+    for (const auto &[name, color] : names)
+        stats->addWidget(newBookHeroStat(hero, name, color, 15, 150, m_heroValues));
     hcol->addLayout(stats);
     col->addWidget(hero);
 

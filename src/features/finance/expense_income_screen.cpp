@@ -273,25 +273,20 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_breakdownHost->layout()->setContentsMargins(0, 0, 0, 0);
     pcol->addWidget(m_breakdownHost, 7, 0);
 
-    auto *rowsHost = new QWidget(m_scaffold);
-    auto *rowsCol = new QVBoxLayout(rowsHost);
-    rowsCol->setContentsMargins(0, 0, 0, 0);
-    rowsCol->setSpacing(0);
     m_state->model()->setColumns(expenseIncomeColumns());
-    m_tableHeader = newBookTableHeader(m_state->model(), expenseIncomeColumns(),
-                                       QStringLiteral("expenseTableHeader"), rowsHost);
-    rowsCol->addWidget(m_tableHeader);
-
-    m_list = new ReportListView(rowsHost);
-    m_list->setObjectName(QStringLiteral("expenseRows"));
-    m_list->setAccessibleName(tr("Entries"));
+    const BookRows rows = newBookRows(m_scaffold, m_state->model(), expenseIncomeColumns(),
+                                      QStringLiteral("expenseTableHeader"), QStringLiteral("expenseRows"), tr("Entries"),
+                                      nearEndPixels);
+    QWidget *rowsHost = rows.host;
+    QVBoxLayout *rowsCol = rows.column;
+    m_tableHeader = rows.header;
+    m_list = rows.list;
     m_delegate = new ExpenseIncomeDelegate(m_list);
     m_list->setRowModel(m_state->model(), m_delegate);
     const auto dirty = [this] { m_breakdownsDirty = true; };
     connect(m_state->model(), &QAbstractItemModel::rowsInserted, this, dirty);
     connect(m_state->model(), &QAbstractItemModel::rowsRemoved, this, dirty);
     connect(m_state->model(), &QAbstractItemModel::modelReset, this, dirty);
-    m_list->setNearEndDistance(nearEndPixels);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
@@ -312,9 +307,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     rowsCol->addWidget(m_list, 1);
     m_scaffold->setHeader(page);
     m_scaffold->setBody(rowsHost, m_list);
-    m_empty = new BookStateView(tr("No entry found"), true, m_scaffold);
-    connect(m_empty, &BookStateView::reload, this, [this] { m_state->load(); });
-    m_scaffold->setEmptyView(m_empty);
+    m_empty = newBookEmptyView(m_scaffold, tr("No entry found"), [this] { m_state->load(); });
 
     // Under the page, shown with it: not with the first load's ring or its error.
     m_fab = new QWidget(this);
@@ -330,9 +323,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     fabRow->addWidget(m_newEntry);
     col->addWidget(m_fab);
 
-    connect(m_state, &ExpenseIncomeScreenState::changed, this, &ExpenseIncomeScreen::showState);
-    connect(m_state, &ExpenseIncomeScreenState::pageFailed, this,
-            [this](const QString &text) { snackBookPageFailure(this, text); });
+    showBookChanges(this, m_state, [this] { showState(); });
     updateLayoutMode();
     showState();
     m_state->restoreFiltersAndLoad();
@@ -345,10 +336,9 @@ ExpenseIncomeScreen::~ExpenseIncomeScreen()
 
 QWidget *ExpenseIncomeScreen::buildHero()
 {
-    const BookHero banner = newBookHero(QStringLiteral("expenseHero"));
+    const BookHero banner = newBookHero(QStringLiteral("expenseHero"), nullptr, 10);
     QFrame *hero = banner.frame;
     QVBoxLayout *col = banner.column;
-    col->setSpacing(10);
     auto *title = new PlainLabel(tr("Operational Finance"), hero);
     title->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")));
     col->addWidget(title);
@@ -358,23 +348,8 @@ QWidget *ExpenseIncomeScreen::buildHero()
     ThemeRole::set(m_heroLine, QStringLiteral("heroCaption"));
     col->addWidget(m_heroLine);
     auto *row = new FlowLayout(nullptr, 10, 10);
-    for (const QString &name : {tr("Expense"), tr("Income"), tr("Net")}) {
-        auto *box = new QFrame(hero);
-        box->setObjectName(QStringLiteral("heroStat"));
-        box->setFixedWidth(160);
-        ThemeRole::set(box, QStringLiteral("heroStat"));
-        auto *v = new QVBoxLayout(box);
-        v->setContentsMargins(12, 8, 12, 8);
-        auto *l = new PlainLabel(name, box);
-        ThemeRole::set(l, QStringLiteral("heroCaption"));
-        v->addWidget(l);
-        auto *value = new PlainLabel(box);
-        value->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-weight: 800; font-size: 16px;")));
-        value->setAccessibleDescription(name);
-        v->addWidget(value);
-        m_heroValues << value;
-        row->addWidget(box);
-    }
+    for (const QString &name : {tr("Expense"), tr("Income"), tr("Net")})
+        row->addWidget(newBookHeroStat(hero, name, QString(), 16, 160, m_heroValues));
     col->addLayout(row);
     return hero;
 }

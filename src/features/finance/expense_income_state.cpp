@@ -59,10 +59,7 @@ ExpenseIncomeScreenState::ExpenseIncomeScreenState(PosApi api, Session session, 
                                                q.mode, q.search, page, pageSize);
           },
           &ExpenseIncomeResponse::items,
-          [](const ExpenseIncomeResponse &reply, const PagedReportBase::PageFacts &facts) {
-              // A further page without rows ends the paging: the total may count rows never listed.
-              return (reply.hasMore || facts.loadedRows < reply.totalCount) && (facts.page == 1 || facts.pageRows > 0);
-          },
+          PagedRules::flagOrTotalUntilEmptyPage<ExpenseIncomeResponse>(),
           &ExpenseIncomeScreenState::accessibleText, this))
 {
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
