@@ -7,7 +7,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 # Clang, not GCC 12: GCC 12.2 miscompiles temporaries inside co_await expressions (destroyed twice),
 # which corrupts the heap in coroutine-heavy screen code.
 export CC=${CC:-clang} CXX=${CXX:-clang++}
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+# Options given (-DNAME=VALUE) configure an existing build folder again.
+if [ ! -f "$BUILD_DIR/build.ninja" ] || [ $# -gt 0 ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
 fi
 targets=()

@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
-BUILD_DIR=${BUILD_DIR:-build} bash scripts/build.sh
+# A warning fails the build, and Q_ASSERT checks stay in.
+BUILD_DIR=${BUILD_DIR:-build} bash scripts/build.sh -DBROOKQVALE_WERROR=ON -DBROOKQVALE_FORCE_ASSERTS=ON
 BUILD_DIR=${BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
 status=0

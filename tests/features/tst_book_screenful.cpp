@@ -11,6 +11,7 @@
 #include "features/ledger/ledger_screen.h"
 #include "features/ledger/party_statement_screen.h"
 #include "report_fixtures.h"
+#include "screenful_checks.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scroll_page.h"
 
@@ -135,15 +136,6 @@ Opened opened(Screen *screen)
     return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
 }
 
-
-void wheel(ReportListView *list, int delta)
-{
-    const QPoint centre = list->viewport()->rect().center();
-    QWheelEvent event(centre, list->viewport()->mapToGlobal(centre), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(list->viewport(), &event);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Opener)
@@ -227,20 +219,7 @@ private slots:
             return;
         const Opened &o = book.opened;
 
-        // The wheel over the list first scrolls the header away.
-        QVERIFY(o.page->maxHeaderOffset() > 0);
-        for (int i = 0; i < 40 && o.page->headerOffset() < o.page->maxHeaderOffset(); ++i)
-            wheel(o.list, -120);
-        QCOMPARE(o.page->headerOffset(), o.page->maxHeaderOffset());
-        QCOMPARE(o.list->verticalScrollBar()->value(), 0);   // the list itself has not moved yet
-        o.list->doItemsLayout();
-        const int rows = wholeRowsInSight(o.list);
-        QVERIFY2(rows >= atLeast, qPrintable(QStringLiteral("%1 rows in sight").arg(rows)));
-
-        // And back: the header returns once the list is at its top again.
-        for (int i = 0; i < 40 && o.page->headerOffset() > 0; ++i)
-            wheel(o.list, 120);
-        QCOMPARE(o.page->headerOffset(), 0);
+        screenful::checkHeaderScrollsAway(o.list, o.page, atLeast);
     }
 
     // What the book shows as it opens, before any scroll: the header (hero, figures, filters)
@@ -255,17 +234,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const Opened &o = book.opened;
-        QCOMPARE(o.page->headerOffset(), 0);
-        QCOMPARE(o.list->verticalScrollBar()->value(), 0);
-        // Settled: what the rows brought (figures, chips, breakdowns) has laid the header out again.
-        QCoreApplication::sendPostedEvents();
-        o.list->doItemsLayout();
-        const int rows = wholeRowsInWindow(o.list);
-        QVERIFY2(rows >= onOpen, qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
-                                                .arg(rows)
-                                                .arg(o.page->maxHeaderOffset())));
-        // Compact, yet nothing clipped or overlapping, at either size a shop's window comes in.
-        QVERIFY_LAID_OUT(o.screen.get());
+        screenful::checkRowsOnOpen(o.screen.get(), o.list, o.page, onOpen);
     }
 
     // F5 with the list scrolled down asks for page 1 once, and shows it from the top, header and all.
@@ -281,7 +250,7 @@ private slots:
         const Opened &o = book.opened;
         FakePosServer &server = book.server;
         for (int i = 0; i < 40 && o.list->verticalScrollBar()->value() == 0; ++i)
-            wheel(o.list, -120);
+            screenful::wheel(o.list, -120);
         QVERIFY(o.list->verticalScrollBar()->value() > 0);
         QVERIFY(waitForClientIdle());
         server.clearRequests();

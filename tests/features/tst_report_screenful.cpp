@@ -11,6 +11,7 @@
 #include "features/stock/stock_summary_screen.h"
 #include "features/stock_item/stock_item_screen.h"
 #include "report_fixtures.h"
+#include "screenful_checks.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scroll_page.h"
 
@@ -200,27 +201,7 @@ private slots:
         QTRY_COMPARE(o.list->model()->rowCount(), kRows);
         QTRY_VERIFY(o.list->isVisible());
 
-        // The wheel over the list first scrolls the header away.
-        QVERIFY(o.page->maxHeaderOffset() > 0);
-        const QPoint centre = o.list->viewport()->rect().center();
-        for (int i = 0; i < 40 && o.page->headerOffset() < o.page->maxHeaderOffset(); ++i) {
-            QWheelEvent wheel(centre, o.list->viewport()->mapToGlobal(centre), {}, QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(o.list->viewport(), &wheel);
-        }
-        QCOMPARE(o.page->headerOffset(), o.page->maxHeaderOffset());
-        QCOMPARE(o.list->verticalScrollBar()->value(), 0);   // the list itself has not moved yet
-        o.list->doItemsLayout();
-        const int rows = wholeRowsInSight(o.list);
-        QVERIFY2(rows >= atLeast, qPrintable(QStringLiteral("%1 rows in sight").arg(rows)));
-
-        // And back: the header returns once the list is at its top again.
-        for (int i = 0; i < 40 && o.page->headerOffset() > 0; ++i) {
-            QWheelEvent wheel(centre, o.list->viewport()->mapToGlobal(centre), {}, QPoint(0, 120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(o.list->viewport(), &wheel);
-        }
-        QCOMPARE(o.page->headerOffset(), 0);
+        screenful::checkHeaderScrollsAway(o.list, o.page, atLeast);
     }
 
     // What the screen shows as it opens, before any scroll: the header (hero, figures, filters)
@@ -239,17 +220,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
         QTRY_COMPARE(o.list->model()->rowCount(), kRows);
         QTRY_VERIFY(o.list->isVisible());
-        QCOMPARE(o.page->headerOffset(), 0);
-        QCOMPARE(o.list->verticalScrollBar()->value(), 0);
-        // Settled: what the rows brought (figures, chips, breakdowns) has laid the header out again.
-        QCoreApplication::sendPostedEvents();
-        o.list->doItemsLayout();
-        const int rows = wholeRowsInWindow(o.list);
-        QVERIFY2(rows >= onOpen, qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
-                                                .arg(rows)
-                                                .arg(o.page->maxHeaderOffset())));
-        // Compact, yet nothing clipped or overlapping, at either size a shop's window comes in.
-        QVERIFY_LAID_OUT(o.screen.get());
+        screenful::checkRowsOnOpen(o.screen.get(), o.list, o.page, onOpen);
     }
 };
 

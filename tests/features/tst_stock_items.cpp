@@ -983,7 +983,7 @@ private slots:
                 add(name + QStringLiteral("edit"), StockItemTableDelegate::editRect(actions));
                 add(name + QStringLiteral("delete"), StockItemTableDelegate::deleteRect(actions));
             } else {
-                for (const QString part : {QStringLiteral("copiesMinus"), QStringLiteral("copiesPlus"), QStringLiteral("menu")})
+                for (const QString &part : {QStringLiteral("copiesMinus"), QStringLiteral("copiesPlus"), QStringLiteral("menu")})
                     add(name + part, f.screen->cards()->partRect(row, part));
             }
         }

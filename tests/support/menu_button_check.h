@@ -53,7 +53,8 @@ inline QStringList entriesOpenedBy(QToolButton *button, const QString &how)
         QTest::keyClick(button, Qt::Key_Return);
     else if (how == u"alt+down")
         QTest::keyClick(button, Qt::Key_Down, Qt::AltModifier);
-    QTest::qWaitFor([&entries] { return !entries.isEmpty(); });
+    // The caller compares what came: a menu that never opened gives no entries.
+    (void)QTest::qWaitFor([&entries] { return !entries.isEmpty(); });
     return entries;
 }
 

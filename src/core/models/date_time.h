@@ -27,7 +27,6 @@ public:
     bool isValid() const { return m_value.isValid(); }
     bool isUtc() const { return m_value.timeSpec() == Qt::UTC; }
     DateTime toLocal() const { return DateTime(m_value.toLocalTime(), m_micros); }
-    DateTime toUtc() const { return DateTime(m_value.toUTC(), m_micros); }
     QDate date() const { return m_value.date(); }
     // Microseconds since the epoch, for ordering and comparison across zones.
     qint64 epochMicros() const { return m_value.toMSecsSinceEpoch() * 1000 + m_micros; }

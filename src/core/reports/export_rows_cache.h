@@ -50,7 +50,6 @@ public:
         m_rows.clear();
         m_cutExported = m_cutTotal = 0;
     }
-    bool isFilled() const { return m_filled; }
 
 private:
     quint64 m_generation = 0;

@@ -191,7 +191,6 @@ QCoro::Task<> BillPreviewScreenState::loadPrinterPrefs()
     if (!self)
         co_return;
     m_savedPrinter = printer;
-    m_printerLoaded = true;
     emit printerLoaded();
 }
 

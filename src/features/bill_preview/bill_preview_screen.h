@@ -54,7 +54,6 @@ public:
     QString printAddress() const;
 
     // The saved printer as read on opening (none when nothing is saved or the read failed).
-    bool isPrinterLoaded() const { return m_printerLoaded; }
     const std::optional<SavedPrinter> &savedPrinter() const { return m_savedPrinter; }
     // The paper the preview is chosen for: the opener's, else the saved one, else A5.
     PaperSize previewPaper() const;
@@ -91,7 +90,6 @@ private:
     BillPreviewArgs m_bill;
     Platform m_platform;
     ReceiptPrinter m_printer;
-    bool m_printerLoaded = false;
     std::optional<SavedPrinter> m_savedPrinter;
     std::optional<QByteArray> m_pdfBytes;
     bool m_busy = false;

@@ -73,7 +73,6 @@ public:
     QLineEdit *amountField() const { return m_amount; }
     QPlainTextEdit *narrationField() const { return m_narration; }
     QComboBox *bankBox() const { return m_bankBox; }
-    QComboBox *fromBankBox() const { return m_fromBox; }
     QComboBox *toBankBox() const { return m_toBox; }
     BusyButton *saveButton() const { return m_save; }
     BookSegments *typeSegments() const { return m_types; }

@@ -69,7 +69,6 @@ public:
     QStringList chipTexts() const;
     // Shows "Hide" with an up arrow while open, "Filters" with a tune icon while closed.
     void setOpen(bool open);
-    QPushButton *toggleButton() const { return m_toggle; }
 
 signals:
     void toggled();

@@ -56,7 +56,6 @@ public:
     QStringList accountCardTitles() const;
 
     void setFiltersOpen(bool open);
-    bool filtersOpen() const { return m_filtersOpen; }
 
     // The export menu's entries: "print", "pdf" or "csv".
     QCoro::Task<> exportAs(QString kind);

@@ -36,8 +36,6 @@
 
 namespace {
 
-constexpr int kTableRowHeight = 38;
-
 // Results of the details sheet.
 constexpr int kOpenVoucher = 1;
 constexpr int kEdit = 2;

@@ -45,7 +45,6 @@ public:
     BooksFilterPanel *filterPanel() const { return m_panel; }
     ExportMenuButton *exportMenu() const { return m_export; }
     QToolButton *addMenuButton() const { return m_add; }
-    QPushButton *newEntryButton() const { return m_newEntry; }
     BookSegments *typeSegments() const { return m_typeSegments; }
     QComboBox *modeBox() const { return m_modeBox; }
     ReportListView *list() const { return m_list; }

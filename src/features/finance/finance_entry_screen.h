@@ -99,7 +99,6 @@ public:
     QPushButton *partyCard() const { return m_partyCard; }
     QLineEdit *amountField() const { return m_amount; }
     QPlainTextEdit *narrationField() const { return m_narration; }
-    QPushButton *dateCard() const { return m_dateCard; }
     BusyButton *saveButton() const { return m_save; }
     QPushButton *savePrintButton() const { return m_savePrint; }
     ErrorView *errorView() const { return m_error; }

@@ -105,7 +105,6 @@ public:
     const std::optional<CustomerBalance> &balance() const { return m_balance; }
     const QDateTime &date() const { return m_date; }
     const QString &payMode() const { return m_payMode; }
-    const QString &upiAccount() const { return m_upiAccount; }
     const QString &amountText() const { return m_amountText; }
     const QString &narration() const { return m_narration; }
     BookState bookState() const { return m_bookState; }
@@ -137,7 +136,6 @@ public:
     // The amount as the user types it: from then on a choice of party or bill no longer writes
     // over it (the amount shortcuts, asked for by name, still do), until the field is emptied.
     void typeAmount(const QString &text);
-    bool amountTyped() const { return m_amountTyped; }
     void setNarration(const QString &text) { m_narration = text; }
     void setDate(const QDate &day);
     void setPayMode(const QString &payMode);

@@ -92,7 +92,6 @@ public:
     AppBar *appBar() const { return m_appBar; }
     // The title bar's buttons and menu entries, the bottom bar's buttons in order.
     QToolButton *titlePrintButton() const { return m_titlePrint; }
-    QToolButton *titlePdfButton() const { return m_titlePdf; }
     QToolButton *titleShareButton() const { return m_titleShare; }
     QAction *menuEditAction() const { return m_menuEdit; }
     QAction *menuDeleteAction() const { return m_menuDelete; }

@@ -41,7 +41,6 @@ public:
     const QStringList &shortcutIds() const { return m_shortcutIds; }
 
     RolePermissions permissions() const { return RolePermissions::fromSession(m_session); }
-    bool showAdvancedModules() const { return permissions().accounting; }
     QString roleLabel() const { return m_session.role; }
     bool canSwitchBranches() const { return permissions().branchCompare && m_session.branches.size() >= 2; }
     // A dashboard block shows when the session names no blocks, or names this one exactly.
@@ -97,7 +96,6 @@ public:
 
     HomeScreenState *state() const { return m_state; }
     void setSession(const Session &session);
-    Layout layoutKind() const { return m_layout; }
 
     // "02:05 PM": the hour on the 12-hour clock, two digits each.
     static QString lastSyncText(const QTime &time);

@@ -40,7 +40,6 @@ public:
                      QWidget *parent = nullptr);
     ~VoiceSearchSheet() override;
 
-    bool isAvailable() const { return m_available; }
     bool isListening() const { return m_listening; }
     QString words() const { return m_words; }
     QString status() const { return m_status; }

@@ -46,7 +46,6 @@ namespace {
 
 constexpr int kPad = 14;
 constexpr int kBadge = 40;
-constexpr int kActionWidth = 120;
 constexpr int kIcon = 32;
 // Its tallest cell, the 32-pixel action icons, decides; a screenful then holds a dozen rows.
 constexpr int kTableRow = 36;

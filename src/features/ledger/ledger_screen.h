@@ -57,7 +57,6 @@ public:
     ReportListView *list() const { return m_list; }
     ReportScrollPage *page() const;
     ErrorView *errorView() const { return m_errorView; }
-    QLabel *headerTitle() const { return m_headerTitle; }
     QLabel *headerCount() const { return m_headerCount; }
     QLabel *inlineStatus() const { return m_statusText; }
     QWidget *emptyCard() const { return m_empty; }

@@ -53,11 +53,7 @@ public:
     QComboBox *groupBox() const { return m_group; }
     QLineEdit *mobileField() const { return m_mobile; }
     QLineEdit *openingField() const { return m_opening; }
-    QLineEdit *addressField() const { return m_address; }
-    QLineEdit *gstField() const { return m_gst; }
     QLineEdit *locationField() const { return m_location; }
-    QLineEdit *panField() const { return m_pan; }
-    QLineEdit *pincodeField() const { return m_pincode; }
     QCheckBox *billByBillSwitch() const { return m_billByBill; }
     QPushButton *moreButton() const { return m_more; }
     BusyButton *saveButton() const { return m_save; }
@@ -175,7 +171,6 @@ public:
     ErrorView *errorView() const { return m_errorView; }
     ReportListView *list() const { return m_list; }
     QPushButton *fullStatementButton() const { return m_fullStatement; }
-    ExportMenuButton *actionsMenu() const { return m_actions; }
     QLabel *detailsLabel() const { return m_details; }
 
     static QString accessibleText(const LedgerStatementItem &item);

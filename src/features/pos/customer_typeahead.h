@@ -35,7 +35,6 @@ public:
     QString balanceText() const;
     bool isLoadingBalance() const { return m_balanceState->isLoading(); }
     std::optional<double> balance() const { return m_balanceState->balance(); }
-    CustomerBalanceState *balanceState() const { return m_balanceState; }
     QLabel *nameLabel() const { return m_name; }
     QToolButton *clearButton() const { return m_clear; }
     // The texts of the detail chips shown now (mobile, location, GST, balance).

@@ -40,8 +40,6 @@ public:
 
     QLabel *titleLabel() const { return m_title; }
     QLabel *itemCountLabel() const { return m_itemCount; }
-    QLabel *subTotalLabel() const { return m_subTotal; }
-    QLabel *gstLabel() const { return m_gst; }
     QPushButton *percentChip() const { return m_percentChip; }
     QPushButton *flatChip() const { return m_flatChip; }
     QLineEdit *discountField() const { return m_discount; }
@@ -58,7 +56,6 @@ public:
     QWidget *cashCustomerBox() const { return m_cashCustomerBox; }
     QLineEdit *cashNameField() const { return m_cashName; }
     QLineEdit *cashPhoneField() const { return m_cashPhone; }
-    QLineEdit *cashAddressField() const { return m_cashAddress; }
     QComboBox *bankBox() const { return m_bank; }
     QFrame *changeBox() const { return m_changeBox; }
     QFrame *dueBox() const { return m_dueBox; }

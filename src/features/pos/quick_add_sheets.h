@@ -26,7 +26,6 @@ public:
     SheetField(const QString &caption, bool required, QWidget *input, QWidget *parent = nullptr);
 
     QWidget *input() const { return m_input; }
-    QLabel *captionLabel() const { return m_caption; }
     QString error() const;
     void setError(const QString &message);
 

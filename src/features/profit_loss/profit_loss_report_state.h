@@ -97,7 +97,6 @@ public:
     // A reload shows the loading view again, the cards of the last reply staying behind it.
     bool isLoading() const { return m_report->isLoading() || m_report->isRefreshing(); }
     std::optional<QString> error() const { return m_report->error(); }
-    const std::optional<BillProfitLossResponse> &billData() const { return m_billData; }
     const std::optional<ItemProfitLossResponse> &itemData() const { return m_itemData; }
     QDateTime from() const { return m_from; }
     QDateTime to() const { return m_to; }

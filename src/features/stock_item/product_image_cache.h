@@ -35,7 +35,6 @@ public:
     int cachedCount() const { return m_images.count(); }
     // Nothing fetched or waiting to be: every image asked for so far has arrived or failed.
     bool isIdle() const { return m_inFlight.isEmpty() && m_queue.empty(); }
-    int maxConcurrent() const { return m_maxConcurrent; }
 
 signals:
     // An image arrived or failed for good; views repaint the rows that show it.

@@ -36,7 +36,6 @@ public:
 
     QCoro::Task<> save();
 
-    bool isEdit() const { return m_item.has_value(); }
     bool isSaving() const { return m_state->isSaving(); }
     StockItemSaveState *state() const { return m_state; }
     std::optional<QString> error() const { return m_error; }

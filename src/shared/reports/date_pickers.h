@@ -60,7 +60,6 @@ public:
                           const PickerColors &colors = {}, const QString &title = tr("Select date range"));
 
     QCalendarWidget *startCalendar() const { return m_start; }
-    QCalendarWidget *endCalendar() const { return m_end; }
     QPushButton *saveButton() const { return m_save; }
     DateRange range() const;
     void setRange(const DateRange &range);

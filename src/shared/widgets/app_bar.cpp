@@ -57,8 +57,7 @@ AppBar::AppBar(const QString &title, bool showBack, QWidget *parent)
     m_row->addWidget(m_title, 1);
     connect(m_back, &QToolButton::clicked, this, [this] {
         emit backRequested();
-        if (!m_handlesBack)
-            BackNavigation::goBack(this);
+        BackNavigation::goBack(this);
     });
 }
 

@@ -24,8 +24,6 @@ public:
     void addWidget(QWidget *widget);
     // A coloured bar: background, and the colour of the title and the back arrow.
     void setColors(const QColor &background, const QColor &foreground);
-    // With a handler connected to backRequested, the bar no longer pops by itself.
-    void setHandlesBack(bool handles) { m_handlesBack = handles; }
 
     // Marks the control that leaves its page (a back arrow, a close button): Escape on the page
     // presses it, so that the page asks what its back arrow asks before leaving.
@@ -40,5 +38,4 @@ private:
     QLabel *m_title;
     QToolButton *m_back;
     QHBoxLayout *m_row;
-    bool m_handlesBack = false;
 };

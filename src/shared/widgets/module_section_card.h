@@ -30,7 +30,6 @@ class ModuleSectionCard : public QFrame
 public:
     explicit ModuleSectionCard(const ModuleSection &section, QWidget *parent = nullptr);
 
-    bool isExpanded() const { return m_expanded; }
     int visibleTileCount() const;
     // The "More"/"Less" pill, or null when the section has five items or fewer.
     TapFrame *toggle() const { return m_toggle; }

@@ -18,7 +18,6 @@ public:
 
     QFrame *panel() const { return m_panel; }
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
-    bool isDismissible() const { return m_dismissible; }
     // A click on the scrim closes a dismissible overlay unless this is switched off (Esc still does).
     void setClosesOnScrimClick(bool closes) { m_scrimCloses = closes; }
     bool isOpen() const { return m_open; }
