@@ -133,20 +133,13 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_alerts->setContentsMargins(0, 0, 0, 0);
     pcol->addWidget(m_alertsHost);
 
-    const BookRows rows = newBookRows(m_scaffold, m_state->visibleModel(), bankStatementColumns(),
-                                      QStringLiteral("statementTableHeader"), QStringLiteral("statementRows"),
-                                      tr("Statement rows"), nearEndPixels);
-    QWidget *rowsHost = rows.host;
-    QVBoxLayout *rowsCol = rows.column;
+    const auto rows = newBookRows<BankStatementDelegate>(
+        m_scaffold, page, m_state->visibleModel(), bankStatementColumns(), QStringLiteral("statementTableHeader"),
+        QStringLiteral("statementRows"), tr("Statement rows"), nearEndPixels, [this] { m_state->loadMore(); });
     m_tableHeader = rows.header;
     m_list = rows.list;
-    m_delegate = new BankStatementDelegate(m_list);
-    m_list->setRowModel(m_state->visibleModel(), m_delegate);
-    connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
+    m_delegate = rows.delegate;
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
-    rowsCol->addWidget(m_list, 1);
-    m_scaffold->setHeader(page);
-    m_scaffold->setBody(rowsHost, m_list);
     m_empty = newBookEmptyView(m_scaffold, tr("No bank rows found"), [this] { m_state->load(); });
 
     showBookChanges(this, m_state, [this] { showState(); });

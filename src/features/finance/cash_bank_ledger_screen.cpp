@@ -262,20 +262,13 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     headerBox->setContentsMargins(12, 12, 12, 8);
     headerBox->addWidget(header);
 
-    const BookRows rows = newBookRows(m_scaffold, m_state->visibleModel(), cashBankBookColumns(),
-                                      QStringLiteral("ledgerTableHeader"), QStringLiteral("ledgerRows"),
-                                      tr("Ledger rows"), nearEndPixels);
-    QWidget *rowsHost = rows.host;
-    QVBoxLayout *rowsCol = rows.column;
+    const auto rows = newBookRows<CashBankLedgerDelegate>(
+        m_scaffold, headerHost, m_state->visibleModel(), cashBankBookColumns(), QStringLiteral("ledgerTableHeader"),
+        QStringLiteral("ledgerRows"), tr("Ledger rows"), nearEndPixels, [this] { m_state->loadMore(); });
     m_tableHeader = rows.header;
     m_list = rows.list;
-    m_delegate = new CashBankLedgerDelegate(m_list);
-    m_list->setRowModel(m_state->visibleModel(), m_delegate);
-    connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
+    m_delegate = rows.delegate;
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
-    rowsCol->addWidget(m_list, 1);
-    m_scaffold->setHeader(headerHost);
-    m_scaffold->setBody(rowsHost, m_list);
     m_empty = newBookEmptyView(m_scaffold, tr("No ledger rows found"), [this] { m_state->load(); });
 
     connect(m_state, &CashBankLedgerState::changed, this, &CashBankLedgerScreen::showState);
