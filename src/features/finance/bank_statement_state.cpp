@@ -48,11 +48,9 @@ QString BankStatementExport::fileName() const
 
 BankStatementScreenState::BankStatementScreenState(PosApi api, Session session, Clock clock, PreferenceStore *store,
                                                    QObject *parent)
-    : QObject(parent),
+    : QObject(parent), BookFilterBase(session, kReportName, std::move(clock), store),
       m_api(std::move(api)),
-      m_session(session),
-      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_saved(std::move(session), kReportName, store),
+      m_session(std::move(session)),
       m_report(new BankStatementReport(
           [this](const BankStatementQuery &q, qint64 page) {
               // Further pages stay on the account the server chose for page 1.
@@ -76,20 +74,13 @@ BankStatementScreenState::BankStatementScreenState(PosApi api, Session session, 
     });
     connect(m_report, &PagedReportBase::changed, this, &BankStatementScreenState::changed);
     connect(m_report, &PagedReportBase::moreFailed, this, &BankStatementScreenState::pageFailed);
-    const BookFilters start = BookFilters::startingAt(m_clock());
-    m_from = start.from;
-    m_to = start.to;
 }
 
 QCoro::Task<> BankStatementScreenState::restoreFiltersAndLoad()
 {
-    if (const std::optional<BookFilters> saved = m_saved.load()) {
-        m_restored = true;
-        m_from = saved->from;
-        m_to = saved->to;
+    if (const std::optional<BookFilters> saved = takeSaved()) {
         m_bankId = saved->bankId;
         m_entryType = saved->type;
-        m_search = saved->search;
         emit searchTextReset(m_search);
     }
     co_await load();

@@ -48,11 +48,9 @@ ExpenseBreakdown ExpenseBreakdown::add(const ExpenseIncomeItem &item) const
 
 ExpenseIncomeScreenState::ExpenseIncomeScreenState(PosApi api, Session session, Clock clock, PreferenceStore *store,
                                                    QObject *parent)
-    : QObject(parent),
+    : QObject(parent), BookFilterBase(session, kReportName, std::move(clock), store),
       m_api(std::move(api)),
-      m_session(session),
-      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_saved(std::move(session), kReportName, store),
+      m_session(std::move(session)),
       m_report(new ExpenseIncomeReport(
           [this](const ExpenseIncomeQuery &q, qint64 page) {
               return m_api.expenseIncomeReport(m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.type,
@@ -69,20 +67,13 @@ ExpenseIncomeScreenState::ExpenseIncomeScreenState(PosApi api, Session session, 
     });
     connect(m_report, &PagedReportBase::changed, this, &ExpenseIncomeScreenState::changed);
     connect(m_report, &PagedReportBase::moreFailed, this, &ExpenseIncomeScreenState::pageFailed);
-    const BookFilters start = BookFilters::startingAt(m_clock());
-    m_from = start.from;
-    m_to = start.to;
 }
 
 QCoro::Task<> ExpenseIncomeScreenState::restoreFiltersAndLoad()
 {
-    if (const std::optional<BookFilters> saved = m_saved.load()) {
-        m_restored = true;
-        m_from = saved->from;
-        m_to = saved->to;
+    if (const std::optional<BookFilters> saved = takeSaved()) {
         m_type = saved->type;
         m_mode = saved->mode;
-        m_search = saved->search;
         emit searchTextReset(m_search);
     }
     co_await load(true);
