@@ -78,24 +78,17 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
       m_platform(platform),
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
-    setObjectName(QStringLiteral("bankStatementScreen"));
-    ThemeRole::set(this, QStringLiteral("canvas"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-
-    m_loading = newBookLoadingView(QStringLiteral("statementLoading"), nullptr);
-    m_scaffold = new ReportScaffold(m_loading, {}, this);
-    m_bar = new AppBar(tr("Bank Statement"), true, this);
-    m_scaffold->setAppBar(m_bar);
+    const BookFrame frame = newBookFrame(this, QStringLiteral("bankStatementScreen"), tr("Bank Statement"),
+                                         QStringLiteral("statementLoading"));
+    m_loading = frame.loading;
+    m_scaffold = frame.scaffold;
+    m_bar = frame.bar;
     m_export = m_scaffold->offerExports(bookExports());
     connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &v) { exportAs(v); });
     QToolButton *refresh = m_bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
     // F5 and a pull past the list's top.
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
-    col->addWidget(m_scaffold, 1);
     m_error = newBookErrorView(m_scaffold, [this] { m_state->load(); });
 
     // The header, filters and alerts scroll away over the painted, paged rows.

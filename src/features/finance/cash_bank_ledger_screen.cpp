@@ -205,17 +205,11 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
       m_state(new CashBankLedgerState(std::move(api), std::move(session), std::move(args), this)),
       m_platform(std::move(platform))
 {
-    setObjectName(QStringLiteral("cashBankLedgerScreen"));
-    ThemeRole::set(this, QStringLiteral("canvas"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-
-    m_loading = newBookLoadingView(QStringLiteral("ledgerLoading"), nullptr);
-    m_scaffold = new ReportScaffold(m_loading, {}, this);
-    auto *bar = new AppBar(m_state->title(), true, this);
-    m_scaffold->setAppBar(bar);
+    const BookFrame frame = newBookFrame(this, QStringLiteral("cashBankLedgerScreen"), m_state->title(),
+                                         QStringLiteral("ledgerLoading"));
+    m_loading = frame.loading;
+    m_scaffold = frame.scaffold;
+    AppBar *bar = frame.bar;
     // The add menu opens under its button; the button itself keeps a plain press action.
     m_add = bar->addAction(QStringLiteral("add"), tr("Add bank entry"));
     m_add->setObjectName(QStringLiteral("Add bank entry"));
@@ -234,7 +228,6 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
     // F5 and a pull past the list's top.
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
-    col->addWidget(m_scaffold, 1);
     m_error = newBookErrorView(m_scaffold, [this] { m_state->load(); });
 
     auto *header = new QFrame(m_scaffold);

@@ -191,17 +191,12 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
       m_platform(platform),
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
-    setObjectName(QStringLiteral("expenseIncomeScreen"));
-    ThemeRole::set(this, QStringLiteral("canvas"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-
-    m_loading = newBookLoadingView(QStringLiteral("expenseLoading"), nullptr);
-    m_scaffold = new ReportScaffold(m_loading, {}, this);
-    auto *bar = new AppBar(tr("Expense / Income"), true, this);
-    m_scaffold->setAppBar(bar);
+    const BookFrame frame = newBookFrame(this, QStringLiteral("expenseIncomeScreen"), tr("Expense / Income"),
+                                         QStringLiteral("expenseLoading"));
+    QVBoxLayout *col = frame.column;
+    m_loading = frame.loading;
+    m_scaffold = frame.scaffold;
+    AppBar *bar = frame.bar;
     m_export = m_scaffold->offerExports(bookExports());
     connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &v) { exportAs(v); });
     m_add = new QToolButton(bar);
@@ -223,7 +218,6 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
     // F5 and a pull past the list's top.
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
-    col->addWidget(m_scaffold, 1);
     m_error = newBookErrorView(m_scaffold, [this] { m_state->load(); });
 
     // The summary, filters, alerts and breakdowns scroll away over the rows, which stay one list
