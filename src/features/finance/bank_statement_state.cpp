@@ -8,6 +8,7 @@
 #include "core/utils/csv_writer.h"
 #include "core/utils/formatters.h"
 #include "features/finance/bank_statement_columns.h"
+#include "features/finance/book_pdf.h"
 #include "core/theme/app_theme.h"
 
 #include <QPointer>
@@ -303,21 +304,12 @@ QString BankStatementScreenState::csv(const QList<BankStatementRow> &rows)
 QByteArray BankStatementScreenState::pdf(const BankStatementExport &what, const QList<BankStatementRow> &rows,
                                          const QDateTime &generatedAt)
 {
-    pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins(pdf::Insets{18, 18, 18, 24}));
-    doc.add(ReportPdf::companyBand({.companyName = what.companyName, .lines = {what.accountTitle()}}));
-    doc.add(pdf::spacer(10));
     const BankStatementResponse &s = what.statement;
-    doc.add(ReportPdf::metricRow({{QStringLiteral("Period"), bookPeriodText(what.query.from, what.query.to)},
-                                  {QStringLiteral("Opening"), ReportText::money(s.openingBalance)},
-                                  {QStringLiteral("Credit"), ReportText::money(s.totalCredit)},
-                                  {QStringLiteral("Debit"), ReportText::money(s.totalDebit)},
-                                  {QStringLiteral("Closing"), ReportText::money(s.closingBalance)}}));
-    doc.add(pdf::spacer(10));
-    ReportTableLook look;
-    look.table.headerFill = AppColors::color(AppColors::accent);
-    const ReportTable table = bankStatementColumns().pdfTable(rows, look);
-    doc.add(table.block());
-    doc.add(pdf::spacer(10));
-    doc.add(ReportPdf::generatedLine(generatedAt));
-    return doc.toPdf();
+    return bookPdf(what.companyName, what.accountTitle(),
+                   {{QStringLiteral("Period"), bookPeriodText(what.query.from, what.query.to)},
+                    {QStringLiteral("Opening"), ReportText::money(s.openingBalance)},
+                    {QStringLiteral("Credit"), ReportText::money(s.totalCredit)},
+                    {QStringLiteral("Debit"), ReportText::money(s.totalDebit)},
+                    {QStringLiteral("Closing"), ReportText::money(s.closingBalance)}},
+                   bankStatementColumns().pdfTable(rows, bookPdfLook()), generatedAt);
 }

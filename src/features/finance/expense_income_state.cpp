@@ -1,4 +1,5 @@
 #include "features/finance/expense_income_state.h"
+#include "features/finance/book_pdf.h"
 
 #include "core/base/app_error.h"
 #include "core/pdf/pdf_layout.h"
@@ -289,21 +290,12 @@ QString ExpenseIncomeScreenState::csv(const QList<ExpenseIncomeItem> &rows)
 QByteArray ExpenseIncomeScreenState::pdf(const ExpenseIncomeExport &what, const QList<ExpenseIncomeItem> &rows,
                                          const QDateTime &generatedAt)
 {
-    pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins(pdf::Insets{18, 18, 18, 24}));
-    doc.add(ReportPdf::companyBand({.companyName = what.companyName, .lines = {QStringLiteral("Expense / Income Report")}}));
-    doc.add(pdf::spacer(10));
     const ExpenseIncomeResponse &r = what.reply;
-    doc.add(ReportPdf::metricRow({{QStringLiteral("Period"), what.query.periodText()},
-                                  {QStringLiteral("Expense"), ReportText::money(r.totalExpense)},
-                                  {QStringLiteral("Income"), ReportText::money(r.totalIncome)},
-                                  {QStringLiteral("Net"), ReportText::money(r.netAmount)},
-                                  {QStringLiteral("Rows"), QString::number(rows.size())}}));
-    doc.add(pdf::spacer(10));
-    ReportTableLook look;
-    look.table.headerFill = AppColors::color(AppColors::accent);
-    const ReportTable table = expenseIncomeColumns().pdfTable(rows, look);
-    doc.add(table.block());
-    doc.add(pdf::spacer(10));
-    doc.add(ReportPdf::generatedLine(generatedAt));
-    return doc.toPdf();
+    return bookPdf(what.companyName, QStringLiteral("Expense / Income Report"),
+                   {{QStringLiteral("Period"), what.query.periodText()},
+                    {QStringLiteral("Expense"), ReportText::money(r.totalExpense)},
+                    {QStringLiteral("Income"), ReportText::money(r.totalIncome)},
+                    {QStringLiteral("Net"), ReportText::money(r.netAmount)},
+                    {QStringLiteral("Rows"), QString::number(rows.size())}},
+                   expenseIncomeColumns().pdfTable(rows, bookPdfLook()), generatedAt);
 }
