@@ -1,4 +1,5 @@
 #include "features/ledger/due_screen_state.h"
+#include "features/ledger/rows_with_groups.h"
 #include "core/theme/app_theme.h"
 
 #include "core/base/money.h"
@@ -72,17 +73,7 @@ QCoro::Task<> DueScreenState::load(bool includeGroups)
     if (includeGroups || m_groups.isEmpty())
         groupsTask.emplace(m_api.ledgerGroups(m_session.companyId, m_type));
     QCoro::Task<DueSummaryResponse> rowsTask = request(query, 1);
-
-    std::optional<QList<LedgerGroup>> groups;
-    std::optional<DueSummaryResponse> reply;
-    QString failure;
-    try {
-        if (groupsTask)
-            groups = co_await std::move(*groupsTask);
-        reply = co_await std::move(rowsTask);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
+    auto [groups, reply, failure] = co_await awaitRowsWithGroups(std::move(groupsTask), std::move(rowsTask));
     if (!self || !m_report->isCurrent(ticket))
         co_return;
     if (!reply) {
