@@ -141,7 +141,7 @@ struct Fixture
     StubRequest last() const { return server.lastTo(kDues); }
     void settle() const
     {
-        QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing() && !state()->isLoadingMore());
+        QTRY_VERIFY(!state()->report()->isFirstLoad() && !state()->report()->isRefreshingShown() && !state()->report()->isLoadingMore());
     }
     void runExport(const QString &value) const { syncWait(screen->exportAs(value)); }
     QByteArray sharedBytes(int i = 0) const { return fake.share->shared.value(i).file.bytes; }
@@ -274,7 +274,7 @@ private slots:
         Fixture f;
         f.server.onJson("GET", kDues, duesPage(parties(2), 2));
         f.openReady();
-        QCOMPARE(f.state()->searchTimer()->interval(), 600);
+        QCOMPARE(f.state()->search()->timer()->interval(), 600);
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("pun"));
         QVERIFY(f.screen->clearButton()->isVisible());
         QCOMPARE(f.dues(), 1);
@@ -328,15 +328,15 @@ private slots:
             return jsonReply(duesPage(parties(50), 120, true));
         });
         f.openReady();
-        QVERIFY(f.state()->hasMore());
+        QVERIFY(f.state()->report()->hasMoreToShow());
         f.screen->statusChip("all")->click();
         QTRY_COMPARE(snackText(f.screen), QStringLiteral("Exception: Server down"));
         f.settle();
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
         QCOMPARE(f.state()->rows().size(), 50);
         QCOMPARE(f.screen->metricCard(0)->value(), QStringLiteral("₹2,450.00"));
-        QVERIFY(!f.state()->hasMore());
-        f.state()->onNearEnd();
+        QVERIFY(!f.state()->report()->hasMoreToShow());
+        f.state()->report()->onNearEnd();
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.dues(), 2);
     }
@@ -390,13 +390,13 @@ private slots:
             return jsonReply(duesPage(Json::array(), 60));
         });
         f.openReady();
-        QVERIFY(f.state()->hasMore());
-        f.state()->onNearEnd();
+        QVERIFY(f.state()->report()->hasMoreToShow());
+        f.state()->report()->onNearEnd();
         QTRY_COMPARE(f.dues(), 2);
         QCOMPARE(pageOf(f.last()), 2);
         QCOMPARE(queryValue(f.last(), "pageSize"), QStringLiteral("50"));
         f.settle();
-        QVERIFY(!f.state()->hasMore());
+        QVERIFY(!f.state()->report()->hasMoreToShow());
         QCOMPARE(f.state()->page(), 2);
     }
 
@@ -558,8 +558,8 @@ private slots:
         Fixture f;
         f.server.onJson("GET", kDues, duesPage(parties(120), 120));
         f.openReady();
-        f.state()->onSearch(QStringLiteral("  Party "));
-        f.state()->searchTimer()->stop();
+        f.state()->search()->edit(QStringLiteral("  Party "));
+        f.state()->search()->timer()->stop();
         f.state()->load();
         f.settle();
         f.runExport(QStringLiteral("pdf"));

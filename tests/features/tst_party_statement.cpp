@@ -106,7 +106,7 @@ struct Fixture
     PartyStatementScreen *openReady(std::optional<QDateTime> from = std::nullopt, std::optional<QDateTime> to = std::nullopt)
     {
         PartyStatementScreen *s = open(from, to);
-        [&] { QTRY_VERIFY(s->state()->loadedOnce() && !s->state()->isRefreshing()); }();
+        [&] { QTRY_VERIFY(s->state()->loadedOnce() && !s->state()->report()->isRefreshingShown()); }();
         return s;
     }
     PartyStatementScreenState *state() const { return screen->state(); }
@@ -115,7 +115,7 @@ struct Fixture
     // Waits until nothing of the screen runs.
     void settle() const
     {
-        QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing() && !state()->isLoadingMore());
+        QTRY_VERIFY(!state()->report()->isFirstLoad() && !state()->report()->isRefreshingShown() && !state()->report()->isLoadingMore());
     }
     void runExport(const QString &value) const { syncWait(screen->exportAs(value)); }
 };
@@ -164,7 +164,7 @@ private slots:
         Fixture f;
         f.server.onJson("GET", kStatement, statement(rows(2), 2));
         f.openReady();
-        QCOMPARE(f.state()->searchTimer()->interval(), 500);
+        QCOMPARE(f.state()->search()->timer()->interval(), 500);
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("cash "));
         QVERIFY(f.screen->clearButton()->isVisible());
         QCOMPARE(f.statements(), 1);
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(f.screen->searchField()->text(), QString());
         QTRY_COMPARE(f.statements(), 3);
         QCOMPARE(f.last().query, QStringLiteral("companyId=5&from=2026-03-01&to=2026-03-17&tab=timeline&search&page=1&pageSize=30"));
-        QVERIFY(!f.state()->searchTimer()->isActive());
+        QVERIFY(!f.state()->search()->timer()->isActive());
     }
 
     void theSelectedViewSendsNothing()
@@ -223,7 +223,7 @@ private slots:
         // Scrolled to the end, as a user would.
         QScrollBar *bar = f.screen->list()->verticalScrollBar();
         bar->setValue(bar->maximum());
-        f.state()->onNearEnd();
+        f.state()->report()->onNearEnd();
         QVERIFY(waitForClientIdle());
         f.settle();
         QCOMPARE(f.server.requestsTo(kStatement).size() == 2, asksPage2);
@@ -243,11 +243,11 @@ private slots:
         });
         f.openReady();
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("upi"));
-        f.state()->onNearEnd();
+        f.state()->report()->onNearEnd();
         QTRY_COMPARE(f.statements(), 2);
         QCOMPARE(pageOf(f.last()), 2);
         QCOMPARE(queryValue(f.last(), "search"), QString());
-        f.state()->searchTimer()->stop();
+        f.state()->search()->timer()->stop();
     }
 
     void anEmptyNextPageEndsPaging()
@@ -257,12 +257,12 @@ private slots:
             return jsonReply(statement(pageOf(r) == 1 ? rows(30) : Json::array(), 45));
         });
         f.openReady();
-        QVERIFY(f.state()->hasMore());
-        f.state()->onNearEnd();
+        QVERIFY(f.state()->report()->hasMoreToShow());
+        f.state()->report()->onNearEnd();
         QTRY_COMPARE(f.statements(), 2);
         f.settle();
-        QVERIFY(!f.state()->hasMore());
-        f.state()->onNearEnd();
+        QVERIFY(!f.state()->report()->hasMoreToShow());
+        f.state()->report()->onNearEnd();
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.statements(), 2);
     }
@@ -276,14 +276,14 @@ private slots:
             return pageOf(r) == 1 ? jsonReply(statement(rows(30), 45)) : jsonReply(statement(rows(15, 31), 45), 200, 400);
         });
         f.openReady();
-        f.state()->onNearEnd();
-        QTRY_VERIFY(f.state()->isLoadingMore());
+        f.state()->report()->onNearEnd();
+        QTRY_VERIFY(f.state()->report()->isLoadingMore());
         f.screen->tabChip("bills")->click();
         QTRY_COMPARE(f.state()->rows().size(), 2);
         QVERIFY(waitForClientIdle());   // the late page 2 has come and gone
         QCOMPARE(f.state()->rows().size(), 2);
         QCOMPARE(f.state()->rows().first().voucherNo, QStringLiteral("S-900"));
-        QVERIFY(!f.state()->hasMore());
+        QVERIFY(!f.state()->report()->hasMoreToShow());
     }
 
     void aFailedNextPageKeepsTheRows()
@@ -293,12 +293,12 @@ private slots:
             return pageOf(r) == 1 ? jsonReply(statement(rows(30), 45)) : jsonReply(Json{{"message", "Server busy"}}, 500);
         });
         f.openReady();
-        f.state()->onNearEnd();
+        f.state()->report()->onNearEnd();
         QTRY_COMPARE(snackText(f.screen), QStringLiteral("Server busy"));
         QCOMPARE(SnackBar::current(f.screen)->style(), SnackBar::Error);
         f.settle();
         QCOMPARE(f.state()->rows().size(), 30);
-        QVERIFY(f.state()->hasMore());   // the next scroll asks again
+        QVERIFY(f.state()->report()->hasMoreToShow());   // the next scroll asks again
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
         QVERIFY(!f.screen->list()->isLoadingMore());
         QVERIFY(waitForClientIdle());

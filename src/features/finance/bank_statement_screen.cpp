@@ -78,24 +78,17 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
       m_platform(platform),
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
-    setObjectName(QStringLiteral("bankStatementScreen"));
-    ThemeRole::set(this, QStringLiteral("canvas"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-
-    m_loading = newBookLoadingView(QStringLiteral("statementLoading"), nullptr);
-    m_scaffold = new ReportScaffold(m_loading, {}, this);
-    m_bar = new AppBar(tr("Bank Statement"), true, this);
-    m_scaffold->setAppBar(m_bar);
+    const BookFrame frame = newBookFrame(this, QStringLiteral("bankStatementScreen"), tr("Bank Statement"),
+                                         QStringLiteral("statementLoading"));
+    m_loading = frame.loading;
+    m_scaffold = frame.scaffold;
+    m_bar = frame.bar;
     m_export = m_scaffold->offerExports(bookExports());
     connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &v) { exportAs(v); });
     QToolButton *refresh = m_bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
     // F5 and a pull past the list's top.
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
-    col->addWidget(m_scaffold, 1);
     m_error = newBookErrorView(m_scaffold, [this] { m_state->load(); });
 
     // The header, filters and alerts scroll away over the painted, paged rows.
@@ -133,20 +126,13 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_alerts->setContentsMargins(0, 0, 0, 0);
     pcol->addWidget(m_alertsHost);
 
-    const BookRows rows = newBookRows(m_scaffold, m_state->visibleModel(), bankStatementColumns(),
-                                      QStringLiteral("statementTableHeader"), QStringLiteral("statementRows"),
-                                      tr("Statement rows"), nearEndPixels);
-    QWidget *rowsHost = rows.host;
-    QVBoxLayout *rowsCol = rows.column;
+    const auto rows = newBookRows<BankStatementDelegate>(
+        m_scaffold, page, m_state->visibleModel(), bankStatementColumns(), QStringLiteral("statementTableHeader"),
+        QStringLiteral("statementRows"), tr("Statement rows"), nearEndPixels, [this] { m_state->loadMore(); });
     m_tableHeader = rows.header;
     m_list = rows.list;
-    m_delegate = new BankStatementDelegate(m_list);
-    m_list->setRowModel(m_state->visibleModel(), m_delegate);
-    connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
+    m_delegate = rows.delegate;
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
-    rowsCol->addWidget(m_list, 1);
-    m_scaffold->setHeader(page);
-    m_scaffold->setBody(rowsHost, m_list);
     m_empty = newBookEmptyView(m_scaffold, tr("No bank rows found"), [this] { m_state->load(); });
 
     showBookChanges(this, m_state, [this] { showState(); });

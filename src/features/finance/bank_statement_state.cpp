@@ -8,6 +8,7 @@
 #include "core/utils/csv_writer.h"
 #include "core/utils/formatters.h"
 #include "features/finance/bank_statement_columns.h"
+#include "features/finance/book_pdf.h"
 #include "core/theme/app_theme.h"
 
 #include <QPointer>
@@ -48,11 +49,9 @@ QString BankStatementExport::fileName() const
 
 BankStatementScreenState::BankStatementScreenState(PosApi api, Session session, Clock clock, PreferenceStore *store,
                                                    QObject *parent)
-    : QObject(parent),
+    : QObject(parent), BookFilterBase(session, kReportName, std::move(clock), store),
       m_api(std::move(api)),
-      m_session(session),
-      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_saved(std::move(session), kReportName, store),
+      m_session(std::move(session)),
       m_report(new BankStatementReport(
           [this](const BankStatementQuery &q, qint64 page) {
               // Further pages stay on the account the server chose for page 1.
@@ -76,20 +75,13 @@ BankStatementScreenState::BankStatementScreenState(PosApi api, Session session, 
     });
     connect(m_report, &PagedReportBase::changed, this, &BankStatementScreenState::changed);
     connect(m_report, &PagedReportBase::moreFailed, this, &BankStatementScreenState::pageFailed);
-    const BookFilters start = BookFilters::startingAt(m_clock());
-    m_from = start.from;
-    m_to = start.to;
 }
 
 QCoro::Task<> BankStatementScreenState::restoreFiltersAndLoad()
 {
-    if (const std::optional<BookFilters> saved = m_saved.load()) {
-        m_restored = true;
-        m_from = saved->from;
-        m_to = saved->to;
+    if (const std::optional<BookFilters> saved = takeSaved()) {
         m_bankId = saved->bankId;
         m_entryType = saved->type;
-        m_search = saved->search;
         emit searchTextReset(m_search);
     }
     co_await load();
@@ -312,21 +304,12 @@ QString BankStatementScreenState::csv(const QList<BankStatementRow> &rows)
 QByteArray BankStatementScreenState::pdf(const BankStatementExport &what, const QList<BankStatementRow> &rows,
                                          const QDateTime &generatedAt)
 {
-    pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins(pdf::Insets{18, 18, 18, 24}));
-    doc.add(ReportPdf::companyBand({.companyName = what.companyName, .lines = {what.accountTitle()}}));
-    doc.add(pdf::spacer(10));
     const BankStatementResponse &s = what.statement;
-    doc.add(ReportPdf::metricRow({{QStringLiteral("Period"), bookPeriodText(what.query.from, what.query.to)},
-                                  {QStringLiteral("Opening"), ReportText::money(s.openingBalance)},
-                                  {QStringLiteral("Credit"), ReportText::money(s.totalCredit)},
-                                  {QStringLiteral("Debit"), ReportText::money(s.totalDebit)},
-                                  {QStringLiteral("Closing"), ReportText::money(s.closingBalance)}}));
-    doc.add(pdf::spacer(10));
-    ReportTableLook look;
-    look.table.headerFill = AppColors::color(AppColors::accent);
-    const ReportTable table = bankStatementColumns().pdfTable(rows, look);
-    doc.add(table.block());
-    doc.add(pdf::spacer(10));
-    doc.add(ReportPdf::generatedLine(generatedAt));
-    return doc.toPdf();
+    return bookPdf(what.companyName, what.accountTitle(),
+                   {{QStringLiteral("Period"), bookPeriodText(what.query.from, what.query.to)},
+                    {QStringLiteral("Opening"), ReportText::money(s.openingBalance)},
+                    {QStringLiteral("Credit"), ReportText::money(s.totalCredit)},
+                    {QStringLiteral("Debit"), ReportText::money(s.totalDebit)},
+                    {QStringLiteral("Closing"), ReportText::money(s.closingBalance)}},
+                   bankStatementColumns().pdfTable(rows, bookPdfLook()), generatedAt);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/finance/book_filter_base.h"
 #include "core/api/pos_api.h"
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
@@ -49,11 +50,10 @@ struct BankStatementExport
 
 // The bank statement's filters, rows and paging; nothing here draws. Only the newest load's
 // reply is applied; the entry type narrows the loaded rows without a request.
-class BankStatementScreenState : public QObject
+class BankStatementScreenState : public QObject, public BookFilterBase
 {
     Q_OBJECT
 public:
-    using Clock = std::function<QDateTime()>;
     static constexpr qint64 pageSize = 50;
     static constexpr qint64 exportPageSize = 200;
 
@@ -68,21 +68,16 @@ public:
     void setDateRange(const QDateTime &from, const QDateTime &to);   // then load
     void setBankId(std::optional<qint64> bankId);                    // then load
     void setEntryType(const QString &type);                          // saved, no load
-    void setSearchText(const QString &text) { m_search = text; }
     void clearFilters();                                             // keeps the bank; loads
 
-    QDateTime from() const { return m_from; }
-    QDateTime to() const { return m_to; }
     std::optional<qint64> bankId() const { return m_bankId; }
     QString entryType() const { return m_entryType; }
-    QString searchText() const { return m_search.trimmed(); }
     QString periodText() const { return bookPeriodText(m_from.date(), m_to.date()); }
     bool isLoading() const { return m_report->isLoading(); }
     bool isRefreshing() const { return m_report->isRefreshing(); }
     bool isLoadingMore() const { return m_report->isLoadingMore(); }
     // A refresh answers for the rows it keeps on screen: nothing is paged on until it does.
     bool hasMore() const { return m_report->hasMore() && !m_report->isRefreshing(); }
-    bool isRestored() const { return m_restored; }
     bool isExporting() const { return m_exporting; }
     qint64 page() const { return std::max<qint64>(1, m_report->page()); }
     const std::optional<QString> &error() const { return m_report->error(); }
@@ -90,7 +85,6 @@ public:
     const QList<BankStatementRow> &rows() const { return m_report->rows(); }
     // The loaded rows of the picked entry type.
     BankStatementRows *visibleModel() const { return m_visible; }
-    QDateTime now() const { return m_clock(); }
     const Session &session() const { return m_session; }
     const PosApi &api() const { return m_api; }
 
@@ -127,16 +121,10 @@ private:
 
     PosApi m_api;
     Session m_session;
-    Clock m_clock;
-    SavedBookFilters m_saved;
 
-    QDateTime m_from;
-    QDateTime m_to;
     std::optional<qint64> m_bankId;
     QString m_entryType = QStringLiteral("all");
-    QString m_search;
     BankStatementReport *m_report;   // every loaded row
     BankStatementRows *m_visible;
-    bool m_restored = false;
     bool m_exporting = false;
 };

@@ -55,6 +55,23 @@ QWidget *newBookLoadingView(const QString &objectName, QWidget *parent)
     return view;
 }
 
+BookFrame newBookFrame(QWidget *screen, const QString &objectName, const QString &title, const QString &loadingName)
+{
+    screen->setObjectName(objectName);
+    ThemeRole::set(screen, QStringLiteral("canvas"));
+    screen->setAttribute(Qt::WA_StyledBackground);
+    BookFrame frame;
+    frame.column = new QVBoxLayout(screen);
+    frame.column->setContentsMargins(0, 0, 0, 0);
+    frame.column->setSpacing(0);
+    frame.loading = newBookLoadingView(loadingName, nullptr);
+    frame.scaffold = new ReportScaffold(frame.loading, {}, screen);
+    frame.bar = new AppBar(title, true, screen);
+    frame.scaffold->setAppBar(frame.bar);
+    frame.column->addWidget(frame.scaffold, 1);
+    return frame;
+}
+
 BookStateView *newBookErrorView(ReportScaffold *scaffold, const std::function<void()> &reload)
 {
     auto *view = new BookStateView(QString(), false, scaffold);

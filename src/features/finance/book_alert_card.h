@@ -48,6 +48,18 @@ QStringList bookAlertTitles(const QWidget *host);
 // widget with the given object name.
 QWidget *newBookLoadingView(const QString &objectName, QWidget *parent);
 
+// A paged book screen's frame: the screen (named objectName, on the canvas) filled by a scaffold
+// under an app bar titled title, whose first-load view is named loadingName. The column holds the
+// scaffold; the screen may add below it.
+struct BookFrame
+{
+    QVBoxLayout *column = nullptr;
+    ReportScaffold *scaffold = nullptr;
+    AppBar *bar = nullptr;
+    QWidget *loading = nullptr;
+};
+BookFrame newBookFrame(QWidget *screen, const QString &objectName, const QString &title, const QString &loadingName);
+
 
 // The app bar's "Refresh" and F5 on screen (the desktop's pull-to-refresh) both reload.
 void addBookRefresh(AppBar *bar, QWidget *screen, const std::function<void()> &reload);

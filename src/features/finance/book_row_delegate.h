@@ -3,6 +3,7 @@
 #include "core/reports/report_columns.h"
 #include "shared/widgets/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_table_header.h"
 #include "core/theme/app_theme.h"
 
@@ -10,6 +11,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <functional>
 
 // Draws a book's row as a movement card (narrow layout) or as a table row of 38 px (wide layout).
 // A book says how its row reads as a movement; the table's cells are its declared columns, read
@@ -83,21 +85,25 @@ ReportTableHeader *newBookTableHeader(QAbstractItemModel *model, const ReportCol
 }
 
 // The rows of a paged book under its scrolling header: the wide table's header (headerName) over
-// the list (listName, read as label), in a host whose column the screen may add to. The delegate
-// paints the model's rows; the list asks for the next page nearEnd pixels before its end.
+// the list (listName, read as label) that fills the rest of a host whose column the screen may add
+// to. A Delegate on the list paints the model's rows; the list asks for the next page (nextPage)
+// nearEnd pixels before its end. The host is the scaffold's body and header its scrolling header.
+template <typename Delegate>
 struct BookRows
 {
     QWidget *host = nullptr;
     QVBoxLayout *column = nullptr;
     ReportTableHeader *header = nullptr;
     ReportListView *list = nullptr;
+    Delegate *delegate = nullptr;
 };
-template <typename Row>
-BookRows newBookRows(QWidget *parent, QAbstractItemModel *model, const ReportColumns<Row> &columns,
-                     const QString &headerName, const QString &listName, const QString &label, int nearEnd)
+template <typename Delegate, typename Row>
+BookRows<Delegate> newBookRows(ReportScaffold *scaffold, QWidget *header, QAbstractItemModel *model,
+                               const ReportColumns<Row> &columns, const QString &headerName, const QString &listName,
+                               const QString &label, int nearEnd, std::function<void()> nextPage)
 {
-    BookRows rows;
-    rows.host = new QWidget(parent);
+    BookRows<Delegate> rows;
+    rows.host = new QWidget(scaffold);
     rows.column = new QVBoxLayout(rows.host);
     rows.column->setContentsMargins(0, 0, 0, 0);
     rows.column->setSpacing(0);
@@ -108,5 +114,11 @@ BookRows newBookRows(QWidget *parent, QAbstractItemModel *model, const ReportCol
     rows.list->setAccessibleName(label);
     rows.list->setNearEndDistance(nearEnd);
     rows.list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    rows.delegate = new Delegate(rows.list);
+    rows.list->setRowModel(model, rows.delegate);
+    QObject::connect(rows.list, &ReportListView::nearEnd, rows.list, std::move(nextPage));
+    rows.column->addWidget(rows.list, 1);
+    scaffold->setHeader(header);
+    scaffold->setBody(rows.host, rows.list);
     return rows;
 }

@@ -4,6 +4,7 @@
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
 #include "core/theme/app_theme.h"
+#include "features/finance/book_pdf.h"
 #include "features/finance/cash_bank_book_columns.h"
 
 namespace cashbankexport {
@@ -15,25 +16,16 @@ QString csv(const QList<CashBankBookRow> &rows)
 
 QByteArray pdf(const CashBankBookExport &what, const QList<CashBankBookRow> &rows, const QDateTime &generatedAt)
 {
-    pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins(pdf::Insets{18, 18, 18, 24}));
-    doc.add(ReportPdf::companyBand({.companyName = what.companyName, .lines = {what.pdfTitle()}}));
-    doc.add(pdf::spacer(10));
     const CashBankBookResponse &b = what.book;
-    doc.add(ReportPdf::metricRow({{QStringLiteral("Period"),
-                                   ReportText::displayDate(what.query.from) + QStringLiteral(" - ")
-                                       + ReportText::displayDate(what.query.to)},
-                                  {QStringLiteral("Opening"), ReportText::money(b.totalOpening)},
-                                  {QStringLiteral("In"), ReportText::money(b.totalIn)},
-                                  {QStringLiteral("Out"), ReportText::money(b.totalOut)},
-                                  {QStringLiteral("Closing"), ReportText::money(b.totalClosing)}}));
-    doc.add(pdf::spacer(10));
-    ReportTableLook look;
-    look.table.headerFill = AppColors::color(AppColors::accent);
-    const ReportTable table = cashBankBookColumns().pdfTable(rows, look);
-    doc.add(table.block());
-    doc.add(pdf::spacer(10));
-    doc.add(ReportPdf::generatedLine(generatedAt));
-    return doc.toPdf();
+    return bookPdf(what.companyName, what.pdfTitle(),
+                   {{QStringLiteral("Period"),
+                     ReportText::displayDate(what.query.from) + QStringLiteral(" - ")
+                         + ReportText::displayDate(what.query.to)},
+                    {QStringLiteral("Opening"), ReportText::money(b.totalOpening)},
+                    {QStringLiteral("In"), ReportText::money(b.totalIn)},
+                    {QStringLiteral("Out"), ReportText::money(b.totalOut)},
+                    {QStringLiteral("Closing"), ReportText::money(b.totalClosing)}},
+                   cashBankBookColumns().pdfTable(rows, bookPdfLook()), generatedAt);
 }
 
 } // namespace cashbankexport

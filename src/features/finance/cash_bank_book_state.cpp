@@ -54,12 +54,10 @@ QString CashBankBookExport::pdfTitle() const
 
 CashBankBookScreenState::CashBankBookScreenState(PosApi api, Session session, std::optional<QString> entry, Clock clock,
                                                  PreferenceStore *store, QObject *parent)
-    : QObject(parent),
+    : QObject(parent), BookFilterBase(session, kReportName, std::move(clock), store),
       m_api(std::move(api)),
-      m_session(session),
+      m_session(std::move(session)),
       m_entry(std::move(entry)),
-      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_saved(std::move(session), kReportName, store),
       m_report(new CashBankBookReport(
           [this](const CashBankBookQuery &q, qint64 page) {
               return m_api.cashBankBook(m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.scope, page,
@@ -75,21 +73,14 @@ CashBankBookScreenState::CashBankBookScreenState(PosApi api, Session session, st
         openInitialEntryIfNeeded();
     });
     connect(m_report, &PagedReportBase::changed, this, &CashBankBookScreenState::changed);
-    const BookFilters start = BookFilters::startingAt(m_clock());
-    m_from = start.from;
-    m_to = start.to;
 }
 
 QCoro::Task<> CashBankBookScreenState::restoreFiltersAndLoad()
 {
-    if (const std::optional<BookFilters> saved = m_saved.load()) {
-        m_restored = true;
-        m_from = saved->from;
-        m_to = saved->to;
+    if (const std::optional<BookFilters> saved = takeSaved()) {
         m_scope = saved->scope;
         m_typeFilter = saved->type;
         m_bankId = saved->bankId;
-        m_search = saved->search;
         emit searchTextReset(m_search);
     }
     co_await load();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/finance/book_filter_base.h"
 #include "core/api/pos_api.h"
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
@@ -51,11 +52,10 @@ struct CashBankBookExport
 //
 // Loads may overlap (a quick date tapped while a search still loads): only the newest load's reply
 // or failure is applied, so the book always shows the filters set.
-class CashBankBookScreenState : public QObject
+class CashBankBookScreenState : public QObject, public BookFilterBase
 {
     Q_OBJECT
 public:
-    using Clock = std::function<QDateTime()>;
 
     // clock: the current local time (tests fix it); store: null for the application's store.
     CashBankBookScreenState(PosApi api, Session session, std::optional<QString> entry, Clock clock = {},
@@ -74,24 +74,18 @@ public:
     void setBankId(std::optional<qint64> bankId);                    // then load
     void setTypeFilter(const QString &type);                         // saved, no load
     // The text of the search field (untrimmed); the screen's pause decides when to load.
-    void setSearchText(const QString &text) { m_search = text; }
     void clearFilters();                                             // then load
 
     // ---- reading ----
-    QDateTime from() const { return m_from; }
-    QDateTime to() const { return m_to; }
     QString scope() const { return m_scope; }
     QString typeFilter() const { return m_typeFilter; }
     std::optional<qint64> bankId() const { return m_bankId; }
-    QString searchText() const { return m_search.trimmed(); }
     bool isLoading() const { return m_report->isLoading(); }
     bool isRefreshing() const { return m_report->isRefreshing(); }
-    bool isRestored() const { return m_restored; }
     bool isExporting() const { return m_exporting; }
     const std::optional<QString> &error() const { return m_report->error(); }
     const CashBankBookResponse *book() const { return m_report->firstReply() ? &*m_report->firstReply() : nullptr; }
     const std::optional<QString> &entry() const { return m_entry; }
-    QDateTime now() const { return m_clock(); }
     const Session &session() const { return m_session; }
     const PosApi &api() const { return m_api; }
 
@@ -140,18 +134,12 @@ private:
     PosApi m_api;
     Session m_session;
     std::optional<QString> m_entry;
-    Clock m_clock;
-    SavedBookFilters m_saved;
 
-    QDateTime m_from;
-    QDateTime m_to;
     QString m_scope = QStringLiteral("all");
     QString m_typeFilter = QStringLiteral("all");
     std::optional<qint64> m_bankId;
-    QString m_search;
     CashBankBookReport *m_report;
     std::shared_ptr<ExportRowsCache<CashBankBookRow>> m_exportCache = std::make_shared<ExportRowsCache<CashBankBookRow>>();
-    bool m_restored = false;
     bool m_exporting = false;
     bool m_entryOpened = false;
 };

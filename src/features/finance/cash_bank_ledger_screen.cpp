@@ -203,17 +203,11 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
       m_state(new CashBankLedgerState(std::move(api), std::move(session), std::move(args), this)),
       m_platform(std::move(platform))
 {
-    setObjectName(QStringLiteral("cashBankLedgerScreen"));
-    ThemeRole::set(this, QStringLiteral("canvas"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-
-    m_loading = newBookLoadingView(QStringLiteral("ledgerLoading"), nullptr);
-    m_scaffold = new ReportScaffold(m_loading, {}, this);
-    auto *bar = new AppBar(m_state->title(), true, this);
-    m_scaffold->setAppBar(bar);
+    const BookFrame frame = newBookFrame(this, QStringLiteral("cashBankLedgerScreen"), m_state->title(),
+                                         QStringLiteral("ledgerLoading"));
+    m_loading = frame.loading;
+    m_scaffold = frame.scaffold;
+    AppBar *bar = frame.bar;
     // The add menu opens under its button; the button itself keeps a plain press action.
     m_add = bar->addAction(QStringLiteral("add"), tr("Add bank entry"));
     m_add->setObjectName(QStringLiteral("Add bank entry"));
@@ -232,7 +226,6 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
     // F5 and a pull past the list's top.
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
-    col->addWidget(m_scaffold, 1);
     m_error = newBookErrorView(m_scaffold, [this] { m_state->load(); });
 
     auto *header = new QFrame(m_scaffold);
@@ -260,20 +253,13 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     headerBox->setContentsMargins(12, 12, 12, 8);
     headerBox->addWidget(header);
 
-    const BookRows rows = newBookRows(m_scaffold, m_state->visibleModel(), cashBankBookColumns(),
-                                      QStringLiteral("ledgerTableHeader"), QStringLiteral("ledgerRows"),
-                                      tr("Ledger rows"), nearEndPixels);
-    QWidget *rowsHost = rows.host;
-    QVBoxLayout *rowsCol = rows.column;
+    const auto rows = newBookRows<CashBankLedgerDelegate>(
+        m_scaffold, headerHost, m_state->visibleModel(), cashBankBookColumns(), QStringLiteral("ledgerTableHeader"),
+        QStringLiteral("ledgerRows"), tr("Ledger rows"), nearEndPixels, [this] { m_state->loadMore(); });
     m_tableHeader = rows.header;
     m_list = rows.list;
-    m_delegate = new CashBankLedgerDelegate(m_list);
-    m_list->setRowModel(m_state->visibleModel(), m_delegate);
-    connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
+    m_delegate = rows.delegate;
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
-    rowsCol->addWidget(m_list, 1);
-    m_scaffold->setHeader(headerHost);
-    m_scaffold->setBody(rowsHost, m_list);
     m_empty = newBookEmptyView(m_scaffold, tr("No ledger rows found"), [this] { m_state->load(); });
 
     connect(m_state, &CashBankLedgerState::changed, this, &CashBankLedgerScreen::showState);

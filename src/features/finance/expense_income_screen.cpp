@@ -191,17 +191,12 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
       m_platform(platform),
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
-    setObjectName(QStringLiteral("expenseIncomeScreen"));
-    ThemeRole::set(this, QStringLiteral("canvas"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-
-    m_loading = newBookLoadingView(QStringLiteral("expenseLoading"), nullptr);
-    m_scaffold = new ReportScaffold(m_loading, {}, this);
-    auto *bar = new AppBar(tr("Expense / Income"), true, this);
-    m_scaffold->setAppBar(bar);
+    const BookFrame frame = newBookFrame(this, QStringLiteral("expenseIncomeScreen"), tr("Expense / Income"),
+                                         QStringLiteral("expenseLoading"));
+    QVBoxLayout *col = frame.column;
+    m_loading = frame.loading;
+    m_scaffold = frame.scaffold;
+    AppBar *bar = frame.bar;
     m_export = m_scaffold->offerExports(bookExports());
     connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &v) { exportAs(v); });
     m_add = new QToolButton(bar);
@@ -223,7 +218,6 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
     // F5 and a pull past the list's top.
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
-    col->addWidget(m_scaffold, 1);
     m_error = newBookErrorView(m_scaffold, [this] { m_state->load(); });
 
     // The summary, filters, alerts and breakdowns scroll away over the rows, which stay one list
@@ -274,21 +268,17 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     pcol->addWidget(m_breakdownHost, 7, 0);
 
     m_state->model()->setColumns(expenseIncomeColumns());
-    const BookRows rows = newBookRows(m_scaffold, m_state->model(), expenseIncomeColumns(),
-                                      QStringLiteral("expenseTableHeader"), QStringLiteral("expenseRows"), tr("Entries"),
-                                      nearEndPixels);
-    QWidget *rowsHost = rows.host;
-    QVBoxLayout *rowsCol = rows.column;
+    const auto rows = newBookRows<ExpenseIncomeDelegate>(
+        m_scaffold, page, m_state->model(), expenseIncomeColumns(), QStringLiteral("expenseTableHeader"),
+        QStringLiteral("expenseRows"), tr("Entries"), nearEndPixels, [this] { m_state->loadMore(); });
     m_tableHeader = rows.header;
     m_list = rows.list;
-    m_delegate = new ExpenseIncomeDelegate(m_list);
-    m_list->setRowModel(m_state->model(), m_delegate);
+    m_delegate = rows.delegate;
     const auto dirty = [this] { m_breakdownsDirty = true; };
     connect(m_state->model(), &QAbstractItemModel::rowsInserted, this, dirty);
     connect(m_state->model(), &QAbstractItemModel::rowsRemoved, this, dirty);
     connect(m_state->model(), &QAbstractItemModel::modelReset, this, dirty);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_list, &ReportListView::nearEnd, this, [this] { m_state->loadMore(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
         if (part == u"action")
             showRowMenu(row, m_list->viewport()->mapToGlobal(m_list->visualRect(m_state->model()->index(row, 0)).bottomRight()));
@@ -304,9 +294,6 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     RowKeyActions keys;
     keys.menu = [this](int row, const QPoint &at) { showRowMenu(row, at); };
     installRowKeys(m_list, keys);
-    rowsCol->addWidget(m_list, 1);
-    m_scaffold->setHeader(page);
-    m_scaffold->setBody(rowsHost, m_list);
     m_empty = newBookEmptyView(m_scaffold, tr("No entry found"), [this] { m_state->load(); });
 
     // Under the page, shown with it: not with the first load's ring or its error.

@@ -1,4 +1,5 @@
 #include "features/finance/expense_income_state.h"
+#include "features/finance/book_pdf.h"
 
 #include "core/base/app_error.h"
 #include "core/pdf/pdf_layout.h"
@@ -48,11 +49,9 @@ ExpenseBreakdown ExpenseBreakdown::add(const ExpenseIncomeItem &item) const
 
 ExpenseIncomeScreenState::ExpenseIncomeScreenState(PosApi api, Session session, Clock clock, PreferenceStore *store,
                                                    QObject *parent)
-    : QObject(parent),
+    : QObject(parent), BookFilterBase(session, kReportName, std::move(clock), store),
       m_api(std::move(api)),
-      m_session(session),
-      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_saved(std::move(session), kReportName, store),
+      m_session(std::move(session)),
       m_report(new ExpenseIncomeReport(
           [this](const ExpenseIncomeQuery &q, qint64 page) {
               return m_api.expenseIncomeReport(m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.type,
@@ -69,20 +68,13 @@ ExpenseIncomeScreenState::ExpenseIncomeScreenState(PosApi api, Session session, 
     });
     connect(m_report, &PagedReportBase::changed, this, &ExpenseIncomeScreenState::changed);
     connect(m_report, &PagedReportBase::moreFailed, this, &ExpenseIncomeScreenState::pageFailed);
-    const BookFilters start = BookFilters::startingAt(m_clock());
-    m_from = start.from;
-    m_to = start.to;
 }
 
 QCoro::Task<> ExpenseIncomeScreenState::restoreFiltersAndLoad()
 {
-    if (const std::optional<BookFilters> saved = m_saved.load()) {
-        m_restored = true;
-        m_from = saved->from;
-        m_to = saved->to;
+    if (const std::optional<BookFilters> saved = takeSaved()) {
         m_type = saved->type;
         m_mode = saved->mode;
-        m_search = saved->search;
         emit searchTextReset(m_search);
     }
     co_await load(true);
@@ -298,21 +290,12 @@ QString ExpenseIncomeScreenState::csv(const QList<ExpenseIncomeItem> &rows)
 QByteArray ExpenseIncomeScreenState::pdf(const ExpenseIncomeExport &what, const QList<ExpenseIncomeItem> &rows,
                                          const QDateTime &generatedAt)
 {
-    pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins(pdf::Insets{18, 18, 18, 24}));
-    doc.add(ReportPdf::companyBand({.companyName = what.companyName, .lines = {QStringLiteral("Expense / Income Report")}}));
-    doc.add(pdf::spacer(10));
     const ExpenseIncomeResponse &r = what.reply;
-    doc.add(ReportPdf::metricRow({{QStringLiteral("Period"), what.query.periodText()},
-                                  {QStringLiteral("Expense"), ReportText::money(r.totalExpense)},
-                                  {QStringLiteral("Income"), ReportText::money(r.totalIncome)},
-                                  {QStringLiteral("Net"), ReportText::money(r.netAmount)},
-                                  {QStringLiteral("Rows"), QString::number(rows.size())}}));
-    doc.add(pdf::spacer(10));
-    ReportTableLook look;
-    look.table.headerFill = AppColors::color(AppColors::accent);
-    const ReportTable table = expenseIncomeColumns().pdfTable(rows, look);
-    doc.add(table.block());
-    doc.add(pdf::spacer(10));
-    doc.add(ReportPdf::generatedLine(generatedAt));
-    return doc.toPdf();
+    return bookPdf(what.companyName, QStringLiteral("Expense / Income Report"),
+                   {{QStringLiteral("Period"), what.query.periodText()},
+                    {QStringLiteral("Expense"), ReportText::money(r.totalExpense)},
+                    {QStringLiteral("Income"), ReportText::money(r.totalIncome)},
+                    {QStringLiteral("Net"), ReportText::money(r.netAmount)},
+                    {QStringLiteral("Rows"), QString::number(rows.size())}},
+                   expenseIncomeColumns().pdfTable(rows, bookPdfLook()), generatedAt);
 }

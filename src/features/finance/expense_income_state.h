@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/finance/book_filter_base.h"
 #include "core/api/pos_api.h"
 #include "core/models/cash_bank_models.h"
 #include "core/models/lookup_models.h"
@@ -60,11 +61,10 @@ struct ExpenseIncomeExport
 
 // The expense and income book's filters, rows and paging; nothing here draws. Only the newest
 // load's reply (first page or later) is applied.
-class ExpenseIncomeScreenState : public QObject
+class ExpenseIncomeScreenState : public QObject, public BookFilterBase
 {
     Q_OBJECT
 public:
-    using Clock = std::function<QDateTime()>;
     static constexpr qint64 pageSize = 40;
     static constexpr qint64 exportPageSize = 200;
 
@@ -81,22 +81,17 @@ public:
     void setDateRange(const QDateTime &from, const QDateTime &to);
     void setType(const QString &type);
     void setMode(const QString &mode);
-    void setSearchText(const QString &text) { m_search = text; }   // the screen's pause loads
     void clearFilters();
 
     // ---- reading ----
-    QDateTime from() const { return m_from; }
-    QDateTime to() const { return m_to; }
     QString type() const { return m_type; }
     QString mode() const { return m_mode; }
-    QString searchText() const { return m_search.trimmed(); }
     QString periodText() const { return bookPeriodText(m_from.date(), m_to.date()); }
     bool isLoading() const { return m_report->isLoading(); }
     bool isRefreshing() const { return m_report->isRefreshing(); }
     bool isLoadingMore() const { return m_report->isLoadingMore(); }
     // A refresh answers for the rows it keeps on screen: nothing is paged on until it does.
     bool hasMore() const { return m_report->hasMore() && !m_report->isRefreshing(); }
-    bool isRestored() const { return m_restored; }
     bool isExporting() const { return m_exporting; }
     qint64 page() const { return std::max<qint64>(1, m_report->page()); }
     const std::optional<QString> &error() const { return m_report->error(); }
@@ -105,7 +100,6 @@ public:
     ExpenseIncomeModel *model() const { return m_report->model(); }
     const QList<LookupItem> &banks() const { return m_banks; }
     const QStringList &categories() const { return m_categories; }
-    QDateTime now() const { return m_clock(); }
     const Session &session() const { return m_session; }
     const PosApi &api() const { return m_api; }
 
@@ -138,17 +132,11 @@ private:
 
     PosApi m_api;
     Session m_session;
-    Clock m_clock;
-    SavedBookFilters m_saved;
 
-    QDateTime m_from;
-    QDateTime m_to;
     QString m_type = QStringLiteral("all");
     QString m_mode = QStringLiteral("all");
-    QString m_search;
     ExpenseIncomeReport *m_report;
     QList<LookupItem> m_banks;
     QStringList m_categories;
-    bool m_restored = false;
     bool m_exporting = false;
 };

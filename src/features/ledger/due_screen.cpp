@@ -286,7 +286,7 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     // F5, "Retry" and a pull past the list's top.
     connect(m_scaffold, &ReportScaffold::reloadRequested, m_state, [this] { m_state->load(true); });
     connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &value) { exportAs(value); });
-    connect(m_list, &ReportListView::nearEnd, m_state, &DueScreenState::onNearEnd);
+    connect(m_list, &ReportListView::nearEnd, m_state->report(), &DueScreenState::Report::onNearEnd);
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { openDetail(row); });
 
     refresh();
@@ -295,7 +295,7 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
 
 DueScreen::~DueScreen()
 {
-    m_state->searchTimer()->stop();
+    m_state->search()->timer()->stop();
     // The sheet belongs to this screen; it must not outlive it over another one.
     if (m_sheet)
         m_sheet->done();
@@ -371,10 +371,10 @@ QWidget *DueScreen::buildFilters()
     col->addWidget(chips, 3);
 
     m_filters->installEventFilter(this);
-    connect(m_search, &QLineEdit::textEdited, m_state, &DueScreenState::onSearch);
+    connect(m_search, &QLineEdit::textEdited, m_state->search(), &DebouncedSearch::edit);
     connect(m_clear, &QPushButton::clicked, this, [this] {
         m_search->clear();
-        m_state->clearSearch();
+        m_state->search()->clear();
     });
     connect(m_group, &QComboBox::activated, this,
             [this](int index) { m_state->setGroup(m_group->itemData(index).value<qint64>()); });
@@ -428,15 +428,15 @@ void DueScreen::refresh()
         m_exportMenu->setBusy(false);
         m_exportMenu->setEnabled(s.canExport());
     }
-    m_refresh->setEnabled(!s.isRefreshing());
-    m_clear->setVisible(!s.searchText().isEmpty());
+    m_refresh->setEnabled(!s.report()->isRefreshingShown());
+    m_clear->setVisible(!s.search()->text().isEmpty());
     m_period->setText(ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to()));
     m_period->setAccessibleDescription(m_period->text());
     for (ChoiceChip *chip : m_chips)
         chip->setSelected(chip->value() == s.status());
     fillGroups();
 
-    if (!m_scaffold->showState(s.isLoading(), s.error()))
+    if (!m_scaffold->showState(s.report()->isFirstLoad(), s.error()))
         return;
 
     const std::optional<DueSummaryResponse> &sum = s.summary();
@@ -446,9 +446,9 @@ void DueScreen::refresh()
     m_metrics[3]->setValue(QString::number(sum ? sum->totalCount : 0));
     m_metrics[3]->setSecondLine(QString::number(sum ? sum->openVoucherCount : 0) + tr(" open bills"));
 
-    m_refreshBar->setVisible(s.isRefreshing());
+    m_refreshBar->setVisible(s.report()->isRefreshingShown());
     m_scaffold->setEmpty(s.rows().isEmpty());
-    m_list->setLoadingMore(s.isLoadingMore());
+    m_list->setLoadingMore(s.report()->isLoadingMore());
 }
 
 ChoiceChip *DueScreen::statusChip(const QString &status) const

@@ -1,4 +1,5 @@
 #include "features/ledger/due_screen_state.h"
+#include "features/ledger/rows_with_groups.h"
 #include "core/theme/app_theme.h"
 
 #include "core/base/money.h"
@@ -13,7 +14,7 @@
 DueScreenState::DueScreenState(PosApi api, Session session, const QString &type, Clock clock, QObject *parent)
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_type(partyTypeFor(type)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_debounce(new QTimer(this)),
+      m_search(new DebouncedSearch(searchDelayMs, [this] { load(); }, this)),
       m_report(new PagedReport<DueQuery, DueSummaryResponse, DueSummaryItem>(
           [this](const DueQuery &q, qint64 page) { return request(q, page); },
           [](const DueSummaryResponse &r) { return r.items; },
@@ -33,9 +34,7 @@ DueScreenState::DueScreenState(PosApi api, Session session, const QString &type,
     const QDateTime now = m_clock();
     m_from = QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0));
     m_to = now;
-    m_debounce->setSingleShot(true);
-    m_debounce->setInterval(searchDelayMs);
-    connect(m_debounce, &QTimer::timeout, this, [this] { load(); });
+    connect(m_search, &DebouncedSearch::edited, this, &DueScreenState::changed);
 }
 
 QString DueScreenState::partyTypeFor(const QString &type)
@@ -55,7 +54,7 @@ QString DueScreenState::partyLabel() const
 
 DueQuery DueScreenState::currentQuery() const
 {
-    return {m_from, m_to, m_groupId, m_status, m_searchText.trimmed()};
+    return {m_from, m_to, m_groupId, m_status, m_search->text().trimmed()};
 }
 
 QCoro::Task<DueSummaryResponse> DueScreenState::request(const DueQuery &query, qint64 page) const
@@ -74,17 +73,7 @@ QCoro::Task<> DueScreenState::load(bool includeGroups)
     if (includeGroups || m_groups.isEmpty())
         groupsTask.emplace(m_api.ledgerGroups(m_session.companyId, m_type));
     QCoro::Task<DueSummaryResponse> rowsTask = request(query, 1);
-
-    std::optional<QList<LedgerGroup>> groups;
-    std::optional<DueSummaryResponse> reply;
-    QString failure;
-    try {
-        if (groupsTask)
-            groups = co_await std::move(*groupsTask);
-        reply = co_await std::move(rowsTask);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
+    auto [groups, reply, failure] = co_await awaitRowsWithGroups(std::move(groupsTask), std::move(rowsTask));
     if (!self || !m_report->isCurrent(ticket))
         co_return;
     if (!reply) {
@@ -97,29 +86,6 @@ QCoro::Task<> DueScreenState::load(bool includeGroups)
         m_groups = std::move(*groups);
     m_failedQuery.reset();
     m_report->applyFirstPage(ticket, std::move(*reply));
-}
-
-QCoro::Task<> DueScreenState::loadMore()
-{
-    return m_report->loadMore();
-}
-
-void DueScreenState::onNearEnd()
-{
-    m_report->onNearEnd();
-}
-
-void DueScreenState::onSearch(const QString &text)
-{
-    m_searchText = text;
-    m_debounce->start();
-    emit changed();
-}
-
-void DueScreenState::clearSearch()
-{
-    m_searchText.clear();
-    load();
 }
 
 void DueScreenState::changeStatus(const QString &status)

@@ -5,6 +5,7 @@
 #include "core/models/ledger_models.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
+#include "features/ledger/debounced_search.h"
 
 #include <QCoroTask>
 #include <algorithm>
@@ -57,14 +58,13 @@ public:
 
     // Page 1 with the present filters; the ledger groups too when asked or while none are held.
     QCoro::Task<> load(bool includeGroups = false);
-    // The next page of the rows shown, unless a load of any kind runs or none is left.
-    QCoro::Task<> loadMore();
-    void onNearEnd();
+    // The paged rows: loading, refreshing, the next page and the list's near-end go straight to it. Once
+    // any page 1 has come back, a reload refreshes what is shown (even an error or nothing).
+    using Report = PagedReport<DueQuery, DueSummaryResponse, DueSummaryItem>;
+    Report *report() const { return m_report; }
 
-    // Every edit of the search text: the reload follows 600 ms after the last one.
-    void onSearch(const QString &text);
-    // "Clear": an empty search, reloaded at once.
-    void clearSearch();
+    // The search text: every edit reloads 600 ms after the last one, "Clear" reloads at once.
+    DebouncedSearch *search() const { return m_search; }
     void changeStatus(const QString &status);
     void setGroup(qint64 groupId);
     // A picked period, each end at 00:00 of its day.
@@ -78,20 +78,13 @@ public:
     const Session &session() const { return m_session; }
     const PosApi &api() const { return m_api; }
 
-    QString searchText() const { return m_searchText; }
     QString status() const { return m_status; }
     qint64 groupId() const { return m_groupId; }
     QDateTime from() const { return m_from; }
     QDateTime to() const { return m_to; }
     DueQuery currentQuery() const;
     std::optional<DueQuery> shownQuery() const { return m_report->loadedQuery(); }
-    QTimer *searchTimer() const { return m_debounce; }
 
-    // Once any page 1 has come back, a reload refreshes what is shown (even an error or nothing).
-    bool isLoading() const { return m_report->isFirstLoad(); }
-    bool isRefreshing() const { return m_report->isRefreshingShown(); }
-    bool isLoadingMore() const { return m_report->isLoadingMore(); }
-    bool hasMore() const { return m_report->hasMoreToShow(); }
     int page() const { return int(std::max<qint64>(1, m_report->page())); }
     // A failed load while no rows are held: its whole text.
     std::optional<QString> error() const { return m_report->rows().isEmpty() ? m_report->error() : std::nullopt; }
@@ -124,10 +117,9 @@ private:
     Session m_session;
     QString m_type;
     Clock m_clock;
-    QTimer *m_debounce;
+    DebouncedSearch *m_search;
     PagedReport<DueQuery, DueSummaryResponse, DueSummaryItem> *m_report;
 
-    QString m_searchText;
     QString m_status = QStringLiteral("due");
     qint64 m_groupId = 0;
     QDateTime m_from;

@@ -1,4 +1,5 @@
 #include "features/ledger/ledger_screen_state.h"
+#include "features/ledger/rows_with_groups.h"
 
 #include "core/base/app_error.h"
 #include "core/utils/formatters.h"
@@ -53,17 +54,7 @@ QCoro::Task<> LedgerScreenState::load(bool includeGroups)
         groupsTask.emplace(m_api.ledgerGroups(m_session.companyId, m_type));
     QCoro::Task<LedgerListResponse> rowsTask =
         m_api.ledgers(m_session.companyId, m_type, query.search, query.groupId, 1, pageSize);
-
-    std::optional<QList<LedgerGroup>> groups;
-    std::optional<LedgerListResponse> reply;
-    QString failure;
-    try {
-        if (groupsTask)
-            groups = co_await std::move(*groupsTask);
-        reply = co_await std::move(rowsTask);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
+    auto [groups, reply, failure] = co_await awaitRowsWithGroups(std::move(groupsTask), std::move(rowsTask));
     if (!self || !m_report->isCurrent(ticket))
         co_return;
     if (!reply) {

@@ -240,7 +240,7 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     connect(m_refresh, &QToolButton::clicked, m_state, [this] { m_state->load(); });
     connect(m_errorView->retry(), &QPushButton::clicked, m_state, [this] { m_state->load(); });
     connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &value) { exportAs(value); });
-    connect(m_list, &ReportListView::nearEnd, m_state, &PartyStatementScreenState::onNearEnd);
+    connect(m_list, &ReportListView::nearEnd, m_state->report(), &PartyStatementScreenState::Report::onNearEnd);
     // F5 and a pull past the list's top.
     connect(m_scaffold, &ReportScaffold::reloadRequested, m_state, [this] { m_state->load(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { openRow(row); });
@@ -257,7 +257,7 @@ ReportScrollPage *PartyStatementScreen::page() const
 PartyStatementScreen::~PartyStatementScreen()
 {
     // No reload may follow the page once it is gone.
-    m_state->searchTimer()->stop();
+    m_state->search()->timer()->stop();
 }
 
 QWidget *PartyStatementScreen::buildHero()
@@ -354,10 +354,10 @@ QWidget *PartyStatementScreen::buildFilters()
     }
     col->addWidget(chips, 2);
 
-    connect(m_search, &QLineEdit::textEdited, m_state, &PartyStatementScreenState::onSearch);
+    connect(m_search, &QLineEdit::textEdited, m_state->search(), &DebouncedSearch::edit);
     connect(m_clear, &QToolButton::clicked, this, [this] {
         m_search->clear();
-        m_state->clearSearch();
+        m_state->search()->clear();
     });
     connect(m_period, &QPushButton::clicked, this, [this] { pickDateRange(); });
     return outer;
@@ -393,7 +393,7 @@ void PartyStatementScreen::refresh()
         m_exportMenu->setEnabled(s.canExport());
     }
 
-    m_clear->setVisible(!s.searchText().isEmpty());
+    m_clear->setVisible(!s.search()->text().isEmpty());
     m_period->setText(ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to()));
     m_period->setAccessibleDescription(m_period->text());
     for (ChoiceChip *chip : m_chips)
@@ -424,9 +424,9 @@ void PartyStatementScreen::refresh()
         const bool advance = Money::fromRupees(st->closingBalance).sign() < 0;
         m_metrics[3]->set(advance ? tr("Advance") : tr("Closing"), std::abs(st->closingBalance), advance ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::highlight));
     }
-    m_refreshBar->setVisible(s.isRefreshing());
+    m_refreshBar->setVisible(s.report()->isRefreshingShown());
     m_scaffold->setEmpty(s.rows().isEmpty());
-    m_list->setLoadingMore(s.isLoadingMore());
+    m_list->setLoadingMore(s.report()->isLoadingMore());
     // A new party name changes every card's title.
     if (m_delegate->setPartyName(s.partyName()))
         m_list->doItemsLayout();

@@ -17,14 +17,12 @@ PartyStatementScreenState::PartyStatementScreenState(PosApi api, Session session
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_partyId(partyId),
       m_type(std::move(type)), m_name(std::move(name)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_debounce(new QTimer(this))
+      m_search(new DebouncedSearch(searchDelayMs, [this] { load(); }, this))
 {
     const QDateTime now = m_clock();
     m_from = from ? *from : QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0));
     m_to = to ? *to : now;
-    m_debounce->setSingleShot(true);
-    m_debounce->setInterval(searchDelayMs);
-    connect(m_debounce, &QTimer::timeout, this, [this] { load(); });
+    connect(m_search, &DebouncedSearch::edited, this, &PartyStatementScreenState::changed);
     m_report = new PagedReport<StatementQuery, PartyStatementResponse, PartyStatementRow>(
         [this](const StatementQuery &q, qint64 page) { return request(q, page); },
         [](const PartyStatementResponse &r) { return r.items; },
@@ -48,7 +46,7 @@ std::optional<QString> PartyStatementScreenState::error() const
 
 StatementQuery PartyStatementScreenState::currentQuery() const
 {
-    return {m_from, m_to, m_tab, m_searchText.trimmed()};
+    return {m_from, m_to, m_tab, m_search->text().trimmed()};
 }
 
 QString PartyStatementScreenState::title() const
@@ -85,29 +83,6 @@ QCoro::Task<> PartyStatementScreenState::load()
         m_failedQuery = query;
         m_report->failReload(ticket, failure);
     }
-}
-
-QCoro::Task<> PartyStatementScreenState::loadMore()
-{
-    return m_report->loadMore();
-}
-
-void PartyStatementScreenState::onNearEnd()
-{
-    m_report->onNearEnd();
-}
-
-void PartyStatementScreenState::onSearch(const QString &text)
-{
-    m_searchText = text;
-    m_debounce->start();
-    emit changed();
-}
-
-void PartyStatementScreenState::clearSearch()
-{
-    m_searchText.clear();
-    load();
 }
 
 void PartyStatementScreenState::setTab(const QString &tab)

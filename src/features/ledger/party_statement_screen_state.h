@@ -4,6 +4,7 @@
 #include "core/models/ledger_models.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
+#include "features/ledger/debounced_search.h"
 #include "core/reports/report_list_model.h"
 
 #include <QCoroTask>
@@ -51,15 +52,13 @@ public:
 
     // Page 1 with the present period, view and search (start, refresh, retry, a filter change).
     QCoro::Task<> load();
-    // The next page of the rows shown, unless a load of any kind runs or none is left.
-    QCoro::Task<> loadMore();
-    // The list came within reach of its end.
-    void onNearEnd();
+    // The paged rows: loading, refreshing, the next page and the list's near-end go straight to it. Once
+    // any page 1 has come back, a reload refreshes what is shown (even an error or nothing).
+    using Report = PagedReport<StatementQuery, PartyStatementResponse, PartyStatementRow>;
+    Report *report() const { return m_report; }
 
-    // Every edit of the search text: the reload follows 500 ms after the last one.
-    void onSearch(const QString &text);
-    // The clear button: an empty search, reloaded at once (a pending search reload still runs).
-    void clearSearch();
+    // The search text: every edit reloads 500 ms after the last one, the clear button reloads at once.
+    DebouncedSearch *search() const { return m_search; }
     // "timeline", "bills" or "payments"; the view shown already changes nothing.
     void setTab(const QString &tab);
     // A picked period, each end at midnight of its day.
@@ -79,26 +78,19 @@ public:
     const Session &session() const { return m_session; }
     const PosApi &api() const { return m_api; }
 
-    QString searchText() const { return m_searchText; }
     QString tab() const { return m_tab; }
     QDateTime from() const { return m_from; }
     QDateTime to() const { return m_to; }
     // The query the present filters make, and the one the rows shown were asked with.
     StatementQuery currentQuery() const;
     std::optional<StatementQuery> shownQuery() const { return m_report->loadedQuery(); }
-    QTimer *searchTimer() const { return m_debounce; }
 
-    // Once any page 1 has come back, a reload refreshes what is shown (even an error or nothing).
-    bool isLoading() const { return m_report->isFirstLoad(); }
-    bool isRefreshing() const { return m_report->isRefreshingShown(); }
-    bool isLoadingMore() const { return m_report->isLoadingMore(); }
-    bool hasMore() const { return m_report->hasMoreToShow(); }
     bool loadedOnce() const { return m_report->hasAnswered(); }
     int page() const { return int(std::max<qint64>(1, m_report->page())); }
     // The last load's failure, less its "Exception: ".
     std::optional<QString> error() const;
     // Nothing to show yet: the first load, or a reload before any statement has arrived.
-    bool showsLoader() const { return isLoading() || (isRefreshing() && !statement()); }
+    bool showsLoader() const { return m_report->isFirstLoad() || (m_report->isRefreshingShown() && !statement()); }
 
     // ---- exports ----
     bool isExporting() const { return m_exporting; }
@@ -131,10 +123,9 @@ private:
     QString m_type;
     QString m_name;
     Clock m_clock;
-    QTimer *m_debounce;
+    DebouncedSearch *m_search;
     PagedReport<StatementQuery, PartyStatementResponse, PartyStatementRow> *m_report = nullptr;
 
-    QString m_searchText;
     QString m_tab = QStringLiteral("timeline");
     QDateTime m_from;
     QDateTime m_to;
