@@ -138,8 +138,8 @@ void BM_StatementSearchKeystroke(benchmark::State &st)
     field->setFocus();
     // Checked first: a keystroke changes the search, arms the timer and sends nothing.
     QTest::keyClick(field, Qt::Key_A);
-    if (screen->state()->rows().size() != rows || screen->state()->searchText() != u"a"
-        || !screen->state()->searchTimer()->isActive() || server.countTo(kStatement) != 1) {
+    if (screen->state()->rows().size() != rows || screen->state()->search()->text() != u"a"
+        || !screen->state()->search()->timer()->isActive() || server.countTo(kStatement) != 1) {
         st.SkipWithError("the statement or the keystroke is not as expected");
         return;
     }
@@ -154,7 +154,7 @@ void BM_StatementSearchKeystroke(benchmark::State &st)
         st.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         type = !type;
     }
-    screen->state()->searchTimer()->stop();
+    screen->state()->search()->timer()->stop();
     if (server.countTo(kStatement) != 1)
         st.SkipWithError("a keystroke reloaded the statement");
     st.counters["rows"] = rows;
