@@ -121,6 +121,32 @@ using Opener = std::function<Opened(FakePosServer &, FakePlatform &, MemoryPrefe
 
 Q_DECLARE_METATYPE(Opener)
 
+namespace {
+
+// One report screen with its fakes, as a test holds it.
+struct Report
+{
+    FakePosServer server;
+    FakePlatform fakes;
+    MemoryPreferenceStore store;
+    Opened opened;
+};
+
+// Opens the screen in the window it gets on a 1366 x 768 screen with a 40-pixel task bar, with
+// its first page of rows shown.
+void showOnALaptop(Report &report, const Opener &open)
+{
+    report.opened = open(report.server, report.fakes, report.store);
+    Opened &o = report.opened;
+    o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, kLaptop));
+    o.screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
+    QTRY_COMPARE(o.list->model()->rowCount(), kRows);
+    QTRY_VERIFY(o.list->isVisible());
+}
+
+} // namespace
+
 class TestReportScreenful : public QObject
 {
     Q_OBJECT
@@ -190,18 +216,11 @@ private slots:
     {
         QFETCH(Opener, open);
         QFETCH(int, atLeast);
-        FakePosServer server;
-        FakePlatform fakes;
-        MemoryPreferenceStore store;
-        Opened o = open(server, fakes, store);
-        // The window as it opens on a 1366 x 768 screen with a 40-pixel task bar.
-        o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, kLaptop));
-        o.screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
-        QTRY_COMPARE(o.list->model()->rowCount(), kRows);
-        QTRY_VERIFY(o.list->isVisible());
-
-        screenful::checkHeaderScrollsAway(o.list, o.page, atLeast);
+        Report report;
+        showOnALaptop(report, open);
+        if (QTest::currentTestFailed())
+            return;
+        screenful::checkHeaderScrollsAway(report.opened.list, report.opened.page, atLeast);
     }
 
     // What the screen shows as it opens, before any scroll: the header (hero, figures, filters)
@@ -211,16 +230,11 @@ private slots:
     {
         QFETCH(Opener, open);
         QFETCH(int, onOpen);
-        FakePosServer server;
-        FakePlatform fakes;
-        MemoryPreferenceStore store;
-        Opened o = open(server, fakes, store);
-        o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, kLaptop));
-        o.screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
-        QTRY_COMPARE(o.list->model()->rowCount(), kRows);
-        QTRY_VERIFY(o.list->isVisible());
-        screenful::checkRowsOnOpen(o.screen.get(), o.list, o.page, onOpen);
+        Report report;
+        showOnALaptop(report, open);
+        if (QTest::currentTestFailed())
+            return;
+        screenful::checkRowsOnOpen(report.opened.screen.get(), report.opened.list, report.opened.page, onOpen);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "shared/reports/report_paint.h"
+#include "shared/reports/row_layout_cache.h"
 
 #include <QHash>
 #include <QPainter>
@@ -221,25 +222,13 @@ bool samePainted(const GstInvoiceItem &a, const GstInvoiceItem &b)
         && a.voucherType == b.voucherType && a.voucherLabel == b.voucherLabel && a.bucketLabel == b.bucketLabel;
 }
 
-// The layouts of the cards painted last, per invoice and width: a list repaints the same few
-// cards at every scroll step. Checked against the invoice before use, so a changed invoice, or
-// another of the same id, is laid out afresh.
+// A card's layout, with its texts, laid out once per invoice and width.
 Geometry cachedLayout(const GstInvoiceItem &r, const QRect &rect)
 {
-    struct Entry
-    {
-        GstInvoiceItem row;
-        Geometry geometry;   // at (0, 0)
-    };
-    static QHash<quint64, Entry> cache;
-    const quint64 key = (quint64(r.saleId) << 16) ^ quint64(rect.width());
-    auto it = cache.find(key);
-    if (it == cache.end() || !samePainted(it->row, r)) {
-        if (cache.size() >= 2048)
-            cache.clear();
-        it = cache.insert(key, Entry{r, withTexts(layout(r, QRect(0, 0, rect.width(), 0)), r)});
-    }
-    return it->geometry.translated(rect.topLeft());
+    static RowLayoutCache<GstInvoiceItem, Geometry> cache;
+    return cache.at(
+        r.saleId, r, rect, samePainted, [](const GstInvoiceItem &row) { return row; },
+        [](const GstInvoiceItem &row, int width) { return withTexts(layout(row, QRect(0, 0, width, 0)), row); });
 }
 
 } // namespace

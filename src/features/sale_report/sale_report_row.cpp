@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "shared/reports/report_paint.h"
+#include "shared/reports/row_layout_cache.h"
 
 #include <QHash>
 #include <QPainter>
@@ -227,27 +228,18 @@ QList<ReportRowPart> SaleReportRowDelegate::rowParts(const SaleReportItem &row, 
 
 namespace {
 
-// The layouts of the rows painted last, per voucher and width: a list repaints the same few
-// rows at every scroll step. Checked against the voucher before use, so a row whose voucher
-// changed, or another voucher of the same id, is laid out afresh.
+// A row's layout, laid out once per voucher and width.
 Geometry cachedLayout(const SaleReportItem &r, const QRect &rect)
 {
-    struct Entry
-    {
-        SaleReportItem row;
-        Geometry geometry;   // at (0, 0)
-    };
-    static QHash<quint64, Entry> cache;
-    const quint64 key = (quint64(r.saleId) << 16) ^ quint64(rect.width());
-    auto it = cache.find(key);
-    if (it == cache.end() || !samePainted(it->row, r)) {
-        if (cache.size() >= 2048)
-            cache.clear();
-        SaleReportItem row = r;
-        row.items.clear();   // the lines are not painted; the list need not keep them twice
-        it = cache.insert(key, Entry{row, layout(r, QRect(0, 0, rect.width(), 0))});
-    }
-    return it->geometry.translated(rect.topLeft());
+    static RowLayoutCache<SaleReportItem, Geometry> cache;
+    return cache.at(
+        r.saleId, r, rect, samePainted,
+        [](const SaleReportItem &row) {
+            SaleReportItem kept = row;
+            kept.items.clear();   // the lines are not painted; the list need not keep them twice
+            return kept;
+        },
+        [](const SaleReportItem &row, int width) { return layout(row, QRect(0, 0, width, 0)); });
 }
 
 } // namespace
