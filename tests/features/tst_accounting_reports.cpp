@@ -7,11 +7,13 @@
 #include "fake_pos_server.h"
 #include "features/accounting/accounting_export.h"
 #include "features/accounting/accounting_reports_screen.h"
+#include "features/accounting/day_book_columns.h"
 #include "features/accounting/day_book_row.h"
 #include "pdf_text.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_table_header.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
@@ -19,7 +21,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractItemModelTester>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -592,6 +596,47 @@ private slots:
         b.screen->resize(900 + 24, 900);
         QTRY_VERIFY(b.screen->dayBookDelegate()->isWide());
         QVERIFY_ACCESSIBLE(b.screen.get());
+    }
+
+    // The wide table's titles are a header view over the day book's own model; each section stands
+    // exactly over the column the rows paint, at any width, and the CSV has the same columns.
+    void dayBookHeaderLinesUpWithCellsAndCsv()
+    {
+        Books b;
+        b.open(QStringLiteral("daybook"), 1200);
+        ReportTableHeader *header = b.screen->dayBookHeader();
+        QTRY_VERIFY(header->isVisible());
+        QHeaderView *view = header->view();
+        QAbstractItemModel *model = b.state()->dayBookModel();
+        QCOMPARE(view->model(), model);
+        QStringList titles;
+        for (int i = 0; i < view->count(); ++i)
+            if (!view->isSectionHidden(i))
+                titles << model->headerData(i, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{"Date", "Type", "Voucher No", "Name", "Narration", "Amount"}));
+        QCOMPARE(header->accessibleName(), titles.join(QStringLiteral(", ")));
+        const QString csv = accountingexport::csv(QStringLiteral("daybook"), std::nullopt, b.state()->dayBookRows());
+        QCOMPARE(csv.section(u'\n', 0, 0), titles.join(u','));
+        QCOMPARE(model->index(0, 6).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+        ReportListView *list = b.screen->dayBookList();
+        for (int width : {1200, 960, 1500}) {
+            b.screen->resize(width, 900);
+            QTRY_COMPARE(view->width(), list->viewport()->width());
+            const QRect row = list->visualRect(model->index(0, 0));
+            const QList<int> painted = dayBookColumns().tableWidths(row.width());
+            int x = list->viewport()->mapToGlobal(row.topLeft()).x();
+            for (int i = 0; i < painted.size(); ++i) {
+                QCOMPARE(view->mapToGlobal(QPoint(view->sectionViewportPosition(i + 1), 0)).x(), x);
+                QCOMPARE(view->sectionSize(i + 1), painted[i]);
+                x += painted[i];
+            }
+        }
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        // Below the wide width the rows are cards and the header goes.
+        b.screen->resize(800, 900);
+        QTRY_VERIFY(!header->isVisible());
     }
 
     // ---- trial balance, profit and loss, balance sheet ----

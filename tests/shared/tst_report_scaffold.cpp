@@ -1,4 +1,5 @@
 #include "core/reports/report_list_model.h"
+#include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_scroll_page.h"
@@ -7,7 +8,9 @@
 #include "shared/widgets/error_view.h"
 #include "number_rows.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -69,6 +72,8 @@ struct Screen
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(ReportExports)
 
 class TestReportScaffold : public QObject
 {
@@ -154,6 +159,49 @@ private slots:
         QCOMPARE(s.page()->headerOffset(), 0);
         QCOMPARE(s.bar()->value(), 0);
         QCOMPARE(s.topInPage(s.tabs), 200);
+    }
+
+    // The exports a screen declares are offered in one order at the end of the app bar, each
+    // entry named by its text; an entry without a text is not offered, and a chosen one asks the
+    // screen for its kind.
+    void offeredExports_data()
+    {
+        QTest::addColumn<ReportExports>("exports");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::newRow("standard") << ReportExports::standard(Qt::black, Qt::white)
+                                  << QStringList{"Print", "PDF / Share", "Excel CSV"} << QStringList{"print", "pdf", "csv"};
+        QTest::newRow("all four, own csv kind")
+            << ReportExports{.label = QStringLiteral("Share"), .print = QStringLiteral("Print"), .pdf = QStringLiteral("PDF"),
+                             .csv = QStringLiteral("Excel"), .csvValue = QStringLiteral("excel"), .share = QStringLiteral("Share")}
+            << QStringList{"Print", "PDF", "Excel", "Share"} << QStringList{"print", "pdf", "excel", "share"};
+        QTest::newRow("no print") << ReportExports{.pdf = QStringLiteral("PDF Report"), .csv = QStringLiteral("Excel / CSV")}
+                                  << QStringList{"PDF Report", "Excel / CSV"} << QStringList{"pdf", "csv"};
+    }
+    void offeredExports()
+    {
+        QFETCH(ReportExports, exports);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, kinds);
+        Screen s;
+        QSignalSpy asked(&s.scaffold, &ReportScaffold::exportRequested);
+        ExportMenuButton *menu = s.scaffold.offerExports(exports);
+        QCOMPARE(s.scaffold.exportMenu(), menu);
+        QVERIFY(s.scaffold.appBar()->isAncestorOf(menu));
+        QCOMPARE(menu->objectName(), exports.label);
+        QCOMPARE(menu->toolTip(), exports.label);
+        QCOMPARE(menu->values(), kinds);
+        QStringList shown;
+        for (QAction *a : menu->menu()->actions()) {
+            shown << a->text();
+            QCOMPARE(a->objectName(), a->text());
+        }
+        QCOMPARE(shown, texts);
+        for (const QString &kind : kinds)
+            menu->entry(kind)->trigger();
+        QCOMPARE(asked.size(), kinds.size());
+        for (int i = 0; i < kinds.size(); ++i)
+            QCOMPARE(asked.at(i).at(0).toString(), kinds.at(i));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
+#include "features/accounting/day_book_columns.h"
 
 namespace accountingexport {
 
@@ -16,23 +17,6 @@ typename ReportColumns<Row>::Column column(const QString &title, double pdfWidth
                                            Qt::Alignment align = Qt::AlignLeft)
 {
     return {.title = title, .text = std::move(text), .align = align, .pdfWidth = pdf::TableColumn::relative(pdfWidth)};
-}
-
-const ReportColumns<AccountingDayBookItem> &dayBookColumns()
-{
-    using Row = AccountingDayBookItem;
-    static const ReportColumns<Row> columns{
-        {.title = QStringLiteral("Date"),
-         .text = [](const Row &r) { return ReportText::displayDate(r.date); },
-         .pdfWidth = pdf::TableColumn::relative(1.1),
-         .csv = [](const Row &r) { return ReportText::stamp(r.date); }},
-        column<Row>(QStringLiteral("Type"), 1, [](const Row &r) { return r.voucherLabel; }),
-        column<Row>(QStringLiteral("Voucher No"), 1, [](const Row &r) { return r.voucherNo; }),
-        column<Row>(QStringLiteral("Name"), 1.8, [](const Row &r) { return r.name; }),
-        column<Row>(QStringLiteral("Narration"), 2.4, [](const Row &r) { return r.narration; }),
-        column<Row>(QStringLiteral("Amount"), 1, [](const Row &r) { return amount(r.amount); }, Qt::AlignRight),
-    };
-    return columns;
 }
 
 const ReportColumns<TrialBalanceItem> &trialColumns()

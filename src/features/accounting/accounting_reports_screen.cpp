@@ -4,12 +4,14 @@
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/accounting/accounting_export.h"
+#include "features/accounting/day_book_columns.h"
 #include "features/accounting/day_book_row.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scaffold.h"
+#include "shared/reports/report_table_header.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -29,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -200,12 +203,6 @@ void AccountingReportsScreen::buildAppBar()
         if (m_callbacks.openGstReport)
             m_callbacks.openGstReport();
     });
-    m_exportMenu = new ExportMenuButton(tr("Export"), Qt::white, QColor(255, 255, 255, 46), m_appBar);
-    m_exportMenu->setToolTip(tr("Export"));
-    m_exportMenu->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
-    m_exportMenu->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("share"));
-    m_exportMenu->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
-    connect(m_exportMenu, &ExportMenuButton::triggered, this, [this](const QString &kind) { exportTab(kind); });
     auto *reload = named(new QPushButton(m_appBar), tr("Refresh"));
     reload->setToolTip(tr("Refresh"));
     reload->setIcon(Icons::icon(QStringLiteral("refresh"), Qt::white, 22));
@@ -213,7 +210,10 @@ void AccountingReportsScreen::buildAppBar()
     reload->setStyleSheet(barButton);
     connect(reload, &QPushButton::clicked, this, [this] { m_state->load(true); });
     m_appBar->addWidget(gst);
-    m_scaffold->setExportMenu(m_exportMenu);
+    ReportExports exports = ReportExports::standard(Qt::white, QColor(255, 255, 255, 46));
+    exports.pdfIcon = QStringLiteral("share");
+    m_exportMenu = m_scaffold->offerExports(exports);
+    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &kind) { exportTab(kind); });
     m_appBar->addWidget(reload);
 }
 
@@ -357,12 +357,19 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
     m_dayBookSummary->setContentsMargins(0, 0, 0, 0);
     col->addWidget(m_dayBookSummaryBox);
 
-    m_tableHeading = new QFrame(tab);
-    m_tableHeading->setObjectName(QStringLiteral("dayBookHeading"));
-    m_tableHeading->setStyleSheet(QStringLiteral("QFrame#dayBookHeading { background: #EFF6FF; border-radius: 8px; }"));
-    m_tableHeading->setFixedHeight(34);
-    m_tableHeading->hide();
-    col->addWidget(m_tableHeading);
+    // The titles sit over the list's viewport, left of its scroll bar, so they line up with the cells.
+    m_tableHeader = new ReportTableHeader(
+        m_state->dayBookModel(), [](int width) { return dayBookColumns().tableWidths(width); },
+        {.fill = QColor(0xEF, 0xF6, 0xFF),
+         .ink = QColor(0x0B, 0x4F, 0x8A),
+         .radius = 8,
+         .fontPixels = 13,
+         .height = 34,
+         .padding = DayBookRowDelegate::cellPadding},
+        tab);
+    m_tableHeader->setObjectName(QStringLiteral("dayBookHeading"));
+    m_tableHeader->hide();
+    col->addWidget(m_tableHeader);
 
     auto *host = new QWidget(tab);
     m_dayBookStack = new QStackedLayout(host);
@@ -376,6 +383,7 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
     m_dayBookList->setRowModel(m_state->dayBookModel(), m_delegate);
     m_dayBookList->setNearEndDistance(420);
     m_dayBookList->setBottomSpace(24);
+    m_tableHeader->layout()->setContentsMargins(0, 0, m_dayBookList->verticalScrollBar()->sizeHint().width(), 0);
     m_dayBookEmpty = new ErrorView(tr("No day book entry found"), host);
     m_dayBookEmpty->setObjectName(QStringLiteral("dayBookEmpty"));
     m_dayBookEmpty->setActionText(tr("Reload"));
@@ -383,7 +391,6 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
     m_dayBookStack->addWidget(m_dayBookEmpty);
     col->addWidget(host, 1);
 
-    m_dayBookList->viewport()->installEventFilter(this);
     connect(m_dayBookList, &ReportListView::nearEnd, m_state, &AccountingReportsState::onDayBookNearEnd);
     connect(m_dayBookList, &ReportListView::rowActivated, this, [this](int row, const QString &) { showDayBookDetails(row); });
     connect(m_dayBookEmpty, &ErrorView::retry, this, [this] { m_state->load(false); });
@@ -396,13 +403,6 @@ void AccountingReportsScreen::resizeEvent(QResizeEvent *event)
     updateWidth();
 }
 
-bool AccountingReportsScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_dayBookList->viewport() && event->type() == QEvent::Resize && m_delegate->isWide())
-        updateWidth();
-    return QWidget::eventFilter(watched, event);
-}
-
 void AccountingReportsScreen::updateWidth()
 {
     // The list takes the tab's whole width, so the tab's width decides cards or table.
@@ -413,25 +413,7 @@ void AccountingReportsScreen::updateWidth()
         m_delegate->setWide(wide);
         m_delegate->setRowMargins(wide ? QMargins() : QMargins(0, 4, 0, 4));
     }
-    m_tableHeading->setVisible(wide && !m_state->dayBookRows().isEmpty());
-    if (wide) {
-        clearLayout(m_tableHeading->layout() ? m_tableHeading->layout() : new QHBoxLayout(m_tableHeading));
-        auto *row = static_cast<QHBoxLayout *>(m_tableHeading->layout());
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        // The heading's columns line up with the rows the list draws in its viewport.
-        const QList<int> widths = DayBookRowDelegate::tableColumnWidths(m_dayBookList->viewport()->width());
-        const QStringList headings = DayBookRowDelegate::tableHeadings();
-        for (int i = 0; i < headings.size(); ++i) {
-            auto *h = text(headings.at(i), QStringLiteral("color: #0B4F8A; font-weight: 900; padding: 0 8px;"),
-                           m_tableHeading);
-            if (i + 1 < headings.size())
-                h->setFixedWidth(widths.at(i));
-            else
-                h->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            row->addWidget(h, i + 1 < headings.size() ? 0 : 1);
-        }
-    }
+    m_tableHeader->setVisible(wide && !m_state->dayBookRows().isEmpty());
     if (changed)
         m_dayBookList->doItemsLayout();
 }

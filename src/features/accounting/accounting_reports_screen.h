@@ -26,6 +26,7 @@ class QVBoxLayout;
 class ReportListView;
 class ReportScrollPage;
 class ReportScaffold;
+class ReportTableHeader;
 
 // The screen at "/accounting-reports": the day book, trial balance, profit and loss and balance
 // sheet of one period, as the server computes them, with a hero of the totals, alerts, drill-down
@@ -43,6 +44,7 @@ public:
     ReportListView *dayBookList() const { return m_dayBookList; }
     ReportScrollPage *page() const;
     DayBookRowDelegate *dayBookDelegate() const { return m_delegate; }
+    ReportTableHeader *dayBookHeader() const { return m_tableHeader; }
     QTabBar *tabBar() const { return m_tabBar; }
 
     // "csv", "pdf" or "print"; a second choice while one runs is ignored.
@@ -56,7 +58,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildAppBar();
@@ -97,7 +98,7 @@ private:
     QStackedWidget *m_tabs = nullptr;
     QWidget *m_dayBookSummaryBox = nullptr;
     FlowLayout *m_dayBookSummary = nullptr;
-    QWidget *m_tableHeading = nullptr;
+    ReportTableHeader *m_tableHeader = nullptr;
     QStackedLayout *m_dayBookStack = nullptr;
     ReportListView *m_dayBookList = nullptr;
     DayBookRowDelegate *m_delegate = nullptr;

@@ -6,6 +6,7 @@
 #include "core/reports/report_text.h"
 #include "core/services/workspace_prefs.h"
 #include "core/utils/formatters.h"
+#include "features/accounting/day_book_columns.h"
 
 #include <QPointer>
 #include <cmath>
@@ -56,6 +57,7 @@ AccountingReportsState::AccountingReportsState(PosApi api, Session session, QStr
 {
     // The day book refreshes in place: its rows stay under the refresh bar until the new ones come.
     m_dayBook->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_dayBook->model()->setColumns(dayBookColumns());
     connect(m_dayBook, &PagedReportBase::changed, this, &AccountingReportsState::changed);
     connect(m_dayBook, &PagedReportBase::moreFailed, this, &AccountingReportsState::pageFailed);
     const QDate now = today();

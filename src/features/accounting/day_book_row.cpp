@@ -3,6 +3,8 @@
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/accounting/accounting_reports_state.h"
+#include "features/accounting/day_book_columns.h"
+#include "shared/reports/report_table_header.h"
 #include "shared/reports/report_paint.h"
 
 #include <QApplication>
@@ -32,8 +34,7 @@ struct Fonts
     QFont date = sized(12, 700);
     QFont amount = sized(14, 900);
     QFont cell = sized(13, 400);
-    QFont cellBold = sized(13, 900);
-    QFontMetrics labelM{label}, smallM{small}, dateM{date}, amountM{amount}, cellM{cell};
+    QFontMetrics labelM{label}, smallM{small}, dateM{date}, amountM{amount};
 };
 
 const Fonts &fonts()
@@ -47,22 +48,6 @@ constexpr int kNarration = 20;    // one narration line under it
 constexpr int kTableRow = 40;
 
 } // namespace
-
-QList<int> DayBookRowDelegate::tableColumnWidths(int width)
-{
-    // Name and narration keep their widths; the others share what is left.
-    const int rest = std::max(360, width - 220 - 260);
-    const int date = rest * 26 / 100;
-    const int type = rest * 24 / 100;
-    const int number = rest * 22 / 100;
-    return {date, type, number, 220, 260, rest - date - type - number};
-}
-
-QStringList DayBookRowDelegate::tableHeadings()
-{
-    return {QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Voucher No"), QStringLiteral("Name"),
-            QStringLiteral("Narration"), QStringLiteral("Amount")};
-}
 
 void DayBookRowDelegate::setWide(bool wide)
 {
@@ -79,15 +64,24 @@ int DayBookRowDelegate::rowHeight(const AccountingDayBookItem &row, int) const
     return kCardTop + (row.narration.trimmed().isEmpty() ? 0 : kNarration) + 12;
 }
 
+void DayBookRowDelegate::paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index,
+                                  const ReportRowState &state) const
+{
+    if (!m_wide) {
+        ReportRowDelegate::paintRow(painter, rect, index, state);
+        return;
+    }
+    painter->save();
+    paintTableRow(painter, rect, index, state);
+    painter->restore();
+}
+
 void DayBookRowDelegate::paintRow(QPainter *painter, const QRect &rect, const AccountingDayBookItem &row,
                                   const ReportRowState &state) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (m_wide)
-        paintTableRow(painter, rect, row, state);
-    else
-        paintCard(painter, rect, row, state);
+    paintCard(painter, rect, row, state);
     painter->restore();
 }
 
@@ -152,30 +146,18 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
                     f.smallM.elidedText(narration, Qt::ElideRight, inner.width()));
 }
 
-void DayBookRowDelegate::paintTableRow(QPainter *p, const QRect &rect, const AccountingDayBookItem &row,
+void DayBookRowDelegate::paintTableRow(QPainter *p, const QRect &rect, const QModelIndex &index,
                                        const ReportRowState &state) const
 {
-    const Fonts &f = fonts();
     p->fillRect(rect, state.pressed || state.hovered || state.selected ? QColor(0xF1, 0xF5, 0xF9) : Qt::white);
     p->setPen(QPen(QColor(0xE5, 0xE7, 0xEB), 1));
     p->drawLine(rect.bottomLeft(), rect.bottomRight());
-    const QList<int> widths = tableColumnWidths(rect.width());
-    const bool opens = AccountingReportsState::openVoucherId(row).has_value();
-    const QStringList cells{ReportText::displayDate(row.date), row.voucherLabel,
-                            row.voucherNo.isEmpty() ? QStringLiteral("-") : row.voucherNo, row.name, row.narration};
-    int x = rect.left();
-    p->setFont(f.cell);
-    p->setPen(kDark);
-    for (int i = 0; i < cells.size(); ++i) {
-        const QRect cell(x + 8, rect.top(), widths.at(i) - 16, rect.height());
-        p->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, f.cellM.elidedText(cells.at(i), Qt::ElideRight, cell.width()));
-        x += widths.at(i);
-    }
-    const int iconSpace = opens ? 22 : 0;
-    const QRect amount(x + 8, rect.top(), rect.right() - x - 16 - iconSpace, rect.height());
-    p->setFont(f.cellBold);
-    p->setPen(kBlue);
-    p->drawText(amount, Qt::AlignRight | Qt::AlignVCenter, AppFormatters::currency(row.amount));
+    QList<int> widths = dayBookColumns().tableWidths(rect.width());
+    const bool opens = AccountingReportsState::openVoucherId(rowOf(index)).has_value();
+    // The mark stands in the amount's column, so the amount moves left of it.
+    if (opens && !widths.isEmpty())
+        widths.last() -= openMarkSpace;
+    ReportTableCells::paint(p, rect, index, widths, fonts().cell, kDark, cellPadding);
     if (opens)
         p->drawPixmap(rect.right() - 8 - 16, rect.center().y() - 8, ReportPaint::icon(QStringLiteral("open_in_new"), 16, kMuted));
 }

@@ -61,18 +61,6 @@ FinanceMovement movementOf(const BankStatementRow &r)
     return m;
 }
 
-QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, BankStatementExport what)
-{
-    const QList<BankStatementRow> rows = co_await BankStatementScreenState::exportRows(api, session, what);
-    co_return co_await ExportRun::offThread([rows] { return BankStatementScreenState::csv(rows).toUtf8(); });
-}
-
-QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, BankStatementExport what, QDateTime now)
-{
-    const QList<BankStatementRow> rows = co_await BankStatementScreenState::exportRows(api, session, what);
-    co_return co_await ExportRun::offThread([what, rows, now] { return BankStatementScreenState::pdf(what, rows, now); });
-}
-
 } // namespace
 
 class BankStatementDelegate : public BookRowDelegate<BankStatementRow>
@@ -102,9 +90,8 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_scaffold = new ReportScaffold(m_loading, {}, this);
     m_bar = new AppBar(tr("Bank Statement"), true, this);
     m_scaffold->setAppBar(m_bar);
-    m_export = newBookExportButton();
-    connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
-    m_scaffold->setExportMenu(m_export);
+    m_export = m_scaffold->offerExports(bookExports());
+    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &v) { exportAs(v); });
     QToolButton *refresh = m_bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
     // F5 and a pull past the list's top.
@@ -123,17 +110,11 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
 
     m_panel = new BooksFilterPanel(tr("Search type / party / narration / reference"), page);
     connectBookFilters(m_panel, m_state, [this] { pickDateRange(); });
-    m_bankBox = new QComboBox;
-    m_bankBox->setObjectName(QStringLiteral("Bank Account"));
-    m_bankBox->setAccessibleName(tr("Bank Account"));
-    m_bankBox->setFixedWidth(280);
+    m_bankBox = newBookCombo(tr("Bank Account"), 280);
     connect(m_bankBox, &QComboBox::activated, this,
             [this](int i) { m_state->setBankId(m_bankBox->itemData(i).toLongLong()); });
     m_panel->addControl(m_bankBox);
-    m_typeBox = new QComboBox;
-    m_typeBox->setObjectName(QStringLiteral("Entry Type"));
-    m_typeBox->setAccessibleName(tr("Entry Type"));
-    m_typeBox->setFixedWidth(190);
+    m_typeBox = newBookCombo(tr("Entry Type"), 190);
     connect(m_typeBox, &QComboBox::activated, this,
             [this](int i) { m_state->setEntryType(m_typeBox->itemData(i).toString()); });
     m_panel->addControl(m_typeBox);
@@ -178,9 +159,8 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_scaffold->setEmptyView(m_empty);
 
     connect(m_state, &BankStatementScreenState::changed, this, &BankStatementScreen::showState);
-    connect(m_state, &BankStatementScreenState::pageFailed, this, [this](const QString &text) {
-        SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
-    });
+    connect(m_state, &BankStatementScreenState::pageFailed, this,
+            [this](const QString &text) { snackBookPageFailure(this, text); });
     updateLayoutMode();
     showState();
     m_state->restoreFiltersAndLoad();
@@ -193,11 +173,9 @@ BankStatementScreen::~BankStatementScreen()
 
 QWidget *BankStatementScreen::buildHero()
 {
-    auto *hero = new QFrame;
-    hero->setObjectName(QStringLiteral("statementHero"));
-    hero->setStyleSheet(QStringLiteral("QFrame#statementHero { background: #0B3B66; border-radius: 18px; }"));
-    auto *col = new QVBoxLayout(hero);
-    col->setContentsMargins(16, 16, 16, 16);
+    const BookHero banner = newBookHero(QStringLiteral("statementHero"));
+    QFrame *hero = banner.frame;
+    QVBoxLayout *col = banner.column;
     col->setSpacing(8);
     m_heroTitle = new PlainLabel(hero);
     m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
@@ -328,30 +306,14 @@ QStringList BankStatementScreen::alertTitles() const
 
 QCoro::Task<> BankStatementScreen::pickDateRange()
 {
-    QPointer<BankStatementScreen> self(this);
-    const auto period =
-        co_await pickBookPeriod(this, m_state->now().date(), m_state->from().date(), m_state->to().date());
-    if (!self || !period)
-        co_return;
-    m_state->setDateRange(period->first, period->second);
+    return pickBookPeriodFor(this, m_state);
 }
 
 QCoro::Task<> BankStatementScreen::exportAs(QString kind)
 {
-    QPointer<BankStatementScreen> self(this);
-    std::optional<BankStatementExport> what = m_state->beginExport();
-    if (!what)
-        co_return;
-    const QString name = what->fileName();
-    const PosApi api = m_state->api();
-    const Session session = m_state->session();
-    const QDateTime now = m_state->now();
-    const BankStatementExport w = *what;
-    co_await m_exporter.run(
-        kind, [api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"),
-        [api, session, w, now] { return buildPdf(api, session, w, now); }, name + QStringLiteral(".pdf"));
-    if (self)
-        m_state->endExport();
+    if (const std::optional<BankStatementExport> what = m_state->beginExport())
+        co_await runBookExport<BankStatementRow>(m_exporter, m_state, kind, what->fileName(), *what,
+                                                 &BankStatementScreenState::csv, &BankStatementScreenState::pdf);
 }
 
 QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)

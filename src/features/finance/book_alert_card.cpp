@@ -1,6 +1,7 @@
 #include "features/finance/book_alert_card.h"
 
 #include "core/base/app_error.h"
+#include "features/finance/book_export_button.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_state_stack.h"
@@ -10,10 +11,13 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/snack_bar.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QToolButton>
@@ -175,4 +179,60 @@ BookBody addBookBody(QBoxLayout *col, QWidget *screen, const QString &loadingNam
     body.stack->addWidget(body.content);
     col->addWidget(host, 1);
     return body;
+}
+
+BookBody addBookBody(QBoxLayout *col, AppBar *bar, QWidget *screen, const QString &loadingName,
+                     const std::function<QWidget *()> &buildContent, const std::function<void()> &reload,
+                     const std::function<void(const QString &)> &exportAs)
+{
+    ExportMenuButton *menu = newBookExportButton();
+    QObject::connect(menu, &ExportMenuButton::triggered, screen, exportAs);
+    bar->addWidget(menu);
+    addBookRefresh(bar, screen, reload);
+    col->addWidget(bar);
+    BookBody body = addBookBody(col, screen, loadingName, buildContent, reload);
+    body.exportMenu = menu;
+    return body;
+}
+
+BookPage newBookPage(const QString &scrollName, const QString &pageName)
+{
+    BookPage out;
+    out.scroll = new QScrollArea;
+    out.scroll->setObjectName(scrollName);
+    out.scroll->setFrameShape(QFrame::NoFrame);
+    out.scroll->setWidgetResizable(true);
+    out.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    out.page = new QWidget;
+    out.page->setObjectName(pageName);
+    out.page->setStyleSheet(QStringLiteral("QWidget#%1 { background: #F4F7FB; }").arg(pageName));
+    out.column = new QVBoxLayout(out.page);
+    out.column->setContentsMargins(14, 14, 14, 24);
+    out.column->setSpacing(12);
+    return out;
+}
+
+QComboBox *newBookCombo(const QString &name, int width)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(name);
+    box->setAccessibleName(name);
+    box->setFixedWidth(width);
+    return box;
+}
+
+void snackBookPageFailure(QWidget *screen, const QString &text)
+{
+    SnackBar::show(screen, stripExceptionPrefix(text), SnackBar::Error);
+}
+
+BookHero newBookHero(const QString &name, QWidget *parent)
+{
+    BookHero out;
+    out.frame = new QFrame(parent);
+    out.frame->setObjectName(name);
+    out.frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: #0B3B66; border-radius: 18px; }").arg(name));
+    out.column = new QVBoxLayout(out.frame);
+    out.column->setContentsMargins(16, 16, 16, 16);
+    return out;
 }

@@ -11,8 +11,13 @@
 #include <optional>
 
 class AppBar;
+class ExportMenuButton;
 class FlowLayout;
 class QBoxLayout;
+class QComboBox;
+class QFrame;
+class QScrollArea;
+class QVBoxLayout;
 class QLabel;
 class QStackedLayout;
 class BookStateView;
@@ -56,9 +61,41 @@ struct BookBody
     QWidget *loading = nullptr;
     BookStateView *error = nullptr;
     QWidget *content = nullptr;
+    ExportMenuButton *exportMenu = nullptr;
 };
 BookBody addBookBody(QBoxLayout *col, QWidget *screen, const QString &loadingName,
                      const std::function<QWidget *()> &buildContent, const std::function<void()> &reload);
+// The same under the book's app bar, which first gets the books' Export menu (a chosen entry
+// calls exportAs with its kind) and Refresh at its end.
+BookBody addBookBody(QBoxLayout *col, AppBar *bar, QWidget *screen, const QString &loadingName,
+                     const std::function<QWidget *()> &buildContent, const std::function<void()> &reload,
+                     const std::function<void(const QString &)> &exportAs);
+
+// The scrolling content of a book screen without a scaffold: a frameless area (scrollName) over a
+// page (pageName) in the books' light background whose column has the books' margins and spacing.
+struct BookPage
+{
+    QScrollArea *scroll = nullptr;
+    QWidget *page = nullptr;
+    QVBoxLayout *column = nullptr;
+};
+BookPage newBookPage(const QString &scrollName, const QString &pageName);
+
+// The dark blue banner at the top of a book's page (named name), with its column inside 16-pixel
+// margins.
+struct BookHero
+{
+    QFrame *frame = nullptr;
+    QVBoxLayout *column = nullptr;
+};
+BookHero newBookHero(const QString &name, QWidget *parent = nullptr);
+
+// A filter drop-down of a book: named (object and accessible name) and width pixels wide.
+QComboBox *newBookCombo(const QString &name, int width);
+
+// A page that failed to come after the first shows as a red snack bar over the screen, its text
+// less a leading "Exception: ".
+void snackBookPageFailure(QWidget *screen, const QString &text);
 
 // The message view of the book screens (a failed load, an empty ledger): a grey book icon, the
 // message without its first "Exception: ", and a filled "Reload" button that emits reload().

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -25,6 +26,16 @@ class StatusChip;
 // when cancelled. Nothing of the anchor is touched after the dialog closes.
 QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>> pickBookPeriod(QWidget *anchor, QDate today, QDate from,
                                                                             QDate to);
+// That picker over a book state's period; the chosen one becomes the state's, unless the state
+// has gone meanwhile.
+template <typename State>
+QCoro::Task<> pickBookPeriodFor(QWidget *anchor, State *state)
+{
+    QPointer<State> alive(state);
+    const auto period = co_await pickBookPeriod(anchor, state->now().date(), state->from().date(), state->to().date());
+    if (alive && period)
+        alive->setDateRange(period->first, period->second);
+}
 
 // A row of segments of which exactly one is selected (white on sky blue; the others navy on
 // white). Each segment is a checkable button named by its label; a click emits chosen(value).

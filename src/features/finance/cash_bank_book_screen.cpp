@@ -129,20 +129,6 @@ void clearFlow(FlowLayout *flow)
     }
 }
 
-// Export building steps: free coroutines over copies, so nothing they read belongs to the
-// screen, which may reload or close while the pages come.
-QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, CashBankBookExport what)
-{
-    const QList<CashBankBookRow> rows = co_await CashBankBookScreenState::exportRows(api, session, what);
-    co_return co_await ExportRun::offThread([rows] { return cashbankexport::csv(rows).toUtf8(); });
-}
-
-QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, CashBankBookExport what, QDateTime now)
-{
-    const QList<CashBankBookRow> rows = co_await CashBankBookScreenState::exportRows(api, session, what);
-    co_return co_await ExportRun::offThread([what, rows, now] { return cashbankexport::pdf(what, rows, now); });
-}
-
 } // namespace
 
 CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optional<QString> entry, Platform platform,
@@ -174,14 +160,10 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
         connect(a, &QAction::triggered, this, [this, v] { openBankTransferEditor(v); });
     }
     connect(m_add, &QToolButton::clicked, this, [this] { m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height()))); });
-    m_export = newBookExportButton();
-    connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
-    bar->addWidget(m_export);
-    addBookRefresh(bar, this, [this] { m_state->load(); });
-    col->addWidget(bar);
-
-    const BookBody body = addBookBody(col, this, QStringLiteral("bookLoading"), [this] { return buildContent(); },
-                                      [this] { m_state->load(); });
+    const BookBody body = addBookBody(
+        col, bar, this, QStringLiteral("bookLoading"), [this] { return buildContent(); }, [this] { m_state->load(); },
+        [this](const QString &v) { exportAs(v); });
+    m_export = body.exportMenu;
     m_body = body.stack;
     m_loading = body.loading;
     m_error = body.error;
@@ -200,17 +182,10 @@ CashBankBookScreen::~CashBankBookScreen()
 
 QWidget *CashBankBookScreen::buildContent()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("bookContent"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("bookPage"));
-    page->setStyleSheet(QStringLiteral("QWidget#bookPage { background: #F4F7FB; }"));
-    auto *col = new QVBoxLayout(page);
-    col->setContentsMargins(14, 14, 14, 24);
-    col->setSpacing(12);
+    const BookPage content = newBookPage(QStringLiteral("bookContent"), QStringLiteral("bookPage"));
+    QScrollArea *scroll = content.scroll;
+    QWidget *page = content.page;
+    QVBoxLayout *col = content.column;
 
     col->addWidget(buildHero());
 
@@ -227,19 +202,13 @@ QWidget *CashBankBookScreen::buildContent()
     m_scopeSegments->setObjectName(QStringLiteral("scope"));
     connect(m_scopeSegments, &BookSegments::chosen, this, [this](const QString &s) { m_state->setScope(s); });
     m_panel->addControl(m_scopeSegments);
-    m_bankBox = new QComboBox;
-    m_bankBox->setObjectName(QStringLiteral("Bank"));
-    m_bankBox->setAccessibleName(tr("Bank"));
-    m_bankBox->setFixedWidth(220);
+    m_bankBox = newBookCombo(tr("Bank"), 220);
     connect(m_bankBox, &QComboBox::activated, this, [this](int i) {
         const QVariant v = m_bankBox->itemData(i);
         m_state->setBankId(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
     });
     m_panel->addControl(m_bankBox);
-    m_typeBox = new QComboBox;
-    m_typeBox->setObjectName(QStringLiteral("Type"));
-    m_typeBox->setAccessibleName(tr("Type"));
-    m_typeBox->setFixedWidth(190);
+    m_typeBox = newBookCombo(tr("Type"), 190);
     for (const QString &t : kTypes)
         m_typeBox->addItem(t == u"all" ? tr("All types") : t, t);
     connect(m_typeBox, &QComboBox::activated, this, [this](int i) { m_state->setTypeFilter(m_typeBox->itemData(i).toString()); });
@@ -281,11 +250,9 @@ QWidget *CashBankBookScreen::buildContent()
 
 QWidget *CashBankBookScreen::buildHero()
 {
-    auto *hero = new QFrame;
-    hero->setObjectName(QStringLiteral("bookHero"));
-    hero->setStyleSheet(QStringLiteral("QFrame#bookHero { background: #0B3B66; border-radius: 18px; }"));
-    auto *col = new QVBoxLayout(hero);
-    col->setContentsMargins(16, 16, 16, 16);
+    const BookHero banner = newBookHero(QStringLiteral("bookHero"));
+    QFrame *hero = banner.frame;
+    QVBoxLayout *col = banner.column;
     col->setSpacing(12);
     auto *top = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
@@ -447,30 +414,14 @@ QStringList CashBankBookScreen::accountCardTitles() const
 
 QCoro::Task<> CashBankBookScreen::pickDateRange()
 {
-    QPointer<CashBankBookScreen> self(this);
-    const auto period =
-        co_await pickBookPeriod(this, m_state->now().date(), m_state->from().date(), m_state->to().date());
-    if (!self || !period)
-        co_return;
-    m_state->setDateRange(period->first, period->second);
+    return pickBookPeriodFor(this, m_state);
 }
 
 QCoro::Task<> CashBankBookScreen::exportAs(QString kind)
 {
-    QPointer<CashBankBookScreen> self(this);
-    std::optional<CashBankBookExport> what = m_state->beginExport();
-    if (!what)
-        co_return;
-    const QString name = what->fileName();
-    const PosApi api = m_state->api();
-    const Session session = m_state->session();
-    const QDateTime now = m_state->now();
-    const CashBankBookExport w = *what;
-    co_await m_exporter.run(
-        kind, [api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"),
-        [api, session, w, now] { return buildPdf(api, session, w, now); }, name + QStringLiteral(".pdf"));
-    if (self)
-        m_state->endExport();
+    if (const std::optional<CashBankBookExport> what = m_state->beginExport())
+        co_await runBookExport<CashBankBookRow>(m_exporter, m_state, kind, what->fileName(), *what,
+                                                &cashbankexport::csv, &cashbankexport::pdf);
 }
 
 QCoro::Task<> CashBankBookScreen::openBankTransferEditor(QString entry)

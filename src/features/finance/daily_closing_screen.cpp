@@ -229,14 +229,10 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
     col->setSpacing(0);
 
     auto *bar = new AppBar(tr("Daily Closing"), true, this);
-    m_export = newBookExportButton();
-    connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
-    bar->addWidget(m_export);
-    addBookRefresh(bar, this, [this] { m_state->load(); });
-    col->addWidget(bar);
-
-    const BookBody body = addBookBody(col, this, QStringLiteral("closingLoading"), [this] { return buildContent(); },
-                                      [this] { m_state->load(); });
+    const BookBody body = addBookBody(
+        col, bar, this, QStringLiteral("closingLoading"), [this] { return buildContent(); }, [this] { m_state->load(); },
+        [this](const QString &v) { exportAs(v); });
+    m_export = body.exportMenu;
     m_body = body.stack;
     m_loading = body.loading;
     m_error = body.error;
@@ -249,24 +245,15 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
 
 QWidget *DailyClosingScreen::buildContent()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("closingContent"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("closingPage"));
-    page->setStyleSheet(QStringLiteral("QWidget#closingPage { background: #F4F7FB; }"));
-    auto *col = new QVBoxLayout(page);
-    col->setContentsMargins(14, 14, 14, 24);
-    col->setSpacing(12);
+    const BookPage content = newBookPage(QStringLiteral("closingContent"), QStringLiteral("closingPage"));
+    QScrollArea *scroll = content.scroll;
+    QWidget *page = content.page;
+    QVBoxLayout *col = content.column;
 
     // ---- banner ----
-    auto *hero = new QFrame(page);
-    hero->setObjectName(QStringLiteral("closingHero"));
-    hero->setStyleSheet(QStringLiteral("QFrame#closingHero { background: #0B3B66; border-radius: 18px; }"));
-    auto *hcol = new QVBoxLayout(hero);
-    hcol->setContentsMargins(16, 16, 16, 16);
+    const BookHero banner = newBookHero(QStringLiteral("closingHero"), page);
+    QFrame *hero = banner.frame;
+    QVBoxLayout *hcol = banner.column;
     hcol->addWidget(plainLabel(tr("Daily Cash Closing"), QStringLiteral("color: white; font-size: 18px; font-weight: 800;"), hero));
     m_heroLine = plainLabel(QString(), QStringLiteral("color: #CFE3F7; font-size: 12px;"), hero);
     m_heroLine->setAccessibleDescription(tr("day and cash rows"));

@@ -154,18 +154,6 @@ QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &group
     return c;
 }
 
-QCoro::Task<QByteArray> buildCsv(PosApi api, Session session, ExpenseIncomeExport what)
-{
-    const QList<ExpenseIncomeItem> rows = co_await ExpenseIncomeScreenState::exportRows(api, session, what);
-    co_return co_await ExportRun::offThread([rows] { return ExpenseIncomeScreenState::csv(rows).toUtf8(); });
-}
-
-QCoro::Task<QByteArray> buildPdf(PosApi api, Session session, ExpenseIncomeExport what, QDateTime now)
-{
-    const QList<ExpenseIncomeItem> rows = co_await ExpenseIncomeScreenState::exportRows(api, session, what);
-    co_return co_await ExportRun::offThread([what, rows, now] { return ExpenseIncomeScreenState::pdf(what, rows, now); });
-}
-
 } // namespace
 
 // Draws an entry as a table row (wide layout) or as a movement card.
@@ -217,9 +205,8 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_scaffold = new ReportScaffold(m_loading, {}, this);
     auto *bar = new AppBar(tr("Expense / Income"), true, this);
     m_scaffold->setAppBar(bar);
-    m_export = newBookExportButton();
-    connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &v) { exportAs(v); });
-    m_scaffold->setExportMenu(m_export);
+    m_export = m_scaffold->offerExports(bookExports());
+    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &v) { exportAs(v); });
     m_add = new QToolButton(bar);
     m_add->setObjectName(QStringLiteral("Add"));
     m_add->setAccessibleName(tr("Add"));
@@ -262,10 +249,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_typeSegments->setObjectName(QStringLiteral("type"));
     connect(m_typeSegments, &BookSegments::chosen, this, [this](const QString &t) { m_state->setType(t); });
     m_panel->addControl(m_typeSegments);
-    m_modeBox = new QComboBox;
-    m_modeBox->setObjectName(QStringLiteral("Mode"));
-    m_modeBox->setAccessibleName(tr("Mode"));
-    m_modeBox->setFixedWidth(160);
+    m_modeBox = newBookCombo(tr("Mode"), 160);
     m_modeBox->addItem(tr("All mode"), QStringLiteral("all"));
     m_modeBox->addItem(tr("Cash"), QStringLiteral("cash"));
     m_modeBox->addItem(tr("Online"), QStringLiteral("online"));
@@ -353,9 +337,8 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     col->addWidget(m_fab);
 
     connect(m_state, &ExpenseIncomeScreenState::changed, this, &ExpenseIncomeScreen::showState);
-    connect(m_state, &ExpenseIncomeScreenState::pageFailed, this, [this](const QString &text) {
-        SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
-    });
+    connect(m_state, &ExpenseIncomeScreenState::pageFailed, this,
+            [this](const QString &text) { snackBookPageFailure(this, text); });
     updateLayoutMode();
     showState();
     m_state->restoreFiltersAndLoad();
@@ -368,11 +351,9 @@ ExpenseIncomeScreen::~ExpenseIncomeScreen()
 
 QWidget *ExpenseIncomeScreen::buildHero()
 {
-    auto *hero = new QFrame;
-    hero->setObjectName(QStringLiteral("expenseHero"));
-    hero->setStyleSheet(QStringLiteral("QFrame#expenseHero { background: #0B3B66; border-radius: 18px; }"));
-    auto *col = new QVBoxLayout(hero);
-    col->setContentsMargins(16, 16, 16, 16);
+    const BookHero banner = newBookHero(QStringLiteral("expenseHero"));
+    QFrame *hero = banner.frame;
+    QVBoxLayout *col = banner.column;
     col->setSpacing(10);
     auto *title = new PlainLabel(tr("Operational Finance"), hero);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 800;"));
@@ -550,30 +531,14 @@ void ExpenseIncomeScreen::showRowMenu(int row, const QPoint &at)
 
 QCoro::Task<> ExpenseIncomeScreen::pickDateRange()
 {
-    QPointer<ExpenseIncomeScreen> self(this);
-    const auto period =
-        co_await pickBookPeriod(this, m_state->now().date(), m_state->from().date(), m_state->to().date());
-    if (!self || !period)
-        co_return;
-    m_state->setDateRange(period->first, period->second);
+    return pickBookPeriodFor(this, m_state);
 }
 
 QCoro::Task<> ExpenseIncomeScreen::exportAs(QString kind)
 {
-    QPointer<ExpenseIncomeScreen> self(this);
-    std::optional<ExpenseIncomeExport> what = m_state->beginExport();
-    if (!what)
-        co_return;
-    const QString name = what->query.fileName();
-    const PosApi api = m_state->api();
-    const Session session = m_state->session();
-    const QDateTime now = m_state->now();
-    const ExpenseIncomeExport w = *what;
-    co_await m_exporter.run(
-        kind, [api, session, w] { return buildCsv(api, session, w); }, name + QStringLiteral(".csv"),
-        [api, session, w, now] { return buildPdf(api, session, w, now); }, name + QStringLiteral(".pdf"));
-    if (self)
-        m_state->endExport();
+    if (const std::optional<ExpenseIncomeExport> what = m_state->beginExport())
+        co_await runBookExport<ExpenseIncomeItem>(m_exporter, m_state, kind, what->query.fileName(), *what,
+                                                  &ExpenseIncomeScreenState::csv, &ExpenseIncomeScreenState::pdf);
 }
 
 QCoro::Task<> ExpenseIncomeScreen::openEditor(std::optional<QString> forcedType, std::optional<ExpenseIncomeItem> row)

@@ -169,12 +169,7 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
     col->addWidget(m_scaffold);
     auto *appBar = new AppBar(tr("GST / Tax Report"), true, this);
     m_scaffold->setAppBar(appBar);
-    m_export = new ExportMenuButton(tr("Export"), Qt::white, QColor(255, 255, 255, 56), appBar);
-    m_export->setToolTip(tr("Export"));
-    m_export->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
-    m_export->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
-    m_export->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
-    m_scaffold->setExportMenu(m_export);
+    m_export = m_scaffold->offerExports(ReportExports::standard(Qt::white, QColor(255, 255, 255, 56)));
     QToolButton *refreshButton = appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     appBar->setColors(kDarkBlue, Qt::white);
 
@@ -198,7 +193,7 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
     m_scaffold->setHeader(header);
     buildTabs();
 
-    connect(m_export, &ExportMenuButton::triggered, this, [this](const QString &value) { exportAs(value); });
+    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &value) { exportAs(value); });
     connect(refreshButton, &QToolButton::clicked, this, [this] { m_state->load(); });
     connect(m_errorView, &GstStateView::reload, this, [this] { m_state->load(); });
     connect(m_state, &GstReportScreenState::changed, this, &GstReportScreen::refresh);

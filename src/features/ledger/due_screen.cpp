@@ -6,6 +6,7 @@
 #include "features/ledger/due_detail_sheet.h"
 #include "features/ledger/due_export.h"
 #include "features/ledger/due_widgets.h"
+#include "features/ledger/period_pick.h"
 #include "features/ledger/search_box.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/branded_loader.h"
@@ -234,14 +235,11 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
         new BrandedLoader(tr("Loading due report..."), QStringLiteral("account_balance_wallet"), kBlue), tr("Retry"), this);
     m_appBar = new AppBar(m_state->title(), true, this);
     m_scaffold->setAppBar(m_appBar);
-    m_exportMenu = new ExportMenuButton(tr("Export"), kNavy, QColor(0x19, 0xA7, 0xFF, 36), m_appBar);
-    m_exportMenu->setToolTip(tr("Export"));
-    m_exportMenu->setIconName(QStringLiteral("ios_share"), kNavy);
-    m_exportMenu->setRingColor(kBlue);
-    m_exportMenu->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
-    m_exportMenu->addEntry(tr("PDF"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
-    m_exportMenu->addEntry(tr("Excel"), QStringLiteral("csv"), QStringLiteral("table_chart"));
-    m_scaffold->setExportMenu(m_exportMenu);
+    ReportExports exports = ReportExports::standard(kNavy, QColor(0x19, 0xA7, 0xFF, 36), QStringLiteral("ios_share"));
+    exports.ring = kBlue;
+    exports.pdf = tr("PDF");
+    exports.csv = tr("Excel");
+    m_exportMenu = m_scaffold->offerExports(exports);
     m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     col->addWidget(m_scaffold, 1);
     m_errorView = m_scaffold->stateStack()->errorView();
@@ -292,7 +290,7 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     connect(m_refresh, &QToolButton::clicked, m_state, [this] { m_state->load(true); });
     // F5, "Retry" and a pull past the list's top.
     connect(m_scaffold, &ReportScaffold::reloadRequested, m_state, [this] { m_state->load(true); });
-    connect(m_exportMenu, &ExportMenuButton::triggered, this, [this](const QString &value) { exportAs(value); });
+    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &value) { exportAs(value); });
     connect(m_list, &ReportListView::nearEnd, m_state, &DueScreenState::onNearEnd);
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { openDetail(row); });
 
@@ -500,14 +498,7 @@ void DueScreen::openDetail(int row)
 
 QCoro::Task<> DueScreen::pickDateRange()
 {
-    QPointer<DueScreen> self(this);
-    const QDate today = m_state->now().date();
-    const std::optional<DateRange> range =
-        co_await DateRangePickerDialog::pick(this, QDate(2020, 1, 1), today.addDays(365),
-                                             DateRange{m_state->from().date(), m_state->to().date()}, PickerColors::books());
-    if (!self || !range)
-        co_return;
-    m_state->setPeriod(range->start, range->end);
+    return pickStatePeriod(this, m_state);
 }
 
 QCoro::Task<> DueScreen::exportAs(QString value)
@@ -520,17 +511,10 @@ QCoro::Task<> DueScreen::exportAs(QString value)
     QPointer<DueScreenState> state(m_state);
     const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::Full);
 
+    const auto rows = [job] { return dueExportRows(job); };
     co_await exporter.run(
-        value,
-        [job]() -> QCoro::Task<QByteArray> {
-            const QList<DueSummaryItem> rows = co_await dueExportRows(job);
-            co_return co_await ExportRun::offThread([rows] { return dueCsv(rows).toUtf8(); });
-        },
-        dueFileName(job, QStringLiteral("csv")),
-        [job, now]() -> QCoro::Task<QByteArray> {
-            const QList<DueSummaryItem> rows = co_await dueExportRows(job);
-            co_return co_await ExportRun::offThread([job, rows, now] { return duePdf(job, rows, now); });
-        },
+        value, ReportExporter::csvFromRows<DueSummaryItem>(rows, &dueCsv), dueFileName(job, QStringLiteral("csv")),
+        ReportExporter::fromRows<DueSummaryItem>(rows, [job, now](const QList<DueSummaryItem> &r) { return duePdf(job, r, now); }),
         dueFileName(job, QStringLiteral("pdf")));
     if (state)
         state->endExport();

@@ -223,14 +223,9 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
         new BrandedLoader(tr("Loading ledger data..."), QStringLiteral("account_balance"), kBlue), tr("Retry"), this);
     m_appBar = new AppBar(ledgerType + tr(" Ledgers"), true, this);
     m_scaffold->setAppBar(m_appBar);
-    m_exportMenu = new ExportMenuButton(tr("Export"), kNavy, QColor(0x19, 0xA7, 0xFF, 36), m_appBar);
-    m_exportMenu->setToolTip(tr("Export"));
-    m_exportMenu->setIconName(QStringLiteral("ios_share"), kNavy);
-    m_exportMenu->setRingColor(kBlue);
-    m_exportMenu->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
-    m_exportMenu->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
-    m_exportMenu->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
-    m_scaffold->setExportMenu(m_exportMenu);
+    ReportExports exports = ReportExports::standard(kNavy, QColor(0x19, 0xA7, 0xFF, 36), QStringLiteral("ios_share"));
+    exports.ring = kBlue;
+    m_exportMenu = m_scaffold->offerExports(exports);
     m_groupsAction = m_appBar->addAction(QStringLiteral("folder"), tr("Manage groups"));
     m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     col->addWidget(m_scaffold, 1);
@@ -365,7 +360,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     connect(m_groupsAction, &QToolButton::clicked, this, &LedgerScreen::manageGroups);
     // F5, "Retry" and a pull past the list's top.
     connect(m_scaffold, &ReportScaffold::reloadRequested, m_state, [this] { m_state->load(true); });
-    connect(m_exportMenu, &ExportMenuButton::triggered, this, [this](const QString &value) { exportAs(value); });
+    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &value) { exportAs(value); });
     connect(m_list, &ReportListView::nearEnd, m_state, &LedgerScreenState::onNearEnd);
     connect(m_list, &ReportListView::rowActivated, this, &LedgerScreen::onRowActivated);
     connect(m_loadMore, &QPushButton::clicked, m_state, [this] { m_state->loadMore(); });
@@ -607,17 +602,10 @@ QCoro::Task<> LedgerScreen::exportAs(QString value)
     QPointer<LedgerScreenState> state(m_state);
     const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::WithoutException);
     const QString base = job.baseName();
+    const auto rows = [job] { return ledgerExportRows(job); };
     co_await exporter.run(
-        value,
-        [job]() -> QCoro::Task<QByteArray> {
-            const QList<LedgerParty> rows = co_await ledgerExportRows(job);
-            co_return co_await ExportRun::offThread([rows] { return ledgerCsv(rows).toUtf8(); });
-        },
-        base + QStringLiteral(".csv"),
-        [job, now]() -> QCoro::Task<QByteArray> {
-            const QList<LedgerParty> rows = co_await ledgerExportRows(job);
-            co_return co_await ExportRun::offThread([job, rows, now] { return ledgerPdf(job, rows, now); });
-        },
+        value, ReportExporter::csvFromRows<LedgerParty>(rows, &ledgerCsv), base + QStringLiteral(".csv"),
+        ReportExporter::fromRows<LedgerParty>(rows, [job, now](const QList<LedgerParty> &r) { return ledgerPdf(job, r, now); }),
         base + QStringLiteral(".pdf"));
     if (state)
         state->endExport();

@@ -9,6 +9,7 @@
 #include "core/models/finance_voucher_data.h"
 #include "features/ledger/choice_chip.h"
 #include "features/ledger/party_statement_export.h"
+#include "features/ledger/period_pick.h"
 #include "features/ledger/search_box.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/date_pickers.h"
@@ -194,14 +195,9 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     m_scaffold = new ReportScaffold(new LoadingView, {}, this);
     m_appBar = new AppBar(m_state->title(), true, this);
     m_scaffold->setAppBar(m_appBar);
-    m_exportMenu = new ExportMenuButton(tr("Export"), QColor(0x0B, 0x4F, 0x8A), QColor(0x19, 0xA7, 0xFF, 36), m_appBar);
-    m_exportMenu->setToolTip(tr("Export"));
-    m_exportMenu->setIconName(QStringLiteral("share"), QColor(0x0B, 0x4F, 0x8A));
-    m_exportMenu->setRingColor(kBlue);
-    m_exportMenu->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
-    m_exportMenu->addEntry(tr("PDF / Share"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
-    m_exportMenu->addEntry(tr("Excel CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
-    m_scaffold->setExportMenu(m_exportMenu);
+    ReportExports exports = ReportExports::standard(QColor(0x0B, 0x4F, 0x8A), QColor(0x19, 0xA7, 0xFF, 36), QStringLiteral("share"));
+    exports.ring = kBlue;
+    m_exportMenu = m_scaffold->offerExports(exports);
     m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     // A long party name is cut with an ellipsis rather than pushing the actions off the bar.
     if ((m_title = m_appBar->findChild<QLabel *>(QStringLiteral("appBarTitle")))) {
@@ -244,7 +240,7 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
             [this](const QString &message) { SnackBar::show(this, message, SnackBar::Error); });
     connect(m_refresh, &QToolButton::clicked, m_state, [this] { m_state->load(); });
     connect(m_errorView->retry(), &QPushButton::clicked, m_state, [this] { m_state->load(); });
-    connect(m_exportMenu, &ExportMenuButton::triggered, this, [this](const QString &value) { exportAs(value); });
+    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &value) { exportAs(value); });
     connect(m_list, &ReportListView::nearEnd, m_state, &PartyStatementScreenState::onNearEnd);
     // F5 and a pull past the list's top.
     connect(m_scaffold, &ReportScaffold::reloadRequested, m_state, [this] { m_state->load(); });
@@ -499,14 +495,7 @@ void PartyStatementScreen::openRow(int row)
 
 QCoro::Task<> PartyStatementScreen::pickDateRange()
 {
-    QPointer<PartyStatementScreen> self(this);
-    const QDate today = m_state->now().date();
-    const std::optional<DateRange> range =
-        co_await DateRangePickerDialog::pick(this, QDate(2020, 1, 1), today.addDays(365),
-                                             DateRange{m_state->from().date(), m_state->to().date()}, PickerColors::books());
-    if (!self || !range)
-        co_return;
-    m_state->setPeriod(range->start, range->end);
+    return pickStatePeriod(this, m_state);
 }
 
 QCoro::Task<> PartyStatementScreen::exportAs(QString value)
@@ -520,18 +509,15 @@ QCoro::Task<> PartyStatementScreen::exportAs(QString value)
     QPointer<PartyStatementScreenState> state(m_state);
     const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::WithoutException);
 
+    const auto rows = [job] { return statementExportRows(job); };
     co_await exporter.run(
-        value,
-        [job]() -> QCoro::Task<QByteArray> {
-            const QList<PartyStatementRow> rows = co_await statementExportRows(job);
-            co_return co_await ExportRun::offThread([rows] { return partyStatementCsv(rows).toUtf8(); });
-        },
+        value, ReportExporter::csvFromRows<PartyStatementRow>(rows, &partyStatementCsv),
         statementFileName(partyName, QStringLiteral("csv"), job.partyId),
-        [job, now]() -> QCoro::Task<QByteArray> {
-            const QList<PartyStatementRow> rows = co_await statementExportRows(job);
-            co_return co_await ExportRun::offThread(
-                [job, rows, now] { return partyStatementPdf(job.session, job.statement, job.query, rows, now); });
-        },
+        ReportExporter::fromRows<PartyStatementRow>(rows,
+                                                    [job, now](const QList<PartyStatementRow> &r) {
+                                                        return partyStatementPdf(job.session, job.statement, job.query,
+                                                                                 r, now);
+                                                    }),
         statementFileName(partyName, QStringLiteral("pdf"), job.partyId));
     if (state)
         state->endExport();

@@ -155,11 +155,8 @@ void SaleReportScreen::buildAppBar(const QString &title)
 {
     m_appBar = new AppBar(title, true, this);
     m_scaffold->setAppBar(m_appBar);
-    m_reportMenu = new ExportMenuButton(tr("Report"), Qt::white, QColor(0, 0, 0, 56), m_appBar);
-    m_reportMenu->setToolTip(tr("Report"));
-    m_reportMenu->addEntry(tr("PDF Report"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
-    m_reportMenu->addEntry(tr("Excel / CSV"), QStringLiteral("csv"), QStringLiteral("table_chart"));
-    connect(m_reportMenu, &ExportMenuButton::triggered, this, [this](const QString &value) {
+    // Each export first asks its options; the chosen one is then made.
+    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &value) {
         if (value == u"pdf")
             showNormalPdfOptions();
         else if (value == u"csv")
@@ -182,7 +179,11 @@ void SaleReportScreen::buildAppBar(const QString &title)
         else if (value == u"csv")
             showXlsOptions();
     });
-    m_scaffold->setExportMenu(m_reportMenu);
+    m_reportMenu = m_scaffold->offerExports({.label = tr("Report"),
+                                             .ink = Qt::white,
+                                             .fill = QColor(0, 0, 0, 56),
+                                             .pdf = tr("PDF Report"),
+                                             .csv = tr("Excel / CSV")});
     m_appBar->addWidget(m_gstMenu);
 }
 

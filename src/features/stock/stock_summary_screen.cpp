@@ -277,14 +277,16 @@ StockSummaryScreen::StockSummaryScreen(PosApi api, Session session, Platform pla
     col->addWidget(m_scaffold, 1);
     auto *bar = new AppBar(tr("Stock Summary"), true, this);
     m_scaffold->setAppBar(bar);
-    m_share = new ExportMenuButton(tr("Share"), kInk, QColor(0xF1, 0xF5, 0xF9));
-    m_share->setIconName(QStringLiteral("share"), kInk);
-    m_share->addEntry(tr("Print"), QStringLiteral("print"), QStringLiteral("print"));
-    m_share->addEntry(tr("PDF"), QStringLiteral("pdf"), QStringLiteral("picture_as_pdf"));
-    m_share->addEntry(tr("Excel"), QStringLiteral("excel"), QStringLiteral("table_chart"));
-    m_share->addEntry(tr("Share"), QStringLiteral("share"), QStringLiteral("share"));
-    connect(m_share, &ExportMenuButton::triggered, this, &StockSummaryScreen::runExport);
-    m_scaffold->setExportMenu(m_share);
+    m_share = m_scaffold->offerExports({.label = tr("Share"),
+                                        .ink = kInk,
+                                        .fill = QColor(0xF1, 0xF5, 0xF9),
+                                        .icon = QStringLiteral("share"),
+                                        .print = tr("Print"),
+                                        .pdf = tr("PDF"),
+                                        .csv = tr("Excel"),
+                                        .csvValue = QStringLiteral("excel"),
+                                        .share = tr("Share")});
+    connect(m_scaffold, &ReportScaffold::exportRequested, this, &StockSummaryScreen::runExport);
     QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { reload(); });
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { reload(); });

@@ -64,3 +64,32 @@ void ExportMenuButton::openMenu()
         return;
     m_menu->popup(mapToGlobal(QPoint(0, height())));
 }
+
+ReportExports ReportExports::standard(const QColor &ink, const QColor &fill, const QString &icon)
+{
+    return {.ink = ink,
+            .fill = fill,
+            .icon = icon,
+            .print = QObject::tr("Print"),
+            .pdf = QObject::tr("PDF / Share"),
+            .csv = QObject::tr("Excel CSV")};
+}
+
+ExportMenuButton *ReportExports::button(QWidget *parent) const
+{
+    auto *menu = new ExportMenuButton(label, ink, fill, parent);
+    menu->setToolTip(toolTip.isEmpty() ? label : toolTip);
+    if (!icon.isEmpty())
+        menu->setIconName(icon, ink);
+    if (ring.isValid())
+        menu->setRingColor(ring);
+    if (!print.isEmpty())
+        menu->addEntry(print, QStringLiteral("print"), QStringLiteral("print"));
+    if (!pdf.isEmpty())
+        menu->addEntry(pdf, QStringLiteral("pdf"), pdfIcon);
+    if (!csv.isEmpty())
+        menu->addEntry(csv, csvValue, QStringLiteral("table_chart"));
+    if (!share.isEmpty())
+        menu->addEntry(share, QStringLiteral("share"), QStringLiteral("share"));
+    return menu;
+}

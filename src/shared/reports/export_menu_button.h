@@ -3,6 +3,8 @@
 #include "shared/widgets/busy_button.h"
 
 #include <QColor>
+#include <QObject>
+#include <QString>
 
 class QMenu;
 class QAction;
@@ -34,4 +36,31 @@ signals:
 
 private:
     QMenu *m_menu;
+};
+
+// The standard exports a report offers, as a screen declares them: a menu button of the given
+// look with, in this order, Print ("print"), the PDF ("pdf"), the CSV (csvValue) and Share
+// ("share"). An entry without a text is not offered.
+//
+//   ReportExports exports{.ink = kNavy, .fill = kPale, .print = tr("Print"), .pdf = tr("PDF"), .csv = tr("Excel")};
+//   ExportMenuButton *menu = exports.button(appBar);
+struct ReportExports
+{
+    QString label = QObject::tr("Export"); // the button's text and object name
+    QColor ink;
+    QColor fill;
+    QString toolTip;                        // none: the label
+    QString icon;                           // before the label in place of the arrow; none: the arrow
+    QColor ring;                            // of the busy ring; none: ink
+    QString print;
+    QString pdf;
+    QString pdfIcon = QStringLiteral("picture_as_pdf");
+    QString csv;
+    QString csvValue = QStringLiteral("csv");
+    QString share;
+
+    // The finance books' and ledgers' menu: "Export" with Print, "PDF / Share" and "Excel CSV".
+    static ReportExports standard(const QColor &ink, const QColor &fill, const QString &icon = {});
+
+    ExportMenuButton *button(QWidget *parent = nullptr) const;
 };

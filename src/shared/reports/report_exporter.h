@@ -2,8 +2,10 @@
 
 #include "core/platform/pdf_print_service.h"
 #include "core/platform/share_service.h"
+#include "core/reports/export_run.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -57,6 +59,23 @@ public:
 
     // A build step for a document already made (in memory or on disk).
     static Build ready(FileContent content);
+    // A build step that fetches a report's rows (every page the export holds), then makes the
+    // document of them off the window's thread. Both steps hold only what they were given, so the
+    // screen may reload or close meanwhile.
+    template <typename Row>
+    static Build fromRows(std::function<QCoro::Task<QList<Row>>()> rows, std::function<QByteArray(const QList<Row> &)> make)
+    {
+        return [rows = std::move(rows), make = std::move(make)]() -> QCoro::Task<QByteArray> {
+            const QList<Row> fetched = co_await rows();
+            co_return co_await ExportRun::offThread([fetched, make] { return make(fetched); });
+        };
+    }
+    // The same for a CSV: its text as UTF-8.
+    template <typename Row>
+    static Build csvFromRows(std::function<QCoro::Task<QList<Row>>()> rows, std::function<QString(const QList<Row> &)> csv)
+    {
+        return fromRows<Row>(std::move(rows), [csv = std::move(csv)](const QList<Row> &r) { return csv(r).toUtf8(); });
+    }
     // stem made safe (each run of characters other than A-Z, a-z, 0-9 becomes "-"), "." and the
     // extension, no longer than a file name may be.
     static QString fileName(const QString &stem, const QString &extension, bool trimEnds = false);

@@ -58,6 +58,14 @@ void ReportScaffold::setExportMenu(ExportMenuButton *menu)
         m_appBar->addWidget(menu);
 }
 
+ExportMenuButton *ReportScaffold::offerExports(const ReportExports &exports)
+{
+    ExportMenuButton *menu = exports.button(m_appBar);
+    connect(menu, &ExportMenuButton::triggered, this, &ReportScaffold::exportRequested);
+    setExportMenu(menu);
+    return menu;
+}
+
 void ReportScaffold::setHeader(QWidget *header)
 {
     m_page->setHeader(header);

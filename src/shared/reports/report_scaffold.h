@@ -12,6 +12,7 @@ class QVBoxLayout;
 class ReportListView;
 class ReportScrollPage;
 class ReportStateStack;
+struct ReportExports;
 
 // The frame every report screen shares, top to bottom: the app bar (with the export menu at its
 // end); then, under the loading and error views of a first load, a scrolling page whose header
@@ -45,6 +46,9 @@ public:
     AppBar *appBar() const { return m_appBar; }
     // The report's export menu, placed at the end of the app bar (set the app bar first).
     void setExportMenu(ExportMenuButton *menu);
+    // The standard exports the report declares, as its export menu; a chosen entry raises
+    // exportRequested with its kind.
+    ExportMenuButton *offerExports(const ReportExports &exports);
     ExportMenuButton *exportMenu() const { return m_exportMenu; }
 
     // What scrolls away above the list: hero, filters, alerts.
@@ -84,6 +88,8 @@ public:
 signals:
     // F5, the error view's button, or the list pulled past its top.
     void reloadRequested();
+    // An entry of the offered export menu: "print", "pdf", "csv" (or the CSV's own value), "share".
+    void exportRequested(const QString &kind);
 
 private:
     QVBoxLayout *m_column;

@@ -1,0 +1,49 @@
+#include "features/accounting/day_book_columns.h"
+
+#include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
+
+namespace {
+
+using Row = AccountingDayBookItem;
+using Columns = ReportColumns<Row>;
+
+Columns::Column text(const QString &title, QString Row::*member, TableWidth width, double pdfWidth)
+{
+    return {.title = title,
+            .text = [member](const Row &r) { return r.*member; },
+            .width = width,
+            .pdfWidth = pdf::TableColumn::relative(pdfWidth)};
+}
+
+} // namespace
+
+const ReportColumns<AccountingDayBookItem> &dayBookColumns()
+{
+    // Name and narration keep their widths on screen; the others share what is left.
+    static const Columns columns{
+        {.title = QStringLiteral("Date"),
+         .text = [](const Row &r) { return ReportText::displayDate(r.date); },
+         .width = TableWidth::shared(26),
+         .pdfWidth = pdf::TableColumn::relative(1.1),
+         .csv = [](const Row &r) { return ReportText::stamp(r.date); }},
+        text(QStringLiteral("Type"), &Row::voucherLabel, TableWidth::shared(24), 1),
+        // A row without a number shows a dash; the files keep the number as sent.
+        {.title = QStringLiteral("Voucher No"),
+         .text = [](const Row &r) { return r.voucherNo.isEmpty() ? QStringLiteral("-") : r.voucherNo; },
+         .width = TableWidth::shared(22),
+         .csv = [](const Row &r) { return r.voucherNo; },
+         .pdfText = [](const Row &r) { return r.voucherNo; }},
+        text(QStringLiteral("Name"), &Row::name, TableWidth::fixed(220), 1.8),
+        text(QStringLiteral("Narration"), &Row::narration, TableWidth::fixed(260), 2.4),
+        {.title = QStringLiteral("Amount"),
+         .text = [](const Row &r) { return AppFormatters::currency(r.amount); },
+         .align = Qt::AlignRight,
+         .width = TableWidth::shared(28),
+         .csv = [](const Row &r) { return ReportText::fixed2(r.amount); },
+         .pdfText = [](const Row &r) { return ReportText::fixed2(r.amount); },
+         .color = [](const Row &) { return QColor(0x0B, 0x4F, 0x8A); },
+         .emphasised = true},
+    };
+    return columns;
+}
