@@ -248,7 +248,7 @@ void CartLineCard::refreshTexts(bool rateChanged, bool qtyChanged)
     const QString stock = m_item.useSubUnit()
                               ? PosScreenState::fmtQty(p.stock * p.qtyPerUnit) + u' ' + p.subUnit
                               : PosScreenState::fmtQty(p.stock) + u' ' + p.unit;
-    const QString color = p.stock > 0 ? AppColors::css(AppColors::focus) : AppColors::css(AppColors::danger);
+    const QString color = p.stock > 0 ? AppColors::css(AppColors::accent) : AppColors::css(AppColors::danger);
     m_balance->setText(QStringLiteral("<span style='color:%3'>Balance Qty : </span><span style='color:%1; font-weight:600'>%2</span>")
                            .arg(color, stock.toHtmlEscaped()).arg(AppColors::css(AppColors::mutedInk)));
     m_balance->setAccessibleName(QStringLiteral("Balance Qty : ") + stock);
