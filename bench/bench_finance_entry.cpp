@@ -8,7 +8,7 @@
 #include "core/api/pos_api.h"
 #include "features/finance/finance_entry_screen.h"
 #include "features/finance/finance_report_screen.h"
-#include "shared/widgets/finance_movement_card.h"
+#include "shared/reports/finance_movement_card.h"
 
 #include <QApplication>
 #include <QImage>

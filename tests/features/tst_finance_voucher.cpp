@@ -5,7 +5,7 @@
 #include "features/finance/finance_voucher_pdf_builder.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "features/finance/finance_voucher_thermal_builder.h"
-#include "shared/widgets/finance_movement_card.h"
+#include "shared/reports/finance_movement_card.h"
 #include "finance_voucher_fixtures.h"
 #include "menu_button_check.h"
 #include "core/theme/app_theme.h"

@@ -10,7 +10,7 @@
 #include "print_screens_support.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
-#include "shared/widgets/finance_movement_card.h"
+#include "shared/reports/finance_movement_card.h"
 #include "shared/widgets/app_bar.h"
 
 #include <QLabel>

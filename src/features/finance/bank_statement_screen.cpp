@@ -9,7 +9,7 @@
 #include "features/finance/book_row_delegate.h"
 #include "features/finance/books_filter_panel.h"
 #include "core/reports/export_run.h"
-#include "shared/widgets/finance_movement_card.h"
+#include "shared/reports/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_band.h"
 #include "shared/reports/report_scaffold.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/reports/report_columns.h"
-#include "shared/widgets/finance_movement_card.h"
+#include "shared/reports/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_table_header.h"

@@ -6,7 +6,7 @@
 #include "core/platform/platform.h"
 #include "core/reports/paged_report.h"
 #include "features/finance/book_row_delegate.h"
-#include "shared/widgets/finance_movement_card.h"
+#include "shared/reports/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_row_filter.h"
 

@@ -11,7 +11,7 @@
 #include "features/finance/menu_tool_button.h"
 #include "features/finance/expense_income_editor_sheet.h"
 #include "core/reports/export_run.h"
-#include "shared/widgets/finance_movement_card.h"
+#include "shared/reports/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_band.h"
 #include "shared/reports/report_scaffold.h"

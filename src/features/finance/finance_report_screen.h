@@ -4,7 +4,7 @@
 #include "core/models/session.h"
 #include "core/platform/platform.h"
 #include "core/reports/paged_report.h"
-#include "shared/widgets/finance_movement_card.h"
+#include "shared/reports/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>

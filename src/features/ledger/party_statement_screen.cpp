@@ -23,7 +23,7 @@
 #include "shared/reports/report_scroll_page.h"
 #include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/finance_movement_card.h"
+#include "shared/reports/finance_movement_card.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"

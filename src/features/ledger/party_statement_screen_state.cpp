@@ -3,7 +3,7 @@
 
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
-#include "shared/widgets/finance_movement_card.h"
+#include "shared/reports/finance_movement_card.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "shared/widgets/finance_movement_card.h"
+#include "shared/reports/finance_movement_card.h"
 
 #include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
