@@ -1,32 +1,14 @@
 #include "features/finance/entry_editor_states.h"
 
 #include "core/api/unanswered_save.h"
-#include "core/base/app_error.h"
-
-#include <QPointer>
 
 QCoro::Task<> EntrySaveStateBase::run(std::function<QCoro::Task<>()> send, QString lostReplyText)
 {
-    if (m_saving)
+    // False when refused (a save runs already), failed (told by failed()) or the state went.
+    if (!co_await FormSaveState::run(std::move(send), std::move(lostReplyText)))
         co_return;
-    m_saving = true;
-    emit changed();
-    QPointer<EntrySaveStateBase> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await send();
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        failure = isUnanswered(error) ? lostReplyText : errorText(error);
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    emit changed();
-    if (failure)
-        emit failed(*failure);
-    else
-        emit saved();
+    finish();
+    emit saved();
 }
 
 BankTransferSaveState::BankTransferSaveState(PosApi api, Session session, QObject *parent)

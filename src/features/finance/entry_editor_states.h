@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/form_save_state.h"
 #include "core/api/pos_api.h"
 #include "core/models/date_time.h"
 #include "core/models/session.h"
@@ -38,24 +39,19 @@ struct ExpenseIncomeFields
 // Saves one entry of either editor: one save at a time; saved() after the server took it,
 // failed(text) otherwise, the fields kept for another try. A save whose reply was lost names
 // where to look, as the entry may be stored.
-class EntrySaveStateBase : public QObject
+class EntrySaveStateBase : public FormSaveState
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
-    bool isSaving() const { return m_saving; }
+    using FormSaveState::FormSaveState;
 
 signals:
-    void changed();
     void saved();
-    void failed(const QString &text);
 
 protected:
-    // Runs send once, reports its outcome; lostReplyText is shown when no reply came back.
+    // Runs send once and reports its outcome; unlike a form's save, the editor stays usable after
+    // a stored entry. lostReplyText is shown when no reply came back.
     QCoro::Task<> run(std::function<QCoro::Task<>()> send, QString lostReplyText);
-
-private:
-    bool m_saving = false;
 };
 
 class BankTransferSaveState : public EntrySaveStateBase
