@@ -219,8 +219,8 @@ void BM_ItemProfitShown(benchmark::State &st)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
         st.PauseTiming();
-        benchsupport::check(!screen.state()->error() && screen.state()->model()->rowCount() == kRows
-                                && screen.list()->visualRect(screen.state()->model()->index(0, 0)).height() > 60,
+        benchsupport::check(!screen.state()->report()->error() && screen.state()->report()->model()->rowCount() == kRows
+                                && screen.list()->visualRect(screen.state()->report()->model()->index(0, 0)).height() > 60,
                             "every line in the list and the first card laid out");
         st.ResumeTiming();
     }

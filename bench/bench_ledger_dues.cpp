@@ -131,14 +131,14 @@ void BM_StatementSearchKeystroke(benchmark::State &st)
     window.show();
     QElapsedTimer wait;
     wait.start();
-    while ((!screen->state()->loadedOnce() || screen->state()->rows().size() < rows) && wait.elapsed() < 30000)
+    while ((!screen->state()->report()->hasAnswered() || screen->state()->report()->rows().size() < rows) && wait.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     settle();
     QLineEdit *field = screen->searchField();
     field->setFocus();
     // Checked first: a keystroke changes the search, arms the timer and sends nothing.
     QTest::keyClick(field, Qt::Key_A);
-    if (screen->state()->rows().size() != rows || screen->state()->search()->text() != u"a"
+    if (screen->state()->report()->rows().size() != rows || screen->state()->search()->text() != u"a"
         || !screen->state()->search()->timer()->isActive() || server.countTo(kStatement) != 1) {
         st.SkipWithError("the statement or the keystroke is not as expected");
         return;

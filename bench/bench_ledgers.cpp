@@ -84,7 +84,7 @@ void BM_LedgerSearchKeystroke(benchmark::State &st)
     window.show();
     QElapsedTimer wait;
     wait.start();
-    while (screen->state()->items().size() < rows && wait.elapsed() < 30000)
+    while (screen->state()->report()->rows().size() < rows && wait.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
@@ -92,7 +92,7 @@ void BM_LedgerSearchKeystroke(benchmark::State &st)
     field->setFocus();
     // Checked first: a keystroke changes the search, arms the pause and sends nothing.
     QTest::keyClick(field, Qt::Key_A);
-    if (screen->state()->items().size() != rows || screen->state()->searchText() != u"a"
+    if (screen->state()->report()->rows().size() != rows || screen->state()->searchText() != u"a"
         || !screen->state()->searchTimer()->isActive() || server.countTo(kLedgers) != 1) {
         st.SkipWithError("the list or the keystroke is not as expected");
         return;

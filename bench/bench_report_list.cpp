@@ -75,14 +75,14 @@ struct Report
         QElapsedTimer t;
         t.start();
         // A short first page leaves the list's end in sight, which asks for the next one at once.
-        while ((screen->state()->isLoading() || screen->state()->isLoadingMore()) && t.elapsed() < 10000)
+        while ((screen->state()->report()->isLoading() || screen->state()->report()->isLoadingMore()) && t.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         // The further pages, as scrolling would have appended them.
         for (int first = kPage; first < kVouchers; first += kPage) {
             QList<SaleReportItem> page;
             for (int i = first; i < first + kPage; ++i)
                 page << voucher(i);
-            screen->state()->model()->append(page);
+            screen->state()->report()->model()->append(page);
         }
         settle();
     }
@@ -157,7 +157,7 @@ void BM_AppendPageThroughScreen(benchmark::State &state)
     Report &r = pagedReport();
     SaleReportScreenState *s = r.screen->state();
     ReportListView *list = r.screen->list();
-    int rows = s->model()->rowCount();
+    int rows = s->report()->model()->rowCount();
     auto nextPage = [&] {
         toEnd(list);
         // Asleep in the event loop until events come, as syncWait waits for the baseline's page.
@@ -165,20 +165,20 @@ void BM_AppendPageThroughScreen(benchmark::State &state)
         waited.start();
         QTimer wake;
         wake.start(100);
-        while ((s->model()->rowCount() == rows || s->isLoadingMore()) && waited.elapsed() < 20000)
+        while ((s->report()->model()->rowCount() == rows || s->report()->isLoadingMore()) && waited.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        const int added = s->model()->rowCount() - rows;
-        rows = s->model()->rowCount();
+        const int added = s->report()->model()->rowCount() - rows;
+        rows = s->report()->model()->rowCount();
         return added;
     };
     const int added = nextPage();
-    benchsupport::check(added == kPage && endsAPage(s->model()->rows().last()) && s->hasMore(),
+    benchsupport::check(added == kPage && endsAPage(s->report()->model()->rows().last()) && s->report()->hasMore(),
                         "the screen appended the server's next page (" + std::to_string(added) + " rows, the last "
-                            + s->model()->rows().last().billNo.toStdString() + ")");
+                            + s->report()->model()->rows().last().billNo.toStdString() + ")");
     for (auto _ : state)
         nextPage();
     toEnd(list);
-    state.counters["rows"] = s->model()->rowCount();
+    state.counters["rows"] = s->report()->model()->rowCount();
 }
 
 // Baseline: the same page fetched through the same client call, its rows appended to the plain
@@ -212,7 +212,7 @@ void BM_AppendPagePlainList(benchmark::State &state)
 void BM_AppendPageTo10000(benchmark::State &state)
 {
     Report &r = report();
-    SaleReportListModel *model = r.screen->state()->model();
+    SaleReportListModel *model = r.screen->state()->report()->model();
     QList<SaleReportItem> page;
     for (int i = 0; i < kPage; ++i)
         page << voucher(i);

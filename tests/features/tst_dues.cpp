@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(f.last().query, QStringLiteral("companyId=5&branchId=0&type=Customer&from=2026-03-01&to=2026-03-17"
                                                 "&groupId=0&status=due&search&page=1&pageSize=50"));
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
-        QCOMPARE(f.state()->rows().size(), 3);
+        QCOMPARE(f.state()->report()->rows().size(), 3);
         QCOMPARE(f.screen->periodButton()->text(), QStringLiteral("01 Mar 2026 - 17 Mar 2026"));
         QCOMPARE(f.screen->metricCard(0)->value(), QStringLiteral("₹2,450.00"));
         QCOMPARE(f.screen->metricCard(3)->value(), QStringLiteral("3"));
@@ -253,10 +253,10 @@ private slots:
         items[0]["lastPaymentDate"] = "2026-03-08";
         f.server.onJson("GET", kDues, duesPage(items, 2));
         f.openReady();
-        const QString text = f.state()->model()->data(f.state()->model()->index(0), Qt::AccessibleTextRole).toString();
+        const QString text = f.state()->report()->model()->data(f.state()->report()->model()->index(0), Qt::AccessibleTextRole).toString();
         QCOMPARE(text, QStringLiteral("Ravi, Retail, 98450, Advance ₹25.00, Opening: ₹10.00, Current: -₹25.00, Bills: 1, "
                                       "Last Pay: 08 Mar 26, Bill ₹0.00"));
-        QVERIFY(f.state()->model()->data(f.state()->model()->index(1), Qt::AccessibleTextRole).toString().startsWith("#, "));
+        QVERIFY(f.state()->report()->model()->data(f.state()->report()->model()->index(1), Qt::AccessibleTextRole).toString().startsWith("#, "));
         // Wide and narrow rows lay out without overlapping their neighbours.
         for (int width : {1000, 480}) {
             f.host.window.resize(width, 800);
@@ -333,7 +333,7 @@ private slots:
         QTRY_COMPARE(snackText(f.screen), QStringLiteral("Exception: Server down"));
         f.settle();
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
-        QCOMPARE(f.state()->rows().size(), 50);
+        QCOMPARE(f.state()->report()->rows().size(), 50);
         QCOMPARE(f.screen->metricCard(0)->value(), QStringLiteral("₹2,450.00"));
         QVERIFY(!f.state()->report()->hasMoreToShow());
         f.state()->report()->onNearEnd();
@@ -375,8 +375,8 @@ private slots:
         QTRY_COMPARE(f.dues(), 4);
         f.settle();
         QVERIFY(waitForClientIdle());   // the older replies have come and gone
-        QCOMPARE(f.state()->rows().size(), 1);
-        QCOMPARE(f.state()->rows().first().partyName, QStringLiteral("Reply 4 1"));
+        QCOMPARE(f.state()->report()->rows().size(), 1);
+        QCOMPARE(f.state()->report()->rows().first().partyName, QStringLiteral("Reply 4 1"));
         QCOMPARE(queryValue(f.last(), "status"), QStringLiteral("clear"));
         QCOMPARE(queryValue(f.last(), "search"), QStringLiteral("x"));
     }
@@ -595,7 +595,7 @@ private slots:
             QCOMPARE(queryValue(sent[i], "status"), QStringLiteral("due"));
         }
         QCOMPARE(f.sharedBytes().count('\n'), 1235);
-        QCOMPARE(f.state()->rows().size(), 50);
+        QCOMPARE(f.state()->report()->rows().size(), 50);
     }
 
     void aFailedPageSharesNothing()

@@ -84,7 +84,7 @@ struct Fixture
         screen->resize(900, 900);
         screen->show();
         if (wait)
-            QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing());
+            QTRY_VERIFY(!state()->report()->isLoading() && !state()->report()->isRefreshing());
     }
     GstReportScreenState *state() const { return screen->state(); }
     int requests() const { return server.countTo(kGst); }
@@ -266,7 +266,7 @@ private slots:
         QScrollBar *bar = t.screen->invoiceList()->verticalScrollBar();
         bar->setValue(bar->maximum());
         QVERIFY(t.server.waitForRequests(kGst, 2));
-        QTRY_COMPARE(t.state()->rows().size(), 120);
+        QTRY_COMPARE(t.state()->report()->rows().size(), 120);
         bar->setValue(bar->maximum());
         QVERIFY(bar->value() > 0);
 
@@ -291,8 +291,8 @@ private slots:
         QCOMPARE(bar->value(), 0);
         QVERIFY(t.server.waitForRequests(kGst, asked));
         QCOMPARE(queryValue(t.last(), QStringLiteral("page")), QStringLiteral("1"));
-        QTRY_COMPARE(t.state()->rows().first().billNo, QStringLiteral("S-1000"));
-        QCOMPARE(t.state()->rows().size(), 60);
+        QTRY_COMPARE(t.state()->report()->rows().first().billNo, QStringLiteral("S-1000"));
+        QCOMPARE(t.state()->report()->rows().size(), 60);
         // The list's own check for its end runs on the turn after its layout; one more turn after it.
         t.screen->invoiceList()->doItemsLayout();
         bool turned = false;
@@ -300,7 +300,7 @@ private slots:
         QTRY_VERIFY(turned);
         QCOMPARE(bar->value(), 0);
         QCOMPARE(t.requests(), asked);
-        QVERIFY(!t.state()->isLoadingMore());
+        QVERIFY(!t.state()->report()->isLoadingMore());
     }
 
     void aPageUnderWayWhenTheScopeChangesIsDropped()
@@ -313,10 +313,10 @@ private slots:
         t.scrollToEnd();
         QVERIFY(t.server.waitForRequests(kGst, 2));
         t.state()->setScope(QStringLiteral("purchase"));
-        QTRY_COMPARE(t.state()->rows().size(), 2);
+        QTRY_COMPARE(t.state()->report()->rows().size(), 2);
         QVERIFY(waitForClientIdle());
-        QCOMPARE(t.state()->rows().size(), 2);
-        QCOMPARE(t.state()->rows().first().billNo, QStringLiteral("S-500"));
+        QCOMPARE(t.state()->report()->rows().size(), 2);
+        QCOMPARE(t.state()->report()->rows().first().billNo, QStringLiteral("S-500"));
     }
 
     void aFailedPageKeepsTheRowsAndIsAskedAgain()
@@ -328,8 +328,8 @@ private slots:
         t.scrollToEnd();
         QTRY_VERIFY(SnackBar::current(t.screen.get()));
         QCOMPARE(SnackBar::current(t.screen.get())->text(), QStringLiteral("Server busy"));
-        QTRY_VERIFY(!t.state()->isLoadingMore());
-        QCOMPARE(t.state()->rows().size(), 60);
+        QTRY_VERIFY(!t.state()->report()->isLoadingMore());
+        QCOMPARE(t.state()->report()->rows().size(), 60);
         t.scrollToEnd();
         QVERIFY(t.server.waitForRequests(kGst, 3));
         QCOMPARE(queryValue(t.last(), QStringLiteral("page")), QStringLiteral("2"));
@@ -346,7 +346,7 @@ private slots:
         QVERIFY(error->isVisible());
         QCOMPARE(error->message(), QStringLiteral("Down"));
         error->reloadButton()->click();
-        QTRY_VERIFY(!t.state()->isRefreshing() && t.state()->data());
+        QTRY_VERIFY(!t.state()->report()->isRefreshing() && t.state()->report()->reply());
         QVERIFY(!error->isVisible());
     }
 
@@ -364,7 +364,7 @@ private slots:
 
         t.server.onJson("GET", kGst, Json{{"buckets", Json::array({Json{{"label", "B2C"}, {"invoiceCount", 1}}})}});
         t.state()->load();
-        QTRY_VERIFY(!t.state()->isRefreshing());
+        QTRY_VERIFY(!t.state()->report()->isRefreshing());
         QTRY_VERIFY(t.labelTexts().contains(QStringLiteral("No HSN summary found")));
         t.screen->tabBar()->setCurrentIndex(0);
         QTRY_VERIFY(t.labelTexts().contains(QStringLiteral("1 invoice(s)")));
@@ -426,7 +426,7 @@ private slots:
         auto *screen = qobject_cast<GstReportScreen *>(router.currentPage());
         QVERIFY(screen);
         QCOMPARE(screen->tabBar()->currentIndex(), 2);
-        QTRY_VERIFY(!screen->state()->isLoading());
+        QTRY_VERIFY(!screen->state()->report()->isLoading());
         emit screen->invoiceList()->rowActivated(0, QString());
         QCOMPARE(router.location(), QStringLiteral("/sale/12"));
     }
@@ -536,13 +536,13 @@ private slots:
         QCOMPARE(csv.count('\n'), 451);
         QVERIFY(csv.startsWith("Bill No,Date,Party,GSTIN,Type,Bucket,Qty,Taxable,CGST,SGST,IGST,GST,Total\n"
                                "\"S-1\",\"05 Apr 2025, 02:07 PM\",\"Ravi Traders\""));
-        QCOMPARE(t.state()->rows().size(), 120);   // the screen's rows are untouched
+        QCOMPARE(t.state()->report()->rows().size(), 120);   // the screen's rows are untouched
 
         // A reply that still says hasMore once the count is reached ends the fetch (after a reload,
         // which drops the rows the first export fetched).
         QTRY_VERIFY(!t.state()->isExporting());
         t.state()->load();
-        QTRY_VERIFY(!t.state()->isRefreshing());
+        QTRY_VERIFY(!t.state()->report()->isRefreshing());
         t.server.clearRequests();
         t.server.enqueueJson("GET", kGst, reply(invoices(200), true, 250));
         t.server.enqueueJson("GET", kGst, reply(invoices(50, 201), true, 250));
@@ -582,7 +582,7 @@ private slots:
 
         // Reloaded: what the server holds may have changed.
         t.state()->load();
-        QTRY_VERIFY(!t.state()->isRefreshing());
+        QTRY_VERIFY(!t.state()->report()->isRefreshing());
         t.server.clearRequests();
         t.server.enqueueJson("GET", kGst, reply(invoices(200), true, 250));
         t.server.enqueueJson("GET", kGst, reply(invoices(50, 201), false, 250));
@@ -668,7 +668,7 @@ private slots:
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         QCOMPARE(t.fakes.share->shared[0].file.fileName, QStringLiteral("GST-sale-2025-04-01-2025-04-30.csv"));
-        QTRY_VERIFY(!t.state()->isRefreshing());
+        QTRY_VERIFY(!t.state()->report()->isRefreshing());
         QTRY_VERIFY(!t.state()->isExporting());
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 2);
@@ -692,10 +692,10 @@ private slots:
         t.state()->load();
         QVERIFY(t.server.waitForRequests(kGst, 2));
         t.state()->load();
-        QTRY_VERIFY(!t.state()->isRefreshing());
+        QTRY_VERIFY(!t.state()->report()->isRefreshing());
         QVERIFY(waitForClientIdle());
-        QCOMPARE(t.state()->rows().size(), 2);
-        QCOMPARE(t.state()->data()->totalCount, 2);
+        QCOMPARE(t.state()->report()->rows().size(), 2);
+        QCOMPARE(t.state()->report()->reply()->totalCount, 2);
     }
 
     void closingDuringALoadAppliesNothing()

@@ -123,7 +123,7 @@ struct Fixture
     }
     LedgerScreenState *state() const { return screen->state(); }
     QList<StubRequest> lists() const { return server.requestsTo(kLedgers, "GET"); }
-    void settle() const { QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing() && !state()->isLoadingMore()); }
+    void settle() const { QTRY_VERIFY(!state()->report()->isFirstLoad() && !state()->report()->isRefreshingShown() && !state()->report()->isLoadingMore()); }
     QString snack() const { return snackText(host.router); }
     BottomSheet *sheet() const { return BottomSheet::current(screen); }
 };
@@ -160,7 +160,7 @@ private slots:
         // Both requests are out before the (slow) ledgers reply comes.
         QVERIFY(f.server.waitForRequests(kGroups));
         QVERIFY(f.server.waitForRequests(kLedgers));
-        QVERIFY(f.state()->isLoading());
+        QVERIFY(f.state()->report()->isFirstLoad());
         f.settle();
         QCOMPARE(f.server.lastTo(kGroups).query, QStringLiteral("companyId=5&type=Customer"));
         QCOMPARE(f.lists().size(), 1);
@@ -255,7 +255,7 @@ private slots:
         f.server.onJson("GET", kLedgers, page(ledgerList(50), 50));
         f.openReady();
         QCOMPARE(f.screen->footerText()->text(), QStringLiteral("Showing 50 of 50"));
-        QVERIFY(!f.state()->hasMore());
+        QVERIFY(!f.state()->report()->hasMoreToShow());
         QVERIFY(f.screen->loadMoreButton()->isHidden());
 
         f.server.onJson("GET", kLedgers, page(ledgerList(50), 132));
@@ -275,12 +275,12 @@ private slots:
         Fixture f;
         f.server.onJson("GET", kLedgers, page(Json::array(), 10));
         f.openReady();
-        QVERIFY(f.state()->hasMore());
+        QVERIFY(f.state()->report()->hasMoreToShow());
         QVERIFY(f.screen->emptyCard()->isVisible());
         QVERIFY(f.screen->footer()->isHidden());
-        syncWait(f.state()->loadMore());
+        syncWait(f.state()->report()->loadMore());
         QCOMPARE(f.state()->page(), 2);
-        QVERIFY(!f.state()->hasMore());
+        QVERIFY(!f.state()->report()->hasMoreToShow());
     }
 
     void aLatePageOneReplyOrErrorIsDropped_data()
@@ -310,8 +310,8 @@ private slots:
         f.state()->submitSearch();
         QVERIFY(waitForClientIdle());
         f.settle();
-        QCOMPARE(f.state()->items().size(), 4);
-        QCOMPARE(f.state()->items().first().id, 200);
+        QCOMPARE(f.state()->report()->rows().size(), 4);
+        QCOMPARE(f.state()->report()->rows().first().id, 200);
         QVERIFY(f.snack().isEmpty());
     }
 
@@ -345,7 +345,7 @@ private slots:
         click(f.screen->refreshButton());
         f.settle();
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
-        QCOMPARE(f.state()->items().size(), 30);
+        QCOMPARE(f.state()->report()->rows().size(), 30);
         QCOMPARE(f.snack(), QStringLiteral("Server busy"));
         QVERIFY(f.screen->loadMoreButton()->isHidden());
     }
@@ -358,7 +358,7 @@ private slots:
         f.server.onJson("GET", kLedgers, page(items, 2));
         f.server.onJson("DELETE", kLedgers + QStringLiteral("/12"), Json::object());
         f.openReady();
-        const LedgerParty first = f.state()->items().first();
+        const LedgerParty first = f.state()->report()->rows().first();
 
         f.screen->deleteLedger(first);
         QTRY_VERIFY(OverlayDialog::current(f.screen));
@@ -671,7 +671,7 @@ private slots:
         f.server.onJson("GET", kLedgers, page(Json::array({stored}), 1));
         f.server.onJson("PUT", kLedgers + QStringLiteral("/12"), Json::object());
         f.openReady();
-        f.screen->openForm(f.state()->items().first());
+        f.screen->openForm(f.state()->report()->rows().first());
         LedgerFormSheet *form = f.screen->formSheet();
         QCOMPARE(form->titleLabel()->text(), QStringLiteral("Edit Customer"));
         QVERIFY(form->openingField()->text().isEmpty());
@@ -918,7 +918,7 @@ private slots:
         f.server.onJson("GET", kLedgers, page(items, 1));
         f.server.onJson("GET", kStatement, Json{{"message", "Server busy"}}, 500);
         f.openReady();
-        f.screen->openDetail(f.state()->items().first());
+        f.screen->openDetail(f.state()->report()->rows().first());
         LedgerDetailSheet *detail = f.screen->detailSheet();
         QTRY_COMPARE(detail->bodyView(), QStringLiteral("error"));
         QCOMPARE(f.server.countTo(kStatement), 1);
@@ -942,7 +942,7 @@ private slots:
         f.server.onJson("GET", kLedgers, page(items, 1));
         f.server.onJson("GET", kStatement, Json::array());
         f.openReady();
-        f.screen->openDetail(f.state()->items().first());
+        f.screen->openDetail(f.state()->report()->rows().first());
         LedgerDetailSheet *detail = f.screen->detailSheet();
         QTRY_COMPARE(detail->bodyView(), QStringLiteral("empty"));
         click(detail->fullStatementButton());
@@ -976,7 +976,7 @@ private slots:
         f.server.onJson("GET", kLedgers, page(Json::array({l}), 1));
         f.server.onJson("GET", kStatement, Json::array());
         f.openReady();
-        f.screen->openDetail(f.state()->items().first());
+        f.screen->openDetail(f.state()->report()->rows().first());
         LedgerDetailSheet *detail = f.screen->detailSheet();
         QTRY_COMPARE(detail->bodyView(), QStringLiteral("empty"));
         // No rows: nothing printed.
@@ -988,7 +988,7 @@ private slots:
                                                {"balance", 10.0}}),
             LedgerStatementItem::fromJson(Json{{"date", "1901-01-01T00:00:00"}, {"type", "Sale"}, {"voucherNo", "S-7"},
                                                {"debit", 250.0}, {"balance", 260.0}})};
-        const QString text = pdfText(ledgerStatementPdf(f.state()->items().first(), rows));
+        const QString text = pdfText(ledgerStatementPdf(f.state()->report()->rows().first(), rows));
         QVERIFY(text.contains(QStringLiteral("Ledger Statement")));
         QVERIFY(text.contains(QStringLiteral("Current Balance: -1234.50")));
         QVERIFY(text.contains(QStringLiteral("01 Jan 1901")));
@@ -1145,7 +1145,7 @@ private slots:
         f.server.onJson("GET", kLedgers, page(ledgerList(5), 5), 200, 400);
         f.screen->searchField()->setText(QStringLiteral("zz"));
         f.state()->submitSearch();
-        QVERIFY(f.state()->isRefreshing());
+        QVERIFY(f.state()->report()->isRefreshingShown());
         QVERIFY(f.server.waitForRequests(kLedgers, 2));
         f.server.clearRequests();
         f.server.enqueueJson("GET", kLedgers, page(ledgerList(60), 60));

@@ -106,7 +106,7 @@ struct Fixture
     PartyStatementScreen *openReady(std::optional<QDateTime> from = std::nullopt, std::optional<QDateTime> to = std::nullopt)
     {
         PartyStatementScreen *s = open(from, to);
-        [&] { QTRY_VERIFY(s->state()->loadedOnce() && !s->state()->report()->isRefreshingShown()); }();
+        [&] { QTRY_VERIFY(s->state()->report()->hasAnswered() && !s->state()->report()->isRefreshingShown()); }();
         return s;
     }
     PartyStatementScreenState *state() const { return screen->state(); }
@@ -142,7 +142,7 @@ private slots:
         f.settle();
         QCOMPARE(f.screen->periodButton()->text(), QStringLiteral("01 Mar 2026 - 17 Mar 2026"));
         QCOMPARE(f.screen->appBar()->title(), QStringLiteral("Asha Traders"));
-        QCOMPARE(f.state()->rows().size(), 3);
+        QCOMPARE(f.state()->report()->rows().size(), 3);
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
     }
 
@@ -227,7 +227,7 @@ private slots:
         QVERIFY(waitForClientIdle());
         f.settle();
         QCOMPARE(f.server.requestsTo(kStatement).size() == 2, asksPage2);
-        QCOMPARE(f.state()->rows().size(), asksPage2 ? 45 : 30);
+        QCOMPARE(f.state()->report()->rows().size(), asksPage2 ? 45 : 30);
         if (asksPage2) {
             QCOMPARE(pageOf(f.last()), 2);
             QCOMPARE(queryValue(f.last(), "pageSize"), QStringLiteral("30"));
@@ -279,10 +279,10 @@ private slots:
         f.state()->report()->onNearEnd();
         QTRY_VERIFY(f.state()->report()->isLoadingMore());
         f.screen->tabChip("bills")->click();
-        QTRY_COMPARE(f.state()->rows().size(), 2);
+        QTRY_COMPARE(f.state()->report()->rows().size(), 2);
         QVERIFY(waitForClientIdle());   // the late page 2 has come and gone
-        QCOMPARE(f.state()->rows().size(), 2);
-        QCOMPARE(f.state()->rows().first().voucherNo, QStringLiteral("S-900"));
+        QCOMPARE(f.state()->report()->rows().size(), 2);
+        QCOMPARE(f.state()->report()->rows().first().voucherNo, QStringLiteral("S-900"));
         QVERIFY(!f.state()->report()->hasMoreToShow());
     }
 
@@ -297,7 +297,7 @@ private slots:
         QTRY_COMPARE(snackText(f.screen), QStringLiteral("Server busy"));
         QCOMPARE(SnackBar::current(f.screen)->style(), SnackBar::Error);
         f.settle();
-        QCOMPARE(f.state()->rows().size(), 30);
+        QCOMPARE(f.state()->report()->rows().size(), 30);
         QVERIFY(f.state()->report()->hasMoreToShow());   // the next scroll asks again
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
         QVERIFY(!f.screen->list()->isLoadingMore());
@@ -317,7 +317,7 @@ private slots:
         // Nothing has arrived yet: the loader, not an empty hero.
         QCOMPARE(f.screen->bodyView(), QStringLiteral("loading"));
         QTRY_COMPARE(f.screen->bodyView(), QStringLiteral("content"));
-        QCOMPARE(f.state()->rows().size(), 2);
+        QCOMPARE(f.state()->report()->rows().size(), 2);
     }
 
     // ---- hero and cards ----
@@ -403,7 +403,7 @@ private slots:
         f.openReady();
         QCOMPARE(f.screen->appBar()->title(), QStringLiteral("Party Statement"));
         QCOMPARE(f.state()->partyName(), QString());
-        QVERIFY(f.state()->model()->data(f.state()->model()->index(0), Qt::AccessibleTextRole).toString().startsWith("S-1, "));
+        QVERIFY(f.state()->report()->model()->data(f.state()->report()->model()->index(0), Qt::AccessibleTextRole).toString().startsWith("S-1, "));
     }
 
     void aLongNameIsCutInTheTitle()
@@ -479,7 +479,7 @@ private slots:
         const FakeShareService::File &file = f.fake.share->shared.first().file;
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
         QCOMPARE(file.bytes.count('\n'), expectedRows + 1);
-        QCOMPARE(f.state()->rows().size(), loaded);   // the screen's list is not changed
+        QCOMPARE(f.state()->report()->rows().size(), loaded);   // the screen's list is not changed
         QVERIFY(!f.state()->isExporting());
     }
 

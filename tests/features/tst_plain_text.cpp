@@ -384,7 +384,7 @@ private slots:
         printtest::PageHost host(1000, 800);
         auto *screen = host.push(new PartyStatementScreen(PosApi(server.baseUrl()), hostileSession(), fake.platform(), 12,
                                                           QStringLiteral("Customer"), QString::fromStdString(kHuge)));
-        QTRY_VERIFY(screen->state()->loadedOnce() && !screen->state()->report()->isRefreshingShown());
+        QTRY_VERIFY(screen->state()->report()->hasAnswered() && !screen->state()->report()->isRefreshingShown());
         QVERIFY_SHOWN_AS_WRITTEN(screen);
     }
 

@@ -249,7 +249,7 @@ private slots:
         error->retryButton()->click();
         t.waitIdle(2);
         QVERIFY(!error->isVisible());
-        QCOMPARE(t.state()->model()->rowCount(), 1);
+        QCOMPARE(t.state()->report()->model()->rowCount(), 1);
     }
 
     void onlyTheNewestReplyShows()
@@ -264,8 +264,8 @@ private slots:
         QVERIFY(t.server.waitForRequests(kBill, 3));
         QTRY_VERIFY(!t.state()->isLoading());
         QVERIFY(waitForClientIdle());
-        QCOMPARE(t.state()->model()->rowCount(), 1);
-        QCOMPARE(t.state()->model()->at(0).amount, QStringLiteral("₹3.00"));
+        QCOMPARE(t.state()->report()->model()->rowCount(), 1);
+        QCOMPARE(t.state()->report()->model()->at(0).amount, QStringLiteral("₹3.00"));
     }
 
     // ---- rows and tiles ----

@@ -81,7 +81,7 @@ struct Fixture
             [this](const GstReportRequest &r) { openedGst << r; }, [] { return kNow; });
         screen->resize(900, 800);
         screen->show();
-        QTRY_VERIFY(!screen->state()->isLoading());
+        QTRY_VERIFY(!screen->state()->report()->isLoading());
     }
     SaleReportScreenState *state() const { return screen->state(); }
     StubRequest lastReport() const { return server.lastTo(kReport); }
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(t.screen->findChild<QLabel *>(QStringLiteral("txnCount"))->text(), QStringLiteral("3"));
         QCOMPARE(t.totalCaption(), QStringLiteral("Total Sale"));
         QCOMPARE(t.screen->findChild<QLabel *>(QStringLiteral("totalValue"))->text(), QStringLiteral("₹59,000.00"));
-        QCOMPARE(t.state()->rows().size(), 3);
+        QCOMPARE(t.state()->report()->rows().size(), 3);
         QCOMPARE(t.body()->objectName(), QString());   // the report, not a state view
         QVERIFY(!t.screen->list()->isLoadingMore());
     }
@@ -170,7 +170,7 @@ private slots:
         Fixture t;
         t.server.onJson("GET", kReport, page(vouchers(12), false, 12, parties()));
         t.open();
-        QTRY_COMPARE(t.state()->rows().size(), 12);
+        QTRY_COMPARE(t.state()->report()->rows().size(), 12);
         ReportListView *list = t.screen->list();
         QVERIFY(list->backdrop().isValid());
         QVERIFY(list->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
@@ -200,7 +200,7 @@ private slots:
         t.clickIn(sheet, QStringLiteral("All Vouchers"));
         t.clickIn(sheet, QStringLiteral("Apply"));
         QTRY_COMPARE(t.reports(), 2);
-        QTRY_VERIFY(!t.state()->isLoading());
+        QTRY_VERIFY(!t.state()->report()->isLoading());
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("txnType")), QStringLiteral("all"));
         QVERIFY(bar->styleSheet().contains(AppColors::css(AppColors::accentPressed)));
         QCOMPARE(t.totalCaption(), QStringLiteral("Total Sale"));
@@ -221,14 +221,14 @@ private slots:
         // More scrolling while page 2 runs asks for nothing more.
         t.screen->list()->verticalScrollBar()->setValue(t.screen->list()->verticalScrollBar()->maximum() - 10);
         t.scrollToEnd();
-        QTRY_COMPARE(t.state()->rows().size(), 25);
+        QTRY_COMPARE(t.state()->report()->rows().size(), 25);
         QVERIFY(!t.screen->list()->isLoadingMore());
         QCOMPARE(t.state()->page(), 3);
         // The server said there is no more: the end of the list asks for nothing.
         t.scrollToEnd();
         QVERIFY(waitForClientIdle());
         QCOMPARE(t.reports(), 2);
-        QCOMPARE(t.state()->rows().last().billNo, QStringLiteral("S-25"));
+        QCOMPARE(t.state()->report()->rows().last().billNo, QStringLiteral("S-25"));
     }
 
     // Scrolled to the end of two pages, the user reloads: the list is back at its top before the
@@ -252,7 +252,7 @@ private slots:
         t.open();
         t.scrollToEnd();
         QVERIFY(t.server.waitForRequests(kReport, 2));
-        QTRY_COMPARE(t.state()->rows().size(), 40);
+        QTRY_COMPARE(t.state()->report()->rows().size(), 40);
         t.scrollToEnd();
         QVERIFY(t.screen->list()->verticalScrollBar()->value() > 0);
 
@@ -268,16 +268,16 @@ private slots:
             QTest::mouseClick(qobject_cast<ErrorView *>(t.body())->retryButton(), Qt::LeftButton);
         }
         const int reloadRequest = how == u"retry" ? 4 : 3;
-        QTRY_VERIFY(t.state()->isLoading());   // the sheets hand their choice over on the next turn
+        QTRY_VERIFY(t.state()->report()->isLoading());   // the sheets hand their choice over on the next turn
         QCOMPARE(t.screen->list()->verticalScrollBar()->value(), 0);
         QVERIFY(t.server.waitForRequests(kReport, reloadRequest));
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("page")), QStringLiteral("1"));
-        QTRY_COMPARE(t.state()->rows().size(), 20);
-        QCOMPARE(t.state()->rows().first().billNo, QStringLiteral("NEW-1"));
+        QTRY_COMPARE(t.state()->report()->rows().size(), 20);
+        QCOMPARE(t.state()->report()->rows().first().billNo, QStringLiteral("NEW-1"));
         t.settleList();
         QCOMPARE(t.screen->list()->verticalScrollBar()->value(), 0);
         QCOMPARE(t.reports(), reloadRequest);
-        QVERIFY(!t.state()->isLoadingMore());
+        QVERIFY(!t.state()->report()->isLoadingMore());
     }
 
     void noFurtherPageWithoutHasMore()
@@ -301,15 +301,15 @@ private slots:
         t.open();
         t.scrollToEnd();
         QVERIFY(t.server.waitForRequests(kReport, 2));
-        QTRY_VERIFY(!t.state()->isLoadingMore());
-        QCOMPARE(t.state()->rows().size(), 20);
-        QCOMPARE(t.state()->error(), std::nullopt);
+        QTRY_VERIFY(!t.state()->report()->isLoadingMore());
+        QCOMPARE(t.state()->report()->rows().size(), 20);
+        QCOMPARE(t.state()->report()->error(), std::nullopt);
         QCOMPARE(t.body()->objectName(), QString());
         // The next scroll near the end asks for the same page.
         t.screen->list()->verticalScrollBar()->setValue(t.screen->list()->verticalScrollBar()->maximum() - 5);
         QVERIFY(t.server.waitForRequests(kReport, 3));
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("page")), QStringLiteral("2"));
-        QTRY_COMPARE(t.state()->rows().size(), 40);
+        QTRY_COMPARE(t.state()->report()->rows().size(), 40);
     }
 
     void reloadDuringSlowPage2DropsIt()
@@ -321,18 +321,18 @@ private slots:
         t.open();
         t.scrollToEnd();
         QVERIFY(t.server.waitForRequests(kReport, 2));
-        QVERIFY(t.state()->isLoadingMore());
+        QVERIFY(t.state()->report()->isLoadingMore());
         t.screen->list()->setFocus();
         QTest::keyClick(t.screen->list(), Qt::Key_F5);   // pull-to-refresh
         QVERIFY(t.server.waitForRequests(kReport, 3));
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("page")), QStringLiteral("1"));
-        QTRY_VERIFY(!t.state()->isLoading());
+        QTRY_VERIFY(!t.state()->report()->isLoading());
         QVERIFY(waitForClientIdle());   // the late page 2 has come and gone
-        QCOMPARE(t.state()->rows().size(), 3);
-        for (const SaleReportItem &row : t.state()->rows())
+        QCOMPARE(t.state()->report()->rows().size(), 3);
+        for (const SaleReportItem &row : t.state()->report()->rows())
             QVERIFY(row.billNo.startsWith(QStringLiteral("NEW-")));
-        QVERIFY(!t.state()->hasMore());
-        QVERIFY(!t.state()->isLoadingMore());
+        QVERIFY(!t.state()->report()->hasMore());
+        QVERIFY(!t.state()->report()->isLoadingMore());
         QCOMPARE(t.state()->page(), 2);
         QCOMPARE(t.state()->totalCount(), 3);
     }
@@ -345,7 +345,7 @@ private slots:
         t.open();
         t.state()->load();
         QTRY_COMPARE(t.reports(), 2);
-        QTRY_VERIFY(!t.state()->isLoading());
+        QTRY_VERIFY(!t.state()->report()->isLoading());
         QCOMPARE(t.state()->parties().size(), 2);
         ReportSheet *sheet = t.openSheet(QStringLiteral("Filters"));
         t.clickIn(sheet, QStringLiteral("Party"));
@@ -372,8 +372,8 @@ private slots:
         QTest::mouseClick(error->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(t.reports(), 2);
         QCOMPARE(t.lastReport().query, firstQuery);
-        QTRY_VERIFY(!t.state()->isLoading());
-        QCOMPARE(t.state()->rows().size(), 1);
+        QTRY_VERIFY(!t.state()->report()->isLoading());
+        QCOMPARE(t.state()->report()->rows().size(), 1);
         QCOMPARE(t.body()->objectName(), QString());
     }
 
@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(t.body()->objectName(), QStringLiteral("loadingView"));
         QVERIFY(!t.screen->findChild<ExportMenuButton *>(QStringLiteral("Report"))->isEnabled());
         QVERIFY(!t.screen->findChild<ExportMenuButton *>(QStringLiteral("GST"))->isEnabled());
-        QTRY_VERIFY(!t.state()->isLoading());
+        QTRY_VERIFY(!t.state()->report()->isLoading());
         QVERIFY(t.screen->findChild<ExportMenuButton *>(QStringLiteral("Report"))->isEnabled());
     }
 
@@ -433,7 +433,7 @@ private slots:
         QTRY_COMPARE(t.reports(), 2);
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("from")), from);
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("to")), to);
-        QTRY_VERIFY(!t.state()->isLoading());
+        QTRY_VERIFY(!t.state()->report()->isLoading());
         QCOMPARE(t.screen->findChild<QLabel *>(QStringLiteral("periodLabel"))->text(), label);
     }
 
@@ -540,11 +540,11 @@ private slots:
         Fixture t;
         t.server.onJson("GET", kReport, page(Json::array({voucher(1, QStringLiteral("B-7"), kind, balance)}), false, 1));
         t.open();
-        const SaleReportItem &row = t.state()->rows().first();
+        const SaleReportItem &row = t.state()->report()->rows().first();
         QCOMPARE(SaleReportRowDelegate::kindBadge(row), badge);
         QCOMPARE(SaleReportRowDelegate::kindColor(row), color);
         QCOMPARE(SaleReportRowDelegate::kindIcon(row), icon);
-        const QString text = t.state()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
+        const QString text = t.state()->report()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
         QCOMPARE(text.contains(QStringLiteral("Voucher Due")), due);
         QVERIFY(text.startsWith(QStringLiteral("B-7, Ravi Traders")));
         QVERIFY(text.contains(QStringLiteral("16 Apr, 25 02:07 PM")));
@@ -554,7 +554,7 @@ private slots:
             paid.balance = 0;
             QStyleOptionViewItem option;
             option.widget = t.screen->list();
-            auto *model = t.state()->model();
+            auto *model = t.state()->report()->model();
             const int withDue = t.screen->list()->rowDelegate()->sizeHint(option, model->index(0, 0)).height();
             model->clear();
             model->append({paid});
@@ -613,7 +613,7 @@ private slots:
         QCOMPARE(t.lastReport().query,
                  QStringLiteral("companyId=5&branchId=2&from=2025-04-01&to=2025-04-17&txnType=all&dueStatus=due"
                                 "&search=S-1&page=1&pageSize=20&partyId=9"));
-        QTRY_VERIFY(!t.state()->isLoading());
+        QTRY_VERIFY(!t.state()->report()->isLoading());
         QCOMPARE(t.chips(), (QStringList{"All Vouchers", "Shree Traders", "Due Bills", "S-1"}));
 
         // "Reset" then the close button: nothing reaches the report.
@@ -634,7 +634,7 @@ private slots:
         QTRY_COMPARE(t.reports(), 3);
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("search")), QString());
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("dueStatus")), QStringLiteral("paid"));
-        QTRY_VERIFY(!t.state()->isLoading());
+        QTRY_VERIFY(!t.state()->report()->isLoading());
         QCOMPARE(t.chips(), (QStringList{"All Vouchers", "Shree Traders", "Paid Bills"}));
     }
 
@@ -663,7 +663,7 @@ private slots:
         f.partyId = 77;
         f.partyName = QStringLiteral("Gone Party");
         t.state()->applyFilters(f);
-        QTRY_VERIFY(!t.state()->isLoading());
+        QTRY_VERIFY(!t.state()->report()->isLoading());
         ReportSheet *sheet = t.openSheet(QStringLiteral("Filters"));
         for (auto *row : sheet->findChildren<OptionRow *>()) {
             if (row->text() == u"All Party" || row->text() == u"Shree Traders" || row->text() == u"Meena Stores")

@@ -228,7 +228,7 @@ struct Screen
         screen->resize(900, 800);
         screen->show();
     }
-    bool loaded() { return QTest::qWaitFor([this] { return !screen->state()->isLoading(); }, kTestWaitMs); }
+    bool loaded() { return QTest::qWaitFor([this] { return !screen->state()->report()->isLoading(); }, kTestWaitMs); }
 
     void trigger(const QString &menu, const QString &value)
     {
@@ -884,8 +884,8 @@ private slots:
         Screen t([](FakePosServer &server) { servePeriod(server, 34); });
         QVERIFY(t.loaded());
         SaleReportScreenState *state = t.screen->state();
-        QCOMPARE(state->rows().size(), 20);
-        QVERIFY(state->hasMore());
+        QCOMPARE(state->report()->rows().size(), 20);
+        QVERIFY(state->report()->hasMore());
         t.server.clearRequests();
 
         t.trigger(menu, value);
@@ -898,7 +898,7 @@ private slots:
             pages << QUrlQuery(r.query).queryItemValue(QStringLiteral("page"));
         QCOMPARE(pages, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         QCOMPARE(QUrlQuery(asked.last().query).queryItemValue(QStringLiteral("from")), QStringLiteral("2025-04-01"));
-        QCOMPARE(state->rows().size(), 20);
+        QCOMPARE(state->report()->rows().size(), 20);
 
         const QByteArray bytes = t.platform.share->shared.first().file.bytes;
         const QString total = ReportText::fixed2(state->totalSale());

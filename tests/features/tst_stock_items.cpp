@@ -114,7 +114,7 @@ struct Fixture
     StockItemScreen *openReady()
     {
         StockItemScreen *s = open();
-        [&] { QTRY_VERIFY(!s->state()->isLoading() && !s->state()->isRefreshing() && s->state()->lookups()); }();
+        [&] { QTRY_VERIFY(!s->state()->report()->isLoading() && !s->state()->report()->isRefreshing() && s->state()->lookups()); }();
         return s;
     }
     StockItemScreenState *state() const { return screen->state(); }
@@ -290,14 +290,14 @@ private slots:
         QVERIFY(f.server.waitForRequests(lookupsPath));
         QVERIFY(f.server.waitForRequests(itemsPath));
         // Neither has answered yet.
-        QVERIFY(f.state()->isLoading());
+        QVERIFY(f.state()->report()->isLoading());
         QVERIFY(!f.state()->lookups());
         QCOMPARE(f.screen->currentBody(), f.screen->loader());
         QCOMPARE(f.server.lastTo(lookupsPath).query, QStringLiteral("companyId=5"));
         QCOMPARE(f.server.lastTo(itemsPath).query,
                  QStringLiteral("companyId=5&branchId=2&search&groupId=0&unitId=0&activeOnly=true&status=all&page=1&pageSize=50"));
-        QTRY_VERIFY(!f.state()->isLoading());
-        QCOMPARE(f.state()->items().size(), 3);
+        QTRY_VERIFY(!f.state()->report()->isLoading());
+        QCOMPARE(f.state()->report()->rows().size(), 3);
         QCOMPARE(f.screen->headerCount()->text(), QStringLiteral("3 active items"));
     }
 
@@ -345,7 +345,7 @@ private slots:
         click(f.screen->chip(QStringLiteral("low")));
         QVERIFY(f.server.waitForRequests(itemsPath, ++n));
         QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("status")), QStringLiteral("low"));
-        QTRY_VERIFY(!f.state()->isRefreshing());
+        QTRY_VERIFY(!f.state()->report()->isRefreshing());
         click(f.screen->chip(QStringLiteral("low")));
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.requestsTo(itemsPath), n);
@@ -376,8 +376,8 @@ private slots:
         // The request that scroll made; once page 2 is in, the list may be near its end again and
         // rightly ask for page 3.
         QCOMPARE(queryValue(f.server.requestsTo(itemsPath, "GET").at(n), QStringLiteral("page")), QStringLiteral("2"));
-        QTRY_VERIFY(f.state()->items().size() >= 100);
-        QCOMPARE(f.state()->page(), 2);
+        QTRY_VERIFY(f.state()->report()->rows().size() >= 100);
+        QCOMPARE(f.state()->report()->page(), 2);
         QCOMPARE(f.screen->footerText()->text(), QStringLiteral("Showing 100 of 120"));
     }
 
@@ -400,7 +400,7 @@ private slots:
         // The request that scroll made; once page 2 is in, the list may be near its end again and
         // rightly ask for page 3.
         QCOMPARE(queryValue(f.server.requestsTo(itemsPath, "GET").at(n), QStringLiteral("page")), QStringLiteral("2"));
-        QTRY_VERIFY(f.state()->items().size() >= 100);
+        QTRY_VERIFY(f.state()->report()->rows().size() >= 100);
     }
 
     void filterChangeDropsAPendingNextPage()
@@ -414,14 +414,14 @@ private slots:
         });
         f.openReady();
         click(f.screen->loadMoreButton());
-        QTRY_VERIFY(f.state()->isLoadingMore());
+        QTRY_VERIFY(f.state()->report()->isLoadingMore());
         click(f.screen->chip(QStringLiteral("low")));
-        QTRY_COMPARE(f.state()->items().size(), 2);
+        QTRY_COMPARE(f.state()->report()->rows().size(), 2);
         QVERIFY(waitForClientIdle());   // page 2 of the old filter has answered by now
-        QCOMPARE(f.state()->items().size(), 2);
-        QCOMPARE(f.state()->items().first().id, 500);
-        QCOMPARE(f.state()->page(), 1);
-        QVERIFY(!f.state()->isLoadingMore());
+        QCOMPARE(f.state()->report()->rows().size(), 2);
+        QCOMPARE(f.state()->report()->rows().first().id, 500);
+        QCOMPARE(f.state()->report()->page(), 1);
+        QVERIFY(!f.state()->report()->isLoadingMore());
     }
 
     // Page 1 of an older search that answers last is dropped whole, and the next page asks with the
@@ -445,8 +445,8 @@ private slots:
         QTest::keyClick(f.screen->searchField(), Qt::Key_Return);
         QVERIFY(f.server.waitForRequests(itemsPath, ++n));
         QVERIFY(waitForClientIdle());   // the old search has answered by now
-        QCOMPARE(f.state()->items().size(), 50);
-        QCOMPARE(f.state()->items().first().id, 1);
+        QCOMPARE(f.state()->report()->rows().size(), 50);
+        QCOMPARE(f.state()->report()->rows().first().id, 1);
         QCOMPARE(f.state()->totalCount(), 120);
 
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("er"));
@@ -456,13 +456,13 @@ private slots:
         const StubRequest next = f.server.lastTo(itemsPath);
         QCOMPARE(queryValue(next, QStringLiteral("search")), QStringLiteral("new"));
         QCOMPARE(queryValue(next, QStringLiteral("page")), QStringLiteral("2"));
-        QTRY_COMPARE(f.state()->items().size(), 100);
+        QTRY_COMPARE(f.state()->report()->rows().size(), 100);
         // Then the typing pauses: page 1 of the new search replaces both pages.
         QVERIFY(f.server.waitForRequests(itemsPath, ++n));
         QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("search")), QStringLiteral("newer"));
         QCOMPARE(queryValue(f.server.lastTo(itemsPath), QStringLiteral("page")), QStringLiteral("1"));
-        QTRY_COMPARE(f.state()->items().size(), 50);
-        QCOMPARE(f.state()->page(), 1);
+        QTRY_COMPARE(f.state()->report()->rows().size(), 50);
+        QCOMPARE(f.state()->report()->page(), 1);
     }
 
     void failedNextPageIsAskedForAgain()
@@ -475,7 +475,7 @@ private slots:
         click(f.screen->loadMoreButton());
         QTRY_COMPARE(f.snack(), QStringLiteral("Server busy"));
         QVERIFY(f.snackIsRed());
-        QCOMPARE(f.state()->items().size(), 50);
+        QCOMPARE(f.state()->report()->rows().size(), 50);
         QTRY_VERIFY(f.screen->loadMoreButton()->isVisible());
         click(f.screen->loadMoreButton());
         QVERIFY(f.server.waitForRequests(itemsPath, n + 2));
@@ -488,14 +488,14 @@ private slots:
         f.openReady();
         f.server.enqueueJson("GET", itemsPath, page(1, 3, 3, false), 200, 400);
         click(f.screen->refreshButton());
-        QTRY_VERIFY(f.state()->isRefreshing());
+        QTRY_VERIFY(f.state()->report()->isRefreshing());
         QCOMPARE(f.screen->currentBody()->objectName(), f.screen->inlineStatus()->parentWidget()->objectName());
         QVERIFY(f.screen->inlineStatus()->isVisible());
         QCOMPARE(f.screen->inlineStatus()->findChild<QLabel *>(QStringLiteral("statusText"))->text(),
                  QStringLiteral("Updating product list..."));
         QVERIFY(f.screen->table()->isVisible());
-        QCOMPARE(f.state()->items().size(), 3);
-        QTRY_VERIFY(!f.state()->isRefreshing());
+        QCOMPARE(f.state()->report()->rows().size(), 3);
+        QTRY_VERIFY(!f.state()->report()->isRefreshing());
         QVERIFY(!f.screen->inlineStatus()->isVisible());
         // Refresh asks for the lookups again.
         QCOMPARE(f.requestsTo(lookupsPath), 2);
@@ -506,7 +506,7 @@ private slots:
         Fixture f;
         f.server.onJson("GET", lookupsPath, Json{{"message", "Company not found"}}, 404);
         f.open();
-        QTRY_VERIFY(f.state()->error());
+        QTRY_VERIFY(f.state()->report()->error());
         QCOMPARE(f.screen->currentBody(), static_cast<QWidget *>(f.screen->errorView()));
         QCOMPARE(f.screen->errorView()->text(), QStringLiteral("Exception: Company not found"));
         QVERIFY(!f.screen->newItemButton()->isEnabled());
@@ -622,7 +622,7 @@ private slots:
         f.server.onJson("GET", itemsPath, Json{{"items", Json::array({item(9, "Wireless Mouse")})}, {"totalCount", 1}, {"hasMore", false}});
         f.server.onJson("DELETE", itemsPath + QStringLiteral("/9"), Json{{"message", "Item deleted"}});
         f.openReady();
-        StockItem mouse = f.state()->items().first();
+        StockItem mouse = f.state()->report()->rows().first();
         f.screen->confirmDelete(mouse);
         QTRY_VERIFY(f.dialog());
         QCOMPARE(f.dialog()->titleLabel()->text(), QStringLiteral("Delete product?"));
@@ -650,13 +650,13 @@ private slots:
         f.server.onJson("DELETE", itemsPath + QStringLiteral("/1"), Json{{"message", "In use"}}, 409);
         f.openReady();
         const int n = f.requestsTo(itemsPath);
-        f.screen->confirmDelete(f.state()->items().first());
+        f.screen->confirmDelete(f.state()->report()->rows().first());
         QTRY_VERIFY(f.dialog());
         f.clickDialogButton(QStringLiteral("Delete"));
         QTRY_COMPARE(f.snack(), QStringLiteral("In use"));
         QVERIFY(f.snackIsRed());
         QCOMPARE(f.requestsTo(itemsPath), n);
-        QCOMPARE(f.state()->items().size(), 3);
+        QCOMPARE(f.state()->report()->rows().size(), 3);
     }
 
     // ---- form ----
@@ -730,7 +730,7 @@ private slots:
         f.server.onJson("GET", itemsPath, Json{{"items", Json::array({stored})}, {"totalCount", 1}, {"hasMore", false}});
         f.server.onJson("PUT", itemsPath + QStringLiteral("/9"), stored);
         f.openReady();
-        f.screen->openForm(f.state()->items().first());
+        f.screen->openForm(f.state()->report()->rows().first());
         QTRY_VERIFY(f.form());
         StockItemFormSheet *form = f.form();
         QCOMPARE(form->title(), QStringLiteral("Edit Stock Item"));
@@ -972,7 +972,7 @@ private slots:
             if (!part.isEmpty())
                 parts.append({name, QRect(list->viewport()->mapTo(&f.window, part.topLeft()), part.size())});
         };
-        for (int row = 0; row < f.state()->items().size(); ++row) {
+        for (int row = 0; row < f.state()->report()->rows().size(); ++row) {
             const QString name = QStringLiteral("row %1 ").arg(row + 1);
             if (f.screen->showsTable()) {
                 const QAbstractItemModel *model = f.screen->table()->model();
@@ -1165,15 +1165,15 @@ private slots:
         f.state()->setPrintCopies(1, 1);
         f.state()->setPrintCopies(2, 2);
         click(f.screen->loadMoreButton());
-        QTRY_COMPARE(f.state()->items().size(), 100);
+        QTRY_COMPARE(f.state()->report()->rows().size(), 100);
         f.state()->setPrintCopies(60, 4);
         // Another next page keeps every copy.
         click(f.screen->loadMoreButton());
-        QTRY_COMPARE(f.state()->items().size(), 150);
+        QTRY_COMPARE(f.state()->report()->rows().size(), 150);
         QCOMPARE(f.state()->selectedPrintCount(), 7);
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("x"));
         QTest::keyClick(f.screen->searchField(), Qt::Key_Return);
-        QTRY_COMPARE(f.state()->items().size(), 1);
+        QTRY_COMPARE(f.state()->report()->rows().size(), 1);
         QCOMPARE(f.state()->printCopies().entries(), (BarcodeLabelCopies{{2, 2}}));
         QCOMPARE(f.screen->labelsBadge()->text(), QStringLiteral("2"));
     }

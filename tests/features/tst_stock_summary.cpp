@@ -231,7 +231,7 @@ private slots:
         QVERIFY(t.lastQuery().endsWith(QStringLiteral("&status=out")));
         QVERIFY(waitForClientIdle());   // the first answer has come by now
         QCOMPARE(names(t.screen->model()), QStringList{"B item"});
-        QVERIFY(!t.screen->state()->error());
+        QVERIFY(!t.screen->state()->report()->error());
         QCOMPARE(t.screen->state()->stored()->summary.items.size(), 1);
         QVERIFY(!qobject_cast<ErrorView *>(t.screen->shownBody()));
     }

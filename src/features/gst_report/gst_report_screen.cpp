@@ -333,7 +333,7 @@ void GstReportScreen::buildTabs()
     m_list->setAccessibleName(tr("Invoices"));
     m_list->viewport()->setAutoFillBackground(false);
     m_delegate = new GstInvoiceRowDelegate(m_list);
-    m_list->setRowModel(m_state->model(), m_delegate);
+    m_list->setRowModel(m_state->report()->model(), m_delegate);
     m_list->setNearEndDistance(GstReportScreenState::nearEndPixels);
     m_noInvoices = new GstStateView(tr("No GST invoice found"), true, invoiceHost);
     m_noInvoices->setObjectName(QStringLiteral("noInvoices"));
@@ -357,9 +357,10 @@ void GstReportScreen::buildTabs()
 void GstReportScreen::refresh()
 {
     const GstReportScreenState &s = *m_state;
+    const GstReportPaging &report = *s.report();
     m_export->setBusy(s.isExporting());
     m_export->setEnabled(true);
-    if (s.isLoading()) {
+    if (report.isLoading()) {
         m_scaffold->showState(true, std::nullopt);
         return;
     }
@@ -368,10 +369,10 @@ void GstReportScreen::refresh()
         m_scaffold->stateStack()->showView(m_errorView);
         return;
     }
-    if (!s.data())
+    if (!report.reply())
         return;
     m_scaffold->showState(false, std::nullopt);
-    const GstReportResponse &d = *s.data();
+    const GstReportResponse &d = *report.reply();
 
     const QString period = ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to());
     m_periodLine->setText(period + QStringLiteral(" | ") + s.scope().toUpper());
@@ -380,21 +381,21 @@ void GstReportScreen::refresh()
     for (int i = 0; i < m_heroValues.size(); ++i)
         m_heroValues[i]->setText(money(totals[i]));
     m_scope->setCurrentIndex(m_scope->findData(s.scope()));
-    m_refreshBar->setVisible(s.isRefreshing());
+    m_refreshBar->setVisible(report.isRefreshing());
 
     if (m_shownVersion != s.dataVersion()) {
         m_shownVersion = s.dataVersion();
         rebuildSummary();
         rebuildHsn();
     }
-    m_invoiceStack->setCurrentWidget(s.rows().isEmpty() ? static_cast<QWidget *>(m_noInvoices) : m_list);
-    m_list->setLoadingMore(s.isLoadingMore());
+    m_invoiceStack->setCurrentWidget(report.rows().isEmpty() ? static_cast<QWidget *>(m_noInvoices) : m_list);
+    m_list->setLoadingMore(report.isLoadingMore());
 }
 
 void GstReportScreen::rebuildSummary()
 {
     clearLayout(m_summaryColumn);
-    const GstReportResponse &d = *m_state->data();
+    const GstReportResponse &d = *m_state->report()->reply();
     auto *cards = new QWidget(m_summaryBody);
     auto *flow = new FlowLayout(cards, 0, 10);
     const QList<std::tuple<QString, double, QColor>> top{{tr("Invoice Amount"), d.totalInvoiceAmount, AppColors::color(AppColors::focus)},
@@ -442,7 +443,7 @@ void GstReportScreen::rebuildSummary()
 void GstReportScreen::rebuildHsn()
 {
     clearLayout(m_hsnColumn);
-    const GstReportResponse &d = *m_state->data();
+    const GstReportResponse &d = *m_state->report()->reply();
     if (d.hsnItems.isEmpty()) {
         auto *empty = new GstStateView(tr("No HSN summary found"), true, m_hsnBody);
         connect(empty, &GstStateView::reload, this, [this] { m_state->load(); });
@@ -476,10 +477,10 @@ void GstReportScreen::rebuildHsn()
 
 void GstReportScreen::onRowActivated(int row)
 {
-    if (row < 0 || row >= m_state->rows().size())
+    if (row < 0 || row >= m_state->report()->rows().size())
         return;
     // A missing voucher id would open "/sale/0": such a row has nothing to open.
-    const qint64 saleId = m_state->rows().at(row).saleId;
+    const qint64 saleId = m_state->report()->rows().at(row).saleId;
     if (saleId >= 1 && m_onOpenSale)
         m_onOpenSale(saleId);
 }

@@ -135,11 +135,6 @@ QCoro::Task<> GstReportScreenState::load()
     return m_report->reload(GstReportQuery{m_from, m_to, m_scope, m_search.trimmed()});
 }
 
-QCoro::Task<> GstReportScreenState::loadMore()
-{
-    return m_report->loadMore();
-}
-
 void GstReportScreenState::onNearEnd()
 {
     if (m_tab == gstexport::invoices)

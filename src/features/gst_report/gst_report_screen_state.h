@@ -58,9 +58,7 @@ public:
     QCoro::Task<> restoreWorkspaceAndLoad();
     // Page 1 with the current period, scope and search.
     QCoro::Task<> load();
-    // The next invoice page, unless one is running or the reply said there is none.
-    QCoro::Task<> loadMore();
-    // The Invoices list came within reach of its end.
+    // The Invoices list came within reach of its end (other tabs page nothing).
     void onNearEnd();
 
     // The search field's text changed: a reload 450 ms after the last change.
@@ -93,15 +91,11 @@ public:
     bool isExporting() const { return m_exporting; }
     void setExporting(bool exporting);
 
-    GstReportPaging *paging() const { return m_report; }
-    GstInvoiceListModel *model() const { return m_report->model(); }
-    const QList<GstInvoiceItem> &rows() const { return m_report->rows(); }
-    const std::optional<GstReportResponse> &data() const { return m_report->reply(); }
+    // The paging of the invoices: loading flags, rows, model, reply (the figures), error, page.
+    GstReportPaging *report() const { return m_report; }
     // Grows each time a reply replaces the figures.
     quint64 dataVersion() const { return m_dataVersion; }
-    bool isLoading() const { return m_report->isLoading(); }
-    bool isRefreshing() const { return m_report->isRefreshing(); }
-    bool isLoadingMore() const { return m_report->isLoadingMore(); }
+    // The newest page 1's failure as the user reads it.
     std::optional<QString> error() const;
     qint64 page() const { return std::max<qint64>(1, m_report->page()); }
     int tab() const { return m_tab; }

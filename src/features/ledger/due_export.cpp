@@ -143,10 +143,10 @@ DueExportJob DueExportJob::from(const DueScreenState &state)
                         state.session(),
                         state.type(),
                         state.title(),
-                        state.shownQuery().value_or(state.currentQuery()),
+                        state.report()->loadedQuery().value_or(state.currentQuery()),
                         state.groups(),
-                        state.rows(),
-                        state.summary() ? state.summary()->totalCount : 0};
+                        state.report()->rows(),
+                        state.report()->reply() ? state.report()->reply()->totalCount : 0};
 }
 
 QCoro::Task<QList<DueSummaryItem>> dueExportRows(DueExportJob job)

@@ -270,7 +270,7 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     m_delegate = new DueRowDelegate(m_list);
     m_delegate->setFont(m_list->font());
     m_delegate->setRowMargins(QMargins(0, 3, 0, 3));
-    m_list->setRowModel(m_state->model(), m_delegate);
+    m_list->setRowModel(m_state->report()->model(), m_delegate);
     // The next page is asked for while less than 520 pixels remain below the visible rows.
     m_list->setNearEndDistance(519);
     listCol->addWidget(m_list);
@@ -439,7 +439,7 @@ void DueScreen::refresh()
     if (!m_scaffold->showState(s.report()->isFirstLoad(), s.error()))
         return;
 
-    const std::optional<DueSummaryResponse> &sum = s.summary();
+    const std::optional<DueSummaryResponse> &sum = s.report()->reply();
     m_metrics[0]->setValue(AppFormatters::currency(sum ? sum->totalDue : 0));
     m_metrics[1]->setValue(AppFormatters::currency(sum ? sum->totalAdvance : 0));
     m_metrics[2]->setValue(AppFormatters::currency(sum ? sum->openBillDue : 0));
@@ -447,7 +447,7 @@ void DueScreen::refresh()
     m_metrics[3]->setSecondLine(QString::number(sum ? sum->openVoucherCount : 0) + tr(" open bills"));
 
     m_refreshBar->setVisible(s.report()->isRefreshingShown());
-    m_scaffold->setEmpty(s.rows().isEmpty());
+    m_scaffold->setEmpty(s.report()->rows().isEmpty());
     m_list->setLoadingMore(s.report()->isLoadingMore());
 }
 
@@ -477,9 +477,9 @@ QString DueScreen::bodyView() const
 
 void DueScreen::openDetail(int row)
 {
-    if (row < 0 || row >= m_state->rows().size() || m_sheet)
+    if (row < 0 || row >= m_state->report()->rows().size() || m_sheet)
         return;
-    const DueSummaryItem &r = m_state->rows().at(row);
+    const DueSummaryItem &r = m_state->report()->rows().at(row);
     auto *content = new DueDetailSheet(m_state->api(), m_state->session(), m_platform, m_state->type(), r.partyId,
                                        m_state->from(), m_state->to());
     auto *sheet = new BottomSheet(this, content);

@@ -58,8 +58,9 @@ public:
 
     // Page 1 with the present filters; the ledger groups too when asked or while none are held.
     QCoro::Task<> load(bool includeGroups = false);
-    // The paged rows: loading, refreshing, the next page and the list's near-end go straight to it. Once
-    // any page 1 has come back, a reload refreshes what is shown (even an error or nothing).
+    // The paging of the rows: loading flags, rows, model, reply (the server's totals), the query the
+    // rows shown were loaded with, the next page and the list's near-end. Once any page 1 has come
+    // back, a reload refreshes what is shown (even an error or nothing).
     using Report = PagedReport<DueQuery, DueSummaryResponse, DueSummaryItem>;
     Report *report() const { return m_report; }
 
@@ -71,9 +72,6 @@ public:
     void setPeriod(const QDate &from, const QDate &to);
 
     // ---- what the screen shows ----
-    DueListModel *model() const { return m_report->model(); }
-    const QList<DueSummaryItem> &rows() const { return m_report->rows(); }
-    const std::optional<DueSummaryResponse> &summary() const { return m_report->reply(); }
     const QList<LedgerGroup> &groups() const { return m_groups; }
     const Session &session() const { return m_session; }
     const PosApi &api() const { return m_api; }
@@ -83,7 +81,6 @@ public:
     QDateTime from() const { return m_from; }
     QDateTime to() const { return m_to; }
     DueQuery currentQuery() const;
-    std::optional<DueQuery> shownQuery() const { return m_report->loadedQuery(); }
 
     int page() const { return int(std::max<qint64>(1, m_report->page())); }
     // A failed load while no rows are held: its whole text.
@@ -118,7 +115,7 @@ private:
     QString m_type;
     Clock m_clock;
     DebouncedSearch *m_search;
-    PagedReport<DueQuery, DueSummaryResponse, DueSummaryItem> *m_report;
+    Report *m_report;
 
     QString m_status = QStringLiteral("due");
     qint64 m_groupId = 0;

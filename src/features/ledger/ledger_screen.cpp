@@ -303,8 +303,8 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     rows->setContentsMargins(12, 0, 12, 0);
     rows->setSpacing(10);
     const QMargins rowMargins(0, 2, 0, 2);
-    m_state->model()->setColumns(ledgerColumns());
-    auto *tableHeader = new ReportTableHeader(m_state->model(),
+    m_state->report()->model()->setColumns(ledgerColumns());
+    auto *tableHeader = new ReportTableHeader(m_state->report()->model(),
                                           [](int width) { return ledgerColumns().tableWidths(width); },
                                           {.fill = AppColors::color(AppColors::accentFaint),
                                            .ink = AppColors::color(AppColors::accentDeep),
@@ -324,7 +324,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_delegate = new LedgerRowDelegate(m_list);
     m_delegate->setFont(m_list->font());
     m_delegate->setRowMargins(rowMargins);
-    m_list->setRowModel(m_state->model(), m_delegate);
+    m_list->setRowModel(m_state->report()->model(), m_delegate);
     tableHeader->alignWith(m_list);
     // The next page is asked for while less than 520 pixels remain below the visible rows.
     m_list->setNearEndDistance(519);
@@ -335,12 +335,12 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     // The table's painted View / Edit / Delete, and the card's menu, from the keyboard.
     RowKeyActions keys;
     keys.open = [this](int row) {
-        if (row < m_state->items().size())
-            openDetail(m_state->items().at(row));
+        if (row < m_state->report()->rows().size())
+            openDetail(m_state->report()->rows().at(row));
     };
     keys.remove = [this](int row) {
-        if (row < m_state->items().size())
-            deleteLedger(m_state->items().at(row));
+        if (row < m_state->report()->rows().size())
+            deleteLedger(m_state->report()->rows().at(row));
     };
     keys.menu = [this](int row, const QPoint &at) { showRowMenu(row, at); };
     installRowKeys(m_list, keys);
@@ -387,9 +387,9 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     // F5, "Retry" and a pull past the list's top.
     connect(m_scaffold, &ReportScaffold::reloadRequested, m_state, [this] { m_state->load(true); });
     connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &value) { exportAs(value); });
-    connect(m_list, &ReportListView::nearEnd, m_state, &LedgerScreenState::onNearEnd);
+    connect(m_list, &ReportListView::nearEnd, m_state->report(), &LedgerPaging::onNearEnd);
     connect(m_list, &ReportListView::rowActivated, this, &LedgerScreen::onRowActivated);
-    connect(m_loadMore, &QPushButton::clicked, m_state, [this] { m_state->loadMore(); });
+    connect(m_loadMore, &QPushButton::clicked, m_state, [this] { m_state->report()->loadMore(); });
     connect(m_new, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
 
     refresh();
@@ -480,28 +480,29 @@ void LedgerScreen::fillGroups()
 void LedgerScreen::refresh()
 {
     const LedgerScreenState &s = *m_state;
+    const LedgerPaging &report = *s.report();
     m_exportMenu->setBusy(s.isExporting());
-    m_searchRing->setVisible(s.isRefreshing());
+    m_searchRing->setVisible(report.isRefreshingShown());
     m_searchRing->move(m_search->width() - 28, (m_search->height() - 16) / 2);
     fillGroups();
     m_headerCount->setText(QString::number(s.totalCount()) + tr(" ledgers \u2022 group wise master account"));
 
-    if (!m_scaffold->showState(s.isLoading(), s.error()))
+    if (!m_scaffold->showState(report.isFirstLoad(), s.error()))
         return;
 
-    const bool empty = s.items().isEmpty();
+    const bool empty = report.rows().isEmpty();
     const bool table = showsTable();
-    m_status->setVisible(s.isRefreshing());
+    m_status->setVisible(report.isRefreshingShown());
     m_statusText->setText(empty ? tr("Searching ledgers...") : tr("Updating list..."));
-    m_scaffold->setEmpty(empty && !s.isRefreshing());
-    m_tableHeader->setVisible(table && !(empty && !s.isRefreshing()));
+    m_scaffold->setEmpty(empty && !report.isRefreshingShown());
+    m_tableHeader->setVisible(table && !(empty && !report.isRefreshingShown()));
     if (m_delegate->setTable(table))
         m_list->doItemsLayout();
     m_list->setVisible(!empty);
     m_footer->setVisible(!empty);
-    m_footerText->setText(tr("Showing ") + QString::number(s.items().size()) + tr(" of ") + QString::number(s.totalCount()));
-    m_list->setLoadingMore(s.isLoadingMore());
-    m_loadMore->setVisible(!s.isLoadingMore() && s.hasMore());
+    m_footerText->setText(tr("Showing ") + QString::number(report.rows().size()) + tr(" of ") + QString::number(s.totalCount()));
+    m_list->setLoadingMore(report.isLoadingMore());
+    m_loadMore->setVisible(!report.isLoadingMore() && report.hasMoreToShow());
 }
 
 ReportScrollPage *LedgerScreen::page() const
@@ -526,9 +527,9 @@ void LedgerScreen::toast(const QString &text)
 
 void LedgerScreen::onRowActivated(int row, const QString &part)
 {
-    if (row < 0 || row >= m_state->items().size())
+    if (row < 0 || row >= m_state->report()->rows().size())
         return;
-    const LedgerParty ledger = m_state->items().at(row);
+    const LedgerParty ledger = m_state->report()->rows().at(row);
     if (part == u"view" || (part.isEmpty() && !m_delegate->isTable()))
         openDetail(ledger);
     else if (part == u"edit")
@@ -541,9 +542,9 @@ void LedgerScreen::onRowActivated(int row, const QString &part)
 
 void LedgerScreen::showRowMenu(int row, const QPoint &at)
 {
-    if (row < 0 || row >= m_state->items().size())
+    if (row < 0 || row >= m_state->report()->rows().size())
         return;
-    const LedgerParty ledger = m_state->items().at(row);
+    const LedgerParty ledger = m_state->report()->rows().at(row);
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setAccessibleName(tr("Ledger actions"));

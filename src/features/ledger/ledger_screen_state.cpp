@@ -66,16 +66,6 @@ QCoro::Task<> LedgerScreenState::load(bool includeGroups)
     m_report->applyFirstPage(ticket, std::move(*reply));
 }
 
-QCoro::Task<> LedgerScreenState::loadMore()
-{
-    return m_report->loadMore();
-}
-
-void LedgerScreenState::onNearEnd()
-{
-    m_report->onNearEnd();
-}
-
 void LedgerScreenState::onSearch(const QString &text)
 {
     m_searchText = text;

@@ -37,9 +37,10 @@ public:
 
     // Page 1 with the present filters; the groups too when asked or while none are held.
     QCoro::Task<> load(bool includeGroups = false);
-    // The next page of the ledgers shown, unless a load of any kind runs or none is left.
-    QCoro::Task<> loadMore();
-    void onNearEnd();
+    // The paging of the ledgers: loading flags, rows, model, reply, error, page, the next page and
+    // the list's near-end. Once any page 1 has come back, a reload refreshes what is shown (even an
+    // error or nothing): the screen reads isFirstLoad(), isRefreshingShown() and hasMoreToShow().
+    LedgerPaging *report() const { return m_report; }
     // Every edit of the search text: the reload follows 600 ms after the last one.
     void onSearch(const QString &text);
     // The keyboard's search action: reloads at once, the pending pause is dropped.
@@ -48,8 +49,6 @@ public:
     // Deletes one ledger and reloads page 1; a failure is raised to the caller and nothing reloads.
     QCoro::Task<> deleteLedger(qint64 id);
 
-    LedgerListModel *model() const { return m_report->model(); }
-    const QList<LedgerParty> &items() const { return m_report->rows(); }
     const QList<LedgerGroup> &groups() const { return m_groups; }
     const Session &session() const { return m_session; }
     const PosApi &api() const { return m_api; }
@@ -59,12 +58,6 @@ public:
     LedgerQuery currentQuery() const { return {m_groupId, m_searchText.trimmed()}; }
     QTimer *searchTimer() const { return m_debounce; }
 
-    // Once any page 1 has come back, a reload refreshes what is shown (even an error or nothing).
-    bool isLoading() const { return m_report->isFirstLoad(); }
-    bool isRefreshing() const { return m_report->isRefreshingShown(); }
-    bool isLoadingMore() const { return m_report->isLoadingMore(); }
-    bool hasMore() const { return m_report->hasMoreToShow(); }
-    bool loadedOnce() const { return m_report->hasAnswered(); }
     int page() const { return int(std::max<qint64>(1, m_report->page())); }
     // A failed page 1 shows in place of the list only when there is no list to keep.
     std::optional<QString> error() const { return m_report->rows().isEmpty() ? m_report->error() : std::nullopt; }

@@ -71,8 +71,8 @@ const Columns &statementColumns()
 StatementExportJob StatementExportJob::from(const PartyStatementScreenState &state)
 {
     StatementExportJob job{state.api(), state.session(), state.partyId(),
-                           state.statement().value_or(PartyStatementResponse()),
-                           state.shownQuery().value_or(state.currentQuery()), state.rows()};
+                           state.report()->reply().value_or(PartyStatementResponse()),
+                           state.report()->loadedQuery().value_or(state.currentQuery()), state.report()->rows()};
     return job;
 }
 

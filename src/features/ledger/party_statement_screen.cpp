@@ -225,7 +225,7 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     m_delegate = new StatementRowDelegate(m_list);
     m_delegate->setPartyName(m_state->partyName());
     m_delegate->setFont(m_list->font());
-    m_list->setRowModel(m_state->model(), m_delegate);
+    m_list->setRowModel(m_state->report()->model(), m_delegate);
     // The next page is asked for while less than 420 pixels remain below the visible rows.
     m_list->setNearEndDistance(419);
     m_list->setLoadingMoreText(tr("Loading more…"));
@@ -411,7 +411,7 @@ void PartyStatementScreen::refresh()
     }
     states->showContent();
 
-    if (const auto &st = s.statement()) {
+    if (const auto &st = s.report()->reply()) {
         m_heroName->setText(st->partyName);
         QStringList details{st->partyType.trimmed(), st->groupName.trimmed()};
         if (!st->mobile.isEmpty())
@@ -425,7 +425,7 @@ void PartyStatementScreen::refresh()
         m_metrics[3]->set(advance ? tr("Advance") : tr("Closing"), std::abs(st->closingBalance), advance ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::highlight));
     }
     m_refreshBar->setVisible(s.report()->isRefreshingShown());
-    m_scaffold->setEmpty(s.rows().isEmpty());
+    m_scaffold->setEmpty(s.report()->rows().isEmpty());
     m_list->setLoadingMore(s.report()->isLoadingMore());
     // A new party name changes every card's title.
     if (m_delegate->setPartyName(s.partyName()))
@@ -485,9 +485,9 @@ QPushButton *PartyStatementScreen::retryButton() const
 
 void PartyStatementScreen::openRow(int row)
 {
-    if (row < 0 || row >= m_state->rows().size())
+    if (row < 0 || row >= m_state->report()->rows().size())
         return;
-    const PartyStatementRow &r = m_state->rows().at(row);
+    const PartyStatementRow &r = m_state->report()->rows().at(row);
     if (!r.isPayment())
         return;
     const PartyStatementScreenState &s = *m_state;

@@ -51,7 +51,7 @@ StatementQuery PartyStatementScreenState::currentQuery() const
 
 QString PartyStatementScreenState::title() const
 {
-    const QString name = statement() ? statement()->partyName : m_name;
+    const QString name = partyName();
     return name.isEmpty() ? QStringLiteral("Party Statement") : name;
 }
 
@@ -108,7 +108,7 @@ bool PartyStatementScreenState::canExport() const
 
 bool PartyStatementScreenState::beginExport()
 {
-    if (m_exporting || !statement())
+    if (m_exporting || !m_report->reply())
         return false;
     m_exporting = true;
     emit changed();

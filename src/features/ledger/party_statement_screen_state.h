@@ -52,8 +52,10 @@ public:
 
     // Page 1 with the present period, view and search (start, refresh, retry, a filter change).
     QCoro::Task<> load();
-    // The paged rows: loading, refreshing, the next page and the list's near-end go straight to it. Once
-    // any page 1 has come back, a reload refreshes what is shown (even an error or nothing).
+    // The paging of the rows: loading flags, rows, model, reply (the statement and the party's
+    // figures), the query the rows shown were loaded with, whether any page 1 has come back, the next
+    // page and the list's near-end. Once any page 1 has come back, a reload refreshes what is shown
+    // (even an error or nothing).
     using Report = PagedReport<StatementQuery, PartyStatementResponse, PartyStatementRow>;
     Report *report() const { return m_report; }
 
@@ -65,14 +67,11 @@ public:
     void setPeriod(const QDate &from, const QDate &to);
 
     // ---- what the screen shows ----
-    PartyStatementListModel *model() const { return m_report->model(); }
-    const QList<PartyStatementRow> &rows() const { return m_report->rows(); }
-    const std::optional<PartyStatementResponse> &statement() const { return m_report->reply(); }
     // The name in the title bar: the statement's party once one arrived, else the opener's name,
     // "Party Statement" when that is empty.
     QString title() const;
     // The name the cards and the voucher data use (may be empty).
-    QString partyName() const { return statement() ? statement()->partyName : m_name; }
+    QString partyName() const { return m_report->reply() ? m_report->reply()->partyName : m_name; }
     qint64 partyId() const { return m_partyId; }
     QString partyType() const { return m_type; }
     const Session &session() const { return m_session; }
@@ -81,16 +80,14 @@ public:
     QString tab() const { return m_tab; }
     QDateTime from() const { return m_from; }
     QDateTime to() const { return m_to; }
-    // The query the present filters make, and the one the rows shown were asked with.
+    // The query the present filters make (the rows shown keep theirs in the report).
     StatementQuery currentQuery() const;
-    std::optional<StatementQuery> shownQuery() const { return m_report->loadedQuery(); }
 
-    bool loadedOnce() const { return m_report->hasAnswered(); }
     int page() const { return int(std::max<qint64>(1, m_report->page())); }
     // The last load's failure, less its "Exception: ".
     std::optional<QString> error() const;
     // Nothing to show yet: the first load, or a reload before any statement has arrived.
-    bool showsLoader() const { return m_report->isFirstLoad() || (m_report->isRefreshingShown() && !statement()); }
+    bool showsLoader() const { return m_report->isFirstLoad() || (m_report->isRefreshingShown() && !m_report->reply()); }
 
     // ---- exports ----
     bool isExporting() const { return m_exporting; }
@@ -124,7 +121,7 @@ private:
     QString m_name;
     Clock m_clock;
     DebouncedSearch *m_search;
-    PagedReport<StatementQuery, PartyStatementResponse, PartyStatementRow> *m_report = nullptr;
+    Report *m_report = nullptr;
 
     QString m_tab = QStringLiteral("timeline");
     QDateTime m_from;

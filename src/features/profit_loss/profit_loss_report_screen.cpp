@@ -278,7 +278,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     m_list->viewport()->setAutoFillBackground(false);
     auto *delegate = new RowDelegate(m_list);
     delegate->setRowMargins(QMargins(0, 5, 0, 5));
-    m_list->setRowModel(m_state->model(), delegate);
+    m_list->setRowModel(m_state->report()->model(), delegate);
     m_empty = card(this);
     {
         auto *l = new QVBoxLayout(m_empty);
@@ -436,7 +436,7 @@ QWidget *ProfitLossReportScreen::buildActions()
 void ProfitLossReportScreen::refresh()
 {
     const ProfitLossReportScreenState &s = *m_state;
-    if (!m_scaffold->showState(s.isLoading(), s.error()))
+    if (!m_scaffold->showState(s.isLoading(), s.report()->error()))
         return;
     const QList<ProfitLossTile> tiles = s.tiles();
     for (int i = 0; i < tiles.size() && i < m_tileWidgets.size(); ++i) {
@@ -455,7 +455,7 @@ void ProfitLossReportScreen::refresh()
         setTileValue(m_itemTile, s.product() ? s.product()->name : tr("All items"));
     for (const auto &[value, chip] : m_chips)
         chip->setChecked(value == s.status());
-    m_scaffold->setEmpty(s.model()->rowCount() == 0);
+    m_scaffold->setEmpty(s.report()->model()->rowCount() == 0);
 }
 
 QCoro::Task<> ProfitLossReportScreen::pickRange()

@@ -93,10 +93,11 @@ public:
     static ProfitLossRowCard cardOf(const BillProfitLossItem &row);
     static ProfitLossRowCard cardOf(const ItemProfitLossItem &row);
 
-    ProfitLossListModel *model() const { return m_report->model(); }
+    // The paging of the cards: loading flags, rows, model, reply, error.
+    using Report = PagedReport<ProfitLossQuery, ProfitLossReply, ProfitLossRowCard>;
+    Report *report() const { return m_report; }
     // A reload shows the loading view again, the cards of the last reply staying behind it.
     bool isLoading() const { return m_report->isLoading() || m_report->isRefreshing(); }
-    std::optional<QString> error() const { return m_report->error(); }
     const std::optional<ItemProfitLossResponse> &itemData() const { return m_itemData; }
     QDateTime from() const { return m_from; }
     QDateTime to() const { return m_to; }
@@ -114,7 +115,7 @@ private:
     Session m_session;
     ProfitLossReportMode m_mode;
     Clock m_clock;
-    PagedReport<ProfitLossQuery, ProfitLossReply, ProfitLossRowCard> *m_report;
+    Report *m_report;
 
     QString m_billNo;
     QDateTime m_from;

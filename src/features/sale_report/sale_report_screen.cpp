@@ -126,7 +126,7 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     m_list->viewport()->setAutoFillBackground(false);
     m_delegate = new SaleReportRowDelegate(m_list);
     m_delegate->setRowMargins(QMargins(12, 4, 12, 4));
-    m_list->setRowModel(m_state->model(), m_delegate);
+    m_list->setRowModel(m_state->report()->model(), m_delegate);
     m_list->setNearEndDistance(200);
     m_list->setBottomSpace(24);
     m_scaffold->setList(m_list);
@@ -134,7 +134,7 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
 
     connect(m_state, &SaleReportScreenState::changed, this, &SaleReportScreen::refresh);
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
-    connect(m_list, &ReportListView::nearEnd, m_state, &SaleReportScreenState::onNearEnd);
+    connect(m_list, &ReportListView::nearEnd, m_state->report(), &SaleReportPaging::onNearEnd);
     connect(m_list, &ReportListView::rowActivated, this, &SaleReportScreen::onRowActivated);
 
     refresh();
@@ -302,6 +302,7 @@ QWidget *SaleReportScreen::buildSummary()
 void SaleReportScreen::refresh()
 {
     const SaleReportScreenState &s = *m_state;
+    const SaleReportPaging &report = *s.report();
     const QString txnType = s.txnType();
     // Restyling the bar and rebuilding the header's chips cost more than the page of rows that
     // comes with each change, so they are done only when what they show has changed.
@@ -309,14 +310,14 @@ void SaleReportScreen::refresh()
         m_appBarShown = appBarColor(txnType);
         m_appBar->setColors(m_appBarShown, Qt::white);
     }
-    m_reportMenu->setEnabled(!s.isLoading());
-    m_gstMenu->setEnabled(!s.isLoading());
+    m_reportMenu->setEnabled(!report.isLoading());
+    m_gstMenu->setEnabled(!report.isLoading());
 
-    if (!m_scaffold->showState(s.isLoading(), s.error()))
+    if (!m_scaffold->showState(report.isLoading(), report.error()))
         return;
 
-    m_scaffold->setEmpty(s.rows().isEmpty());
-    m_list->setLoadingMore(s.isLoadingMore());
+    m_scaffold->setEmpty(report.rows().isEmpty());
+    m_list->setLoadingMore(report.isLoadingMore());
 
     const SaleReportFilters f = s.filters();
     const QString header = QStringList{QString::number(int(s.period())), ReportText::isoDate(s.from()), ReportText::isoDate(s.to()),
@@ -367,9 +368,9 @@ void SaleReportScreen::refresh()
 
 void SaleReportScreen::onRowActivated(int row, const QString &part)
 {
-    if (row < 0 || row >= m_state->rows().size())
+    if (row < 0 || row >= m_state->report()->rows().size())
         return;
-    const SaleReportItem &item = m_state->rows().at(row);
+    const SaleReportItem &item = m_state->report()->rows().at(row);
     if (part == SaleReportRowDelegate::drilldownPart) {
         if (m_onOpenGst)
             m_onOpenGst(m_state->gstDrilldown(item));

@@ -71,16 +71,6 @@ QCoro::Task<> SaleReportScreenState::load()
     return m_report->reload(SaleReportQuery{m_from, m_to, m_filters});
 }
 
-QCoro::Task<> SaleReportScreenState::loadMore()
-{
-    return m_report->loadMore();
-}
-
-void SaleReportScreenState::onNearEnd()
-{
-    m_report->onNearEnd();
-}
-
 void SaleReportScreenState::choosePeriod(ReportPeriod period)
 {
     const ReportDateRange range = reportPeriodRange(period, m_clock().date());

@@ -58,10 +58,6 @@ public:
 
     // Page 1 (start, pull-to-refresh, "Retry", a new period or filter).
     QCoro::Task<> load();
-    // The next page, unless one is running or the server said there is none.
-    QCoro::Task<> loadMore();
-    // The list came within reach of its end.
-    void onNearEnd();
 
     // A named period chosen in the period sheet: its days for today, then page 1.
     void choosePeriod(ReportPeriod period);
@@ -91,20 +87,16 @@ public:
     void setDocumentBuilder(DocumentBuilder builder) { m_builder = std::move(builder); }
     static QByteArray defaultBuild(SaleReportDocument which, const SaleReportSnapshot &snapshot);
 
-    SaleReportPaging *paging() const { return m_report; }
-    SaleReportListModel *model() const { return m_report->model(); }
-    const QList<SaleReportItem> &rows() const { return m_report->rows(); }
+    // The paging of the vouchers: loading flags, rows, model, reply, error, the next page and the
+    // list's near-end.
+    SaleReportPaging *report() const { return m_report; }
     double totalSale() const { return m_totalSale; }
     double totalTaxable() const { return m_totalTaxable; }
     double totalGst() const { return m_totalGst; }
     qint64 totalCount() const { return m_totalCount; }
     const QList<LookupItem> &parties() const { return m_parties; }
-    bool isLoading() const { return m_report->isLoading(); }
-    bool isLoadingMore() const { return m_report->isLoadingMore(); }
-    bool hasMore() const { return m_report->hasMore(); }
     // The page a further load asks for next.
     qint64 page() const { return m_report->page() + 1; }
-    std::optional<QString> error() const { return m_report->error(); }
     ReportPeriod period() const { return m_period; }
     QDate from() const { return m_from; }
     QDate to() const { return m_to; }

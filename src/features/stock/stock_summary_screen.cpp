@@ -429,7 +429,7 @@ QWidget *StockSummaryScreen::shownBody() const
 void StockSummaryScreen::showState()
 {
     static_cast<FilterSummaryRow *>(m_filterRow)->setSummary(m_state->filterSummary());
-    m_scaffold->showState(m_state->isLoading(), m_state->error());
+    m_scaffold->showState(m_state->isLoading(), m_state->report()->error());
 }
 
 void StockSummaryScreen::showSummary()

@@ -57,8 +57,11 @@ public:
     // Asks for the summary with the filters and the search text (trimmed); ends when its reply
     // or failure has been applied, or when a newer load made it stale.
     QCoro::Task<> load(QString search);
+    // The paging of the loads (one reply holds every item): loading flags, reply, error.
+    using Report = PagedReport<StockSummaryQuery, StockSummaryResponse, StockSummaryItem>;
+    Report *report() const { return m_report; }
+    // A first load or a reload alike.
     bool isLoading() const { return m_report->isLoading() || m_report->isRefreshing(); }
-    const std::optional<QString> &error() const { return m_report->error(); }
     // The last reply that arrived without error; kept through later failures for the exports.
     const std::optional<StoredStockSummary> &stored() const { return m_stored; }
 
@@ -83,5 +86,5 @@ private:
     std::optional<StoredStockSummary> m_stored;
     bool m_newReply = false;
     // One reply holds every item; the screen lists them from stored().
-    PagedReport<StockSummaryQuery, StockSummaryResponse, StockSummaryItem> *m_report;
+    Report *m_report;
 };

@@ -229,15 +229,15 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_cards->setObjectName(QStringLiteral("Stock items cards"));
     m_cards->setAccessibleName(QStringLiteral("Stock items cards"));
     m_cardDelegate = new StockItemCardDelegate(&m_state->printCopies(), m_state->api().baseUrl(), m_images, m_cards);
-    m_cards->setRowModel(m_state->cardRows(), m_cardDelegate);
+    m_cards->setRowModel(m_state->report()->model(), m_cardDelegate);
     m_cards->setNearEndDistance(nearEndDistance);
     m_cards->setBottomSpace(8);
     m_cards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_cards, &ReportListView::nearEnd, this, &StockItemScreen::checkNearEnd);
     connect(m_cards, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
-        if (row < 0 || row >= m_state->items().size())
+        if (row < 0 || row >= m_state->report()->rows().size())
             return;
-        const StockItem &item = m_state->items().at(row);
+        const StockItem &item = m_state->report()->rows().at(row);
         const qint64 copies = m_state->printCopies().copies(item.id);
         if (part == u"copiesMinus" && copies > 0)
             m_state->setPrintCopies(item.id, copies - 1);
@@ -252,17 +252,17 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
 
     StockItemDelegateBase *d = m_tableDelegate;
     connect(d, &StockItemDelegateBase::copiesRequested, this, [this](int row, qint64 copies) {
-        m_state->setPrintCopies(m_state->items().at(row).id, copies);
+        m_state->setPrintCopies(m_state->report()->rows().at(row).id, copies);
     });
-    connect(d, &StockItemDelegateBase::editRequested, this, [this](int row) { openForm(m_state->items().at(row)); });
-    connect(d, &StockItemDelegateBase::deleteRequested, this, [this](int row) { confirmDelete(m_state->items().at(row)); });
+    connect(d, &StockItemDelegateBase::editRequested, this, [this](int row) { openForm(m_state->report()->rows().at(row)); });
+    connect(d, &StockItemDelegateBase::deleteRequested, this, [this](int row) { confirmDelete(m_state->report()->rows().at(row)); });
     // What the mouse reaches in a row, from the keyboard.
     RowKeyActions keys;
-    keys.open = [this](int row) { openForm(m_state->items().at(row)); };
-    keys.remove = [this](int row) { confirmDelete(m_state->items().at(row)); };
+    keys.open = [this](int row) { openForm(m_state->report()->rows().at(row)); };
+    keys.remove = [this](int row) { confirmDelete(m_state->report()->rows().at(row)); };
     keys.menu = [this](int row, const QPoint &at) { showMenu(row, at); };
     keys.step = [this](int row, int step) {
-        const qint64 id = m_state->items().at(row).id;
+        const qint64 id = m_state->report()->rows().at(row).id;
         const qint64 copies = m_state->printCopies().copies(id);
         if (copies + step >= 0)
             m_state->setPrintCopies(id, copies + step);
@@ -291,7 +291,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_loadMore->setObjectName(QStringLiteral("Load more"));
         m_loadMore->setAccessibleName(QStringLiteral("Load more"));
         m_loadMore->setStyleSheet(ButtonStyle::text());
-        connect(m_loadMore, &QPushButton::clicked, this, [this] { m_state->loadMore(); });
+        connect(m_loadMore, &QPushButton::clicked, this, [this] { m_state->report()->loadMore(); });
         row->addWidget(m_loadMore);
         row->addStretch(1);
     }
@@ -433,7 +433,8 @@ void StockItemScreen::applyLookups()
 void StockItemScreen::applyState()
 {
     const StockItemScreenState *s = m_state;
-    m_scaffold->showState(s->isLoading(), s->error());
+    const StockItemScreenState::Report &report = *s->report();
+    m_scaffold->showState(report.isLoading(), report.error());
 
     m_newItem->setEnabled(s->lookups().has_value());
     m_count->setText(QStringLiteral("%1 %2items").arg(s->totalCount()).arg(s->activeOnly() ? QStringLiteral("active ") : QString()));
@@ -446,18 +447,18 @@ void StockItemScreen::applyState()
                 c->setStyleSheet(chipStyle(o.color, selected));
         }
     }
-    m_inlineStatus->setVisible(s->isRefreshing());
-    m_searchRing->setVisible(s->isRefreshing());
-    const bool empty = s->items().isEmpty();
-    m_empty->setVisible(empty && !s->isRefreshing());
+    m_inlineStatus->setVisible(report.isRefreshing());
+    m_searchRing->setVisible(report.isRefreshing());
+    const bool empty = report.rows().isEmpty();
+    m_empty->setVisible(empty && !report.isRefreshing());
     // While a reload runs over an empty list the table still shows its header row alone.
-    m_lists->setVisible(!empty || (s->isRefreshing() && showsTable()));
+    m_lists->setVisible(!empty || (report.isRefreshing() && showsTable()));
     m_footer->setVisible(!empty);
-    m_footerText->setText(QStringLiteral("Showing %1 of %2").arg(s->items().size()).arg(s->totalCount()));
-    m_footerRing->setVisible(s->isLoadingMore());
-    m_loadMore->setVisible(!s->isLoadingMore() && s->hasMore());
+    m_footerText->setText(QStringLiteral("Showing %1 of %2").arg(report.rows().size()).arg(s->totalCount()));
+    m_footerRing->setVisible(report.isLoadingMore());
+    m_loadMore->setVisible(!report.isLoadingMore() && report.hasMoreToShow());
     placeNewItem();
-    if (!s->isLoading() && !s->isRefreshing())
+    if (!report.isLoading() && !report.isRefreshing())
         checkNearEnd();
 }
 
@@ -511,14 +512,14 @@ void StockItemScreen::placeNewItem()
 
 void StockItemScreen::checkNearEnd()
 {
-    if (!m_state->canLoadMore() || m_state->items().isEmpty())
+    if (!m_state->report()->canLoadMore() || m_state->report()->rows().isEmpty())
         return;
     const QScrollBar *bar = activeList()->verticalScrollBar();
     // A list shorter than its view cannot scroll: "Load more" asks for the next page then.
     if (bar->maximum() <= 0)
         return;
     if (bar->maximum() - bar->value() < nearEndDistance)
-        m_state->loadMore();
+        m_state->report()->loadMore();
 }
 
 void StockItemScreen::toast(const QString &text)
@@ -528,9 +529,9 @@ void StockItemScreen::toast(const QString &text)
 
 void StockItemScreen::showMenu(int row, const QPoint &globalPos)
 {
-    if (row < 0 || row >= m_state->items().size())
+    if (row < 0 || row >= m_state->report()->rows().size())
         return;
-    const StockItem item = m_state->items().at(row);
+    const StockItem item = m_state->report()->rows().at(row);
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("stockItemMenu"));
     // A screen reader says which product the opened menu acts on.

@@ -225,11 +225,6 @@ QCoro::Task<> StockItemScreenState::load(bool includeLookups)
         emit lookupsChanged();
 }
 
-QCoro::Task<> StockItemScreenState::loadMore()
-{
-    return m_report->loadMore();
-}
-
 void StockItemScreenState::onSearch(const QString &text)
 {
     m_searchText = text;

@@ -82,9 +82,6 @@ public:
 
     // Reloads page 1, and the lookups when asked or when none are held.
     QCoro::Task<> load(bool includeLookups = false);
-    // Appends the next page (only while nothing else loads and the server has more).
-    QCoro::Task<> loadMore();
-    bool canLoadMore() const { return m_report->canLoadMore(); }
     // The search text changed: reloads once typing pauses.
     void onSearch(const QString &text);
     // The search was submitted: reloads at once.
@@ -106,24 +103,17 @@ public:
     const PosApi &api() const { return m_api; }
     const Session &session() const { return m_session; }
     StockItemListModel *model() const { return m_model; }
-    // The same rows for the card list of narrow windows.
-    ReportListModel<StockItem> *cardRows() const { return m_report->model(); }
+    // The paging of the products: loading flags, rows, the card list's model (the same rows for
+    // narrow windows), reply, error, page and the next page. A refresh hides the button for more
+    // until its page 1 says again: the screen reads hasMoreToShow().
     Report *report() const { return m_report; }
-    const QList<StockItem> &items() const { return m_report->rows(); }
     const std::optional<StockItemLookups> &lookups() const { return m_lookups; }
     QString searchText() const { return m_searchText; }
     qint64 groupId() const { return m_groupId; }
     qint64 unitId() const { return m_unitId; }
     QString status() const { return m_status; }
     bool activeOnly() const { return m_activeOnly; }
-    qint64 page() const { return m_report->page(); }
     qint64 totalCount() const { return m_totalCount; }
-    bool isLoading() const { return m_report->isLoading(); }
-    bool isRefreshing() const { return m_report->isRefreshing(); }
-    bool isLoadingMore() const { return m_report->isLoadingMore(); }
-    // A refresh hides the button for more until its page 1 says again.
-    bool hasMore() const { return m_report->hasMoreToShow(); }
-    std::optional<QString> error() const { return m_report->error(); }
     bool searchPending() const { return m_debounce.isActive(); }
 
 signals:
