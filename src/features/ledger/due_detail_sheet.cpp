@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -216,16 +215,17 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     setObjectName(QStringLiteral("dueDetailSheet"));
     setAttribute(Qt::WA_StyledBackground);
     ThemeRole::set(this, QStringLiteral("canvas"));
-    m_body = new QStackedLayout(this);
-    m_loadingView = new LoadingView(this);
-    m_errorView = new ErrorView({}, this);
-    m_errorView->setActionText(tr("Retry"));
-    m_content = new QWidget(this);
-    auto *col = new QVBoxLayout(m_content);
+    m_body = new ReportStateStack(new LoadingView, tr("Retry"), this);
+    auto *sheetColumn = new QVBoxLayout(this);
+    sheetColumn->setContentsMargins(0, 0, 0, 0);
+    sheetColumn->setSpacing(0);
+    sheetColumn->addWidget(m_body);
+    auto *content = new QWidget(m_body);
+    auto *col = new QVBoxLayout(content);
     col->setContentsMargins(12, 0, 12, 8);
     col->setSpacing(10);
 
-    auto *header = new QFrame(m_content);
+    auto *header = new QFrame(content);
     header->setObjectName(QStringLiteral("dueDetailHeader"));
     header->setStyleSheet(QStringLiteral("QFrame#dueDetailHeader { background: %1; border-radius: 16px; }").arg(AppColors::css(AppColors::accentDeep)));
     auto *headerCol = new QVBoxLayout(header);
@@ -270,10 +270,10 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
                  new MetricCard(tr("Credit"), QStringLiteral("south_west"), AppColors::color(AppColors::accent), QStringLiteral("due credit")),
                  new MetricCard(tr("Closing"), QStringLiteral("account_balance_wallet"), AppColors::color(AppColors::warning), QStringLiteral("due closing"))};
     QList<QWidget *> cards(m_metrics.begin(), m_metrics.end());
-    col->addWidget(new MetricGrid(cards, [](int width) { return width > 700 ? 4 : 2; }, m_content));
+    col->addWidget(new MetricGrid(cards, [](int width) { return width > 700 ? 4 : 2; }, content));
 
     m_rows = new DueVoucherListModel(accessibleText, this);
-    m_list = new ReportListView(m_content);
+    m_list = new ReportListView(content);
     m_list->setObjectName(QStringLiteral("Vouchers"));
     m_list->setAccessibleName(tr("Vouchers"));
     m_list->viewport()->setAutoFillBackground(false);
@@ -284,18 +284,16 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_list->setRowModel(m_rows, m_delegate);
     m_list->setBottomSpace(8);
     col->addWidget(m_list, 1);
-    m_loaded = new PlainLabel(m_content);
+    m_loaded = new PlainLabel(content);
     m_loaded->setObjectName(QStringLiteral("rowsLoaded"));
     m_loaded->setAccessibleDescription(QStringLiteral("rows loaded"));
     m_loaded->setAlignment(Qt::AlignCenter);
     ThemeRole::set(m_loaded, QStringLiteral("note"));
     col->addWidget(m_loaded);
 
-    m_body->addWidget(m_loadingView);
-    m_body->addWidget(m_errorView);
-    m_body->addWidget(m_content);
+    m_body->setContent(content);
 
-    connect(m_errorView, &ErrorView::retry, this, [this] { load(); });
+    connect(m_body, &ReportStateStack::retry, this, [this] { load(); });
     connect(m_statement, &QToolButton::clicked, this, &DueDetailSheet::openStatement);
     connect(m_close, &QToolButton::clicked, this, &DueDetailSheet::closeRequested);
     connect(m_state, &LoadState::changed, this, [this] {
@@ -316,17 +314,7 @@ QCoro::Task<> DueDetailSheet::load()
 
 void DueDetailSheet::refresh()
 {
-    if (m_state->isLoading()) {
-        m_body->setCurrentWidget(m_loadingView);
-        return;
-    }
-    if (const std::optional<QString> error = m_state->error()) {
-        m_errorView->setText(*error);
-        m_body->setCurrentWidget(m_errorView);
-        return;
-    }
-    m_body->setCurrentWidget(m_content);
-    if (!m_state->response())
+    if (!m_body->showState(m_state->isLoading(), m_state->error()) || !m_state->response())
         return;
     const DueVoucherResponse &r = *m_state->response();
     m_name->setText(r.partyName);
@@ -363,10 +351,10 @@ QString DueDetailSheet::loadedLine() const
 
 QString DueDetailSheet::bodyView() const
 {
-    QWidget *current = m_body->currentWidget();
-    if (current == m_loadingView)
+    const QWidget *current = m_body->current();
+    if (current == m_body->loadingView())
         return QStringLiteral("loading");
-    if (current == m_errorView)
+    if (current == m_body->errorView())
         return QStringLiteral("error");
     return QStringLiteral("content");
 }

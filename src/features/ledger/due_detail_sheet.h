@@ -6,6 +6,7 @@
 #include "core/models/session.h"
 #include "core/platform/platform.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_state_stack.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -14,7 +15,6 @@
 
 class ErrorView;
 class QLabel;
-class QStackedLayout;
 class QToolButton;
 
 namespace dues {
@@ -45,7 +45,7 @@ public:
     DueVouchersState *state() const { return m_state; }
     // "loading", "error" or "content".
     QString bodyView() const;
-    ErrorView *errorView() const { return m_errorView; }
+    ErrorView *errorView() const { return m_body->errorView(); }
     dues::MetricCard *metricCard(const QString &title) const;
     ReportListView *vouchers() const { return m_list; }
     DueVoucherListModel *model() const { return m_rows; }
@@ -77,11 +77,8 @@ private:
     QDateTime m_from;
     QDateTime m_to;
 
-
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_loadingView = nullptr;
-    ErrorView *m_errorView = nullptr;
-    QWidget *m_content = nullptr;
+    // The loading view, the error view with "Retry", and the sheet's content.
+    ReportStateStack *m_body = nullptr;
     QLabel *m_name = nullptr;
     QLabel *m_details = nullptr;
     QLabel *m_address = nullptr;

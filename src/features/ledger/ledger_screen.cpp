@@ -247,15 +247,14 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_groupsAction = m_appBar->addAction(QStringLiteral("folder"), tr("Manage groups"));
     m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     col->addWidget(m_scaffold, 1);
-    m_errorView = m_scaffold->stateStack()->errorView();
 
     // The header band, filters and status scroll away over the rows, which stay one list.
-    m_content = new QWidget(m_scaffold);
-    auto *content = new QVBoxLayout(m_content);
+    auto *scrolling = new QWidget(m_scaffold);
+    auto *content = new QVBoxLayout(scrolling);
     content->setContentsMargins(12, 12, 12, 10);
     content->setSpacing(10);
 
-    auto *header = new QFrame(m_content);
+    auto *header = new QFrame(scrolling);
     header->setObjectName(QStringLiteral("ledgerHeaderBand"));
     header->setStyleSheet(QStringLiteral("QFrame#ledgerHeaderBand { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
                                          " stop:0 %1, stop:1 %2); border-radius: 16px; }").arg(AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::focus)));
@@ -269,9 +268,9 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     headerCol->addWidget(m_headerTitle);
     headerCol->addWidget(m_headerCount);
     content->addWidget(header);
-    content->addWidget(buildFilters(m_content));
+    content->addWidget(buildFilters(scrolling));
 
-    m_status = new QWidget(m_content);
+    m_status = new QWidget(scrolling);
     auto *statusRow = new QHBoxLayout(m_status);
     statusRow->setContentsMargins(4, 0, 4, 0);
     statusRow->setSpacing(8);
@@ -280,7 +279,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_statusText->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::accentDeep)));
     statusRow->addWidget(m_statusText, 1);
     content->addWidget(m_status);
-    m_scaffold->setHeader(m_content);
+    m_scaffold->setHeader(scrolling);
 
     m_empty = new QFrame(m_scaffold);
     m_empty->setObjectName(QStringLiteral("ledgerEmpty"));
@@ -515,9 +514,14 @@ QString LedgerScreen::bodyView() const
     const QWidget *current = m_scaffold->stateStack()->current();
     if (current == m_scaffold->stateStack()->loadingView())
         return QStringLiteral("loading");
-    if (current == m_errorView)
+    if (current == errorView())
         return QStringLiteral("error");
     return QStringLiteral("content");
+}
+
+ErrorView *LedgerScreen::errorView() const
+{
+    return m_scaffold->stateStack()->errorView();
 }
 
 void LedgerScreen::toast(const QString &text)

@@ -56,7 +56,7 @@ public:
     QPushButton *addButton() const { return m_add; }
     ReportListView *list() const { return m_list; }
     ReportScrollPage *page() const;
-    ErrorView *errorView() const { return m_errorView; }
+    ErrorView *errorView() const;
     QLabel *headerCount() const { return m_headerCount; }
     QLabel *inlineStatus() const { return m_statusText; }
     QWidget *emptyCard() const { return m_empty; }
@@ -104,8 +104,6 @@ private:
     QToolButton *m_refresh = nullptr;
     QPushButton *m_new = nullptr;
     ReportScaffold *m_scaffold = nullptr;
-    ErrorView *m_errorView = nullptr;
-    QWidget *m_content = nullptr;
     QLabel *m_headerTitle = nullptr;
     QLabel *m_headerCount = nullptr;
     QLineEdit *m_search = nullptr;

@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -199,24 +198,20 @@ void SaleDetailScreen::buildUi()
     connect(m_shareAction, &QAction::triggered, this, [this] { share(); });
     connect(m_printerSettingsAction, &QAction::triggered, this, [this] { openFullPrinterSettings(); });
 
-    m_stack = new QStackedWidget(this);
-    m_loading = new LoadingView(m_stack);
-    m_stack->addWidget(m_loading);
-    m_errorView = new ErrorView(QString(), m_stack);
-    m_stack->addWidget(m_errorView);
-    m_scroll = new QScrollArea(m_stack);
+    m_states = new ReportStateStack(new LoadingView, tr("Retry"), this);
+    m_scroll = new QScrollArea(m_states);
     m_scroll->setObjectName(QStringLiteral("saleDetailScroll"));
     m_scroll->setAccessibleName(QStringLiteral("Bill Detail"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_stack->addWidget(m_scroll);
-    col->addWidget(m_stack, 1);
+    m_states->setContent(m_scroll);
+    col->addWidget(m_states, 1);
 
     // Retry keeps the error in view until the answer, without the loading ring.
-    connect(m_errorView, &ErrorView::retry, this, [this] {
-        m_errorView->retryButton()->setEnabled(false);
+    connect(m_states, &ReportStateStack::retry, this, [this] {
+        m_states->errorView()->retryButton()->setEnabled(false);
         m_state->loadDetail();
     });
 }
@@ -253,13 +248,12 @@ void SaleDetailScreen::refresh()
     refreshSharing();
 
     if (m_state->isLoading()) {
-        m_stack->setCurrentWidget(m_loading);
+        m_states->showLoading();
         return;
     }
     if (m_state->error()) {
-        m_errorView->setText(*m_state->error());
-        m_errorView->retryButton()->setEnabled(true);
-        m_stack->setCurrentWidget(m_errorView);
+        m_states->errorView()->retryButton()->setEnabled(true);
+        m_states->showError(*m_state->error());
         return;
     }
     if (loaded && !m_body) {
@@ -275,7 +269,7 @@ void SaleDetailScreen::refresh()
         row->addWidget(m_body, 1, Qt::AlignTop);
         m_scroll->setWidget(page);
     }
-    m_stack->setCurrentWidget(m_scroll);
+    m_states->showContent();
 }
 
 void SaleDetailScreen::refreshPrinting()

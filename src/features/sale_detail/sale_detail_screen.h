@@ -6,6 +6,7 @@
 #include "core/models/settings_models.h"
 #include "core/platform/platform.h"
 #include "features/sale_detail/sale_detail_screen_state.h"
+#include "shared/reports/report_state_stack.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -19,7 +20,6 @@ class ProgressRing;
 class QAction;
 class QMenu;
 class QScrollArea;
-class QStackedWidget;
 class QToolButton;
 class SaleDetailBody;
 
@@ -59,7 +59,7 @@ public:
     QAction *printAction() const { return m_printAction; }
     QAction *shareAction() const { return m_shareAction; }
     QAction *printerSettingsAction() const { return m_printerSettingsAction; }
-    ErrorView *errorView() const { return m_errorView; }
+    ErrorView *errorView() const { return m_states->errorView(); }
     SaleDetailBody *body() const { return m_body; }
 
 signals:
@@ -90,9 +90,8 @@ private:
     QAction *m_printAction = nullptr;
     QAction *m_shareAction = nullptr;
     QAction *m_printerSettingsAction = nullptr;
-    QStackedWidget *m_stack = nullptr;
-    QWidget *m_loading = nullptr;
-    ErrorView *m_errorView = nullptr;
+    // The loading view, the error view with "Retry", and the voucher's scrolling page.
+    ReportStateStack *m_states = nullptr;
     QScrollArea *m_scroll = nullptr;
     SaleDetailBody *m_body = nullptr;
 };
