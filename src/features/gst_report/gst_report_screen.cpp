@@ -166,7 +166,7 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
     col->addWidget(m_scaffold);
     auto *appBar = new AppBar(tr("GST / Tax Report"), true, this);
     m_scaffold->setAppBar(appBar);
-    m_export = m_scaffold->offerExports(ReportExports::standard(Qt::white, AppColors::color(AppColors::accentWash)));
+    m_scaffold->offerExports(ReportExports::standard(Qt::white, AppColors::color(AppColors::accentWash)));
     QToolButton *refreshButton = appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     appBar->setColors(AppColors::color(AppColors::accentDeep), Qt::white);
 
@@ -216,6 +216,11 @@ GstReportScreen::~GstReportScreen() = default;
 ReportScrollPage *GstReportScreen::page() const
 {
     return m_scaffold->page();
+}
+
+ExportMenuButton *GstReportScreen::exportMenu() const
+{
+    return m_scaffold->exportMenu();
 }
 
 QWidget *GstReportScreen::buildHero()
@@ -322,8 +327,8 @@ void GstReportScreen::buildTabs()
 
     auto *pagesHost = new QWidget(this);
     m_pages = new QStackedLayout(pagesHost);
-    QScrollArea *summary = scrollPage(&m_summaryBody, &m_summaryColumn, pagesHost);
-    QScrollArea *hsn = scrollPage(&m_hsnBody, &m_hsnColumn, pagesHost);
+    QScrollArea *summary = scrollPage(&m_summary.body, &m_summary.column, pagesHost);
+    QScrollArea *hsn = scrollPage(&m_hsn.body, &m_hsn.column, pagesHost);
     m_pages->addWidget(summary);
     m_pages->addWidget(hsn);
     auto *invoiceHost = new QWidget(pagesHost);
@@ -358,8 +363,8 @@ void GstReportScreen::refresh()
 {
     const GstReportScreenState &s = *m_state;
     const GstReportPaging &report = *s.report();
-    m_export->setBusy(s.isExporting());
-    m_export->setEnabled(true);
+    m_scaffold->exportMenu()->setBusy(s.isExporting());
+    m_scaffold->exportMenu()->setEnabled(true);
     if (report.isLoading()) {
         m_scaffold->showState(true, std::nullopt);
         return;
@@ -394,9 +399,9 @@ void GstReportScreen::refresh()
 
 void GstReportScreen::rebuildSummary()
 {
-    clearLayout(m_summaryColumn);
+    clearLayout(m_summary.column);
     const GstReportResponse &d = *m_state->report()->reply();
-    auto *cards = new QWidget(m_summaryBody);
+    auto *cards = new QWidget(m_summary.body);
     auto *flow = new FlowLayout(cards, 0, 10);
     const QList<std::tuple<QString, double, QColor>> top{{tr("Invoice Amount"), d.totalInvoiceAmount, AppColors::color(AppColors::focus)},
                                                          {tr("Taxable"), d.totalTaxable, AppColors::color(AppColors::accentDeep)},
@@ -410,14 +415,14 @@ void GstReportScreen::rebuildSummary()
         l->addWidget(label(money(value), (QStringLiteral("font-weight: bold; font-size: 16px; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")), c));
         flow->addWidget(c);
     }
-    m_summaryColumn->addWidget(cards);
+    m_summary.column->addWidget(cards);
     if (d.buckets.isEmpty()) {
-        auto *empty = new GstStateView(tr("No GST summary found"), true, m_summaryBody);
+        auto *empty = new GstStateView(tr("No GST summary found"), true, m_summary.body);
         connect(empty, &GstStateView::reload, this, [this] { m_state->load(); });
-        m_summaryColumn->addWidget(empty);
+        m_summary.column->addWidget(empty);
     }
     for (const GstBucketSummary &b : d.buckets) {
-        QFrame *c = card(m_summaryBody);
+        QFrame *c = card(m_summary.body);
         auto *l = new QVBoxLayout(c);
         l->setContentsMargins(12, 10, 12, 10);
         l->setSpacing(8);
@@ -435,22 +440,22 @@ void GstReportScreen::rebuildSummary()
         pf->addWidget(pill(tr("GST"), money(b.gstTotal), AppColors::color(AppColors::focus), pills));
         pf->addWidget(pill(tr("Total"), money(b.invoiceAmount), GstInvoiceRowDelegate::amountColor(b.invoiceAmount), pills));
         l->addWidget(pills);
-        m_summaryColumn->addWidget(c);
+        m_summary.column->addWidget(c);
     }
-    m_summaryColumn->addStretch(1);
+    m_summary.column->addStretch(1);
 }
 
 void GstReportScreen::rebuildHsn()
 {
-    clearLayout(m_hsnColumn);
+    clearLayout(m_hsn.column);
     const GstReportResponse &d = *m_state->report()->reply();
     if (d.hsnItems.isEmpty()) {
-        auto *empty = new GstStateView(tr("No HSN summary found"), true, m_hsnBody);
+        auto *empty = new GstStateView(tr("No HSN summary found"), true, m_hsn.body);
         connect(empty, &GstStateView::reload, this, [this] { m_state->load(); });
-        m_hsnColumn->addWidget(empty);
+        m_hsn.column->addWidget(empty);
     }
     for (const GstHsnSummaryItem &h : d.hsnItems) {
-        QFrame *c = card(m_hsnBody);
+        QFrame *c = card(m_hsn.body);
         auto *l = new QVBoxLayout(c);
         l->setContentsMargins(12, 10, 12, 10);
         l->setSpacing(8);
@@ -470,9 +475,9 @@ void GstReportScreen::rebuildHsn()
         pf->addWidget(pill(tr("IGST"), money(h.igstAmount), AppColors::color(AppColors::highlight), pills));
         pf->addWidget(pill(tr("GST"), money(h.gstTotal), AppColors::color(AppColors::focus), pills));
         l->addWidget(pills);
-        m_hsnColumn->addWidget(c);
+        m_hsn.column->addWidget(c);
     }
-    m_hsnColumn->addStretch(1);
+    m_hsn.column->addStretch(1);
 }
 
 void GstReportScreen::onRowActivated(int row)

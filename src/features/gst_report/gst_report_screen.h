@@ -58,7 +58,7 @@ public:
     ReportScrollPage *page() const;
     QTabBar *tabBar() const { return m_tabs; }
     QLineEdit *searchField() const { return m_search; }
-    ExportMenuButton *exportMenu() const { return m_export; }
+    ExportMenuButton *exportMenu() const;
 
     // The date-range picker for the period; a dismissed picker changes nothing.
     QCoro::Task<> pickDateRange();
@@ -78,7 +78,6 @@ private:
     OpenSale m_onOpenSale;
     ReportExporter m_exporter;
 
-    ExportMenuButton *m_export = nullptr;
     ReportScaffold *m_scaffold = nullptr;
     GstStateView *m_errorView = nullptr;
     QLabel *m_periodLine = nullptr;
@@ -89,10 +88,14 @@ private:
     QProgressBar *m_refreshBar = nullptr;
     QTabBar *m_tabs = nullptr;
     QStackedLayout *m_pages = nullptr;
-    QWidget *m_summaryBody = nullptr;
-    QVBoxLayout *m_summaryColumn = nullptr;
-    QWidget *m_hsnBody = nullptr;
-    QVBoxLayout *m_hsnColumn = nullptr;
+    // The Summary and HSN tabs: a scrolling body each, whose column is filled again with every reply.
+    struct TabPage
+    {
+        QWidget *body = nullptr;
+        QVBoxLayout *column = nullptr;
+    };
+    TabPage m_summary;
+    TabPage m_hsn;
     QStackedLayout *m_invoiceStack = nullptr;
     ReportListView *m_list = nullptr;
     GstInvoiceRowDelegate *m_delegate = nullptr;
