@@ -257,7 +257,7 @@ QWidget *SaleReportScreen::buildSummary()
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(12, 12, 12, 4);
     row->setSpacing(12);
-    auto card = [band, row](const QString &name, QLabel **iconOut, QLabel **captionOut, QLabel **valueOut) {
+    auto card = [band, row](const QString &name) {
         auto *frame = new QFrame(band);
         frame->setObjectName(name);
         frame->setStyleSheet(((QStringLiteral("QFrame#%1 { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 14px; }")).arg(name));
@@ -277,25 +277,19 @@ QWidget *SaleReportScreen::buildSummary()
         texts->addWidget(value);
         h->addLayout(texts, 1);
         row->addWidget(frame, 1);
-        *iconOut = icon;
-        *captionOut = caption;
-        *valueOut = value;
+        return FigureCard{icon, caption, value};
     };
-    QLabel *countIcon = nullptr;
-    QLabel *countCaption = nullptr;
-    QLabel *totalIcon = nullptr;
-    card(QStringLiteral("countCard"), &countIcon, &countCaption, &m_countValue);
-    card(QStringLiteral("totalCard"), &totalIcon, &m_totalCaption, &m_totalValue);
-    countCaption->setText(tr("No of Txns"));
-    countIcon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 22, Qt::white, devicePixelRatioF()));
-    countIcon->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::focus) + QStringLiteral("; border-radius: 10px; border: none;")));
-    m_countValue->setObjectName(QStringLiteral("txnCount"));
-    m_countValue->setAccessibleDescription(QStringLiteral("number of vouchers"));
-    m_countValue->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accent) + QStringLiteral("; font-weight: bold; font-size: 17px; border: none;")));
-    m_totalIcon = totalIcon;
-    m_totalCaption->setObjectName(QStringLiteral("totalCaption"));
-    m_totalValue->setObjectName(QStringLiteral("totalValue"));
-    m_totalValue->setAccessibleDescription(QStringLiteral("total"));
+    m_count = card(QStringLiteral("countCard"));
+    m_total = card(QStringLiteral("totalCard"));
+    m_count.caption->setText(tr("No of Txns"));
+    m_count.icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 22, Qt::white, devicePixelRatioF()));
+    m_count.icon->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::focus) + QStringLiteral("; border-radius: 10px; border: none;")));
+    m_count.value->setObjectName(QStringLiteral("txnCount"));
+    m_count.value->setAccessibleDescription(QStringLiteral("number of vouchers"));
+    m_count.value->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accent) + QStringLiteral("; font-weight: bold; font-size: 17px; border: none;")));
+    m_total.caption->setObjectName(QStringLiteral("totalCaption"));
+    m_total.value->setObjectName(QStringLiteral("totalValue"));
+    m_total.value->setAccessibleDescription(QStringLiteral("total"));
     return band;
 }
 
@@ -349,7 +343,7 @@ void SaleReportScreen::refresh()
         m_chips->addWidget(chip);
     }
 
-    m_countValue->setText(QString::number(s.totalCount()));
+    m_count.value->setText(QString::number(s.totalCount()));
     QColor totalColor = AppColors::color(AppColors::highlight);
     QString caption = tr("Total Sale");
     if (txnType == u"purchase") {
@@ -359,11 +353,11 @@ void SaleReportScreen::refresh()
         totalColor = AppColors::color(AppColors::danger);
         caption = tr("Total Purchase Return");
     }
-    m_totalCaption->setText(caption);
-    m_totalValue->setText(AppFormatters::currency(s.totalSale()));
-    m_totalValue->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 17px; border: none;").arg(totalColor.name()));
-    m_totalIcon->setPixmap(Icons::pixmap(QStringLiteral("currency_rupee"), 22, Qt::white, devicePixelRatioF()));
-    m_totalIcon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(totalColor.name()));
+    m_total.caption->setText(caption);
+    m_total.value->setText(AppFormatters::currency(s.totalSale()));
+    m_total.value->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 17px; border: none;").arg(totalColor.name()));
+    m_total.icon->setPixmap(Icons::pixmap(QStringLiteral("currency_rupee"), 22, Qt::white, devicePixelRatioF()));
+    m_total.icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(totalColor.name()));
 }
 
 void SaleReportScreen::onRowActivated(int row, const QString &part)

@@ -52,6 +52,14 @@ public:
     QCoro::Task<> showShareWithCA();
 
 private:
+    // A figure card of the summary band (the voucher count, the period's total): icon, caption, value.
+    struct FigureCard
+    {
+        QLabel *icon = nullptr;
+        QLabel *caption = nullptr;
+        QLabel *value = nullptr;
+    };
+
     void buildAppBar(const QString &title);
     QWidget *buildReportHeader();
     QWidget *buildSummary();
@@ -75,10 +83,8 @@ private:
     QLabel *m_periodDates = nullptr;
     FlowLayout *m_chips = nullptr;
     QWidget *m_chipBox = nullptr;
-    QLabel *m_countValue = nullptr;
-    QLabel *m_totalCaption = nullptr;
-    QLabel *m_totalValue = nullptr;
-    QLabel *m_totalIcon = nullptr;
+    FigureCard m_count;
+    FigureCard m_total;
     ReportListView *m_list = nullptr;
     SaleReportRowDelegate *m_delegate = nullptr;
     // What the app bar and the header show now: each further page changes neither.
