@@ -128,7 +128,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
 
     const auto rows = newBookRows<BankStatementDelegate>(
         m_scaffold, page, m_state->visibleModel(), bankStatementColumns(), QStringLiteral("statementTableHeader"),
-        QStringLiteral("statementRows"), tr("Statement rows"), nearEndPixels, [this] { m_state->loadMore(); });
+        QStringLiteral("statementRows"), tr("Statement rows"), nearEndPixels, [this] { m_state->report()->loadMore(); });
     m_tableHeader = rows.header;
     m_list = rows.list;
     m_delegate = rows.delegate;
@@ -218,10 +218,10 @@ void BankStatementScreen::updateLayoutMode()
 void BankStatementScreen::showState()
 {
     const BankStatementScreenState &s = *m_state;
-    showBookState(m_scaffold, m_error, s.isLoading(), s.error());
+    showBookState(m_scaffold, m_error, s.report()->isLoading(), s.report()->error());
     m_export->setBusy(s.isExporting());
     m_bar->setTitle(s.title());
-    const BankStatementResponse *r = s.response() ? &*s.response() : nullptr;
+    const BankStatementResponse *r = s.report()->reply() ? &*s.report()->reply() : nullptr;
     m_heroTitle->setText(s.title());
     m_heroLine->setText(s.heroLine());
     const double values[] = {r ? r->openingBalance : 0, r ? r->totalCredit : 0, r ? r->totalDebit : 0,
@@ -252,8 +252,8 @@ void BankStatementScreen::showState()
             m_typeBox->addItem(t == u"all" ? tr("All types") : t, t);
         m_typeBox->setCurrentIndex(qMax(0, m_typeBox->findData(s.entryType())));
     }
-    m_refreshing->setVisible(s.isRefreshing());
-    m_list->setLoadingMore(s.isLoadingMore());
+    m_refreshing->setVisible(s.report()->isRefreshing());
+    m_list->setLoadingMore(s.report()->isLoadingMore());
     m_scaffold->setEmpty(s.visibleModel()->rowCount() == 0);
     const QList<BookAlert> alerts = s.alerts();
     if (alerts != m_shownAlerts) {

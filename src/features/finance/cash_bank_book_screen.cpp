@@ -322,10 +322,10 @@ void CashBankBookScreen::setFiltersOpen(bool open)
 void CashBankBookScreen::showState()
 {
     const CashBankBookScreenState &s = *m_state;
-    if (s.isLoading())
+    if (s.report()->isLoading())
         m_body->setCurrentWidget(m_loading);
-    else if (s.error()) {
-        m_error->setMessage(*s.error());
+    else if (s.report()->error()) {
+        m_error->setMessage(*s.report()->error());
         m_body->setCurrentWidget(m_error);
     } else
         m_body->setCurrentWidget(m_content);
@@ -346,7 +346,7 @@ void CashBankBookScreen::showState()
     m_scopeSegments->setSelected(s.scope());
     fillBankBox();
     m_typeBox->setCurrentIndex(qMax(0, m_typeBox->findData(s.typeFilter())));
-    m_refreshing->setVisible(s.isRefreshing());
+    m_refreshing->setVisible(s.report()->isRefreshing());
     fillAccounts();
     fillAlerts();
     m_launcherCount->setText(QString::number(s.ledgerRowCount()) + QStringLiteral(" rows - opens in a dedicated screen"));

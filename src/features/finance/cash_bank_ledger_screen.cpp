@@ -98,11 +98,6 @@ QCoro::Task<> CashBankLedgerState::load()
     co_await m_report->reload(m_args);
 }
 
-QCoro::Task<> CashBankLedgerState::loadMore()
-{
-    co_await m_report->loadMore();
-}
-
 QCoro::Task<> CashBankLedgerState::deleteBankTransfer(CashBankBookRow row)
 {
     co_await m_api.deleteBankTransfer(row.rowId, m_session);
@@ -119,7 +114,7 @@ QString CashBankLedgerState::title() const
 
 QString CashBankLedgerState::subtitle() const
 {
-    const qint64 count = response() ? response()->totalCount : rows().size();
+    const qint64 count = m_report->reply() ? m_report->reply()->totalCount : m_report->rows().size();
     QStringList parts{QString::number(count) + QStringLiteral(" rows"), bookPeriodText(m_args.from, m_args.to)};
     if (m_args.type != u"all")
         parts << m_args.type;
@@ -130,7 +125,7 @@ QString CashBankLedgerState::subtitle() const
 
 std::optional<CashBankBookRow> CashBankLedgerState::otherRowOf(const CashBankBookRow &row) const
 {
-    for (const CashBankBookRow &r : rows()) {
+    for (const CashBankBookRow &r : m_report->rows()) {
         if (r.rowId != row.rowId || r.sourceType != u"bank")
             continue;
         const bool same = r.bankId == row.bankId && r.accountScope == row.accountScope && r.amountIn == row.amountIn
@@ -255,7 +250,7 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
 
     const auto rows = newBookRows<CashBankLedgerDelegate>(
         m_scaffold, headerHost, m_state->visibleModel(), cashBankBookColumns(), QStringLiteral("ledgerTableHeader"),
-        QStringLiteral("ledgerRows"), tr("Ledger rows"), nearEndPixels, [this] { m_state->loadMore(); });
+        QStringLiteral("ledgerRows"), tr("Ledger rows"), nearEndPixels, [this] { m_state->report()->loadMore(); });
     m_tableHeader = rows.header;
     m_list = rows.list;
     m_delegate = rows.delegate;
@@ -303,9 +298,9 @@ void CashBankLedgerScreen::updateLayoutMode()
 
 void CashBankLedgerScreen::showState()
 {
-    showBookState(m_scaffold, m_error, m_state->isLoading(), m_state->error());
+    showBookState(m_scaffold, m_error, m_state->report()->isLoading(), m_state->report()->error());
     m_subtitle->setText(m_state->subtitle());
-    m_list->setLoadingMore(m_state->isLoadingMore());
+    m_list->setLoadingMore(m_state->report()->isLoadingMore());
     m_scaffold->setEmpty(m_state->visibleModel()->rowCount() == 0);
     updateLayoutMode();
 }
@@ -407,8 +402,8 @@ QCoro::Task<> CashBankLedgerScreen::openBankTransferEditor(std::optional<CashBan
 {
     QPointer<CashBankLedgerScreen> self(this);
     BankTransferEditorSheet::Input input;
-    if (m_state->response())
-        input.accounts = m_state->response()->accounts;
+    if (m_state->report()->reply())
+        input.accounts = m_state->report()->reply()->accounts;
     input.row = row;
     input.entry = type;
     if (row)

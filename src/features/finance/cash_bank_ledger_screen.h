@@ -52,24 +52,15 @@ public:
     CashBankLedgerState(PosApi api, Session session, CashBankLedgerArgs args, QObject *parent = nullptr);
 
     QCoro::Task<> load();
-    QCoro::Task<> loadMore();
-    // Whether a next page is due now (the list is near its end).
-    bool canLoadMore() const { return m_report->canLoadMore(); }
     // Deletes the bank entry behind the row; raises the request's error.
     QCoro::Task<> deleteBankTransfer(CashBankBookRow row);
 
     const CashBankLedgerArgs &args() const { return m_args; }
-    const QList<CashBankBookRow> &rows() const { return m_report->rows(); }
-    // The paging of the rows, for a caller that applies replies itself.
+    // The paging of the rows: loading flags, rows, model, reply, error.
     CashBankLedgerReport *report() const { return m_report; }
     // The loaded rows of the args' type.
     CashBankLedgerModel *visibleModel() const { return m_visible; }
-    const std::optional<CashBankBookResponse> &response() const { return m_report->reply(); }
     qint64 page() const { return std::max<qint64>(1, m_report->page()); }
-    bool isLoading() const { return m_report->isLoading(); }
-    bool isLoadingMore() const { return m_report->isLoadingMore(); }
-    bool hasMore() const { return m_report->hasMore(); }
-    const std::optional<QString> &error() const { return m_report->error(); }
     const PosApi &api() const { return m_api; }
     const Session &session() const { return m_session; }
 

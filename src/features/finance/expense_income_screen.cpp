@@ -267,21 +267,21 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_breakdownHost->layout()->setContentsMargins(0, 0, 0, 0);
     pcol->addWidget(m_breakdownHost, 7, 0);
 
-    m_state->model()->setColumns(expenseIncomeColumns());
+    m_state->report()->model()->setColumns(expenseIncomeColumns());
     const auto rows = newBookRows<ExpenseIncomeDelegate>(
-        m_scaffold, page, m_state->model(), expenseIncomeColumns(), QStringLiteral("expenseTableHeader"),
-        QStringLiteral("expenseRows"), tr("Entries"), nearEndPixels, [this] { m_state->loadMore(); });
+        m_scaffold, page, m_state->report()->model(), expenseIncomeColumns(), QStringLiteral("expenseTableHeader"),
+        QStringLiteral("expenseRows"), tr("Entries"), nearEndPixels, [this] { m_state->report()->loadMore(); });
     m_tableHeader = rows.header;
     m_list = rows.list;
     m_delegate = rows.delegate;
     const auto dirty = [this] { m_breakdownsDirty = true; };
-    connect(m_state->model(), &QAbstractItemModel::rowsInserted, this, dirty);
-    connect(m_state->model(), &QAbstractItemModel::rowsRemoved, this, dirty);
-    connect(m_state->model(), &QAbstractItemModel::modelReset, this, dirty);
+    connect(m_state->report()->model(), &QAbstractItemModel::rowsInserted, this, dirty);
+    connect(m_state->report()->model(), &QAbstractItemModel::rowsRemoved, this, dirty);
+    connect(m_state->report()->model(), &QAbstractItemModel::modelReset, this, dirty);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
         if (part == u"action")
-            showRowMenu(row, m_list->viewport()->mapToGlobal(m_list->visualRect(m_state->model()->index(row, 0)).bottomRight()));
+            showRowMenu(row, m_list->viewport()->mapToGlobal(m_list->visualRect(m_state->report()->model()->index(row, 0)).bottomRight()));
         else
             showDetails(row);
     });
@@ -382,15 +382,15 @@ void ExpenseIncomeScreen::updateLayoutMode()
         m_delegate->setTable(table);
         m_list->doItemsLayout();
     }
-    m_tableHeader->setVisible(table && m_state->model()->rowCount() > 0);
+    m_tableHeader->setVisible(table && m_state->report()->model()->rowCount() > 0);
 }
 
 void ExpenseIncomeScreen::showState()
 {
     const ExpenseIncomeScreenState &s = *m_state;
-    m_pageShown = showBookState(m_scaffold, m_error, s.isLoading(), s.error());
+    m_pageShown = showBookState(m_scaffold, m_error, s.report()->isLoading(), s.report()->error());
     m_export->setBusy(s.isExporting());
-    const ExpenseIncomeResponse *r = s.response() ? &*s.response() : nullptr;
+    const ExpenseIncomeResponse *r = s.report()->reply() ? &*s.report()->reply() : nullptr;
     m_heroLine->setText(QString::number(r ? r->totalCount : 0) + QStringLiteral(" entries - ") + s.periodText());
     const double values[] = {r ? r->totalExpense : 0, r ? r->totalIncome : 0, r ? r->netAmount : 0};
     for (int i = 0; i < m_heroValues.size(); ++i)
@@ -405,9 +405,9 @@ void ExpenseIncomeScreen::showState()
     m_panel->setPeriodText(s.periodText());
     m_typeSegments->setSelected(s.type());
     m_modeBox->setCurrentIndex(qMax(0, m_modeBox->findData(s.mode())));
-    m_refreshing->setVisible(s.isRefreshing());
-    m_list->setLoadingMore(s.isLoadingMore());
-    m_scaffold->setEmpty(s.items().isEmpty());
+    m_refreshing->setVisible(s.report()->isRefreshing());
+    m_list->setLoadingMore(s.report()->isLoadingMore());
+    m_scaffold->setEmpty(s.report()->rows().isEmpty());
     fillAlerts();
     fillBreakdowns();
     updateLayoutMode();
@@ -435,7 +435,7 @@ void ExpenseIncomeScreen::fillBreakdowns()
         delete item->widget();
         delete item;
     }
-    const QList<ExpenseIncomeItem> &items = m_state->items();
+    const QList<ExpenseIncomeItem> &items = m_state->report()->rows();
     m_breakdownHost->setVisible(!items.isEmpty());
     if (items.isEmpty())
         return;
@@ -482,9 +482,9 @@ QStringList ExpenseIncomeScreen::breakdownTexts() const
 
 void ExpenseIncomeScreen::showRowMenu(int row, const QPoint &at)
 {
-    if (row < 0 || row >= m_state->items().size())
+    if (row < 0 || row >= m_state->report()->rows().size())
         return;
-    const ExpenseIncomeItem item = m_state->items().at(row);
+    const ExpenseIncomeItem item = m_state->report()->rows().at(row);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("rowMenu"));
     menu.setAccessibleName(tr("Action"));
@@ -521,10 +521,10 @@ QCoro::Task<> ExpenseIncomeScreen::openEditor(std::optional<QString> forcedType,
 
 QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
 {
-    if (row < 0 || row >= m_state->items().size())
+    if (row < 0 || row >= m_state->report()->rows().size())
         co_return;
     QPointer<ExpenseIncomeScreen> self(this);
-    const ExpenseIncomeItem item = m_state->items().at(row);
+    const ExpenseIncomeItem item = m_state->report()->rows().at(row);
     auto *sheet = new ReportSheet(rowTitle(item));
     sheet->setMaxHeightFactor(0.9);
     auto *body = new QWidget(sheet);
