@@ -98,7 +98,7 @@ void BM_Statement10kThroughTheScreen(benchmark::State &state)
         screen.show();
         while (screen.state()->report()->isLoading())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        while (screen.state()->hasMore()) {
+        while (screen.state()->report()->hasMoreToShow()) {
             syncWait(screen.state()->report()->loadMore(), 10000);
             QCoreApplication::processEvents();
         }

@@ -429,12 +429,12 @@ private slots:
         // 40 of 120 held, page 2 brings nothing: paging ends instead of asking page 3, 4, ...
         Expenses t(report(120, entries(40)));
         t.open();
-        QVERIFY(t.state()->hasMore());
+        QVERIFY(t.state()->report()->hasMoreToShow());
         t.server.onJson("GET", kExpense, report(120, Json::array()));
         t.state()->report()->loadMore();
         t.settle();
         QCOMPARE(param(t.server.lastTo(kExpense), QStringLiteral("page")), QStringLiteral("2"));
-        QVERIFY(!t.state()->hasMore());
+        QVERIFY(!t.state()->report()->hasMoreToShow());
         const int asked = t.server.countTo(kExpense);
         t.state()->report()->loadMore();
         t.screen->list()->scrollToBottom();
@@ -839,7 +839,7 @@ private slots:
         Expenses t(report(2));
         t.server.enqueueJson("GET", kExpense, report(2, entries(1)));
         t.open();
-        QTRY_VERIFY(!t.state()->hasMore());
+        QTRY_VERIFY(!t.state()->report()->hasMoreToShow());
         QCOMPARE(t.state()->report()->rows().size(), 1);
         t.server.onJson("GET", kExpense, report(2, entries(2)), 200, 300);
         t.exportAs(QStringLiteral("print"));
@@ -942,14 +942,14 @@ private slots:
         for (const StubRequest &r : t.server.requestsTo(kStatement))
             pages << param(r, QStringLiteral("page"));
         QCOMPARE(pages, (QStringList{"1", "2", "3"}));
-        QVERIFY(!t.state()->hasMore());
+        QVERIFY(!t.state()->report()->hasMoreToShow());
 
         Statement e(statement(120, statementRows(50), true));
         e.open(700);
         e.server.onJson("GET", kStatement, statement(120));
         e.state()->report()->loadMore();
         e.settle();
-        QVERIFY(!e.state()->hasMore());
+        QVERIFY(!e.state()->report()->hasMoreToShow());
         const int asked = e.server.countTo(kStatement);
         e.screen->list()->scrollToBottom();
         e.state()->report()->loadMore();
@@ -1074,12 +1074,12 @@ private slots:
         t.server.enqueueJson("GET", kStatement, statement(120, statementRows(50), true, 1000, 100, 200, ""));
         t.store.setValue(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement"), kSavedPeriod);
         t.open(700);
-        while (t.state()->hasMore()) {
+        while (t.state()->report()->hasMoreToShow()) {
             t.state()->report()->loadMore();
             t.settle();
         }
         QCOMPARE(t.state()->report()->rows().size(), 100);
-        QVERIFY(!t.state()->hasMore());
+        QVERIFY(!t.state()->report()->hasMoreToShow());
         t.server.clearRequests();
         Json all = statementRows(119);
         Json big = statementRow("Deposit", 0, 1234.5);

@@ -87,8 +87,6 @@ public:
     QString periodText() const { return bookPeriodText(m_from.date(), m_to.date()); }
     // The paging of the rows: loading flags, rows, model, reply, error.
     ExpenseIncomeReport *report() const { return m_report; }
-    // A refresh answers for the rows it keeps on screen: nothing is paged on until it does.
-    bool hasMore() const { return m_report->hasMore() && !m_report->isRefreshing(); }
     bool isExporting() const { return m_exporting; }
     qint64 page() const { return std::max<qint64>(1, m_report->page()); }
     const QList<LookupItem> &banks() const { return m_banks; }
