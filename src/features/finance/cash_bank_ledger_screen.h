@@ -5,6 +5,7 @@
 #include "core/models/session.h"
 #include "core/platform/platform.h"
 #include "core/reports/paged_report.h"
+#include "features/finance/book_alert_card.h"
 #include "features/finance/book_row_delegate.h"
 #include "shared/reports/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
@@ -113,7 +114,7 @@ public:
                          QWidget *parent = nullptr);
 
     CashBankLedgerState *state() const { return m_state; }
-    ReportListView *list() const { return m_list; }
+    ReportListView *list() const { return m_rows.list; }
     ReportScrollPage *page() const;
     bool showsTable() const;
     QWidget *shownBody() const;
@@ -138,13 +139,10 @@ private:
     Platform m_platform;
     QToolButton *m_add = nullptr;
     QMenu *m_addMenu = nullptr;
-    ReportScaffold *m_scaffold = nullptr;
-    QWidget *m_loading = nullptr;
+    BookFrame m_frame;   // app bar, scaffold and first-load view
     BookStateView *m_error = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
-    QWidget *m_tableHeader = nullptr;
-    ReportListView *m_list = nullptr;
-    CashBankLedgerDelegate *m_delegate = nullptr;
+    BookRows<CashBankLedgerDelegate> m_rows;   // table header, list and its painter
     BookStateView *m_empty = nullptr;
 };
