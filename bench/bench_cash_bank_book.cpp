@@ -94,7 +94,7 @@ void ledgerAppend(benchmark::State &state, const QString &type)
     for (qint64 p = 2; p <= 200; ++p)
         report->model()->append(page((p - 1) * 50 + 1, 50, total).items);
     QCoreApplication::processEvents();
-    check(screen.state()->rows().size() == 10000, "10,000 rows loaded");
+    check(screen.state()->report()->rows().size() == 10000, "10,000 rows loaded");
     const int visible = screen.state()->visibleModel()->rowCount();
     check(type == u"all" ? visible == 10000 : visible == 2500, "the type filter keeps the receipts");
     state.counters["peak_MB"] = double(peakMemoryKb()) / 1024.0;
@@ -104,7 +104,7 @@ void ledgerAppend(benchmark::State &state, const QString &type)
         screen.list()->doItemsLayout();
         ++next;
     }
-    check(screen.state()->rows().size() == 10000 + (next - 201) * 50, "pages appended");
+    check(screen.state()->report()->rows().size() == 10000 + (next - 201) * 50, "pages appended");
 }
 
 void BM_LedgerAppendPageReceipt(benchmark::State &state)

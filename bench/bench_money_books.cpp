@@ -96,10 +96,10 @@ void BM_Statement10kThroughTheScreen(benchmark::State &state)
                                    [] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30)); }, &store);
         screen.resize(1000, 800);
         screen.show();
-        while (screen.state()->isLoading())
+        while (screen.state()->report()->isLoading())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        while (screen.state()->hasMore()) {
-            syncWait(screen.state()->loadMore(), 10000);
+        while (screen.state()->report()->hasMoreToShow()) {
+            syncWait(screen.state()->report()->loadMore(), 10000);
             QCoreApplication::processEvents();
         }
         screen.list()->doItemsLayout();

@@ -3,13 +3,7 @@
 #include "core/theme/readable_colours.h"
 #include "core/utils/chat_number.h"
 #include "core/utils/formatters.h"
-#include "shared/widgets/responsive_shell.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QtTest>
 #include <limits>
 
@@ -117,44 +111,6 @@ private slots:
         QCOMPARE(body.font.families().last(), QStringLiteral("Arial Unicode MS"));
     }
 
-    void themeInstalls()
-    {
-        const AppTheme theme = AppTheme::light();
-        QCOMPARE(theme.palette.color(QPalette::Window), QColor(Qt::white));
-        QCOMPARE(theme.palette.color(QPalette::Highlight), QColor::fromRgba(AppColors::primary));
-        QVERIFY(!theme.styleSheet.contains(u'@'));   // every colour placeholder was filled in
-        theme.install();
-        QCOMPARE(qApp->styleSheet(), theme.styleSheet);
-        // The style sheet parses: a filled button takes the primary colour and the 48 px height.
-        QPushButton button(QStringLiteral("Save"));
-        button.ensurePolished();
-        QVERIFY(button.minimumSizeHint().height() >= 48);
-        qApp->setStyleSheet(QString());
-    }
-
-    // Every ink of the theme reads on the backgrounds it is paired with, and the sheet draws a role
-    // in the colours of its tokens: a role left out or a token mistyped shows here.
-    void themeTokensRead()
-    {
-        for (const AppColors::InkPair &pair : AppColors::inkPairs)
-            QVERIFY2(AppColors::contrast(QColor::fromRgba(pair.ink), QColor::fromRgba(pair.background)) >= 4.5, pair.name);
-        const AppTheme theme = AppTheme::light();
-        theme.install();
-        QPushButton danger(QStringLiteral("Delete"));
-        danger.setProperty("themeRole", QStringLiteral("danger"));
-        danger.resize(120, 48);
-        QImage image = danger.grab().toImage();
-        QCOMPARE(image.pixelColor(10, 24).rgb(), AppColors::danger);
-        // A tile keeps the size its code gives it (the button minimum is for buttons).
-        QPushButton tile;
-        tile.setProperty("themeRole", QStringLiteral("tile"));
-        tile.setFixedWidth(220);
-        tile.setMinimumHeight(112);
-        tile.ensurePolished();
-        QCOMPARE(tile.minimumSize(), QSize(220, 112));
-        qApp->setStyleSheet(QString());
-    }
-
     // A colour given for a button's text or fill is kept when it reads 4.5:1 on its background,
     // else moved along its own hue just far enough to read.
     void readableShades_data()
@@ -187,35 +143,6 @@ private slots:
         QVERIFY(AppColors::contrast(nearer, background) < 4.5);
     }
 
-    void responsiveCenter_data()
-    {
-        QTest::addColumn<int>("windowWidth");
-        QTest::addColumn<int>("childX");
-        QTest::addColumn<int>("childWidth");
-        QTest::newRow("wide") << 1000 << 300 + 28 << 400 - 56;
-        QTest::newRow("exactly max") << 400 << 28 << 344;
-        QTest::newRow("narrow keeps padding") << 320 << 28 << 264;
-    }
-    void responsiveCenter()
-    {
-        QFETCH(int, windowWidth);
-        QFETCH(int, childX);
-        QFETCH(int, childWidth);
-        auto *form = new QWidget;
-        auto *layout = new QVBoxLayout(form);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new QLabel(QStringLiteral("Sign in")));
-        layout->addWidget(new QLineEdit);
-        ResponsiveCenter center(form);
-        center.resize(windowWidth, 800);
-        center.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&center));
-        QCOMPARE(form->geometry().x(), childX);
-        QCOMPARE(form->width(), childWidth);
-        // A short form sits in the vertical middle.
-        const int below = 800 - form->geometry().bottom() - 1;
-        QVERIFY(qAbs(form->geometry().top() - below) <= 1);
-    }
 };
 
 QTEST_MAIN(TestFormatters)

@@ -2,6 +2,7 @@
 #include "core/api/saved_printer_print.h"
 #include "core/api/thermal_network_io.h"
 #include "core/platform/rfcomm_bluetooth_printer_link.h"
+#include "core/platform/signal_waker.h"
 #include "fake_bluetooth_printer_link.h"
 #include "fake_platform.h"
 #include "fake_printer.h"
@@ -48,6 +49,38 @@ private slots:
         m_bt = std::make_shared<FakeBluetoothPrinterLink>();
         m_print = std::make_shared<FakePdfPrintService>();
         m_share = std::make_shared<FakeShareService>();
+    }
+
+    // The printer transports wait on their sockets through a SignalWaker in a loop. Signals that
+    // come before the coroutine runs again fold into one wake-up: a second resume from a stale
+    // call would run the loop on past a wait nobody ended (and, at the end, resume a finished
+    // coroutine). A wait with no signal ends at its time.
+    void signalWakerResumesOnceASignalBurst()
+    {
+        QObject sender;
+        SignalWaker waker;
+        waker.watch(&sender, &QObject::objectNameChanged);
+        int resumes = 0;
+        bool done = false;
+        auto waits = [&]() -> QCoro::Task<> {
+            co_await waker.next(600000);
+            ++resumes;
+            co_await waker.next(600000);
+            ++resumes;
+            co_await waker.next(1);   // nothing rings: the clock ends it
+            done = true;
+        };
+        QCoro::Task<> task = waits();
+        sender.setObjectName(QStringLiteral("a"));
+        sender.setObjectName(QStringLiteral("b"));
+        sender.setObjectName(QStringLiteral("c"));
+        QTRY_COMPARE(resumes, 1);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(resumes, 1);
+        sender.setObjectName(QStringLiteral("d"));
+        QTRY_COMPARE(resumes, 2);
+        QTRY_VERIFY(done);
     }
 
     void networkPrinterReceivesTheBuiltBytes()

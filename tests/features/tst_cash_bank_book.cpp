@@ -151,7 +151,7 @@ struct Book
         if (settle)
             this->settle();
     }
-    void settle() const { QTRY_VERIFY(!screen->state()->isLoading() && !screen->state()->isRefreshing()); }
+    void settle() const { QTRY_VERIFY(!screen->state()->report()->isLoading() && !screen->state()->report()->isRefreshing()); }
     CashBankBookScreenState *state() const { return screen->state(); }
     QString lastQuery() const { return server.lastTo(kBook).query; }
     Json saved() const { return Json::parse(store.value(kStoreKey).toString().toStdString()); }
@@ -475,7 +475,7 @@ private slots:
         Book t;
         t.server.enqueueJson("GET", kBook, Json{{"message", "Server down"}}, 500);
         t.open(QStringLiteral("Withdraw"));
-        QVERIFY(t.state()->error());
+        QVERIFY(t.state()->report()->error());
         QCOMPARE(t.screen->shownBody(), static_cast<QWidget *>(t.screen->errorView()));
         QCOMPARE(t.screen->errorView()->text(), QStringLiteral("Server down"));
         QVERIFY(waitForClientIdle());
@@ -710,7 +710,7 @@ private slots:
         t.open();
         t.server.enqueueJson("GET", kBook, Json{{"message", "down"}}, 500);
         t.state()->setDateRange(at(2026, 11, 1), at(2026, 11, 30));
-        QTRY_VERIFY(t.state()->error());
+        QTRY_VERIFY(t.state()->report()->error());
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         QCOMPARE(t.fakes.share->shared[0].file.fileName, QStringLiteral("CashBankBook-2026-12-01-2026-12-13.csv"));
@@ -718,7 +718,7 @@ private slots:
 
         t.server.enqueue("GET", kBook, jsonReply(book(12, rows(12)), 200, 800));
         t.state()->setDateRange(at(2026, 10, 1), at(2026, 10, 31));
-        QVERIFY(t.state()->isRefreshing());
+        QVERIFY(t.state()->report()->isRefreshing());
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 2);
         QCOMPARE(t.fakes.share->shared[1].file.fileName, QStringLiteral("CashBankBook-2026-12-01-2026-12-13.csv"));
@@ -733,7 +733,7 @@ private slots:
         t.server.enqueue("GET", kBook, jsonReply(Json{{"message", "down"}}, 500, 300));
         t.open(std::nullopt, false);
         t.exportAs(QStringLiteral("print"));
-        QTRY_VERIFY(t.state()->error());
+        QTRY_VERIFY(t.state()->report()->error());
         t.exportAs(QStringLiteral("pdf"));
         QVERIFY(waitForClientIdle());
         QCOMPARE(t.fakes.pdfPrint->jobs.size(), 0);
@@ -778,7 +778,7 @@ private slots:
         CashBankLedgerScreen screen(PosApi(server.baseUrl()), owner(), args, fakes.platform());
         screen.resize(899, 700);
         screen.show();
-        QTRY_VERIFY(!screen.state()->isLoading());
+        QTRY_VERIFY(!screen.state()->report()->isLoading());
         QCOMPARE(server.lastTo(kBook).query, QStringLiteral("companyId=5&branchId=2&from=2026-12-01&to=2026-12-13&scope=all"
                                                             "&search=tea&page=1&pageSize=50"));
         QCOMPARE(screen.subtitleLabel()->text(), QStringLiteral("120 rows - 01 Dec 2026 - 13 Dec 2026 - Receipt - Filtered"));
@@ -796,10 +796,10 @@ private slots:
             screen.list()->scrollToBottom();
             QTRY_VERIFY(server.countTo(kBook) >= page);
         }
-        QTRY_COMPARE(screen.state()->rows().size(), 120);
+        QTRY_COMPARE(screen.state()->report()->rows().size(), 120);
         QCOMPARE(server.countTo(kBook), 3);
         QCOMPARE(param(server.requestsTo(kBook)[2], QStringLiteral("page")), QStringLiteral("3"));
-        QVERIFY(!screen.state()->hasMore());
+        QVERIFY(!screen.state()->report()->hasMore());
         QCOMPARE(screen.state()->visibleModel()->rowCount(), 60);
     }
 
@@ -811,11 +811,11 @@ private slots:
         CashBankLedgerArgs args{QDate(2026, 12, 1), QDate(2026, 12, 13)};
         CashBankLedgerState state(PosApi(server.baseUrl()), owner(), args);
         syncWait(state.load());
-        QVERIFY(state.hasMore());
-        syncWait(state.loadMore());
-        QVERIFY(!state.hasMore());
+        QVERIFY(state.report()->hasMore());
+        syncWait(state.report()->loadMore());
+        QVERIFY(!state.report()->hasMore());
         QCOMPARE(state.page(), 2);
-        syncWait(state.loadMore());
+        syncWait(state.report()->loadMore());
         QCOMPARE(server.countTo(kBook), 2);
     }
 
@@ -848,7 +848,7 @@ private slots:
         CashBankLedgerScreen screen(PosApi(server.baseUrl()), owner(), CashBankLedgerArgs{}, fakes.platform());
         screen.resize(700, 700);
         screen.show();
-        QTRY_VERIFY(!screen.state()->isLoading());
+        QTRY_VERIFY(!screen.state()->report()->isLoading());
         screen.showRowDetails(0);
         BottomSheet *sheet = BottomSheet::current(&screen);
         QVERIFY(sheet);
@@ -869,7 +869,7 @@ private slots:
         CashBankLedgerScreen screen(PosApi(server.baseUrl()), owner(), CashBankLedgerArgs{}, fakes.platform());
         screen.resize(700, 800);
         screen.show();
-        QTRY_VERIFY(screen.state()->error());
+        QTRY_VERIFY(screen.state()->report()->error());
         // Without a reply the editor offers no bank.
         screen.openBankTransferEditor(std::nullopt, QStringLiteral("Withdraw"));
         auto *editor = BottomSheet::current(&screen)->content()->findChild<BankTransferEditorSheet *>();
@@ -883,7 +883,7 @@ private slots:
         QCOMPARE(server.countTo(kBook), 1);   // dismissing does not reload
 
         screen.state()->load();
-        QTRY_VERIFY(!screen.state()->isLoading() && !screen.state()->error());
+        QTRY_VERIFY(!screen.state()->report()->isLoading() && !screen.state()->report()->error());
         screen.addMenu()->findChild<QAction *>(QStringLiteral("Deposite"))->trigger();
         editor = BottomSheet::current(&screen)->content()->findChild<BankTransferEditorSheet *>();
         QCOMPARE(editor->bankId(), std::optional<qint64>(1));
@@ -904,8 +904,8 @@ private slots:
         CashBankLedgerScreen screen(PosApi(server.baseUrl()), owner(), CashBankLedgerArgs{}, fakes.platform());
         screen.resize(700, 700);
         screen.show();
-        QTRY_VERIFY(!screen.state()->isLoading());
-        const CashBankBookRow r = screen.state()->rows()[0];
+        QTRY_VERIFY(!screen.state()->report()->isLoading());
+        const CashBankBookRow r = screen.state()->report()->rows()[0];
 
         screen.deleteBankTransfer(r);
         OverlayDialog *ask = OverlayDialog::current(&screen);
@@ -1172,11 +1172,11 @@ private slots:
                                                          row(62, "Contra", "bank", 700, 0, 3)})));
         CashBankLedgerState state(PosApi(server.baseUrl()), owner(), CashBankLedgerArgs{});
         syncWait(state.load());
-        const std::optional<CashBankBookRow> other = state.otherRowOf(state.rows()[0]);
+        const std::optional<CashBankBookRow> other = state.otherRowOf(state.report()->rows()[0]);
         QVERIFY(other);
         QCOMPARE(other->bankId, std::optional<qint64>(3));
-        QCOMPARE(state.otherRowOf(state.rows()[2])->bankId, std::optional<qint64>(2));
-        QVERIFY(!state.otherRowOf(state.rows()[1]));
+        QCOMPARE(state.otherRowOf(state.report()->rows()[2])->bankId, std::optional<qint64>(2));
+        QVERIFY(!state.otherRowOf(state.report()->rows()[1]));
     }
 
     void failedSaveKeepsTheSheetOpen_data()

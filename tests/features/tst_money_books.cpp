@@ -133,7 +133,7 @@ struct Expenses
     }
     void settle() const
     {
-        QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing() && !state()->isLoadingMore());
+        QTRY_VERIFY(!state()->report()->isLoading() && !state()->report()->isRefreshing() && !state()->report()->isLoadingMore());
     }
     ExpenseIncomeScreenState *state() const { return screen->state(); }
     void exportAs(const QString &kind) const { screen->exportMenu()->entry(kind)->trigger(); }
@@ -243,7 +243,7 @@ struct Statement
     }
     void settle() const
     {
-        QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing() && !state()->isLoadingMore());
+        QTRY_VERIFY(!state()->report()->isLoading() && !state()->report()->isRefreshing() && !state()->report()->isLoadingMore());
     }
     BankStatementScreenState *state() const { return screen->state(); }
     void exportAs(const QString &kind) const { screen->exportMenu()->entry(kind)->trigger(); }
@@ -343,8 +343,8 @@ private slots:
         t.state()->setMode(QStringLiteral("cash"));
         t.settle();
         QVERIFY(waitForClientIdle());
-        QCOMPARE(t.state()->items().size(), 2);
-        QCOMPARE(t.state()->items()[0].id, 80);
+        QCOMPARE(t.state()->report()->rows().size(), 2);
+        QCOMPARE(t.state()->report()->rows()[0].id, 80);
     }
 
     void aFailedFirstLoadShowsReloadAndRetriesWithTheLoadingView()
@@ -429,14 +429,14 @@ private slots:
         // 40 of 120 held, page 2 brings nothing: paging ends instead of asking page 3, 4, ...
         Expenses t(report(120, entries(40)));
         t.open();
-        QVERIFY(t.state()->hasMore());
+        QVERIFY(t.state()->report()->hasMoreToShow());
         t.server.onJson("GET", kExpense, report(120, Json::array()));
-        t.state()->loadMore();
+        t.state()->report()->loadMore();
         t.settle();
         QCOMPARE(param(t.server.lastTo(kExpense), QStringLiteral("page")), QStringLiteral("2"));
-        QVERIFY(!t.state()->hasMore());
+        QVERIFY(!t.state()->report()->hasMoreToShow());
         const int asked = t.server.countTo(kExpense);
-        t.state()->loadMore();
+        t.state()->report()->loadMore();
         t.screen->list()->scrollToBottom();
         QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(kExpense), asked);
@@ -447,12 +447,12 @@ private slots:
         Expenses t(report(120, entries(40)));
         t.open();
         t.server.onJson("GET", kExpense, report(120, entries(40, 100)), 200, 300);
-        t.state()->loadMore();
+        t.state()->report()->loadMore();
         t.server.onJson("GET", kExpense, report(5, entries(5, 500)));
         t.state()->setMode(QStringLiteral("online"));
         QVERIFY(waitForClientIdle());
-        QCOMPARE(t.state()->items().size(), 5);
-        QCOMPARE(t.state()->items()[0].id, 500);
+        QCOMPARE(t.state()->report()->rows().size(), 5);
+        QCOMPARE(t.state()->report()->rows()[0].id, 500);
     }
 
     // The bar's "+" shows its icon alone, without the style's menu arrow, and offers both kinds
@@ -492,7 +492,7 @@ private slots:
         AppTheme::light().install();
         Expenses t(report(1, Json::array({entry(7, "Expense", 2000, "Rent")})));
         t.open(1100);
-        QTRY_COMPARE(t.state()->items().size(), 1);
+        QTRY_COMPARE(t.state()->report()->rows().size(), 1);
         t.screen->showDetails(0);
         QTRY_VERIFY(BottomSheet::current(t.screen.get()));
         QWidget *sheet = BottomSheet::current(t.screen.get());
@@ -510,7 +510,7 @@ private slots:
         Expenses t(report(1, Json::array({entry(7, "Expense", 2000, "Rent")})));
         t.server.onJson("DELETE", kExpense + QStringLiteral("/7"), Json::object());
         t.open();
-        const ExpenseIncomeItem item = t.state()->items()[0];
+        const ExpenseIncomeItem item = t.state()->report()->rows()[0];
 
         t.screen->deleteEntry(item);
         OverlayDialog *ask = OverlayDialog::current(t.screen.get());
@@ -839,8 +839,8 @@ private slots:
         Expenses t(report(2));
         t.server.enqueueJson("GET", kExpense, report(2, entries(1)));
         t.open();
-        QTRY_VERIFY(!t.state()->hasMore());
-        QCOMPARE(t.state()->items().size(), 1);
+        QTRY_VERIFY(!t.state()->report()->hasMoreToShow());
+        QCOMPARE(t.state()->report()->rows().size(), 1);
         t.server.onJson("GET", kExpense, report(2, entries(2)), 200, 300);
         t.exportAs(QStringLiteral("print"));
         t.exportAs(QStringLiteral("csv"));
@@ -919,7 +919,7 @@ private slots:
         paged.screen->list()->doItemsLayout();
         QVERIFY(waitForClientIdle());
         QCOMPARE(paged.server.countTo(kStatement), 1);
-        QCOMPARE(paged.state()->rows().size(), 50);
+        QCOMPARE(paged.state()->report()->rows().size(), 50);
     }
 
     void statementPagesOnScrollAndStopsAtAnEmptyPage()
@@ -929,12 +929,12 @@ private slots:
         t.server.enqueueJson("GET", kStatement, statement(120, statementRows(50), true));
         t.server.enqueueJson("GET", kStatement, statement(120, statementRows(20), false));
         t.open(700);
-        QCOMPARE(t.state()->rows().size(), 50);
+        QCOMPARE(t.state()->report()->rows().size(), 50);
         t.screen->list()->scrollToBottom();
-        QTRY_VERIFY(t.state()->rows().size() >= 100);
+        QTRY_VERIFY(t.state()->report()->rows().size() >= 100);
         t.settle();
         t.screen->list()->scrollToBottom();
-        QTRY_COMPARE(t.state()->rows().size(), 120);
+        QTRY_COMPARE(t.state()->report()->rows().size(), 120);
         t.settle();
         t.screen->list()->scrollToBottom();
         QVERIFY(waitForClientIdle());
@@ -942,17 +942,17 @@ private slots:
         for (const StubRequest &r : t.server.requestsTo(kStatement))
             pages << param(r, QStringLiteral("page"));
         QCOMPARE(pages, (QStringList{"1", "2", "3"}));
-        QVERIFY(!t.state()->hasMore());
+        QVERIFY(!t.state()->report()->hasMoreToShow());
 
         Statement e(statement(120, statementRows(50), true));
         e.open(700);
         e.server.onJson("GET", kStatement, statement(120));
-        e.state()->loadMore();
+        e.state()->report()->loadMore();
         e.settle();
-        QVERIFY(!e.state()->hasMore());
+        QVERIFY(!e.state()->report()->hasMoreToShow());
         const int asked = e.server.countTo(kStatement);
         e.screen->list()->scrollToBottom();
-        e.state()->loadMore();
+        e.state()->report()->loadMore();
         QVERIFY(waitForClientIdle());
         QCOMPARE(e.server.countTo(kStatement), asked);
     }
@@ -965,7 +965,7 @@ private slots:
         t.open(700);
         QVERIFY(!t.server.requestsTo(kStatement)[0].query.contains(QStringLiteral("bankId=")));
         QCOMPARE(t.state()->bankId(), std::optional<qint64>(2));
-        t.state()->loadMore();
+        t.state()->report()->loadMore();
         t.settle();
         QCOMPARE(param(t.server.requestsTo(kStatement)[1], QStringLiteral("page")), QStringLiteral("2"));
         QCOMPARE(param(t.server.requestsTo(kStatement)[1], QStringLiteral("bankId")), QStringLiteral("2"));
@@ -1074,12 +1074,12 @@ private slots:
         t.server.enqueueJson("GET", kStatement, statement(120, statementRows(50), true, 1000, 100, 200, ""));
         t.store.setValue(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement"), kSavedPeriod);
         t.open(700);
-        while (t.state()->hasMore()) {
-            t.state()->loadMore();
+        while (t.state()->report()->hasMoreToShow()) {
+            t.state()->report()->loadMore();
             t.settle();
         }
-        QCOMPARE(t.state()->rows().size(), 100);
-        QVERIFY(!t.state()->hasMore());
+        QCOMPARE(t.state()->report()->rows().size(), 100);
+        QVERIFY(!t.state()->report()->hasMoreToShow());
         t.server.clearRequests();
         Json all = statementRows(119);
         Json big = statementRow("Deposit", 0, 1234.5);
@@ -1128,7 +1128,7 @@ private slots:
         BankStatementScreen screen(PosApi(server.baseUrl()), s, fakes.platform(), [] { return at(2026, 12, 13); }, &store);
         screen.resize(700, 800);
         screen.show();
-        QTRY_VERIFY(screen.state()->response().has_value());
+        QTRY_VERIFY(screen.state()->report()->reply().has_value());
         screen.exportMenu()->entry(QStringLiteral("pdf"))->trigger();
         QTRY_COMPARE(fakes.share->shared.size(), 1);
         const QString text = pdfText(fakes.share->shared[0].file.bytes);

@@ -1,9 +1,8 @@
 #include "core/api/thermal_network_io.h"
 
 #include "core/base/app_error.h"
+#include "core/platform/signal_waker.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QTcpSocket>
@@ -11,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <coroutine>
 #include <utility>
 
 #ifdef Q_OS_UNIX
@@ -82,62 +80,6 @@ qint64 unacknowledged(int fd)
 
 #endif
 
-// Wakes one awaiting coroutine after any of the watched signals, or once the time is up: every
-// signal that comes before the coroutine runs again folds into one wake-up, which comes from the
-// event loop and never after the waker is gone. (A coroutine awaiting a signal through a queued
-// connection can be resumed a second time, from a stale queued call, when the signal fires twice.)
-class Waker : public QObject
-{
-public:
-    template <class Sender, class Signal>
-    void watch(Sender *sender, Signal signal)
-    {
-        connect(sender, signal, this, [this] { ring(); });
-    }
-
-    struct Wait
-    {
-        Waker *waker;
-        int timeoutMs;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> awaiting)
-        {
-            waker->m_awaiting = awaiting;
-            waker->m_clock.start(timeoutMs);
-        }
-        void await_resume() const noexcept {}
-    };
-    // co_await waker.next(ms): resumes after the next signal, or after ms without one.
-    Wait next(int timeoutMs) { return Wait{this, std::max(1, timeoutMs)}; }
-
-    Waker()
-    {
-        m_clock.setSingleShot(true);
-        connect(&m_clock, &QTimer::timeout, this, [this] { ring(); });
-    }
-
-private:
-    void ring()
-    {
-        if (!m_awaiting || m_scheduled)
-            return;
-        m_scheduled = true;
-        QTimer::singleShot(0, QCoreApplication::instance(), [self = QPointer<Waker>(this)] {
-            if (!self)
-                return;
-            self->m_scheduled = false;
-            self->m_clock.stop();
-            const std::coroutine_handle<> awaiting = std::exchange(self->m_awaiting, {});
-            if (awaiting)
-                awaiting.resume();   // may end the coroutine and with it this waker
-        });
-    }
-
-    QTimer m_clock;
-    std::coroutine_handle<> m_awaiting;
-    bool m_scheduled = false;
-};
-
 #ifdef Q_OS_UNIX
 bool pendingSocketError(int fd)
 {
@@ -161,7 +103,7 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
     const int stallLimitMs = g_stallLimitMs;
 
     QTcpSocket socket;
-    Waker socketWaker;
+    SignalWaker socketWaker;
     socketWaker.watch(&socket, &QAbstractSocket::stateChanged);
     socketWaker.watch(&socket, &QAbstractSocket::errorOccurred);
     // No time-out of our own: the system's connect time-out applies (the waker's clock only has
@@ -194,7 +136,7 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
     // and then, so a slow printer that is still taking the receipt is not taken for a stalled one.
     QTimer look;
     look.setInterval(20);
-    Waker waker;
+    SignalWaker waker;
     waker.watch(&readable, &QSocketNotifier::activated);
     waker.watch(&writable, &QSocketNotifier::activated);
     waker.watch(&look, &QTimer::timeout);
@@ -268,7 +210,7 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
 #else
     // Without the descriptor calls of a POSIX system, Qt's socket alone: the job counts as sent
     // once the system has taken every byte and the printer has not hung up before that.
-    Waker &waker = socketWaker;
+    SignalWaker &waker = socketWaker;
     waker.watch(&socket, &QAbstractSocket::bytesWritten);
     if (socket.write(wire) != wire.size()) {
         socket.abort();

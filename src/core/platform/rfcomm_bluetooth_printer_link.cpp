@@ -1,29 +1,31 @@
 #include "core/platform/rfcomm_bluetooth_printer_link.h"
 
 #include "core/base/app_error.h"
-#include "core/platform/signal_relay.h"
+#include "core/platform/signal_waker.h"
 
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothLocalDevice>
 #include <QBluetoothSocket>
 #include <QBluetoothUuid>
-#include <QCoroSignal>
+#include <QCoroTask>
 #include <QDeadlineTimer>
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// Waits for the relay until the deadline passes; false on time-out.
-QCoro::Task<bool> waitForRelay(SignalRelay *relay, const QDeadlineTimer &deadline)
+// Waits for the next watched signal until the deadline passes; false once it has passed.
+QCoro::Task<bool> waitUntil(SignalWaker *waker, const QDeadlineTimer &deadline)
 {
     const qint64 left = deadline.remainingTime();
     if (left <= 0)
         co_return false;
-    const auto fired = co_await qCoro(relay, &SignalRelay::fired, std::chrono::milliseconds(left));
-    co_return fired.has_value();
+    co_await waker->next(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
+    co_return !deadline.hasExpired();
 }
 
 bool haveAdapter() { return !QBluetoothLocalDevice::allDevices().isEmpty(); }
@@ -61,14 +63,14 @@ QCoro::Task<QList<BluetoothPrinterDevice>> RfcommBluetoothPrinterLink::pairedDev
         co_return out;
 
     QBluetoothDeviceDiscoveryAgent agent;
-    SignalRelay relay;
-    relay.watch(&agent, &QBluetoothDeviceDiscoveryAgent::finished);
-    relay.watch(&agent, &QBluetoothDeviceDiscoveryAgent::canceled);
-    relay.watch(&agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred);
+    SignalWaker waker;
+    waker.watch(&agent, &QBluetoothDeviceDiscoveryAgent::finished);
+    waker.watch(&agent, &QBluetoothDeviceDiscoveryAgent::canceled);
+    waker.watch(&agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred);
     agent.start(QBluetoothDeviceDiscoveryAgent::ClassicMethod);
     const QDeadlineTimer deadline(30s);
     while (agent.isActive() && agent.error() == QBluetoothDeviceDiscoveryAgent::NoError) {
-        if (!co_await waitForRelay(&relay, deadline)) {
+        if (!co_await waitUntil(&waker, deadline)) {
             agent.stop();
             break;
         }
@@ -97,15 +99,15 @@ QCoro::Task<bool> RfcommBluetoothPrinterLink::connectTo(QString address)
     auto *socket = new QBluetoothSocket(QBluetoothServiceInfo::RfcommProtocol);
     m_socket = socket;
     QPointer<QBluetoothSocket> guard(socket);
-    SignalRelay relay;
-    relay.watch(socket, &QBluetoothSocket::stateChanged);
-    relay.watch(socket, &QBluetoothSocket::errorOccurred);
+    SignalWaker waker;
+    waker.watch(socket, &QBluetoothSocket::stateChanged);
+    waker.watch(socket, &QBluetoothSocket::errorOccurred);
     socket->connectToService(target, QBluetoothUuid(QBluetoothUuid::ServiceClassUuid::SerialPort));
     const QDeadlineTimer deadline(20s);
     while (guard && guard->state() != QBluetoothSocket::SocketState::ConnectedState
            && guard->state() != QBluetoothSocket::SocketState::UnconnectedState
            && guard->error() == QBluetoothSocket::SocketError::NoSocketError) {
-        if (!co_await waitForRelay(&relay, deadline))
+        if (!co_await waitUntil(&waker, deadline))
             break;
     }
     if (!guard || guard != m_socket || guard->state() != QBluetoothSocket::SocketState::ConnectedState) {
@@ -124,13 +126,13 @@ QCoro::Task<bool> RfcommBluetoothPrinterLink::write(QByteArray bytes)
     QPointer<QBluetoothSocket> socket = m_socket;
     if (socket->write(bytes) != bytes.size())
         co_return false;
-    SignalRelay relay;
-    relay.watch(socket.data(), &QBluetoothSocket::bytesWritten);
-    relay.watch(socket.data(), &QBluetoothSocket::stateChanged);
-    relay.watch(socket.data(), &QBluetoothSocket::errorOccurred);
+    SignalWaker waker;
+    waker.watch(socket.data(), &QBluetoothSocket::bytesWritten);
+    waker.watch(socket.data(), &QBluetoothSocket::stateChanged);
+    waker.watch(socket.data(), &QBluetoothSocket::errorOccurred);
     const QDeadlineTimer deadline(30s);
     while (socket && socket->bytesToWrite() > 0 && socket->state() == QBluetoothSocket::SocketState::ConnectedState) {
-        if (!co_await waitForRelay(&relay, deadline))
+        if (!co_await waitUntil(&waker, deadline))
             co_return false;
     }
     co_return socket && socket->state() == QBluetoothSocket::SocketState::ConnectedState && socket->bytesToWrite() == 0;

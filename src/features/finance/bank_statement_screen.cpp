@@ -78,18 +78,15 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
       m_platform(platform),
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
-    const BookFrame frame = newBookFrame(this, QStringLiteral("bankStatementScreen"), tr("Bank Statement"),
-                                         QStringLiteral("statementLoading"));
-    m_loading = frame.loading;
-    m_scaffold = frame.scaffold;
-    m_bar = frame.bar;
-    m_export = m_scaffold->offerExports(bookExports());
-    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &v) { exportAs(v); });
-    QToolButton *refresh = m_bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
+    m_frame = newBookFrame(this, QStringLiteral("bankStatementScreen"), tr("Bank Statement"),
+                           QStringLiteral("statementLoading"));
+    m_export = m_frame.scaffold->offerExports(bookExports());
+    connect(m_frame.scaffold, &ReportScaffold::exportRequested, this, [this](const QString &v) { exportAs(v); });
+    QToolButton *refresh = m_frame.bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
     // F5 and a pull past the list's top.
-    connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
-    m_error = newBookErrorView(m_scaffold, [this] { m_state->load(); });
+    connect(m_frame.scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
+    m_error = newBookErrorView(m_frame.scaffold, [this] { m_state->load(); });
 
     // The header, filters and alerts scroll away over the painted, paged rows.
     auto *page = new QWidget;
@@ -120,20 +117,14 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_refreshing->setTextVisible(false);
     pcol->addWidget(m_refreshing);
 
-    m_alertsHost = new QWidget(page);
-    m_alertsHost->setObjectName(QStringLiteral("smartAlerts"));
-    m_alerts = new FlowLayout(m_alertsHost, 10, 10);
-    m_alerts->setContentsMargins(0, 0, 0, 0);
-    pcol->addWidget(m_alertsHost);
+    m_alerts = newBookAlertStrip(page);
+    pcol->addWidget(m_alerts.host);
 
-    const auto rows = newBookRows<BankStatementDelegate>(
-        m_scaffold, page, m_state->visibleModel(), bankStatementColumns(), QStringLiteral("statementTableHeader"),
-        QStringLiteral("statementRows"), tr("Statement rows"), nearEndPixels, [this] { m_state->loadMore(); });
-    m_tableHeader = rows.header;
-    m_list = rows.list;
-    m_delegate = rows.delegate;
-    connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
-    m_empty = newBookEmptyView(m_scaffold, tr("No bank rows found"), [this] { m_state->load(); });
+    m_rows = newBookRows<BankStatementDelegate>(
+        m_frame.scaffold, page, m_state->visibleModel(), bankStatementColumns(), QStringLiteral("statementTableHeader"),
+        QStringLiteral("statementRows"), tr("Statement rows"), nearEndPixels, [this] { m_state->report()->loadMore(); });
+    connect(m_rows.list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
+    m_empty = newBookEmptyView(m_frame.scaffold, tr("No bank rows found"), [this] { m_state->load(); });
 
     showBookChanges(this, m_state, [this] { showState(); });
     updateLayoutMode();
@@ -176,17 +167,17 @@ QWidget *BankStatementScreen::buildHero()
 
 QWidget *BankStatementScreen::shownBody() const
 {
-    return m_scaffold->stateStack()->current();
+    return m_frame.scaffold->stateStack()->current();
 }
 
 ReportScrollPage *BankStatementScreen::page() const
 {
-    return m_scaffold->page();
+    return m_frame.scaffold->page();
 }
 
 QString BankStatementScreen::titleText() const
 {
-    return m_bar->title();
+    return m_frame.bar->title();
 }
 
 QString BankStatementScreen::heroLine() const
@@ -196,7 +187,7 @@ QString BankStatementScreen::heroLine() const
 
 bool BankStatementScreen::showsTable() const
 {
-    return m_delegate->isTable();
+    return m_rows.delegate->isTable();
 }
 
 void BankStatementScreen::resizeEvent(QResizeEvent *event)
@@ -208,20 +199,20 @@ void BankStatementScreen::resizeEvent(QResizeEvent *event)
 void BankStatementScreen::updateLayoutMode()
 {
     const bool table = width() >= tableWidth;
-    if (table != m_delegate->isTable()) {
-        m_delegate->setTable(table);
-        m_list->doItemsLayout();
+    if (table != m_rows.delegate->isTable()) {
+        m_rows.delegate->setTable(table);
+        m_rows.list->doItemsLayout();
     }
-    m_tableHeader->setVisible(table && m_state->visibleModel()->rowCount() > 0);
+    m_rows.header->setVisible(table && m_state->visibleModel()->rowCount() > 0);
 }
 
 void BankStatementScreen::showState()
 {
     const BankStatementScreenState &s = *m_state;
-    showBookState(m_scaffold, m_error, s.isLoading(), s.error());
+    showBookState(m_frame.scaffold, m_error, s.report()->isLoading(), s.report()->error());
     m_export->setBusy(s.isExporting());
-    m_bar->setTitle(s.title());
-    const BankStatementResponse *r = s.response() ? &*s.response() : nullptr;
+    m_frame.bar->setTitle(s.title());
+    const BankStatementResponse *r = s.report()->reply() ? &*s.report()->reply() : nullptr;
     m_heroTitle->setText(s.title());
     m_heroLine->setText(s.heroLine());
     const double values[] = {r ? r->openingBalance : 0, r ? r->totalCredit : 0, r ? r->totalDebit : 0,
@@ -252,20 +243,20 @@ void BankStatementScreen::showState()
             m_typeBox->addItem(t == u"all" ? tr("All types") : t, t);
         m_typeBox->setCurrentIndex(qMax(0, m_typeBox->findData(s.entryType())));
     }
-    m_refreshing->setVisible(s.isRefreshing());
-    m_list->setLoadingMore(s.isLoadingMore());
-    m_scaffold->setEmpty(s.visibleModel()->rowCount() == 0);
+    m_refreshing->setVisible(s.report()->isRefreshing());
+    m_rows.list->setLoadingMore(s.report()->isLoadingMore());
+    m_frame.scaffold->setEmpty(s.visibleModel()->rowCount() == 0);
     const QList<BookAlert> alerts = s.alerts();
     if (alerts != m_shownAlerts) {
         m_shownAlerts = alerts;
-        fillBookAlerts(m_alerts, m_alertsHost, alerts);
+        m_alerts.fill(alerts);
     }
     updateLayoutMode();
 }
 
 QStringList BankStatementScreen::alertTitles() const
 {
-    return bookAlertTitles(m_alertsHost);
+    return m_alerts.titles();
 }
 
 QCoro::Task<> BankStatementScreen::pickDateRange()

@@ -5,6 +5,7 @@
 #include "core/platform/platform.h"
 #include "features/finance/bank_statement_state.h"
 #include "features/finance/book_alert_card.h"
+#include "features/finance/book_row_delegate.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
 
@@ -16,7 +17,6 @@ class BankStatementDelegate;
 class BookStateView;
 class BooksFilterPanel;
 class ExportMenuButton;
-class FlowLayout;
 class PreferenceStore;
 class QComboBox;
 class QLabel;
@@ -44,12 +44,12 @@ public:
     ExportMenuButton *exportMenu() const { return m_export; }
     QComboBox *bankBox() const { return m_bankBox; }
     QComboBox *typeBox() const { return m_typeBox; }
-    ReportListView *list() const { return m_list; }
+    ReportListView *list() const { return m_rows.list; }
     ReportScrollPage *page() const;
     BookStateView *emptyView() const { return m_empty; }
     BookStateView *errorView() const { return m_error; }
     QWidget *shownBody() const;
-    QWidget *loadingView() const { return m_loading; }
+    QWidget *loadingView() const { return m_frame.loading; }
     QString titleText() const;
     QString heroLine() const;
     bool showsTable() const;
@@ -71,10 +71,8 @@ private:
     Platform m_platform;
     ReportExporter m_exporter;
 
-    AppBar *m_bar = nullptr;
+    BookFrame m_frame;   // app bar, scaffold and first-load view
     ExportMenuButton *m_export = nullptr;
-    ReportScaffold *m_scaffold = nullptr;
-    QWidget *m_loading = nullptr;
     BookStateView *m_error = nullptr;
     QLabel *m_heroTitle = nullptr;
     QLabel *m_heroLine = nullptr;
@@ -83,11 +81,8 @@ private:
     QComboBox *m_bankBox = nullptr;
     QComboBox *m_typeBox = nullptr;
     QProgressBar *m_refreshing = nullptr;
-    QWidget *m_alertsHost = nullptr;
-    FlowLayout *m_alerts = nullptr;
+    BookAlertStrip m_alerts;
     QList<BookAlert> m_shownAlerts;
-    QWidget *m_tableHeader = nullptr;
-    ReportListView *m_list = nullptr;
-    BankStatementDelegate *m_delegate = nullptr;
+    BookRows<BankStatementDelegate> m_rows;   // table header, list and its painter
     BookStateView *m_empty = nullptr;
 };

@@ -125,11 +125,6 @@ QCoro::Task<> BankStatementScreenState::load()
     co_await m_report->reload(currentQuery());
 }
 
-QCoro::Task<> BankStatementScreenState::loadMore()
-{
-    co_await m_report->loadMore();
-}
-
 void BankStatementScreenState::setDateRange(const QDateTime &from, const QDateTime &to)
 {
     m_from = startOfDay(from.date());
@@ -181,7 +176,7 @@ QStringList BankStatementScreenState::entryTypesOf(const QList<BankStatementRow>
 
 QStringList BankStatementScreenState::entryTypes() const
 {
-    return entryTypesOf(rows());
+    return entryTypesOf(m_report->rows());
 }
 
 bool BankStatementScreenState::matchesEntryType(const BankStatementRow &row, const QString &type)
@@ -191,8 +186,8 @@ bool BankStatementScreenState::matchesEntryType(const BankStatementRow &row, con
 
 QString BankStatementScreenState::title() const
 {
-    if (response()) {
-        const QString t = titleOf(*response());
+    if (m_report->reply()) {
+        const QString t = titleOf(*m_report->reply());
         if (!t.isEmpty())
             return t;
     }
@@ -201,9 +196,9 @@ QString BankStatementScreenState::title() const
 
 QString BankStatementScreenState::heroLine() const
 {
-    if (!response())
+    if (!m_report->reply())
         return {};
-    const BankStatementResponse &shown = *response();
+    const BankStatementResponse &shown = *m_report->reply();
     QStringList parts;
     if (!shown.accountNo.isEmpty())
         parts << shown.accountNo;
@@ -249,7 +244,7 @@ QList<BookAlert> BankStatementScreenState::alertsFor(const BankStatementResponse
 
 QList<BookAlert> BankStatementScreenState::alerts() const
 {
-    return response() ? alertsFor(*response()) : QList<BookAlert>{};
+    return m_report->reply() ? alertsFor(*m_report->reply()) : QList<BookAlert>{};
 }
 
 QString BankStatementScreenState::accessibleText(const BankStatementRow &r)
@@ -263,12 +258,12 @@ QString BankStatementScreenState::accessibleText(const BankStatementRow &r)
 
 std::optional<BankStatementExport> BankStatementScreenState::beginExport()
 {
-    if (m_exporting || !response())
+    if (m_exporting || !m_report->reply())
         return std::nullopt;
     m_exporting = true;
     emit changed();
     const BankStatementReport::Rows shown = m_report->exportRows();
-    return BankStatementExport{shownQuery(), m_entryType, *response(), shown.rows, m_session.companyName};
+    return BankStatementExport{shownQuery(), m_entryType, *m_report->reply(), shown.rows, m_session.companyName};
 }
 
 void BankStatementScreenState::endExport()

@@ -62,8 +62,6 @@ public:
 
     QCoro::Task<> restoreFiltersAndLoad();
     QCoro::Task<> load();
-    QCoro::Task<> loadMore();
-    bool canLoadMore() const { return m_report->canLoadMore(); }
 
     void setDateRange(const QDateTime &from, const QDateTime &to);   // then load
     void setBankId(std::optional<qint64> bankId);                    // then load
@@ -73,16 +71,10 @@ public:
     std::optional<qint64> bankId() const { return m_bankId; }
     QString entryType() const { return m_entryType; }
     QString periodText() const { return bookPeriodText(m_from.date(), m_to.date()); }
-    bool isLoading() const { return m_report->isLoading(); }
-    bool isRefreshing() const { return m_report->isRefreshing(); }
-    bool isLoadingMore() const { return m_report->isLoadingMore(); }
-    // A refresh answers for the rows it keeps on screen: nothing is paged on until it does.
-    bool hasMore() const { return m_report->hasMore() && !m_report->isRefreshing(); }
+    // The paging of the rows: loading flags, rows, model, reply, error.
+    BankStatementReport *report() const { return m_report; }
     bool isExporting() const { return m_exporting; }
     qint64 page() const { return std::max<qint64>(1, m_report->page()); }
-    const std::optional<QString> &error() const { return m_report->error(); }
-    const std::optional<BankStatementResponse> &response() const { return m_report->reply(); }
-    const QList<BankStatementRow> &rows() const { return m_report->rows(); }
     // The loaded rows of the picked entry type.
     BankStatementRows *visibleModel() const { return m_visible; }
     const Session &session() const { return m_session; }

@@ -35,7 +35,17 @@ QString rgba(QColor c, double alpha)
 
 } // namespace
 
-void fillBookAlerts(FlowLayout *flow, QWidget *host, const QList<BookAlert> &alerts)
+BookAlertStrip newBookAlertStrip(QWidget *parent)
+{
+    BookAlertStrip strip;
+    strip.host = new QWidget(parent);
+    strip.host->setObjectName(QStringLiteral("smartAlerts"));
+    strip.flow = new FlowLayout(strip.host, 10, 10);
+    strip.flow->setContentsMargins(0, 0, 0, 0);
+    return strip;
+}
+
+void BookAlertStrip::fill(const QList<BookAlert> &alerts) const
 {
     while (QLayoutItem *item = flow->takeAt(0)) {
         delete item->widget();
@@ -96,7 +106,7 @@ bool showBookState(ReportScaffold *scaffold, BookStateView *errorView, bool load
     return true;
 }
 
-QStringList bookAlertTitles(const QWidget *host)
+QStringList BookAlertStrip::titles() const
 {
     QStringList out;
     for (const BookAlertCard *c : host->findChildren<BookAlertCard *>())
@@ -180,6 +190,18 @@ void addBookRefresh(AppBar *bar, QWidget *screen, const std::function<void()> &r
     QObject::connect(refresh, &QToolButton::clicked, screen, reload);
     auto *reloadKey = new QShortcut(QKeySequence::Refresh, screen);
     QObject::connect(reloadKey, &QShortcut::activated, screen, reload);
+}
+
+void BookBody::show(bool isLoading, const std::optional<QString> &loadError) const
+{
+    if (isLoading) {
+        stack->setCurrentWidget(loading);
+    } else if (loadError) {
+        error->setMessage(*loadError);
+        stack->setCurrentWidget(error);
+    } else {
+        stack->setCurrentWidget(content);
+    }
 }
 
 BookBody addBookBody(QBoxLayout *col, QWidget *screen, const QString &loadingName,

@@ -38,11 +38,18 @@ private:
     BookAlert m_alert;
 };
 
-// The alerts strip of a book screen: flow's old cards are deleted at once, one BookAlertCard
-// per alert is added (a child of host), and host is shown only when there are alerts.
-void fillBookAlerts(FlowLayout *flow, QWidget *host, const QList<BookAlert> &alerts);
-// The titles of the BookAlertCards under host.
-QStringList bookAlertTitles(const QWidget *host);
+// The alerts strip of a book screen ("smartAlerts"): its cards flow in host, which is shown only
+// while there are alerts.
+struct BookAlertStrip
+{
+    QWidget *host = nullptr;
+    FlowLayout *flow = nullptr;
+
+    // The old cards are deleted at once, then one BookAlertCard per alert is added.
+    void fill(const QList<BookAlert> &alerts) const;
+    QStringList titles() const;
+};
+BookAlertStrip newBookAlertStrip(QWidget *parent);
 
 // The first-load view of the book screens: a blue 36-pixel progress ring centred on an empty
 // widget with the given object name.
@@ -74,6 +81,9 @@ struct BookBody
     BookStateView *error = nullptr;
     QWidget *content = nullptr;
     ExportMenuButton *exportMenu = nullptr;
+
+    // The first-load view while loading, else the error view with the error's text, else the content.
+    void show(bool isLoading, const std::optional<QString> &loadError) const;
 };
 BookBody addBookBody(QBoxLayout *col, QWidget *screen, const QString &loadingName,
                      const std::function<QWidget *()> &buildContent, const std::function<void()> &reload);

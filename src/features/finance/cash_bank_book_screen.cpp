@@ -156,14 +156,9 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
         connect(a, &QAction::triggered, this, [this, v] { openBankTransferEditor(v); });
     }
     connect(m_add, &QToolButton::clicked, this, [this] { m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height()))); });
-    const BookBody body = addBookBody(
+    m_body = addBookBody(
         col, bar, this, QStringLiteral("bookLoading"), [this] { return buildContent(); }, [this] { m_state->load(); },
         [this](const QString &v) { exportAs(v); });
-    m_export = body.exportMenu;
-    m_body = body.stack;
-    m_loading = body.loading;
-    m_error = body.error;
-    m_content = body.content;
 
     connect(m_state, &CashBankBookScreenState::changed, this, &CashBankBookScreen::showState);
     connect(m_state, &CashBankBookScreenState::entryDue, this, [this](const QString &e) { openBankTransferEditor(e); });
@@ -232,11 +227,8 @@ QWidget *CashBankBookScreen::buildContent()
     m_accounts->setContentsMargins(0, 0, 0, 0);
     col->addWidget(m_accountsHost);
 
-    m_alertsHost = new QWidget(page);
-    m_alertsHost->setObjectName(QStringLiteral("smartAlerts"));
-    m_alerts = new FlowLayout(m_alertsHost, 10, 10);
-    m_alerts->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(m_alertsHost);
+    m_alerts = newBookAlertStrip(page);
+    col->addWidget(m_alerts.host);
 
     col->addWidget(buildLauncher());
     col->addStretch(1);
@@ -309,7 +301,7 @@ QWidget *CashBankBookScreen::buildLauncher()
 
 QWidget *CashBankBookScreen::shownBody() const
 {
-    return m_body->currentWidget();
+    return m_body.stack->currentWidget();
 }
 
 void CashBankBookScreen::setFiltersOpen(bool open)
@@ -322,14 +314,8 @@ void CashBankBookScreen::setFiltersOpen(bool open)
 void CashBankBookScreen::showState()
 {
     const CashBankBookScreenState &s = *m_state;
-    if (s.isLoading())
-        m_body->setCurrentWidget(m_loading);
-    else if (s.error()) {
-        m_error->setMessage(*s.error());
-        m_body->setCurrentWidget(m_error);
-    } else
-        m_body->setCurrentWidget(m_content);
-    m_export->setBusy(s.isExporting());
+    m_body.show(s.report()->isLoading(), s.report()->error());
+    m_body.exportMenu->setBusy(s.isExporting());
 
     m_heroTitle->setText(s.heroTitle());
     m_heroSubtitle->setText(s.heroSubtitle());
@@ -346,7 +332,7 @@ void CashBankBookScreen::showState()
     m_scopeSegments->setSelected(s.scope());
     fillBankBox();
     m_typeBox->setCurrentIndex(qMax(0, m_typeBox->findData(s.typeFilter())));
-    m_refreshing->setVisible(s.isRefreshing());
+    m_refreshing->setVisible(s.report()->isRefreshing());
     fillAccounts();
     fillAlerts();
     m_launcherCount->setText(QString::number(s.ledgerRowCount()) + QStringLiteral(" rows - opens in a dedicated screen"));
@@ -381,12 +367,12 @@ void CashBankBookScreen::fillAccounts()
 
 void CashBankBookScreen::fillAlerts()
 {
-    fillBookAlerts(m_alerts, m_alertsHost, m_state->alerts());
+    m_alerts.fill(m_state->alerts());
 }
 
 QStringList CashBankBookScreen::alertTitles() const
 {
-    return bookAlertTitles(m_alertsHost);
+    return m_alerts.titles();
 }
 
 QStringList CashBankBookScreen::accountCardTitles() const

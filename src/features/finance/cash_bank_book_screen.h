@@ -3,6 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
+#include "features/finance/book_alert_card.h"
 #include "features/finance/cash_bank_book_state.h"
 #include "shared/reports/report_exporter.h"
 
@@ -21,7 +22,6 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
-class QStackedLayout;
 class QToolButton;
 
 // The screen at "/cash-bank": for a period, the cash and bank position of the branch as the
@@ -41,15 +41,15 @@ public:
     CashBankBookScreenState *state() const { return m_state; }
     BooksFilterPanel *filterPanel() const { return m_panel; }
     BooksFilterBar *filterBar() const { return m_bar; }
-    ExportMenuButton *exportMenu() const { return m_export; }
+    ExportMenuButton *exportMenu() const { return m_body.exportMenu; }
     QToolButton *addMenuButton() const { return m_add; }
     QMenu *addMenu() const { return m_addMenu; }
     QComboBox *bankBox() const { return m_bankBox; }
     QComboBox *typeBox() const { return m_typeBox; }
     BookSegments *scopeSegments() const { return m_scopeSegments; }
     QWidget *shownBody() const;
-    QWidget *loadingView() const { return m_loading; }
-    BookStateView *errorView() const { return m_error; }
+    QWidget *loadingView() const { return m_body.loading; }
+    BookStateView *errorView() const { return m_body.error; }
     QLabel *heroTitle() const { return m_heroTitle; }
     QLabel *heroSubtitle() const { return m_heroSubtitle; }
     QStringList alertTitles() const;
@@ -77,13 +77,9 @@ private:
     ReportExporter m_exporter;
     bool m_filtersOpen = false;
 
-    ExportMenuButton *m_export = nullptr;
     QToolButton *m_add = nullptr;
     QMenu *m_addMenu = nullptr;
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_loading = nullptr;
-    BookStateView *m_error = nullptr;
-    QWidget *m_content = nullptr;
+    BookBody m_body;   // first load, error and content views, and the export menu
     QLabel *m_heroTitle = nullptr;
     QLabel *m_heroSubtitle = nullptr;
     QLabel *m_heroCount = nullptr;
@@ -97,7 +93,6 @@ private:
     QLabel *m_accountsCount = nullptr;
     QWidget *m_accountsHost = nullptr;
     FlowLayout *m_accounts = nullptr;
-    QWidget *m_alertsHost = nullptr;
-    FlowLayout *m_alerts = nullptr;
+    BookAlertStrip m_alerts;
     QLabel *m_launcherCount = nullptr;
 };

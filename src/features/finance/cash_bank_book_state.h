@@ -80,10 +80,9 @@ public:
     QString scope() const { return m_scope; }
     QString typeFilter() const { return m_typeFilter; }
     std::optional<qint64> bankId() const { return m_bankId; }
-    bool isLoading() const { return m_report->isLoading(); }
-    bool isRefreshing() const { return m_report->isRefreshing(); }
     bool isExporting() const { return m_exporting; }
-    const std::optional<QString> &error() const { return m_report->error(); }
+    // The paging of the book: loading flags, reply, error.
+    CashBankBookReport *report() const { return m_report; }
     const CashBankBookResponse *book() const { return m_report->firstReply() ? &*m_report->firstReply() : nullptr; }
     const std::optional<QString> &entry() const { return m_entry; }
     const Session &session() const { return m_session; }

@@ -98,11 +98,6 @@ QCoro::Task<> CashBankLedgerState::load()
     co_await m_report->reload(m_args);
 }
 
-QCoro::Task<> CashBankLedgerState::loadMore()
-{
-    co_await m_report->loadMore();
-}
-
 QCoro::Task<> CashBankLedgerState::deleteBankTransfer(CashBankBookRow row)
 {
     co_await m_api.deleteBankTransfer(row.rowId, m_session);
@@ -119,7 +114,7 @@ QString CashBankLedgerState::title() const
 
 QString CashBankLedgerState::subtitle() const
 {
-    const qint64 count = response() ? response()->totalCount : rows().size();
+    const qint64 count = m_report->reply() ? m_report->reply()->totalCount : m_report->rows().size();
     QStringList parts{QString::number(count) + QStringLiteral(" rows"), bookPeriodText(m_args.from, m_args.to)};
     if (m_args.type != u"all")
         parts << m_args.type;
@@ -130,7 +125,7 @@ QString CashBankLedgerState::subtitle() const
 
 std::optional<CashBankBookRow> CashBankLedgerState::otherRowOf(const CashBankBookRow &row) const
 {
-    for (const CashBankBookRow &r : rows()) {
+    for (const CashBankBookRow &r : m_report->rows()) {
         if (r.rowId != row.rowId || r.sourceType != u"bank")
             continue;
         const bool same = r.bankId == row.bankId && r.accountScope == row.accountScope && r.amountIn == row.amountIn
@@ -203,11 +198,8 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
       m_state(new CashBankLedgerState(std::move(api), std::move(session), std::move(args), this)),
       m_platform(std::move(platform))
 {
-    const BookFrame frame = newBookFrame(this, QStringLiteral("cashBankLedgerScreen"), m_state->title(),
-                                         QStringLiteral("ledgerLoading"));
-    m_loading = frame.loading;
-    m_scaffold = frame.scaffold;
-    AppBar *bar = frame.bar;
+    m_frame = newBookFrame(this, QStringLiteral("cashBankLedgerScreen"), m_state->title(), QStringLiteral("ledgerLoading"));
+    AppBar *bar = m_frame.bar;
     // The add menu opens under its button; the button itself keeps a plain press action.
     m_add = bar->addAction(QStringLiteral("add"), tr("Add bank entry"));
     m_add->setObjectName(QStringLiteral("Add bank entry"));
@@ -225,10 +217,10 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
     // F5 and a pull past the list's top.
-    connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
-    m_error = newBookErrorView(m_scaffold, [this] { m_state->load(); });
+    connect(m_frame.scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
+    m_error = newBookErrorView(m_frame.scaffold, [this] { m_state->load(); });
 
-    auto *header = new QFrame(m_scaffold);
+    auto *header = new QFrame(m_frame.scaffold);
     header->setObjectName(QStringLiteral("ledgerHeader"));
     ThemeRole::set(header, QStringLiteral("card"));
     auto *headerRow = new QHBoxLayout(header);
@@ -248,19 +240,16 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
     // The title card scrolls away over the rows, which stay one list.
-    auto *headerHost = new QWidget(m_scaffold);
+    auto *headerHost = new QWidget(m_frame.scaffold);
     auto *headerBox = new QHBoxLayout(headerHost);
     headerBox->setContentsMargins(12, 12, 12, 8);
     headerBox->addWidget(header);
 
-    const auto rows = newBookRows<CashBankLedgerDelegate>(
-        m_scaffold, headerHost, m_state->visibleModel(), cashBankBookColumns(), QStringLiteral("ledgerTableHeader"),
-        QStringLiteral("ledgerRows"), tr("Ledger rows"), nearEndPixels, [this] { m_state->loadMore(); });
-    m_tableHeader = rows.header;
-    m_list = rows.list;
-    m_delegate = rows.delegate;
-    connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
-    m_empty = newBookEmptyView(m_scaffold, tr("No ledger rows found"), [this] { m_state->load(); });
+    m_rows = newBookRows<CashBankLedgerDelegate>(
+        m_frame.scaffold, headerHost, m_state->visibleModel(), cashBankBookColumns(), QStringLiteral("ledgerTableHeader"),
+        QStringLiteral("ledgerRows"), tr("Ledger rows"), nearEndPixels, [this] { m_state->report()->loadMore(); });
+    connect(m_rows.list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
+    m_empty = newBookEmptyView(m_frame.scaffold, tr("No ledger rows found"), [this] { m_state->load(); });
 
     connect(m_state, &CashBankLedgerState::changed, this, &CashBankLedgerScreen::showState);
     connect(m_state, &CashBankLedgerState::pageFailed, this,
@@ -272,17 +261,17 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
 
 bool CashBankLedgerScreen::showsTable() const
 {
-    return m_delegate->isTable();
+    return m_rows.delegate->isTable();
 }
 
 QWidget *CashBankLedgerScreen::shownBody() const
 {
-    return m_scaffold->stateStack()->current();
+    return m_frame.scaffold->stateStack()->current();
 }
 
 ReportScrollPage *CashBankLedgerScreen::page() const
 {
-    return m_scaffold->page();
+    return m_frame.scaffold->page();
 }
 
 void CashBankLedgerScreen::resizeEvent(QResizeEvent *event)
@@ -294,19 +283,19 @@ void CashBankLedgerScreen::resizeEvent(QResizeEvent *event)
 void CashBankLedgerScreen::updateLayoutMode()
 {
     const bool table = width() >= tableWidth;
-    if (table != m_delegate->isTable()) {
-        m_delegate->setTable(table);
-        m_list->doItemsLayout();
+    if (table != m_rows.delegate->isTable()) {
+        m_rows.delegate->setTable(table);
+        m_rows.list->doItemsLayout();
     }
-    m_tableHeader->setVisible(table && !m_state->visibleModel()->rows().isEmpty());
+    m_rows.header->setVisible(table && !m_state->visibleModel()->rows().isEmpty());
 }
 
 void CashBankLedgerScreen::showState()
 {
-    showBookState(m_scaffold, m_error, m_state->isLoading(), m_state->error());
+    showBookState(m_frame.scaffold, m_error, m_state->report()->isLoading(), m_state->report()->error());
     m_subtitle->setText(m_state->subtitle());
-    m_list->setLoadingMore(m_state->isLoadingMore());
-    m_scaffold->setEmpty(m_state->visibleModel()->rowCount() == 0);
+    m_rows.list->setLoadingMore(m_state->report()->isLoadingMore());
+    m_frame.scaffold->setEmpty(m_state->visibleModel()->rowCount() == 0);
     updateLayoutMode();
 }
 
@@ -407,8 +396,8 @@ QCoro::Task<> CashBankLedgerScreen::openBankTransferEditor(std::optional<CashBan
 {
     QPointer<CashBankLedgerScreen> self(this);
     BankTransferEditorSheet::Input input;
-    if (m_state->response())
-        input.accounts = m_state->response()->accounts;
+    if (m_state->report()->reply())
+        input.accounts = m_state->report()->reply()->accounts;
     input.row = row;
     input.entry = type;
     if (row)

@@ -5,6 +5,7 @@
 #include "core/models/session.h"
 #include "core/platform/platform.h"
 #include "core/reports/paged_report.h"
+#include "features/finance/book_alert_card.h"
 #include "features/finance/book_row_delegate.h"
 #include "shared/reports/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
@@ -52,24 +53,15 @@ public:
     CashBankLedgerState(PosApi api, Session session, CashBankLedgerArgs args, QObject *parent = nullptr);
 
     QCoro::Task<> load();
-    QCoro::Task<> loadMore();
-    // Whether a next page is due now (the list is near its end).
-    bool canLoadMore() const { return m_report->canLoadMore(); }
     // Deletes the bank entry behind the row; raises the request's error.
     QCoro::Task<> deleteBankTransfer(CashBankBookRow row);
 
     const CashBankLedgerArgs &args() const { return m_args; }
-    const QList<CashBankBookRow> &rows() const { return m_report->rows(); }
-    // The paging of the rows, for a caller that applies replies itself.
+    // The paging of the rows: loading flags, rows, model, reply, error.
     CashBankLedgerReport *report() const { return m_report; }
     // The loaded rows of the args' type.
     CashBankLedgerModel *visibleModel() const { return m_visible; }
-    const std::optional<CashBankBookResponse> &response() const { return m_report->reply(); }
     qint64 page() const { return std::max<qint64>(1, m_report->page()); }
-    bool isLoading() const { return m_report->isLoading(); }
-    bool isLoadingMore() const { return m_report->isLoadingMore(); }
-    bool hasMore() const { return m_report->hasMore(); }
-    const std::optional<QString> &error() const { return m_report->error(); }
     const PosApi &api() const { return m_api; }
     const Session &session() const { return m_session; }
 
@@ -122,7 +114,7 @@ public:
                          QWidget *parent = nullptr);
 
     CashBankLedgerState *state() const { return m_state; }
-    ReportListView *list() const { return m_list; }
+    ReportListView *list() const { return m_rows.list; }
     ReportScrollPage *page() const;
     bool showsTable() const;
     QWidget *shownBody() const;
@@ -147,13 +139,10 @@ private:
     Platform m_platform;
     QToolButton *m_add = nullptr;
     QMenu *m_addMenu = nullptr;
-    ReportScaffold *m_scaffold = nullptr;
-    QWidget *m_loading = nullptr;
+    BookFrame m_frame;   // app bar, scaffold and first-load view
     BookStateView *m_error = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
-    QWidget *m_tableHeader = nullptr;
-    ReportListView *m_list = nullptr;
-    CashBankLedgerDelegate *m_delegate = nullptr;
+    BookRows<CashBankLedgerDelegate> m_rows;   // table header, list and its painter
     BookStateView *m_empty = nullptr;
 };

@@ -227,14 +227,9 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
     col->setSpacing(0);
 
     auto *bar = new AppBar(tr("Daily Closing"), true, this);
-    const BookBody body = addBookBody(
+    m_body = addBookBody(
         col, bar, this, QStringLiteral("closingLoading"), [this] { return buildContent(); }, [this] { m_state->load(); },
         [this](const QString &v) { exportAs(v); });
-    m_export = body.exportMenu;
-    m_body = body.stack;
-    m_loading = body.loading;
-    m_error = body.error;
-    m_content = body.content;
 
     connect(m_state, &DailyClosingState::changed, this, &DailyClosingScreen::showState);
     showState();
@@ -329,20 +324,14 @@ QWidget *DailyClosingScreen::buildContent()
 
 QWidget *DailyClosingScreen::shownBody() const
 {
-    return m_body->currentWidget();
+    return m_body.stack->currentWidget();
 }
 
 void DailyClosingScreen::showState()
 {
     const DailyClosingState &s = *m_state;
-    if (s.isLoading())
-        m_body->setCurrentWidget(m_loading);
-    else if (s.error()) {
-        m_error->setMessage(*s.error());
-        m_body->setCurrentWidget(m_error);
-    } else
-        m_body->setCurrentWidget(m_content);
-    m_export->setBusy(s.isExporting());
+    m_body.show(s.isLoading(), s.error());
+    m_body.exportMenu->setBusy(s.isExporting());
     const CashBankBookResponse *b = s.data() ? &*s.data() : nullptr;
     const QDate shown = s.shownDay().value_or(s.date());
     m_heroLine->setText(ReportText::displayDate(shown) + QStringLiteral(" - ") + QString::number(b ? b->totalCount : 0)

@@ -5,6 +5,7 @@
 #include "core/models/session.h"
 #include "core/platform/platform.h"
 #include "core/reports/paged_report.h"
+#include "features/finance/book_alert_card.h"
 #include "shared/reports/report_exporter.h"
 
 #include <QByteArray>
@@ -22,7 +23,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedLayout;
 class QVBoxLayout;
 
 // How the counted cash stands against the expected closing.
@@ -115,13 +115,13 @@ public:
                        QWidget *parent = nullptr);
 
     DailyClosingState *state() const { return m_state; }
-    ExportMenuButton *exportMenu() const { return m_export; }
+    ExportMenuButton *exportMenu() const { return m_body.exportMenu; }
     QLineEdit *countField() const { return m_count; }
     QPlainTextEdit *notesField() const { return m_notes; }
     QPushButton *dateButton() const { return m_dateButton; }
-    BookStateView *errorView() const { return m_error; }
+    BookStateView *errorView() const { return m_body.error; }
     QWidget *shownBody() const;
-    QWidget *loadingView() const { return m_loading; }
+    QWidget *loadingView() const { return m_body.loading; }
     QString statusText() const;
     QString differenceText() const;
     QString heroLine() const;
@@ -140,11 +140,7 @@ private:
     Platform m_platform;
     ReportExporter m_exporter;
 
-    ExportMenuButton *m_export = nullptr;
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_loading = nullptr;
-    BookStateView *m_error = nullptr;
-    QWidget *m_content = nullptr;
+    BookBody m_body;   // first load, error and content views, and the export menu
     QLabel *m_heroLine = nullptr;
     QList<QLabel *> m_heroValues;
     QLabel *m_status = nullptr;

@@ -191,14 +191,12 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
       m_platform(platform),
       m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
 {
-    const BookFrame frame = newBookFrame(this, QStringLiteral("expenseIncomeScreen"), tr("Expense / Income"),
-                                         QStringLiteral("expenseLoading"));
-    QVBoxLayout *col = frame.column;
-    m_loading = frame.loading;
-    m_scaffold = frame.scaffold;
-    AppBar *bar = frame.bar;
-    m_export = m_scaffold->offerExports(bookExports());
-    connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &v) { exportAs(v); });
+    m_frame = newBookFrame(this, QStringLiteral("expenseIncomeScreen"), tr("Expense / Income"),
+                           QStringLiteral("expenseLoading"));
+    QVBoxLayout *col = m_frame.column;
+    AppBar *bar = m_frame.bar;
+    m_export = m_frame.scaffold->offerExports(bookExports());
+    connect(m_frame.scaffold, &ReportScaffold::exportRequested, this, [this](const QString &v) { exportAs(v); });
     m_add = new QToolButton(bar);
     m_add->setObjectName(QStringLiteral("Add"));
     m_add->setAccessibleName(tr("Add"));
@@ -217,8 +215,8 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
     // F5 and a pull past the list's top.
-    connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
-    m_error = newBookErrorView(m_scaffold, [this] { m_state->load(); });
+    connect(m_frame.scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
+    m_error = newBookErrorView(m_frame.scaffold, [this] { m_state->load(); });
 
     // The summary, filters, alerts and breakdowns scroll away over the rows, which stay one list
     // (painted, paged near its end).
@@ -255,11 +253,8 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_refreshing->setTextVisible(false);
     pcol->addWidget(m_refreshing, 1, 2);
 
-    m_alertsHost = new QWidget(page);
-    m_alertsHost->setObjectName(QStringLiteral("smartAlerts"));
-    m_alerts = new FlowLayout(m_alertsHost, 10, 10);
-    m_alerts->setContentsMargins(0, 0, 0, 0);
-    pcol->addWidget(m_alertsHost, 1, 3);
+    m_alerts = newBookAlertStrip(page);
+    pcol->addWidget(m_alerts.host, 1, 3);
 
     m_breakdownHost = new QWidget(page);
     m_breakdownHost->setObjectName(QStringLiteral("breakdowns"));
@@ -267,34 +262,31 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_breakdownHost->layout()->setContentsMargins(0, 0, 0, 0);
     pcol->addWidget(m_breakdownHost, 7, 0);
 
-    m_state->model()->setColumns(expenseIncomeColumns());
-    const auto rows = newBookRows<ExpenseIncomeDelegate>(
-        m_scaffold, page, m_state->model(), expenseIncomeColumns(), QStringLiteral("expenseTableHeader"),
-        QStringLiteral("expenseRows"), tr("Entries"), nearEndPixels, [this] { m_state->loadMore(); });
-    m_tableHeader = rows.header;
-    m_list = rows.list;
-    m_delegate = rows.delegate;
+    m_state->report()->model()->setColumns(expenseIncomeColumns());
+    m_rows = newBookRows<ExpenseIncomeDelegate>(
+        m_frame.scaffold, page, m_state->report()->model(), expenseIncomeColumns(), QStringLiteral("expenseTableHeader"),
+        QStringLiteral("expenseRows"), tr("Entries"), nearEndPixels, [this] { m_state->report()->loadMore(); });
     const auto dirty = [this] { m_breakdownsDirty = true; };
-    connect(m_state->model(), &QAbstractItemModel::rowsInserted, this, dirty);
-    connect(m_state->model(), &QAbstractItemModel::rowsRemoved, this, dirty);
-    connect(m_state->model(), &QAbstractItemModel::modelReset, this, dirty);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
+    connect(m_state->report()->model(), &QAbstractItemModel::rowsInserted, this, dirty);
+    connect(m_state->report()->model(), &QAbstractItemModel::rowsRemoved, this, dirty);
+    connect(m_state->report()->model(), &QAbstractItemModel::modelReset, this, dirty);
+    m_rows.list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_rows.list, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
         if (part == u"action")
-            showRowMenu(row, m_list->viewport()->mapToGlobal(m_list->visualRect(m_state->model()->index(row, 0)).bottomRight()));
+            showRowMenu(row, m_rows.list->viewport()->mapToGlobal(m_rows.list->visualRect(m_state->report()->model()->index(row, 0)).bottomRight()));
         else
             showDetails(row);
     });
-    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        const QModelIndex index = m_list->indexAt(pos);
+    connect(m_rows.list, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex index = m_rows.list->indexAt(pos);
         if (index.isValid())
             showRowMenu(index.row(), QCursor::pos());
     });
     // The row's actions from the keyboard too (Enter still opens its details).
     RowKeyActions keys;
     keys.menu = [this](int row, const QPoint &at) { showRowMenu(row, at); };
-    installRowKeys(m_list, keys);
-    m_empty = newBookEmptyView(m_scaffold, tr("No entry found"), [this] { m_state->load(); });
+    installRowKeys(m_rows.list, keys);
+    m_empty = newBookEmptyView(m_frame.scaffold, tr("No entry found"), [this] { m_state->load(); });
 
     // Under the page, shown with it: not with the first load's ring or its error.
     m_fab = new QWidget(this);
@@ -343,17 +335,17 @@ QWidget *ExpenseIncomeScreen::buildHero()
 
 ReportScrollPage *ExpenseIncomeScreen::page() const
 {
-    return m_scaffold->page();
+    return m_frame.scaffold->page();
 }
 
 QWidget *ExpenseIncomeScreen::shownBody() const
 {
-    return m_scaffold->stateStack()->current();
+    return m_frame.scaffold->stateStack()->current();
 }
 
 bool ExpenseIncomeScreen::showsTable() const
 {
-    return m_delegate->isTable();
+    return m_rows.delegate->isTable();
 }
 
 void ExpenseIncomeScreen::resizeEvent(QResizeEvent *event)
@@ -368,9 +360,9 @@ void ExpenseIncomeScreen::updateLayoutMode()
     // On a desktop window "New Entry" stands at the end of the top bar rather than in a strip of
     // its own under the rows, so that the rows reach the foot of the window.
     const bool inBar = ReportBandLayout::isWideWindow(this);
-    if (inBar != (m_newEntry->parentWidget() == m_scaffold->appBar())) {
+    if (inBar != (m_newEntry->parentWidget() == m_frame.scaffold->appBar())) {
         if (inBar)
-            m_scaffold->appBar()->addWidget(m_newEntry);
+            m_frame.scaffold->appBar()->addWidget(m_newEntry);
         else
             static_cast<QBoxLayout *>(m_fab->layout())->addWidget(m_newEntry);
     }
@@ -378,19 +370,19 @@ void ExpenseIncomeScreen::updateLayoutMode()
     m_newEntry->setVisible(m_pageShown);
 
     const bool table = width() >= tableWidth;
-    if (table != m_delegate->isTable()) {
-        m_delegate->setTable(table);
-        m_list->doItemsLayout();
+    if (table != m_rows.delegate->isTable()) {
+        m_rows.delegate->setTable(table);
+        m_rows.list->doItemsLayout();
     }
-    m_tableHeader->setVisible(table && m_state->model()->rowCount() > 0);
+    m_rows.header->setVisible(table && m_state->report()->model()->rowCount() > 0);
 }
 
 void ExpenseIncomeScreen::showState()
 {
     const ExpenseIncomeScreenState &s = *m_state;
-    m_pageShown = showBookState(m_scaffold, m_error, s.isLoading(), s.error());
+    m_pageShown = showBookState(m_frame.scaffold, m_error, s.report()->isLoading(), s.report()->error());
     m_export->setBusy(s.isExporting());
-    const ExpenseIncomeResponse *r = s.response() ? &*s.response() : nullptr;
+    const ExpenseIncomeResponse *r = s.report()->reply() ? &*s.report()->reply() : nullptr;
     m_heroLine->setText(QString::number(r ? r->totalCount : 0) + QStringLiteral(" entries - ") + s.periodText());
     const double values[] = {r ? r->totalExpense : 0, r ? r->totalIncome : 0, r ? r->netAmount : 0};
     for (int i = 0; i < m_heroValues.size(); ++i)
@@ -405,9 +397,9 @@ void ExpenseIncomeScreen::showState()
     m_panel->setPeriodText(s.periodText());
     m_typeSegments->setSelected(s.type());
     m_modeBox->setCurrentIndex(qMax(0, m_modeBox->findData(s.mode())));
-    m_refreshing->setVisible(s.isRefreshing());
-    m_list->setLoadingMore(s.isLoadingMore());
-    m_scaffold->setEmpty(s.items().isEmpty());
+    m_refreshing->setVisible(s.report()->isRefreshing());
+    m_rows.list->setLoadingMore(s.report()->isLoadingMore());
+    m_frame.scaffold->setEmpty(s.report()->rows().isEmpty());
     fillAlerts();
     fillBreakdowns();
     updateLayoutMode();
@@ -416,10 +408,10 @@ void ExpenseIncomeScreen::showState()
 void ExpenseIncomeScreen::fillAlerts()
 {
     const QList<BookAlert> alerts = m_state->alerts();
-    if (alerts == m_shownAlerts && !m_alertsHost->isHidden() == !alerts.isEmpty())
+    if (alerts == m_shownAlerts && !m_alerts.host->isHidden() == !alerts.isEmpty())
         return;
     m_shownAlerts = alerts;
-    fillBookAlerts(m_alerts, m_alertsHost, alerts);
+    m_alerts.fill(alerts);
 }
 
 void ExpenseIncomeScreen::fillBreakdowns()
@@ -435,7 +427,7 @@ void ExpenseIncomeScreen::fillBreakdowns()
         delete item->widget();
         delete item;
     }
-    const QList<ExpenseIncomeItem> &items = m_state->items();
+    const QList<ExpenseIncomeItem> &items = m_state->report()->rows();
     m_breakdownHost->setVisible(!items.isEmpty());
     if (items.isEmpty())
         return;
@@ -450,13 +442,13 @@ void ExpenseIncomeScreen::fillBreakdowns()
 
 QStringList ExpenseIncomeScreen::alertTitles() const
 {
-    return bookAlertTitles(m_alertsHost);
+    return m_alerts.titles();
 }
 
 QStringList ExpenseIncomeScreen::alertMessages() const
 {
     QStringList out;
-    for (const BookAlertCard *c : m_alertsHost->findChildren<BookAlertCard *>())
+    for (const BookAlertCard *c : m_alerts.host->findChildren<BookAlertCard *>())
         out << c->alert().message;
     return out;
 }
@@ -482,9 +474,9 @@ QStringList ExpenseIncomeScreen::breakdownTexts() const
 
 void ExpenseIncomeScreen::showRowMenu(int row, const QPoint &at)
 {
-    if (row < 0 || row >= m_state->items().size())
+    if (row < 0 || row >= m_state->report()->rows().size())
         return;
-    const ExpenseIncomeItem item = m_state->items().at(row);
+    const ExpenseIncomeItem item = m_state->report()->rows().at(row);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("rowMenu"));
     menu.setAccessibleName(tr("Action"));
@@ -521,10 +513,10 @@ QCoro::Task<> ExpenseIncomeScreen::openEditor(std::optional<QString> forcedType,
 
 QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
 {
-    if (row < 0 || row >= m_state->items().size())
+    if (row < 0 || row >= m_state->report()->rows().size())
         co_return;
     QPointer<ExpenseIncomeScreen> self(this);
-    const ExpenseIncomeItem item = m_state->items().at(row);
+    const ExpenseIncomeItem item = m_state->report()->rows().at(row);
     auto *sheet = new ReportSheet(rowTitle(item));
     sheet->setMaxHeightFactor(0.9);
     auto *body = new QWidget(sheet);

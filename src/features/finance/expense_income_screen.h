@@ -3,6 +3,8 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
+#include "features/finance/book_alert_card.h"
+#include "features/finance/book_row_delegate.h"
 #include "features/finance/expense_income_state.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
@@ -16,7 +18,6 @@ class BookStateView;
 class BooksFilterPanel;
 class ExpenseIncomeDelegate;
 class ExportMenuButton;
-class FlowLayout;
 class PreferenceStore;
 class QComboBox;
 class QLabel;
@@ -47,12 +48,12 @@ public:
     QToolButton *addMenuButton() const { return m_add; }
     BookSegments *typeSegments() const { return m_typeSegments; }
     QComboBox *modeBox() const { return m_modeBox; }
-    ReportListView *list() const { return m_list; }
+    ReportListView *list() const { return m_rows.list; }
     ReportScrollPage *page() const;
     BookStateView *emptyView() const { return m_empty; }
     BookStateView *errorView() const { return m_error; }
     QWidget *shownBody() const;
-    QWidget *loadingView() const { return m_loading; }
+    QWidget *loadingView() const { return m_frame.loading; }
     bool showsTable() const;
     QStringList alertTitles() const;
     QStringList alertMessages() const;
@@ -84,8 +85,7 @@ private:
     ExportMenuButton *m_export = nullptr;
     QToolButton *m_add = nullptr;
     QPushButton *m_newEntry = nullptr;
-    ReportScaffold *m_scaffold = nullptr;
-    QWidget *m_loading = nullptr;
+    BookFrame m_frame;   // app bar, scaffold and first-load view
     BookStateView *m_error = nullptr;
     QWidget *m_fab = nullptr;
     // The page (not the first load's ring or its error) is shown: so is "New Entry".
@@ -96,14 +96,11 @@ private:
     BookSegments *m_typeSegments = nullptr;
     QComboBox *m_modeBox = nullptr;
     QProgressBar *m_refreshing = nullptr;
-    QWidget *m_alertsHost = nullptr;
-    FlowLayout *m_alerts = nullptr;
+    BookAlertStrip m_alerts;
     QList<BookAlert> m_shownAlerts;
     bool m_breakdownsDirty = true;
     bool m_breakdownsWide = false;
     QWidget *m_breakdownHost = nullptr;
-    QWidget *m_tableHeader = nullptr;
-    ReportListView *m_list = nullptr;
-    ExpenseIncomeDelegate *m_delegate = nullptr;
+    BookRows<ExpenseIncomeDelegate> m_rows;   // table header, list and its painter
     BookStateView *m_empty = nullptr;
 };

@@ -131,11 +131,6 @@ QCoro::Task<> ExpenseIncomeScreenState::load(bool includeBanks)
     m_report->applyFirstPage(ticket, std::move(*reply));
 }
 
-QCoro::Task<> ExpenseIncomeScreenState::loadMore()
-{
-    co_await m_report->loadMore();
-}
-
 QCoro::Task<> ExpenseIncomeScreenState::deleteEntry(ExpenseIncomeItem item)
 {
     co_await m_api.deleteExpenseIncome(item.id, m_session);
@@ -212,7 +207,7 @@ QList<BookAlert> ExpenseIncomeScreenState::alertsFor(const ExpenseIncomeResponse
 
 QList<BookAlert> ExpenseIncomeScreenState::alerts() const
 {
-    return response() ? alertsFor(*response(), items()) : QList<BookAlert>{};
+    return m_report->reply() ? alertsFor(*m_report->reply(), m_report->rows()) : QList<BookAlert>{};
 }
 
 QList<ExpenseBreakdown> ExpenseIncomeScreenState::breakdowns(const QList<ExpenseIncomeItem> &items,
@@ -255,12 +250,12 @@ QString ExpenseIncomeScreenState::accessibleText(const ExpenseIncomeItem &item)
 
 std::optional<ExpenseIncomeExport> ExpenseIncomeScreenState::beginExport()
 {
-    if (m_exporting || !response())
+    if (m_exporting || !m_report->reply())
         return std::nullopt;
     m_exporting = true;
     emit changed();
     const ExpenseIncomeReport::Rows shown = m_report->exportRows();
-    return ExpenseIncomeExport{shown.query, *response(), shown.rows, m_session.companyName};
+    return ExpenseIncomeExport{shown.query, *m_report->reply(), shown.rows, m_session.companyName};
 }
 
 void ExpenseIncomeScreenState::endExport()

@@ -73,8 +73,6 @@ public:
 
     QCoro::Task<> restoreFiltersAndLoad();
     QCoro::Task<> load(bool includeBanks = false);
-    QCoro::Task<> loadMore();
-    bool canLoadMore() const { return m_report->canLoadMore(); }
     QCoro::Task<> deleteEntry(ExpenseIncomeItem item);   // raises the request's error
 
     // ---- filter changes (each loads) ----
@@ -87,17 +85,10 @@ public:
     QString type() const { return m_type; }
     QString mode() const { return m_mode; }
     QString periodText() const { return bookPeriodText(m_from.date(), m_to.date()); }
-    bool isLoading() const { return m_report->isLoading(); }
-    bool isRefreshing() const { return m_report->isRefreshing(); }
-    bool isLoadingMore() const { return m_report->isLoadingMore(); }
-    // A refresh answers for the rows it keeps on screen: nothing is paged on until it does.
-    bool hasMore() const { return m_report->hasMore() && !m_report->isRefreshing(); }
+    // The paging of the rows: loading flags, rows, model, reply, error.
+    ExpenseIncomeReport *report() const { return m_report; }
     bool isExporting() const { return m_exporting; }
     qint64 page() const { return std::max<qint64>(1, m_report->page()); }
-    const std::optional<QString> &error() const { return m_report->error(); }
-    const std::optional<ExpenseIncomeResponse> &response() const { return m_report->reply(); }
-    const QList<ExpenseIncomeItem> &items() const { return m_report->rows(); }
-    ExpenseIncomeModel *model() const { return m_report->model(); }
     const QList<LookupItem> &banks() const { return m_banks; }
     const QStringList &categories() const { return m_categories; }
     const Session &session() const { return m_session; }

@@ -49,7 +49,7 @@ FinanceMovement financeReportMovement(const PaymentReportItem &item)
 FinanceReportState::FinanceReportState(PosApi api, Session session, QDateTime now, QObject *parent)
     : QObject(parent), m_api(std::move(api)), m_session(std::move(session)),
       m_from(QDate(now.date().year(), now.date().month(), 1)), m_to(now.date()),
-      m_report(new PagedReport<PaymentReportQuery, PaymentReportResponse, PaymentReportItem>(
+      m_report(new PaymentReportPages(
           [this](const PaymentReportQuery &q, qint64) {
               return m_api.paymentReport(m_session, q.from, q.to, kPageSize, q.partyType, q.txnType, q.search);
           },
@@ -232,7 +232,7 @@ void FinanceReportScreen::buildBody()
     auto *rowsColumn = new QVBoxLayout(rows);
     rowsColumn->setContentsMargins(0, 0, 0, 0);
     m_listStack = new QStackedWidget(rows);
-    m_model = m_state->model();
+    m_model = m_state->report()->model();
     m_delegate = new FinanceReportRowDelegate(this);
     m_delegate->setRowMargins(QMargins(0, 0, 0, 0));
     m_list = new ReportListView(m_listStack);
@@ -305,9 +305,9 @@ void FinanceReportScreen::refresh()
     for (QPushButton *c : m_chips)
         c->setChecked(c->property("value").toString() == (c->property("party").toBool() ? s.partyType() : s.txnType()));
     // The loader hides the filters too, so no second load can start from them meanwhile.
-    if (!m_scaffold->showState(s.isLoading(), s.error()))
+    if (!m_scaffold->showState(s.isLoading(), s.report()->error()))
         return;
-    const PaymentReportResponse report = s.report().value_or(PaymentReportResponse{});
+    const PaymentReportResponse report = s.report()->reply().value_or(PaymentReportResponse{});
     m_receipt->setText(AppFormatters::currency(report.totalReceipt));
     m_payment->setText(AppFormatters::currency(report.totalPayment));
     m_refund->setText(AppFormatters::currency(report.totalRefund));

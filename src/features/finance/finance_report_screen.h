@@ -40,6 +40,8 @@ struct PaymentReportQuery
     QString search;
 };
 
+using PaymentReportPages = PagedReport<PaymentReportQuery, PaymentReportResponse, PaymentReportItem>;
+
 class FinanceReportState : public QObject
 {
     Q_OBJECT
@@ -56,9 +58,8 @@ public:
     const QString &partyType() const { return m_partyType; }
     // A reload shows the loader again, the last reply staying behind it.
     bool isLoading() const { return m_report->isLoading() || m_report->isRefreshing(); }
-    const std::optional<QString> &error() const { return m_report->error(); }
-    const std::optional<PaymentReportResponse> &report() const { return m_report->reply(); }
-    ReportListModel<PaymentReportItem> *model() const { return m_report->model(); }
+    // The paging of the vouchers: error, reply, model.
+    PaymentReportPages *report() const { return m_report; }
 
     void setFrom(const QDate &day) { m_from = day; }
     void setTo(const QDate &day) { m_to = day; }
@@ -80,7 +81,7 @@ private:
     QString m_partyType = QStringLiteral("all");
     QString m_search;
     // One page of up to kPageSize vouchers.
-    PagedReport<PaymentReportQuery, PaymentReportResponse, PaymentReportItem> *m_report;
+    PaymentReportPages *m_report;
 };
 
 // Paints the report's vouchers as movement cards, without a widget per row.
