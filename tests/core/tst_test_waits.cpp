@@ -31,6 +31,13 @@ private slots:
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("BROOKQVALE_WAIT_CHILD"), QStringLiteral("1"));
+        // A wait that runs out leaves its task behind on purpose (the task may still finish and
+        // needs somewhere to put its result), and this child's task never finishes: under the
+        // sanitizers its frame would be reported as a leak when the child exits.
+        QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!asan.isEmpty())
+            asan += u':';
+        env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral("detect_leaks=0"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
