@@ -1,9 +1,7 @@
 #include "features/ledger/ledger_load_states.h"
 
-#include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 
-#include <QPointer>
 
 LedgerStatementState::LedgerStatementState(PosApi api, qint64 companyId, qint64 ledgerId, QObject *parent)
     : LoadState(parent), m_api(std::move(api)), m_companyId(companyId), m_ledgerId(ledgerId)
@@ -12,22 +10,13 @@ LedgerStatementState::LedgerStatementState(PosApi api, qint64 companyId, qint64 
 
 QCoro::Task<> LedgerStatementState::load()
 {
-    const quint64 serial = begin();
-    QPointer<LedgerStatementState> self(this);
     const PosApi api = m_api;
-    std::optional<QList<LedgerStatementItem>> reply;
-    QString failure;
-    try {
-        reply = co_await api.ledgerStatement(m_companyId, m_ledgerId);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self || !isCurrent(serial))
+    auto answer = co_await newest([&] { return api.ledgerStatement(m_companyId, m_ledgerId); });
+    if (!answer)
         co_return;
-    const bool ok = reply.has_value();
-    if (ok)
-        m_rows = std::move(reply);
-    settle(ok ? std::nullopt : std::optional<QString>(failure));
+    if (answer->reply)
+        m_rows = std::move(answer->reply);
+    settle(answer->error);
 }
 
 DueVouchersState::DueVouchersState(PosApi api, Session session, qint64 partyId, QString type, QDateTime from,
@@ -39,22 +28,14 @@ DueVouchersState::DueVouchersState(PosApi api, Session session, qint64 partyId, 
 
 QCoro::Task<> DueVouchersState::load()
 {
-    const quint64 serial = begin();
-    QPointer<DueVouchersState> self(this);
     const PosApi api = m_api;
     const Session session = m_session;
-    std::optional<DueVoucherResponse> reply;
-    QString failure;
-    try {
-        reply = co_await api.dueVouchers(session, m_partyId, m_type, ReportText::isoDate(m_from),
-                                         ReportText::isoDate(m_to));
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self || !isCurrent(serial))
+    auto answer = co_await newest([&] {
+        return api.dueVouchers(session, m_partyId, m_type, ReportText::isoDate(m_from), ReportText::isoDate(m_to));
+    });
+    if (!answer)
         co_return;
-    const bool ok = reply.has_value();
-    if (ok)
-        m_response = std::move(reply);
-    settle(ok ? std::nullopt : std::optional<QString>(failure));
+    if (answer->reply)
+        m_response = std::move(answer->reply);
+    settle(answer->error);
 }

@@ -1,7 +1,5 @@
 #include "features/pos/customer_lookup_states.h"
 
-#include <QPointer>
-
 CustomerBalanceState::CustomerBalanceState(PosApi api, qint64 companyId, QObject *parent)
     : LoadState(parent), m_api(std::move(api)), m_companyId(companyId)
 {
@@ -12,17 +10,13 @@ QCoro::Task<> CustomerBalanceState::fetch(qint64 customerId, QString voucherType
     // The balance shown belongs to this read only: an earlier customer's must not stand in for it.
     m_balance.reset();
     m_customerId = customerId;
-    const quint64 serial = begin();
-    QPointer<CustomerBalanceState> self(this);
     const PosApi api = m_api;
-    std::optional<double> reply;
-    try {
-        reply = (co_await api.customerBalance(m_companyId, customerId, voucherType)).netBalance;
-    } catch (...) {
-    }
-    if (!self || !isCurrent(serial))
+    // A failed read leaves no balance shown, and no error.
+    auto answer = co_await newest([&] { return api.customerBalance(m_companyId, customerId, voucherType); });
+    if (!answer)
         co_return;
-    m_balance = reply;
+    if (answer->reply)
+        m_balance = answer->reply->netBalance;
     settle(std::nullopt);
 }
 
@@ -40,18 +34,13 @@ CustomerSearchState::CustomerSearchState(PosApi api, qint64 companyId, QObject *
 
 QCoro::Task<> CustomerSearchState::search(QString term)
 {
-    const quint64 serial = begin();
-    QPointer<CustomerSearchState> self(this);
     const PosApi api = m_api;
-    std::optional<QList<LookupItem>> reply;
-    try {
-        reply = co_await api.searchCustomers(m_companyId, term.trimmed());
-    } catch (...) {
-    }
-    if (!self || !isCurrent(serial))
+    // A failed search keeps the earlier results and shows no error.
+    auto answer = co_await newest([&] { return api.searchCustomers(m_companyId, term.trimmed()); });
+    if (!answer)
         co_return;
-    if (reply)
-        m_results = std::move(*reply);
+    if (answer->reply)
+        m_results = std::move(*answer->reply);
     settle(std::nullopt);
 }
 
