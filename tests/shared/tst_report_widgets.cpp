@@ -402,6 +402,31 @@ private slots:
         QCOMPARE(nearEnd.size(), 1);
     }
 
+    // Rows that just came are measured against the list's end once the view has laid them out. A
+    // filter over the loaded rows set before that measure hides rows: the measure then asks for
+    // nothing, as it would had the filter come after it (only the user's scroll asks for more).
+    void filterSetBeforeTheMeasureAsksForNothing()
+    {
+        ReportListModel<int> model{[](const int &n) { return QString::number(n); }};
+        ReportRowFilter<int> few(&model);
+        ReportListView view;
+        view.setRowModel(&few, new TallRows(&view));
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy nearEnd(&view, &ReportListView::nearEnd);
+        model.append(numbers(0, 40));
+        view.doItemsLayout();   // the rows laid out, their measure still to come
+        few.setAccepts([](const int &n) { return n < 2; });
+        QCOMPARE(few.rowCount(), 2);
+        settle();
+        QCOMPARE(nearEnd.size(), 0);
+        // Let through again, the 40 rows are far from the end.
+        few.setAccepts({});
+        settle();
+        QCOMPARE(nearEnd.size(), 0);
+    }
+
     void clicksHitRowsAndTheirParts()
     {
         List l;

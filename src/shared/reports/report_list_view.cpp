@@ -245,23 +245,33 @@ void ReportListView::updateGeometries()
     // proxy): narrowing the list asks the server for nothing, and while a filter hides rows only
     // the user's scroll asks for more (else the scroll bar going with the hidden rows would ask,
     // and each page that came would ask again).
-    const int rows = model() ? model()->rowCount() : 0;
-    QAbstractItemModel *source = model();
-    while (auto *proxy = qobject_cast<QAbstractProxyModel *>(source))
-        source = proxy->sourceModel();
-    const int loaded = source ? source->rowCount() : 0;
-    const qint64 key = (qint64(loaded) << 40) ^ (qint64(viewport()->height()) << 20) ^ viewport()->width();
+    const qint64 key = (qint64(loadedRows()) << 40) ^ (qint64(viewport()->height()) << 20) ^ viewport()->width();
     if (key != m_layoutKey) {
         m_layoutKey = key;
-        if (rows > 0 && rows == loaded)
+        if (showsEveryLoadedRow())
             QTimer::singleShot(0, this, [this] {
                 // Rows that came with the loading footer's going ask for this before the view has
                 // laid them out: measured against the old end, the list would ask for another page.
+                // A filter set in the meantime counts as at the time of asking.
                 executeDelayedItemsLayout();
-                if (remainingScroll() <= m_nearEnd)
+                if (showsEveryLoadedRow() && remainingScroll() <= m_nearEnd)
                     emit nearEnd();
             });
     }
+}
+
+int ReportListView::loadedRows() const
+{
+    QAbstractItemModel *source = model();
+    while (auto *proxy = qobject_cast<QAbstractProxyModel *>(source))
+        source = proxy->sourceModel();
+    return source ? source->rowCount() : 0;
+}
+
+bool ReportListView::showsEveryLoadedRow() const
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    return rows > 0 && rows == loadedRows();
 }
 
 void ReportListView::setOpaqueBackdrop(bool on)

@@ -162,6 +162,10 @@ private:
     int rowsBottom() const;   // content y of the end of the last row
     void placeFooter();
     void checkNearEnd();
+    // The rows of the model under any filter proxies, loaded so far.
+    int loadedRows() const;
+    // Whether the list has rows and no filter hides any of the loaded ones.
+    bool showsEveryLoadedRow() const;
     QColor findBackdrop() const;
     bool updateBackdrop();
 
