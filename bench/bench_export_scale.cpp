@@ -310,6 +310,14 @@ Figures runChild(const QString &name, int n, bool plain, int pages)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The kit and the baseline keep freed memory alike, as the client does once it builds a
+    // document: with glibc's defaults the side with the smaller heap faults its pages in again
+    // after every page it frees.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MALLOC_TRIM_THRESHOLD_"), QString::number(64 * 1024 * 1024));
+    env.insert(QStringLiteral("MALLOC_TOP_PAD_"), QString::number(16 * 1024 * 1024));
+    env.insert(QStringLiteral("MALLOC_MMAP_THRESHOLD_"), QString::number(32 * 1024 * 1024));
+    p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--child=%1:%2:%3:%4").arg(name).arg(n).arg(plain ? u"plain" : u"kit").arg(pages)});
     if (!p.waitForFinished(-1) || p.exitCode() != 0)

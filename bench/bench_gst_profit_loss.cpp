@@ -307,7 +307,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_ItemProfitPdf10k", "BM_ItemPdfPlainPainter10k", 1.5}},
-                                       {{"BM_GstInvoiceExport", {"BM_GstFetchPagesOnly"}},
-                                        {"BM_ItemProfitPdf10k", {"BM_ItemPdfBaselinePreformatted10k"}}});
+                                       {{"BM_ItemProfitPdf10k", "BM_ItemPdfPlainPainter10k", 1.5},
+                                        {"BM_ItemProfitPdf10k", "BM_ItemPdfBaselinePreformatted10k"}},
+                                       {{"BM_GstInvoiceExport", {"BM_GstFetchPagesOnly"}}});
 }

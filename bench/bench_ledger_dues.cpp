@@ -260,9 +260,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
-                                       {},
-                                       {{"BM_StatementSearchKeystroke/10000/iterations:200/manual_time", {"BM_StatementSearchKeystroke/30/iterations:200/manual_time"}},
-                                        {"BM_StatementExport/pdf:0/fetch:1/iterations:3", {"BM_StatementExport/pdf:0/fetch:0/iterations:3"}},
+                                       {{"BM_StatementSearchKeystroke/10000/iterations:200/manual_time",
+                                         "BM_StatementSearchKeystroke/30/iterations:200/manual_time"}},
+                                       {{"BM_StatementExport/pdf:0/fetch:1/iterations:3", {"BM_StatementExport/pdf:0/fetch:0/iterations:3"}},
                                         {"BM_StatementExport/pdf:1/fetch:1/iterations:3", {"BM_StatementExport/pdf:1/fetch:0/iterations:3"}},
                                         {"BM_DueExport/pdf:0/fetch:1/iterations:3", {"BM_DueExport/pdf:0/fetch:0/iterations:3"}},
                                         {"BM_DueExport/pdf:1/fetch:1/iterations:3", {"BM_DueExport/pdf:1/fetch:0/iterations:3"}}});

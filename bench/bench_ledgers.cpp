@@ -163,8 +163,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
-                                       {},
-                                       {{"BM_LedgerSearchKeystroke/10000/iterations:200/manual_time", {"BM_LedgerSearchKeystroke/50/iterations:200/manual_time"}},
-                                        {"BM_LedgerExport/pdf:0/fetch:1/iterations:3", {"BM_LedgerExport/pdf:0/fetch:0/iterations:3"}},
+                                       {{"BM_LedgerSearchKeystroke/10000/iterations:200/manual_time",
+                                         "BM_LedgerSearchKeystroke/50/iterations:200/manual_time"}},
+                                       {{"BM_LedgerExport/pdf:0/fetch:1/iterations:3", {"BM_LedgerExport/pdf:0/fetch:0/iterations:3"}},
                                         {"BM_LedgerExport/pdf:1/fetch:1/iterations:3", {"BM_LedgerExport/pdf:1/fetch:0/iterations:3"}}});
 }

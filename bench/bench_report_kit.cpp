@@ -139,16 +139,10 @@ void BM_CsvWriterPreformatted100k(benchmark::State &st)
 }
 BENCHMARK(BM_CsvWriterPreformatted100k)->Unit(benchmark::kMillisecond);
 
-// The fair baseline: the same texts joined with commas by hand, each quoted where it needs it
-// (RFC 4180), as a competent engineer would write a CSV without the kit.
-void BM_CsvBaselineHandWritten100k(benchmark::State &st)
+// A baseline CSV, checked whole before it is timed.
+template <typename Write>
+void timeBaseline(benchmark::State &st, Write write)
 {
-    const QList<QStringList> &cells = preformatted();
-    auto write = [&cells] {
-        QByteArray out = benchsupport::plainCsv({kCsvHeader});
-        out.append(benchsupport::plainCsv(cells, qsizetype(cells.size()) * 160));
-        return out;
-    };
     if (write().count('\n') < kCsvRows + 1) {
         st.SkipWithError("the baseline is not whole");
         return;
@@ -158,7 +152,43 @@ void BM_CsvBaselineHandWritten100k(benchmark::State &st)
         benchmark::DoNotOptimize(bytes);
     }
 }
+
+// The fair baseline: the same texts joined with commas by hand, each quoted where it needs it
+// (RFC 4180), as a competent engineer would write a CSV without the kit.
+void BM_CsvBaselineHandWritten100k(benchmark::State &st)
+{
+    const QList<QStringList> &cells = preformatted();
+    timeBaseline(st, [&cells] {
+        QByteArray out = benchsupport::plainCsv({kCsvHeader});
+        out.append(benchsupport::plainCsv(cells, qsizetype(cells.size()) * 160));
+        return out;
+    });
+}
 BENCHMARK(BM_CsvBaselineHandWritten100k)->Unit(benchmark::kMillisecond);
+
+// The baseline of the whole export: the same cells formatted inside the clock, as the export
+// formats them, and written by hand.
+void BM_CsvBaselineFormatting100k(benchmark::State &st)
+{
+    const QList<CsvRow> &rows = csvRows();
+    timeBaseline(st, [&rows] {
+        QByteArray out = benchsupport::plainCsv({kCsvHeader});
+        out.reserve(qsizetype(rows.size()) * 160);
+        for (const CsvRow &r : rows) {
+            const QString cells[] = {ReportText::stamp(r.date), r.scope, r.account, r.type, r.party, r.reference,
+                                     r.mode, r.narration, ReportText::fixed2(r.in), ReportText::fixed2(r.out),
+                                     ReportText::fixed2(r.net), ReportText::fixed2(r.balance)};
+            for (qsizetype c = 0; c < qsizetype(std::size(cells)); ++c) {
+                if (c)
+                    out.append(',');
+                benchsupport::appendCsvCell(out, cells[c]);
+            }
+            out.append('\n');
+        }
+        return out;
+    });
+}
+BENCHMARK(BM_CsvBaselineFormatting100k)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------------
 // Fetch and PDF
@@ -327,7 +357,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_CsvExport100k", "BM_CsvBaselineHandWritten100k"},
-                                        {"BM_CsvWriterPreformatted100k", "BM_CsvBaselineHandWritten100k"}},
+                                       {{"BM_CsvExport100k", "BM_CsvBaselineFormatting100k", 1.5},
+                                        {"BM_CsvWriterPreformatted100k", "BM_CsvBaselineHandWritten100k", 1.5}},
                                        {{"BM_FetchAndPdf10k", {"BM_Fetch10k", "BM_Pdf10k"}}});
 }

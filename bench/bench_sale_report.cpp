@@ -113,6 +113,6 @@ BENCHMARK(BM_ReplyToRecords)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_ReplyToRecords", "BM_PlainJsonParse", 1.5},
+                                       {{"BM_ReplyToRecords", "BM_PlainJsonParse", 1.0},
                                         {"BM_OrderedJsonParse", "BM_PlainJsonParse"}});
 }

@@ -192,8 +192,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
                                        {{"BM_BothCsv10000", "BM_PlainCsv10000"},
-                                        {"BM_GstPdf2000", "BM_GstPdfPlainPainter2000", 1.5},
-                                        {"BM_SummaryPdf10000", "BM_SummaryPdfPlainPainter10000", 1.5}},
-                                       {{"BM_GstPdf2000", {"BM_PlainTablePdf6000Lines"}},
-                                        {"BM_SummaryPdf10000", {"BM_PlainTablePdf10000"}}});
+                                        {"BM_GstPdf2000", "BM_GstPdfPlainPainter2000", 1.2},
+                                        {"BM_SummaryPdf10000", "BM_SummaryPdfPlainPainter10000", 1.5},
+                                        {"BM_GstPdf2000", "BM_PlainTablePdf6000Lines"},
+                                        {"BM_SummaryPdf10000", "BM_PlainTablePdf10000"}});
 }

@@ -286,9 +286,9 @@ int main(int argc, char **argv)
     const int result = benchsupport::runBenchmarks(argc, argv,
                                                    {{"BM_ScrollPageDown", "BM_ScrollPageDownPlainList", 1.2},
                                                     {"BM_SummaryCsv10k", "BM_SummaryCsvBaselineHandWritten10k"},
-                                                    {"BM_SummaryPdf10k", "BM_SummaryPdfPlainPainter10k", 1.5}},
-                                                   {{"BM_ApplySummaryAfterFilterChange", {"BM_FetchSummaryOnly"}},
-                                                    {"BM_SummaryPdf10k", {"BM_SummaryPdfBaselinePreformatted10k"}}});
+                                                    {"BM_SummaryPdf10k", "BM_SummaryPdfPlainPainter10k", 1.5},
+                                                    {"BM_SummaryPdf10k", "BM_SummaryPdfBaselinePreformatted10k"}},
+                                                   {{"BM_ApplySummaryAfterFilterChange", {"BM_FetchSummaryOnly"}}});
     g_shown.reset();
     return result;
 }

@@ -35,6 +35,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 // What every bench here shares: a check of the result before anything is timed (a fast wrong
 // answer measures nothing), and the ratios of one run's figures printed after the table.
 namespace benchsupport {
@@ -59,6 +63,9 @@ struct Ratio
     std::string name;
     std::string baseline;
     double target = 0;
+    // The target holds for the time waited alone, not the processor's time: for a wait on the
+    // network, where the processor's time is the same however the requests overlap.
+    bool waitOnly = false;
 };
 
 // Where the time of one of the kit's runs goes: the figures of its own steps, each run alone,
@@ -107,7 +114,8 @@ public:
             const double cpu = (a->second.cpu / a->second.runs) / (b->second.cpu / b->second.runs);
             std::printf("ratio %s / %s: %.2fx real time, %.2fx CPU time", q.name.c_str(), q.baseline.c_str(), real, cpu);
             if (q.target > 0)
-                std::printf(" (target at most %.2fx: %s)", q.target, std::max(real, cpu) <= q.target ? "met" : "MISSED");
+                std::printf(" (target at most %.2fx%s: %s)", q.target, q.waitOnly ? " real time" : "",
+                            (q.waitOnly ? real : std::max(real, cpu)) <= q.target ? "met" : "MISSED");
             std::printf("\n");
         }
         for (const Breakdown &b : m_breakdowns) {
@@ -246,8 +254,10 @@ inline SaleReportItem listVoucher(int i)
     r.saleId = 100000 + i;
     r.billNo = QStringLiteral("S-%1").arg(2500 + i);
     r.date = DateTime(QDateTime(QDate(2025, 4, 1 + i % 17), QTime(9 + i % 10, i % 60)));
-    r.customerName = QStringLiteral("Customer %1 Traders").arg(i % 300);
-    r.taxable = 1000.0 + i % 97;
+    // Every voucher a party and amount of its own, as in real books: a list that draws the same
+    // few hundred texts again and again measures its caches, not its drawing.
+    r.customerName = QStringLiteral("Customer %1 Traders").arg(i);
+    r.taxable = 1000.0 + i * 1.37;
     r.gstTotal = r.taxable * 0.18;
     r.amount = r.taxable + r.gstTotal;
     r.balance = i % 4 ? 0.0 : 250.5;
@@ -503,6 +513,15 @@ private:
 // breakdowns at the end.
 inline int runBenchmarks(int argc, char **argv, std::vector<Ratio> ratios = {}, std::vector<Breakdown> breakdowns = {})
 {
+#ifdef __GLIBC__
+    // Freed memory stays with the process for every bench and its baseline alike, as the client
+    // keeps it once it builds a document. With glibc's defaults whichever side happens to run with
+    // a small heap gives its pages back after each document and faults them in again, so a part
+    // could cost more than the whole it belongs to.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

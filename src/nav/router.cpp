@@ -2,12 +2,14 @@
 
 #include "core/theme/app_theme.h"
 #include "shared/widgets/back_navigation.h"
+#include "shared/widgets/focus_return.h"
 #include "shared/widgets/plain_label.h"
 
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/theme_role.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStackedLayout>
@@ -144,8 +146,11 @@ void Router::go(const QString &location)
     // Going to the location already at the bottom keeps its page (and what was typed there).
     if (target && !m_stack.isEmpty() && m_stack.first().location == *target && m_stack.first().page) {
         const bool changed = m_stack.size() > 1;
+        const QPointer<QWidget> focus = changed ? m_stack.at(1).focusBelow : QPointer<QWidget>();
         const auto dropped = dropPages(1);
         showTop();
+        if (changed)
+            returnFocus(focus);
         if (changed)
             emit locationChanged(this->location());
         runDropped(dropped);
@@ -204,6 +209,7 @@ bool Router::pop(const QVariant &result)
         top.page->deleteLater();
     }
     showTop();
+    returnFocus(top.focusBelow);
     if (top.onPopped)
         top.onPopped(result);
     if (!before.isEmpty())
@@ -288,6 +294,7 @@ void Router::pushPageFrom(QWidget *from, QWidget *page)
 
 void Router::addEntry(Entry entry)
 {
+    entry.focusBelow = FocusReturn::current(currentPage());
     m_layout->addWidget(entry.page);
     const bool hasLocation = !entry.location.isEmpty();
     m_stack.append(std::move(entry));
@@ -317,6 +324,18 @@ void Router::runDropped(const QList<std::function<void()>> &callbacks)
     // Topmost first, as pops would have gone.
     for (auto it = callbacks.crbegin(); it != callbacks.crend(); ++it)
         (*it)();
+}
+
+void Router::returnFocus(QWidget *remembered)
+{
+    // The page that went had the focus, and hiding it left the focus nowhere (or on whatever
+    // came next in the window's chain): without this, only Tab or the mouse would bring the
+    // keyboard back, and Escape would reach no one. A sheet or dialog open over the router keeps
+    // the focus it has.
+    const QWidget *focused = QApplication::focusWidget();
+    if (focused && focused != window() && focused->window() == window() && !isAncestorOf(focused))
+        return;
+    FocusReturn::restore(remembered, currentPage());
 }
 
 void Router::showTop()

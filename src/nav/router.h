@@ -97,6 +97,8 @@ private:
         std::function<void(const QVariant &)> onPopped;
         // Runs when the page leaves the stack without being popped.
         std::function<void()> onDropped;
+        // The control that had the focus on the page below when this one was laid over it.
+        QPointer<QWidget> focusBelow;
     };
     struct Route
     {
@@ -111,6 +113,8 @@ private:
     QList<std::function<void()>> dropPages(qsizetype keep);
     static void runDropped(const QList<std::function<void()>> &callbacks);
     void showTop();
+    // Gives the focus back to the top page after the pages over it went.
+    void returnFocus(QWidget *remembered);
 
     QStackedLayout *m_layout;
     QList<Entry> m_stack;

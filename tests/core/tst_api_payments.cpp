@@ -1,12 +1,69 @@
 #include "request_case.h"
 
 #include <QtTest>
+#include <tuple>
 
 class TestApiPayments : public QObject
 {
     Q_OBJECT
 
 private slots:
+    // A save answered with success whose reply names no record may have stored it all the same:
+    // it fails as a lost reply does, never as a plain failure the user answers by saving again.
+    void saveRepliesMustNameTheRecord_data()
+    {
+        QTest::addColumn<ApiCall>("call");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("named");
+        const Session s = shop();
+        const QList<std::tuple<const char *, QString, ApiCall>> saves{
+            {"payment", "/api/pos/payments",
+             [s](const PosApi &a) {
+                 syncWait(a.savePayment(s, 9, "customer", "receipt", "Cash", std::nullopt, 250, tenFifteen(), "",
+                                        std::nullopt));
+             }},
+            {"due adjustment", "/api/pos/payments/due-adjust",
+             [s](const PosApi &a) { syncWait(a.dueAdjust(s, 9, "customer", 12.75, tenFifteen(), "")); }},
+            {"bank transfer", "/api/pos/cash-bank/bank-transfers",
+             [s](const PosApi &a) {
+                 syncWait(a.saveBankTransfer(s, "Contra", std::nullopt, 3, 4, 100, tenFifteen(), ""));
+             }},
+            {"expense", "/api/pos/expense-income",
+             [s](const PosApi &a) {
+                 syncWait(a.saveExpenseIncome(s, "Expense", "Cash", std::nullopt, 50, tenFifteen(), "Tea", ""));
+             }},
+        };
+        for (const auto &[name, path, call] : saves) {
+            QTest::addRow("%s: empty object", name) << call << path << QByteArray("{}") << false;
+            QTest::addRow("%s: id null", name) << call << path << QByteArray(R"({"id":null,"message":"Saved"})") << false;
+            QTest::addRow("%s: id 0", name) << call << path << QByteArray(R"({"id":0,"message":"Saved"})") << false;
+            QTest::addRow("%s: named", name) << call << path << QByteArray(R"({"id":77,"message":"Saved"})") << true;
+        }
+    }
+    void saveRepliesMustNameTheRecord()
+    {
+        QFETCH(ApiCall, call);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, named);
+        FakePosServer server;
+        server.on("POST", path, StubReply{200, "application/json", reply, 0});
+        const PosApi api(server.baseUrl());
+        bool unanswered = false;
+        QString otherError;
+        try {
+            call(api);
+        } catch (const NoReplyError &) {
+            unanswered = true;
+        } catch (const AppError &e) {
+            otherError = e.text();
+        }
+        QCOMPARE(otherError, QString());
+        QCOMPARE(unanswered, !named);
+        QCOMPARE(server.requests().size(), 1);
+    }
+
     void requests_data()
     {
         addRequestColumns();
@@ -73,14 +130,14 @@ private slots:
     {
         FakePosServer server;
         server.onJson("POST", "/api/pos/payments", Json::parse(R"({"id":77,"message":"Saved","amount":250.0})"));
-        server.onJson("POST", "/api/pos/payments/due-adjust", Json::object());
+        server.onJson("POST", "/api/pos/payments/due-adjust", Json::parse(R"({"id":78})"));
         const PosApi api(server.baseUrl());
         const Session s = shop();
         QCOMPARE(syncWait(api.savePayment(s, 9, "customer", "receipt", "Cash", std::nullopt, 250, tenFifteen(), "",
                                           std::nullopt))
                      .id,
                  77);
-        QCOMPARE(syncWait(api.dueAdjust(s, 9, "customer", 1, tenFifteen(), "")).id, 0);
+        QCOMPARE(syncWait(api.dueAdjust(s, 9, "customer", 1, tenFifteen(), "")).id, 78);
     }
 
     void kinds_data()

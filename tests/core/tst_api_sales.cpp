@@ -176,6 +176,52 @@ private slots:
         QCOMPARE(r.billDate.date(), QDate(2025, 3, 5));
     }
 
+    // A voucher saved or edited with success whose reply names no bill number may be stored all
+    // the same: the call fails as a lost reply does, so the form is never saved a second time as
+    // if nothing had been stored, and no bill goes out without its number.
+    void saveRepliesMustNameTheBill_data()
+    {
+        QTest::addColumn<ApiCall>("call");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("named");
+        const QList<std::pair<const char *, ApiCall>> saves{
+            {"sale", [](PosApi &a) { finish(a.createSale(bareVoucher())); }},
+            {"sale return", [](PosApi &a) { finish(a.createSaleReturn(bareVoucher())); }},
+            {"purchase", [](PosApi &a) { finish(a.createPurchase(bareVoucher())); }},
+            {"purchase return", [](PosApi &a) { finish(a.createPurchaseReturn(bareVoucher())); }},
+            {"edit", [](PosApi &a) { finish(a.updateSale(12, bareVoucher(), QStringLiteral("typo"))); }},
+        };
+        for (const auto &[name, call] : saves) {
+            QTest::addRow("%s: empty object", name) << call << QByteArray("{}") << false;
+            QTest::addRow("%s: id only", name) << call << QByteArray(R"({"saleId":501})") << false;
+            QTest::addRow("%s: empty bill number", name) << call << QByteArray(R"({"saleId":0,"billNo":""})") << false;
+            QTest::addRow("%s: blank bill number", name) << call << QByteArray(R"({"saleId":501,"billNo":"  "})") << false;
+            QTest::addRow("%s: whole", name) << call << saved << true;
+        }
+    }
+    void saveRepliesMustNameTheBill()
+    {
+        QFETCH(ApiCall, call);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, named);
+        bool unanswered = false;
+        QString otherError;
+        const QList<StubRequest> sent = requestsOf(
+            [&](PosApi &a) {
+                try {
+                    call(a);
+                } catch (const NoReplyError &) {
+                    unanswered = true;
+                } catch (const AppError &e) {
+                    otherError = e.text();
+                }
+            },
+            replyOf(reply));
+        QCOMPARE(otherError, QString());
+        QCOMPARE(unanswered, !named);
+        QCOMPARE(sent.size(), 1);
+    }
+
     void saveFailures()
     {
         FakePosServer server;

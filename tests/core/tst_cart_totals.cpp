@@ -145,7 +145,9 @@ private slots:
         QTest::newRow("net 10.5 rounds up") << false << 0.0 << 10.5 << 0.0 << 0.0 << 0.5 << 11.0;
         QTest::newRow("net 10.49 rounds down") << false << 0.0 << 10.49 << 0.0 << 0.0 << -0.49 << 10.0;
         QTest::newRow("net -10.5 rounds away from zero") << false << 0.0 << -10.5 << 0.0 << 0.0 << -0.5 << 0.0;
-        QTest::newRow("net 99.995 reads as 100.00") << false << 0.0 << 99.995 << 0.0 << 0.0 << 0.0 << 100.0;
+        // The net is rounded once, to the rupee: 16.495 is not taken to 16.50 first.
+        QTest::newRow("net 16.495 rounds down") << false << 0.0 << 16.495 << 0.0 << 0.0 << 16.0 - 16.495 << 16.0;
+        QTest::newRow("net 99.995 rounds up") << false << 0.0 << 99.995 << 0.0 << 0.0 << 100.0 - 99.995 << 100.0;
         // A flat discount cannot turn a bill whose gross is below 0 into anything else.
         QTest::newRow("flat on a negative gross") << false << 0.0 << -20.0 << 0.0 << 0.0 << 0.0 << 0.0;
     }
@@ -160,8 +162,7 @@ private slots:
         QFETCH(double, roundOff);
         QFETCH(double, grandTotal);
 
-        const SaleTotals t =
-            SaleTotals::fromValues(percent, value, Money::fromRupees(subTotal), Money::fromRupees(gstTotal));
+        const SaleTotals t = SaleTotals::fromValues(percent, value, subTotal, gstTotal);
         QVERIFY2(close(t.discountAmount, discount), qPrintable(QString::number(t.discountAmount, 'g', 17)));
         QVERIFY2(close(t.roundOff, roundOff), qPrintable(QString::number(t.roundOff, 'g', 17)));
         QVERIFY2(close(t.grandTotal, grandTotal), qPrintable(QString::number(t.grandTotal, 'g', 17)));
@@ -195,6 +196,15 @@ private slots:
         QTest::newRow("700 less 2.5%: 682.50")
             << QList<QList<double>>{{2, 60, 5, 0}, {1, 60, 12, 10}, {1, 60, 12, 10}, {4, 118, 18, 0}}
             << true << 2.5 << 0.5 << 683.0;
+        // Lines of half a paisa are not each taken to the paisa first: three of 5.495 are 16.485,
+        // not 16.50.
+        const QList<QList<double>> halves{{0.5, 10.99, 5, 0}, {0.5, 10.99, 5, 0}, {0.5, 10.99, 5, 0}};
+        QTest::newRow("three halves at 10.99: 16.485") << halves << false << 0.0 << -0.485 << 16.0;
+        QTest::newRow("three halves at 10.99 less 1: 15.485") << halves << false << 1.0 << -0.485 << 15.0;
+        QTest::newRow("two halves at 10.55 less 10%: 9.495")
+            << QList<QList<double>>{{0.5, 10.55, 18, 0}, {0.5, 10.55, 18, 0}} << true << 10.0 << -0.495 << 9.0;
+        QTest::newRow("a half at 20.99: 10.495")
+            << QList<QList<double>>{{0.5, 20.99, 12, 0}} << false << 0.0 << -0.495 << 10.0;
     }
     void halfRupeeNets()
     {
@@ -219,11 +229,10 @@ private slots:
         QVERIFY(close(t.discountAmount, 6.0));
         QVERIFY(close(t.grandTotal, 500.0));
         QVERIFY(std::abs(t.roundOff) < 1e-9);
-        // The same sums handed over by the billing screen give the same totals; taxable value and
-        // GST, each line to the paisa, add up to the gross.
+        // The same sums handed over by the billing screen give the same totals.
         const CartSums sums = CartSums::of(cart);
-        QCOMPARE(sums.subTotal, Money::fromPaise(20000 + 25714));
-        QCOMPARE(sums.gross(), Money::fromRupees(506));
+        QVERIFY(close(sums.subTotal, 200.0 + 270.0 / 1.05));
+        QVERIFY(close(sums.subTotal + sums.gstTotal, 506.0));
         const SaleTotals v = SaleTotals::fromValues(false, 6.0, sums.subTotal, sums.gstTotal);
         QCOMPARE(v.grandTotal, t.grandTotal);
         QCOMPARE(v.roundOff, t.roundOff);
@@ -354,6 +363,27 @@ private slots:
         QFETCH(qint64, paise);
         QFETCH(qint64, rounded);
         QCOMPARE(Money::fromPaise(paise).roundedToRupee(), Money::fromPaise(rounded));
+    }
+
+    // Once to the whole rupee, as the amount's decimal reads: never to the paisa first.
+    void moneyWholeRupees_data()
+    {
+        QTest::addColumn<double>("rupees");
+        QTest::addColumn<qint64>("rupeesWhole");
+        QTest::newRow("16.485") << 16.485 << qint64(16);
+        QTest::newRow("16.495 is not 16.50 first") << 16.495 << qint64(16);
+        QTest::newRow("a half up") << 10.5 << qint64(11);
+        QTest::newRow("a sum that reads 10.5") << 10.499999999999998 << qint64(11);
+        QTest::newRow("a millionth below a half") << 10.499999 << qint64(10);
+        QTest::newRow("negative half away from zero") << -10.5 << qint64(-11);
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+        QTest::newRow("crores") << 12345678.5 << qint64(12345679);
+    }
+    void moneyWholeRupees()
+    {
+        QFETCH(double, rupees);
+        QFETCH(qint64, rupeesWhole);
+        QCOMPARE(Money::wholeRupeesOf(rupees), Money::fromPaise(rupeesWhole * 100));
     }
 
     // Sums that are a hair apart in binary are equal in paise; a paisa apart never is.

@@ -302,6 +302,45 @@ private slots:
         QVERIFY(!f.report->error());
     }
 
+    // Page 1 lists S-1..S-20 of 40; three bills are stored before page 2 is asked, so page 2
+    // starts at S-18. Keyed by bill, each is listed once and the list stops at the server's 43;
+    // a reload lists page 1 afresh.
+    void rowsListedOnceWhenPagesShift()
+    {
+        Fixture f(PagedRules::flagOrTotalUntilEmptyPage<Reply>());
+        f.report->dedupeBy([](const QString &row) { return row.mid(2).toLongLong(); });
+        const auto bills = [](int first, int last, bool more, qint64 total) {
+            Reply r;
+            for (int n = first; n <= last; ++n)
+                r.items << QStringLiteral("S-%1").arg(n);
+            r.hasMore = more;
+            r.totalCount = total;
+            return r;
+        };
+        f.report->reload(QStringLiteral("A"));
+        f.asked.at(0)->answer(bills(1, 20, true, 40));
+        QCoreApplication::processEvents();
+        f.report->onNearEnd();
+        QCOMPARE(f.asked.size(), 2);
+        f.asked.at(1)->answer(bills(18, 37, true, 43));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.report->rows().size(), 37);
+        f.report->onNearEnd();
+        QCOMPARE(f.asked.size(), 3);
+        f.asked.at(2)->answer(bills(38, 43, false, 43));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.report->rows().size(), 43);
+        for (int n = 1; n <= 43; ++n)
+            QCOMPARE(f.report->rows().at(n - 1), QStringLiteral("S-%1").arg(n));
+        QVERIFY(!f.report->hasMore());
+        QCOMPARE(f.report->exportRows().rows.size(), 43);
+
+        f.report->reload(QStringLiteral("A"));
+        f.asked.at(3)->answer(bills(1, 20, true, 43));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.report->rows().size(), 20);
+    }
+
     // The has-more rules over a run of pages: rows per page, the reply's flag and total; the
     // pages asked for until the rule stops.
     void hasMoreRules_data()

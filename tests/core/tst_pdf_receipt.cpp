@@ -8,6 +8,8 @@
 #include <cmath>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(BillKind)
+
 namespace {
 
 QByteArray buildPdf(const ReceiptBill &bill, PaperSize paper = PaperSize::a5)
@@ -198,6 +200,53 @@ private slots:
         QVERIFY(t.contains(QStringLiteral("PURCHASE RETURN")));
         QVERIFY(t.contains(QStringLiteral("Sample Item (-13%)")));
         QVERIFY(t.contains(QStringLiteral("Goods once sold")) && !t.contains(QStringLiteral("Thank You")));
+    }
+
+    // A return or a purchase is headed with its kind, not as an invoice; a return names the bill
+    // it returns and boxes what it paid back as the refund; a purchase's party is the one the bill
+    // is from.
+    void kindsOfBill_data()
+    {
+        QTest::addColumn<BillKind>("kind");
+        QTest::addColumn<double>("cash");
+        QTest::addColumn<double>("online");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("sale return") << BillKind::saleReturn << 150.0 << 0.0
+                                     << QStringList{"SALE RETURN", "Bill No SAMPLE", "Against S-1001, 10 Dec 2026",
+                                                    "Customer Sample Customer", "Refund Cash ₹ 150.00"}
+                                     << QStringList{"TAX INVOICE", "Payment", "Cash Paid", "Bill From"};
+        QTest::newRow("sale return refunding nothing")
+            << BillKind::saleReturn << 0.0 << 0.0 << QStringList{"SALE RETURN", "Against S-1001, 10 Dec 2026"}
+            << QStringList{"TAX INVOICE", "Refund", "Payment", "Cash"};
+        QTest::newRow("purchase") << BillKind::purchase << 200.0 << 0.0
+                                  << QStringList{"PURCHASE", "Bill From Sample Customer", "Payment Cash Paid ₹ 200.00"}
+                                  << QStringList{"TAX INVOICE", "Customer Sample", "Against", "Refund"};
+        QTest::newRow("purchase return") << BillKind::purchaseReturn << 0.0 << 120.0
+                                         << QStringList{"PURCHASE RETURN", "Against S-1001, 10 Dec 2026",
+                                                        "Bill From Sample Customer", "Refund Online (HDFC) ₹ 120.00"}
+                                         << QStringList{"TAX INVOICE", "Customer Sample", "Payment"};
+    }
+
+    void kindsOfBill()
+    {
+        QFETCH(BillKind, kind);
+        QFETCH(double, cash);
+        QFETCH(double, online);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        ReceiptBill b = sampleBill();
+        b.kind = kind;
+        b.cashPaid = cash;
+        b.onlinePaid = online;
+        b.onlineBankName = QStringLiteral("HDFC");
+        b.againstBillNo = QStringLiteral("S-1001");
+        b.againstBillDate = DateTime(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
+        const QString t = pdfTextSimplified(buildPdf(b));
+        for (const QString &text : present)
+            QVERIFY2(t.contains(text), qPrintable(text + QStringLiteral("\n---\n") + t));
+        for (const QString &text : absent)
+            QVERIFY2(!t.contains(text), qPrintable(text + QStringLiteral("\n---\n") + t));
     }
 
     // A bill longer than a page continues on the next pages, with every line and the totals.

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(BillKind)
+
 namespace {
 
 // Pieces of an expected stream, written the way a receipt reads.
@@ -54,6 +56,49 @@ ReceiptBill oneItemBill(const PosProduct &product, double quantity = 1, double d
     b.items = {CartItem(product, quantity, product.rate, discountPercent)};
     b.grandTotal = product.rate * quantity;
     b.cashPaid = b.grandTotal;
+    return b;
+}
+
+// The sample bill with every optional text shown and the text given put in one of them.
+ReceiptBill withDataText(const QString &field, const QString &text)
+{
+    ReceiptBill b = sampleBill();
+    b.session.billHeading1 = QStringLiteral("MG Road");
+    b.session.companyGst = QStringLiteral("29AAACS1234F1Z5");
+    b.customerPhone = QStringLiteral("9876543210");
+    b.customerAddress = QStringLiteral("Shop 4");
+    b.customerGst = QStringLiteral("29AAACV1234F1Z5");
+    b.onlinePaid = 50;
+    b.onlineBankName = QStringLiteral("HDFC");
+    b.kind = BillKind::saleReturn;
+    b.againstBillNo = QStringLiteral("S-1001");
+    PosProduct product = b.items.first().product();
+    const QHash<QString, QString *> texts{
+        {"company", &b.session.companyName},
+        {"heading", &b.session.billHeading1},
+        {"company GSTIN", &b.session.companyGst},
+        {"cashier", &b.session.userName},
+        {"bill no", &b.billNo},
+        {"phone", &b.customerPhone},
+        {"address", &b.customerAddress},
+        {"customer GSTIN", &b.customerGst},
+        {"bank", &b.onlineBankName},
+        {"printer footer", &b.footerText},
+        {"page footer", &b.session.pageFooter},
+        {"bill returned", &b.againstBillNo},
+        {"product", &product.name},
+        {"unit", &product.unit},
+        {"hsn", &product.hsn},
+    };
+    if (field == u"customer") {
+        b.customerName = text;
+    } else if (field == u"tag") {
+        b.kind = BillKind::sale; // a tag heads only a sale
+        b.documentTag = text;
+    } else {
+        *texts.value(field) = text;
+    }
+    b.items.first() = CartItem(product, 1, product.rate);
     return b;
 }
 
@@ -410,6 +455,156 @@ private slots:
                                                  + QStringLiteral("\n[1B 61 01]TAX INVOICE\n")));
     }
 
+    // No text from the server, the settings or the bill reaches the printer as a command: only
+    // the layout's own commands and line ends drive it, on every text of the receipt.
+    void dataTextsDriveNoCommand_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char *field : {"company", "heading", "company GSTIN", "cashier", "bill no", "customer", "phone",
+                                  "address", "customer GSTIN", "bank", "printer footer", "page footer", "bill returned",
+                                  "product", "unit", "hsn", "tag"})
+            QTest::newRow(field) << QString::fromLatin1(field);
+    }
+
+    void dataTextsDriveNoCommand()
+    {
+        QFETCH(QString, field);
+        for (const PaperSize paper : {PaperSize::mm80, PaperSize::mm58}) {
+            const ThermalBytes laden = build(withDataText(field, commandLadenText()), paper);
+            verifyDataDrivesNoCommand(laden, build(withDataText(field, commandLadenTextAsPrinted()), paper));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // A sale return is headed as one, names the bill it returns and reads what it paid back as a
+    // refund: the slip of a credit note, byte for byte.
+    void saleReturnSlip()
+    {
+        ReceiptBill b = sampleBill();
+        b.kind = BillKind::saleReturn;
+        b.documentTag = QStringLiteral("SALE RETURN");
+        b.againstBillNo = QStringLiteral("S-1001");
+        b.againstBillDate = DateTime(QDateTime(QDate(2026, 12, 10), QTime(18, 30)));
+        b.cashPaid = 150;
+        const ThermalBytes expected = stream({
+            Cmd{0x1B, 0x40},
+            Cmd{0x1D, 0x4C, 0x00, 0x00},
+            Cmd{0x1B, 0x20, 0x00},
+            Cmd{0x1B, 0x61, 0x00},
+            Cmd{0x1B, 0x45, 0x01},
+            Cmd{0x1B, 0x61, 0x01},
+            Cmd{0x1D, 0x21, 0x11},
+            Line{"Sample Store"},
+            Cmd{0x1D, 0x21, 0x00},
+            Cmd{0x1B, 0x61, 0x00},
+            Line{"================================================"},
+            Cmd{0x1B, 0x61, 0x01},
+            Line{"SALE RETURN"},
+            Cmd{0x1B, 0x61, 0x00},
+            Line{"================================================"},
+            Line{"Bill No: SAMPLE             05-Mar-2025 02:07 PM"},
+            Line{"Against: S-1001, 10 Dec 2026"},
+            Line{"Cashier:                                  Sample"},
+            Line{"------------------------------------------------"},
+            Line{"Bill To:"},
+            Line{"  Sample Customer"},
+            Line{"------------------------------------------------"},
+            Line{"# Item                                    Amount"},
+            Line{"------------------------------------------------"},
+            Line{"1. Sample Item                             80.00"},
+            Line{"   1 PCS x 80.00                         GST 18%"},
+            Line{"   HSN: 7113"},
+            Line{"2. Thermal Test Product                   120.00"},
+            Line{"   1 PCS x 120.00                        GST 12%"},
+            Line{"   HSN: 9988"},
+            Line{"------------------------------------------------"},
+            Line{"Items:                                         2"},
+            Line{"Subtotal:                                 200.00"},
+            Line{"------------------------------------------------"},
+            Text{"GRAND TOTAL:                              "},
+            Cmd{0x1D, 0x21, 0x01},
+            Line{"200.00"},
+            Cmd{0x1D, 0x21, 0x00},
+            Cmd{0x1B, 0x45, 0x01},
+            Line{"================================================"},
+            Line{"Refund (Cash):                            150.00"},
+            Line{"------------------------------------------------"},
+            Line{"GST SUMMARY"},
+            Line{"HSN    Rate  Taxable   CGST   SGST     GST"},
+            Line{"7113    18%    67.80   6.10   6.10   12.20"},
+            Line{"9988    12%   107.14   6.43   6.43   12.86"},
+            Line{"------------------------------------------------"},
+            Line{"Total         174.94  12.53  12.53   25.06"},
+            Line{"================================================"},
+            Cmd{0x1B, 0x61, 0x01},
+            Line{"Thank You! Visit Again"},
+            Cmd{0x1B, 0x61, 0x00},
+            Line{"================================================"},
+            Cmd{0x1D, 0x56, 0x42, 0x00},
+        });
+        const ThermalBytes actual = build(b, PaperSize::mm80);
+        QCOMPARE(renderThermal(actual), renderThermal(expected));
+        QCOMPARE(actual, expected);
+    }
+
+    // Each kind is headed as the reports name it; a purchase names its supplier as the one the
+    // bill is from; a return reads what it paid back as a refund, and nothing when it paid none.
+    void kindsOfBill_data()
+    {
+        QTest::addColumn<BillKind>("kind");
+        QTest::addColumn<double>("cash");
+        QTest::addColumn<double>("online");
+        QTest::addColumn<bool>("againstDated");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        const QString refundOnline = ReceiptBuilder::twoColumns("Refund (HDFC):", "200.00", 48);
+        QTest::newRow("purchase") << BillKind::purchase << 100.0 << 0.0 << true
+                                  << QStringList{"PURCHASE",
+                                                 "Bill From:", ReceiptBuilder::twoColumns("Cash Paid:", "100.00", 48),
+                                                 ReceiptBuilder::twoColumns("Due:", "100.00", 48)}
+                                  << QStringList{"TAX INVOICE", "Bill To:", "Against: S-1001", "Refund"};
+        QTest::newRow("purchase return refunded online")
+            << BillKind::purchaseReturn << 0.0 << 200.0 << true
+            << QStringList{"PURCHASE RETURN", "Bill From:", "Against: S-1001, 10 Dec 2026", refundOnline}
+            << QStringList{"TAX INVOICE", "Bill To:", "Online (HDFC):", "Cash Paid:", "Due:"};
+        QTest::newRow("sale return refunding nothing, date unknown")
+            << BillKind::saleReturn << 0.0 << 0.0 << false << QStringList{"SALE RETURN", "Bill To:", "Against: S-1001"}
+            << QStringList{"TAX INVOICE", "Refund", "Cash Paid:", "Due:", "Change:"};
+        QTest::newRow("sale return paying back more than it is")
+            << BillKind::saleReturn << 250.0 << 0.0 << true
+            << QStringList{ReceiptBuilder::twoColumns("Refund (Cash):", "250.00", 48)}
+            << QStringList{"Change:", "Due:"};
+        QTest::newRow("sale") << BillKind::sale << 200.0 << 0.0 << true
+                              << QStringList{"TAX INVOICE",
+                                             "Bill To:", ReceiptBuilder::twoColumns("Cash Paid:", "200.00", 48)}
+                              << QStringList{"RETURN", "Against:", "Refund"};
+    }
+
+    void kindsOfBill()
+    {
+        QFETCH(BillKind, kind);
+        QFETCH(double, cash);
+        QFETCH(double, online);
+        QFETCH(bool, againstDated);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        ReceiptBill b = sampleBill();
+        b.kind = kind;
+        b.cashPaid = cash;
+        b.onlinePaid = online;
+        b.onlineBankName = QStringLiteral("HDFC");
+        b.againstBillNo = QStringLiteral("S-1001");
+        if (againstDated)
+            b.againstBillDate = DateTime(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
+        const QStringList out = lines(b);
+        const QString all = out.join(u'\n');
+        for (const QString &line : present)
+            QVERIFY2(out.contains(line), qPrintable(line + u'\n' + all));
+        for (const QString &text : absent)
+            QVERIFY2(!all.contains(text), qPrintable(text + u'\n' + all));
+    }
+
     void textRules_data()
     {
         QTest::addColumn<QString>("actual");
@@ -430,6 +625,9 @@ private slots:
         QTest::newRow("wrap words") << ReceiptBuilder::wrap("aa bb\tcc\u00A0dd", 5).join(u'|') << "aa bb|cc dd";
         QTest::newRow("wrap cuts a long word") << ReceiptBuilder::wrap("x abcdefgh y", 4).join(u'|') << "x|abcd|y";
         QTest::newRow("wrap leading blank") << ReceiptBuilder::wrap("  abc def", 4).join(u'|') << "abc|def";
+        QTest::newRow("controls of data dropped") << thermalSafeText(commandLadenText()) << commandLadenTextAsPrinted();
+        QTest::newRow("breaks of data are blanks") << thermalSafeText("a\r\nb\fc") << "a  b c";
+        QTest::newRow("printable text kept") << thermalSafeText(" éक~") << " éक~";
     }
 
     void textRules()

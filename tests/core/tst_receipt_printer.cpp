@@ -42,7 +42,7 @@ class TestReceiptPrinter : public QObject
     ReceiptPrinter printer() const { return ReceiptPrinter(m_bt, m_print, m_share); }
 
 private slots:
-    void cleanup() { setThermalStallLimitMs(30000); }
+    void cleanup() { setThermalNetworkLimits({}); }
 
     void init()
     {
@@ -104,46 +104,114 @@ private slots:
         QCOMPARE(openSockets(), before);
     }
 
-    // Printed means the printer took every byte and the connection ended in order. A printer that
-    // hangs up mid-job (a small job sits whole in the system's buffers when it does) or that never
-    // reads is a failure within the stall limit, and leaves no socket open.
+    // One rule on both socket paths: printed only when every byte and our close reached the
+    // printer; a hang-up or reset before that, a printer that stops taking bytes and (on the Qt
+    // path, which cannot see acknowledgements) one that never closes its side are failures with
+    // their own reason, each within its limit. Status bytes from the printer hold nothing open. No
+    // failure leaves a socket of ours open.
     void networkPrintOutcome_data()
     {
+        QTest::addColumn<bool>("qtSocket");
         QTest::addColumn<QString>("printer");
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("error");
         const QString closed = QStringLiteral("The printer closed the connection.");
-        const QString stalled = QStringLiteral("The printer stopped taking the receipt: nothing moved for 0.3 s.");
+        const QString stalled = QStringLiteral("The printer stopped taking the receipt: nothing moved for 0.5 s.");
+        const QString unconfirmed = QStringLiteral(
+            "The printer did not confirm the receipt: it kept the connection open 1 s after we closed ours.");
+        const int small = 2048;
         const int big = 8 * 1024 * 1024;
-        QTest::newRow("takes all, 8 MB") << "takes all" << big << QString();
-        QTest::newRow("resets after 1000 bytes, 2 KB") << "resets" << 2048 << closed;
-        QTest::newRow("resets after 1000 bytes, 8 MB") << "resets" << big << closed;
-        QTest::newRow("never reads, 2 KB") << "never reads" << 2048 << stalled;
-        QTest::newRow("never reads, 8 MB") << "never reads" << big << stalled;
+        for (const bool qt : {false, true}) {
+            const auto row = [qt](const char *name) -> QTestData & {
+                return QTest::addRow("%s: %s", qt ? "Qt socket" : "system socket", name) << qt;
+            };
+            row("takes all, 2 KB") << "takes all" << small << QString();
+            row("takes all, 8 MB") << "takes all" << big << QString();
+            row("resets after 1000 bytes, 8 MB") << "resets" << big << closed;
+            row("hangs up after 1000 bytes, 8 MB") << "hangs up" << big << closed;
+            // Its system took every byte and our close: printed, though it never closed. The Qt
+            // path cannot know that much.
+            row("keeps its side open, 2 KB") << "keeps open" << small << (qt ? unconfirmed : QString());
+            row("keeps talking, 2 KB") << "keeps talking" << small << (qt ? unconfirmed : QString());
+            row("keeps talking, never reads, 8 MB") << "keeps talking, never reads" << big << stalled;
+            row("never reads, 2 KB") << "never reads" << small << (qt ? unconfirmed : stalled);
+            row("never reads, 8 MB") << "never reads" << big << stalled;
+        }
+        // A small job sits whole in the printer's system when it resets: only the system path sees
+        // the reset come after our close (Qt reports it as the printer's close).
+        QTest::newRow("system socket: resets after 1000 bytes, 2 KB") << false << "resets" << small << closed;
     }
     void networkPrintOutcome()
     {
+        QFETCH(bool, qtSocket);
         QFETCH(QString, printer);
         QFETCH(int, size);
         QFETCH(QString, error);
         FakePrinter device;
         if (printer == u"resets")
             device.resetAfter(1000);
-        if (printer == u"never reads") {
+        if (printer == u"hangs up")
+            device.hangUpAfter(1000);
+        if (printer == u"keeps open")
+            device.keepOpen();
+        if (printer.startsWith(u"keeps talking"))
+            device.keepTalking(50);
+        if (printer.endsWith(u"never reads"))
             device.neverRead();
-            setThermalStallLimitMs(300);
-        }
         ThermalBytes job(size, int('x'));
         job.first() = 0x1B;
         const int before = openSockets();
-        QCOMPARE(errorTextOf(sendThermalBytes(job, QStringLiteral("127.0.0.1"), device.port())), error);
-        if (printer == u"takes all") {
-            QVERIFY(device.waitForClosed(1));
+        const ThermalSocketPath path = qtSocket ? ThermalSocketPath::qtSocket : ThermalSocketPath::system;
+        QCOMPARE(errorTextOf(sendThermalBytes(job, QStringLiteral("127.0.0.1"), device.port(), path, {500, 1000})),
+                 error);
+        if (printer == u"takes all" || printer == u"keeps open" || printer == u"keeps talking")
             QCOMPARE(device.received(), thermalWireBytes(job));
-        } else {
-            // The printer that never reads still holds its own end.
-            QCOMPARE(openSockets(), before + (printer == u"never reads" ? 1 : 0));
-        }
+        // Only a printer that keeps its side open still holds its own end.
+        const bool printerHolds = printer.startsWith(u"keeps") || printer.endsWith(u"never reads");
+        QCOMPARE(openSockets(), before + (printerHolds ? 1 : 0));
+    }
+
+    // The dispatcher above the socket never turns a failed network print into a print: the
+    // caller gets the socket's error, text unchanged.
+    void networkPrintFailuresReachTheCaller_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("refused") << "refused" << QString();
+        QTest::newRow("resets") << "resets"
+                                << "The printer closed the connection.";
+        QTest::newRow("never reads") << "never reads"
+                                     << "The printer stopped taking the receipt: nothing moved for 0.5 s.";
+    }
+    void networkPrintFailuresReachTheCaller()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        setThermalNetworkLimits({500, 1000});
+        FakePrinter device;
+        if (kind == u"resets")
+            device.resetAfter(64);
+        if (kind == u"never reads")
+            device.neverRead();
+        const quint16 port = kind == u"refused" ? closedPort() : device.port();
+        const ReceiptBill bill = sampleBill();
+        const ThermalBytes receipt = ReceiptBuilder(PrinterConfig{}, bill).build();
+        const QString direct = errorTextOf(sendThermalBytes(receipt, QStringLiteral("127.0.0.1"), port));
+        if (kind == u"refused")
+            QVERIFY2(direct.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(direct));
+        else
+            QCOMPARE(direct, error);
+
+        QCOMPARE(errorTextOf(printer().printNetworkReceipt(bill, PrinterConfig{}, QStringLiteral("127.0.0.1"), port)),
+                 direct);
+        SavedPrinter saved;
+        saved.connection = ThermalConnection::network;
+        saved.networkIp = QStringLiteral("127.0.0.1");
+        saved.networkPort = port;
+        SavedPrinterJob job;
+        job.thermal = [&receipt](const SavedPrinter &) { return receipt; };
+        job.pdf = []() -> QCoro::Task<bool> { co_return true; };
+        QCOMPARE(errorTextOf(printToSavedPrinter(saved, m_bt, job)), direct);
     }
 
     void portOutOfRangeIsRefused()
@@ -369,19 +437,14 @@ private slots:
         }
     }
 
-    // A closed dialog is no print; a printer that refuses the bytes is a failure, not a dialog.
+    // A closed dialog is no print; a printer that refuses the bytes is a failure, not a dialog (the
+    // network printer's failures: networkPrintFailuresReachTheCaller).
     void savedPrinterFailures()
     {
         SavedPrinterJob job;
         job.thermal = [](const SavedPrinter &) { return ThermalBytes{0x1B, 0x40}; };
         job.pdf = []() -> QCoro::Task<bool> { co_return false; };
         QVERIFY(!syncWait(printToSavedPrinter(std::nullopt, m_bt, job)));
-
-        SavedPrinter refused;
-        refused.connection = ThermalConnection::network;
-        refused.networkIp = QStringLiteral("127.0.0.1");
-        refused.networkPort = closedPort();
-        QVERIFY(errorTextOf(printToSavedPrinter(refused, m_bt, job)).contains(QStringLiteral("refused"), Qt::CaseInsensitive));
 
         SavedPrinter paired;
         paired.mac = kPairedPrinter.address;

@@ -13,8 +13,12 @@
 #include "pdf_text.h"
 #include "request_case.h"
 #include "sync_wait.h"
+#include "client_idle.h"
+#include "core/api/requests_in_flight.h"
 
 #include <QtTest>
+#include <algorithm>
+#include <numeric>
 
 Q_DECLARE_METATYPE(ReportPeriod)
 Q_DECLARE_METATYPE(PageStopRule)
@@ -39,6 +43,23 @@ Json bookPage(int firstId, const PageSpec &spec)
 }
 
 const QString bookPath = QStringLiteral("/api/pos/cash-bank/book");
+
+int pageOf(const StubRequest &r) { return QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt(); }
+
+// Answers page n of the book with pages[n - 1], its rows numbered on from the pages before it,
+// and any page past the list with an error: requests may arrive in any order.
+void servePages(FakePosServer &server, const QList<PageSpec> &pages)
+{
+    server.onHandler("GET", bookPath, [pages](const StubRequest &r) {
+        const int page = pageOf(r);
+        if (page < 1 || page > pages.size())
+            return jsonReply(Json{{"message", "No such page"}}, 404);
+        int firstId = 1;
+        for (int i = 0; i + 1 < page; ++i)
+            firstId += pages[i].rows;
+        return jsonReply(bookPage(firstId, pages[page - 1]));
+    });
+}
 
 // Every row of the book for April 2026, as an export gathers them.
 QCoro::Task<QList<CashBankBookRow>> fetchBook(const PosApi &api, PageStopRule rule)
@@ -354,24 +375,24 @@ private slots:
         QFETCH(int, requests);
         QFETCH(int, rows);
         FakePosServer server;
-        int firstId = 1;
-        for (const PageSpec &p : pages) {
-            server.enqueueJson("GET", bookPath, bookPage(firstId, p));
-            firstId += p.rows;
-        }
+        servePages(server, pages);
         const PosApi api(server.baseUrl());
         const QList<CashBankBookRow> got = syncWait(fetchBook(api, rule));
 
         QCOMPARE(got.size(), rows);
         for (int i = 0; i < got.size(); ++i)
             QCOMPARE(got[i].rowId, qint64(i + 1));   // pages appended in order
-        const QList<StubRequest> sent = server.requestsTo(bookPath);
-        QCOMPARE(sent.size(), requests);
-        for (int i = 0; i < sent.size(); ++i) {
-            QCOMPARE(sent[i].query, QStringLiteral("companyId=5&branchId=2&from=2026-04-01&to=2026-04-30&scope=all"
-                                                   "&search=rent&page=%1&pageSize=200")
-                                        .arg(i + 1));
-        }
+        // Each page once, whatever order the requests arrived in.
+        QStringList sent;
+        for (const StubRequest &r : server.requestsTo(bookPath))
+            sent << r.query;
+        sent.sort();
+        QStringList expected;
+        for (int i = 1; i <= requests; ++i)
+            expected << QStringLiteral("companyId=5&branchId=2&from=2026-04-01&to=2026-04-30&scope=all"
+                                       "&search=rent&page=%1&pageSize=200")
+                            .arg(i);
+        QCOMPARE(sent, expected);
     }
 
     // The export's rows: no request when all are loaded; the fetched rows otherwise; the loaded
@@ -429,15 +450,18 @@ private slots:
     void fetchAllPagesStopsAtPage200()
     {
         FakePosServer server;
-        server.onHandler("GET", bookPath, [](const StubRequest &r) {
-            const int page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+        int highest = 0;
+        server.onHandler("GET", bookPath, [&highest](const StubRequest &r) {
+            const int page = pageOf(r);
+            highest = std::max(highest, page);
             return jsonReply(bookPage(page, {1, true, 1000000}));
         });
         const PosApi api(server.baseUrl());
         const QList<CashBankBookRow> got = syncWait(fetchBook(api, PageStopRule::emptyPageOrComplete));
         QCOMPARE(got.size(), 200);
+        QVERIFY(waitForClientIdle());
         QCOMPARE(server.countTo(bookPath), 200);
-        QVERIFY(server.last().query.contains(QStringLiteral("&page=200&")));
+        QCOMPARE(highest, 200);   // the pages asked for ahead stop at the cap too
     }
 
     // Within an export: the cap marks it as cut, and a Cancel asks for no further page.
@@ -446,7 +470,7 @@ private slots:
         FakePosServer server;
         auto run = std::make_shared<ExportRun>();
         server.onHandler("GET", bookPath, [](const StubRequest &r) {
-            const int page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+            const int page = pageOf(r);
             return jsonReply(bookPage(page, {1, true, 1000000}));
         });
         const PosApi api(server.baseUrl());
@@ -458,18 +482,20 @@ private slots:
         QCOMPARE(run->cutText(), QStringLiteral("Exported the first 200 of 10,00,000 rows"));
         QCOMPARE(run->progress().pagesFetched, 200);
 
-        // Cancelled while page 2 is under way.
+        // Cancelled while page 2 is under way: the pages asked for with it are dropped, and no
+        // page after them is asked for.
         server.clearRequests();
         auto cancelled = std::make_shared<ExportRun>();
         server.onHandler("GET", bookPath, [cancelled](const StubRequest &r) {
-            const int page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+            const int page = pageOf(r);
             if (page == 2)
                 cancelled->cancel();
             return jsonReply(bookPage(page, {1, true, 10}));
         });
         ExportRun::Scope scope(cancelled);
         QCOMPARE(errorTextOf(fetchBook(api, PageStopRule::emptyPageOrComplete)), ExportCancelled().text());
-        QCOMPARE(server.countTo(bookPath), 2);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(bookPath), 1 + pagesInFlight());
         QVERIFY(!cancelled->wasCut());
     }
 
@@ -488,7 +514,7 @@ private slots:
         QFETCH(QString, cutText);
         FakePosServer server;
         server.onHandler("GET", bookPath, [hasMoreAtTheCap](const StubRequest &r) {
-            const int page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+            const int page = pageOf(r);
             Json reply = bookPage(page, {1, page < 200 || hasMoreAtTheCap, 0});
             reply.erase("totalCount");
             return jsonReply(reply);
@@ -649,15 +675,63 @@ private slots:
     }
 
     // A failed page ends the fetch with its error; the rows of page 1 are not handed back.
+    // The failure of page 2 is the fetch's, also when page 3 came back well before it.
     void fetchAllPagesFailedPageRaises()
     {
         FakePosServer server;
-        server.enqueueJson("GET", bookPath, bookPage(1, {200, true, 450}));
-        server.enqueueJson("GET", bookPath, Json{{"message", "Database busy"}}, 500);
+        server.onHandler("GET", bookPath, [](const StubRequest &r) {
+            const int page = pageOf(r);
+            if (page == 2)
+                return jsonReply(Json{{"message", "Database busy"}}, 500, 150);
+            return jsonReply(bookPage(1 + (page - 1) * 200, {page < 3 ? 200 : 50, page < 3, 450}));
+        });
         const PosApi api(server.baseUrl());
         QCOMPARE(errorTextOf(fetchBook(api, PageStopRule::emptyPageOrComplete)),
                  QStringLiteral("Exception: Database busy"));
-        QCOMPARE(server.countTo(bookPath), 2);
+        QCOMPARE(server.countTo(bookPath), 3);
+    }
+
+    // Once page 1 gives the count, the pages that hold the rest are asked for with up to the set
+    // number under way. Later pages are answered sooner here, and the rows still come in page order.
+    void fetchAllPagesSeveralUnderWay_data()
+    {
+        QTest::addColumn<int>("inFlight");
+        QTest::addColumn<PageStopRule>("rule");
+        QTest::newRow("4 under way") << 4 << PageStopRule::emptyPageOrComplete;
+        QTest::newRow("4 under way, last-page rule") << 4 << PageStopRule::lastPageOrCountReached;
+        QTest::newRow("one at a time") << 1 << PageStopRule::emptyPageOrComplete;
+        QTest::newRow("more than there are pages") << 30 << PageStopRule::lastPageOrCountReached;
+    }
+    void fetchAllPagesSeveralUnderWay()
+    {
+        QFETCH(int, inFlight);
+        QFETCH(PageStopRule, rule);
+        const int before = pagesInFlight();
+        setPagesInFlight(inFlight);
+        const auto restore = qScopeGuard([before] { setPagesInFlight(before); });
+        FakePosServer server;
+        int mostUnderWay = 0;
+        server.onHandler("GET", bookPath, [&mostUnderWay](const StubRequest &r) {
+            mostUnderWay = std::max(mostUnderWay, requestsInFlight());
+            const int page = pageOf(r);
+            // 20 pages of 200 and a last one of 10: 4,010 rows.
+            return jsonReply(bookPage(1 + (page - 1) * 200, {page <= 20 ? 200 : 10, page < 21, 4010}),
+                             200, page == 1 ? 0 : 5 * (22 - page));
+        });
+        const PosApi api(server.baseUrl());
+        const QList<CashBankBookRow> got = syncWait(fetchBook(api, rule));
+        QCOMPARE(got.size(), 4010);
+        for (int i = 0; i < got.size(); ++i)
+            QCOMPARE(got[i].rowId, qint64(i + 1));
+        QCOMPARE(mostUnderWay, std::min(inFlight, 20));
+        QVERIFY(waitForClientIdle());
+        QList<int> pages;
+        for (const StubRequest &r : server.requestsTo(bookPath))
+            pages << pageOf(r);
+        std::sort(pages.begin(), pages.end());
+        QList<int> expected(21);
+        std::iota(expected.begin(), expected.end(), 1);
+        QCOMPARE(pages, expected);   // each page once, none past the last
     }
 
     void pdfReport_data()

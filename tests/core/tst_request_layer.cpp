@@ -782,6 +782,12 @@ private slots:
         QTest::newRow("date offset colon") << "date" << R"("2025-03-05T14:07:09+05:30")" << "2025-03-05T08:37:09.000Z";
         QTest::newRow("date offset compact") << "date" << R"("2025-03-05T01:00:00-0130")" << "2025-03-05T02:30:00.000Z";
         QTest::newRow("date offset hours") << "date" << R"("2025-03-05T01:00:00+01")" << "2025-03-05T00:00:00.000Z";
+        QTest::newRow("date compact time") << "date" << R"("20250305T140709")" << "2025-03-05T14:07:09.000";
+        QTest::newRow("date blank before offset") << "date" << R"("2025-03-05 14:07 -01")" << "2025-03-05T15:07:00.000Z";
+        QTest::newRow("optional date zone without time") << "optionalDate" << R"("2025-03-05Z")" << "none";
+        QTest::newRow("optional date point without digits") << "optionalDate" << R"("2025-03-05T14:07:09.")" << "none";
+        QTest::newRow("optional date text after the time") << "optionalDate" << R"("2025-03-05T14:07:09 IST")" << "none";
+        QTest::newRow("optional date three-digit month") << "optionalDate" << R"("2025-003-05")" << "none";
         QTest::newRow("date not a date") << "date" << R"("yesterday")" << "now";
         QTest::newRow("date empty") << "date" << R"("")" << "now";
         QTest::newRow("date missing") << "date" << "missing" << "now";

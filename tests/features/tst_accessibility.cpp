@@ -316,9 +316,11 @@ private slots:
         a11y(newSale)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(rec.last(), QStringLiteral("/pos"));
 
-        // The sheets it opens: the More places, the feature search and the shortcut manager.
+        // The sheets and dialogs it opens: the More places, the feature search, the shortcut
+        // manager, the user menu, the branches, the voice search and the sign-out question.
         for (const auto &open : {&HomeScreen::showMoreSheet, &HomeScreen::openSearch, &HomeScreen::showShortcutManager,
-                                 &HomeScreen::showUserMenu, &HomeScreen::openBranchSwitcher, &HomeScreen::openVoiceSearch}) {
+                                 &HomeScreen::showUserMenu, &HomeScreen::openBranchSwitcher,
+                                 &HomeScreen::openVoiceSearch, &HomeScreen::askToSignOut}) {
             (screen.*open)();
             const auto openOverlays = [&screen] {
                 QList<WindowOverlay *> out;
@@ -507,6 +509,37 @@ private slots:
         QCOMPARE(body["items"].size(), 1u);
         QCOMPARE(body["items"][0]["productId"].get<qint64>(), 11);
         QCOMPARE(body["items"][0]["quantity"].get<double>(), 4.0);
+    }
+
+    // The discount chips answer a screen reader's check action as they answer a tap: the kind of
+    // discount follows the chip that is checked, and the chosen chip acted on again stays chosen.
+    void discountChipsAnswerTheCheckAction()
+    {
+        postest::PosFixture f;
+        f.openReady();
+        f.search();
+        f.tapProduct(12);   // ₹118
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet->isPercent());
+        const auto check = [](QWidget *chip) {
+            QAccessibleActionInterface *actions = a11y(chip)->actionInterface();
+            QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            actions->doAction(QAccessibleActionInterface::toggleAction());
+        };
+        check(sheet->flatChip());
+        QVERIFY(!sheet->isPercent());
+        QVERIFY(sheet->flatChip()->isChecked() && !sheet->percentChip()->isChecked());
+        postest::PosFixture::type(sheet->discountField(), QStringLiteral("10"));
+        QCOMPARE(sheet->discountAmountLabel()->text(), QStringLiteral("– ₹10.00"));
+        check(sheet->flatChip());
+        QVERIFY(!sheet->isPercent());
+        QVERIFY(sheet->flatChip()->isChecked() && !sheet->percentChip()->isChecked());
+        QCOMPARE(sheet->discountField()->text(), QString());
+        check(sheet->percentChip());
+        QVERIFY(sheet->isPercent());
+        QVERIFY(sheet->percentChip()->isChecked() && !sheet->flatChip()->isChecked());
+        postest::PosFixture::type(sheet->discountField(), QStringLiteral("10"));
+        QCOMPARE(sheet->discountAmountLabel()->text(), QStringLiteral("– ₹11.80"));
     }
 
     // A step of the quantity through assistive technology while the field has the focus shows at

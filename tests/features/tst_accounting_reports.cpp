@@ -30,7 +30,10 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QUrlQuery>
+#include <QScrollArea>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -715,6 +718,66 @@ private slots:
             noEntry = noEntry || l->text() == u"No entry";
         QVERIFY(noEntry);
         QVERIFY_ACCESSIBLE(b.screen.get());
+    }
+
+    // The trial balance reads as a table on a laptop and on a full-HD screen: titles over the two
+    // amount columns, and every row's amounts right-aligned on its title's right edge whether or
+    // not the row drills down.
+    void trialColumnsStandUnderTheirTitles_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1366x768") << QSize(1200, 688);
+        QTest::newRow("1920x1080") << QSize(1920, 1040);
+    }
+    void trialColumnsStandUnderTheirTitles()
+    {
+        QFETCH(QSize, window);
+        Books b(false);
+        Json o = overviewJson();
+        o["trialBalance"] = Json::array(
+            {Json{{"accountName", "Customer Receivable"},
+                  {"groupName", "Current Assets"},
+                  {"debit", 11300.5},
+                  {"credit", 0}},
+             Json{{"accountName", "Rent Paid For The Godown At Peenya Industrial Area"},
+                  {"groupName", "Indirect Expenses"},
+                  {"debit", 45000.0},
+                  {"credit", 0},
+                  {"note", "Paid by cheque to the landlord"}},
+             Json{{"accountName", "Sundry Debtors"}, {"groupName", "Assets"}, {"debit", 0}, {"credit", 1250000.75}}});
+        b.server.onJson("GET", kOverview, o);
+        b.server.onJson("GET", kDayBook, dayBookJson(Json::array(), 0, false));
+        b.open(QStringLiteral("trial"), window.width());
+        b.screen->resize(window);
+        QCoreApplication::sendPostedEvents();
+        auto *tab = b.screen->findChild<QScrollArea *>(QStringLiteral("Trial Balance"));
+        QVERIFY(tab);
+        auto *heading = tab->findChild<QWidget *>(QStringLiteral("trialHeading"));
+        QVERIFY(heading);
+        QTRY_VERIFY(heading->isVisible());
+        const auto rightEdge = [&](QWidget *w) { return w->mapTo(b.screen.get(), QPoint(w->width(), 0)).x(); };
+        const auto columnOf = [&](QWidget *row, const char *name) {
+            auto *label = row->findChild<QLabel *>(QString::fromLatin1(name));
+            return label && label->isVisible() && (label->alignment() & Qt::AlignRight) ? rightEdge(label) : -1;
+        };
+        QStringList titles;
+        for (QLabel *l : heading->findChildren<QLabel *>())
+            titles << l->text();
+        QVERIFY2(titles.contains(u"Debit"_s) && titles.contains(u"Credit"_s), qPrintable(titles.join(u", ")));
+        const int debit = columnOf(heading, "debit");
+        const int credit = columnOf(heading, "credit");
+        QVERIFY(debit > 0 && credit > debit);
+        QVERIFY(heading->mapTo(b.screen.get(), QPoint(0, 0)).y()
+                < tab->findChild<TapFrame *>(u"Sundry Debtors"_s)->mapTo(b.screen.get(), QPoint(0, 0)).y());
+        for (const QString &account :
+             {u"Customer Receivable"_s, u"Rent Paid For The Godown At Peenya Industrial Area"_s, u"Sundry Debtors"_s}) {
+            auto *row = tab->findChild<TapFrame *>(account);
+            QVERIFY(row);
+            QCOMPARE(columnOf(row, "debit"), debit);
+            QCOMPARE(columnOf(row, "credit"), credit);
+        }
+        QVERIFY(tab->findChild<TapFrame *>(u"Customer Receivable"_s)->isTappable());
+        QVERIFY(!tab->findChild<TapFrame *>(u"Sundry Debtors"_s)->isTappable());
     }
 
     // ---- exports ----

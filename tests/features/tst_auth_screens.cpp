@@ -150,7 +150,7 @@ private slots:
         t.screen.emailField()->setText(QStringLiteral("asha@vale.example"));
         t.screen.passwordField()->setText(QStringLiteral("wrong"));
         QTest::mouseClick(button(&t.screen, QStringLiteral("Sign in")), Qt::LeftButton);
-        QTRY_COMPARE(snackText(&t.screen), QStringLiteral("Exception: Invalid email or password"));
+        QTRY_COMPARE(snackText(&t.screen), QStringLiteral("Invalid email or password"));
         QCOMPARE(SnackBar::current(&t.screen)->style(), SnackBar::Error);
         QTRY_VERIFY(!t.screen.isBusy());
         QVERIFY(t.screen.signInButton()->isEnabled());
@@ -343,7 +343,7 @@ private slots:
         phone->setText(QStringLiteral(" +919876543 "));   // ten characters of any kind once trimmed
         QTest::mouseClick(send, Qt::LeftButton);
         QCOMPARE(errorOf(QStringLiteral("WhatsApp Number")), QString());
-        QTRY_COMPARE(snackText(&t.screen), QStringLiteral("Exception: Unknown e-mail"));
+        QTRY_COMPARE(snackText(&t.screen), QStringLiteral("Unknown e-mail"));
         QVERIFY(sheet->isOpen());
         QTRY_VERIFY(send->isEnabled());
         QCOMPARE(FakePosServer::bodyJson(t.server.lastTo(QStringLiteral("/api/pos/request-password-reset"))),
@@ -456,7 +456,7 @@ private slots:
         QTest::keyClicks(input(screen, QStringLiteral("Confirm New Password")), QStringLiteral("      "));
         QTest::mouseClick(screen->changeButton(), Qt::LeftButton);
         QVERIFY(!screen->skipButton()->isEnabled());
-        QTRY_COMPARE(snackText(screen), QStringLiteral("Exception: Current password is incorrect"));
+        QTRY_COMPARE(snackText(screen), QStringLiteral("Current password is incorrect"));
         QTRY_VERIFY(!screen->isBusy());
         QVERIFY(screen->skipButton()->isEnabled());
         QCOMPARE(screen->newPasswordField()->text(), QStringLiteral("      "));
@@ -511,7 +511,7 @@ private slots:
         for (const char *kind : {"login", "reset", "change"}) {
             const QString k = QString::fromLatin1(kind);
             QTest::addRow("%s done", kind) << k << 0 << QString();
-            QTest::addRow("%s refused", kind) << k << 1 << "Exception: Not allowed";
+            QTest::addRow("%s refused", kind) << k << 1 << "Not allowed";
             QTest::addRow("%s 502 page", kind) << k << 2 << (k == u"change" ? lostChange : QString());
             QTest::addRow("%s dropped", kind) << k << 3 << (k == u"change" ? lostChange : QString());
         }

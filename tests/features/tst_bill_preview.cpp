@@ -14,6 +14,7 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace printtest;
@@ -275,6 +276,40 @@ private slots:
             QVERIFY(!printed.contains(QStringLiteral("RETURN")) && !printed.contains(QStringLiteral("PURCHASE")));
         else
             QVERIFY2(printed.contains(tag), qPrintable(printed));
+        // Only a sale is headed as an invoice.
+        QCOMPARE(printed.contains(QStringLiteral("TAX INVOICE")), tag.isEmpty());
+    }
+
+    // The strip replays the layout's own commands only: a product named with printer commands
+    // shows as text in the style of its line. A return is shown headed as one, with its bill.
+    void thermalPreviewOfAReturn()
+    {
+        PageHost host;
+        BillPreviewArgs args = sampleArgs();
+        args.paperSize = PaperSize::mm80;
+        args.documentType = QStringLiteral("salereturn");
+        args.againstBillNo = QStringLiteral("S-1001");
+        args.againstBillDate = DateTime(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
+        PosProduct tea = args.items.first().product();
+        tea.name = QStringLiteral("Tea\x1D!\x11"
+                                  "Big\x1B"
+                                  "a\x02\x1B@");
+        args.items.first() = CartItem(tea, 1, tea.rate);
+        BillPreviewScreen *screen = open(host, args);
+        QVERIFY(screen->thermalPreview());
+        const QList<ThermalPreviewLine> &lines = screen->thermalPreview()->data().lines;
+        QStringList texts;
+        for (const ThermalPreviewLine &l : lines)
+            texts.append(l.text());
+        const qsizetype item = texts.indexOf(QRegularExpression(QStringLiteral("1\\. Tea!Big.*")));
+        QVERIFY2(item >= 0, qPrintable(texts.join(u'\n')));
+        QCOMPARE(lines[item].align, ThermalPreviewAlign::Left);
+        for (const ThermalPreviewRun &run : lines[item].runs)
+            QVERIFY(run.bold && !run.doubleWidth && !run.doubleHeight);
+        QCOMPARE(lines[item + 1].align, ThermalPreviewAlign::Left);
+        QVERIFY(texts.contains(QStringLiteral("SALE RETURN")));
+        QVERIFY(texts.contains(QStringLiteral("Against: S-1001, 10 Dec 2026")));
+        QVERIFY(!texts.contains(QStringLiteral("TAX INVOICE")));
     }
 
     void previewChoice_data()
@@ -351,6 +386,25 @@ private slots:
         QVERIFY(!image.isNull());
         QVERIFY2(qAbs(image.width() - 58 / 25.4 * 150) < 3, qPrintable(QString::number(image.width())));
         QVERIFY(image.height() > image.width());
+    }
+
+    // The print dialog cancelled, the keyboard is back on Print, and Escape leaves the preview.
+    void cancelledPrintGivesTheFocusBack()
+    {
+        PageHost host;
+        auto *below = host.push(new QLabel(QStringLiteral("below")));
+        host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        BillPreviewScreen *screen = open(host, sampleArgs());
+        m_platform.pdfPrint->cancel = true;
+        QSignalSpy busy(screen->state(), &BillPreviewScreenState::busyChanged);
+        screen->printButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(screen->printButton(), Qt::Key_Space);
+        QTRY_COMPARE(busy.count(), 2);
+        QVERIFY(m_platform.pdfPrint->jobs.isEmpty());
+        QCOMPARE(QApplication::focusWidget(), screen->printButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(host.top(), below);
     }
 
     // An A5 PDF preview's Image is the first page of the A5 bill.

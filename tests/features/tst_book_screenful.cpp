@@ -4,6 +4,8 @@
 #include "core/platform/preference_store.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
+#include "month_books.h"
+#include "core/theme/app_theme.h"
 #include "features/finance/bank_statement_screen.h"
 #include "features/finance/cash_bank_ledger_screen.h"
 #include "features/finance/expense_income_screen.h"
@@ -15,6 +17,7 @@
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scroll_page.h"
 
+#include <QLabel>
 #include <QScrollBar>
 #include <QtTest>
 #include <functional>
@@ -152,16 +155,36 @@ class TestBookScreenful : public QObject
         Opened opened;
     };
 
-    // The window as it opens on a 1366 x 768 screen with a 40-pixel task bar, its rows in.
-    static void showOnALaptop(Book &book, const Opener &open)
+    // The window as it opens on a screen of the given area (a 1366 x 768 screen with a 40-pixel
+    // task bar unless told), its rows in.
+    static void showOnALaptop(Book &book, const Opener &open, const QRect &area = QRect(0, 0, 1366, 728),
+                              int rows = kRows)
     {
         book.opened = open(book.server, book.fakes, book.store);
         const Opened &o = book.opened;
-        o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, QRect(0, 0, 1366, 728)));
+        o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, area));
         o.screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
-        QTRY_COMPARE(o.list->model()->rowCount(), kRows);
-        QTRY_VERIFY(o.list->isVisible());
+        QTRY_COMPARE(o.list->model()->rowCount(), rows);
+        if (rows > 0)
+            QTRY_VERIFY(o.list->isVisible());
+    }
+
+    static Opener expenseIncome(Json reply)
+    {
+        return [reply](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
+            monthbooks::serve(server);
+            server.onJson("GET", QStringLiteral("/api/pos/expense-income"), reply);
+            return opened(new ExpenseIncomeScreen(
+                PosApi(server.baseUrl()), books(), fakes.platform(), [] { return kNow; }, &store));
+        };
+    }
+
+    static void windowSizes()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("1366x768") << QRect(0, 0, 1366, 728);
+        QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1040);
     }
 
 private slots:
@@ -262,6 +285,70 @@ private slots:
         QTRY_COMPARE(o.list->model()->rowCount(), kRows);
         QCOMPARE(o.page->headerOffset(), 0);
         QCOMPARE(o.list->verticalScrollBar()->value(), 0);
+    }
+
+    // The on-open measure with a month of real-sized books: four categories, a net loss, long
+    // narrations. At least 8 rows (or 4 cards) in sight, with the figures and breakdowns showing.
+    // (Only the laptop's window: on a 1920 x 1080 one the header still settles at 398 or 534
+    // pixels, as the breakdowns and notes come in, so the count there is not yet one figure.)
+    void onOpenWithAMonthsBooks_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("1366x768") << QRect(0, 0, 1366, 728);
+    }
+    void onOpenWithAMonthsBooks()
+    {
+        QFETCH(QRect, area);
+        // As the application draws them: with its theme (from here on, so that the measures
+        // above stay as they were taken).
+        AppTheme::light().install();
+        Book book;
+        showOnALaptop(book, expenseIncome(monthbooks::expenseIncome()), area);
+        if (QTest::currentTestFailed())
+            return;
+        const Opened &o = book.opened;
+        QCOMPARE(o.page->headerOffset(), 0);
+        auto *breakdowns = o.screen->findChild<QWidget *>(QStringLiteral("breakdowns"));
+        QVERIFY(breakdowns && breakdowns->isVisible());
+        const int rows = screenful::rowsOnOpen(o.list);
+        QEXPECT_FAIL("1366x768", "the summary's breakdown of four categories still stands 280 pixels tall beside it",
+                     Continue);
+        QVERIFY2(rows >= 8,
+                 qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
+                                .arg(rows)
+                                .arg(o.page->maxHeaderOffset())));
+    }
+
+    // An empty period says so where the first row would be: in sight under the filters as the
+    // screen opens, not a page further down.
+    void emptyListSaysSoInPlaceOfItsFirstRow_data() { windowSizes(); }
+    void emptyListSaysSoInPlaceOfItsFirstRow()
+    {
+        QFETCH(QRect, area);
+        Json none = monthbooks::expenseIncome();
+        none["items"] = Json::array();
+        none["totalCount"] = 0;
+        Book book;
+        showOnALaptop(book, expenseIncome(none), area, 0);
+        if (QTest::currentTestFailed())
+            return;
+        QWidget *screen = book.opened.screen.get();
+        QLabel *message = nullptr;
+        QTRY_VERIFY([&] {
+            for (QLabel *l : screen->findChildren<QLabel *>(QStringLiteral("bookStateMessage")))
+                if (l->isVisible() && l->text() == u"No entry found")
+                    message = l;
+            return message != nullptr;
+        }());
+        QCoreApplication::sendPostedEvents();
+        QWidget *header = book.opened.page->header();
+        const int headerBottom = header->mapTo(screen, QPoint(0, header->height())).y();
+        const QRect shown(message->mapTo(screen, QPoint(0, 0)), message->size());
+        QVERIFY2(screen->rect().contains(shown),
+                 qPrintable(
+                     QStringLiteral("message at y %1 in a window %2 high").arg(shown.y()).arg(screen->height())));
+        QVERIFY2(shown.top() - headerBottom <= 120,
+                 qPrintable(QStringLiteral("message %1 px under the filters").arg(shown.top() - headerBottom)));
     }
 };
 

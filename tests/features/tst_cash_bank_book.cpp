@@ -565,10 +565,15 @@ private slots:
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         const QList<StubRequest> sent = t.server.requestsTo(kBook);
         QCOMPARE(sent.size(), 1 + expectedPages);
+        // Pages after the first are asked for several at once, so they may arrive in any order.
+        QStringList queries;
+        for (int i = 1; i < sent.size(); ++i)
+            queries << sent[i].query;
         for (int p = 1; p <= expectedPages; ++p)
-            QCOMPARE(sent[p].query, QStringLiteral("companyId=5&branchId=2&from=2026-12-01&to=2026-12-13&scope=all&search"
-                                                   "&page=%1&pageSize=200")
-                                        .arg(p));
+            QVERIFY2(queries.contains(QStringLiteral("companyId=5&branchId=2&from=2026-12-01&to=2026-12-13&scope=all&search"
+                                                     "&page=%1&pageSize=200")
+                                          .arg(p)),
+                     qPrintable(queries.join(u'\n')));
         QCOMPARE(t.fakes.share->shared[0].file.bytes.count('\n'), expectedRows + 1);
     }
 
@@ -950,20 +955,37 @@ private slots:
         QVERIFY(e.editor->typeSegments()->segment(type)->isChecked());
     }
 
-    void editorRejectsAmounts_data()
+    // The amount reads as people write it; what does not read is refused with its own message,
+    // never taken as 0, and an amount of 0 or none asks for one.
+    void editorReadsAmounts_data()
     {
         QTest::addColumn<QString>("amount");
-        for (const char *text : {"", "0", "0.00", "-5", "abc", "1,000", "NaN", "Infinity", "inf"})
-            QTest::newRow(text) << QString::fromLatin1(text);
+        QTest::addColumn<QString>("message"); // empty: sent
+        QTest::addColumn<double>("sent");
+        for (const char *text : {"", "0", "0.00"})
+            QTest::newRow(text) << QString::fromLatin1(text) << QStringLiteral("Enter amount") << 0.0;
+        for (const char *text : {"abc", "NaN", "Infinity", "inf", "1,2,00", "12a"})
+            QTest::newRow(text) << QString::fromLatin1(text)
+                                << QStringLiteral("Amount: type a number, like 1200, 1,200 or 1,20,000.") << 0.0;
+        QTest::newRow("-5") << "-5" << QStringLiteral("Amount cannot be below 0.") << 0.0;
+        QTest::newRow("1,000") << "1,000" << QString() << 1000.0;
+        QTest::newRow("1,20,000") << "1,20,000" << QString() << 120000.0;
+        QTest::newRow("12,000.50") << "12,000.50" << QString() << 12000.5;
     }
-    void editorRejectsAmounts()
+    void editorReadsAmounts()
     {
         QFETCH(QString, amount);
+        QFETCH(QString, message);
+        QFETCH(double, sent);
         Editor e;
         e.setAmount(amount);
-        QCOMPARE(e.saveMessage(), QStringLiteral("Enter amount"));
+        QCOMPARE(e.saveMessage(), message);
         QVERIFY(waitForClientIdle());
-        QCOMPARE(e.server.countTo(kTransfers), 0);
+        QCOMPARE(e.server.countTo(kTransfers), message.isEmpty() ? 1 : 0);
+        if (message.isEmpty())
+            QCOMPARE(FakePosServer::bodyJson(e.server.lastTo(kTransfers))["amount"], Json(sent));
+        else
+            QVERIFY(e.editor->amountField()->property("error").toBool());
     }
 
     void editorChecksInTheirOrder()

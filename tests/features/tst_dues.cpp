@@ -22,6 +22,7 @@
 #include "sync_wait.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -589,11 +590,16 @@ private slots:
         f.runExport(QStringLiteral("csv"));
         const QList<StubRequest> sent = f.server.requestsTo(kDues);
         QCOMPARE(sent.size(), 3);
+        // Pages after the first are asked for several at once, so they may arrive in any order.
+        QList<int> pages;
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(pageOf(sent[i]), i + 1);
+            pages << pageOf(sent[i]);
             QCOMPARE(queryValue(sent[i], "pageSize"), QStringLiteral("500"));
             QCOMPARE(queryValue(sent[i], "status"), QStringLiteral("due"));
         }
+        QCOMPARE(pages.first(), 1);
+        std::sort(pages.begin(), pages.end());
+        QCOMPARE(pages, (QList<int>{1, 2, 3}));
         QCOMPARE(f.sharedBytes().count('\n'), 1235);
         QCOMPARE(f.state()->report()->rows().size(), 50);
     }

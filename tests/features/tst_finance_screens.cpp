@@ -15,6 +15,7 @@
 #include "core/utils/formatters.h"
 #include "report_fixtures.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QToolButton>
 #include "core/theme/app_theme.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 using namespace printtest;
@@ -180,6 +182,36 @@ private slots:
     }
 
     // ================================ the voucher entry ================================
+
+    // By keys: the entry starts on Party, not on the back arrow, and Ctrl+Enter from a field saves
+    // as the save button does, whose keys are written beside it.
+    void entryStartsOnPartyAndSavesOnCtrlEnter_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("receipt") << "receipt";
+        QTest::newRow("refund") << "refund";
+        QTest::newRow("payment") << "payment";
+    }
+    void entryStartsOnPartyAndSavesOnCtrlEnter()
+    {
+        QFETCH(QString, mode);
+        serveEntry();
+        PageHost host;
+        host.push(new QWidget);
+        host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        FinanceEntryScreen *screen = openEntry(host, mode);
+        QTRY_COMPARE(QApplication::focusWidget(), screen->partyCard());
+        auto *keys = screen->findChild<QLabel *>(screen->saveButton()->objectName() + QStringLiteral(" keys"));
+        QVERIFY(keys && keys->isVisible());
+        QCOMPARE(keys->text(), QStringLiteral("Ctrl+Enter"));
+
+        syncWait(screen->state()->selectParty(screen->state()->parties().first()));
+        screen->amountField()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(screen->amountField(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(m_server->waitForRequests(kPayments));
+        QCOMPARE(m_server->countTo(kPayments, "POST"), 1);
+    }
 
     void modeTable_data()
     {
@@ -462,34 +494,55 @@ private slots:
         QCOMPARE(screen->amountField()->text(), QStringLiteral("1250.50"));
     }
 
+    // The amount reads as people write it, grouping and rupee sign included; anything else is
+    // refused at the field with nothing sent, as are an empty or zero amount and a missing party.
     void checks_data()
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("withParty");
-        QTest::newRow("empty") << "" << true;
-        QTest::newRow("letters") << "abc" << true;
-        QTest::newRow("grouping comma") << "12,000" << true;
-        QTest::newRow("negative") << "-5" << true;
-        QTest::newRow("zero") << "0" << true;
-        QTest::newRow("no party") << "100" << false;
+        QTest::addColumn<QString>("message"); // empty: the voucher is sent
+        QTest::addColumn<double>("sent");
+        const QString enter = QStringLiteral("Select party and enter amount.");
+        const QString notNumber = QStringLiteral("Amount: type a number, like 1200, 1,200 or 1,20,000.");
+        QTest::newRow("thousand") << "1,200" << true << QString() << 1200.0;
+        QTest::newRow("Indian lakh") << "1,20,000" << true << QString() << 120000.0;
+        QTest::newRow("Western with paise") << "12,000.50" << true << QString() << 12000.5;
+        QTest::newRow("rupee sign") << QString::fromUtf8("₹ 12,000") << true << QString() << 12000.0;
+        QTest::newRow("empty") << "" << true << enter << 0.0;
+        QTest::newRow("zero") << "0" << true << enter << 0.0;
+        QTest::newRow("no party") << "100" << false << enter << 0.0;
+        QTest::newRow("letters") << "abc" << true << notNumber << 0.0;
+        QTest::newRow("digits and letters") << "12a" << true << notNumber << 0.0;
+        QTest::newRow("bad grouping") << "1,2,00" << true << notNumber << 0.0;
+        QTest::newRow("negative") << "-50" << true << QStringLiteral("Amount cannot be below 0.") << 0.0;
     }
 
     void checks()
     {
         QFETCH(QString, amount);
         QFETCH(bool, withParty);
+        QFETCH(QString, message);
+        QFETCH(double, sent);
         serveEntry();
         PageHost host;
         FinanceEntryScreen *screen = openEntry(host, QStringLiteral("receipt"));
         if (withParty)
             syncWait(screen->state()->selectParty(screen->state()->parties().first()));
         screen->amountField()->setText(amount);
-        click(screen->savePrintButton());
-        QCOMPARE(snackText(screen), QStringLiteral("Select party and enter amount."));
+        click(message.isEmpty() ? screen->saveButton() : screen->savePrintButton());
+        if (message.isEmpty()) {
+            QVERIFY(m_server->waitForRequests(kPayments));
+            QCOMPARE(FakePosServer::bodyJson(m_server->lastTo(kPayments, "POST"))["amount"], Json(sent));
+            return;
+        }
+        QCOMPARE(snackText(screen), message);
         // The message stands clear of the button the user pressed and may press again.
         QWidget *window = screen->window();
         const QRect button(screen->savePrintButton()->mapTo(window, QPoint(0, 0)), screen->savePrintButton()->size());
         QVERIFY(!SnackBar::current(screen)->geometry().intersects(button));
+        QCOMPARE(screen->amountField()->text(), amount);
+        if (message != u"Select party and enter amount.")
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(screen->amountField()));
         QVERIFY(waitForClientIdle());
         QCOMPARE(m_server->countTo(kPayments, "POST"), 0);
     }
@@ -638,26 +691,30 @@ private slots:
         QCOMPARE(state->cardBalance(payMode), before);
     }
 
-    // A refusal, and a reply lost after the server took the voucher: either way the entry keeps
-    // what was typed, and a lost reply says the voucher may be stored and where to look.
+    // A refusal, a reply lost after the server took the voucher, and a reply that does not name
+    // the voucher stored: each way the entry keeps what was typed, and where the voucher may be
+    // stored the user is told so and where to look.
     void failedSaveKeepsValues_data()
     {
-        QTest::addColumn<bool>("replyLost");
+        QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused") << false << "Exception: Amount exceeds due";
-        QTest::newRow("reply lost") << true
-                                    << "The server did not answer. The voucher may have been saved: check the payment "
-                                       "report before saving again.";
+        const QString mayBeStored = QStringLiteral("The server did not answer. The voucher may have been saved: check "
+                                                   "the payment report before saving again.");
+        QTest::newRow("refused") << "refused" << "Exception: Amount exceeds due";
+        QTest::newRow("reply lost") << "lost" << mayBeStored;
+        QTest::newRow("reply names no voucher") << "unnamed" << mayBeStored;
     }
     void failedSaveKeepsValues()
     {
-        QFETCH(bool, replyLost);
+        QFETCH(QString, answer);
         QFETCH(QString, message);
         serveEntry();
-        if (replyLost) {
+        if (answer == u"lost") {
             StubReply drop;
             drop.dropConnection = true;
             m_server->on("POST", kPayments, drop);
+        } else if (answer == u"unnamed") {
+            m_server->onJson("POST", kPayments, {{"message", "Saved"}});
         } else {
             m_server->onJson("POST", kPayments, {{"message", "Amount exceeds due"}}, 400);
         }
@@ -868,6 +925,15 @@ private slots:
         QTRY_COMPARE(screen->currentView()->objectName(), QStringLiteral("financeReportBody"));
         QVERIFY(screen->chip(QStringLiteral("Refund"))->isChecked());
         QVERIFY(!screen->chip(QStringLiteral("All Type"))->isChecked());
+        // A screen reader's check action chooses a chip as a tap does.
+        QAccessible::queryAccessibleInterface(screen->chip(QStringLiteral("Receipt")))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(m_server->waitForRequests(kReport, 4));
+        QVERIFY(m_server->lastTo(kReport).query.contains(QStringLiteral("&partyType=creditor&txnType=receipt&")));
+        QTRY_COMPARE(screen->currentView()->objectName(), QStringLiteral("financeReportBody"));
+        QVERIFY(screen->chip(QStringLiteral("Receipt"))->isChecked());
+        QVERIFY(!screen->chip(QStringLiteral("Refund"))->isChecked());
 
         // A picked start day loads the period from it.
         click(screen->fromButton());
@@ -875,7 +941,7 @@ private slots:
         QVERIFY(picker);
         picker->calendar()->setSelectedDate(QDate(2026, 2, 10));
         click(picker->okButton());
-        QVERIFY(m_server->waitForRequests(kReport, 4));
+        QVERIFY(m_server->waitForRequests(kReport, 5));
         QVERIFY(m_server->lastTo(kReport).query.contains(QStringLiteral("&from=2026-02-10&to=2026-03-17&")));
         QTRY_COMPARE(screen->fromButton()->text(), QStringLiteral("10 Feb 2026"));
         QTRY_COMPARE(screen->currentView()->objectName(), QStringLiteral("financeReportBody"));
@@ -883,9 +949,9 @@ private slots:
         // Typing searches nothing; Enter does, trimmed.
         QTest::keyClicks(screen->searchField(), QStringLiteral(" ravi "));
         QVERIFY(waitForClientIdle());
-        QCOMPARE(m_server->countTo(kReport), 4);
+        QCOMPARE(m_server->countTo(kReport), 5);
         QTest::keyClick(screen->searchField(), Qt::Key_Return);
-        QVERIFY(m_server->waitForRequests(kReport, 5));
+        QVERIFY(m_server->waitForRequests(kReport, 6));
         QVERIFY(m_server->lastTo(kReport).query.contains(QStringLiteral("&search=ravi&")));
     }
 

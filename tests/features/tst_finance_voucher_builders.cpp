@@ -42,6 +42,37 @@ QByteArray pdfOf(const FinanceVoucherData &d, PaperSize paper, bool shop = true)
     return FinanceVoucherPdfBuilder(d, paper, QStringLiteral("Thank You"), shop).buildNow();
 }
 
+// The sample voucher with every optional text shown and the text given put in one of them.
+FinanceVoucherData withDataText(const QString &field, const QString &text)
+{
+    FinanceVoucherData d = financeVoucher();
+    d.session.billHeading1 = QStringLiteral("MG Road");
+    d.session.companyGst = QStringLiteral("27AAACS1234F1Z5");
+    d.accountName = QStringLiteral("Cash in hand");
+    const QHash<QString, QString *> texts{
+        {"company", &d.session.companyName},
+        {"heading", &d.session.billHeading1},
+        {"company GSTIN", &d.session.companyGst},
+        {"voucher no", &d.voucherNo},
+        {"reference", &d.reference},
+        {"party", &d.partyName},
+        {"mobile", &d.mobile},
+        {"city", &d.city},
+        {"mode", &d.mode},
+        {"account", &d.accountName},
+        {"bill no", &d.billNo},
+        {"narration", &d.narration},
+        {"page footer", &d.session.pageFooter},
+    };
+    if (field == u"address") {
+        d.city.clear();
+        d.address = text;
+    } else {
+        *texts.value(field) = text;
+    }
+    return d;
+}
+
 } // namespace
 
 class TestFinanceVoucherBuilders : public QObject
@@ -282,6 +313,29 @@ private slots:
         ThermalBytes out;
         FinanceVoucherThermalBuilder::addText(out, input);
         QCOMPARE(out, bytes);
+    }
+
+    // No text of the voucher, the shop or the printer settings reaches the printer as a command.
+    void thermalDataTextsDriveNoCommand_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char *field :
+             {"company", "heading", "company GSTIN", "voucher no", "reference", "party", "mobile", "city", "address",
+              "mode", "account", "bill no", "narration", "page footer", "printer footer"})
+            QTest::newRow(field) << QString::fromLatin1(field);
+    }
+
+    void thermalDataTextsDriveNoCommand()
+    {
+        QFETCH(QString, field);
+        const bool printerFooter = field == u"printer footer";
+        auto build = [&](const QString &text) {
+            const FinanceVoucherData d = printerFooter ? financeVoucher() : withDataText(field, text);
+            return FinanceVoucherThermalBuilder(d, PrinterConfig{PaperSize::mm80},
+                                                printerFooter ? text : QStringLiteral("Thank You"), true)
+                .build();
+        };
+        verifyDataDrivesNoCommand(build(commandLadenText()), build(commandLadenTextAsPrinted()));
     }
 
     void thermalWrap_data()

@@ -7,14 +7,19 @@
 #include "wheel_turn.h"
 
 #include <QAbstractSpinBox>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 // Scrolling a form with the mouse wheel passes over its drop-downs, spin boxes and date fields
-// without changing them; only one that has the focus turns with the wheel.
+// without changing them; only one that has the focus turns with the wheel. By keys, a form starts
+// on its first field and Ctrl+Enter presses its save.
 namespace {
 
 Session shop()
@@ -92,6 +97,48 @@ class TestFormWheel : public QObject
     Q_OBJECT
 
 private slots:
+    void formsStartOnTheirFirstFieldAndSaveOnCtrlEnter_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("firstField");
+        QTest::addColumn<QString>("save");
+        QTest::newRow("stock item") << QStringLiteral("stock item") << QStringLiteral("Product name *")
+                                    << QStringLiteral("Save Item");
+        QTest::newRow("ledger") << QStringLiteral("ledger") << QStringLiteral("Customer name *")
+                                << QStringLiteral("saveLedger");
+        QTest::newRow("expense or income")
+            << QStringLiteral("expense or income") << QStringLiteral("Amount") << QStringLiteral("Save Entry");
+        QTest::newRow("bank transfer") << QStringLiteral("bank transfer") << QStringLiteral("Amount")
+                                       << QStringLiteral("Save Entry");
+    }
+    void formsStartOnTheirFirstFieldAndSaveOnCtrlEnter()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, firstField);
+        QFETCH(QString, save);
+        FakePosServer server;
+        QWidget window;
+        window.resize(1366, 768);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget *content = makeForm(form, PosApi(server.baseUrl()));
+        auto *sheet = new BottomSheet(&window, content);
+        sheet->present();
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), firstField);
+        auto *button = content->findChild<QAbstractButton *>(save);
+        QVERIFY(button);
+        auto *keys = content->findChild<QLabel *>(save + QStringLiteral(" keys"));
+        QVERIFY(keys && keys->isVisible());
+        QCOMPARE(keys->text(), QStringLiteral("Ctrl+Enter"));
+        QSignalSpy pressed(button, &QAbstractButton::clicked);
+        QTest::keyClick(focused, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(pressed.count(), 1);
+        sheet->done();
+    }
+
     void wheelScrollsPastUnfocusedChoices_data()
     {
         QTest::addColumn<QString>("form");

@@ -11,6 +11,7 @@
 #include "features/gst_report/gst_report_export.h"
 #include "features/gst_report/gst_report_screen.h"
 #include "pdf_text.h"
+#include "core/utils/formatters.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_progress.h"
 #include "shared/reports/export_menu_button.h"
@@ -30,6 +31,7 @@
 #include <QBuffer>
 #include <QPdfDocument>
 #include <QRegularExpression>
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 namespace {
@@ -64,6 +66,30 @@ Json reply(const Json &items, bool hasMore, qint64 totalCount)
 QString queryValue(const StubRequest &r, const QString &key)
 {
     return QUrlQuery(r.query).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+// Answers page n of the export with pages[n - 1] (after delays[n - 1] ms when given): an export
+// asks for several pages at once, and they may reach the server in any order.
+void servePages(FakePosServer &server, const QString &path, const QList<Json> &pages, const QList<int> &delays = {})
+{
+    server.onHandler("GET", path, [pages, delays](const StubRequest &r) {
+        const int n = queryValue(r, QStringLiteral("page")).toInt();
+        if (n < 1 || n > pages.size())
+            return jsonReply(Json{{"message", "No such page"}}, 404);
+        return jsonReply(pages[n - 1], 200, delays.value(n - 1));
+    });
+}
+
+QStringList pagesAsked(const QList<StubRequest> &asked)
+{
+    QList<int> pages;
+    for (const StubRequest &r : asked)
+        pages << queryValue(r, QStringLiteral("page")).toInt();
+    std::sort(pages.begin(), pages.end());
+    QStringList out;
+    for (const int p : pages)
+        out << QString::number(p);
+    return out;
 }
 
 struct Fixture
@@ -106,6 +132,12 @@ struct Fixture
         for (QLabel *l : screen->findChildren<QLabel *>())
             if (l->isVisibleTo(screen.get()))
                 out << l->text();
+        // The HSN cards are painted: their texts are read as a screen reader reads them.
+        const ReportListView *hsn = screen->hsnList();
+        if (hsn->isVisibleTo(screen.get())) {
+            for (int row = 0; row < hsn->model()->rowCount(); ++row)
+                out << hsn->model()->index(row, 0).data().toString().split(QStringLiteral(", "));
+        }
         return out;
     }
     void exportAs(const QString &value) const { screen->exportMenu()->entry(value)->trigger(); }
@@ -370,6 +402,38 @@ private slots:
         QTRY_VERIFY(t.labelTexts().contains(QStringLiteral("1 invoice(s)")));
     }
 
+    // The HSN tab lists the reply's rows in its order, through reloads that change, empty and refill it.
+    void hsnRows()
+    {
+        Fixture t;
+        t.open(args(QStringLiteral("sale"), QStringLiteral("hsn")));
+        QAbstractItemModel *model = t.screen->hsnList()->model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTRY_COMPARE(model->rowCount(), 1);
+        QCOMPARE(model->index(0, 0).data().toString(),
+                 QStringLiteral("HSN Not Set, GST 18.00%, Invoices 1, Qty 2.00, Taxable ")
+                     + AppFormatters::currency(100.0) + QStringLiteral(", CGST ") + AppFormatters::currency(9.0)
+                     + QStringLiteral(", SGST ") + AppFormatters::currency(9.0) + QStringLiteral(", IGST ")
+                     + AppFormatters::currency(0.0) + QStringLiteral(", GST ") + AppFormatters::currency(18.0));
+        QVERIFY(t.screen->hsnList()->isVisibleTo(t.screen.get()));
+
+        Json two = reply(invoices(1), false, 1);
+        two["hsnItems"] = Json::array({Json{{"hsn", "1006"}, {"gstRate", 5.0}, {"invoiceCount", 4}},
+                                       Json{{"hsn", "0401"}, {"gstRate", 0.0}, {"invoiceCount", 2}}});
+        Json none = reply(invoices(1), false, 1);
+        none.erase("hsnItems");
+        for (const Json &r : {two, none, two}) {
+            t.server.onJson("GET", kGst, r);
+            t.state()->load();
+            QTRY_VERIFY(!t.state()->report()->isLoading() && !t.state()->report()->isRefreshing());
+            QCOMPARE(model->rowCount(), r.contains("hsnItems") ? 2 : 0);
+        }
+        QVERIFY(model->index(0, 0).data().toString().startsWith(u"HSN 1006, GST 5.00%, Invoices 4,"));
+        QVERIFY(model->index(1, 0).data().toString().startsWith(u"HSN 0401, GST 0.00%, Invoices 2,"));
+        QVERIFY(t.screen->hsnList()->isVisibleTo(t.screen.get()));
+        QVERIFY(!t.screen->findChild<GstStateView *>(QStringLiteral("noHsn"))->isVisibleTo(t.screen.get()));
+    }
+
     void voucherBadges_data()
     {
         QTest::addColumn<QString>("type");
@@ -521,17 +585,15 @@ private slots:
         t.server.onJson("GET", kGst, reply(invoices(120), true, 450));
         t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
         t.server.clearRequests();
-        t.server.enqueueJson("GET", kGst, reply(invoices(200), true, 450));
-        t.server.enqueueJson("GET", kGst, reply(invoices(200, 201), true, 450));
-        t.server.enqueueJson("GET", kGst, reply(invoices(50, 401), false, 450));
+        servePages(t.server, kGst,
+                   {reply(invoices(200), true, 450), reply(invoices(200, 201), true, 450),
+                    reply(invoices(50, 401), false, 450)});
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         const QList<StubRequest> asked = t.server.requestsTo(kGst);
-        QCOMPARE(asked.size(), 3);
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(queryValue(asked[i], QStringLiteral("page")), QString::number(i + 1));
-            QCOMPARE(queryValue(asked[i], QStringLiteral("pageSize")), QStringLiteral("200"));
-        }
+        QCOMPARE(pagesAsked(asked), (QStringList{"1", "2", "3"}));
+        for (const StubRequest &r : asked)
+            QCOMPARE(queryValue(r, QStringLiteral("pageSize")), QStringLiteral("200"));
         const QByteArray csv = t.fakes.share->shared[0].file.bytes;
         QCOMPARE(csv.count('\n'), 451);
         QVERIFY(csv.startsWith("Bill No,Date,Party,GSTIN,Type,Bucket,Qty,Taxable,CGST,SGST,IGST,GST,Total\n"
@@ -544,8 +606,7 @@ private slots:
         t.state()->load();
         QTRY_VERIFY(!t.state()->report()->isRefreshing());
         t.server.clearRequests();
-        t.server.enqueueJson("GET", kGst, reply(invoices(200), true, 250));
-        t.server.enqueueJson("GET", kGst, reply(invoices(50, 201), true, 250));
+        servePages(t.server, kGst, {reply(invoices(200), true, 250), reply(invoices(50, 201), true, 250)});
         t.exportAs(QStringLiteral("pdf"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 2);
         QCOMPARE(t.server.countTo(kGst), 2);
@@ -599,13 +660,13 @@ private slots:
         t.server.onJson("GET", kGst, reply(invoices(120), true, 600));
         t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
         t.server.clearRequests();
-        t.server.enqueueJson("GET", kGst, reply(invoices(200), true, 600));
         // The second page takes long enough for the progress panel to appear.
-        t.server.enqueueJson("GET", kGst, reply(invoices(200, 201), true, 600), 200,
-                             ExportProgress::showAfterMs + 1500);
-        t.server.enqueueJson("GET", kGst, reply(invoices(200, 401), false, 600));
+        servePages(t.server, kGst,
+                   {reply(invoices(200), true, 600), reply(invoices(200, 201), true, 600),
+                    reply(invoices(200, 401), false, 600)},
+                   {0, ExportProgress::showAfterMs + 1500, 0});
         t.exportAs(QStringLiteral("pdf"));
-        QVERIFY(t.server.waitForRequests(kGst, 2));
+        QVERIFY(t.server.waitForRequests(kGst, 3));
         QTRY_VERIFY(ExportProgress::current(t.screen.get()));
         ExportProgress *progress = ExportProgress::current(t.screen.get());
         QCOMPARE(progress->text(), QStringLiteral("Fetching pages: 1"));
@@ -615,9 +676,11 @@ private slots:
         QTest::mouseClick(cancel, Qt::LeftButton);
         QVERIFY(!ExportProgress::current(t.screen.get()));
 
-        // The export ends once the page asked for before the Cancel has come back.
+        // The export ends once the page it waits for has come back, and asks for nothing after
+        // the pages under way when the Cancel came (2 and 3, asked for together).
         QTRY_VERIFY(!t.state()->isExporting());
-        QCOMPARE(t.requests(), 2);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(t.requests(), 3);
         QVERIFY(t.fakes.share->shared.isEmpty());
         QVERIFY(!SnackBar::current(t.screen.get()));
         QVERIFY(!t.screen->exportMenu()->isBusy());

@@ -14,12 +14,14 @@
 #include "features/home_test_support.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/error_view.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
 #include "sync_wait.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -100,6 +102,13 @@ struct HomeFixture
         return out;
     }
 };
+
+void keyAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY2(focused, "nothing has the focus");
+    QTest::keyClick(focused, key, modifiers);
+}
 
 QStringList objectNames(const QList<QWidget *> &widgets)
 {
@@ -487,6 +496,9 @@ private slots:
         QVERIFY(f.settled());
         f.click(f.find<QWidget>(QStringLiteral("userChip")));
         f.click(f.overlays<BottomSheet>().first()->content()->findChild<QWidget *>(QStringLiteral("Logout")));
+        QVERIFY(f.rec.pushed().isEmpty());
+        QCOMPARE(f.overlays<OverlayDialog>().size(), 1);
+        f.click(f.overlays<OverlayDialog>().first()->findChild<QPushButton *>(QStringLiteral("Sign out")));
         QCOMPARE(f.rec.pushed(), QStringList{"logout"});
 
         HomeFixture g;
@@ -632,6 +644,95 @@ private slots:
         syncWait(api.saveExpenseIncome(session, QStringLiteral("Expense"), QStringLiteral("Cash"), std::nullopt, 50,
                                        DateTime(QDateTime(QDate(2026, 12, 14), QTime(10, 0))), QStringLiteral("Tea & Snacks"), {}));
         QTRY_COMPARE(f.server.countTo(dashboardPath), 3);
+    }
+
+    // By keys alone: Down from the field into the results and on, Up back to the field; Tab and
+    // Shift+Tab go round the search's own controls, never to the page under its scrim; Enter on
+    // a result opens it (in the field it opens nothing); Escape closes it from any of its controls.
+    void featureSearchByKeys()
+    {
+        HomeFixture f;
+        f.start(homeTestSession({QStringLiteral("purchase_flow")}), 1366);
+        QVERIFY(f.settled());
+        f.screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.screen.get()));
+        f.screen->openSearch();
+        SmartSearchOverlay *overlay = SmartSearchOverlay::current(f.screen.get());
+        QVERIFY(overlay && overlay->field()->hasFocus());
+        QTest::keyClicks(overlay->field(), QStringLiteral("stock"));
+        QCOMPARE(overlay->shownTitles(), (QStringList{"New Purchase", "Purchase Return", "Stock Summary"}));
+        auto *results = overlay->findChild<QListWidget *>(QStringLiteral("searchResults"));
+        keyAtFocus(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), results);
+        QCOMPARE(results->currentRow(), 0);
+        keyAtFocus(Qt::Key_Down);
+        QCOMPARE(results->currentRow(), 1);
+        keyAtFocus(Qt::Key_Up);
+        keyAtFocus(Qt::Key_Up);
+        QVERIFY(overlay->field()->hasFocus());
+
+        for (const Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            QSet<QWidget *> stops;
+            for (int i = 0; i < 6; ++i) {
+                keyAtFocus(Qt::Key_Tab, modifiers);
+                QWidget *focused = QApplication::focusWidget();
+                QVERIFY2(focused && overlay->isAncestorOf(focused),
+                         qPrintable(focused ? focused->objectName() : QStringLiteral("nothing")));
+                stops << focused;
+            }
+            QCOMPARE(stops.size(), 3); // the field, Close and the results
+        }
+
+        overlay->field()->setFocus(Qt::TabFocusReason);
+        keyAtFocus(Qt::Key_Return);
+        QVERIFY(f.rec.pushed().isEmpty());
+        keyAtFocus(Qt::Key_Down);
+        keyAtFocus(Qt::Key_Down);
+        keyAtFocus(Qt::Key_Down);
+        keyAtFocus(Qt::Key_Return);
+        QCOMPARE(f.rec.pushed(), QStringList{"/stock-summary"});
+        QVERIFY(!SmartSearchOverlay::current(f.screen.get()));
+
+        f.screen->openSearchWithQuery(QStringLiteral("stock"));
+        QVERIFY(SmartSearchOverlay::current(f.screen.get()));
+        keyAtFocus(Qt::Key_Down);
+        keyAtFocus(Qt::Key_Escape);
+        QVERIFY(!SmartSearchOverlay::current(f.screen.get()));
+    }
+
+    // Logout asks first, naming the company, and Enter on the question keeps the user signed in:
+    // Cancel is where the focus starts. Only "Sign out" signs out.
+    void logoutAsksFirst()
+    {
+        HomeFixture f;
+        f.start(homeTestSession(), 1366);
+        QVERIFY(f.settled());
+        f.screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.screen.get()));
+        QToolButton *logout = nullptr;
+        QTRY_VERIFY([&] {
+            for (auto *b : f.screen->findChildren<QToolButton *>(QStringLiteral("Logout")))
+                if (b->isVisible())
+                    logout = b;
+            return logout != nullptr;
+        }());
+        logout->setFocus(Qt::TabFocusReason);
+        keyAtFocus(Qt::Key_Return);
+        QCOMPARE(f.overlays<OverlayDialog>().size(), 1);
+        QCOMPARE(f.overlays<OverlayDialog>().first()->titleLabel()->text(),
+                 QStringLiteral("Sign out of Sharma Traders?"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Cancel"));
+        keyAtFocus(Qt::Key_Return);
+        QVERIFY(f.overlays<OverlayDialog>().isEmpty());
+        QVERIFY(f.rec.pushed().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), logout);
+
+        keyAtFocus(Qt::Key_Return);
+        keyAtFocus(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Sign out"));
+        keyAtFocus(Qt::Key_Return);
+        QCOMPARE(f.rec.pushed(), QStringList{"logout"});
     }
 
     void searchClosesOnBlankQuery()

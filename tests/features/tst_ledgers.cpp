@@ -682,27 +682,42 @@ private slots:
         QCOMPARE(body["openingBalance"].get<double>(), 0.0);
     }
 
-    void theOpeningBalanceReadsAsADecimalOrZero_data()
+    // The opening balance reads as people write it, below 0 included; what does not read is
+    // refused on the form with nothing sent.
+    void theOpeningBalanceReadsGroupingAndRefusesTheRest_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("sent");
-        QTest::newRow("grouped") << "1,500" << 0.0;
-        QTest::newRow("blanks") << " 1500.5 " << 1500.5;
-        QTest::newRow("NaN") << "NaN" << 0.0;
-        QTest::newRow("empty") << "" << 0.0;
+        QTest::addColumn<QString>("message"); // empty: sent
+        const QString notNumber = QStringLiteral("Opening balance: type a number, like 1200, 1,200 or 1,20,000.");
+        QTest::newRow("grouped") << "1,500" << 1500.0 << QString();
+        QTest::newRow("Indian grouping, below 0") << "-1,50,000.50" << -150000.5 << QString();
+        QTest::newRow("blanks") << " 1500.5 " << 1500.5 << QString();
+        QTest::newRow("empty") << "" << 0.0 << QString();
+        QTest::newRow("NaN") << "NaN" << 0.0 << notNumber;
+        QTest::newRow("bad grouping") << "1,2,00" << 0.0 << notNumber;
     }
 
-    void theOpeningBalanceReadsAsADecimalOrZero()
+    void theOpeningBalanceReadsGroupingAndRefusesTheRest()
     {
         QFETCH(QString, typed);
         QFETCH(double, sent);
+        QFETCH(QString, message);
         FakePosServer server;
         server.onJson("POST", kLedgers, Json::object());
         LedgerFormSheet form(PosApi(server.baseUrl()), shopSession(), QStringLiteral("Customer"),
                              {LedgerGroup{3, QStringLiteral("Retail")}}, std::nullopt);
         form.openingField()->setText(typed);
         syncWait(form.save());
-        QCOMPARE(FakePosServer::bodyJson(server.lastTo(kLedgers))["openingBalance"].get<double>(), sent);
+        if (message.isEmpty()) {
+            QCOMPARE(FakePosServer::bodyJson(server.lastTo(kLedgers))["openingBalance"].get<double>(), sent);
+            return;
+        }
+        QCOMPARE(form.state()->error(), std::optional<QString>(message));
+        QCOMPARE(form.openingField()->text(), typed);
+        QVERIFY(form.openingField()->property("error").toBool());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(kLedgers), 0);
     }
 
     void aRefusedSaveShowsTheMessageAndSavesAgain_data()

@@ -1,6 +1,6 @@
-#include "client_idle.h"
 #include "accessibility_check.h"
 #include "fake_platform.h"
+#include "client_idle.h"
 #include "fake_pos_server.h"
 #include "menu_button_check.h"
 #include "features/finance/bank_statement_screen.h"
@@ -585,18 +585,38 @@ private slots:
 
     // ---- expense and income editor ----
 
-    void editorRejectsAmounts_data()
+    // The amount reads as people write it; what does not read is refused with its own message,
+    // never taken as 0, and an amount of 0 or none asks for one.
+    void editorReadsAmounts_data()
     {
         QTest::addColumn<QString>("amount");
-        for (const char *a : {"", "0", "-5", "abc", "1,000", "NaN", "Infinity"})
-            QTest::newRow(*a ? a : "empty") << QString::fromUtf8(a);
+        QTest::addColumn<QString>("message"); // empty: sent
+        QTest::addColumn<double>("sent");
+        const QString notNumber = QStringLiteral("Amount: type a number, like 1200, 1,200 or 1,20,000.");
+        QTest::newRow("empty") << "" << QStringLiteral("Enter amount") << 0.0;
+        QTest::newRow("0") << "0" << QStringLiteral("Enter amount") << 0.0;
+        QTest::newRow("-5") << "-5" << QStringLiteral("Amount cannot be below 0.") << 0.0;
+        for (const char *a : {"abc", "NaN", "Infinity", "12,00"})
+            QTest::newRow(a) << QString::fromUtf8(a) << notNumber << 0.0;
+        QTest::newRow("1,000") << "1,000" << QString() << 1000.0;
+        QTest::newRow("1,20,000.50") << "1,20,000.50" << QString() << 120000.5;
     }
-    void editorRejectsAmounts()
+    void editorReadsAmounts()
     {
         QFETCH(QString, amount);
+        QFETCH(QString, message);
+        QFETCH(double, sent);
         Editor e;
         e.editor->amountField()->setText(amount);
-        QCOMPARE(e.saveMessage(), QStringLiteral("Enter amount"));
+        if (message.isEmpty()) {
+            QSignalSpy saved(e.editor, &ExpenseIncomeEditorSheet::saved);
+            e.editor->save();
+            QTRY_COMPARE(saved.size(), 1);
+            QCOMPARE(FakePosServer::bodyJson(e.server.last())["amount"], Json(sent));
+            return;
+        }
+        QCOMPARE(e.saveMessage(), message);
+        QVERIFY(e.editor->amountField()->property("error").toBool());
         QVERIFY(waitForClientIdle());
         QCOMPARE(e.server.requests().size(), 0);
     }
@@ -680,13 +700,16 @@ private slots:
     // The state alone: what goes out, one save at a time, and each outcome.
     void theSaveStateSendsOnceAndReportsEachOutcome_data()
     {
-        QTest::addColumn<int>("outcome");   // 0 stored, 1 refused, 2 reply lost
+        QTest::addColumn<int>("outcome");   // 0 stored, 1 refused, 2 reply lost, 3 reply names no entry
         QTest::addColumn<QString>("message");
         QTest::newRow("stored") << 0 << QString();
         QTest::newRow("refused") << 1 << "Exception: Closed period";
         QTest::newRow("reply lost") << 2
                                     << "The server did not answer. The entry may have been saved: check the expense / "
                                        "income list before saving again.";
+        QTest::newRow("reply names no entry") << 3
+                                              << "The server did not answer. The entry may have been saved: check the "
+                                                 "expense / income list before saving again.";
     }
     void theSaveStateSendsOnceAndReportsEachOutcome()
     {
@@ -696,6 +719,8 @@ private slots:
         StubReply reply = jsonReply(Json{{"id", 9}}, 200, 150);
         if (outcome == 1)
             reply = jsonReply(Json{{"message", "Closed period"}}, 400, 150);
+        if (outcome == 3)
+            reply = jsonReply(Json{{"message", "Saved"}}, 200, 150);
         reply.dropConnection = outcome == 2;
         server.on("POST", kExpense, reply);
         ExpenseIncomeSaveState state(PosApi(server.baseUrl()), owner());
@@ -783,15 +808,24 @@ private slots:
         Expenses t(report(total, entries(loaded)));
         t.open();
         t.server.clearRequests();
-        for (const Json &p : pages)
-            t.server.enqueueJson("GET", kExpense, p);
+        // Page n gets pages[n - 1]: the export asks for several pages at once, in any order.
+        if (!pages.isEmpty()) {
+            t.server.onHandler("GET", kExpense, [pages](const StubRequest &r) {
+                const int n = param(r, QStringLiteral("page")).toInt();
+                if (n < 1 || n > pages.size())
+                    return jsonReply(Json{{"message", "No such page"}}, 404);
+                return jsonReply(pages[n - 1]);
+            });
+        }
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QVERIFY(waitForClientIdle());
         QStringList got;
         for (const StubRequest &r : t.server.requestsTo(kExpense)) {
             QCOMPARE(param(r, QStringLiteral("pageSize")), QStringLiteral("200"));
             got << param(r, QStringLiteral("page"));
         }
+        got.sort();
         QCOMPARE(got, asked);
     }
 
@@ -1167,8 +1201,16 @@ private slots:
         QTest::newRow("an expected sum a hair off in binary") << 0.1 + 0.2 << "0.3" << "Cash matched";
         QTest::newRow("over") << 100.0 << "100.5" << "Excess cash";
         QTest::newRow("under") << 100.0 << "99.5" << "Cash short";
-        QTest::newRow("not a number") << 100.0 << "abc" << "Cash short";
-        QTest::newRow("grouped") << 100.0 << "1,000" << "Cash short";
+        // A count reads as people write it; one that does not read says so and is never taken as 0.
+        QTest::newRow("not a number") << 100.0 << "abc"
+                                      << "Physical Cash Count: type a number, like 1200, 1,200 or 1,20,000.";
+        QTest::newRow("bad grouping") << 100.0 << "1,00"
+                                      << "Physical Cash Count: type a number, like 1200, 1,200 or 1,20,000.";
+        QTest::newRow("below 0") << 100.0 << "-5"
+                                 << "Physical Cash Count cannot be below 0.";
+        QTest::newRow("grouped") << 100.0 << "1,000"
+                                 << "Excess cash";
+        QTest::newRow("grouped the Indian way") << 120000.0 << QString::fromUtf8("₹ 1,20,000.00") << "Cash matched";
         QTest::newRow("one paisa over") << 1234.56 << "1234.57" << "Excess cash";
         QTest::newRow("one paisa under") << 1234.56 << "1234.55" << "Cash short";
     }

@@ -13,6 +13,7 @@
 #include "shared/reports/finance_movement_card.h"
 #include "shared/widgets/app_bar.h"
 
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -495,7 +496,11 @@ private slots:
         f.server.clearRequests();
         f.runExport(QStringLiteral("csv"));
         QCOMPARE(f.statements(), 200);
-        QCOMPARE(pageOf(f.last()), 200);
+        // Pages are asked for several at once, so the last to arrive need not be the last page.
+        int highest = 0;
+        for (const StubRequest &r : f.server.requestsTo(kStatement))
+            highest = std::max(highest, pageOf(r));
+        QCOMPARE(highest, 200);
         // Cut short by the cap: the file says so on its first line, before the header and the rows.
         const QByteArray bytes = f.fake.share->shared.first().file.bytes;
         QVERIFY(bytes.startsWith("\"Exported the first 200 of 1,00,000 rows\"\n"));

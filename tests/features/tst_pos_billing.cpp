@@ -434,6 +434,35 @@ private slots:
 
     // ---- cart lines ----
 
+    // A line of a stored voucher shows its product's stock on hand, as a new line does: the
+    // product is found by its name, the stock taken from the one with its id.
+    void storedLinesShowTheStockOnHand_data()
+    {
+        QTest::addColumn<bool>("isReturn");
+        QTest::newRow("edit") << false;
+        QTest::newRow("return") << true;
+    }
+    void storedLinesShowTheStockOnHand()
+    {
+        QFETCH(bool, isReturn);
+        PosFixture f;
+        Json soapInStock = soap();
+        soapInStock["stock"] = 12;
+        Json otherSoap = soap();
+        otherSoap["id"] = 99;
+        otherSoap["stock"] = 3;
+        f.server.onJson("GET", productsPath, Json::array({otherSoap, soapInStock}));
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedVoucher("sale"));
+        routeargs::PosArgs args{.editSaleId = 5};
+        if (isReturn)
+            args = {.returnSaleId = 5, .voucherType = QStringLiteral("salereturn")};
+        f.openReady(args);
+        QTRY_COMPARE(f.cart()->cards().size(), 1);
+        QTRY_COMPARE(f.cart()->cardAt(0)->balanceLabel()->accessibleName(), QStringLiteral("Balance Qty : 12 PCS"));
+        QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term=Soap+Bar"));
+        QVERIFY(!f.cart()->cardAt(0)->balanceLabel()->text().contains(AppColors::css(AppColors::danger)));
+    }
+
     void cartLineEditing()
     {
         PosFixture f;
@@ -468,6 +497,69 @@ private slots:
         PosFixture::click(f.cart()->clearButton());
         QVERIFY(s->state()->cart().isEmpty());
         QVERIFY(!s->processButton()->isEnabled());
+    }
+
+    // A line's rate and quantity read as people write them. Text they cannot read is refused at
+    // the line, in place of its balance, and the bill neither takes it nor goes on to payment
+    // with the last rate while the field shows something else.
+    void lineFieldsReadGroupingAndRefuseTheRest_data()
+    {
+        QTest::addColumn<bool>("rate"); // else the quantity
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value"); // the line's rate or quantity afterwards
+        QTest::addColumn<QString>("message"); // empty: taken
+        const QString notRate = QStringLiteral("Rate: type a number, like 1200, 1,200 or 1,20,000.");
+        QTest::newRow("rate thousand") << true << "1,200" << 1200.0 << QString();
+        QTest::newRow("rate Indian lakh") << true << "1,20,000" << 120000.0 << QString();
+        QTest::newRow("rate Western with paise") << true << "12,000.50" << 12000.5 << QString();
+        QTest::newRow("rate negative") << true << "-50" << 118.0 << QStringLiteral("Rate cannot be below 0.");
+        QTest::newRow("rate bad grouping") << true << "1,2,00" << 118.0 << notRate;
+        QTest::newRow("rate letters") << true << "12a" << 118.0 << notRate;
+        QTest::newRow("quantity grouped") << false << "1,200" << 1200.0 << QString();
+        QTest::newRow("quantity letters")
+            << false << "2a" << 1.0 << QStringLiteral("Quantity: type a number, like 1200, 1,200 or 1,20,000.");
+    }
+    void lineFieldsReadGroupingAndRefuseTheRest()
+    {
+        QFETCH(bool, rate);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(QString, message);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        f.search();
+        f.tapProduct(12);
+        CartLineCard *card = f.cart()->cardAt(0);
+        QLineEdit *field = rate ? card->rateField() : card->qtyField();
+        auto *total = s->findChild<QLabel *>(QStringLiteral("bottomTotal"));
+        const QString totalBefore = total->text();
+        // Pasted over the selection: one edit, as the whole text.
+        field->setFocus();
+        field->selectAll();
+        field->insert(typed);
+        const CartItem &line = s->state()->cart().at(0);
+        QCOMPARE(rate ? line.rate() : line.quantity(), value);
+        QCOMPARE(card->fieldErrorLabel()->isVisible(), !message.isEmpty());
+        QCOMPARE(card->balanceLabel()->isVisible(), message.isEmpty());
+        if (message.isEmpty()) {
+            QVERIFY(total->text() != totalBefore);
+            return;
+        }
+        QCOMPARE(card->fieldErrorLabel()->text(), message);
+        QCOMPARE(total->text(), totalBefore);
+        // Leaving the field keeps the text and its message; the bill does not go on to payment.
+        card->deleteButton()->setFocus();
+        QCOMPARE(field->text(), typed);
+        QVERIFY(card->fieldErrorLabel()->isVisible());
+        PosFixture::click(s->processButton());
+        QVERIFY(!s->paymentSheet());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        // Put right, the line takes it and the message goes.
+        field->selectAll();
+        field->insert(QStringLiteral("2"));
+        QCOMPARE(rate ? s->state()->cart().at(0).rate() : s->state()->cart().at(0).quantity(), 2.0);
+        QVERIFY(!card->fieldErrorLabel()->isVisible());
+        QVERIFY(card->balanceLabel()->isVisible());
     }
 
     void swipeRemovesALine()
@@ -795,16 +887,20 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("byEscape");
-        QTest::newRow("sale, Escape") << "sale" << true;
-        QTest::newRow("sale, back arrow") << "sale" << false;
-        QTest::newRow("sale return, Escape") << "return" << true;
-        QTest::newRow("purchase, Escape") << "purchase" << true;
-        QTest::newRow("edit, Escape") << "edit" << true;
+        QTest::addColumn<QString>("question");
+        const QString discardBill = QStringLiteral("Discard this bill?");
+        QTest::newRow("sale, Escape") << "sale" << true << discardBill;
+        QTest::newRow("sale, back arrow") << "sale" << false << discardBill;
+        QTest::newRow("sale return, Escape") << "return" << true << discardBill;
+        QTest::newRow("purchase, Escape") << "purchase" << true << discardBill;
+        // An edit speaks of the changes made to the stored bill.
+        QTest::newRow("changed edit, Escape") << "edit" << true << QStringLiteral("Discard your changes to S-55?");
     }
     void leavingABillWithLinesAsks()
     {
         QFETCH(QString, kind);
         QFETCH(bool, byEscape);
+        QFETCH(QString, question);
         PosFixture f;
         f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedVoucher("sale"));
         routeargs::PosArgs args;
@@ -841,7 +937,7 @@ private slots:
         leave();
         OverlayDialog *ask = OverlayDialog::current(&f.router);
         QVERIFY(ask);
-        QCOMPARE(ask->titleLabel()->text(), QStringLiteral("Discard this bill?"));
+        QCOMPARE(ask->titleLabel()->text(), question);
         QCOMPARE(f.backs, 0);
         PosFixture::click(ask->findChild<QPushButton *>(QStringLiteral("Keep editing")));
         QTRY_VERIFY(!OverlayDialog::current(&f.router));
@@ -854,6 +950,20 @@ private slots:
         ask = OverlayDialog::current(&f.router);
         QVERIFY(ask);
         PosFixture::click(ask->findChild<QPushButton *>(QStringLiteral("Discard")));
+        QTRY_COMPARE(f.backs, 1);
+    }
+
+    // An edit left as it loaded loses nothing: Escape leaves at once, without a question.
+    void leavingAnUntouchedEditDoesNotAsk()
+    {
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedVoucher("sale"));
+        f.openReady({.editSaleId = 5});
+        QTRY_COMPARE(cardNames(f.cart()), QStringList{"Soap Bar|118.00|2"});
+        QTRY_VERIFY(f.cart()->cardAt(0)->qtyField()->hasFocus());
+        QVERIFY(waitForClientIdle());
+        PosFixture::keyAtFocus(Qt::Key_Escape);
+        QVERIFY(!OverlayDialog::current(&f.router));
         QTRY_COMPARE(f.backs, 1);
     }
 

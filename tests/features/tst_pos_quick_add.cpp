@@ -220,8 +220,8 @@ private slots:
         QCOMPARE(f.server.countTo(customersPath, "POST"), 2);
     }
 
-    // Numbers are read trimmed, unreadable ones as 0; without the multi-unit switch the sub-unit
-    // goes as "" and 0 whatever its fields hold.
+    // Numbers are read trimmed and as people group them, empty ones as 0; without the multi-unit
+    // switch the sub-unit goes as "" and 0 whatever its fields hold.
     void productRequest_data()
     {
         QTest::addColumn<QStringList>("values");   // hsn, rate, gst, purchase, stock, qty, sub
@@ -231,10 +231,10 @@ private slots:
             << QStringList{" 0902 ", " 120.50 ", "5", "90", " 12 ", "10", "PCS"} << false
             << QByteArray(R"({"companyId":3,"name":"Masala Chai","rate":120.5,"gstRate":5.0,"unitId":6,"groupId":1,)"
                           R"("purchaseRate":90.0,"openingStock":12.0,"subUnit":"","qtyPerUnit":0.0,"hsn":"0902"})");
-        QTest::newRow("unreadable numbers")
-            << QStringList{"", "0", "five", "1,000", "abc", "", ""} << false
-            << QByteArray(R"({"companyId":3,"name":"Masala Chai","rate":0.0,"gstRate":0.0,"unitId":6,"groupId":1,)"
-                          R"("purchaseRate":0.0,"openingStock":0.0,"subUnit":"","qtyPerUnit":0.0,"hsn":""})");
+        QTest::newRow("grouped and empty numbers")
+            << QStringList{"", "1,200", "", "1,20,000.50", "-2", "ten", ""} << false
+            << QByteArray(R"({"companyId":3,"name":"Masala Chai","rate":1200.0,"gstRate":0.0,"unitId":6,"groupId":1,)"
+                          R"("purchaseRate":120000.5,"openingStock":-2.0,"subUnit":"","qtyPerUnit":0.0,"hsn":""})");
         QTest::newRow("multi-unit")
             << QStringList{"", "120", "", "", "", " 10 ", " pcs "} << true
             << QByteArray(R"({"companyId":3,"name":"Masala Chai","rate":120.0,"gstRate":0.0,"unitId":6,"groupId":1,)"
@@ -311,12 +311,51 @@ private slots:
         QCOMPARE(f.server.countTo(productsPath), 0);
     }
 
+    // A number the sheet cannot read is marked under its own field and nothing is sent.
+    void unreadableNumbersAreMarked_data()
+    {
+        QTest::addColumn<int>("field"); // 0 GST, 1 purchase rate, 2 opening stock, 3 qty per unit
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("GST in words") << 0 << "five";
+        QTest::newRow("GST below 0") << 0 << "-5";
+        QTest::newRow("purchase rate, bad grouping") << 1 << "12,00";
+        QTest::newRow("opening stock with letters") << 2 << "12a";
+        QTest::newRow("qty per unit in words") << 3 << "ten";
+    }
+    void unreadableNumbersAreMarked()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QuickAddFixture f;
+        f.server.onJson("POST", productsPath, kCreatedProduct);
+        AddProductSheet sheet(f.api(), 3, {item(3, "BOX")}, {}, QStringLiteral("Soap"), &f.window);
+        sheet.show();
+        f.type(sheet.rateInput(), QStringLiteral("480"));
+        sheet.multiUnitSwitch()->setChecked(true);
+        f.type(sheet.subUnitInput(), QStringLiteral("PCS"));
+        f.type(sheet.qtyPerUnitInput(), QStringLiteral("10"));
+        QLineEdit *inputs[] = {sheet.gstInput(), sheet.purchaseRateInput(), sheet.openingStockInput(),
+                               sheet.qtyPerUnitInput()};
+        f.type(inputs[field], typed);
+        syncWait(sheet.save());
+        for (int i = 0; i < 4; ++i) {
+            SheetField *holder = nullptr;
+            for (QWidget *w = inputs[i]->parentWidget(); w && !holder; w = w->parentWidget())
+                holder = qobject_cast<SheetField *>(w);
+            QVERIFY(holder);
+            QCOMPARE(holder->error(), i == field ? QStringLiteral("Invalid") : QString());
+        }
+        QCOMPARE(sheet.rateField()->error(), QString());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(productsPath), 0);
+    }
+
     void multiUnitNeedsNameAndQuantity_data()
     {
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("sub");
-        QTest::newRow("quantity 0") << "0" << "PCS";
-        QTest::newRow("quantity unreadable") << "ten" << "PCS";
+        QTest::newRow("quantity 0") << "0"
+                                    << "PCS";
         QTest::newRow("no sub-unit name") << "12" << "  ";
     }
     void multiUnitNeedsNameAndQuantity()
@@ -450,7 +489,9 @@ private slots:
         QCOMPARE(body["unitId"], Json(1));
         QCOMPARE(body["groupId"], Json(0));
         // The search typed before the sheet opened was still waiting for the typing to pause: it
-        // must not replace the list and drop the new product from its top.
+        // must not replace the list and drop the new product from its top. Searches already sent
+        // are counted once they have all arrived.
+        QVERIFY(waitForClientIdle());
         const int searches = f.server.countTo(productsPath, "GET");
         auto *pause = f.products()->findChild<QTimer *>(QStringLiteral("searchPause"));
         QVERIFY(pause);

@@ -1,8 +1,7 @@
 #include "client_idle.h"
 #include "app/app_state.h"
 #include "closed_port.h"
-#include "core/api/thermal_network_io.h"
-#include "core/utils/number_input.h"
+#include "core/utils/formatters.h"
 #include "fake_printer.h"
 #include "features/bill_preview/bill_preview_screen.h"
 #include "features/home/home_cards.h"
@@ -79,6 +78,20 @@ Json networkPrinter(quint16 port, const char *autoPrint = "printAfterSale", int 
 }
 
 // The screen with milk in the cart and the payment sheet open.
+// Two lines in the cart and the payment sheet open in a window 1366 wide and `height` high, with
+// every optional field of the voucher and the walk-in customer's details on.
+PaymentSheet *paymentWithEveryField(PosFixture &f, int height, bool autoFillCash)
+{
+    f.router.resize(1366, height);
+    f.server.onJson("GET", posSettingsPath,
+                    posSettings({"discount", "pricelist", "date", "reference"}, autoFillCash, true));
+    f.openReady();
+    f.search();
+    f.tapProduct(11);
+    f.tapProduct(12);
+    return f.openPayment();
+}
+
 PaymentSheet *milkInCart(PosFixture &f, routeargs::PosArgs args = {}, Session s = session())
 {
     f.openReady(std::move(args), std::move(s));
@@ -115,6 +128,21 @@ Json discountedBill(const char *type, bool paidOnline)
         ? Json::array({Json{{"mode", "UPI"}, {"amount", 416}, {"bankId", 4}, {"bankName", "HDFC Current"}}})
         : Json::array({Json{{"mode", "Cash"}, {"amount", 416}}});
     return bill;
+}
+
+// The bill's total as the server makes it from what it was sent: each line's value unrounded
+// (GST put back on the GST-exclusive rate), the discount taken off, the net rounded once to the
+// rupee as its decimal reads.
+double booksTotal(const Json &body)
+{
+    double gross = 0.0;
+    for (const Json &l : body["items"]) {
+        const double g = l["gstRate"].get<double>();
+        gross += l["displayQuantity"].get<double>() * l["rate"].get<double>()
+            * (1.0 - l["discountPercent"].get<double>() / 100.0) * (g > 0.0 ? 1.0 + g / 100.0 : 1.0);
+    }
+    const double net = gross - (body["discount"].is_null() ? 0.0 : body["discount"].get<double>());
+    return std::round(std::round(net * 1e6) / 1e6);
 }
 
 BillPreviewScreen *preview(PosFixture &f) { return qobject_cast<BillPreviewScreen *>(f.router.currentPage()); }
@@ -247,6 +275,8 @@ private slots:
     void saleReturnWithReference()
     {
         PosFixture f;
+        FakePrinter printer;
+        f.server.onJson("GET", printerPath, networkPrinter(printer.port(), "printAfterSale", 1));
         f.server.onJson("GET", salesPath + QStringLiteral("/9"), storedSale("sale", 0));
         PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
         QTRY_VERIFY(s->state()->loadedSale().has_value());
@@ -268,6 +298,15 @@ private slots:
                 + kNoWalkIn
                 + R"("items":[{"productId":11,"rate":60.0,"quantity":2.0,"displayQuantity":2.0,"useSubUnit":false,)"
                   R"("discountPercent":0.0,"gstRate":0.0}]})");
+        // The slip is headed as a return of the stored bill and reads the cash paid back as a refund.
+        QVERIFY(printer.waitForClosed(1));
+        const QByteArray slip = printer.received();
+        QVERIFY2(slip.contains("SALE RETURN\n"), slip.constData());
+        QVERIFY(slip.contains("Against: S-55, 05 Mar 2025\n"));
+        QVERIFY(slip.contains("Refund (Cash):"));
+        QVERIFY(!slip.contains("TAX INVOICE") && !slip.contains("Cash Paid:"));
+        QTRY_VERIFY(preview(f));
+        QCOMPARE(preview(f)->state()->receiptBill(std::nullopt).againstText(), QStringLiteral("S-55, 05 Mar 2025"));
         // After the save the form is empty and the screen is still a return.
         QTRY_VERIFY(s->state()->cart().isEmpty());
         QCOMPARE(s->processButton()->text(), QStringLiteral("Process Return"));
@@ -337,6 +376,152 @@ private slots:
         QCOMPARE(s->state()->discountValue(), 20.5);
     }
 
+    // A return pays back what the customer paid on the bill and has not had back: the return
+    // first clears what is still due, as a credit note does, and never pays back more than the
+    // bill was paid. The due the server gives counts the bill's earlier returns.
+    void refundStartsAtWhatTheBillPaid_data()
+    {
+        QTest::addColumn<QByteArray>("payments");
+        QTest::addColumn<double>("due");
+        QTest::addColumn<bool>("wholeBill");   // else the three milk only (₹84 less ₹4.20: ₹80)
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("online");
+
+        const QByteArray cash416 = R"([{"mode":"Cash","amount":416}])";
+        const QByteArray online416 = R"([{"mode":"UPI","amount":416,"bankId":4,"bankName":"HDFC Current"}])";
+        const QByteArray cash200 = R"([{"mode":"Cash","amount":200}])";
+        QTest::newRow("cash bill") << cash416 << 0.0 << true << "416.00" << "";
+        QTest::newRow("online bill") << online416 << 0.0 << true << "" << "416.00";
+        QTest::newRow("credit bill") << QByteArray("[]") << 416.0 << true << "" << "";
+        QTest::newRow("part-paid bill, a part back") << cash200 << 216.0 << false << "" << "";
+        QTest::newRow("part-paid bill, all back") << cash200 << 216.0 << true << "200.00" << "";
+        // The soap went back before: refunded in full on the cash bill, off the due on the credit one.
+        QTest::newRow("second return of a cash bill") << cash416 << 0.0 << false << "80.00" << "";
+        QTest::newRow("second return of a credit bill") << QByteArray("[]") << 80.0 << false << "" << "";
+    }
+    void refundStartsAtWhatTheBillPaid()
+    {
+        QFETCH(QByteArray, payments);
+        QFETCH(double, due);
+        QFETCH(bool, wholeBill);
+        QFETCH(QString, cash);
+        QFETCH(QString, online);
+        PosFixture f;
+        Json bill = discountedBill("sale", false);
+        bill["payments"] = Json::parse(payments.toStdString());
+        bill["dueAmount"] = due;
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"), bill);
+        PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
+        QTRY_VERIFY(s->state()->loadedSale().has_value());
+        if (!wholeBill)
+            s->state()->removeProduct(12);
+        PaymentSheet *sheet = f.openPayment();
+        QCOMPARE(sheet->grandTotalLabel()->text(), wholeBill ? QStringLiteral("₹416.00") : QStringLiteral("₹80.00"));
+        QCOMPARE(sheet->cashField()->text(), cash);
+        QCOMPARE(sheet->onlineField()->text(), online);
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
+        const auto sent = [](const QString &text) { return text.isEmpty() ? Json(nullptr) : Json(text.toDouble()); };
+        QCOMPARE(body["cashAmount"], sent(cash));
+        QCOMPARE(body["onlineAmount"], sent(online));
+        QCOMPARE(body["paidAmount"].get<double>(), cash.toDouble() + online.toDouble());
+        QCOMPARE(body["bankId"], online.isEmpty() ? Json(nullptr) : Json(4));
+    }
+
+    // The total a bill is stored at is the one the books make: each line's unrounded value added
+    // in order, the discount taken off, the net rounded once to the rupee. The screen, the payment
+    // sheet and what is sent all agree with it; lines of half a paisa no longer add up to a rupee
+    // more.
+    void totalAsTheBooksMakeIt_data()
+    {
+        // Each line: quantity, GST-inclusive rate, GST rate.
+        QTest::addColumn<QList<QList<double>>>("lines");
+        QTest::addColumn<QString>("discountKind");   // "", "%" or "flat"
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("grandTotal");
+
+        const QList<QList<double>> halves{{0.5, 10.99, 5}, {0.5, 10.99, 5}, {0.5, 10.99, 5}};
+        QTest::newRow("three halves at 10.99: 16.485") << halves << "" << 0.0 << 16.0;
+        QTest::newRow("less ₹1 flat: 15.485") << halves << "flat" << 1.0 << 15.0;
+        QTest::newRow("two halves at 10.55 less 10%: 9.495")
+            << QList<QList<double>>{{0.5, 10.55, 18}, {0.5, 10.55, 18}} << "%" << 10.0 << 9.0;
+        QTest::newRow("a half at 20.99: 10.495") << QList<QList<double>>{{0.5, 20.99, 12}} << "" << 0.0 << 10.0;
+        QTest::newRow("a half at 21: 10.50 rounds up") << QList<QList<double>>{{0.5, 21, 0}} << "" << 0.0 << 11.0;
+        // A half rupee that binary holds a hair below.
+        QTest::newRow("1310 less 5%: 1244.50")
+            << QList<QList<double>>{{1, 60, 5}, {3, 210, 18}, {2, 310, 12}} << "%" << 5.0 << 1245.0;
+    }
+    void totalAsTheBooksMakeIt()
+    {
+        QFETCH(QList<QList<double>>, lines);
+        QFETCH(QString, discountKind);
+        QFETCH(double, discount);
+        QFETCH(double, grandTotal);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        PosScreenState *st = s->state();
+        if (!discountKind.isEmpty())
+            st->setDiscount(discountKind == u"%", discount);
+        for (int i = 0; i < lines.size(); ++i) {
+            PosProduct p;
+            p.id = 40 + i;
+            p.name = QStringLiteral("Item %1").arg(i);
+            p.rate = lines[i][1];
+            p.gstRate = lines[i][2];
+            p.unit = QStringLiteral("PCS");
+            st->addToCart(p);
+            st->replaceLine(i, st->cart().at(i).copyWith(lines[i][0]));
+        }
+        const QString total = AppFormatters::currency(grandTotal);
+        QCOMPARE(s->findChild<QLabel *>(QStringLiteral("bottomTotal"))->text(), total);
+        PaymentSheet *sheet = f.openPayment();
+        QCOMPARE(sheet->grandTotalLabel()->text(), total);
+        // The cashier takes the total shown: neither change nor due.
+        PosFixture::type(sheet->cashField(), QString::number(grandTotal));
+        QVERIFY(!sheet->changeBox()->isVisible());
+        QVERIFY(!sheet->dueBox()->isVisible());
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
+        QCOMPARE(body["paidAmount"].get<double>(), grandTotal);
+        QCOMPARE(booksTotal(body), grandTotal);
+    }
+
+    // What is bought, or sent back to the supplier, is costed at the product's purchase rate; a
+    // product without one starts at its rate, as a sale does.
+    void purchaseLinesStartAtThePurchaseRate_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("productId");
+        QTest::addColumn<QString>("unit");   // the unit picker's tile, or none
+        QTest::addColumn<double>("rate");
+        QTest::newRow("purchase") << "purchase" << qint64(11) << "" << 48.0;
+        QTest::newRow("purchase return") << "purchasereturn" << qint64(11) << "" << 48.0;
+        QTest::newRow("sale") << "sale" << qint64(11) << "" << 60.0;
+        QTest::newRow("purchase by the piece") << "purchase" << qint64(13) << "PCS" << 8.0;
+        QTest::newRow("purchase of a product without a purchase rate") << "purchase" << qint64(12) << "" << 118.0;
+    }
+    void purchaseLinesStartAtThePurchaseRate()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, productId);
+        QFETCH(QString, unit);
+        QFETCH(double, rate);
+        PosFixture f;
+        Json soapWithoutCost = soap();
+        soapWithoutCost["purchaseRate"] = 0;
+        f.server.onJson("GET", productsPath, Json::array({milk(), soapWithoutCost, biscuitBox()}));
+        f.openReady({.voucherType = kind});
+        f.search();
+        f.tapProduct(productId);
+        if (!unit.isEmpty())
+            f.pickUnit(unit);
+        QTRY_COMPARE(f.state()->cart().size(), 1);
+        QCOMPARE(f.state()->cart().at(0).rate(), rate);
+        QCOMPARE(f.cart()->cardAt(0)->rateField()->text(), QString::number(rate, 'f', 2));
+    }
+
     void purchase()
     {
         PosFixture f;
@@ -349,7 +534,8 @@ private slots:
         QCOMPARE(f.server.lastTo(salesPath).body,
                  kSaleHead + R"("customerId":1,"priceListId":1,"billDate":null,"narration":null,"discount":null,)"
                              R"("paidAmount":60.0,"cashAmount":60.0,"onlineAmount":null,"bankId":null,)"
-                             R"("voucherType":"purchase","referenceSaleId":null,)" + kNoWalkIn + kMilkLine);
+                             R"("voucherType":"purchase","referenceSaleId":null,)" + kNoWalkIn
+                     + QByteArray(kMilkLine).replace(R"("rate":60.0)", R"("rate":48.0)"));
         QTRY_VERIFY(preview(f));
         QCOMPARE(preview(f)->state()->bill().documentType, QStringLiteral("purchase"));
     }
@@ -458,11 +644,26 @@ private slots:
         QTest::addColumn<QString>("online");
         QTest::addColumn<bool>("banks");
         QTest::addColumn<QString>("error");     // "" when stored
-        QTest::newRow("nothing paid, cash customer") << qint64(1) << "" << "" << true << "Enter cash or online payment amount";
-        QTest::newRow("nothing paid, no customer") << qint64(0) << "0" << "" << true << "Enter cash or online payment amount";
-        QTest::newRow("online without a bank") << qint64(1) << "" << "50" << true << "Select a bank for online payment";
-        QTest::newRow("nothing paid, named customer") << qint64(7) << "" << "" << true << "";
-        QTest::newRow("online, no banks at all") << qint64(1) << "" << "50" << false << "";
+        QTest::addColumn<double>("paid"); // the paidAmount sent when stored
+        QTest::newRow("nothing paid, cash customer") << qint64(1) << ""
+                                                     << "" << true << "Enter cash or online payment amount" << 0.0;
+        QTest::newRow("nothing paid, no customer") << qint64(0) << "0"
+                                                   << "" << true << "Enter cash or online payment amount" << 0.0;
+        QTest::newRow("online without a bank") << qint64(1) << ""
+                                               << "50" << true << "Select a bank for online payment" << 0.0;
+        QTest::newRow("nothing paid, named customer") << qint64(7) << ""
+                                                      << "" << true << "" << 0.0;
+        QTest::newRow("online, no banks at all") << qint64(1) << ""
+                                                 << "50" << false << "" << 50.0;
+        // Paid amounts read as people write them; what does not read is refused, never taken as 0.
+        QTest::newRow("cash grouped") << qint64(1) << "1,200"
+                                      << "" << true << "" << 1200.0;
+        QTest::newRow("cash with paise") << qint64(1) << "1,20,000.50"
+                                         << "" << true << "" << 120000.5;
+        QTest::newRow("cash with letters") << qint64(7) << "12a"
+                                           << "" << true << "Cash: type a number, like 1200, 1,200 or 1,20,000." << 0.0;
+        QTest::newRow("online negative") << qint64(7) << ""
+                                         << "-50" << false << "UPI / Card cannot be below 0." << 0.0;
     }
     void paymentChecks()
     {
@@ -471,6 +672,7 @@ private slots:
         QFETCH(QString, online);
         QFETCH(bool, banks);
         QFETCH(QString, error);
+        QFETCH(double, paid);
         PosFixture f;
         if (!banks) {
             Json l = lookups();
@@ -501,7 +703,7 @@ private slots:
         QVERIFY(f.server.waitForRequests(salesPath));
         const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
         QVERIFY(body["bankId"].is_null());
-        QCOMPARE(body["paidAmount"].get<double>(), decimalInputOrZero(cash) + decimalInputOrZero(online));
+        QCOMPARE(body["paidAmount"].get<double>(), paid);
     }
 
     // A percentage outside 0 to 100 and a negative flat discount are refused at the field and
@@ -521,6 +723,12 @@ private slots:
         QTest::newRow("flat -5") << false << "-5"
                                  << "Discount cannot be negative"
                                  << "₹60.00";
+        QTest::newRow("flat, bad grouping") << false << "1,2,00"
+                                            << "Discount: type a number, like 1200, 1,200 or 1,20,000."
+                                            << "₹60.00";
+        QTest::newRow("percent with letters") << true << "5a"
+                                              << "Discount: type a number, like 1200, 1,200 or 1,20,000."
+                                              << "₹60.00";
     }
     void discountOutsideItsRangeIsRefused()
     {
@@ -598,6 +806,51 @@ private slots:
         QVERIFY(sheet->saveButton()->isEnabled());
         QCOMPARE(f.state()->cart().size(), 1);
         QCOMPARE(f.state()->cashText(), QStringLiteral("60"));
+        QVERIFY(!preview(f));
+    }
+
+    // The server answers the save with success but does not name the bill it stored. The sale
+    // may be stored, so the sheet tells it as a lost reply, the cart stays for the user to check,
+    // and no bill is previewed or printed without its number. A whole reply prints as ever.
+    void saveReplyMustNameTheBill_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("empty object") << QByteArray("{}") << false;
+        QTest::newRow("id only") << QByteArray(R"({"saleId":501})") << false;
+        QTest::newRow("empty bill number") << QByteArray(R"({"saleId":0,"billNo":""})") << false;
+        QTest::newRow("whole reply")
+            << QByteArray(R"({"saleId":501,"billNo":"S-501","grandTotal":60,"billDate":"2025-03-05T10:00:00"})") << true;
+    }
+    void saveReplyMustNameTheBill()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, named);
+        PosFixture f;
+        FakePrinter printer;
+        f.server.onJson("GET", printerPath, networkPrinter(printer.port(), "printAfterSale", 1));
+        f.server.on("POST", salesPath, StubReply{200, "application/json", reply, 0});
+        PaymentSheet *sheet = milkInCart(f);
+        PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        QSignalSpy previews(f.screen.data(), &PosScreen::previewOpened);
+        PosFixture::click(sheet->saveButton());
+        if (named) {
+            QVERIFY(printer.waitForClosed(1));
+            QVERIFY(printer.received().contains("S-501"));
+            QTRY_COMPARE(previews.count(), 1);
+            QVERIFY(f.state()->cart().isEmpty());
+            return;
+        }
+        QTRY_VERIFY(sheet->errorBox()->isVisible());
+        QCOMPARE(sheet->errorLabel()->text(), QStringLiteral("The server did not answer. The voucher may have been saved: "
+                                                             "check the sale report before saving again."));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(salesPath, "POST"), 1);
+        QCOMPARE(f.state()->cart().size(), 1);
+        QCOMPARE(f.state()->cashText(), QStringLiteral("60"));
+        QCOMPARE(printer.connections(), 0);
+        QVERIFY(printer.received().isEmpty());
+        QCOMPARE(previews.count(), 0);
         QVERIFY(!preview(f));
     }
 
@@ -760,16 +1013,14 @@ private slots:
     }
 
     // A stored bill is never stored twice: a failed print still resets the form and says so, and
-    // the preview offers a reprint. A printer that refuses the connection, hangs up mid-job or
-    // never reads all count as failures.
+    // the preview offers a reprint. A printer that refuses the connection or hangs up mid-job
+    // counts as a failure.
     void printFailureAfterAStoredBill_data()
     {
         QTest::addColumn<QString>("printer");
         QTest::addColumn<QString>("failure");
         QTest::newRow("refused") << "refused" << QString();
         QTest::newRow("hangs up mid-job") << "resets" << "The printer closed the connection.";
-        QTest::newRow("never reads") << "never reads"
-                                     << "The printer stopped taking the receipt: nothing moved for 0.3 s.";
     }
     void printFailureAfterAStoredBill()
     {
@@ -779,11 +1030,6 @@ private slots:
         FakePrinter device;
         if (printer == u"resets")
             device.resetAfter(64);
-        if (printer == u"never reads") {
-            device.neverRead();
-            setThermalStallLimitMs(300);
-        }
-        const auto restoreLimit = qScopeGuard([] { setThermalStallLimitMs(30000); });
         const quint16 port = printer == u"refused" ? closedPort() : device.port();
         f.server.onJson("GET", printerPath, networkPrinter(port, "printAfterSale", 1));
         PaymentSheet *sheet = milkInCart(f);
@@ -979,18 +1225,12 @@ private slots:
         QVERIFY(!preview(f));
     }
 
-    // At 768 pixels the sheet scrolls; it opens at its top (title, discount), not scrolled down
-    // to a focused save.
+    // At 768 pixels the sheet scrolls; it opens at its top (title, discount), with the auto-filled
+    // cash focused and selected and the save a key away.
     void paymentSheetOpensAtItsTop()
     {
         PosFixture f(1366);
-        f.router.resize(1366, 768);
-        f.server.onJson("GET", posSettingsPath, posSettings({"discount", "pricelist", "date", "reference"}, true, true));
-        f.openReady();
-        f.search();
-        f.tapProduct(11);
-        f.tapProduct(12);
-        PaymentSheet *sheet = f.openPayment();
+        PaymentSheet *sheet = paymentWithEveryField(f, 768, true);
         QVERIFY(sheet);
         auto *scroll = qobject_cast<QScrollArea *>(sheet->parentWidget()->parentWidget());
         QVERIFY(scroll);
@@ -999,12 +1239,34 @@ private slots:
         QCOMPARE(scroll->verticalScrollBar()->value(), 0);
         QVERIFY(!sheet->titleLabel()->visibleRegion().isEmpty());
         QVERIFY(!sheet->percentChip()->visibleRegion().isEmpty());
-        // The auto-filled cash has the focus, in view and selected; the save is a key away.
         QVERIFY(sheet->cashField()->hasFocus());
         QVERIFY(!sheet->cashField()->visibleRegion().isEmpty());
         QCOMPARE(sheet->cashField()->selectedText(), sheet->cashField()->text());
         QCOMPARE(sheet->saveButton()->toolTip(), QStringLiteral("Save & Print (F12)"));
         QCOMPARE(f.screen->processButton()->toolTip(), QStringLiteral("Take the payment (F12)"));
+    }
+
+    // The counter's keys are written beside the controls they press, in the muted ink; the
+    // controls keep their labels as their names.
+    void keysAreWrittenBesideTheirControls()
+    {
+        PosFixture f(1366);
+        f.router.resize(1366, 768);
+        PosScreen *s = f.openReady();
+        f.search();
+        f.tapProduct(11);
+        auto *processKeys = s->findChild<QLabel *>(QStringLiteral("processButton keys"));
+        QVERIFY(processKeys && processKeys->isVisible());
+        QCOMPARE(processKeys->text(), QStringLiteral("F12"));
+        QCOMPARE(processKeys->property("themeRole").toString(), QStringLiteral("muted"));
+        QCOMPARE(s->processButton()->accessibleName(), QStringLiteral("Process to Sale"));
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        auto *saveKeys = sheet->findChild<QLabel *>(QStringLiteral("saveButton keys"));
+        QVERIFY(saveKeys && saveKeys->isVisible());
+        QCOMPARE(saveKeys->text(), QStringLiteral("Ctrl+Enter"));
+        QCOMPARE(saveKeys->property("themeRole").toString(), QStringLiteral("muted"));
+        QCOMPARE(sheet->saveButton()->accessibleName(), QStringLiteral("Save & Print"));
     }
 };
 

@@ -8,7 +8,9 @@
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -218,6 +220,65 @@ private slots:
         QCOMPARE(s->copies(), 1);
         QVERIFY(!screen->findChild<QPushButton *>(QStringLiteral("Fewer copies"))->isEnabled());
         QCOMPARE(screen->bannerChips(), (QStringList{"Regular / PDF", "80mm", "1 copies"}));
+    }
+
+    // A change of any setting leaves the page's controls where they are: the focused one keeps
+    // the focus, and a field being typed in keeps its text and cursor.
+    void changesKeepFocusAndTyping_data()
+    {
+        QTest::addColumn<std::function<void(PrinterSettingsScreenState *)>>("change");
+        using Change = std::function<void(PrinterSettingsScreenState *)>;
+        QTest::newRow("shop details off")
+            << Change([](PrinterSettingsScreenState *s) { s->setShowShopDetails(false); });
+        QTest::newRow("one more copy") << Change([](PrinterSettingsScreenState *s) { s->increaseCopies(); });
+        QTest::newRow("paper size") << Change([](PrinterSettingsScreenState *s) { s->setPaperSize(PaperSize::mm58); });
+        QTest::newRow("regular printer") << Change([](PrinterSettingsScreenState *s) { s->selectPdf(); });
+        QTest::newRow("USB connection") << Change(
+            [](PrinterSettingsScreenState *s) { s->setConnection(ThermalConnection::usb); });
+    }
+
+    void changesKeepFocusAndTyping()
+    {
+        QFETCH(std::function<void(PrinterSettingsScreenState *)>, change);
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host);
+        QPointer<QLineEdit> footer = screen->field(QStringLiteral("Receipt footer text"));
+        footer->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), footer.data());
+        QTest::keyClick(footer, Qt::Key_End);
+        QTest::keyClicks(footer, QStringLiteral(" Soo"));
+        QTest::keyClick(footer, Qt::Key_Left);
+        change(screen->state());
+        QVERIFY(footer);
+        QCOMPARE(QApplication::focusWidget(), footer.data());
+        QCOMPARE(footer->text(), QStringLiteral("Thank You! Visit Again Soo"));
+        QCOMPARE(footer->cursorPosition(), footer->text().size() - 1);
+        QCOMPARE(screen->state()->footerText(), footer->text());
+    }
+
+    // A choice made from the keyboard leaves the focus on the control that made it.
+    void keyboardChoiceKeepsFocus_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("a pill") << "Print After Sale";
+        QTest::newRow("a print mode") << "Regular Printer / PDF";
+        QTest::newRow("a connection") << "USB";
+    }
+
+    void keyboardChoiceKeepsFocus()
+    {
+        QFETCH(QString, control);
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host);
+        QPointer<QPushButton> button = screen->findChild<QPushButton *>(control);
+        button->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), button.data());
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(button);
+        QVERIFY(button->isChecked());
+        QCOMPARE(QApplication::focusWidget(), button.data());
+        QTest::keyClick(button, Qt::Key_Space); // the chosen one again: still chosen
+        QVERIFY(button->isChecked());
     }
 
     void saveBody_data()

@@ -1,8 +1,10 @@
 #include "accessibility_check.h"
 #include "app/brookqvale_app.h"
+#include "core/theme/app_theme.h"
 #include "core/platform/preference_store.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
+#include "month_books.h"
 #include "features/accounting/accounting_reports_screen.h"
 #include "features/finance/finance_report_screen.h"
 #include "features/gst_report/gst_report_screen.h"
@@ -132,13 +134,13 @@ struct Report
     Opened opened;
 };
 
-// Opens the screen in the window it gets on a 1366 x 768 screen with a 40-pixel task bar, with
-// its first page of rows shown.
-void showOnALaptop(Report &report, const Opener &open)
+// Opens the screen in the window it gets on a screen of the given area (a 1366 x 768 screen with
+// a 40-pixel task bar unless told), with its first page of rows shown.
+void showOnALaptop(Report &report, const Opener &open, const QRect &area = kLaptop)
 {
     report.opened = open(report.server, report.fakes, report.store);
     Opened &o = report.opened;
-    o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, kLaptop));
+    o.screen->resize(BrookQValeApp::fittedSize(std::nullopt, area));
     o.screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(o.screen.get()));
     QTRY_COMPARE(o.list->model()->rowCount(), kRows);
@@ -212,6 +214,7 @@ private slots:
             return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
         }) << 6 << 4;
     }
+
     void screenfulAt1366x768()
     {
         QFETCH(Opener, open);
@@ -235,6 +238,57 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         screenful::checkRowsOnOpen(report.opened.screen.get(), report.opened.list, report.opened.page, onOpen);
+    }
+
+    // The same measure with a month of real-sized books: six voucher kinds' totals, a net loss
+    // note and long names, in the window of a 1366 x 768 laptop and of a 1920 x 1080 screen.
+    void onOpenWithAMonthsBooks_data()
+    {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<int>("onOpen");
+        const Opener dayBook([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
+            monthbooks::serve(server);
+            auto *screen = new AccountingReportsScreen(
+                PosApi(server.baseUrl()), books(), QStringLiteral("daybook"), {}, fakes.platform(), [] { return kNow; },
+                &store);
+            return Opened{std::unique_ptr<QWidget>(screen), screen->dayBookList(), screen->page()};
+        });
+        const Opener itemProfit([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+            monthbooks::serve(server);
+            auto *screen = new ProfitLossReportScreen(PosApi(server.baseUrl()), books(), ProfitLossReportMode::item,
+                                                      fakes.platform(), [] { return kNow; });
+            return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
+        });
+        for (const QRect &area : {kLaptop, QRect(0, 0, 1920, 1040)}) {
+            const QByteArray size = area == kLaptop ? "1366x768" : "1920x1080";
+            QTest::addRow("day book at %s", size.constData()) << dayBook << area << 8;
+            QTest::addRow("item-wise profit and loss at %s", size.constData()) << itemProfit << area << 4;
+        }
+    }
+    void onOpenWithAMonthsBooks()
+    {
+        QFETCH(Opener, open);
+        QFETCH(QRect, area);
+        QFETCH(int, onOpen);
+        // As the application draws them: with its theme (for this measure only, so that the
+        // measures above stay as they were taken).
+        AppTheme::light().install();
+        Report report;
+        showOnALaptop(report, open, area);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(report.opened.page->headerOffset(), 0);
+        const int rows = screenful::rowsOnOpen(report.opened.list);
+        QEXPECT_FAIL("day book at 1366x768", "the six totals, the note and the filters still take two bands", Continue);
+        QEXPECT_FAIL("day book at 1920x1080", "the six totals, the note and the filters still take two bands",
+                     Continue);
+        QEXPECT_FAIL("item-wise profit and loss at 1366x768", "its filter tiles still stand over the cards", Continue);
+        QEXPECT_FAIL("item-wise profit and loss at 1920x1080", "its filter tiles still stand over the cards", Continue);
+        QVERIFY2(rows >= onOpen,
+                 qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
+                                .arg(rows)
+                                .arg(report.opened.page->maxHeaderOffset())));
     }
 };
 

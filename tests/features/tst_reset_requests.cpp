@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QAbstractItemModelTester>
 #include <QtTest>
 #include "sync_wait.h"
 
@@ -45,13 +46,23 @@ struct Screen
         screen->show();
         QTRY_VERIFY(!screen->isLoading());
     }
-    QList<QPushButton *> approveButtons() const
+    // The cards the list shows (none while another page is shown).
+    int cardCount() const
     {
-        return screen->findChildren<QPushButton *>(QStringLiteral("Approve & Send via WhatsApp"));
+        return screen->list()->isVisibleTo(screen.get()) ? screen->list()->model()->rowCount() : 0;
+    }
+    // Where a card's "Approve & Send via WhatsApp" button is, once the list has laid it out.
+    QRect approveButton(int card) const
+    {
+        QRect at;
+        (void)
+            QTest::qWaitFor([&] { return !(at = screen->list()->partRect(card, QStringLiteral("approve"))).isNull(); },
+                            kTestWaitMs);
+        return at;
     }
     OverlayDialog *openApproval(int card = 0)
     {
-        QTest::mouseClick(approveButtons().value(card), Qt::LeftButton);
+        QTest::mouseClick(screen->list()->viewport(), Qt::LeftButton, {}, approveButton(card).center());
         return OverlayDialog::current(screen.get());
     }
 };
@@ -80,7 +91,7 @@ private slots:
         s.email = QStringLiteral("asha rao@vale.example");
         Screen t(Json::array({request(11, "Ravi", "User")}), s);
         QCOMPARE(t.server.lastTo(kList, "GET").query, QStringLiteral("companyId=3&callerEmail=asha%20rao%40vale.example"));
-        QCOMPARE(t.approveButtons().size(), 1);
+        QCOMPARE(t.cardCount(), 1);
         QCOMPARE(shownBody(t.screen.get())->objectName(), QString());   // the list
 
         // The app bar's refresh loads again.
@@ -94,7 +105,7 @@ private slots:
         auto *empty = qobject_cast<EmptyView *>(shownBody(t.screen.get()));
         QVERIFY(empty);
         QCOMPARE(empty->text(), QStringLiteral("No pending reset requests"));
-        QVERIFY(t.approveButtons().isEmpty());
+        QCOMPARE(t.cardCount(), 0);
 
         t.server.onJson("GET", kList, {{"message", "Only admins can see requests"}}, 403);
         t.screen->load();
@@ -105,7 +116,7 @@ private slots:
 
         t.server.onJson("GET", kList, Json::array({request(1, "Ravi", "User")}));
         QTest::mouseClick(error->retryButton(), Qt::LeftButton);
-        QTRY_COMPARE(t.approveButtons().size(), 1);
+        QTRY_COMPARE(t.cardCount(), 1);
         QCOMPARE(t.screen->error(), std::nullopt);
     }
 
@@ -114,15 +125,84 @@ private slots:
         Json noName = request(3, "", "User");
         noName.erase("requesterName");
         Screen t(Json::array({request(1, "ravi", "Admin"), request(2, "Meena", "admin"), noName}));
-        const QList<QPushButton *> buttons = t.approveButtons();
-        QCOMPARE(buttons.size(), 3);
-        QVERIFY(buttons[0]->styleSheet().contains(AppColors::readableOn(AppColors::color(AppColors::highlight)).name()));
-        QVERIFY(buttons[1]->styleSheet().contains(AppColors::readableOn(AppColors::color(AppColors::focus)).name()));
-        const QList<QLabel *> badges = t.screen->findChildren<QLabel *>(QStringLiteral("badge"));
-        QCOMPARE(badges[0]->text(), QStringLiteral("R"));
-        QCOMPARE(badges[2]->text(), QStringLiteral("?"));
-        QCOMPARE(t.screen->findChildren<QLabel *>(QStringLiteral("requesterName"))[2]->text(), QString());
-        QCOMPARE(t.screen->findChildren<QLabel *>(QStringLiteral("age"))[0]->text(), QStringLiteral("5m ago"));
+        QCOMPARE(t.cardCount(), 3);
+        // Each card's button is filled with its role's colour, in the shade that reads against white.
+        const QImage shot = t.screen->list()->viewport()->grab().toImage();
+        const QList<QRect> buttons{t.approveButton(0), t.approveButton(1)};
+        const qreal dpr = shot.devicePixelRatio();
+        auto fillOf = [&](const QRect &button) {
+            return shot.pixelColor((QPointF(button.left() + 6, button.center().y()) * dpr).toPoint()).name();
+        };
+        QCOMPARE(fillOf(buttons[0]), AppColors::readableOn(AppColors::color(AppColors::highlight)).name());
+        QCOMPARE(fillOf(buttons[1]), AppColors::readableOn(AppColors::color(AppColors::focus)).name());
+
+        const QList<PasswordResetRequest> &rows = t.screen->requests();
+        QCOMPARE(ResetRequestDelegate::badgeText(rows[0]), QStringLiteral("R"));
+        QCOMPARE(ResetRequestDelegate::badgeText(rows[2]), QStringLiteral("?"));
+        QCOMPARE(rows[2].requesterName, QString());
+        // What a screen reader reads for a card.
+        const QAbstractItemModel *model = t.screen->list()->model();
+        QCOMPARE(model->index(0, 0).data().toString(),
+                 QStringLiteral("ravi, ravi@vale.example, Admin, 98765 43210, 5m ago, Approve & Send via WhatsApp"));
+        QCOMPARE(model->index(2, 0).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("ravi@vale.example, User, 98765 43210, 5m ago, Approve & Send via WhatsApp"));
+    }
+
+    // Texts that are not JSON strings are shown in their JSON form; a missing or null one as blank.
+    void requestRecords()
+    {
+        const PasswordResetRequest r = PasswordResetRequest::fromJson(
+            Json{{"id", 7}, {"requesterName", nullptr}, {"requesterPhone", 9876543210LL}, {"createdAt", nullptr}});
+        QCOMPARE(r.id, 7);
+        QVERIFY(r.idError.isEmpty());
+        QCOMPARE(r.requesterName, QString());
+        QCOMPARE(r.requesterPhone, QStringLiteral("9876543210"));
+        QCOMPARE(r.createdAt, std::nullopt);
+        QCOMPARE(PasswordResetRequest::fromJson(Json{{"id", 7}, {"createdAt", 5}}).createdAt,
+                 std::optional<QString>(QStringLiteral("5")));
+        QCOMPARE(PasswordResetRequest::fromJson(Json{{"id", "7"}}).idError,
+                 QStringLiteral("TypeError: expected integer, got text"));
+        QVERIFY(!PasswordResetRequest::fromJson(Json::array()).idError.isEmpty());
+    }
+
+    // The list's model stays consistent through reloads that grow, shrink, empty and fail it.
+    void modelThroughReloads()
+    {
+        Screen t(Json::array({request(1, "Ravi", "User"), request(2, "Mala", "Admin")}));
+        QAbstractItemModelTester tester(t.screen->list()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (const Json &reply :
+             {Json::array({request(2, "Mala", "Admin")}), Json::array(),
+              Json::array({request(3, "Anu", "User"), request(4, "Ravi", "User"), request(5, "Zoe", "Admin")})}) {
+            t.server.onJson("GET", kList, reply);
+            syncWait(t.screen->load());
+            QCOMPARE(t.screen->list()->model()->rowCount(), int(reply.size()));
+        }
+        QCOMPARE(t.screen->list()->model()->index(2, 0).data().toString().left(5), QStringLiteral("Zoe, "));
+        t.server.onJson("GET", kList, {{"message", "Down"}}, 500);
+        syncWait(t.screen->load());
+        QVERIFY(t.screen->error());
+    }
+
+    // The keyboard reaches a card and opens its approval.
+    void approvesFromTheKeyboard()
+    {
+        Screen t(Json::array({request(1, "Ravi", "User"), request(2, "Mala", "Admin")}));
+        t.server.onJson("POST", kApprove, {{"defaultPassword", "Temp#42"}});
+        ReportListView *list = t.screen->list();
+        list->setFocus();
+        QTRY_COMPARE(list->currentIndex().row(), 0); // focus lands on the first card
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QTest::keyClick(list, Qt::Key_Return);
+        OverlayDialog *dialog = OverlayDialog::current(t.screen.get());
+        QVERIFY(dialog);
+        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("Your Password"));
+        QVERIFY(password->hasFocus());
+        QTest::keyClicks(password, QStringLiteral("pw"));
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_VERIFY(t.server.countTo(kApprove, "POST") == 1);
+        QCOMPARE(FakePosServer::bodyJson(t.server.lastTo(kApprove, "POST"))["requestId"], Json(2));
     }
 
     void timeAgo_data()
@@ -299,7 +379,7 @@ private slots:
         QCOMPARE(state.requests().size(), 1);
         syncWait(std::move(older));
         QCOMPARE(state.requests().size(), 1);
-        QCOMPARE(state.requests().first()["id"], Json(12));
+        QCOMPARE(state.requests().first().id, 12);
         QVERIFY(!state.isLoading());
         QVERIFY(!state.loadError());
     }

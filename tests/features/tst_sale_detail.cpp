@@ -20,6 +20,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/error_view.h"
+#include "shared/widgets/focus_ring.h"
 #include "shared/widgets/progress_ring.h"
 
 #include <QAccessible>
@@ -124,6 +125,8 @@ struct Fixture
     FakePlatform fake;
     PageHost host;
     QList<GstReportRequest> gstRequests;
+    // Runs on each GST request too (a test that opens the report as a page).
+    std::function<void()> onGst;
     QPointer<SaleDetailScreen> screen;
 
     Fixture()
@@ -144,9 +147,14 @@ struct Fixture
 
     SaleDetailScreen *open(qint64 id = 42)
     {
-        auto *page = new SaleDetailScreen(PosApi(server.baseUrl()), session(), id, {},
-                                          [this](const GstReportRequest &r) { gstRequests.append(r); },
-                                          fake.platform());
+        auto *page = new SaleDetailScreen(
+            PosApi(server.baseUrl()), session(), id, {},
+            [this](const GstReportRequest &r) {
+                gstRequests.append(r);
+                if (onGst)
+                    onGst();
+            },
+            fake.platform());
         screen = page;
         host.push(page);
         return page;
@@ -347,6 +355,45 @@ private slots:
         f.host.router->pop();
         QCOMPARE(f.host.top(), screen);
         QCOMPARE(f.server.countTo(kDetailPath), 1);
+    }
+
+    // Back from each page the detail opens, by keys alone: the control that opened it has the
+    // focus again, with its ring, and Escape then leaves the detail as well.
+    void focusComesBackFromEachPage_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("sale return") << "return";
+        QTest::newRow("edit") << "edit";
+        QTest::newRow("bill preview") << "preview";
+        QTest::newRow("GST report") << "gst";
+    }
+    void focusComesBackFromEachPage()
+    {
+        QFETCH(QString, opener);
+        Fixture f;
+        f.onGst = [&f] { f.host.router->push(QStringLiteral("/pos?gst=1")); };
+        auto *below = f.host.push(new QLabel(QStringLiteral("below")));
+        f.host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.host.window));
+        SaleDetailScreen *screen = f.openLoaded(voucher());
+        QToolButton *button = opener == u"return" ? screen->returnButton()
+            : opener == u"edit"                   ? screen->editButton()
+            : opener == u"preview"                ? screen->previewButton()
+                                                  : screen->gstReportButton();
+        QVERIFY(button->isVisible());
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_VERIFY(f.host.top() != screen);
+        if (auto *preview = qobject_cast<BillPreviewScreen *>(f.host.top()))
+            QTRY_VERIFY(preview->thermalPreview() || preview->pdfView());
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused, "nothing has the focus on the page opened");
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QTRY_COMPARE(f.host.top(), screen);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QCOMPARE(FocusRing::target(), button);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(f.host.top(), below);
     }
 
     // Edit carries only the id: the billing screen takes the stored kind and refuses a purchase
@@ -710,7 +757,10 @@ private slots:
         QTest::newRow("network printer on A5") << "sale" << "network-a5";
         QTest::newRow("no saved printer") << "sale" << "none";
         QTest::newRow("paired device on 58 mm") << "sale" << "paired";
-        QTest::newRow("purchase untagged") << "purchase" << "pdf-a4";
+        QTest::newRow("purchase") << "purchase"
+                                  << "pdf-a4";
+        QTest::newRow("purchase return over the network") << "purchasereturn"
+                                                          << "network-a5";
     }
 
     void printRoutes()
@@ -731,18 +781,35 @@ private slots:
                         kPairedPrinter.address);
         Fixture f;
         f.fake.bluetooth->devices = {kPairedPrinter};
-        SaleDetailScreen *screen = f.openLoaded(voucher({{"voucherType", voucherType.toStdString()}}));
+        // A return names the voucher it was made against, read with it.
+        const bool isReturn = voucherType.endsWith(u"return");
+        f.server.onJson("GET", QStringLiteral("/api/pos/sales/31"),
+                        voucher({{"saleId", 31}, {"billNo", "S-1"}, {"billDate", "2025-03-01T09:00:00"}}));
+        SaleDetailScreen *screen =
+            f.openLoaded(voucher({{"voucherType", voucherType.toStdString()}, {"referenceSaleId", 31}}));
+        QCOMPARE(f.server.countTo(QStringLiteral("/api/pos/sales/31"), "GET"), isReturn ? 1 : 0);
         screen->printAction()->trigger();
         QTRY_COMPARE(f.snack(), QStringLiteral("Printed successfully"));
         QVERIFY(!screen->state()->isPrinting());
         const ReceiptBill bill = screen->state()->receiptBill();
         QCOMPARE(bill.documentTag, voucherType == u"salereturn" ? QStringLiteral("SALE RETURN") : QString());
+        QCOMPARE(bill.kind, billKindOf(voucherType));
+        QCOMPARE(bill.againstText(), isReturn ? QStringLiteral("S-1, 01 Mar 2025") : QString());
+        const BillPreviewArgs args = screen->state()->previewArgs();
+        QCOMPARE(args.againstBillNo, bill.againstBillNo);
+        QCOMPARE(args.againstBillDate, bill.againstBillDate);
 
         const auto &jobs = f.fake.pdfPrint->jobs;
         if (setup == u"network-a5") {
             QVERIFY(network.waitForClosed());
             QCOMPARE(network.received(), wire(bill, PaperSize::mm80));
             QVERIFY(network.received().contains(QByteArray(48, '-')));
+            if (isReturn) {
+                QVERIFY(network.received().contains("PURCHASE RETURN\n"));
+                QVERIFY(network.received().contains("Against: S-1, 01 Mar 2025\n"));
+                QVERIFY(network.received().contains("Bill From:\n"));
+                QVERIFY(!network.received().contains("TAX INVOICE"));
+            }
             QVERIFY(jobs.isEmpty());
             return;
         }
@@ -765,7 +832,9 @@ private slots:
         if (setup == u"none")
             QVERIFY2(text.contains(QStringLiteral("Thank You! Visit Again")), qPrintable(text));
         QCOMPARE(text.contains(QStringLiteral("SALE RETURN")), voucherType == u"salereturn");
-        QVERIFY(!text.contains(QStringLiteral("PURCHASE")));
+        QCOMPARE(text.contains(QStringLiteral("Against S-1, 01 Mar 2025")), voucherType == u"salereturn");
+        QCOMPARE(text.contains(QStringLiteral("PURCHASE")), voucherType == u"purchase");
+        QCOMPARE(text.contains(QStringLiteral("TAX INVOICE")), voucherType == u"sale");
         QVERIFY(text.contains(QStringLiteral("Ravi Traders")));
     }
 

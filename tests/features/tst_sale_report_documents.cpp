@@ -1,6 +1,7 @@
 #include "client_idle.h"
 #include "accessibility_check.h"
 #include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/reports/report_text.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -20,9 +21,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
 #include <QUrlQuery>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -201,6 +205,33 @@ void servePeriod(FakePosServer &server, int total)
         for (int n = (page - 1) * 20 + 1; n <= last; ++n)
             items.push_back(voucherJson(periodVoucher(n)));
         return jsonReply(Json{{"items", items}, {"totalSale", sale}, {"totalTaxable", taxable}, {"totalGst", gst},
+                              {"totalCount", total}, {"hasMore", last < total}, {"parties", Json::array()}});
+    });
+}
+
+// A mixed period listed newest first: voucher n is a sale, sale return, purchase or purchase
+// return in turn. The screen's page 1 and the export's page 1 see `before` vouchers; then `added`
+// more are stored, so every later page starts with vouchers an earlier page brought.
+SaleReportItem mixedVoucher(int n)
+{
+    SaleReportItem r = periodVoucher(n);
+    static const char *const kinds[] = {"sale", "salereturn", "purchase", "purchasereturn"};
+    r.voucherType = QString::fromLatin1(kinds[n % 4]);
+    return r;
+}
+
+void serveShiftingPeriod(FakePosServer &server, int before, int added)
+{
+    auto asked = std::make_shared<int>(0);
+    server.onHandler("GET", kReport, [=](const StubRequest &r) {
+        const int total = ++*asked <= 2 ? before : before + added;
+        const int page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+        const int first = (page - 1) * 20;
+        const int last = std::min(total, page * 20);
+        Json items = Json::array();
+        for (int i = first; i < last; ++i)
+            items.push_back(voucherJson(mixedVoucher(total - i)));
+        return jsonReply(Json{{"items", items}, {"totalSale", 65185.0}, {"totalTaxable", 50000.0}, {"totalGst", 9000.0},
                               {"totalCount", total}, {"hasMore", last < total}, {"parties", Json::array()}});
     });
 }
@@ -475,6 +506,49 @@ private slots:
         QVERIFY(hasLine(emptyLines, QStringLiteral("# Bill No Date Party")));
         QVERIFY(!hasLine(emptyLines, QStringLiteral("TOTAL")));
         QVERIFY(!hasLine(emptyLines, QStringLiteral("* Report shows")));
+    }
+
+    // "All Vouchers" mixes kinds: the summary totals each kind apart and gives net sales (sales
+    // less sale returns), which is also the box's sale total; no sum adds a purchase to a sale. A
+    // credit note counts with the sales by its own sign. With the whole period listed, the box
+    // counts the vouchers printed, not an earlier load's count.
+    void summaryTotalsEachKind()
+    {
+        SaleReportSnapshot s = fixture();
+        s.hasMore = false;
+        s.totalCount = 35;
+        s.totalSale = 65185;
+        const auto ofKind = [](const char *kind, const char *bill, double amount, double gst, double balance) {
+            SaleReportItem r = saleS101();
+            r.voucherType = QString::fromLatin1(kind);
+            r.billNo = QString::fromLatin1(bill);
+            r.amount = amount;
+            r.gstTotal = gst;
+            r.balance = balance;
+            return r;
+        };
+        s.rows = {ofKind("sale", "S-1", 1000, 100, 200),         ofKind("sale", "S-2", 500, 50, 0),
+                  ofKind("salereturn", "SR-1", 300, 30, 0),      ofKind("purchase", "P-1", 2000, 200, 500),
+                  ofKind("purchasereturn", "DN-1", 400, 40, 0), creditNoteCN7()};
+        const SaleReportDocuments d(s);
+
+        const QStringList csv = d.summaryCsv().split(u'\n');
+        const QStringList totals = csv.mid(csv.lastIndexOf(QString(), csv.size() - 2) + 1);
+        QCOMPARE(totals, (QStringList{QStringLiteral("\"TOTAL Sales\",,,,,,,,\"1441.00\",\"141.00\",\"1241.00\",\"200.00\""),
+                                      QStringLiteral("\"TOTAL Sale Returns\",,,,,,,,\"300.00\",\"30.00\",\"300.00\",\"0.00\""),
+                                      QStringLiteral("\"TOTAL Purchases\",,,,,,,,\"2000.00\",\"200.00\",\"1500.00\",\"500.00\""),
+                                      QStringLiteral("\"TOTAL Purchase Returns\",,,,,,,,\"400.00\",\"40.00\",\"400.00\",\"0.00\""),
+                                      QStringLiteral("\"NET SALES\",,,,,,,,\"1141.00\""), QString()}));
+
+        const QStringList lines = layoutLines(d.summaryPdf());
+        for (const QString &text : {QStringLiteral("No. of Bills Total Sale"), QStringLiteral("6 1141.00"),
+                                    QStringLiteral("TOTAL Sales 1441.00 141.00 1241.00 200.00"),
+                                    QStringLiteral("300.00 30.00 300.00 0.00"),
+                                    QStringLiteral("2000.00 200.00 1500.00 500.00"),
+                                    QStringLiteral("400.00 40.00 400.00 0.00"), QStringLiteral("NET SALES 1141.00")})
+            QVERIFY2(hasLine(lines, text), qPrintable(text + u'\n' + lines.join(u'\n')));
+        QVERIFY(!hasLine(lines, QStringLiteral("4141.00")));
+        QVERIFY(!hasLine(lines, QStringLiteral("65185.00")));
     }
 
     // Purchases are named as such in the summary PDF too; only a credit note is shortened.
@@ -920,6 +994,65 @@ private slots:
             QVERIFY2(totalLine.startsWith(QStringLiteral("\"TOTAL\",,,,,,,,\"%1\",\"%2\",")
                                               .arg(total, ReportText::fixed2(state->totalGst()))),
                      qPrintable(totalLine));
+    }
+
+    // Three vouchers are stored while the export reads its pages, so page 2 begins with vouchers
+    // page 1 brought: each is printed once, the box counts the vouchers printed, and the kinds are
+    // totalled apart from rows and box alike.
+    void exportOfShiftingPagesListsEachVoucherOnce_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("summary CSV") << "csv" << "Download CSV";
+        QTest::newRow("summary PDF") << "pdf" << "Share PDF";
+    }
+    void exportOfShiftingPagesListsEachVoucherOnce()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, option);
+        Screen t([](FakePosServer &server) { serveShiftingPeriod(server, 40, 3); });
+        QVERIFY(t.loaded());
+        QCOMPARE(t.screen->state()->report()->rows().size(), 20);
+        t.trigger(QStringLiteral("Report"), value);
+        QVERIFY(t.waitSheet());
+        t.pick(option);
+        QTRY_COMPARE(t.platform.share->shared.size(), 1);
+        QCOMPARE(t.server.countTo(kReport), 4);   // the screen's page 1, then the export's three
+
+        // Vouchers 40 down to 1: page 1 brought 40..21, page 2 23..4 and page 3 3..1.
+        Money sales, saleReturns;
+        for (int n = 1; n <= 40; ++n) {
+            const SaleReportItem v = mixedVoucher(n);
+            if (v.voucherType == u"sale")
+                sales += Money::fromRupees(v.amount);
+            else if (v.voucherType == u"salereturn")
+                saleReturns += Money::fromRupees(v.amount);
+        }
+        const QString net = ReportText::fixed2((sales - saleReturns).rupees());
+        const QByteArray bytes = t.platform.share->shared.first().file.bytes;
+        if (value == u"pdf") {
+            const QStringList lines = layoutLines(bytes);
+            QVERIFY2(hasLine(lines, QStringLiteral("40 ") + net), qPrintable(lines.join(u'\n')));
+            QVERIFY(hasLine(lines, QStringLiteral("NET SALES ") + net));
+            QStringList numbers;
+            for (const QString &l : lines) {
+                const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\d+ (P-\\d+) ")).match(l);
+                if (m.hasMatch())
+                    numbers << m.captured(1);
+            }
+            QCOMPARE(numbers.size(), 40);
+            QCOMPARE(QSet<QString>(numbers.cbegin(), numbers.cend()).size(), 40);
+            return;
+        }
+        const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+        QStringList numbers;
+        for (const QString &l : lines.filter(QRegularExpression(QStringLiteral("^\\d+,P-\\d+,"))))
+            numbers << l.section(u',', 1, 1);
+        QCOMPARE(numbers.size(), 40);
+        QCOMPARE(QSet<QString>(numbers.cbegin(), numbers.cend()).size(), 40);
+        QCOMPARE(numbers.first(), QStringLiteral("P-40"));
+        QCOMPARE(numbers.last(), QStringLiteral("P-1"));
+        QVERIFY(lines.contains(QStringLiteral("\"NET SALES\",,,,,,,,\"%1\"").arg(net)));
     }
 
     // A page that fails fails the export: no file with part of the period.

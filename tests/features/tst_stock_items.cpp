@@ -15,6 +15,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/number_input.h"
 #include "report_fixtures.h"
 #include "sync_wait.h"
 
@@ -193,23 +194,7 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(stockitem::numText(value), text);
         // What the form opens with reads back as the stored value.
-        QCOMPARE(stockitem::num(stockitem::numText(value)), value);
-    }
-
-    void num_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("value");
-        QTest::newRow("thousands separator") << "1,200" << 0.0;
-        QTest::newRow("letters") << "abc" << 0.0;
-        QTest::newRow("empty") << "" << 0.0;
-        QTest::newRow("blanks around") << "  12.5 " << 12.5;
-    }
-    void num()
-    {
-        QFETCH(QString, text);
-        QFETCH(double, value);
-        QCOMPARE(stockitem::num(text), value);
+        QCOMPARE(readNumberInput(stockitem::numText(value), {.negative = true}).value, std::optional<double>(value));
     }
 
     void imageUrl_data()
@@ -748,6 +733,72 @@ private slots:
         QCOMPARE(body["branchId"], Json(1));
         QCOMPARE(body["subUnit"], Json("Strip"));
         QVERIFY(!body.contains("id"));
+    }
+
+    // A number field reads what people write, grouping included, and points out what it cannot
+    // read instead of sending 0 for it.
+    void numberFieldsReadGroupingAndRefuseTheRest_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<double>("sent"); // -1: refused, nothing sent
+        QTest::addColumn<QString>("message");
+        const QString notNumber = QStringLiteral("Sale rate: type a number, like 1200, 1,200 or 1,20,000.");
+        QTest::newRow("thousand") << "Sale rate"
+                                  << "1,200"
+                                  << "saleRate" << 1200.0 << QString();
+        QTest::newRow("Indian lakh") << "Sale rate"
+                                     << "1,20,000"
+                                     << "saleRate" << 120000.0 << QString();
+        QTest::newRow("Western with paise") << "Purchase rate"
+                                            << "12,000.50"
+                                            << "purchaseRate" << 12000.5 << QString();
+        QTest::newRow("bad grouping") << "Sale rate"
+                                      << "1,2,00"
+                                      << "saleRate" << -1.0 << notNumber;
+        QTest::newRow("letters") << "Sale rate"
+                                 << "12a"
+                                 << "saleRate" << -1.0 << notNumber;
+        QTest::newRow("negative rate") << "Sale rate"
+                                       << "-50"
+                                       << "saleRate" << -1.0 << QStringLiteral("Sale rate cannot be below 0.");
+        QTest::newRow("optional field, hidden")
+            << "Commission"
+            << "5%"
+            << "commission" << -1.0 << QStringLiteral("Commission: type a number, like 1200, 1,200 or 1,20,000.");
+    }
+    void numberFieldsReadGroupingAndRefuseTheRest()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, key);
+        QFETCH(double, sent);
+        QFETCH(QString, message);
+        Fixture f;
+        f.server.onJson("POST", itemsPath, item(77, "Tea"));
+        f.openReady();
+        click(f.screen->newItemButton());
+        QTRY_VERIFY(f.form());
+        StockItemFormSheet *form = f.form();
+        QTest::keyClicks(form->nameInput(), QStringLiteral("Tea"));
+        auto *edit = form->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        edit->setText(typed);
+        click(form->saveButton());
+        if (sent >= 0) {
+            QTRY_COMPARE(f.server.countTo(itemsPath, "POST"), 1);
+            QCOMPARE(FakePosServer::bodyJson(f.server.lastTo(itemsPath, "POST"))[key.toStdString()], Json(sent));
+            return;
+        }
+        QTRY_COMPARE(form->error().value_or(QString()), message);
+        QVERIFY(form->errorLabel()->isVisible());
+        QVERIFY(edit->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+        QCOMPARE(edit->text(), typed);
+        QVERIFY(!form->isSaving());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(itemsPath, "POST"), 0);
     }
 
     void formWithoutGroupsSendsNothing()

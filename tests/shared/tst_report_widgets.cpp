@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QtTest>
 #include <numeric>
@@ -628,6 +629,14 @@ private slots:
         a->click();
         QVERIFY(a->isSelected());
         QCOMPARE(a->accessibleName(), QStringLiteral("Sale"));
+        // A screen reader's check action is the tap it stands for: the owner hears it and
+        // decides the mark, which the action does not change by itself.
+        QSignalSpy chosen(a, &QAbstractButton::clicked);
+        a->setSelected(false);
+        QCOMPARE(chosen.size(), 0);
+        QAccessible::queryAccessibleInterface(a)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(chosen.size(), 1);
+        QVERIFY(!a->isSelected());
 
         // A sheet of fixed height keeps it, even holding text that wraps.
         auto *note = new QLabel(QStringLiteral("Search works with bill number, customer name and mobile number."));

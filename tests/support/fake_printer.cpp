@@ -2,44 +2,117 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QPointer>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
+#include <cerrno>
+#include <utility>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+struct FakePrinter::Connection
+{
+    int fd = -1;
+    bool ended = false; // counted as closed: by us, or by the client where we keep our side open
+    std::unique_ptr<QSocketNotifier> readable;
+    std::unique_ptr<QTimer> talk;
+};
 
 FakePrinter::FakePrinter()
 {
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *s = m_server.nextPendingConnection()) {
-            ++m_connections;
-            if (m_neverRead) {
-                // Qt stops reading once its buffer holds a byte; the system's buffers then fill up.
-                s->setReadBufferSize(1);
-                continue;
-            }
-            connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                if (m_resetAfter < 0) {
-                    m_bytes += s->readAll();
-                    return;
-                }
-                m_bytes += s->read(std::max<qsizetype>(0, m_resetAfter - m_bytes.size()));
-                if (m_bytes.size() >= m_resetAfter) {
-                    // A close with linger zero sends a reset, whatever is left unread.
-                    const linger hard{1, 0};
-                    ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-                    s->abort();
-                }
-            });
-            connect(s, &QTcpSocket::disconnected, this, [this, s] {
-                if (m_resetAfter < 0)
-                    m_bytes += s->readAll();
-                ++m_closed;
-                s->deleteLater();
-            });
-        }
-    });
+    m_server.accepted = [this](qintptr fd) { accept(int(fd)); };
     m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+FakePrinter::~FakePrinter()
+{
+    for (const auto &connection : m_open) {
+        if (connection->fd >= 0)
+            close(*connection, false);
+    }
+}
+
+void FakePrinter::neverRead()
+{
+    m_neverRead = true;
+    // Connections accepted from now on take this size, the system's smallest, and advertise a
+    // window to match.
+    const int smallest = 1;
+    ::setsockopt(int(m_server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest);
+}
+
+void FakePrinter::accept(int fd)
+{
+    ++m_connections;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    auto connection = std::make_unique<Connection>();
+    Connection &c = *connection;
+    c.fd = fd;
+    if (!m_neverRead) {
+        c.readable = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Read);
+        connect(c.readable.get(), &QSocketNotifier::activated, this, [this, &c] { readFrom(c); });
+    }
+    if (m_talkEveryMs > 0) {
+        c.talk = std::make_unique<QTimer>();
+        connect(c.talk.get(), &QTimer::timeout, this, [&c] { ::send(c.fd, "\x12", 1, MSG_NOSIGNAL); });
+        c.talk->start(m_talkEveryMs);
+    }
+    m_open.push_back(std::move(connection));
+}
+
+void FakePrinter::readFrom(Connection &c)
+{
+    for (;;) {
+        char chunk[65536];
+        qsizetype want = sizeof chunk;
+        if (m_resetAfter >= 0)
+            want = std::min(want, m_resetAfter - m_bytes.size());
+        const ssize_t n = want > 0 ? ::recv(c.fd, chunk, size_t(want), 0) : 0;
+        if (n > 0) {
+            m_bytes.append(chunk, n);
+        } else if (want == 0 && m_resetAfter >= 0) {
+            close(c, true);
+            return;
+        } else if (n == 0) {
+            // The client closed its side.
+            if (m_keepOpen) {
+                c.readable->setEnabled(false);
+                c.ended = true;
+                ++m_closed;
+            } else {
+                close(c, false);
+            }
+            return;
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            break;
+        } else {
+            close(c, false);
+            return;
+        }
+    }
+    if (m_hangUpAfter >= 0 && m_bytes.size() >= m_hangUpAfter)
+        close(c, false);
+}
+
+void FakePrinter::close(Connection &c, bool reset)
+{
+    if (c.readable)
+        c.readable->setEnabled(false);
+    if (c.talk)
+        c.talk->stop();
+    if (reset) {
+        // A close with linger zero sends a reset, whatever is left unread.
+        const linger hard{1, 0};
+        ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    }
+    ::close(c.fd);
+    c.fd = -1;
+    if (!std::exchange(c.ended, true))
+        ++m_closed;
 }
 
 bool FakePrinter::waitForBytes(qsizetype size, int timeoutMs)

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QDateTime>
+#include <QTest>
 #include <QTime>
 
 // The sample bill of the printer setup: two lines at 18 % and 12 % GST, paid 200.00 in cash.
@@ -86,4 +87,56 @@ inline QStringList thermalLines(const ThermalBytes &s)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// A text from data that carries printer commands: ESC p (open the cash drawer) with its
+// parameters, GS V (cut), ESC @ (reset), a tab and DEL; and that text as it may be printed.
+inline QString commandLadenText()
+{
+    return QStringLiteral("A\x1B"
+                          "p")
+        + QChar(0) + QStringLiteral("\x19\u00FA\x1DV\x42") + QChar(0) + QStringLiteral("\x1B@\tB\x7F");
+}
+inline QString commandLadenTextAsPrinted()
+{
+    return QStringLiteral("Ap\u00FAVB@ B");
+}
+
+// How often a command (a run of elements) stands in a stream.
+inline int commandCount(const ThermalBytes &stream, const ThermalBytes &command)
+{
+    int n = 0;
+    for (qsizetype i = 0; i + command.size() <= stream.size(); ++i) {
+        if (stream.mid(i, command.size()) == command)
+            ++n;
+    }
+    return n;
+}
+
+// The commands of a stream in order, as renderThermal writes them ("[1B 61 01]" ...).
+inline QStringList thermalCommands(const ThermalBytes &s)
+{
+    static const QRegularExpression command(QStringLiteral("\\[[0-9A-F ]+\\]"));
+    QStringList out;
+    for (auto it = command.globalMatch(renderThermal(s)); it.hasNext();)
+        out.append(it.next().captured());
+    return out;
+}
+
+// A stream whose data carried commandLadenText() against the same stream with the text as it may
+// be printed: the printer gets the same commands, no control character outside them but the line
+// ends, and as many lines.
+inline void verifyDataDrivesNoCommand(const ThermalBytes &laden, const ThermalBytes &clean)
+{
+    QCOMPARE(thermalCommands(laden), thermalCommands(clean));
+    const QStringList ladenLines = thermalLines(laden);
+    QCOMPARE(ladenLines.size(), thermalLines(clean).size());
+    for (const QString &line : ladenLines) {
+        for (const QChar c : line)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7F, qPrintable(QString::number(c.unicode(), 16)));
+    }
+    QCOMPARE(commandCount(laden, {0x1B, 0x70}), 0); // open the cash drawer
+    QCOMPARE(commandCount(laden, {0x1B, 0x40}), 1); // reset, only at the start
+    QCOMPARE(commandCount(laden, {0x1D, 0x56}), 1); // cut, only at the end
+    QCOMPARE(laden.mid(laden.size() - 4), (ThermalBytes{0x1D, 0x56, 0x42, 0x00}));
 }

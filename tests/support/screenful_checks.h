@@ -40,6 +40,15 @@ inline void checkHeaderScrollsAway(QAbstractItemView *list, ReportScrollPage *pa
     QCOMPARE(page->headerOffset(), 0);
 }
 
+// The whole rows in sight as the screen opens, once what the rows brought (figures, chips,
+// breakdowns) has laid the header out again.
+inline int rowsOnOpen(QAbstractItemView *list)
+{
+    QCoreApplication::sendPostedEvents();
+    list->doItemsLayout();
+    return reportfixtures::wholeRowsInWindow(list);
+}
+
 // What the screen shows as it opens, before any scroll: at least atLeast whole rows under the
 // header, and nothing clipped or overlapping.
 inline void checkRowsOnOpen(QWidget *screen, QAbstractItemView *list, ReportScrollPage *page, int atLeast)

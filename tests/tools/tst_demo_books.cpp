@@ -28,6 +28,16 @@ class TestDemoBooks : public QObject
     }
     PosApi api() const { return PosApi(m_baseUrl); }
 
+    // Where today's cash book closes the cash ("cash": what the daily closing expects in the till).
+    qint64 cashClosing(const QString &scope) const
+    {
+        return paise(syncWait(api().cashBankBook(m_session, today(), today(), scope, 1, 200)).cashClosing);
+    }
+    qint64 balanceOf(qint64 party) const
+    {
+        return paise(syncWait(api().customerBalance(m_session.companyId, party, QStringLiteral("sale"))).netBalance);
+    }
+
     // Every page of the sale report as the report screen asks for it; the totals are the first page's.
     SaleReportResponse saleReport(const QString &txnType, const QString &from, const QString &to,
                                   const QString &dueStatus = {}, const QString &search = {}) const
@@ -370,15 +380,9 @@ private slots:
             return syncWait(api().cashBankBook(m_session, today(), today(), QStringLiteral("all"), 1, 200));
         };
         // What the daily closing expects in the till.
-        const auto closingCash = [this] {
-            return paise(
-                syncWait(api().cashBankBook(m_session, today(), today(), QStringLiteral("cash"), 1, 200)).cashClosing);
-        };
+        const auto closingCash = [this] { return cashClosing(QStringLiteral("cash")); };
         const auto collected = [this] { return paise(syncWait(api().dashboard(m_session)).todayCollection); };
-        const auto balance = [this] {
-            return paise(
-                syncWait(api().customerBalance(m_session.companyId, walkIn, QStringLiteral("sale"))).netBalance);
-        };
+        const auto balance = [this] { return balanceOf(walkIn); };
         const CashBankBookResponse before = book();
         const qint64 tillBefore = closingCash(), collectedBefore = collected(), balanceBefore = balance();
 
@@ -407,6 +411,64 @@ private slots:
         QCOMPARE(collected(), collectedBefore + paise(cashIn + bankIn));
         QCOMPARE(balance(), balanceBefore);
         QCOMPARE(paise(syncWait(api().getSaleDetail(*bill.saleId)).dueAmount), 0);
+    }
+
+    // The money of a return goes back over the counter like any payment: the cash book and the
+    // daily closing's till move by it, the party is left square (no advance), and the books still
+    // balance with the party's line at its due.
+    void returnMoneyIsBooked_data()
+    {
+        QTest::addColumn<bool>("purchaseSide");
+        QTest::addColumn<qint64>("party");
+        QTest::newRow("walk-in sale return refunded in cash") << false << qint64(3);
+        QTest::newRow("purchase return paid back in cash") << true << qint64(5);
+    }
+    void returnMoneyIsBooked()
+    {
+        QFETCH(bool, purchaseSide);
+        QFETCH(qint64, party);
+        const auto tillCash = [this] { return cashClosing(QStringLiteral("cash")); };
+        const auto bookCash = [this] { return cashClosing(QStringLiteral("all")); };
+        const auto balance = [this, party] { return balanceOf(party); };
+
+        PosProduct mouse;
+        mouse.id = 9;
+        mouse.gstRate = 18;
+        SaleVoucherArgs bill;
+        bill.session = m_session;
+        bill.customerId = party;
+        bill.paidAmount = 797;
+        bill.cashAmount = 797;
+        bill.items = {CartItem(mouse, 1, 797)};
+        const SaleResponse saved = syncWait(purchaseSide ? api().createPurchase(bill) : api().createSale(bill));
+        QCOMPARE(paise(saved.grandTotal), paise(797));
+        const qint64 tillBefore = tillCash(), bookBefore = bookCash(), balanceBefore = balance();
+
+        SaleVoucherArgs back = bill;
+        back.referenceSaleId = saved.saleId;
+        const SaleResponse returned =
+            syncWait(purchaseSide ? api().createPurchaseReturn(back) : api().createSaleReturn(back));
+        QCOMPARE(paise(returned.grandTotal), paise(797));
+
+        const qint64 moved = purchaseSide ? paise(797) : -paise(797);
+        QCOMPARE(tillCash(), tillBefore + moved);
+        QCOMPARE(bookCash(), bookBefore + moved);
+        QCOMPARE(balance(), balanceBefore);
+
+        const OverviewLines books = overviewLines(QString(), today());
+        QCOMPARE(paise(books.overview.totalDebit), paise(books.overview.totalCredit));
+        const QString type = purchaseSide ? QStringLiteral("Creditor") : QStringLiteral("Customer");
+        const DueSummaryResponse dues =
+            syncWait(api().dueSummary(m_session, type, QString(), today(), 0, QStringLiteral("all"), QString(), 1, 200));
+        bool found = false;
+        for (const DueSummaryItem &d : dues.items) {
+            if (d.partyId != party)
+                continue;
+            found = true;
+            QCOMPARE(paise(d.currentBalance), balanceBefore);
+            QCOMPARE(books.trialNet.value(d.partyName) * (purchaseSide ? -1 : 1), balanceBefore);
+        }
+        QVERIFY(found);
     }
 
     // "Deposite" is the book's own type word; the statement spells a deposit right, and an

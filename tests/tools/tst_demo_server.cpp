@@ -217,6 +217,55 @@ private slots:
             QFAIL(qPrintable(e.text()));
         }
     }
+
+    // A bill is stored at the total the billing screen shows for it: each line's value unrounded,
+    // the discount off, the net rounded once to the rupee. Lines of half a paisa do not add up to
+    // a rupee more on either side.
+    void billStoredAtTheTotalTheScreenShows_data()
+    {
+        // Each line: product id, quantity, GST-inclusive rate, GST rate.
+        QTest::addColumn<QList<QList<double>>>("lines");
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("grandTotal");
+        const QList<QList<double>> halves{{15, 0.5, 10.99, 5}, {16, 0.5, 10.99, 5}, {17, 0.5, 10.99, 5}};
+        QTest::newRow("three halves at 10.99: 16.485") << halves << false << 0.0 << 16.0;
+        QTest::newRow("less 1 flat: 15.485") << halves << false << 1.0 << 15.0;
+        QTest::newRow("two halves at 10.55 less 10%: 9.495")
+            << QList<QList<double>>{{15, 0.5, 10.55, 18}, {16, 0.5, 10.55, 18}} << true << 10.0 << 9.0;
+        QTest::newRow("a half at 21: 10.50") << QList<QList<double>>{{18, 0.5, 21, 0}} << false << 0.0 << 11.0;
+        QTest::newRow("1310 less 5%: 1244.50")
+            << QList<QList<double>>{{15, 1, 60, 5}, {16, 3, 210, 18}, {17, 2, 310, 12}} << true << 5.0 << 1245.0;
+    }
+    void billStoredAtTheTotalTheScreenShows()
+    {
+        QFETCH(QList<QList<double>>, lines);
+        QFETCH(bool, percent);
+        QFETCH(double, discount);
+        QFETCH(double, grandTotal);
+        QList<CartItem> items;
+        for (const QList<double> &l : lines) {
+            PosProduct p;
+            p.id = qint64(l[0]);
+            p.gstRate = l[3];
+            items.append(CartItem(p, l[1], l[2]));
+        }
+        const SaleTotals shown = SaleTotals::fromCart(items, percent, discount);
+        QCOMPARE(shown.grandTotal, grandTotal);
+        SaleVoucherArgs args;
+        args.session = m_session;
+        if (shown.discountAmount > 0)
+            args.discount = shown.discountAmount;
+        args.paidAmount = grandTotal;
+        args.cashAmount = grandTotal;
+        args.items = items;
+        try {
+            const SaleResponse stored = syncWait(PosApi(m_baseUrl).createSale(args));
+            QCOMPARE(stored.grandTotal, grandTotal);
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoServer)

@@ -14,7 +14,8 @@
 //   sale / purchase: {id, type, no, date, partyId, mode, lines: [{productId, name, hsn, qty, rate, gstRate, cost}]}
 //                    (rate: taxable value of one unit; cost: purchase cost of one unit)
 //   receipt / payment: {id, type, no, date, partyId, amount, mode, bank}, with the bill it settles
-//                      as referenceId (taken against a bill) or forVoucherId (paid with the bill)
+//                      as referenceId (taken against a bill) or forVoucherId (paid with the bill);
+//                      money handed back (a return's refund) has a negative amount
 //   expense: {id, type, no, date, name, amount, mode, bank}
 // Another area that records a voucher in this shape makes it appear in every statement and report.
 namespace demobooks {

@@ -4,7 +4,8 @@
 // Every entry is a voucher of data["bookVouchers"] (see demo_books.h), so the statements, dues
 // and reports of the other areas see it too:
 //   receipt / payment: {id, type, no, date, partyId, amount, mode, bank, narration, referenceId, userName, createdAt}
-//                      (a refund is a receipt with a negative amount)
+//                      (a refund is a receipt with a negative amount, a supplier's money back a
+//                      payment with a negative amount)
 //   adjustment:        {id, type, no, date, partyId, partyType, amount, narration, userName}
 //   expense / income:  {id, type, no, date, name (the category), amount, mode, bank, narration, userName}
 //   deposite / withdraw / contra: {id, type, no, date, amount, bank | fromBank, toBank, narration, userName}
@@ -220,8 +221,12 @@ QList<Leg> legsOf(const DemoJson &d, const DemoJson &v)
             return {Leg{&v, moneyAccountOf(v), 0, -amount, QStringLiteral("Refund"), QStringLiteral("Refund to ") + party}};
         return {Leg{&v, moneyAccountOf(v), amount, 0, QStringLiteral("Receipt"), QStringLiteral("Receipt from ") + party}};
     }
-    if (type == "payment")
+    if (type == "payment") {
+        // A supplier's money back on a purchase return: a payment with a negative amount.
+        if (amount < 0)
+            return {Leg{&v, moneyAccountOf(v), -amount, 0, QStringLiteral("Refund"), QStringLiteral("Refund from ") + party}};
         return {Leg{&v, moneyAccountOf(v), 0, amount, QStringLiteral("Payment"), QStringLiteral("Payment to ") + party}};
+    }
     if (type == "expense")
         return {Leg{&v, moneyAccountOf(v), 0, amount, QStringLiteral("Expense"), text(v, "name")}};
     if (type == "income")
@@ -474,7 +479,11 @@ StubReply paymentReport(DemoCall &c, DemoStore &st)
             continue;
         if (!matches(partyNameOf(d, v) + u' ' + text(v, "no") + u' ' + text(v, "narration"), search))
             continue;
-        (isPayment ? payments : amount < 0 ? refunds : receipts) += std::abs(amount);
+        // A supplier's money back (a negative payment) takes off the payments.
+        if (isPayment)
+            payments += amount;
+        else
+            (amount < 0 ? refunds : receipts) += std::abs(amount);
         const QString bank = text(v, "bank");
         rows.push_back({{"id", v["id"]},
                         {"date", v["date"]},

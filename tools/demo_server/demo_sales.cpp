@@ -6,7 +6,8 @@
 //   voucherType, branchId, userName, priceListId, narration, discount, roundOff, referenceSaleId,
 //   cashCustomerName/Phone/Address, payments [{mode, amount, bankName, bankId}], editReason;
 //   on each line: unit, displayQty, countRate (GST excluded, per counted unit), discountPercent, useSubUnit.
-// The money a bill is paid with becomes receipt (sale) or payment (purchase) vouchers tagged forVoucherId.
+// The money a bill is paid with becomes receipt (sale) or payment (purchase) vouchers tagged forVoucherId;
+// a return's refund becomes the same voucher with a negative amount.
 #include "demo_books.h"
 #include "demo_sales.h"
 
@@ -78,6 +79,10 @@ bool interState(const DemoJson &d, const DemoJson &v)
     const std::string own = d["company"].value("gstNumber", std::string("29"));
     return gstNo.size() >= 2 && own.size() >= 2 && gstNo.compare(0, 2, own, 0, 2) != 0;
 }
+
+// Half a rupee away from zero, the amount read to the millionth first so that a binary sum that
+// stands for 10.5 rounds as 10.5 does.
+double wholeRupees(double v) { return std::round(std::round(v * 1e6) / 1e6); }
 
 double grandTotal(const DemoJson &v) { return round2(taxable(v) + gst(v) - num(v, "discount") + num(v, "roundOff")); }
 
@@ -167,7 +172,8 @@ DemoJson detailJson(const DemoJson &d, const DemoJson &v)
             {"grandTotal", grandTotal(v)},
             {"dueAmount", billDue(d, v)},
             {"items", items},
-            {"payments", v.value("payments", DemoJson::array())}};
+            {"payments", v.value("payments", DemoJson::array())},
+            {"referenceSaleId", orNull(v, "referenceSaleId")}};
 }
 
 // Adds (sign 1) or takes back (sign -1) a voucher's effect on the stock of its products.
@@ -193,24 +199,33 @@ void dropMoneyOf(DemoJson &d, qint64 voucherId)
     all = std::move(kept);
 }
 
-// The bill's payments as receipts or payments of its party, so that its dues settle.
+// The voucher's money as receipts or payments of its party, so that its dues settle and the cash
+// and bank books move with it: what a sale is paid with is a receipt and what a purchase is paid
+// with a payment; a sale return's refund is a refund (a receipt with a negative amount) and the
+// money a supplier gives back on a purchase return a payment with a negative amount.
 void addMoneyOf(DemoJson &d, DemoStore &st, const DemoJson &v)
 {
     const std::string t = str(v, "type");
-    if ((t != "sale" && t != "purchase") || !ledger(d, v.value("partyId", qint64(-1))))
+    const bool saleSide = t == "sale" || t == "salereturn";
+    const bool back = t == "salereturn" || t == "purchasereturn";
+    if ((!saleSide && t != "purchase" && t != "purchasereturn") || !ledger(d, v.value("partyId", qint64(-1))))
         return;
     for (const auto &p : v.value("payments", DemoJson::array())) {
         const qint64 id = st.nextId("voucher");
         const bool cash = str(p, "mode") == "Cash";
-        d["bookVouchers"].push_back({{"id", id},
-                                     {"type", t == "sale" ? "receipt" : "payment"},
-                                     {"no", (t == "sale" ? "R-" : "PY-") + std::to_string(id)},
-                                     {"date", str(v, "date")},
-                                     {"partyId", v["partyId"]},
-                                     {"amount", num(p, "amount")},
-                                     {"mode", cash ? "Cash" : "Bank"},
-                                     {"bank", cash ? std::string() : str(p, "bankName")},
-                                     {"forVoucherId", v.value("id", qint64(0))}});
+        const std::string prefix = back ? "RF-" : saleSide ? "R-" : "PY-";
+        DemoJson money{{"id", id},
+                       {"type", saleSide ? "receipt" : "payment"},
+                       {"no", prefix + std::to_string(id)},
+                       {"date", str(v, "date")},
+                       {"partyId", v["partyId"]},
+                       {"amount", back ? -num(p, "amount") : num(p, "amount")},
+                       {"mode", cash ? "Cash" : "Bank"},
+                       {"bank", cash ? std::string() : str(p, "bankName")},
+                       {"forVoucherId", v.value("id", qint64(0))}};
+        if (back)
+            money["narration"] = "Refund on " + str(v, "no");
+        d["bookVouchers"].push_back(std::move(money));
     }
 }
 
@@ -230,6 +245,8 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
     if (!items.is_array() || items.empty())
         return QStringLiteral("Add at least one item to the bill");
     DemoJson lines = DemoJson::array();
+    // The bill's gross as its lines come, unrounded: the net is rounded once, to the rupee.
+    double exactGross = 0.0;
     for (const auto &item : items) {
         if (!item.is_object())
             return QStringLiteral("Every item must be an object");
@@ -243,6 +260,8 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
         const double discount = num(item, "discountPercent");
         const bool subUnit = item.value("useSubUnit", false);
         const double lineValue = round2(shown * countRate * (1.0 - discount / 100.0));
+        const double gstRate = num(item, "gstRate");
+        exactGross += shown * countRate * (1.0 - discount / 100.0) * (gstRate > 0.0 ? 1.0 + gstRate / 100.0 : 1.0);
         lines.push_back({{"productId", productId},
                          {"name", str(*p, "name")},
                          {"hsn", str(*p, "hsn")},
@@ -275,11 +294,11 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
     v["priceListId"] = orNull(body, "priceListId");
     v["narration"] = str(body, "narration");
 
-    const double gross = taxable(v) + gst(v);
-    const double discount = std::clamp(num(body, "discount"), 0.0, std::max(gross, 0.0));
-    const double net = gross - discount;
+    // The books keep each line to the paisa; the round-off brings them to the bill's whole total.
+    const double discount = std::clamp(num(body, "discount"), 0.0, std::max(exactGross, 0.0));
+    const double whole = wholeRupees(exactGross - discount);
     v["discount"] = round2(discount);
-    v["roundOff"] = round2(std::round(net) - net);
+    v["roundOff"] = round2(whole - (taxable(v) + gst(v) - round2(discount)));
 
     DemoJson payments = DemoJson::array();
     double cash = num(body, "cashAmount");

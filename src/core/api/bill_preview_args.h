@@ -34,6 +34,9 @@ struct BillPreviewArgs
     bool isReturn = false;
     // "sale", "salereturn", "purchase" or "purchasereturn", in any letter case.
     QString documentType = QStringLiteral("sale");
+    // A return: the bill it returns, when known.
+    QString againstBillNo;
+    std::optional<DateTime> againstBillDate;
     // The walk-in customer's details, used where the bill's own are missing.
     std::optional<QString> fallbackCustomerName;
     std::optional<QString> fallbackCustomerPhone;

@@ -78,9 +78,13 @@ QByteArray PdfReceiptBuilder::buildNow() const
     QList<Block> blocks;
     if (m_bill.showShopDetails)
         blocks << buildHeader();
-    if (!m_bill.documentTag.isEmpty())
+    // A sale is an invoice under its tag; a return or a purchase is headed with its kind alone.
+    const bool sale = m_bill.kindHeading().isEmpty();
+    if (!sale || !m_bill.documentTag.isEmpty())
         blocks << spacer(8) << buildDocumentTag();
-    blocks << spacer(8) << invoiceTitle() << spacer(12);
+    if (sale)
+        blocks << spacer(8) << invoiceTitle();
+    blocks << spacer(12);
     blocks << buildBillInfo() << spacer(10);
     blocks << buildItemsTable() << spacer(8);
     blocks << buildTotals() << spacer(8);
@@ -108,7 +112,8 @@ Block PdfReceiptBuilder::buildHeader() const
 
 Block PdfReceiptBuilder::buildDocumentTag() const
 {
-    const QString tag = m_bill.documentTag.toUpper();
+    const QString kindHeading = m_bill.kindHeading();
+    const QString tag = kindHeading.isEmpty() ? m_bill.documentTag.toUpper() : kindHeading;
     const bool isReturn = tag.contains(QStringLiteral("RETURN"));
     BoxStyle b;
     b.padding = Insets{8, 7, 8, 7};
@@ -134,8 +139,11 @@ Block PdfReceiptBuilder::buildBillInfo() const
     };
     QList<Block> rows{infoRow(QStringLiteral("Bill No"), m_bill.billNo, true),
                       infoRow(QStringLiteral("Date"), AppFormatters::receiptDate(m_bill.billDate))};
+    if (const QString against = m_bill.againstText(); !against.isEmpty())
+        rows << infoRow(QStringLiteral("Against"), against);
     if (m_bill.hasCustomer()) {
-        rows << infoRow(QStringLiteral("Customer"), *m_bill.customerName);
+        rows << infoRow(m_bill.isPurchaseSide() ? QStringLiteral("Bill From") : QStringLiteral("Customer"),
+                        *m_bill.customerName);
         if (!m_bill.customerPhone.isEmpty())
             rows << infoRow(QStringLiteral("Phone"), m_bill.customerPhone);
         if (!m_bill.customerAddress.isEmpty())
@@ -203,9 +211,11 @@ Block PdfReceiptBuilder::buildTotals() const
 
 Block PdfReceiptBuilder::buildPayments() const
 {
+    // A return pays back: its box is the refund, by mode, with no change.
+    const bool refund = m_bill.isReturn();
     QList<Block> rows;
     if (Money::fromRupees(m_bill.cashPaid).sign() > 0)
-        rows << totalRow(QStringLiteral("Cash Paid"), m_bill.cashPaid);
+        rows << totalRow(refund ? QStringLiteral("Cash") : QStringLiteral("Cash Paid"), m_bill.cashPaid);
     if (Money::fromRupees(m_bill.onlinePaid).sign() > 0) {
         const QString label = m_bill.onlineBankName.isEmpty() ? QStringLiteral("Online")
                                                               : QStringLiteral("Online (") + m_bill.onlineBankName + u')';
@@ -213,12 +223,13 @@ Block PdfReceiptBuilder::buildPayments() const
     }
     const Money change = Money::fromRupees(m_bill.cashPaid) + Money::fromRupees(m_bill.onlinePaid)
         - Money::fromRupees(m_bill.grandTotal);
-    if (change.sign() > 0)
+    if (change.sign() > 0 && !refund)
         rows << totalRow(QStringLiteral("Change"), change.rupees(), false, AppColors::color(AppColors::accent));
     if (rows.isEmpty())
         return column({});
     rows.prepend(spacer(4));
-    rows.prepend(text(QStringLiteral("Payment"), style(9, AppColors::color(AppColors::mutedInk), true)));
+    rows.prepend(text(refund ? QStringLiteral("Refund") : QStringLiteral("Payment"),
+                      style(9, AppColors::color(AppColors::mutedInk), true)));
     return box(column(rows), outlined(Insets::all(8)));
 }
 

@@ -1,6 +1,7 @@
 #include "core/api/pos_api.h"
 
 #include "core/api/books_changed.h"
+#include "core/api/unanswered_save.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -84,7 +85,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::saveBankTransfer(const Session &session
     const Json body = bankTransferBody(session, type, bankId, fromBankId, toBankId, amount, date, narration);
     const auto reply = co_await postJson(u"cash-bank/bank-transfers"_s, body);
     BooksChanged::raise();
-    co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
+    co_return namedEntryReply(reply);
 }
 
 QCoro::Task<PaymentSaveResponse> PosApi::updateBankTransfer(qint64 id, const Session &session, const QString &type,
@@ -145,7 +146,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::saveExpenseIncome(const Session &sessio
     const Json body = expenseIncomeBody(session, type, mode, bankId, amount, date, category, narration);
     const auto reply = co_await postJson(u"expense-income"_s, body);
     BooksChanged::raise();
-    co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
+    co_return namedEntryReply(reply);
 }
 
 QCoro::Task<PaymentSaveResponse> PosApi::updateExpenseIncome(qint64 id, const Session &session, const QString &type,

@@ -1,6 +1,7 @@
 #include "core/api/pos_api.h"
 
 #include "core/api/books_changed.h"
+#include "core/api/unanswered_save.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -48,7 +49,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::savePayment(const Session &session, qin
     body["referenceId"] = jsonwrite::optionalWhole(referenceId);
     const auto reply = co_await postJson(u"payments"_s, body);
     BooksChanged::raise();
-    co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
+    co_return namedEntryReply(reply);
 }
 
 QCoro::Task<PaymentSaveResponse> PosApi::updatePayment(qint64 id, const Session &session, qint64 partyId,
@@ -80,7 +81,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::dueAdjust(const Session &session, qint6
     body["narration"] = jsonwrite::text(narration);
     const auto reply = co_await postJson(u"payments/due-adjust"_s, body);
     BooksChanged::raise();
-    co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
+    co_return namedEntryReply(reply);
 }
 
 QCoro::Task<QList<OpenBillItem>> PosApi::openBills(const Session &session, qint64 partyId,

@@ -1,6 +1,7 @@
 #include "core/api/pos_api.h"
 
 #include "core/api/books_changed.h"
+#include "core/api/unanswered_save.h"
 
 #include <cmath>
 
@@ -68,7 +69,7 @@ QCoro::Task<SaleResponse> PosApi::createSale(SaleVoucherArgs args) const
     requireFinite(body);
     const auto reply = co_await postJson(QStringLiteral("sales"), body);
     BooksChanged::raise();
-    co_return SaleResponse::fromJson(jsonread::expectObject(reply));
+    co_return namedSaleReply(reply);
 }
 
 QCoro::Task<SaleResponse> PosApi::createSaleReturn(SaleVoucherArgs args) const
@@ -101,7 +102,7 @@ QCoro::Task<SaleResponse> PosApi::updateSale(qint64 saleId, SaleVoucherArgs args
     requireFinite(body);
     const auto reply = co_await putJson(QStringLiteral("sales/%1").arg(saleId), body);
     BooksChanged::raise();
-    co_return SaleResponse::fromJson(jsonread::expectObject(reply));
+    co_return namedSaleReply(reply);
 }
 
 QCoro::Task<SaleDetail> PosApi::getSaleDetail(qint64 saleId) const

@@ -1,9 +1,46 @@
 #include "core/api/receipt_bill.h"
 
 #include "core/base/money.h"
+#include "core/utils/formatters.h"
 
 #include <QHash>
 #include <cmath>
+
+BillKind billKindOf(const QString &voucherType, bool returnFlag)
+{
+    const QString type = voucherType.toLower();
+    if (type == u"purchase")
+        return BillKind::purchase;
+    if (type == u"purchasereturn")
+        return BillKind::purchaseReturn;
+    if (returnFlag || type == u"salereturn")
+        return BillKind::saleReturn;
+    return BillKind::sale;
+}
+
+QString ReceiptBill::kindHeading() const
+{
+    switch (kind) {
+    case BillKind::saleReturn:
+        return QStringLiteral("SALE RETURN");
+    case BillKind::purchase:
+        return QStringLiteral("PURCHASE");
+    case BillKind::purchaseReturn:
+        return QStringLiteral("PURCHASE RETURN");
+    case BillKind::sale:
+        break;
+    }
+    return {};
+}
+
+QString ReceiptBill::againstText() const
+{
+    if (!isReturn() || againstBillNo.isEmpty())
+        return {};
+    return againstBillDate && againstBillDate->isValid()
+        ? againstBillNo + QStringLiteral(", ") + AppFormatters::date(*againstBillDate)
+        : againstBillNo;
+}
 
 bool ReceiptBill::hasGst() const
 {

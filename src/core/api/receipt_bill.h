@@ -48,6 +48,14 @@ struct GstSummaryRow
     static GstSummaryRow sum(const QList<GstSummaryRow> &rows);
 };
 
+// The kind of voucher a bill is. A sale is headed as an invoice; the other kinds are headed with
+// their kind as the sale and purchase report names it, and a return names the bill it returns.
+enum class BillKind { sale, saleReturn, purchase, purchaseReturn };
+
+// The kind of a voucher by its kind text in any letter case ("sale", "salereturn", "purchase",
+// "purchasereturn"): the purchase kinds first, then a sale return by the text or the return flag.
+BillKind billKindOf(const QString &voucherType, bool returnFlag = false);
+
 // One bill as the receipt builders and the print dispatcher take it. Use with designated
 // initialisers: ReceiptBill{.session = s, .billNo = "S-12", .billDate = d, .items = lines, ...}.
 struct ReceiptBill
@@ -67,6 +75,10 @@ struct ReceiptBill
     QString customerAddress;
     QString customerGst;
     QString documentTag;                // "SALE RETURN", "PURCHASE" ... empty for a sale
+    BillKind kind = BillKind::sale;
+    // A return: the bill it returns, when known (empty and none otherwise).
+    QString againstBillNo;
+    std::optional<DateTime> againstBillDate;
     QString footerText;
     InvoiceFormat invoiceFormat = InvoiceFormat::auto_;
     bool showShopDetails = true;
@@ -79,6 +91,13 @@ struct ReceiptBill
     bool isTaxInvoice() const;
     bool hasGst() const;
     bool hasCustomer() const { return customerName && !customerName->isEmpty(); }
+    bool isReturn() const { return kind == BillKind::saleReturn || kind == BillKind::purchaseReturn; }
+    bool isPurchaseSide() const { return kind == BillKind::purchase || kind == BillKind::purchaseReturn; }
+    // "SALE RETURN", "PURCHASE" or "PURCHASE RETURN"; empty for a sale.
+    QString kindHeading() const;
+    // The bill a return is made against, "S-1001, 10 Dec 2026" (the number alone when its date is
+    // unknown); empty for any other bill and when the number is unknown.
+    QString againstText() const;
     // Rows in the order their HSN code and rate first appear; lines without GST are left out.
     // Stored heads are printed as stored; a split of the items' GST gives the central half
     // rounded to the paisa and the state half the rest.

@@ -6,15 +6,18 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 void bytes(ThermalBytes &out, std::initializer_list<int> command) { out.append(command); }
 
+// Every text, the layout's own and the bill's, goes through the one cleaning rule; commands and
+// line ends are appended apart from it.
 void text(ThermalBytes &out, const QString &s)
 {
-    for (const QChar c : s)
+    for (const QChar c : thermalSafeText(s))
         out.append(int(c.unicode()));
 }
 
@@ -30,6 +33,30 @@ const auto kBoldOn = {0x1B, 0x45, 0x01};
 const auto kNormalSize = {0x1D, 0x21, 0x00};
 
 } // namespace
+
+QString thermalSafeText(const QString &text)
+{
+    auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    if (std::none_of(text.cbegin(), text.cend(), isControl))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\t':
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case u'\r':
+            out.append(u' ');
+            break;
+        default:
+            if (!isControl(c))
+                out.append(c);
+        }
+    }
+    return out;
+}
 
 QByteArray thermalWireBytes(const ThermalBytes &stream)
 {
@@ -156,25 +183,30 @@ ThermalBytes ReceiptBuilder::build() const
         divider(out, u'=');
     }
 
-    if (!b.documentTag.isEmpty()) {
+    auto centredBlock = [&](const QString &heading) {
         bytes(out, kAlignCentre);
-        line(out, b.documentTag.toUpper());
+        line(out, heading);
         bytes(out, kAlignLeft);
         divider(out, u'=');
+    };
+    // A sale is an invoice under its tag; a return or a purchase is headed with its kind alone.
+    if (const QString kindHeading = b.kindHeading(); !kindHeading.isEmpty()) {
+        centredBlock(kindHeading);
+    } else {
+        if (!b.documentTag.isEmpty())
+            centredBlock(b.documentTag.toUpper());
+        centredBlock(tax ? QStringLiteral("TAX INVOICE") : QStringLiteral("RETAIL INVOICE"));
     }
 
-    bytes(out, kAlignCentre);
-    line(out, tax ? QStringLiteral("TAX INVOICE") : QStringLiteral("RETAIL INVOICE"));
-    bytes(out, kAlignLeft);
-    divider(out, u'=');
-
     line(out, twoColumns(QStringLiteral("Bill No: ") + b.billNo, AppFormatters::receiptDate(b.billDate), w));
+    if (const QString against = b.againstText(); !against.isEmpty())
+        line(out, QStringLiteral("Against: ") + against);
     if (!b.session.userName.isEmpty())
         line(out, twoColumns(QStringLiteral("Cashier:"), b.session.userName, w));
 
     if (b.hasCustomer()) {
         divider(out, u'-');
-        line(out, QStringLiteral("Bill To:"));
+        line(out, b.isPurchaseSide() ? QStringLiteral("Bill From:") : QStringLiteral("Bill To:"));
         for (const QString &l : wrap(*b.customerName, w - 2))
             line(out, QStringLiteral("  ") + l);
         if (!b.customerPhone.isEmpty())
@@ -233,18 +265,31 @@ ThermalBytes ReceiptBuilder::build() const
     bytes(out, kBoldOn);
     divider(out, u'=');
 
-    if (Money::fromRupees(b.cashPaid).sign() > 0)
-        line(out, twoColumns(QStringLiteral("Cash Paid:"), amount(b.cashPaid), w));
-    if (Money::fromRupees(b.onlinePaid).sign() > 0) {
-        const QString label = b.onlineBankName.isEmpty() ? QStringLiteral("Online Paid:")
-                                                         : QStringLiteral("Online (") + b.onlineBankName + QStringLiteral("):");
-        line(out, twoColumns(label, amount(b.onlinePaid), w));
+    if (b.isReturn()) {
+        // What a return pays back; nothing here when nothing was, and no change or due: what is
+        // not refunded stays on the party's account.
+        if (Money::fromRupees(b.cashPaid).sign() > 0)
+            line(out, twoColumns(QStringLiteral("Refund (Cash):"), amount(b.cashPaid), w));
+        if (Money::fromRupees(b.onlinePaid).sign() > 0) {
+            const QString bank = b.onlineBankName.isEmpty() ? QStringLiteral("Online") : b.onlineBankName;
+            line(out, twoColumns(QStringLiteral("Refund (") + bank + QStringLiteral("):"), amount(b.onlinePaid), w));
+        }
+    } else {
+        if (Money::fromRupees(b.cashPaid).sign() > 0)
+            line(out, twoColumns(QStringLiteral("Cash Paid:"), amount(b.cashPaid), w));
+        if (Money::fromRupees(b.onlinePaid).sign() > 0) {
+            const QString label = b.onlineBankName.isEmpty()
+                ? QStringLiteral("Online Paid:")
+                : QStringLiteral("Online (") + b.onlineBankName + QStringLiteral("):");
+            line(out, twoColumns(label, amount(b.onlinePaid), w));
+        }
+        const Money change =
+            Money::fromRupees(b.cashPaid) + Money::fromRupees(b.onlinePaid) - Money::fromRupees(b.grandTotal);
+        if (change.sign() > 0)
+            line(out, twoColumns(QStringLiteral("Change:"), amount(change), w));
+        else if (change.sign() < 0)
+            line(out, twoColumns(QStringLiteral("Due:"), amount(-change), w));
     }
-    const Money change = Money::fromRupees(b.cashPaid) + Money::fromRupees(b.onlinePaid) - Money::fromRupees(b.grandTotal);
-    if (change.sign() > 0)
-        line(out, twoColumns(QStringLiteral("Change:"), amount(change), w));
-    else if (change.sign() < 0)
-        line(out, twoColumns(QStringLiteral("Due:"), amount(-change), w));
 
     if (b.showGstDetails && tax) {
         divider(out, u'-');

@@ -12,6 +12,13 @@
 // text character. Transports narrow it with thermalWireBytes; the bill preview replays it.
 using ThermalBytes = QList<int>;
 
+// A text from data (names, addresses, headings, footers, numbers) as a thermal printer may take
+// it. A control character would reach the printer as a command of its own: ESC p opens the cash
+// drawer, GS V cuts the paper, ESC @ resets the printer. So tab, line and page breaks become one
+// blank each and every other C0 control and DEL is dropped; everything else is kept. Every text
+// of the thermal layouts passes through it on its way into the stream.
+QString thermalSafeText(const QString &text);
+
 // The bytes a thermal printer receives: every element 0..255 as that byte, and anything the
 // printer's single-byte code page cannot take as "?" (never its low byte: U+011B would turn into
 // ESC and drive the printer).

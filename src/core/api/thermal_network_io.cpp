@@ -8,36 +8,84 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <optional>
 #include <utility>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/ioctl.h>
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
 #include <sys/socket.h>
-#include <unistd.h>
-#ifdef __linux__
-#include <linux/sockios.h>
 #endif
+
+#ifdef __linux__
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
+// The system path needs the system's count of the bytes the printer has not acknowledged.
+#ifdef SIOCOUTQ
+#define THERMAL_SYSTEM_SOCKET_PATH 1
 #endif
 
 namespace {
 
-int g_stallLimitMs = 30000;
+ThermalNetworkLimits g_limits;
 
 // "30" for 30000 ms, "0.25" for 250: the figure the user reads is the one the clock used.
 QString secondsText(int ms) { return QString::number(ms / 1000.0, 'g', 6); }
 
 TransportError closedError() { return TransportError(QStringLiteral("The printer closed the connection.")); }
 
-TransportError stallError()
+TransportError stallError(int stallMs)
 {
-    return TransportError(QStringLiteral("The printer stopped taking the receipt: nothing moved for %1 s.")
-                              .arg(secondsText(g_stallLimitMs)));
+    return TransportError(
+        QStringLiteral("The printer stopped taking the receipt: nothing moved for %1 s.").arg(secondsText(stallMs)));
 }
 
-#ifdef Q_OS_UNIX
+TransportError unconfirmedError(int closeMs)
+{
+    return TransportError(
+        QStringLiteral(
+            "The printer did not confirm the receipt: it kept the connection open %1 s after we closed ours.")
+            .arg(secondsText(closeMs)));
+}
+
+// The wait until the clock that governs the current phase runs out.
+int waitMs(const QDeadlineTimer &clock)
+{
+    return int(std::clamp<qint64>(clock.remainingTime(), 1, 600000));
+}
+
+// The two socket calls the Qt path needs beyond Qt's socket, which has neither; the same call on
+// every system.
+bool shutdownWriteSide(qintptr socket)
+{
+#ifdef Q_OS_WIN
+    return ::shutdown(SOCKET(socket), SD_SEND) == 0;
+#else
+    return ::shutdown(int(socket), SHUT_WR) == 0;
+#endif
+}
+
+// Makes the coming close a reset: the system then drops what the printer has not taken rather
+// than keep offering it after the print has been reported as failed.
+void resetOnClose(qintptr socket)
+{
+    if (socket < 0)
+        return;
+    const linger hard{1, 0};
+#ifdef Q_OS_WIN
+    ::setsockopt(SOCKET(socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&hard), sizeof hard);
+#else
+    ::setsockopt(int(socket), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+#endif
+}
+
+#ifdef THERMAL_SYSTEM_SOCKET_PATH
 // Our own descriptor of the connected socket. Closed with a reset unless the exchange ended in
 // order, so a failed print leaves nothing queued behind it.
 class OwnedSocket
@@ -48,10 +96,8 @@ public:
     {
         if (m_fd < 0)
             return;
-        if (!m_endedInOrder) {
-            const linger hard{1, 0};
-            ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-        }
+        if (!m_endedInOrder)
+            resetOnClose(m_fd);
         ::close(m_fd);
     }
     OwnedSocket(const OwnedSocket &) = delete;
@@ -65,63 +111,26 @@ private:
 };
 
 // Bytes the printer has not acknowledged yet (sent or still queued, our closing FIN included);
-// 0 where the system cannot tell.
+// -1 when the system does not answer.
 qint64 unacknowledged(int fd)
 {
-#ifdef SIOCOUTQ
     int queued = 0;
-    if (::ioctl(fd, SIOCOUTQ, &queued) == 0)
-        return queued;
-#else
-    Q_UNUSED(fd);
-#endif
-    return 0;
+    return ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : -1;
 }
 
-#endif
-
-#ifdef Q_OS_UNIX
 bool pendingSocketError(int fd)
 {
     int error = 0;
     socklen_t size = sizeof error;
     return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0;
 }
-#endif
 
-} // namespace
-
-void setThermalStallLimitMs(int ms) { g_stallLimitMs = ms; }
-
-int thermalStallLimitMs() { return g_stallLimitMs; }
-
-QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
+// The rest of the exchange on a descriptor of our own. QTcpSocket reports a reset as an ordinary
+// close and, once its buffer is handed to the system, calls the job sent, although a printer that
+// hangs up discards whatever it had not read: only the socket itself can tell a close in order
+// from a reset, and how much the printer has acknowledged.
+QCoro::Task<> sendOverSystemSocket(QTcpSocket &socket, QByteArray wire, ThermalNetworkLimits limits)
 {
-    if (port < 1 || port > 65535)
-        throw TransportError(QStringLiteral("The printer port must be between 1 and 65535."));
-    const QByteArray wire = thermalWireBytes(bytes);
-    const int stallLimitMs = g_stallLimitMs;
-
-    QTcpSocket socket;
-    SignalWaker socketWaker;
-    socketWaker.watch(&socket, &QAbstractSocket::stateChanged);
-    socketWaker.watch(&socket, &QAbstractSocket::errorOccurred);
-    // No time-out of our own: the system's connect time-out applies (the waker's clock only has
-    // the state looked at again).
-    socket.connectToHost(host, quint16(port));
-    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
-        co_await socketWaker.next(stallLimitMs);
-    if (socket.state() != QAbstractSocket::ConnectedState) {
-        const QString reason = socket.errorString();
-        socket.abort();
-        throw TransportError(reason);
-    }
-
-#ifdef Q_OS_UNIX
-    // The rest is done on a descriptor of our own. QTcpSocket reports a reset as an ordinary close
-    // and, once its buffer is handed to the system, calls the job sent, although a printer that
-    // hangs up discards whatever it had not read: only the socket itself can tell a close in order
-    // from a reset, and how much the printer has acknowledged.
     const int fd = ::fcntl(int(socket.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
     const int dupError = errno;
     socket.abort();   // closes Qt's descriptor only; the connection lives on in ours
@@ -145,13 +154,16 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
     bool finSent = false;
     bool printerClosed = false;
     qint64 lastUnacknowledged = -1;
-    QDeadlineTimer stall(stallLimitMs);
+    // Only our own bytes moving on restart the stall clock. Once the printer has acknowledged
+    // everything, our close included, the close clock alone runs.
+    QDeadlineTimer stall(limits.stallMs);
+    std::optional<QDeadlineTimer> closing;
     for (;;) {
         while (sent < wire.size()) {
             const ssize_t n = ::send(fd, wire.constData() + sent, size_t(wire.size() - sent), MSG_NOSIGNAL);
             if (n > 0) {
                 sent += n;
-                stall.setRemainingTime(stallLimitMs);
+                stall.setRemainingTime(limits.stallMs);
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -161,7 +173,8 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
             }
         }
         if (sent == wire.size() && !finSent) {
-            ::shutdown(fd, SHUT_WR);
+            if (::shutdown(fd, SHUT_WR) != 0)
+                throw closedError();
             finSent = true;
         }
         writable.setEnabled(!finSent);
@@ -171,7 +184,7 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
             char scratch[4096];
             const ssize_t n = ::recv(fd, scratch, sizeof scratch, 0);
             if (n > 0) {
-                stall.setRemainingTime(stallLimitMs);
+                continue;
             } else if (n == 0) {
                 printerClosed = true;
             } else if (errno == EINTR) {
@@ -188,56 +201,143 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
             throw closedError();
 
         const qint64 unacked = unacknowledged(fd);
-        if (lastUnacknowledged >= 0 && unacked < lastUnacknowledged)
-            stall.setRemainingTime(stallLimitMs);
+        if (unacked >= 0 && lastUnacknowledged >= 0 && unacked < lastUnacknowledged)
+            stall.setRemainingTime(limits.stallMs);
         lastUnacknowledged = unacked;
-        // Printed: every byte and our close acknowledged, and the printer closed in order.
-        if (finSent && printerClosed && unacked == 0) {
-            owned.endedInOrder();
+        if (finSent && unacked == 0) {
+            // Every byte and our close acknowledged. The printer's close in order confirms it; a
+            // reset before that means it threw away what it had not read. A printer that keeps
+            // its side open past the close limit has still taken the whole receipt into its
+            // system: our close stays in order, for a reset now could make it drop what it has yet
+            // to print.
+            if (!closing) {
+                closing = QDeadlineTimer(limits.closeMs);
+                look.stop();
+            }
+            if (printerClosed || closing->hasExpired()) {
+                owned.endedInOrder();
+                co_return;
+            }
+        } else {
+            if ((finSent || printerClosed) && !look.isActive())
+                look.start();
+            if (stall.hasExpired())
+                throw stallError(limits.stallMs);
+        }
+        co_await waker.next(waitMs(closing ? *closing : stall));
+    }
+}
+#endif
+
+// Qt's socket alone. It sees our bytes leave for the system, never the printer's acknowledgement,
+// and reports a reset just as it reports a close. What it can know: the connection stood until
+// every byte was handed over and our side was shut, and the printer then closed its own side, which
+// a printer does once it has read up to our close. Short of that it does not call the job printed,
+// and a printer that keeps its side open is not known to have taken the receipt. One thing only the
+// system path tells: a printer that resets just after our close, having thrown away what it had
+// not read, looks here like one that closed.
+QCoro::Task<> sendOverQtSocket(QTcpSocket &socket, QByteArray wire, ThermalNetworkLimits limits)
+{
+    SignalWaker waker;
+    waker.watch(&socket, &QAbstractSocket::stateChanged);
+    waker.watch(&socket, &QAbstractSocket::errorOccurred);
+    waker.watch(&socket, &QAbstractSocket::bytesWritten);
+    waker.watch(&socket, &QIODevice::readyRead);
+    const auto fail = [&socket](const TransportError &error) {
+        resetOnClose(socket.socketDescriptor());
+        socket.abort();
+        return error;
+    };
+
+    if (socket.write(wire) != wire.size())
+        throw fail(closedError());
+    qint64 left = socket.bytesToWrite();
+    bool shut = false;
+    QDeadlineTimer stall(limits.stallMs);
+    QDeadlineTimer closing;
+    for (;;) {
+        if (socket.bytesAvailable() > 0)
+            socket.readAll(); // status bytes: dropped
+        if (socket.state() != QAbstractSocket::ConnectedState) {
+            // Gone before our close: whatever it held unread is lost, and Qt drops what it had
+            // still to send.
+            if (!shut)
+                throw fail(closedError());
+            if (socket.error() != QAbstractSocket::RemoteHostClosedError)
+                throw fail(TransportError(socket.errorString()));
             co_return;
         }
-        if (finSent || printerClosed) {
-            if (!look.isActive())
-                look.start();
+        if (!shut) {
+            const qint64 now = socket.bytesToWrite();
+            if (now < left) {
+                left = now;
+                stall.setRemainingTime(limits.stallMs);
+            }
+            if (now == 0) {
+                if (!shutdownWriteSide(socket.socketDescriptor()))
+                    throw fail(closedError());
+                shut = true;
+                closing.setRemainingTime(limits.closeMs);
+            }
         }
+        if (!shut && stall.hasExpired())
+            throw fail(stallError(limits.stallMs));
+        if (shut && closing.hasExpired())
+            throw fail(unconfirmedError(limits.closeMs));
+        co_await waker.next(waitMs(shut ? closing : stall));
+    }
+}
 
-        // A printer that keeps its side open after ours closed is not known to have read the
-        // job: its system acknowledges what it buffers, read or not.
-        if (stall.hasExpired())
-            throw stallError();
-        co_await waker.next(int(std::min<qint64>(stall.remainingTime(), stallLimitMs)));
+} // namespace
+
+ThermalSocketPath defaultThermalSocketPath()
+{
+#ifdef THERMAL_SYSTEM_SOCKET_PATH
+    return ThermalSocketPath::system;
+#else
+    return ThermalSocketPath::qtSocket;
+#endif
+}
+
+void setThermalNetworkLimits(ThermalNetworkLimits limits)
+{
+    g_limits = limits;
+}
+
+QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port)
+{
+    co_await sendThermalBytes(std::move(bytes), std::move(host), port, defaultThermalSocketPath(), g_limits);
+}
+
+QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port, ThermalSocketPath path,
+                               ThermalNetworkLimits limits)
+{
+    if (port < 1 || port > 65535)
+        throw TransportError(QStringLiteral("The printer port must be between 1 and 65535."));
+    const QByteArray wire = thermalWireBytes(bytes);
+
+    QTcpSocket socket;
+    SignalWaker socketWaker;
+    socketWaker.watch(&socket, &QAbstractSocket::stateChanged);
+    socketWaker.watch(&socket, &QAbstractSocket::errorOccurred);
+    // No time-out of our own: the system's connect time-out applies (the waker's clock only has
+    // the state looked at again).
+    socket.connectToHost(host, quint16(port));
+    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
+        co_await socketWaker.next(limits.stallMs);
+    if (socket.state() != QAbstractSocket::ConnectedState) {
+        const QString reason = socket.errorString();
+        socket.abort();
+        throw TransportError(reason);
+    }
+
+#ifdef THERMAL_SYSTEM_SOCKET_PATH
+    if (path == ThermalSocketPath::system) {
+        co_await sendOverSystemSocket(socket, wire, limits);
+        co_return;
     }
 #else
-    // Without the descriptor calls of a POSIX system, Qt's socket alone: the job counts as sent
-    // once the system has taken every byte and the printer has not hung up before that.
-    SignalWaker &waker = socketWaker;
-    waker.watch(&socket, &QAbstractSocket::bytesWritten);
-    if (socket.write(wire) != wire.size()) {
-        socket.abort();
-        throw closedError();
-    }
-    QDeadlineTimer stall(stallLimitMs);
-    qint64 left = socket.bytesToWrite();
-    while (left > 0 && socket.state() == QAbstractSocket::ConnectedState) {
-        if (stall.hasExpired()) {
-            socket.abort();
-            throw stallError();
-        }
-        co_await waker.next(int(std::min<qint64>(stall.remainingTime(), stallLimitMs)));
-        if (socket.bytesToWrite() < left) {
-            left = socket.bytesToWrite();
-            stall.setRemainingTime(stallLimitMs);
-        }
-    }
-    if (socket.bytesToWrite() > 0) {
-        socket.abort();
-        throw closedError();
-    }
-    socket.disconnectFromHost();
-    QDeadlineTimer closing(stallLimitMs);
-    while (socket.state() != QAbstractSocket::UnconnectedState && !closing.hasExpired())
-        co_await waker.next(int(std::min<qint64>(closing.remainingTime(), stallLimitMs)));
-    if (socket.state() != QAbstractSocket::UnconnectedState)
-        socket.abort();
+    Q_UNUSED(path);
 #endif
+    co_await sendOverQtSocket(socket, wire, limits);
 }

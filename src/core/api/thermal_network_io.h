@@ -5,15 +5,44 @@
 #include <QCoroTask>
 #include <QString>
 
-// Sends a thermal stream to a network receipt printer (raw TCP, usually port 9100): connect,
-// write everything, close our side and wait for the printer to close its own. It counts as printed
-// only when every byte reached the printer and the connection ended in order: a connection that
-// closes or resets with bytes unwritten or unread raises a TransportError "The printer closed the
-// connection.", and a printer that takes no byte for the stall limit raises one that names the
-// limit. A connect failure raises a TransportError with the socket's text. The socket is closed
-// before any error is raised.
-QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port);
+// Which socket code carries a network print. Both obey one rule; they differ in what they can see.
+// `system` reads the system's own count of the bytes the printer has acknowledged (Linux);
+// `qtSocket` has Qt's socket, which sees bytes leave for the system but never their
+// acknowledgement, and is the one used where the system keeps no such count (Windows); there,
+// asking for `system` gets it too.
+enum class ThermalSocketPath { system, qtSocket };
 
-// How long a network print may go without the printer taking a byte (30 s); shortened only by tests.
-void setThermalStallLimitMs(int ms);
-int thermalStallLimitMs();
+struct ThermalNetworkLimits
+{
+    // How long our bytes may make no progress towards the printer before the print fails. Bytes
+    // the printer sends us (status answers, keep-alives) are not progress.
+    int stallMs = 30000;
+    // How long, once our side is closed, we wait for the printer to close its own.
+    int closeMs = 5000;
+};
+
+// Sends a thermal stream to a network receipt printer (raw TCP, usually port 9100): connect,
+// write everything, close our side and wait, within the close limit, for the printer to close
+// its own. Whatever the printer sends meanwhile is read and dropped.
+//
+// It counts as printed only when every byte and our close reached the printer: on the system
+// path, when the printer acknowledged all of them and did not reset the connection before it
+// closed or the close limit ran out (a printer that keeps its side open has still taken the whole
+// receipt); on the Qt path, which cannot see acknowledgements, only when the printer closed its
+// side after ours. Otherwise it raises a TransportError:
+// - "The printer closed the connection." when it hung up or reset before that;
+// - "The printer stopped taking the receipt: nothing moved for N s." when our bytes made no
+//   progress for the stall limit;
+// - on the Qt path, "The printer did not confirm the receipt: ..." when it kept its side open past
+//   the close limit;
+// - the socket's own text when the connection cannot be made.
+// The socket is closed before any error is raised, with a reset so nothing stays queued for it.
+QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port);
+QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port, ThermalSocketPath path,
+                               ThermalNetworkLimits limits);
+
+// The path this platform uses: `system` where the system counts acknowledged bytes, else `qtSocket`.
+ThermalSocketPath defaultThermalSocketPath();
+
+// The limits sendThermalBytes uses without explicit ones; changed only by tests.
+void setThermalNetworkLimits(ThermalNetworkLimits limits);

@@ -1,5 +1,6 @@
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
+#include "core/models/json_read.h"
 
 QString unansweredSaveText(const QString &record, const QString &whereToCheck)
 {
@@ -18,4 +19,20 @@ bool isUnanswered(std::exception_ptr error)
     } catch (...) {
         return false;
     }
+}
+
+SaleResponse namedSaleReply(const std::optional<Json> &reply)
+{
+    SaleResponse r = SaleResponse::fromJson(jsonread::expectObject(reply));
+    if (r.billNo.trimmed().isEmpty())
+        throw NoReplyError(QStringLiteral("The save's reply names no bill number"));
+    return r;
+}
+
+PaymentSaveResponse namedEntryReply(const std::optional<Json> &reply)
+{
+    const PaymentSaveResponse r = PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
+    if (r.id <= 0)
+        throw NoReplyError(QStringLiteral("The save's reply names no entry"));
+    return r;
 }

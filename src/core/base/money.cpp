@@ -2,36 +2,65 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
+
+namespace {
+
+// The magnitude of an amount in units of 10^-decimals of a rupee, as its shortest decimal reads,
+// half a unit away from zero; none when the amount is beyond what the units can count.
+std::optional<qint64> shortestDecimalUnits(double rupees, int decimals)
+{
+    qint64 scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    // Units end a little above 9.2e18 in a qint64.
+    constexpr qint64 kLargestUnits = 9'000'000'000'000'000'000;
+    if (std::fabs(rupees) >= double(kLargestUnits / scale))
+        return std::nullopt;
+    // The shortest decimal that reads back as this double, so that a sum a hair below a half
+    // unit in binary still rounds as it reads.
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, std::fabs(rupees), std::chars_format::fixed);
+    if (ec != std::errc())
+        return std::llround(std::fabs(rupees) * double(scale));
+    const std::string_view digits(text, std::size_t(end - text));
+    const auto point = digits.find('.');
+    const std::string_view whole = digits.substr(0, point);
+    const std::string_view frac = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+    const auto digitAt = [&](int i) { return std::size_t(i) < frac.size() ? frac[std::size_t(i)] - '0' : 0; };
+    qint64 units = 0;
+    for (const char c : whole)
+        units = units * 10 + (c - '0');
+    for (int i = 0; i < decimals; ++i)
+        units = units * 10 + digitAt(i);
+    if (digitAt(decimals) >= 5)
+        ++units;
+    return units;
+}
+
+} // namespace
 
 Money Money::fromRupees(double rupees)
 {
     if (std::isnan(rupees))
         return Money();
-    // Paise end a little above 9.2e16 rupees in a qint64.
     constexpr qint64 kLargestPaise = 9'000'000'000'000'000'000;
-    if (std::fabs(rupees) >= double(kLargestPaise / 100))
-        return Money(rupees < 0 ? -kLargestPaise : kLargestPaise);
-    // The shortest decimal that reads back as this double, so that a sum a hair below a half
-    // paisa in binary still rounds as it reads.
-    char text[64];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, std::fabs(rupees), std::chars_format::fixed);
-    qint64 paise = 0;
-    if (ec != std::errc()) {
-        paise = std::llround(std::fabs(rupees) * 100.0);
-    } else {
-        const std::string_view digits(text, std::size_t(end - text));
-        const auto point = digits.find('.');
-        const std::string_view whole = digits.substr(0, point);
-        const std::string_view frac = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
-        const auto digitAt = [&](std::size_t i) { return i < frac.size() ? frac[i] - '0' : 0; };
-        for (const char c : whole)
-            paise = paise * 10 + (c - '0');
-        paise = paise * 100 + digitAt(0) * 10 + digitAt(1);
-        if (digitAt(2) >= 5)
-            ++paise;
-    }
+    const qint64 paise = shortestDecimalUnits(rupees, 2).value_or(kLargestPaise);
     return Money(rupees < 0 ? -paise : paise);
+}
+
+Money Money::wholeRupeesOf(double rupees)
+{
+    if (std::isnan(rupees))
+        return Money();
+    // To the millionth first only to read the binary sum as the decimal it stands for; the one
+    // rounding is to the rupee. Amounts too large for millionths have no such noise to read past.
+    const std::optional<qint64> millionths = shortestDecimalUnits(rupees, 6);
+    if (!millionths)
+        return fromRupees(rupees).roundedToRupee();
+    const qint64 whole = (*millionths + 500'000) / 1'000'000;
+    return Money(rupees < 0 ? -whole * 100 : whole * 100);
 }
 
 Money Money::roundedToRupee() const

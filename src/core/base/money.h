@@ -16,6 +16,10 @@ public:
     // is 13 paise, -0.125 is -13, and 1244.4999999999998 (a sum that reads 1244.5) is 124450.
     // Not a number is 0; an amount beyond what paise can count stops at the largest.
     static Money fromRupees(double rupees);
+    // The amount rounded once to the whole rupee, half a rupee away from zero, as its shortest
+    // decimal reads to the millionth: 16.485 is 16 (never 16.49 first and then 17), and
+    // 10.499999999999998 (a sum of bill lines that reads 10.5) is 11. Not a number is 0.
+    static Money wholeRupeesOf(double rupees);
 
     constexpr qint64 paise() const { return m_paise; }
     double rupees() const { return double(m_paise) / 100.0; }

@@ -63,12 +63,11 @@ Json CartItem::toSaleJson() const
 
 CartSums CartSums::of(const QList<CartItem> &items)
 {
+    // Rounding each line first would let half paise add up to a rupee the bill does not have.
     CartSums sums;
     for (const CartItem &item : items) {
-        const Money gross = Money::fromRupees(item.gross());
-        const Money taxable = Money::fromRupees(item.taxable());
-        sums.subTotal += taxable;
-        sums.gstTotal += gross - taxable;
+        sums.subTotal += item.taxable();
+        sums.gstTotal += item.lineGst();
     }
     return sums;
 }
@@ -79,26 +78,27 @@ SaleTotals SaleTotals::fromCart(const QList<CartItem> &items, bool discountIsPer
     return fromValues(discountIsPercent, discountValue, sums.subTotal, sums.gstTotal);
 }
 
-SaleTotals SaleTotals::fromValues(bool discountIsPercent, double discountValue, Money subTotal, Money gstTotal)
+SaleTotals SaleTotals::fromValues(bool discountIsPercent, double discountValue, double subTotal, double gstTotal)
 {
-    const Money gross = subTotal + gstTotal;
-    Money discount;
+    const double gross = subTotal + gstTotal;
+    const Money grossMoney = Money::fromRupees(gross);
+    double discount = 0.0;
     if (discountIsPercent) {
         // A percentage outside 0 to 100 is refused before a save (discountError); until it is
         // corrected the figures shown stay those of a bill that could be stored.
-        discount = gross.percent(std::clamp(discountValue, 0.0, 100.0));
-    } else if (gross > Money() && discountValue > 0.0) {
+        discount = std::clamp(discountValue, 0.0, 100.0) * gross / 100.0;
+    } else if (grossMoney > Money() && discountValue > 0.0) {
         // A flat discount lies between 0 and the gross; a bill whose gross is not above 0 takes none,
         // so that a discount of 0 never turns a negative bill into a zero one.
-        discount = std::min(Money::fromRupees(discountValue), gross);
+        discount = Money::fromRupees(discountValue) < grossMoney ? discountValue : gross;
     }
-    // The net is in whole paise, so that a net that reads .50 rounds up every time and the
-    // round-off shown, sent and printed is exactly the gap to the whole rupee.
-    const Money net = gross - discount;
-    const Money whole = net.roundedToRupee();
+    // The net is rounded once, to the rupee; it is not taken to the paisa first, which would turn
+    // a net of 16.495 into 16.50 and then 17.
+    const double net = gross - discount;
+    const Money whole = Money::wholeRupeesOf(net);
     SaleTotals t;
-    t.discountAmount = discount.rupees();
-    t.roundOff = (whole - net).rupees();
+    t.discountAmount = discount;
+    t.roundOff = whole.rupees() - net;
     t.grandTotal = whole.isNegative() ? 0.0 : whole.rupees();
     return t;
 }

@@ -49,18 +49,18 @@ private:
     bool m_useSubUnit = false;
 };
 
-// The taxable value and the GST of a bill, each line taken to the paisa before the lines are
-// added, so that the two always add up to the bill's gross as its lines read.
+// The taxable value and the GST of a bill as the books add them: each line's unrounded figure,
+// in list order. A screen may show each sum to the paisa; the totals are made from these.
 struct CartSums
 {
-    Money subTotal;
-    Money gstTotal;
+    double subTotal = 0.0;
+    double gstTotal = 0.0;
 
-    Money gross() const { return subTotal + gstTotal; }
     static CartSums of(const QList<CartItem> &items);
 };
 
-// Discount, round-off and grand total of the bill being made.
+// Discount, round-off and grand total of the bill being made, as the books compute them: the
+// discount taken from the unrounded gross, and the net rounded once, to the whole rupee.
 struct SaleTotals
 {
     double discountAmount = 0.0;
@@ -69,7 +69,7 @@ struct SaleTotals
 
     static SaleTotals fromCart(const QList<CartItem> &items, bool discountIsPercent, double discountValue);
     // From the bill's taxable total and GST total (the payment sheet gets those two sums).
-    static SaleTotals fromValues(bool discountIsPercent, double discountValue, Money subTotal, Money gstTotal);
+    static SaleTotals fromValues(bool discountIsPercent, double discountValue, double subTotal, double gstTotal);
 
     // Why a bill discount cannot be taken (a percentage outside 0 to 100, a flat amount below 0),
     // or none. A flat amount above the bill is taken as the whole bill.

@@ -1,56 +1,155 @@
 #include "core/models/date_time.h"
 
-#include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace {
 
-// Calendar date with or without hyphens, then optionally "T" or a blank and a time (hh, hh:mm,
-// hh:mm:ss, colons optional), a fraction after "." or ",", and "Z" or a signed offset (hh, hhmm, hh:mm).
-const QRegularExpression &isoPattern()
+// The fields of an ISO-8601 text as the server writes it: a calendar date with or without
+// hyphens, then optionally "T" or a blank and a time (hh, hh:mm, hh:mm:ss, colons optional), a
+// fraction after "." or ",", and after the time "Z" or a signed offset (hh, hhmm, hh:mm), a blank
+// allowed before it. The text is read by hand, character by character: a regular expression
+// costs more than all the rest of reading a record, and replies hold thousands of dates.
+struct IsoFields
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?(?:[zZ]|[+-]\d\d(?::?\d\d)?))?)?$)"));
-    return re;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, micros = 0;
+    bool zoned = false;
+    qint64 offsetSeconds = 0;
+};
+
+class IsoReader
+{
+public:
+    IsoReader(QStringView text, qsizetype at) : m_text(text), m_at(at) {}
+
+    bool atEnd() const { return m_at == m_text.size(); }
+    bool take(char16_t c)
+    {
+        if (m_at < m_text.size() && m_text[m_at] == c) {
+            ++m_at;
+            return true;
+        }
+        return false;
+    }
+    bool isDigit(qsizetype ahead = 0) const
+    {
+        const qsizetype i = m_at + ahead;
+        return i < m_text.size() && m_text[i] >= u'0' && m_text[i] <= u'9';
+    }
+    // Two digits, or nothing taken.
+    bool twoDigits(int *out)
+    {
+        if (!isDigit() || !isDigit(1))
+            return false;
+        *out = (m_text[m_at].unicode() - '0') * 10 + (m_text[m_at + 1].unicode() - '0');
+        m_at += 2;
+        return true;
+    }
+    // Two digits, after a colon when there is one; nothing taken when they are not there.
+    bool colonAndTwoDigits(int *out)
+    {
+        const qsizetype start = m_at;
+        take(u':');
+        if (twoDigits(out))
+            return true;
+        m_at = start;
+        return false;
+    }
+
+    // The time with its zone, from the "T" or blank on, to the end of the text.
+    bool timeAndZone(IsoFields &f)
+    {
+        if (!take(u'T') && !take(u' '))
+            return false;
+        if (!twoDigits(&f.hour))
+            return false;
+        if (colonAndTwoDigits(&f.minute) && colonAndTwoDigits(&f.second) && (take(u'.') || take(u','))) {
+            if (!isDigit())
+                return false;
+            int digits = 0;
+            while (isDigit()) {
+                if (digits < 6) {
+                    f.micros = f.micros * 10 + (m_text[m_at].unicode() - '0');
+                    ++digits;
+                }
+                ++m_at;
+            }
+            for (; digits < 6; ++digits)
+                f.micros *= 10;
+        }
+        if (atEnd())
+            return true;
+        take(u' ');
+        if (take(u'Z') || take(u'z')) {
+            f.zoned = true;
+            return atEnd();
+        }
+        const bool minus = take(u'-');
+        if (!minus && !take(u'+'))
+            return false;
+        int oh = 0, om = 0;
+        if (!twoDigits(&oh))
+            return false;
+        colonAndTwoDigits(&om);
+        f.zoned = true;
+        f.offsetSeconds = (minus ? -1 : 1) * (oh * 3600 + om * 60);
+        return atEnd();
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_at;
+};
+
+std::optional<IsoFields> readIso(QStringView text)
+{
+    // A line feed at the very end is let through, as an end-of-text anchor lets it through.
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    qsizetype at = 0;
+    int sign = 1;
+    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
+        sign = text[0] == u'-' ? -1 : 1;
+        at = 1;
+    }
+    qsizetype digits = 0;
+    while (at + digits < text.size() && text[at + digits] >= u'0' && text[at + digits] <= u'9')
+        ++digits;
+    // The year takes four to six digits; in the compact form the month and day follow without a
+    // break, so the longest year after which the rest still reads is the one meant.
+    for (qsizetype yearDigits = std::min<qsizetype>(6, digits); yearDigits >= 4; --yearDigits) {
+        IsoFields f;
+        for (qsizetype i = 0; i < yearDigits; ++i)
+            f.year = f.year * 10 + (text[at + i].unicode() - '0');
+        f.year *= sign;
+        IsoReader r(text, at + yearDigits);
+        r.take(u'-');
+        if (!r.twoDigits(&f.month))
+            continue;
+        r.take(u'-');
+        if (!r.twoDigits(&f.day))
+            continue;
+        if (r.atEnd() || r.timeAndZone(f))
+            return f;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<DateTime> DateTime::parseIso(QStringView text)
 {
-    const auto m = isoPattern().match(text.toString());
-    if (!m.hasMatch())
+    const std::optional<IsoFields> read = readIso(text);
+    if (!read)
         return std::nullopt;
-    const int year = m.capturedView(1).toInt();
-    const int month = m.capturedView(2).toInt();
-    const int day = m.capturedView(3).toInt();
-    const int hour = m.capturedView(4).toInt();
-    const int minute = m.capturedView(5).toInt();
-    const int second = m.capturedView(6).toInt();
-    int micros = 0;
-    if (m.hasCaptured(7)) {
-        QString frac = m.captured(7).left(6);
-        while (frac.size() < 6)
-            frac.append(u'0');
-        micros = frac.toInt();
-    }
-    const QString zone = m.captured(8).trimmed();
-    qint64 offsetSeconds = 0;
-    if (!zone.isEmpty() && zone != u"Z" && zone != u"z") {
-        const int sign = zone.startsWith(u'-') ? -1 : 1;
-        QString digits = zone.mid(1);
-        digits.remove(u':');
-        const int oh = digits.left(2).toInt();
-        const int om = digits.size() >= 4 ? digits.mid(2, 2).toInt() : 0;
-        offsetSeconds = sign * (oh * 3600 + om * 60);
-    }
+    const auto [year, month, day, hour, minute, second, micros, zoned, offsetSeconds] = *read;
     // Out-of-range fields roll over into the next unit, as the server's own date library does.
     const QDate base(year, 1, 1);
     if (!base.isValid())
         return std::nullopt;
     const QDate date = base.addMonths(month - 1).addDays(day - 1);
     const qint64 secs = qint64(hour) * 3600 + minute * 60 + second;
-    if (zone.isEmpty()) {
+    if (!zoned) {
         // Every local conversion asks the C library for the zone again (a file check each time), so
         // an in-range time is built in one step; large replies hold thousands of dates.
         QDateTime dt = hour < 24 && minute < 60 && second < 60

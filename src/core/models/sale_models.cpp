@@ -107,6 +107,7 @@ SaleDetail SaleDetail::fromJson(const Json &json)
     r.dueAmount = due < 0.0 ? 0.0 : due;
     r.items = in.list<SaleDetailItem>("items");
     r.payments = in.list<SalePayment>("payments");
+    r.referenceSaleId = in.optionalWhole("referenceSaleId");
     return r;
 }
 

@@ -82,6 +82,8 @@ struct SaleDetail
     double dueAmount = 0.0;      // never below 0
     QList<SaleDetailItem> items;
     QList<SalePayment> payments;
+    // A return: the voucher it was made against, as the save sent it; none when not given.
+    std::optional<qint64> referenceSaleId;
 
     static SaleDetail fromJson(const Json &json);
 

@@ -1,5 +1,7 @@
 #include "core/reports/fetch_all_pages.h"
 
+#include <algorithm>
+
 bool pageEndsFetch(PageStopRule rule, qsizetype rowsOnPage, bool hasMore, qint64 totalCount,
                    qsizetype rowsCollected)
 {
@@ -11,4 +13,19 @@ bool pageEndsFetch(PageStopRule rule, qsizetype rowsOnPage, bool hasMore, qint64
         return !hasMore || countReached;
     }
     return true;
+}
+
+namespace {
+int g_pagesInFlight = 4;
+} // namespace
+
+int pagesInFlight() { return g_pagesInFlight; }
+
+void setPagesInFlight(int count) { g_pagesInFlight = std::max(1, count); }
+
+qint64 expectedLastPage(qint64 page, bool hasMore, qint64 totalCount, qsizetype rowsCollected, qsizetype rowsPerPage)
+{
+    if (!hasMore || rowsPerPage <= 0 || totalCount <= rowsCollected)
+        return page + 1;
+    return page + (totalCount - rowsCollected + rowsPerPage - 1) / rowsPerPage;
 }

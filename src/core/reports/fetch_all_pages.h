@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/reports/export_run.h"
+#include "core/reports/row_key.h"
 
 #include <QCoroTask>
 #include <QtGlobal>
+#include <algorithm>
+#include <deque>
 #include <type_traits>
 
 // When an export's re-fetch of every row has all it needs. The screens' own rules differ, so each
@@ -25,45 +28,89 @@ inline constexpr int maxExportPages = 200;
 bool pageEndsFetch(PageStopRule rule, qsizetype rowsOnPage, bool hasMore, qint64 totalCount,
                    qsizetype rowsCollected);
 
-// Asks for pages 1, 2, ... (at most maxPages) of pageSize rows, one after another, and returns
-// their items in page order. fetchPage(page, pageSize) returns a QCoro::Task of a paged reply with
-// `items`, `hasMore` and `totalCount` (every paged record of core/models has them):
+// How many pages of one fetch may be under way at once (4 unless set). Each request still has
+// a connection of its own; asking for the next pages while one is on its way spares a real
+// network's round trips, which otherwise add up page after page. 1 asks one page at a time.
+int pagesInFlight();
+void setPagesInFlight(int count);
+
+// The last page the fetch expects to need after a page that left rowsCollected rows in all: the
+// page that reaches totalCount at rowsPerPage rows a page, when the page said more were coming
+// and how many there are; the next page otherwise, which is all that is ever asked blindly.
+qint64 expectedLastPage(qint64 page, bool hasMore, qint64 totalCount, qsizetype rowsCollected, qsizetype rowsPerPage);
+
+// Asks for pages 1, 2, ... (at most maxPages) of pageSize rows and returns their items in page
+// order. fetchPage(page, pageSize) returns a QCoro::Task of a paged reply with `items`, `hasMore`
+// and `totalCount` (every paged record of core/models has them):
 //
 //     const auto rows = co_await fetchAllPages(
 //         [&](qint64 page, qint64 size) { return api.cashBankBook(session, from, to, scope, page, size, search, bankId); },
 //         200, PageStopRule::emptyPageOrComplete);
 //
+// Page 1 comes alone. Once a page says how many rows there are, the pages that should hold them
+// are asked for with up to pagesInFlight() under way (never beyond maxPages); their replies are
+// taken in page order whatever order they arrive in, and the rule decides after each page, as it
+// would one page at a time: the replies of pages past the end are dropped unread.
+//
 // A failed page raises its error and the rows of earlier pages are dropped: an export never
 // carries a silently shortened list. Within an export (ExportRun::current()) a Cancel stops the
-// fetch before the next request, and a fetch that the page cap stops short of totalCount, or
-// while hasMore is still true, marks the export as cut. Falling back to the rows on screen when nothing came back is
-// the caller's choice.
+// fetch before the next request and drops the pages under way, and a fetch that the page cap
+// stops short of totalCount, or while hasMore is still true, marks the export as cut. Falling
+// back to the rows on screen when nothing came back is the caller's choice. fetchPage must hold
+// copies of what its requests read: a dropped page's request runs on after the fetch returned.
+// With a row key, a row whose record an earlier page brought (newer records pushed it down
+// meanwhile) is taken once.
 template <typename FetchPage,
           typename Reply = typename std::invoke_result_t<FetchPage &, qint64, qint64>::value_type>
 QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pageSize, PageStopRule rule,
-                                                 int maxPages = maxExportPages)
+                                                  int maxPages = maxExportPages,
+                                                  RowKey<typename decltype(Reply::items)::value_type> rowKey = {})
 {
     // Taken before the first wait: the export this fetch belongs to, whose Cancel stops it.
     const std::shared_ptr<ExportRun> run = ExportRun::current();
+    const int inFlight = std::max(1, pagesInFlight());
     decltype(Reply::items) rows;
+    QSet<qint64> seen;
+    // Pages asked for and not yet taken, from page `page` on, in page order.
+    std::deque<QCoro::Task<Reply>> asked;
+    qint64 lastAsked = 0;
+    qsizetype rowsPerPage = 0;
     for (qint64 page = 1; page <= maxPages; ++page) {
-        if (run)
-            run->throwIfCancelled();
-        const Reply reply = co_await fetchPage(page, pageSize);
+        if (asked.empty()) {
+            if (run)
+                run->throwIfCancelled();
+            asked.push_back(fetchPage(page, pageSize));
+            lastAsked = page;
+        }
+        QCoro::Task<Reply> next = std::move(asked.front());
+        asked.pop_front();
+        const Reply reply = co_await std::move(next);
         if (run) {
             run->throwIfCancelled();
             run->pageFetched();
         }
-        rows.append(reply.items);
+        rows.append(unseenRows(reply.items, rowKey, seen));
         if (pageEndsFetch(rule, reply.items.size(), reply.hasMore, reply.totalCount, rows.size()))
             break;
         // The cap cut the rows short: the export says so rather than pass for the whole list,
         // also when the server promises more rows without saying how many.
-        if (page == maxPages && run) {
-            if (reply.totalCount > rows.size())
-                run->setCut(rows.size(), reply.totalCount);
-            else if (reply.hasMore)
-                run->setCut(rows.size(), ExportRun::unknownTotal);
+        if (page == maxPages) {
+            if (run) {
+                if (reply.totalCount > rows.size())
+                    run->setCut(rows.size(), reply.totalCount);
+                else if (reply.hasMore)
+                    run->setCut(rows.size(), ExportRun::unknownTotal);
+            }
+            break;
+        }
+        if (page == 1)
+            rowsPerPage = reply.items.size();
+        const qint64 upTo = std::min<qint64>(
+            maxPages, expectedLastPage(page, reply.hasMore, reply.totalCount, rows.size(), rowsPerPage));
+        while (lastAsked < upTo && qsizetype(asked.size()) < inFlight) {
+            if (run)
+                run->throwIfCancelled();
+            asked.push_back(fetchPage(++lastAsked, pageSize));
         }
     }
     co_return rows;
@@ -79,10 +126,11 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
 // fetchAllPages.
 template <typename Row, typename FetchPage>
 QCoro::Task<QList<Row>> rowsForExport(QList<Row> loaded, qint64 totalCount, FetchPage fetchPage, qint64 pageSize,
-                                      PageStopRule rule)
+                                      PageStopRule rule, RowKey<Row> rowKey = {})
 {
     if (loaded.size() >= totalCount)
         co_return loaded;
-    QList<Row> fetched = co_await fetchAllPages(std::move(fetchPage), pageSize, rule);
+    QList<Row> fetched =
+        co_await fetchAllPages(std::move(fetchPage), pageSize, rule, maxExportPages, std::move(rowKey));
     co_return fetched.isEmpty() ? loaded : fetched;
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/app_error.h"
 #include "core/reports/report_list_model.h"
+#include "core/reports/row_key.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -33,7 +34,7 @@ public:
     struct PageFacts
     {
         qint64 page = 1;
-        int pageRows = 0;     // rows this page brought
+        int pageRows = 0;     // rows this page brought (listed before or not)
         int loadedRows = 0;   // rows loaded with it
     };
 
@@ -154,6 +155,10 @@ public:
     // reply carries beside its rows).
     void onPageApplied(PageApplied hook) { m_onPage = std::move(hook); }
 
+    // Lists each record once: a row of a further page whose key the list already holds (a record
+    // that newer ones pushed down onto the next page) is not listed again.
+    void dedupeBy(RowKey<Row> key) { m_rowKey = std::move(key); }
+
     // Page 1 of query: start, F5, "Retry", a new period, filter or type.
     QCoro::Task<> reload(Query query)
     {
@@ -186,9 +191,9 @@ public:
             failMoreState(page->failure);
             co_return;
         }
-        const QList<Row> rows = m_rowsOf(*reply);
-        m_model->append(rows);
-        const bool more = m_hasMoreRule(*reply, PageFacts{next, int(rows.size()), m_model->rowCount()});
+        const QList<Row> pageRows = m_rowsOf(*reply);
+        m_model->append(unseenRows(pageRows, m_rowKey, m_seen));
+        const bool more = m_hasMoreRule(*reply, PageFacts{next, int(pageRows.size()), m_model->rowCount()});
         m_reply = std::move(reply);
         if (m_onPage)
             m_onPage(*m_reply, next);
@@ -221,10 +226,11 @@ public:
     {
         if (!isCurrent(ticket))
             return false;
-        const QList<Row> rows = m_rowsOf(reply);
+        const QList<Row> pageRows = m_rowsOf(reply);
+        m_seen.clear();
         m_model->clear();
-        m_model->append(rows);
-        const bool more = m_hasMoreRule(reply, PageFacts{1, int(rows.size()), m_model->rowCount()});
+        m_model->append(unseenRows(pageRows, m_rowKey, m_seen));
+        const bool more = m_hasMoreRule(reply, PageFacts{1, int(pageRows.size()), m_model->rowCount()});
         m_loaded = m_query;
         m_first = reply;
         m_reply = std::move(reply);
@@ -291,6 +297,8 @@ private:
     RowsOf m_rowsOf;
     HasMore m_hasMoreRule;
     PageApplied m_onPage;
+    RowKey<Row> m_rowKey;
+    QSet<qint64> m_seen;   // the keys of the rows listed
     ReportListModel<Row> *m_model;
     Query m_query{};
     std::optional<Query> m_loaded;

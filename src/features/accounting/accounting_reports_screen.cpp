@@ -23,7 +23,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
-#include "features/finance/themed_sheet.h"
+#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 
@@ -445,6 +445,8 @@ void AccountingReportsScreen::refresh()
     m_refreshBar->setVisible(s->isRefreshing());
 
     m_periodButton->setText(s->periodText());
+    // The whole period, however long its dates: the band stacks its rows before it cuts it.
+    m_periodButton->setMinimumWidth(m_periodButton->sizeHint().width());
     m_typeBox->setVisible(s->isDayBook());
     m_search->setVisible(s->isDayBook());
     const int typeIndex = m_typeCombo->findData(s->dayBookType());
@@ -475,8 +477,11 @@ void AccountingReportsScreen::refreshHero()
         const auto &[label, color, amount] = stats.at(i);
         m_heroLabels.at(i)->setText(label);
         m_heroLabels.at(i)->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; background: transparent;").arg(color.name()));
-        m_heroValues.at(i)->setText(QFontMetrics(m_heroValues.at(i)->font())
-                                        .elidedText(AppFormatters::currency(amount), Qt::ElideRight, 130));
+        const QString whole = AppFormatters::currency(amount);
+        const QString shown = QFontMetrics(m_heroValues.at(i)->font()).elidedText(whole, Qt::ElideRight, 130);
+        m_heroValues.at(i)->setText(shown);
+        // A crore-sized figure cut to its box is read whole in the tooltip.
+        m_heroValues.at(i)->setToolTip(shown == whole ? QString() : whole);
     }
 }
 
@@ -513,7 +518,9 @@ QWidget *AccountingReportsScreen::summaryCard(const QString &label, const QColor
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("summaryCard"));
     card->setAccessibleName(label);
-    card->setFixedWidth(148);
+    // At least 148 wide, wider where a label ("Purchase Return") or a lakh-sized amount needs it.
+    card->setMinimumWidth(148);
+    card->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     ThemeRole::set(card, QStringLiteral("card"));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(10, 8, 10, 8);
@@ -595,6 +602,35 @@ QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &n
     return card;
 }
 
+QWidget *AccountingReportsScreen::trialHeading(int amountWidth, QWidget *parent)
+{
+    // The same margins, spacing and widths as a trial row's first line, so that each title stands
+    // over its column.
+    auto *heading = new QFrame(parent);
+    heading->setObjectName(QStringLiteral("trialHeading"));
+    // A card's frame as the rows have it (its border, when the theme draws one, in the fill).
+    ThemeRole::set(heading, QStringLiteral("card"));
+    heading->setStyleSheet(
+        themedSheet(QStringLiteral("QFrame#trialHeading { background: @accentFaint; border-color: @accentFaint; }")));
+    auto *line = new QHBoxLayout(heading);
+    line->setContentsMargins(12, 6, 12, 6);
+    line->setSpacing(trialSpacing);
+    const QString look = themedSheet(QStringLiteral("color: @accentDeep; font-size: 13px; font-weight: 800;"));
+    line->addWidget(text(tr("Account"), look, heading), 1);
+    for (const auto &[title, name] : {std::pair{tr("Debit"), "debit"}, std::pair{tr("Credit"), "credit"}}) {
+        auto *t = text(title, look, heading);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setFixedWidth(amountWidth);
+        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        line->addWidget(t);
+    }
+    auto *chevron = new PlainLabel(heading);
+    chevron->setFixedWidth(trialChevronWidth);
+    line->addWidget(chevron);
+    heading->setAccessibleName(tr("Account, Debit, Credit"));
+    return heading;
+}
+
 void AccountingReportsScreen::rebuildOverviewTabs()
 {
     m_shownOverview = m_state->overviewVersion();
@@ -618,6 +654,16 @@ void AccountingReportsScreen::rebuildOverviewTabs()
         if (tab == 1) {
             cards->addWidget(summaryCard(tr("Debit"), AppColors::color(AppColors::accent), o->totalDebit, cardsBox));
             cards->addWidget(summaryCard(tr("Credit"), AppColors::color(AppColors::warning), o->totalCredit, cardsBox));
+            // The amount columns as wide as the widest amount needs, and never under 110.
+            QFont heavy = font();
+            heavy.setWeight(QFont::Black);
+            const QFontMetrics amounts(heavy);
+            int amountWidth = trialAmountWidth;
+            for (const TrialBalanceItem &t : o->trialBalance)
+                for (const double amount : {t.debit, t.credit})
+                    amountWidth = qMax(amountWidth, amounts.horizontalAdvance(AppFormatters::currency(amount)) + 4);
+            if (!o->trialBalance.isEmpty())
+                col->addWidget(trialHeading(amountWidth, page));
             for (const TrialBalanceItem &t : o->trialBalance) {
                 auto *card = new TapFrame(page);
                 card->setObjectName(t.accountName);
@@ -626,6 +672,7 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 c->setContentsMargins(12, 10, 12, 10);
                 c->setSpacing(4);
                 auto *line = new QHBoxLayout;
+                line->setSpacing(trialSpacing);
                 auto *names = new QVBoxLayout;
                 names->setSpacing(2);
                 names->addWidget(text(t.accountName, themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card));
@@ -635,13 +682,18 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                     auto *v = text(amount == 0 ? QStringLiteral("-") : AppFormatters::currency(amount),
                                    themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card);
                     v->setObjectName(QString::fromLatin1(name));
-                    v->setFixedWidth(110);
+                    v->setFixedWidth(amountWidth);
                     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                     line->addWidget(v);
                 }
+                // Every row keeps the chevron's place, so that the amounts of rows with and
+                // without a drill-down stand in one column under their titles.
                 auto action = lineAction(t.accountName);
-                if (action)
-                    line->addWidget(iconLabel(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk), card));
+                QLabel *chevron = action ? iconLabel(QStringLiteral("chevron_right"), trialChevronWidth,
+                                                     AppColors::color(AppColors::mutedInk), card)
+                                         : new PlainLabel(card);
+                chevron->setFixedWidth(trialChevronWidth);
+                line->addWidget(chevron);
                 c->addLayout(line);
                 if (!t.note.trimmed().isEmpty())
                     c->addWidget(text(t.note, themedSheet(QStringLiteral("color: @mutedInk;")), card));

@@ -75,6 +75,11 @@ private:
     std::function<void()> lineAction(const QString &label);
     QWidget *summaryCard(const QString &label, const QColor &color, double amount, QWidget *parent);
     QWidget *lineRow(const QString &label, const QString &note, double amount, const QColor &color, QWidget *parent);
+    // The titles over the trial balance's columns, amountWidth wide each.
+    QWidget *trialHeading(int amountWidth, QWidget *parent);
+    static constexpr int trialAmountWidth = 110;
+    static constexpr int trialChevronWidth = 20;
+    static constexpr int trialSpacing = 8;
 
     AccountingReportsState *m_state;
     AccountingReportsCallbacks m_callbacks;

@@ -7,11 +7,13 @@
 #include "core/utils/formatters.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/focus_return.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,29 +34,25 @@ BillPreviewScreenState::BillPreviewScreenState(BillPreviewArgs bill, Platform pl
 
 BillPreviewScreenState::Kind BillPreviewScreenState::kind() const
 {
-    const QString type = m_bill.documentType.toLower();
-    if (type == u"purchase")
+    switch (billKindOf(m_bill.documentType, m_bill.isReturn)) {
+    case BillKind::purchase:
         return Kind::Purchase;
-    if (type == u"purchasereturn")
+    case BillKind::purchaseReturn:
         return Kind::PurchaseReturn;
-    if (m_bill.isReturn || type == u"salereturn")
+    case BillKind::saleReturn:
         return Kind::SaleReturn;
+    case BillKind::sale:
+        break;
+    }
     return Kind::Sale;
 }
 
 QString BillPreviewScreenState::documentTag() const
 {
-    switch (kind()) {
-    case Kind::Purchase:
-        return QStringLiteral("PURCHASE");
-    case Kind::PurchaseReturn:
-        return QStringLiteral("PURCHASE RETURN");
-    case Kind::SaleReturn:
-        return QStringLiteral("SALE RETURN");
-    case Kind::Sale:
-        break;
-    }
-    return {};
+    // The tag is the kind's heading on paper.
+    ReceiptBill bill;
+    bill.kind = billKindOf(m_bill.documentType, m_bill.isReturn);
+    return bill.kindHeading();
 }
 
 QString BillPreviewScreenState::titlePrefix() const
@@ -166,6 +164,9 @@ ReceiptBill BillPreviewScreenState::receiptBill(const std::optional<SavedPrinter
     b.customerGst = m_bill.customerGst;
     b.storedTax = m_bill.storedTax;
     b.documentTag = documentTag();
+    b.kind = billKindOf(m_bill.documentType, m_bill.isReturn);
+    b.againstBillNo = m_bill.againstBillNo;
+    b.againstBillDate = m_bill.againstBillDate;
     b.footerText = printer ? printer->footerText : kDefaultReceiptFooter;
     b.invoiceFormat = printer ? printer->invoiceFormat : InvoiceFormat::auto_;
     b.showShopDetails = printer ? printer->showShopDetails : true;
@@ -458,8 +459,19 @@ QCoro::Task<> BillPreviewScreen::showPreview()
 void BillPreviewScreen::updateButtons()
 {
     const bool enabled = !m_state->isBusy();
+    if (!enabled) {
+        QWidget *focused = QApplication::focusWidget();
+        for (QPushButton *b : {m_printButton, m_pdfButton, m_imageButton}) {
+            if (b && b == focused)
+                m_focusBeforeBusy = b;
+        }
+    }
     for (QPushButton *b : {m_printButton, m_pdfButton, m_imageButton}) {
         if (b)
             b->setEnabled(enabled);
     }
+    // A disabled button gives its focus away (to the next control, or to no one); after a
+    // cancelled print dialog the user is back where the key was pressed.
+    if (enabled && m_focusBeforeBusy)
+        FocusReturn::restore(std::exchange(m_focusBeforeBusy, nullptr), this);
 }

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -130,4 +131,7 @@ private:
     QPushButton *m_printButton = nullptr;
     QPushButton *m_pdfButton = nullptr;
     QPushButton *m_imageButton = nullptr;
+    // The action button that had the focus when the actions were switched off for a print, a
+    // PDF or a picture: it takes the focus again when they come back.
+    QPointer<QWidget> m_focusBeforeBusy;
 };

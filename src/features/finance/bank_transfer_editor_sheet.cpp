@@ -10,11 +10,13 @@
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/key_hint.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
-#include "features/finance/themed_sheet.h"
+#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/window_overlay.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -185,7 +187,9 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     });
     connect(m_state, &BankTransferSaveState::failed, this, &BankTransferEditorSheet::toast);
     connect(m_state, &BankTransferSaveState::saved, this, &BankTransferEditorSheet::saved);
-    col->addWidget(m_save);
+    col->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
+    KeyHint::saveOnCtrlEnter(this, m_save);
+    WindowOverlay::markFirstField(m_amount);
 
     refresh();
 }
@@ -250,9 +254,15 @@ std::optional<qint64> BankTransferEditorSheet::firstBankId(std::optional<qint64>
     return std::nullopt;
 }
 
+NumberReading BankTransferEditorSheet::amountReading() const
+{
+    return readNumberInput(m_amount ? m_amount->text() : QString(), {.rupee = true});
+}
+
 double BankTransferEditorSheet::amountValue() const
 {
-    return decimalInputOrZero(m_amount ? m_amount->text().trimmed() : QString());
+    // Text that does not read moves nothing in the preview; a save refuses it.
+    return amountReading().value.value_or(0.0);
 }
 
 double BankTransferEditorSheet::afterBalance(const CashBankAccountSummary *account) const
@@ -435,7 +445,13 @@ QCoro::Task<> BankTransferEditorSheet::save()
 {
     if (m_state->isSaving())
         co_return;
-    const double amount = amountValue();
+    const NumberReading typed = amountReading();
+    if (!typed.ok()) {
+        toast(numberRefusalText(tr("Amount"), typed));
+        SnackBar::markField(m_amount);
+        co_return;
+    }
+    const double amount = *typed.value;
     if (!(amount > 0)) {
         toast(tr("Enter amount"));
         SnackBar::markField(m_amount);

@@ -3,6 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
+#include "core/utils/number_input.h"
 #include "features/finance/entry_editor_states.h"
 
 #include <QCoroTask>
@@ -57,6 +58,7 @@ public:
     bool isSaving() const { return m_state->isSaving(); }
     BankTransferSaveState *state() const { return m_state; }
     double amountValue() const;
+    NumberReading amountReading() const;
     QString warning() const;
     // The preview lines as "label: before -> after".
     QStringList previewLines() const;

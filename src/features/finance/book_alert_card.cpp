@@ -10,7 +10,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
-#include "features/finance/themed_sheet.h"
+#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/snack_bar.h"
@@ -151,7 +151,10 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(margin, margin, margin, margin);
     col->setSpacing(10);
-    col->addStretch(1);
+    // An empty list says so where its first row would be, under the header however tall the
+    // page under it; a failed first load has the page to itself and stands in its middle.
+    if (!compact)
+        col->addStretch(1);
     auto *icon = new PlainLabel(this);
     icon->setPixmap(Icons::pixmap(QStringLiteral("menu_book"), iconSize, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);

@@ -8,8 +8,9 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/theme_role.h"
-#include "features/finance/themed_sheet.h"
+#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
+#include "shared/widgets/choice_buttons.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -110,7 +111,7 @@ BookSegments::BookSegments(const QList<std::pair<QString, QString>> &segments, c
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(kSegmentStyle);
         const QString v = value;
-        connect(b, &QPushButton::clicked, this, [this, v] {
+        connect(b, &QPushButton::toggled, this, [this, v] {
             setSelected(v);
             emit chosen(v);
         });
@@ -124,7 +125,7 @@ void BookSegments::setSelected(const QString &value)
 {
     m_selected = value;
     for (const auto &[v, b] : m_buttons)
-        b->setChecked(v == value);
+        ChoiceButtons::setCheckedQuietly(b, v == value);
 }
 
 QPushButton *BookSegments::segment(const QString &value) const

@@ -16,7 +16,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
-#include "features/finance/themed_sheet.h"
+#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 
@@ -103,14 +103,25 @@ void DailyClosingState::setCountText(const QString &text)
     emit changed();
 }
 
+namespace {
+
+NumberReading readCount(const QString &countText)
+{
+    return readNumberInput(countText, {.rupee = true});
+}
+
+} // namespace
+
 bool DailyClosingState::hasCounted(const QString &countText)
 {
-    return !countText.trimmed().isEmpty();
+    // A count that does not read is no count: it is pointed out, never taken as 0.
+    const NumberReading r = readCount(countText);
+    return r.ok() && !r.empty;
 }
 
 double DailyClosingState::countedCash(const QString &countText)
 {
-    return decimalInputOrZero(countText.trimmed());
+    return readCount(countText).value.value_or(0.0);
 }
 
 double DailyClosingState::difference(const QString &countText, double expected)
@@ -120,7 +131,10 @@ double DailyClosingState::difference(const QString &countText, double expected)
 
 ClosingStatus DailyClosingState::statusOf(const QString &countText, double expected)
 {
-    if (!hasCounted(countText))
+    const NumberReading r = readCount(countText);
+    if (!r.ok())
+        return {numberRefusalText(tr("Physical Cash Count"), r), AppColors::color(AppColors::danger)};
+    if (r.empty)
         return {tr("Enter physical cash count"), AppColors::color(AppColors::accentDeep)};
     const Money diff = Money::fromRupees(countedCash(countText)) - Money::fromRupees(expected);
     if (diff.isZero())

@@ -10,12 +10,14 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/key_hint.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/accessibility.h"
-#include "features/finance/themed_sheet.h"
+#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/window_overlay.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -169,7 +171,10 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
     });
     connect(m_state, &ExpenseIncomeSaveState::failed, this, &ExpenseIncomeEditorSheet::toast);
     connect(m_state, &ExpenseIncomeSaveState::saved, this, &ExpenseIncomeEditorSheet::saved);
-    col->addWidget(m_save);
+    col->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
+    KeyHint::saveOnCtrlEnter(this, m_save);
+    // The type is chosen already (Expense, or the one the book asked for): the amount is typed first.
+    WindowOverlay::markFirstField(m_amount);
     refresh();
 }
 
@@ -239,8 +244,13 @@ QCoro::Task<> ExpenseIncomeEditorSheet::save()
 {
     if (m_state->isSaving())
         co_return;
-    // Digit grouping, "NaN" and "Infinity" do not read as amounts.
-    const double amount = decimalInputOrZero(m_amount->text().trimmed());
+    const NumberReading typed = readNumberInput(m_amount->text(), {.rupee = true});
+    if (!typed.ok()) {
+        toast(numberRefusalText(tr("Amount"), typed));
+        SnackBar::markField(m_amount);
+        co_return;
+    }
+    const double amount = *typed.value;
     if (!(amount > 0)) {
         toast(tr("Enter amount"));
         SnackBar::markField(m_amount);

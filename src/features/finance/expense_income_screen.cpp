@@ -27,7 +27,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/row_keys.h"
-#include "features/finance/themed_sheet.h"
+#include "core/theme/themed_sheet.h"
 
 #include <QComboBox>
 #include <QCursor>

@@ -12,13 +12,15 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/key_hint.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
-#include "features/finance/themed_sheet.h"
+#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -335,6 +337,10 @@ FinanceEntryScreen::FinanceEntryScreen(PosApi api, Session session, QString mode
     connect(m_state, &FinanceEntryState::changed, this, &FinanceEntryScreen::refresh);
     connect(m_state, &FinanceEntryState::amountWritten, this, [this](const QString &text) { m_amount->setText(text); });
     connect(m_state, &FinanceEntryState::toast, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Normal); });
+    connect(m_state, &FinanceEntryState::amountRefused, this, [this] {
+        SnackBar::markField(m_amount);
+        m_amount->selectAll();
+    });
     connect(m_state, &FinanceEntryState::saved, this, &FinanceEntryScreen::onSaved);
     refresh();
     QTimer::singleShot(0, this, [this] { m_state->load(); });
@@ -476,7 +482,8 @@ void FinanceEntryScreen::buildUi()
     m_save->setObjectName(mode.saveLabel());
     m_save->setRingColor(AppColors::color(AppColors::accentInk));
     m_save->setMinimumHeight(46);
-    bar->addWidget(m_save);
+    bar->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
+    KeyHint::saveOnCtrlEnter(this, m_save);
     m_savePrint = new QPushButton(Icons::icon(QStringLiteral("print"), AppColors::color(AppColors::focus), 20), QStringLiteral("Save && Print"), m_bottomBar);
     m_savePrint->setObjectName(QStringLiteral("Save & Print"));
     m_savePrint->setAccessibleName(QStringLiteral("Save & Print"));
@@ -508,6 +515,13 @@ void FinanceEntryScreen::refresh()
     }
     m_stack->setCurrentWidget(m_content);
     m_bottomBar->show();
+    if (!std::exchange(m_formShown, true)) {
+        // The entry starts on the first field a user fills, not on the back arrow the page
+        // opened with (a control the user already went to while it loaded keeps the focus).
+        QWidget *focused = QApplication::focusWidget();
+        if (!isVisible() || !focused || focused == m_back || focused == window() || focused == this)
+            m_partyCard->setFocus(Qt::OtherFocusReason);
+    }
     const FinanceEntryMode &mode = s.mode();
     setCardText(m_partyCard, s.party() ? s.party()->name
                                        : QStringLiteral("Select ") + (mode.isCreditor() ? QStringLiteral("creditor") : QStringLiteral("customer")));
@@ -641,7 +655,7 @@ void FinanceEntryScreen::rebuildDynamic()
         card->setAccessibleDescription(balance);
         for (QLabel *l : card->findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(card, &QPushButton::clicked, this, [this, n = c.name] { m_state->setPayMode(n); });
+        connect(card, &QPushButton::toggled, this, [this, n = c.name] { m_state->setPayMode(n); });
         cards->addWidget(card, 1);
     }
     col->addLayout(cards);
@@ -733,7 +747,7 @@ void FinanceEntryScreen::rebuildDynamic()
             line->addWidget(new PlainLabel(AppFormatters::currency(bill.dueAmount), row));
             for (QLabel *l : row->findChildren<QLabel *>())
                 l->setAttribute(Qt::WA_TransparentForMouseEvents);
-            connect(row, &QPushButton::clicked, this, [this, bill] { m_state->allocateBill(bill); });
+            connect(row, &QPushButton::toggled, this, [this, bill] { m_state->allocateBill(bill); });
             pc->addWidget(row);
         }
         col->addWidget(panel);

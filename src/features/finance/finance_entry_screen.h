@@ -144,4 +144,6 @@ private:
     QPushButton *m_savePrint = nullptr;
     QWidget *m_bottomBar = nullptr;
     bool m_done = false;
+    // The form has been shown once and its first field given the focus.
+    bool m_formShown = false;
 };

@@ -445,7 +445,13 @@ QCoro::Task<> FinanceEntryState::save(bool printAfter)
 {
     if (m_saving)
         co_return;
-    const double amount = decimalInputOrZero(m_amountText.trimmed());
+    const NumberReading typed = readNumberInput(m_amountText, {.rupee = true});
+    if (!typed.ok()) {
+        emit toast(numberRefusalText(QStringLiteral("Amount"), typed));
+        emit amountRefused();
+        co_return;
+    }
+    const double amount = *typed.value;
     if (!m_party || !(amount > 0)) {
         emit toast(QStringLiteral("Select party and enter amount."));
         co_return;

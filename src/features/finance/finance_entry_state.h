@@ -158,6 +158,7 @@ signals:
     void changed();                           // anything shown changed
     void amountWritten(const QString &text);  // the state wrote the amount (prefill, shortcut, bill)
     void toast(const QString &message);
+    void amountRefused();                     // the amount typed is not a number it takes
     void saved(const FinanceVoucherData &voucher, bool printAfter);
 
 private:

@@ -15,9 +15,10 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
-#include "features/finance/themed_sheet.h"
+#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/choice_buttons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -213,7 +214,7 @@ void FinanceReportScreen::buildBody()
                                            " color: @ink; }"
                                            "QPushButton:checked { background: @accentSoft; border-color: @focus; color: @accent; }")));
         // Selecting a chip, also the one already selected, sets its filter and loads again.
-        connect(chip, &QPushButton::clicked, this, [this, c] {
+        connect(chip, &QPushButton::toggled, this, [this, c] {
             if (c.party)
                 m_state->setPartyType(c.value);
             else
@@ -303,7 +304,7 @@ void FinanceReportScreen::refresh()
     m_toButton->setText(toText);
     m_toButton->setAccessibleName(QStringLiteral("To date ") + toText);
     for (QPushButton *c : m_chips)
-        c->setChecked(c->property("value").toString() == (c->property("party").toBool() ? s.partyType() : s.txnType()));
+        ChoiceButtons::setCheckedQuietly(c, c->property("value").toString() == (c->property("party").toBool() ? s.partyType() : s.txnType()));
     // The loader hides the filters too, so no second load can start from them meanwhile.
     if (!m_scaffold->showState(s.isLoading(), s.report()->error()))
         return;

@@ -12,7 +12,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/theme_role.h"
-#include "features/finance/themed_sheet.h"
+#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 
 #include <QDateTime>
@@ -555,13 +555,24 @@ void FinanceHomeScreen::rebuildBody()
         {QStringLiteral("Accounting Reports"), QStringLiteral("Day book, trial balance and balance sheet"), false, runWith(cb.openAccountingReports, QStringLiteral("daybook")), QStringLiteral("bar_chart"), AppColors::success},
         {QStringLiteral("GST Report"), QStringLiteral("Tax summary, HSN and invoice wise GST"), false, run(cb.openGstReport), QStringLiteral("receipt_long"), AppColors::warning},
     };
+    QList<QPushButton *> shownTiles;
     for (const Tile &t : tileList) {
         if (!t.always && !advanced)
             continue;
         QPushButton *tile = tileButton(t.label, t.description, t.icon, QColor::fromRgba(t.color), tiles);
         connect(tile, &QPushButton::clicked, this, t.tap);
         tileFlow->addWidget(tile);
+        shownTiles << tile;
     }
+    // Every tile as tall as the tallest one's icon, title and description need, so that a title
+    // never slides under its icon and the titles of a row stand on one line.
+    int tallest = 0;
+    for (QPushButton *tile : std::as_const(shownTiles)) {
+        tile->ensurePolished();
+        tallest = qMax(tallest, tile->layout()->totalHeightForWidth(tile->width()));
+    }
+    for (QPushButton *tile : std::as_const(shownTiles))
+        tile->setMinimumHeight(qMax(tile->minimumHeight(), tallest));
     col->addWidget(tiles);
 
     // Recent vouchers.

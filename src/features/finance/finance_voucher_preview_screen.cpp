@@ -23,7 +23,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/theme_role.h"
-#include "features/finance/themed_sheet.h"
+#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 
 #include <QBuffer>
@@ -729,7 +729,13 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
         dialog->present();
     });
     connect(save, &QPushButton::clicked, sheet, [=] {
-        const double value = decimalInputOrZero(amount->text().trimmed());
+        const NumberReading typed = readNumberInput(amount->text(), {.rupee = true});
+        amount->setError(numberRefusalText(QStringLiteral("Amount"), typed));
+        if (!typed.ok()) {
+            amount->input()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        const double value = *typed.value;
         if (!(value > 0))
             return;
         const QString mode = group->checkedButton() ? group->checkedButton()->text() : startMode;

@@ -58,7 +58,7 @@ QStringList FinanceVoucherThermalBuilder::wrap(const QString &text, int width)
 
 void FinanceVoucherThermalBuilder::addText(ThermalBytes &out, const QString &text)
 {
-    QString s = text;
+    QString s = thermalSafeText(text);
     s.replace(QStringLiteral("\u00E2\u201A\u00B9"), QStringLiteral("Rs."));
     s.replace(QChar(0x20B9), QStringLiteral("Rs."));
     s.replace(QChar(0x2014), QStringLiteral("-"));
@@ -175,7 +175,8 @@ ThermalBytes FinanceVoucherThermalBuilder::build() const
     command(out, kBoldOff);
     divider(out, u'=');
 
-    addText(out, QStringLiteral("\nAuthorized Sign: ______________\n"));
+    out.append(0x0A);
+    line(out, QStringLiteral("Authorized Sign: ______________"));
     divider(out, u'-');
 
     command(out, kAlignCentre);

@@ -24,8 +24,9 @@ public:
     // Greedy word wrap that keeps every character: a word longer than the width goes out in
     // pieces of the width, and its last piece carries on the line with the words after it.
     static QStringList wrap(const QString &text, int width);
-    // Appends a text as bytes: the rupee sign (also its UTF-8 bytes misread as Windows-1252) as
-    // "Rs.", the em dash as "-", one byte per UTF-16 unit and "?" for a unit above 0xFF.
+    // Appends a text as bytes, cleaned of control characters first (thermalSafeText): the rupee
+    // sign (also its UTF-8 bytes misread as Windows-1252) as "Rs.", the em dash as "-", one byte
+    // per UTF-16 unit and "?" for a unit above 0xFF.
     static void addText(ThermalBytes &out, const QString &text);
 
 private:

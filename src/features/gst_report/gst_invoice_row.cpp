@@ -45,6 +45,49 @@ struct Pill
     QRect rect;
 };
 
+int pillWidth(const Pill &p)
+{
+    return 16
+        + qMax(ReportPaint::advance(fonts().pillLabel, p.label), ReportPaint::advance(fonts().pillValue, p.value));
+}
+
+// Places the pills left to right from (left, y), wrapping at right; returns the bottom of the last line.
+int flowPills(QList<Pill> pills, int left, int right, int y, QList<Pill> *placed)
+{
+    int x = left;
+    for (Pill p : pills) {
+        const int w = pillWidth(p);
+        if (x > left && x + w > right) {
+            x = left;
+            y += kPillHeight + kGap;
+        }
+        p.rect = QRect(x, y, w, kPillHeight);
+        *placed << p;
+        x += w + kGap;
+    }
+    return y + kPillHeight;
+}
+
+void paintPills(QPainter *p, const QList<Pill> &pills)
+{
+    const Fonts &f = fonts();
+    const QColor pillFill = token(AppColors::surfaceMuted);
+    const QColor muted = token(AppColors::mutedInk);
+    for (const Pill &pill : pills) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(pillFill);
+        ReportPaint::fillRounded(p, pill.rect, 8);
+        p->setFont(f.pillLabel);
+        p->setPen(muted);
+        ReportPaint::drawText(p, pill.rect.adjusted(8, 3, -8, -pill.rect.height() / 2),
+                              Qt::AlignVCenter | Qt::AlignLeft, pill.label);
+        p->setFont(f.pillValue);
+        p->setPen(pill.color);
+        ReportPaint::drawText(p, pill.rect.adjusted(8, pill.rect.height() / 2 - 2, -8, -3),
+                              Qt::AlignVCenter | Qt::AlignLeft, pill.value);
+    }
+}
+
 QList<Pill> pillsOf(const GstInvoiceItem &r)
 {
     return {{QStringLiteral("Qty"), QString::number(r.quantity, 'f', 2), token(AppColors::success), {}},
@@ -104,9 +147,6 @@ Geometry layout(const GstInvoiceItem &r, const QRect &rect)
     g.right = QRect(right - rightWidth + 1, y, rightWidth, 38);
     const int mx = g.badge.right() + 11;
     const int mw = qMax(40, g.right.left() - 8 - mx);
-    const auto pillWidth = [&f](const Pill &p) {
-        return 16 + qMax(ReportPaint::advance(f.pillLabel, p.label), ReportPaint::advance(f.pillValue, p.value));
-    };
 
     // A wide card keeps the texts and the pills in one band, so that a screenful holds six cards.
     const QString party = GstInvoiceRowDelegate::partyLine(r);
@@ -142,19 +182,7 @@ Geometry layout(const GstInvoiceItem &r, const QRect &rect)
         g.partyLine = QRect(left, y, right - left + 1, 18);
         y += 22;
     }
-    int x = left;
-    for (Pill p : pills) {
-        const int w = pillWidth(p);
-        if (x > left && x + w > right) {
-            x = left;
-            y += kPillHeight + kGap;
-        }
-        p.rect = QRect(x, y, w, kPillHeight);
-        g.pills << p;
-        x += w + kGap;
-    }
-    y += kPillHeight;
-    g.bottom = y + kPad;
+    g.bottom = flowPills(pills, left, right, y, &g.pills) + kPad;
     return g;
 }
 
@@ -266,17 +294,86 @@ void GstInvoiceRowDelegate::paintRow(QPainter *p, const QRect &rect, const GstIn
         p->setPen(muted);
         ReportPaint::drawText(p, g.partyLine, Qt::AlignVCenter | Qt::AlignLeft, g.partyText);
     }
-    const QColor pillFill = token(AppColors::surfaceMuted);
-    for (const Pill &pill : g.pills) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(pillFill);
-        ReportPaint::fillRounded(p, pill.rect, 8);
-        p->setFont(f.pillLabel);
-        p->setPen(muted);
-        ReportPaint::drawText(p, pill.rect.adjusted(8, 3, -8, -pill.rect.height() / 2), Qt::AlignVCenter | Qt::AlignLeft, pill.label);
-        p->setFont(f.pillValue);
-        p->setPen(pill.color);
-        ReportPaint::drawText(p, pill.rect.adjusted(8, pill.rect.height() / 2 - 2, -8, -3), Qt::AlignVCenter | Qt::AlignLeft,
-                              pill.value);
-    }
+    paintPills(p, g.pills);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kHsnPadX = 12;
+constexpr int kHsnPadY = 10;
+constexpr int kHsnHead = 20;
+constexpr int kHsnSpacing = 8;
+
+QList<Pill> hsnPillsOf(const GstHsnSummaryItem &h)
+{
+    return {{QStringLiteral("Invoices"), QString::number(h.invoiceCount), token(AppColors::accentDeep), {}},
+            {QStringLiteral("Qty"), QString::number(h.quantity, 'f', 2), token(AppColors::success), {}},
+            {QStringLiteral("Taxable"), AppFormatters::currency(h.taxable), token(AppColors::accentDeep), {}},
+            {QStringLiteral("CGST"), AppFormatters::currency(h.cgstAmount), token(AppColors::success), {}},
+            {QStringLiteral("SGST"), AppFormatters::currency(h.sgstAmount), token(AppColors::success), {}},
+            {QStringLiteral("IGST"), AppFormatters::currency(h.igstAmount), token(AppColors::highlight), {}},
+            {QStringLiteral("GST"), AppFormatters::currency(h.gstTotal), token(AppColors::focus), {}}};
+}
+
+struct HsnGeometry
+{
+    QRect title, rate;
+    QList<Pill> pills;
+    int bottom = 0;
+};
+
+HsnGeometry hsnLayout(const GstHsnSummaryItem &h, const QRect &rect)
+{
+    const Fonts &f = fonts();
+    HsnGeometry g;
+    const int left = rect.left() + kHsnPadX;
+    const int right = rect.right() - kHsnPadX;
+    const int y = rect.top() + kHsnPadY;
+    const int rateWidth = ReportPaint::advance(f.title, GstHsnRowDelegate::rateText(h)) + 4;
+    g.rate = QRect(right - rateWidth + 1, y, rateWidth, kHsnHead);
+    g.title = QRect(left, y, qMax(40, g.rate.left() - 8 - left), kHsnHead);
+    g.bottom = flowPills(hsnPillsOf(h), left, right, y + kHsnHead + kHsnSpacing, &g.pills) + kHsnPadY;
+    return g;
+}
+
+} // namespace
+
+QString GstHsnRowDelegate::title(const GstHsnSummaryItem &row)
+{
+    return row.hsn.isEmpty() ? QStringLiteral("HSN Not Set") : QStringLiteral("HSN ") + row.hsn;
+}
+
+QString GstHsnRowDelegate::rateText(const GstHsnSummaryItem &row)
+{
+    return QStringLiteral("GST ") + QString::number(row.gstRate, 'f', 2) + u'%';
+}
+
+QString GstHsnRowDelegate::accessibleText(const GstHsnSummaryItem &row)
+{
+    QStringList parts{title(row), rateText(row)};
+    for (const Pill &p : hsnPillsOf(row))
+        parts << p.label + u' ' + p.value;
+    return parts.join(QStringLiteral(", "));
+}
+
+int GstHsnRowDelegate::rowHeight(const GstHsnSummaryItem &row, int width) const
+{
+    return hsnLayout(row, QRect(0, 0, width, 0)).bottom;
+}
+
+void GstHsnRowDelegate::paintRow(QPainter *p, const QRect &rect, const GstHsnSummaryItem &r,
+                                 const ReportRowState &state) const
+{
+    const Fonts &f = fonts();
+    const HsnGeometry g = hsnLayout(r, rect);
+    ReportPaint::drawCard(p, rect, state);
+    p->setFont(f.title);
+    p->setPen(token(AppColors::ink));
+    ReportPaint::drawText(p, g.title, Qt::AlignVCenter | Qt::AlignLeft,
+                          ReportPaint::elided(f.title, title(r), Qt::ElideRight, g.title.width()));
+    p->setPen(token(AppColors::accent));
+    ReportPaint::drawText(p, g.rate, Qt::AlignVCenter | Qt::AlignRight, rateText(r));
+    paintPills(p, g.pills);
 }

@@ -27,3 +27,23 @@ protected:
     int rowHeight(const GstInvoiceItem &row, int width) const override;
     void paintRow(QPainter *painter, const QRect &rect, const GstInvoiceItem &row, const ReportRowState &state) const override;
 };
+
+// The card of one HSN-and-rate row, painted: "HSN 1001" (or "HSN Not Set") and "GST 18.00%" on
+// top, then the Invoices, Qty, Taxable, CGST, SGST, IGST and GST pills, wrapping to the width.
+class GstHsnRowDelegate : public ReportRowDelegate<GstHsnSummaryItem>
+{
+public:
+    using ReportRowDelegate::ReportRowDelegate;
+
+    // "HSN 1001", or "HSN Not Set" for a row without one.
+    static QString title(const GstHsnSummaryItem &row);
+    // "GST 18.00%"
+    static QString rateText(const GstHsnSummaryItem &row);
+    // The card's texts in reading order, for screen readers and Qt::DisplayRole.
+    static QString accessibleText(const GstHsnSummaryItem &row);
+
+protected:
+    int rowHeight(const GstHsnSummaryItem &row, int width) const override;
+    void paintRow(QPainter *painter, const QRect &rect, const GstHsnSummaryItem &row,
+                  const ReportRowState &state) const override;
+};

@@ -328,9 +328,20 @@ void GstReportScreen::buildTabs()
     auto *pagesHost = new QWidget(this);
     m_pages = new QStackedLayout(pagesHost);
     QScrollArea *summary = scrollPage(&m_summary.body, &m_summary.column, pagesHost);
-    QScrollArea *hsn = scrollPage(&m_hsn.body, &m_hsn.column, pagesHost);
     m_pages->addWidget(summary);
-    m_pages->addWidget(hsn);
+    auto *hsnHost = new QWidget(pagesHost);
+    m_hsnStack = new QStackedLayout(hsnHost);
+    m_hsnModel = new ReportListModel<GstHsnSummaryItem>(&GstHsnRowDelegate::accessibleText, this);
+    m_hsnList = new ReportListView(hsnHost);
+    m_hsnList->setObjectName(QStringLiteral("HSN list"));
+    m_hsnList->setAccessibleName(tr("HSN"));
+    m_hsnList->viewport()->setAutoFillBackground(false);
+    m_hsnList->setRowModel(m_hsnModel, new GstHsnRowDelegate(m_hsnList));
+    m_noHsn = new GstStateView(tr("No HSN summary found"), true, hsnHost);
+    m_noHsn->setObjectName(QStringLiteral("noHsn"));
+    m_hsnStack->addWidget(m_hsnList);
+    m_hsnStack->addWidget(m_noHsn);
+    m_pages->addWidget(hsnHost);
     auto *invoiceHost = new QWidget(pagesHost);
     m_invoiceStack = new QStackedLayout(invoiceHost);
     m_list = new ReportListView(invoiceHost);
@@ -348,7 +359,7 @@ void GstReportScreen::buildTabs()
     m_pages->setCurrentIndex(m_state->tab());
     m_scaffold->setBody(pagesHost, m_list);
     m_scaffold->chain(summary);
-    m_scaffold->chain(hsn);
+    m_scaffold->chain(m_hsnList);
 
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         m_pages->setCurrentIndex(index);
@@ -357,6 +368,7 @@ void GstReportScreen::buildTabs()
     connect(m_list, &ReportListView::nearEnd, m_state, &GstReportScreenState::onNearEnd);
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { onRowActivated(row); });
     connect(m_noInvoices, &GstStateView::reload, this, [this] { m_state->load(); });
+    connect(m_noHsn, &GstStateView::reload, this, [this] { m_state->load(); });
 }
 
 void GstReportScreen::refresh()
@@ -391,7 +403,7 @@ void GstReportScreen::refresh()
     if (m_shownVersion != s.dataVersion()) {
         m_shownVersion = s.dataVersion();
         rebuildSummary();
-        rebuildHsn();
+        showHsn();
     }
     m_invoiceStack->setCurrentWidget(report.rows().isEmpty() ? static_cast<QWidget *>(m_noInvoices) : m_list);
     m_list->setLoadingMore(report.isLoadingMore());
@@ -445,39 +457,12 @@ void GstReportScreen::rebuildSummary()
     m_summary.column->addStretch(1);
 }
 
-void GstReportScreen::rebuildHsn()
+void GstReportScreen::showHsn()
 {
-    clearLayout(m_hsn.column);
     const GstReportResponse &d = *m_state->report()->reply();
-    if (d.hsnItems.isEmpty()) {
-        auto *empty = new GstStateView(tr("No HSN summary found"), true, m_hsn.body);
-        connect(empty, &GstStateView::reload, this, [this] { m_state->load(); });
-        m_hsn.column->addWidget(empty);
-    }
-    for (const GstHsnSummaryItem &h : d.hsnItems) {
-        QFrame *c = card(m_hsn.body);
-        auto *l = new QVBoxLayout(c);
-        l->setContentsMargins(12, 10, 12, 10);
-        l->setSpacing(8);
-        auto *head = new QHBoxLayout;
-        head->addWidget(label(h.hsn.isEmpty() ? tr("HSN Not Set") : QStringLiteral("HSN ") + h.hsn,
-                              (QStringLiteral("font-weight: bold; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")), c), 1);
-        head->addWidget(label(QStringLiteral("GST ") + QString::number(h.gstRate, 'f', 2) + u'%',
-                              (QStringLiteral("color: ") + AppColors::css(AppColors::accent) + QStringLiteral("; font-weight: bold;")), c));
-        l->addLayout(head);
-        auto *pills = new QWidget(c);
-        auto *pf = new FlowLayout(pills, 0, 6);
-        pf->addWidget(pill(tr("Invoices"), QString::number(h.invoiceCount), AppColors::color(AppColors::accentDeep), pills));
-        pf->addWidget(pill(tr("Qty"), QString::number(h.quantity, 'f', 2), AppColors::color(AppColors::success), pills));
-        pf->addWidget(pill(tr("Taxable"), money(h.taxable), AppColors::color(AppColors::accentDeep), pills));
-        pf->addWidget(pill(tr("CGST"), money(h.cgstAmount), AppColors::color(AppColors::success), pills));
-        pf->addWidget(pill(tr("SGST"), money(h.sgstAmount), AppColors::color(AppColors::success), pills));
-        pf->addWidget(pill(tr("IGST"), money(h.igstAmount), AppColors::color(AppColors::highlight), pills));
-        pf->addWidget(pill(tr("GST"), money(h.gstTotal), AppColors::color(AppColors::focus), pills));
-        l->addWidget(pills);
-        m_hsn.column->addWidget(c);
-    }
-    m_hsn.column->addStretch(1);
+    m_hsnModel->clear();
+    m_hsnModel->append(d.hsnItems);
+    m_hsnStack->setCurrentWidget(d.hsnItems.isEmpty() ? static_cast<QWidget *>(m_noHsn) : m_hsnList);
 }
 
 void GstReportScreen::onRowActivated(int row)

@@ -55,6 +55,7 @@ public:
 
     GstReportScreenState *state() const { return m_state; }
     ReportListView *invoiceList() const { return m_list; }
+    ReportListView *hsnList() const { return m_hsnList; }
     ReportScrollPage *page() const;
     QTabBar *tabBar() const { return m_tabs; }
     QLineEdit *searchField() const { return m_search; }
@@ -71,7 +72,7 @@ private:
     void buildTabs();
     void refresh();
     void rebuildSummary();
-    void rebuildHsn();
+    void showHsn();
     void onRowActivated(int row);
 
     GstReportScreenState *m_state;
@@ -88,14 +89,18 @@ private:
     QProgressBar *m_refreshBar = nullptr;
     QTabBar *m_tabs = nullptr;
     QStackedLayout *m_pages = nullptr;
-    // The Summary and HSN tabs: a scrolling body each, whose column is filled again with every reply.
+    // The Summary tab: a scrolling body whose column is filled again with every reply.
     struct TabPage
     {
         QWidget *body = nullptr;
         QVBoxLayout *column = nullptr;
     };
     TabPage m_summary;
-    TabPage m_hsn;
+    // The HSN tab: the reply's HSN rows as a list, or "No HSN summary found" without any.
+    QStackedLayout *m_hsnStack = nullptr;
+    ReportListModel<GstHsnSummaryItem> *m_hsnModel = nullptr;
+    ReportListView *m_hsnList = nullptr;
+    GstStateView *m_noHsn = nullptr;
     QStackedLayout *m_invoiceStack = nullptr;
     ReportListView *m_list = nullptr;
     GstInvoiceRowDelegate *m_delegate = nullptr;

@@ -259,8 +259,10 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { choose(m_list->row(item)); });
     rebuild();
 
-    // Enter in the field opens nothing: only a chosen row does.
+    // Enter in the field opens nothing: only a chosen row does. Down goes from the field into the
+    // results and Up from the first result back to the field.
     m_field->installEventFilter(this);
+    m_list->installEventFilter(this);
 
     // Fade in (and, from the search bar, slide down from 4 % of the card's height) over 200 ms.
     auto *opacity = new QGraphicsOpacityEffect(panel());
@@ -319,6 +321,19 @@ bool SmartSearchOverlay::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             return true;
+        if (key == Qt::Key_Down) {
+            if (m_list->count() > 0 && m_body->currentWidget() == m_list) {
+                m_list->setCurrentRow(0);
+                m_list->setFocus(Qt::TabFocusReason);
+            }
+            return true;
+        }
+    } else if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Up && m_list->currentRow() <= 0) {
+            m_field->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
     }
     return WindowOverlay::eventFilter(watched, event);
 }

@@ -20,9 +20,11 @@
 #include "features/home/voice_search_sheet.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
@@ -30,6 +32,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -404,7 +407,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     const int selected = m_state->navIndex() < 4 ? m_state->navIndex() : 0;
     for (int i = 0; i < 5; ++i) {
         QToolButton *b = navButton(rail, i, i == selected, true);
-        connect(b, &QToolButton::clicked, this, [this, i] { onNavTap(i); });
+        connect(b, &QToolButton::toggled, this, [this, i] { onNavTap(i); });
         rc->addWidget(b);
     }
     rc->addStretch(1);
@@ -415,10 +418,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     logout->setIcon(Icons::icon(QStringLiteral("logout"), AppColors::color(AppColors::danger), 22));
     logout->setAutoRaise(true);
     logout->setCursor(Qt::PointingHandCursor);
-    connect(logout, &QToolButton::clicked, this, [this] {
-        if (const auto onLogout = m_state->callbacks().onLogout)
-            onLogout();
-    });
+    connect(logout, &QToolButton::clicked, this, &HomeScreen::askToSignOut);
     rc->addWidget(logout, 0, Qt::AlignHCenter);
     row->addWidget(rail);
 
@@ -501,7 +501,7 @@ QWidget *HomeScreen::buildBottomNav()
     row->setSpacing(4);
     for (int i = 0; i < 5; ++i) {
         QToolButton *b = navButton(bar, i, i == m_state->navIndex(), false);
-        connect(b, &QToolButton::clicked, this, [this, i] { onNavTap(i); });
+        connect(b, &QToolButton::toggled, this, [this, i] { onNavTap(i); });
         row->addWidget(b);
     }
     return bar;
@@ -750,7 +750,30 @@ HomeCallbacks HomeScreen::sheetCallbacks()
         if (state)
             state->clearPendingResetCount();
     };
+    QPointer<HomeScreen> self(this);
+    cb.onLogout = [self] {
+        if (self)
+            self->askToSignOut();
+    };
     return cb;
+}
+
+void HomeScreen::askToSignOut()
+{
+    // A sign-out is one key away on the rail: it is asked for, with Cancel the answer Enter gives.
+    const QString company = m_state->session().companyName;
+    auto *dialog = new OverlayDialog(this,
+                                     company.isEmpty() ? QStringLiteral("Sign out?")
+                                                       : QStringLiteral("Sign out of %1?").arg(company));
+    dialog->setObjectName(QStringLiteral("signOutDialog"));
+    dialog->addCloseButton(QStringLiteral("Cancel"), 0);
+    BusyButton *signOut = dialog->addCloseButton(QStringLiteral("Sign out"), 1, OverlayDialog::Filled);
+    const auto onLogout = m_state->callbacks().onLogout;
+    connect(signOut, &QPushButton::clicked, this, [onLogout] {
+        if (onLogout)
+            onLogout();
+    });
+    dialog->present();
 }
 
 void HomeScreen::showMoreSheet()
@@ -889,10 +912,9 @@ void HomeScreen::showUserMenu()
         if (self)
             self->m_state->load();
     });
-    const auto onLogout = m_state->callbacks().onLogout;
-    entry(QStringLiteral("Logout"), QStringLiteral("logout"), AppColors::color(AppColors::danger), [onLogout] {
-        if (onLogout)
-            onLogout();
+    entry(QStringLiteral("Logout"), QStringLiteral("logout"), AppColors::color(AppColors::danger), [self] {
+        if (self)
+            self->askToSignOut();
     });
     sheet->present();
 }

@@ -110,6 +110,8 @@ public:
     void openBranchSwitcher();
     void showShortcutManager();
     void showUserMenu();
+    // Asks "Sign out of <company>?" (Cancel first, and focused) and signs out on "Sign out".
+    void askToSignOut();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

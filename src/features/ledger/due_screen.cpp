@@ -431,6 +431,8 @@ void DueScreen::refresh()
     m_refresh->setEnabled(!s.report()->isRefreshingShown());
     m_clear->setVisible(!s.search()->text().isEmpty());
     m_period->setText(ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to()));
+    // The whole period, however long its dates: the band stacks its rows before it cuts it.
+    m_period->setMinimumWidth(m_period->sizeHint().width());
     m_period->setAccessibleDescription(m_period->text());
     for (ChoiceChip *chip : m_chips)
         chip->setSelected(chip->value() == s.status());

@@ -2,7 +2,6 @@
 
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
-#include "core/utils/number_input.h"
 
 #include <QPointer>
 
@@ -13,12 +12,24 @@ LedgerFormState::LedgerFormState(PosApi api, Session session, QString type, std:
 {
 }
 
+NumberReading LedgerFormState::readOpening(const QString &text)
+{
+    // The opening balance may be below 0 (money the shop owes the party).
+    return readNumberInput(text, {.negative = true, .rupee = true});
+}
+
 QCoro::Task<> LedgerFormState::save()
 {
     if (m_saving)
         co_return;
     if (!m_fields.groupId || *m_fields.groupId == 0) {
         m_error = tr("Select group first.");
+        emit changed();
+        co_return;
+    }
+    const NumberReading opening = readOpening(m_fields.openingBalance);
+    if (!opening.ok()) {
+        m_error = numberRefusalText(tr("Opening balance"), opening);
         emit changed();
         co_return;
     }
@@ -31,7 +42,7 @@ QCoro::Task<> LedgerFormState::save()
     try {
         co_await api.saveLedger(m_ledger, m_session.companyId, *f.groupId, m_type, f.name.trimmed(), f.mobile.trimmed(),
                                 f.address.trimmed(), f.gst.trimmed(), f.pan.trimmed(), f.pincode.trimmed(),
-                                f.location.trimmed(), decimalInputOrZero(f.openingBalance), f.billByBill);
+                                f.location.trimmed(), *opening.value, f.billByBill);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (!self)

@@ -3,6 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/ledger_models.h"
 #include "core/models/session.h"
+#include "core/utils/number_input.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -38,6 +39,8 @@ public:
     // Sends the fields (trimmed); nothing while a save runs. Emits saved() on success and stays
     // busy, so a stored ledger is never sent twice; a failure leaves the error to show.
     QCoro::Task<> save();
+    // The opening balance as typed; a save refuses text that does not read, with a message.
+    static NumberReading readOpening(const QString &text);
 
     bool isSaving() const { return m_saving; }
     std::optional<QString> error() const { return m_error; }

@@ -1,4 +1,5 @@
 #include "features/ledger/ledger_sheets.h"
+
 #include "core/theme/app_theme.h"
 
 #include "core/api/unanswered_save.h"
@@ -19,10 +20,12 @@
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/key_hint.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/window_overlay.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -180,7 +183,9 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
     m_save->setObjectName(QStringLiteral("saveLedger"));
     m_save->setRingColor(AppColors::color(AppColors::accentInk));
     styleInlineFilledButton(m_save, 48);
-    col->addWidget(m_save);
+    col->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
+    KeyHint::saveOnCtrlEnter(this, m_save);
+    WindowOverlay::markFirstField(m_name);
 
     if (m_ledger) {
         const LedgerParty &l = *m_ledger;
@@ -243,7 +248,11 @@ QCoro::Task<> LedgerFormSheet::save()
         return m_state->save();
     m_state->setFields({m_name->text(), m_mobile->text(), m_address->text(), m_gst->text(), m_pan->text(),
                         m_pincode->text(), m_location->text(), m_opening->text(), m_billByBill->isChecked(), m_groupId});
-    return m_state->save();
+    QCoro::Task<> saving = m_state->save();
+    // An opening balance the state refused keeps its text, with the focus on it.
+    if (!m_state->isSaving() && m_state->error() && !LedgerFormState::readOpening(m_opening->text()).ok())
+        SnackBar::markField(m_opening);
+    return saving;
 }
 
 // ============================== groups ==============================

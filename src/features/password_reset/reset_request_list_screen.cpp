@@ -1,12 +1,12 @@
 #include "features/password_reset/reset_request_list_screen.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "nav/app_config.h"
 #include "core/utils/chat_number.h"
-#include "shared/widgets/accessibility.h"
+#include "shared/reports/report_paint.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/busy_button.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
@@ -15,36 +15,175 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
-#include "shared/widgets/theme_role.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// A key of a request or reply as text: "" when missing or null; other values as they print.
-QString field(const Json &object, const char *key)
+constexpr int kPad = 14;
+constexpr int kBadge = 40;
+constexpr int kSpacing = 10;
+constexpr int kInfoLine = 20;
+constexpr int kButton = 44;
+
+struct CardGeometry
 {
-    if (!object.is_object())
-        return {};
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return {};
-    return it->is_string() ? QString::fromStdString(it->get<std::string>()) : jsonread::textForm(*it);
+    QRect badge, name, email, role, divider, phoneIcon, phone, age, approve;
+};
+
+QFont nameFont()
+{
+    return ReportPaint::font(15, true);
+}
+QFont noteFont()
+{
+    return ReportPaint::font(12, false);
+}
+QFont roleFont()
+{
+    return ReportPaint::font(11, true);
+}
+QFont phoneFont()
+{
+    return ReportPaint::font(13, false);
+}
+QFont buttonFont()
+{
+    return ReportPaint::font(14, true);
 }
 
-QString tint(const QColor &c, qreal alpha)
+CardGeometry cardLayout(const PasswordResetRequest &r, const QRect &rect)
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+    CardGeometry g;
+    const int left = rect.left() + kPad;
+    const int right = rect.right() - kPad;
+    int y = rect.top() + kPad;
+    g.badge = QRect(left, y, kBadge, kBadge);
+    const int roleWidth = r.targetRole.isEmpty() ? 0 : ReportPaint::advance(roleFont(), r.targetRole) + 16;
+    g.role = QRect(right - roleWidth + 1, y, roleWidth, 20);
+    const int textLeft = g.badge.right() + 13;
+    const int textRight = (roleWidth ? g.role.left() - 12 : right);
+    g.name = QRect(textLeft, y, qMax(20, textRight - textLeft + 1), 22);
+    g.email = QRect(textLeft, y + 22, qMax(20, textRight - textLeft + 1), 18);
+    y += kBadge + kSpacing;
+    g.divider = QRect(left, y, right - left + 1, 1);
+    y += 1 + kSpacing;
+    g.phoneIcon = QRect(left, y + 2, 16, 16);
+    const int ageWidth = ReportPaint::advance(noteFont(), ResetRequestListScreen::timeAgo(r.createdAt)) + 4;
+    g.age = QRect(right - ageWidth + 1, y, ageWidth, kInfoLine);
+    g.phone = QRect(g.phoneIcon.right() + 7, y, qMax(20, g.age.left() - 8 - g.phoneIcon.right() - 7), kInfoLine);
+    y += kInfoLine + kSpacing;
+    g.approve = QRect(left, y, right - left + 1, kButton);
+    return g;
 }
 
 } // namespace
+
+QString ResetRequestDelegate::approveText()
+{
+    return ResetRequestListScreen::tr("Approve & Send via WhatsApp");
+}
+
+QString ResetRequestDelegate::badgeText(const PasswordResetRequest &row)
+{
+    return row.requesterName.isEmpty() ? QStringLiteral("?") : row.requesterName.left(1).toUpper();
+}
+
+QColor ResetRequestDelegate::roleColour(const PasswordResetRequest &row)
+{
+    return AppColors::color(row.targetRole == u"Admin" ? AppColors::highlight : AppColors::focus);
+}
+
+QString ResetRequestDelegate::accessibleText(const PasswordResetRequest &row)
+{
+    QStringList parts;
+    for (const QString &t : {row.requesterName, row.requesterEmail, row.targetRole, row.requesterPhone,
+                             ResetRequestListScreen::timeAgo(row.createdAt), approveText()}) {
+        if (!t.isEmpty())
+            parts << t;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+int ResetRequestDelegate::rowHeight(const PasswordResetRequest &row, int width) const
+{
+    return cardLayout(row, QRect(0, 0, width, 0)).approve.bottom() + 1 + kPad;
+}
+
+QList<ReportRowPart> ResetRequestDelegate::rowParts(const PasswordResetRequest &row, const QRect &rect) const
+{
+    return {{QStringLiteral("approve"), cardLayout(row, rect).approve}};
+}
+
+void ResetRequestDelegate::paintRow(QPainter *p, const QRect &rect, const PasswordResetRequest &r,
+                                    const ReportRowState &state) const
+{
+    const CardGeometry g = cardLayout(r, rect);
+    const QColor colour = roleColour(r);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    ReportPaint::drawCard(p, rect, state);
+
+    p->setPen(Qt::NoPen);
+    p->setBrush(ReportPaint::tinted(colour, 0.15));
+    p->drawEllipse(g.badge);
+    QFont badge = ReportPaint::font(16, true);
+    p->setFont(badge);
+    p->setPen(colour);
+    p->drawText(g.badge, Qt::AlignCenter, badgeText(r));
+
+    p->setFont(nameFont());
+    p->setPen(AppColors::color(AppColors::ink));
+    ReportPaint::drawText(p, g.name, Qt::AlignLeft | Qt::AlignVCenter,
+                          ReportPaint::elided(nameFont(), r.requesterName, Qt::ElideRight, g.name.width()));
+    p->setFont(noteFont());
+    p->setPen(AppColors::color(AppColors::mutedInk));
+    ReportPaint::drawText(p, g.email, Qt::AlignLeft | Qt::AlignVCenter,
+                          ReportPaint::elided(noteFont(), r.requesterEmail, Qt::ElideRight, g.email.width()));
+    if (!g.role.isEmpty()) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(ReportPaint::tinted(colour, 0.12));
+        ReportPaint::fillRounded(p, g.role, 8);
+        p->setFont(roleFont());
+        p->setPen(colour);
+        ReportPaint::drawText(p, g.role, Qt::AlignCenter, r.targetRole);
+    }
+
+    p->fillRect(g.divider, AppColors::color(AppColors::border));
+    p->drawPixmap(g.phoneIcon, ReportPaint::icon(QStringLiteral("phone"), 16, AppColors::color(AppColors::mutedInk)));
+    p->setFont(phoneFont());
+    p->setPen(AppColors::color(AppColors::ink));
+    ReportPaint::drawText(p, g.phone, Qt::AlignLeft | Qt::AlignVCenter,
+                          ReportPaint::elided(phoneFont(), r.requesterPhone, Qt::ElideRight, g.phone.width()));
+    p->setFont(noteFont());
+    p->setPen(AppColors::color(AppColors::mutedInk));
+    ReportPaint::drawText(p, g.age, Qt::AlignRight | Qt::AlignVCenter, ResetRequestListScreen::timeAgo(r.createdAt));
+
+    // The button, in the readable shade of the role's colour with the accent's ink, as a filled button is.
+    p->setPen(Qt::NoPen);
+    p->setBrush(AppColors::readableOn(colour));
+    ReportPaint::fillRounded(p, g.approve, 10);
+    const QString label = approveText();
+    const QColor ink = AppColors::color(AppColors::accentInk);
+    const int labelWidth = ReportPaint::advance(buttonFont(), label);
+    const int contentWidth = qMin(g.approve.width() - 36, 20 + 8 + labelWidth);
+    const int x = g.approve.left() + (g.approve.width() - contentWidth) / 2;
+    p->drawPixmap(QRect(x, g.approve.center().y() - 9, 20, 20),
+                  ReportPaint::icon(QStringLiteral("check_circle"), 20, ink));
+    p->setFont(buttonFont());
+    p->setPen(ink);
+    const QRect textRect(x + 28, g.approve.top(), qMax(0, contentWidth - 28), g.approve.height());
+    ReportPaint::drawText(p, textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          ReportPaint::elided(buttonFont(), label, Qt::ElideRight, textRect.width()));
+    p->restore();
+}
 
 ResetRequestListScreen::ResetRequestListScreen(PosApi api, Session session, std::shared_ptr<UrlLauncher> urlLauncher,
                                                QWidget *parent)
@@ -66,27 +205,33 @@ ResetRequestListScreen::ResetRequestListScreen(PosApi api, Session session, std:
     m_errorView = new ErrorView(QString(), bodyHost);
     connect(m_errorView, &ErrorView::retry, this, [this] { load(); });
     m_emptyView = new EmptyView(tr("No pending reset requests"), QStringLiteral("check_circle"), AppColors::color(AppColors::success), bodyHost);
-    auto *scroll = new QScrollArea(bodyHost);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    m_listPage = scroll;
-    auto *listContent = new QWidget;
-    m_list = new QVBoxLayout(listContent);
-    m_list->setContentsMargins(16, 16, 16, 16);
-    m_list->setSpacing(10);
-    scroll->setWidget(listContent);
+    m_model = new ResetRequestListModel(&ResetRequestDelegate::accessibleText, this);
+    m_list = new ReportListView(bodyHost);
+    m_list->setAccessibleName(tr("Reset requests"));
+    m_list->viewport()->setAutoFillBackground(false);
+    auto *delegate = new ResetRequestDelegate(m_list);
+    delegate->setRowMargins(QMargins(16, 5, 16, 5));
+    m_list->setRowModel(m_model, delegate);
+    m_list->setBottomSpace(11);
     m_body->addWidget(m_loadingView);
     m_body->addWidget(m_errorView);
     m_body->addWidget(m_emptyView);
-    m_body->addWidget(m_listPage);
+    m_body->addWidget(m_list);
     col->addWidget(bodyHost, 1);
 
     connect(m_state, &ResetRequestsState::listChanged, this, [this] {
-        if (!m_state->isLoading() && !m_state->loadError())
-            rebuildList();
+        if (!m_state->isLoading() && !m_state->loadError()) {
+            m_model->clear();
+            m_model->append(m_state->requests());
+        }
         showState();
     });
-    connect(m_state, &ResetRequestsState::approved, this, [this](const Json &reply) {
+    connect(m_list, &ReportListView::refreshRequested, this, [this] { load(); });
+    connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) {
+        if (row >= 0 && row < m_model->rowCount())
+            showApproveDialog(m_model->at(row));
+    });
+    connect(m_state, &ResetRequestsState::approved, this, [this](const PasswordResetApproval &reply) {
         // The server has replaced the password: it is shown even when the dialog was closed meanwhile.
         if (m_approveDialog && m_approveDialog->isOpen())
             m_approveDialog->done(1);
@@ -110,101 +255,11 @@ void ResetRequestListScreen::showState()
     } else if (m_state->requests().isEmpty()) {
         m_body->setCurrentWidget(m_emptyView);
     } else {
-        m_body->setCurrentWidget(m_listPage);
+        m_body->setCurrentWidget(m_list);
     }
 }
 
-void ResetRequestListScreen::rebuildList()
-{
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    for (const Json &request : m_state->requests())
-        m_list->addWidget(buildCard(request));
-    m_list->addStretch(1);
-}
-
-QWidget *ResetRequestListScreen::buildCard(const Json &request)
-{
-    const QString name = field(request, "requesterName");
-    const QString email = field(request, "requesterEmail");
-    const QString phone = field(request, "requesterPhone");
-    const QString role = field(request, "targetRole");
-    const auto createdAtValue = request.is_object() ? request.find("createdAt") : request.end();
-    const std::optional<QString> createdAt =
-        request.is_object() && createdAtValue != request.end() && !createdAtValue->is_null()
-            ? std::optional<QString>(field(request, "createdAt"))
-            : std::nullopt;
-    const QColor colour = role == u"Admin" ? AppColors::color(AppColors::highlight) : AppColors::color(AppColors::focus);
-
-    auto *card = new QFrame;
-    card->setObjectName(QStringLiteral("resetRequestCard"));
-    ThemeRole::set(card, QStringLiteral("card"));
-    auto *col = new QVBoxLayout(card);
-    col->setContentsMargins(14, 14, 14, 14);
-    col->setSpacing(10);
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(12);
-    auto *badge = new PlainLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(), card);
-    badge->setObjectName(QStringLiteral("badge"));
-    badge->setFixedSize(40, 40);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("QLabel#badge { background: %1; color: %2; border-radius: 20px; font-weight: 700; font-size: 16px; }")
-                             .arg(tint(colour, 0.15), colour.name()));
-    top->addWidget(badge);
-    auto *who = new QVBoxLayout;
-    who->setSpacing(2);
-    auto *nameLabel = new PlainLabel(name, card);
-    nameLabel->setObjectName(QStringLiteral("requesterName"));
-    ThemeRole::set(nameLabel, QStringLiteral("strong"));
-    who->addWidget(nameLabel);
-    auto *emailLabel = new PlainLabel(email, card);
-    emailLabel->setObjectName(QStringLiteral("requesterEmail"));
-    ThemeRole::set(emailLabel, QStringLiteral("note"));
-    who->addWidget(emailLabel);
-    top->addLayout(who, 1);
-    auto *roleLabel = new PlainLabel(role, card);
-    roleLabel->setObjectName(QStringLiteral("targetRole"));
-    roleLabel->setStyleSheet(QStringLiteral("QLabel#targetRole { background: %1; color: %2; border-radius: 8px; padding: 3px 8px;"
-                                            " font-size: 11px; font-weight: 600; }")
-                                 .arg(tint(colour, 0.12), colour.name()));
-    top->addWidget(roleLabel, 0, Qt::AlignTop);
-    col->addLayout(top);
-
-    auto *divider = new QFrame(card);
-    divider->setFrameShape(QFrame::HLine);
-    col->addWidget(divider);
-
-    auto *info = new QHBoxLayout;
-    auto *phoneIcon = new PlainLabel(card);
-    phoneIcon->setPixmap(Icons::pixmap(QStringLiteral("phone"), 16, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
-    info->addWidget(phoneIcon);
-    auto *phoneLabel = new PlainLabel(phone, card);
-    phoneLabel->setObjectName(QStringLiteral("requesterPhone"));
-    phoneLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::css(AppColors::ink)));
-    info->addWidget(phoneLabel, 1);
-    auto *age = new PlainLabel(timeAgo(createdAt), card);
-    age->setObjectName(QStringLiteral("age"));
-    ThemeRole::set(age, QStringLiteral("note"));
-    info->addWidget(age);
-    col->addLayout(info);
-
-    const QString approveText = tr("Approve & Send via WhatsApp");
-    auto *approve = new QPushButton(Accessibility::literal(approveText), card);
-    approve->setObjectName(approveText);
-    approve->setAccessibleName(approveText);
-    approve->setIcon(Icons::icon(QStringLiteral("check_circle"), AppColors::color(AppColors::accentInk), 20));
-    approve->setStyleSheet(ButtonStyle::filled(colour.name()));
-    approve->setCursor(Qt::PointingHandCursor);
-    connect(approve, &QPushButton::clicked, this, [this, request] { showApproveDialog(request); });
-    col->addWidget(approve);
-    return card;
-}
-
-void ResetRequestListScreen::showApproveDialog(const Json &request)
+void ResetRequestListScreen::showApproveDialog(const PasswordResetRequest &request)
 {
     auto *dialog = new OverlayDialog(this, tr("Approve Reset"), QStringLiteral("lock_reset"));
     dialog->setClosesOnScrimClick(false);
@@ -216,13 +271,13 @@ void ResetRequestListScreen::showApproveDialog(const Json &request)
     auto *boxCol = new QVBoxLayout(box);
     boxCol->setContentsMargins(12, 10, 12, 10);
     boxCol->setSpacing(2);
-    auto *n = new PlainLabel(field(request, "requesterName"), box);
+    auto *n = new PlainLabel(request.requesterName, box);
     QFont nameFont = n->font();
     nameFont.setBold(true);
     n->setFont(nameFont);
     boxCol->addWidget(n);
-    boxCol->addWidget(new PlainLabel(field(request, "requesterEmail"), box));
-    boxCol->addWidget(new PlainLabel(field(request, "requesterPhone"), box));
+    boxCol->addWidget(new PlainLabel(request.requesterEmail, box));
+    boxCol->addWidget(new PlainLabel(request.requesterPhone, box));
     dialog->bodyLayout()->addWidget(box);
     dialog->addText(tr("Enter your password to approve:"));
 
@@ -253,12 +308,11 @@ void ResetRequestListScreen::showApproveDialog(const Json &request)
     password->input()->setFocus();
 }
 
-QCoro::Task<> ResetRequestListScreen::openWhatsApp(Json reply)
+QCoro::Task<> ResetRequestListScreen::openWhatsApp(PasswordResetApproval reply)
 {
-    const QString name = field(reply, "requesterName");
-    const QString phone = field(reply, "requesterPhone");
-    const QString password = field(reply, "defaultPassword");
-    const QUrl link = AppConfig::whatsAppLink(chatNumber(phone), approvalMessage(name, password, m_session.companyName));
+    const QString password = reply.defaultPassword;
+    const QUrl link = AppConfig::whatsAppLink(chatNumber(reply.requesterPhone),
+                                              approvalMessage(reply.requesterName, password, m_session.companyName));
     // The server has already replaced the password: when the chat does not open, for whatever
     // reason, the approver must still see it.
     if (openExternal(m_urlLauncher.get(), link))

@@ -4,6 +4,7 @@
 #include "core/models/session.h"
 #include "core/platform/url_launcher.h"
 #include "features/password_reset/reset_requests_state.h"
+#include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -15,7 +16,32 @@ class EmptyView;
 class OverlayDialog;
 class ErrorView;
 class QStackedLayout;
-class QVBoxLayout;
+
+using ResetRequestListModel = ReportListModel<PasswordResetRequest>;
+
+// The card of one request, painted: the requester's initial in a round badge, name and email,
+// the role the reset is for in a chip, the phone and the request's age, and the full-width
+// "Approve & Send via WhatsApp" button (its part "approve"), in blue for an "Admin" request and
+// in orange otherwise.
+class ResetRequestDelegate : public ReportRowDelegate<PasswordResetRequest>
+{
+public:
+    using ReportRowDelegate::ReportRowDelegate;
+
+    static QString approveText();
+    // The badge's letter: the name's first, upper-cased, or "?" for a request without a name.
+    static QString badgeText(const PasswordResetRequest &row);
+    // The colour of a request's badge, chip and button, by its role as the server writes it.
+    static QColor roleColour(const PasswordResetRequest &row);
+    // The card's texts in reading order, for screen readers and Qt::DisplayRole.
+    static QString accessibleText(const PasswordResetRequest &row);
+
+protected:
+    int rowHeight(const PasswordResetRequest &row, int width) const override;
+    void paintRow(QPainter *painter, const QRect &rect, const PasswordResetRequest &row,
+                  const ReportRowState &state) const override;
+    QList<ReportRowPart> rowParts(const PasswordResetRequest &row, const QRect &rect) const override;
+};
 
 // The screen at "/reset-requests": the company's pending password-reset requests, each with an
 // approval that asks for the administrator's password and then sends the new temporary password
@@ -30,10 +56,13 @@ public:
     // Loads the pending requests (on open, refresh, "Retry" and after each approval).
     QCoro::Task<> load();
 
-    const QList<Json> &requests() const { return m_state->requests(); }
+    const QList<PasswordResetRequest> &requests() const { return m_state->requests(); }
     bool isLoading() const { return m_state->isLoading(); }
     std::optional<QString> error() const { return m_state->loadError(); }
     ResetRequestsState *state() const { return m_state; }
+    // The requests as listed: a card each, whose "approve" part (or Enter on the current card)
+    // opens the approval.
+    ReportListView *list() const { return m_list; }
 
     // The age of a request: "just now", "5m ago", "3h ago", "2d ago"; "" without a readable date.
     static QString timeAgo(const std::optional<QString> &createdAt, const QDateTime &now = QDateTime::currentDateTime());
@@ -41,10 +70,8 @@ public:
 
 private:
     void showState();
-    void rebuildList();
-    QWidget *buildCard(const Json &request);
-    void showApproveDialog(const Json &request);
-    QCoro::Task<> openWhatsApp(Json reply);
+    void showApproveDialog(const PasswordResetRequest &request);
+    QCoro::Task<> openWhatsApp(PasswordResetApproval reply);
 
     ResetRequestsState *m_state;
     QPointer<OverlayDialog> m_approveDialog;
@@ -55,6 +82,6 @@ private:
     QWidget *m_loadingView;
     ErrorView *m_errorView;
     EmptyView *m_emptyView;
-    QWidget *m_listPage;
-    QVBoxLayout *m_list;
+    ResetRequestListModel *m_model;
+    ReportListView *m_list;
 };

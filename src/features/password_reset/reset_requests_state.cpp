@@ -20,10 +20,10 @@ QCoro::Task<> ResetRequestsState::load()
     const PosApi api = m_api;
     const qint64 companyId = m_session.companyId;
     const QString email = m_session.email;
-    std::optional<QList<Json>> requests;
+    std::optional<QList<PasswordResetRequest>> requests;
     std::optional<QString> failure;
     try {
-        requests = co_await api.passwordResetRequests(companyId, email);
+        requests = PasswordResetRequest::listFrom(co_await api.passwordResetRequests(companyId, email));
     } catch (...) {
         failure = errorText(std::current_exception());
     }
@@ -36,15 +36,15 @@ QCoro::Task<> ResetRequestsState::load()
     emit listChanged();
 }
 
-QCoro::Task<> ResetRequestsState::approve(Json request, QString password)
+QCoro::Task<> ResetRequestsState::approve(PasswordResetRequest request, QString password)
 {
     // A request without a readable id fails here, like one the server refused.
-    auto out = std::make_shared<Json>();
+    auto out = std::make_shared<PasswordResetApproval>();
     auto send = [api = m_api, request = std::move(request), callerEmail = m_session.email, password,
                  out]() -> QCoro::Task<> {
-        const auto id = request.is_object() ? request.find("id") : request.end();
-        const qint64 requestId = jsonread::strictWhole(id == request.end() ? nullptr : &*id, true, "id");
-        *out = co_await api.approvePasswordReset(requestId, callerEmail, password);
+        if (!request.idError.isEmpty())
+            throw AppError(request.idError);
+        *out = PasswordResetApproval::fromJson(co_await api.approvePasswordReset(request.id, callerEmail, password));
     };
     QPointer<ResetRequestsState> self(this);
     const QString lost = tr("The server did not answer. The request may have been approved: check the list before "

@@ -34,6 +34,12 @@ const int kSwipeThreshold = 90;
 
 QString rateText(double rate) { return rate == 0.0 ? QString() : AppFormatters::fixed2(rate); }
 
+// A rate or quantity as typed on a line: grouping allowed, no sign.
+NumberReading readLineField(const QString &text)
+{
+    return readNumberInput(text);
+}
+
 QToolButton *stepperButton(const QString &icon, const QString &name, bool primary, QWidget *parent)
 {
     const QColor color = primary ? AppColors::color(AppColors::accentPressed) : AppColors::color(AppColors::mutedInk);
@@ -157,6 +163,12 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     balanceFont.setPixelSize(12);
     m_balance->setFont(balanceFont);
     col->addWidget(m_balance);
+    // A rate or quantity the field cannot take is pointed out where the balance line stands, so
+    // the card keeps its height.
+    m_fieldError = ThemeRole::label(QString(), QStringLiteral("fieldError"), m_content);
+    m_fieldError->setObjectName(QStringLiteral("lineFieldError"));
+    m_fieldError->hide();
+    col->addWidget(m_fieldError);
 
     m_rate->setText(rateText(item.rate()));
     m_qty->setText(PosScreenState::fmtQty(item.quantity()));
@@ -237,14 +249,15 @@ void CartLineCard::refreshTexts(bool rateChanged, bool qtyChanged)
     m_unit->setText(u'/' + (m_item.useSubUnit() ? p.subUnit : p.unit));
     // A field being typed in keeps the user's text while it already means the line's value
     // ("2." for 2); a value changed from elsewhere (a step, a scan) shows at once.
-    const auto shows = [](const QLineEdit *field, double value) {
-        const std::optional<double> typed = parseDecimalInput(field->text());
-        return typed ? *typed == value : value == 0.0;
-    };
-    if (rateChanged && (!m_rate->hasFocus() || !shows(m_rate, m_item.rate())))
+    const auto shows = [](const QLineEdit *field, double value) { return readLineField(field->text()).value == value; };
+    if (rateChanged && (!m_rate->hasFocus() || !shows(m_rate, m_item.rate()))) {
         m_rate->setText(rateText(m_item.rate()));
-    if (qtyChanged && (!m_qty->hasFocus() || !shows(m_qty, m_item.quantity())))
+        setRefusal(m_rate, {});
+    }
+    if (qtyChanged && (!m_qty->hasFocus() || !shows(m_qty, m_item.quantity()))) {
         m_qty->setText(PosScreenState::fmtQty(m_item.quantity()));
+        setRefusal(m_qty, {});
+    }
     const QString stock = m_item.useSubUnit()
                               ? PosScreenState::fmtQty(p.stock * p.qtyPerUnit) + u' ' + p.subUnit
                               : PosScreenState::fmtQty(p.stock) + u' ' + p.unit;
@@ -256,18 +269,39 @@ void CartLineCard::refreshTexts(bool rateChanged, bool qtyChanged)
 
 void CartLineCard::updateRate(const QString &text)
 {
-    const std::optional<double> v = parseDecimalInput(text);
-    if (!v || *v < 0)
+    // An empty field keeps the line's last rate while it is typed over.
+    const NumberReading reading = readLineField(text);
+    setRefusal(m_rate, numberRefusalText(QStringLiteral("Rate"), reading));
+    if (!reading.ok() || reading.empty)
         return;
-    m_state->replaceLine(index(), m_item.copyWith(std::nullopt, *v));
+    m_state->replaceLine(index(), m_item.copyWith(std::nullopt, *reading.value));
 }
 
 void CartLineCard::updateQty(const QString &text)
 {
-    const std::optional<double> v = parseDecimalInput(text);
-    if (!v || *v <= 0)
+    const NumberReading reading = readLineField(text);
+    setRefusal(m_qty, numberRefusalText(QStringLiteral("Quantity"), reading));
+    if (!reading.ok() || !(*reading.value > 0))
         return;
-    m_state->replaceLine(index(), m_item.copyWith(*v));
+    m_state->replaceLine(index(), m_item.copyWith(*reading.value));
+}
+
+void CartLineCard::setRefusal(QLineEdit *field, const QString &message)
+{
+    (field == m_rate ? m_rateRefusal : m_qtyRefusal) = message;
+    const QString shown = m_rateRefusal.isEmpty() ? m_qtyRefusal : m_rateRefusal;
+    m_fieldError->setText(shown);
+    m_fieldError->setAccessibleName(shown);
+    m_fieldError->setVisible(!shown.isEmpty());
+    m_balance->setVisible(shown.isEmpty());
+    field->setAccessibleDescription(message);
+}
+
+QLineEdit *CartLineCard::refusedField() const
+{
+    if (!m_rateRefusal.isEmpty())
+        return m_rate;
+    return m_qtyRefusal.isEmpty() ? nullptr : m_qty;
 }
 
 void CartLineCard::changeQty(int delta)
@@ -276,13 +310,18 @@ void CartLineCard::changeQty(int delta)
     // focus, so leaving it afterwards does not write the old number back.
     const double q = std::max(1.0, m_item.quantity() + delta);
     m_qty->setText(PosScreenState::fmtQty(q));
+    setRefusal(m_qty, {});
     m_state->replaceLine(index(), m_item.copyWith(q));
 }
 
 void CartLineCard::commitQty()
 {
-    const std::optional<double> v = parseDecimalInput(m_qty->text());
-    const double q = v && *v > 0 ? *v : 1.0;
+    // What the field cannot read stays on show with its message; empty or 0 counts as 1.
+    const NumberReading reading = readLineField(m_qty->text());
+    if (!reading.ok())
+        return;
+    const double q = *reading.value > 0 ? *reading.value : 1.0;
+    setRefusal(m_qty, {});
     m_qty->setText(PosScreenState::fmtQty(q));
     m_state->replaceLine(index(), m_item.copyWith(q));
 }
@@ -582,6 +621,15 @@ QList<CartLineCard *> CartPane::cards() const
             out.append(card);
     }
     return out;
+}
+
+QLineEdit *CartPane::refusedField() const
+{
+    for (CartLineCard *card : cards()) {
+        if (QLineEdit *field = card->refusedField())
+            return field;
+    }
+    return nullptr;
 }
 
 CartLineCard *CartPane::cardAt(int index) const

@@ -42,6 +42,10 @@ public:
     QLabel *amountLabel() const { return m_amount; }
     QLabel *unitLabel() const { return m_unit; }
     QLabel *balanceLabel() const { return m_balance; }
+    // The message under the line while its rate or quantity holds text it cannot take.
+    QLabel *fieldErrorLabel() const { return m_fieldError; }
+    // The rate or quantity field holding such text, or null.
+    QLineEdit *refusedField() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -60,6 +64,7 @@ private:
     void updateQty(const QString &text);
     void changeQty(int delta);
     void commitQty();
+    void setRefusal(QLineEdit *field, const QString &message);
     void placeContent();
 
     PosScreenState *m_state;
@@ -77,6 +82,9 @@ private:
     QToolButton *m_plus;
     QToolButton *m_delete;
     QLabel *m_balance;
+    QLabel *m_fieldError;
+    QString m_rateRefusal;
+    QString m_qtyRefusal;
     int m_lineNumber = 0;
     int m_dragStartX = -1;
     int m_dragOffset = 0;
@@ -104,6 +112,9 @@ public:
     // cheap); a card that holds the focus is kept wherever it is.
     // The cards that exist, in cart order.
     QList<CartLineCard *> cards() const;
+    // The first line field that holds text it cannot take, or null: the bill waits until it is
+    // put right.
+    QLineEdit *refusedField() const;
     // The card of the line at index, or null when that line has none now.
     CartLineCard *cardAt(int index) const;
     // The line's card, scrolled into view and made when needed.

@@ -8,7 +8,9 @@
 #include "features/pos/pos_screen_state.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/key_hint.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
 
 #include <QAbstractItemView>
@@ -29,6 +31,8 @@
 
 namespace {
 
+// Cash and online amounts: money, never below 0.
+constexpr NumberInputRules kPaidRules{.rupee = true};
 
 QFrame *divider(QWidget *parent)
 {
@@ -362,16 +366,18 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_save->setRingColor(AppColors::color(AppColors::accentInk));
     m_save->setToolTip(saveText + QStringLiteral(" (F12)"));
     m_save->setAccessibleDescription(QStringLiteral("Key: F12 or Ctrl+Enter"));
-    col->addWidget(m_save);
+    col->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
 
     // Wiring.
-    connect(m_percentChip, &QPushButton::clicked, this, [this] { setPercent(true); });
-    connect(m_flatChip, &QPushButton::clicked, this, [this] { setPercent(false); });
+    // On toggled, not clicked: a screen reader's check action toggles a chip without a click. A
+    // chip acted on while already chosen stays chosen, as a tap on it does.
+    connect(m_percentChip, &QPushButton::toggled, this, [this] { setPercent(true); });
+    connect(m_flatChip, &QPushButton::toggled, this, [this] { setPercent(false); });
     connect(m_discount, &QLineEdit::textChanged, this, &PaymentSheet::rebuild);
     connect(m_cash, &QLineEdit::textEdited, this, [this](const QString &t) { m_state->setCashText(t); });
     connect(m_online, &QLineEdit::textEdited, this, [this](const QString &t) {
         m_state->setOnlineText(t);
-        m_onlineEntered = Money::fromRupees(decimalInputOrZero(t)) > Money();
+        m_onlineEntered = Money::fromRupees(readNumberInput(t, kPaidRules).value.value_or(0.0)) > Money();
         rebuild();
     });
     connect(m_cashName, &QLineEdit::textEdited, state, &PosScreenState::setCashName);
@@ -426,7 +432,7 @@ void PaymentSheet::startKeyboard(bool preferSave)
     if (layout())
         layout()->activate();
     const int shown = scroll ? scroll->viewport()->height() : height();
-    const bool saveInView = m_save->geometry().bottom() < shown;
+    const bool saveInView = m_save->mapTo(this, QPoint(0, m_save->height())).y() <= shown;
     if (preferSave && saveInView) {
         m_save->setFocus(Qt::OtherFocusReason);
     } else {
@@ -445,13 +451,25 @@ QString PaymentSheet::flatDiscountText(double amount)
     return QString::number(money.rupees(), 'f', 2);
 }
 
-double PaymentSheet::discountInput() const { return decimalInputOrZero(m_discount->text()); }
+NumberReading PaymentSheet::discountReading() const
+{
+    // A sign is read here so that a negative discount gets its own message below.
+    return readNumberInput(m_discount->text(), {.negative = true, .rupee = !m_isPercent});
+}
+
+double PaymentSheet::discountInput() const
+{
+    return discountReading().value.value_or(0.0);
+}
 
 std::optional<QString> PaymentSheet::discountError() const
 {
     if (!m_state->showDiscount())
         return std::nullopt;
-    return SaleTotals::discountError(m_isPercent, discountInput());
+    const NumberReading reading = discountReading();
+    if (!reading.ok())
+        return numberRefusalText(QStringLiteral("Discount"), reading);
+    return SaleTotals::discountError(m_isPercent, *reading.value);
 }
 
 SaleTotals PaymentSheet::totals() const
@@ -463,6 +481,8 @@ SaleTotals PaymentSheet::totals() const
 void PaymentSheet::setPercent(bool percent)
 {
     m_isPercent = percent;
+    const QSignalBlocker percentQuiet(m_percentChip);
+    const QSignalBlocker flatQuiet(m_flatChip);
     m_percentChip->setChecked(percent);
     m_flatChip->setChecked(!percent);
     m_discount->setPlaceholderText(percent ? QStringLiteral("0.0  %") : QStringLiteral("0  ₹"));
@@ -489,8 +509,8 @@ void PaymentSheet::rebuild()
 {
     const QList<CartItem> &cart = m_state->cart();
     m_itemCount->setText(QString::number(cart.size()) + QStringLiteral(" items"));
-    m_subTotal->setText(AppFormatters::currency(m_state->subTotal().rupees()));
-    m_gst->setText(AppFormatters::currency(m_state->gstTotal().rupees()));
+    m_subTotal->setText(AppFormatters::currency(m_state->subTotal()));
+    m_gst->setText(AppFormatters::currency(m_state->gstTotal()));
 
     const bool showDiscount = m_state->showDiscount();
     const SaleTotals t = totals();
@@ -517,8 +537,8 @@ void PaymentSheet::rebuild()
 
     // In paise: 0.1 paid in cash and 0.2 online settle a bill of 0.30 exactly, with no change
     // of a fraction of a paisa shown.
-    const Money paid = Money::fromRupees(decimalInputOrZero(m_cash->text()))
-        + Money::fromRupees(decimalInputOrZero(m_online->text()));
+    const Money paid = Money::fromRupees(readNumberInput(m_cash->text(), kPaidRules).value.value_or(0.0))
+        + Money::fromRupees(readNumberInput(m_online->text(), kPaidRules).value.value_or(0.0));
     const Money total = Money::fromRupees(t.grandTotal);
     const Money change = paid > total && paid > Money() ? paid - total : Money();
     const Money due = paid < total ? total - paid : Money();
@@ -542,6 +562,17 @@ QCoro::Task<> PaymentSheet::save()
     if (discountError()) {
         m_discount->setFocus(Qt::OtherFocusReason);
         co_return;
+    }
+    // A paid amount that does not read is never saved as 0: the message names the field.
+    for (const auto &[field, name] :
+         {std::pair{m_cash, QStringLiteral("Cash")}, std::pair{m_online, QStringLiteral("UPI / Card")}}) {
+        const NumberReading reading = readNumberInput(field->text(), kPaidRules);
+        if (!reading.ok()) {
+            showError(numberRefusalText(name, reading));
+            SnackBar::markField(field);
+            field->selectAll();
+            co_return;
+        }
     }
     QPointer<PaymentSheet> self(this);
     m_saving = true;

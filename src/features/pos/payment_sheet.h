@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/cart_models.h"
+#include "core/utils/number_input.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -82,6 +83,7 @@ private:
     void refreshPrinter();
     void setPercent(bool percent);
     void showError(const std::optional<QString> &text);
+    NumberReading discountReading() const;
     std::optional<QString> discountError() const;
 
     PosScreenState *m_state;

@@ -16,6 +16,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/key_hint.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
@@ -77,11 +78,29 @@ ReceiptBill receiptBillOf(const SavedBill &saved, const Session &session, const 
     bill.customerGst = saved.customerGst;
     bill.storedTax = saved.storedTax;
     bill.documentTag = saved.documentTag;
+    bill.kind = billKindOf(saved.voucherType, saved.isReturn);
+    bill.againstBillNo = saved.againstBillNo;
+    bill.againstBillDate = saved.againstBillDate;
     bill.footerText = printer.footerText;
     bill.invoiceFormat = printer.invoiceFormat;
     bill.showShopDetails = printer.showShopDetails;
     bill.showGstDetails = printer.showGstDetails;
     return bill;
+}
+
+// Everything of the form that a save would store, in one text: the same text before and after
+// means nothing was changed.
+QString formFingerprint(const PosScreenState &s)
+{
+    QStringList parts;
+    for (const CartItem &line : s.cart())
+        parts << QString::fromStdString(line.toSaleJson().dump());
+    const auto id = [](const std::optional<LookupItem> &item) { return item ? QString::number(item->id) : QString(); };
+    parts << id(s.customer()) << id(s.priceList()) << id(s.selectedBank())
+          << (s.billDate() ? s.billDate()->toIso() : QString()) << s.narration()
+          << QString::number(s.discountValue(), 'f', 6) << QString::number(int(s.discountIsPercent())) << s.cashText()
+          << s.onlineText() << s.cashName() << s.cashPhone() << s.cashAddress();
+    return parts.join(QChar(0x1F));
 }
 
 } // namespace
@@ -120,6 +139,7 @@ PosScreen::PosScreen(PosApi api, Session session, std::function<void()> onLogout
     connect(m_state, &PosScreenState::saleLoaded, this, [this] {
         // A loaded voucher opens on the cart.
         m_tabs->setCurrentIndex(1);
+        m_loadedForm = formFingerprint(*m_state);
     });
 
     refreshHeader();
@@ -274,7 +294,7 @@ void PosScreen::buildUi()
     m_processButton->setCursor(Qt::PointingHandCursor);
     m_processButton->setToolTip(QStringLiteral("Take the payment (F12)"));
     m_processButton->setAccessibleDescription(QStringLiteral("Opens the payment sheet. Key: F12"));
-    brow->addWidget(m_processButton);
+    brow->addWidget(KeyHint::withKeys(m_processButton, QStringLiteral("F12")));
     cartCol->addWidget(bottom);
     body->addWidget(m_cartColumn, 1);
     col->addLayout(body, 1);
@@ -343,11 +363,19 @@ QCoro::Task<> PosScreen::leave()
     if (m_askingToLeave)
         co_return;
     QPointer<PosScreen> self(this);
-    if (!m_state->cart().isEmpty()) {
+    // A new bill with lines would be lost; an edit loses only what was changed since it loaded.
+    const SaleDetail *edited = m_state->editSaleId() && m_state->loadedSale() ? &*m_state->loadedSale() : nullptr;
+    const bool ask =
+        m_state->editSaleId() ? edited && formFingerprint(*m_state) != m_loadedForm : !m_state->cart().isEmpty();
+    if (ask) {
         m_askingToLeave = true;
-        auto asked = OverlayDialog::confirm(this, QStringLiteral("Discard this bill?"),
-                                            QStringLiteral("Its lines are not saved and will be lost."),
-                                            QStringLiteral("Discard"), QStringLiteral("Keep editing"));
+        auto asked = edited
+            ? OverlayDialog::confirm(this, QStringLiteral("Discard your changes to %1?").arg(edited->billNo),
+                                     QStringLiteral("The bill stays as it was saved."), QStringLiteral("Discard"),
+                                     QStringLiteral("Keep editing"))
+            : OverlayDialog::confirm(this, QStringLiteral("Discard this bill?"),
+                                     QStringLiteral("Its lines are not saved and will be lost."),
+                                     QStringLiteral("Discard"), QStringLiteral("Keep editing"));
         const bool discard = co_await std::move(asked);
         if (!self)
             co_return;
@@ -580,6 +608,12 @@ void PosScreen::showPaymentSheet()
 {
     if (m_state->cart().isEmpty() || m_paymentSheet)
         return;
+    // A line whose rate or quantity shows text the bill does not hold is put right first.
+    if (QLineEdit *refused = m_cartPane->refusedField()) {
+        refused->setFocus(Qt::OtherFocusReason);
+        refused->selectAll();
+        return;
+    }
     QPointer<PosScreen> self(this);
     auto *sheet = new PaymentSheet(
         m_state, [self]() -> QCoro::Task<bool> {
@@ -766,6 +800,8 @@ void PosScreen::openBillPreview(const SavedBill &saved)
     bill.roundOff = saved.roundOff;
     bill.isReturn = saved.isReturn;
     bill.documentType = saved.voucherType;
+    bill.againstBillNo = saved.againstBillNo;
+    bill.againstBillDate = saved.againstBillDate;
     bill.fallbackCustomerName = saved.cashCustomerName;
     bill.fallbackCustomerPhone = saved.cashCustomerPhone;
     bill.fallbackCustomerAddress = saved.cashCustomerAddress;

@@ -157,6 +157,8 @@ private:
     bool m_wide = true;
     bool m_started = false;
     bool m_askingToLeave = false;
+    // The edited bill as it loaded (formFingerprint), to tell whether leaving loses anything.
+    QString m_loadedForm;
     // After a save the next bill starts in the search, also once the bill preview over the
     // screen has closed.
     bool m_searchWhenShown = false;

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QCoroTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -159,8 +160,12 @@ void PosScreenState::setCart(QList<CartItem> cart)
 
 void PosScreenState::fillRefund()
 {
+    // A return first clears what is still due on the bill, as a credit note does; only what is
+    // left over goes back, and never more than the bill was paid. The due the server gives counts
+    // the earlier returns of the bill and what they paid back.
     const Money total = Money::fromRupees(storedTotals().grandTotal);
-    const QString text = total > Money() ? QString::number(total.rupees(), 'f', 2) : QString();
+    const Money refund = std::max(Money(), std::min(total - m_billDue, m_billPaid));
+    const QString text = refund > Money() ? QString::number(refund.rupees(), 'f', 2) : QString();
     m_cashText = m_refundOnline ? QString() : text;
     m_onlineText = m_refundOnline ? text : QString();
     emit paymentChanged();
@@ -195,7 +200,10 @@ void PosScreenState::addToCart(const PosProduct &product, bool useSubUnit)
     QList<CartItem> next = m_cart;
     const int at = indexOf({product.id, sub});
     if (at < 0) {
-        const double rate = sub ? product.rate / product.qtyPerUnit : product.rate;
+        // What is bought (or sent back to the supplier) is costed at its purchase rate, when the
+        // product has one; the sale rate is what it is sold at.
+        const double unitRate = isPurchaseMode() && product.purchaseRate > 0.0 ? product.purchaseRate : product.rate;
+        const double rate = sub ? unitRate / product.qtyPerUnit : unitRate;
         next.append(CartItem(product, 1.0, rate, 0.0, sub));
     } else {
         next[at] = next.at(at).copyWith(next.at(at).quantity() + 1.0);
@@ -244,12 +252,12 @@ SaleTotals PosScreenState::storedTotals() const
     return showDiscount() ? totals() : SaleTotals::fromCart(m_cart, true, 0.0);
 }
 
-Money PosScreenState::subTotal() const
+double PosScreenState::subTotal() const
 {
     return CartSums::of(m_cart).subTotal;
 }
 
-Money PosScreenState::gstTotal() const
+double PosScreenState::gstTotal() const
 {
     return CartSums::of(m_cart).gstTotal;
 }
@@ -475,10 +483,17 @@ void PosScreenState::setCashAddress(const QString &text)
     emit paymentChanged();
 }
 
+// The payment sheet refuses a paid amount that does not read before any save; until then such
+// text counts for nothing.
+double PosScreenState::cashAmount() const
+{
+    return readNumberInput(m_cashText, {.rupee = true}).value.value_or(0.0);
+}
 
-double PosScreenState::cashAmount() const { return decimalInputOrZero(m_cashText); }
-
-double PosScreenState::onlineAmount() const { return decimalInputOrZero(m_onlineText); }
+double PosScreenState::onlineAmount() const
+{
+    return readNumberInput(m_onlineText, {.rupee = true}).value.value_or(0.0);
+}
 
 QString PosScreenState::fmtQty(double value)
 {
@@ -680,12 +695,14 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
     }
     m_discountIsPercent = false;
     if (isReturn) {
-        // A return takes back only the returned lines' part of the bill's discount, and refunds
-        // what it comes to (online when the bill was paid online only), not what the bill was paid.
+        // A return takes back only the returned lines' part of the bill's discount, and pays back
+        // what the bill was paid of it (online when the bill was paid online only).
         m_returnDiscount = ReturnDiscount(lines, Money::fromRupees(d.discount));
         m_discountFollowsCart = true;
         m_refundFollowsTotal = true;
         m_refundOnline = cash.isZero() && online > Money();
+        m_billPaid = cash + online;
+        m_billDue = Money::fromRupees(d.dueAmount);
     } else {
         m_discountValue = d.discount;
         m_discountFollowsCart = false;
@@ -703,6 +720,60 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
     emit paymentChanged();
     emit formChanged();
     emit saleLoaded();
+    loadStockOfLines();
+}
+
+QCoro::Task<> PosScreenState::loadStockOfLines()
+{
+    // A stored line knows its product only by id and name: the stock on hand comes from the
+    // product itself, found by its name as the search finds it.
+    QList<std::pair<qint64, QString>> wanted;
+    for (const CartItem &line : m_cart) {
+        const PosProduct &p = line.product();
+        if (std::none_of(wanted.cbegin(), wanted.cend(), [&p](const auto &w) { return w.first == p.id; }))
+            wanted.append({p.id, p.name});
+    }
+    QPointer<PosScreenState> self(this);
+    const PosApi api = m_api;
+    const qint64 companyId = m_session.companyId;
+    const qint64 branchId = m_session.branchId;
+    for (const auto &[id, name] : wanted) {
+        try {
+            const QList<PosProduct> found = co_await api.products(companyId, branchId, name.trimmed(), std::nullopt);
+            if (!self)
+                co_return;
+            for (const PosProduct &p : found) {
+                if (p.id == id) {
+                    setStockOf(id, p.stock);
+                    break;
+                }
+            }
+        } catch (...) {
+            // The line shows no stock of its own then; the rest of the form is unaffected.
+            if (!self)
+                co_return;
+        }
+    }
+}
+
+void PosScreenState::setStockOf(qint64 productId, double stock)
+{
+    // The stock changes no figure of the bill: the cart is redrawn without the cash auto-fill or
+    // a return's refund running again over amounts the user or the stored voucher set.
+    bool changed = false;
+    QList<CartItem> next = m_cart;
+    for (CartItem &line : next) {
+        if (line.product().id != productId || line.product().stock == stock)
+            continue;
+        PosProduct product = line.product();
+        product.stock = stock;
+        line = CartItem(product, line.quantity(), line.rate(), line.discountPercent(), line.useSubUnit());
+        changed = true;
+    }
+    if (!changed)
+        return;
+    m_cart = std::move(next);
+    emit cartChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -778,6 +849,10 @@ QCoro::Task<SavedBill> PosScreenState::sendVoucher(QString editReason)
     saved.documentTag = documentTag();
     saved.voucherType = m_voucherType;
     saved.isReturn = isReturnMode();
+    if (m_args.returnSaleId && m_loadedSale) {
+        saved.againstBillNo = m_loadedSale->billNo;
+        saved.againstBillDate = m_loadedSale->billDate;
+    }
 
     const PosApi api = m_api;
     const std::optional<qint64> edit = m_args.editSaleId;

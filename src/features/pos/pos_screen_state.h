@@ -49,6 +49,9 @@ struct SavedBill
     QString documentTag;   // "SALE RETURN", "PURCHASE", "PURCHASE RETURN", or empty for a sale
     QString voucherType;   // lower case
     bool isReturn = false;
+    // A return against a stored voucher: that voucher's bill number and date.
+    QString againstBillNo;
+    std::optional<DateTime> againstBillDate;
     QString customerGst;   // of a named customer
     // The tax the server booked on the stored lines; empty until read (withStoredTax), and
     // when it could not be read.
@@ -114,8 +117,9 @@ public:
     // ---- totals ----
     SaleTotals totals() const;
     double grandTotal() const { return totals().grandTotal; }
-    Money subTotal() const; // taxable value of the cart
-    Money gstTotal() const; // tax inside the tax-inclusive lines
+    // Unrounded, as the totals are made from them; shown to the paisa.
+    double subTotal() const; // taxable value of the cart
+    double gstTotal() const; // tax inside the tax-inclusive lines
 
     // ---- lookups ----
     const QList<LookupItem> &customers() const { return m_customers; }
@@ -181,8 +185,9 @@ public:
     QString cashName() const { return m_cashName; }
     QString cashPhone() const { return m_cashPhone; }
     QString cashAddress() const { return m_cashAddress; }
-    // The amounts as the user types them. A return of a stored bill refunds its own total,
-    // following the cart, until one of these is set.
+    // The amounts as the user types them. A return of a stored bill pays back what is left of its
+    // total once the bill's due is cleared, at most what the bill was paid, following the cart,
+    // until one of these is set.
     void setCashText(const QString &text);
     void setOnlineText(const QString &text);
     void setCashName(const QString &text);
@@ -251,6 +256,9 @@ private:
     // The totals a save stores: with the discount field off the bill carries no discount.
     SaleTotals storedTotals() const;
     void fillRefund();
+    // The stock on hand of the products of a stored voucher's lines.
+    QCoro::Task<> loadStockOfLines();
+    void setStockOf(qint64 productId, double stock);
     QCoro::Task<> reloadLookupsForKind();
 
     PosApi m_api;
@@ -298,6 +306,8 @@ private:
     bool m_discountFollowsCart = false;
     bool m_refundFollowsTotal = false;
     bool m_refundOnline = false;
+    Money m_billPaid;   // of the bill a return is made against
+    Money m_billDue;
     std::optional<SaleDetail> m_loadedSale;
 
     std::optional<BluetoothPrinterDevice> m_device;

@@ -4,6 +4,7 @@
 #include "nav/screen_factories.h"
 #include "core/base/app_error.h"
 #include "core/api/printer_prefs.h"
+#include "shared/widgets/choice_buttons.h"
 #include "shared/widgets/home_style.h"
 #include "features/pos/settings_card.h"
 #include "shared/widgets/accessibility.h"
@@ -22,8 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace HomeStyle;
@@ -524,31 +523,54 @@ PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platf
     scroll->setWidgetResizable(true);
     col->addWidget(scroll, 1);
 
-    connect(m_state, &PrinterSettingsScreenState::changed, this, &PrinterSettingsScreen::rebuild);
+    connect(m_state, &PrinterSettingsScreenState::changed, this, &PrinterSettingsScreen::refresh);
     connect(m_state, &PrinterSettingsScreenState::busyChanged, this, &PrinterSettingsScreen::refreshButtons);
     connect(m_state, &PrinterSettingsScreenState::message, this, [this](const QString &text, bool error) {
         SnackBar::show(this, text, error ? SnackBar::Error : SnackBar::Info, error ? 4000 : 2000);
     });
-    rebuild();
+    buildPage();
+    scroll->setWidget(m_cardsHost);
+    refresh();
     m_state->loadSaved();
 }
 
-QPushButton *PrinterSettingsScreen::choicePill(const QString &label, const QString &icon, bool selected,
-                                               std::function<void()> onTap, QWidget *parent)
+QPushButton *PrinterSettingsScreen::choicePill(const QString &label, const QString &icon,
+                                               std::function<bool()> selected, std::function<void()> onTap,
+                                               QWidget *parent, std::function<bool()> shown)
 {
-    auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(selected ? AppColors::accentSoftInk : AppColors::mutedInk), 18),
-                              Accessibility::literal(label), parent);
+    auto *b = new QPushButton(Accessibility::literal(label), parent);
     b->setObjectName(label);
     b->setAccessibleName(label);
     b->setCheckable(true);
-    b->setChecked(selected);
     b->setCursor(Qt::PointingHandCursor);
     ThemeRole::set(b, QStringLiteral("chip"));
-    connect(b, &QPushButton::clicked, this, [b, selected, onTap = std::move(onTap)] {
-        b->setChecked(selected);   // the page redraws from the state
+    // The pill shows the state, whatever the click (or a screen reader's check action) did to its
+    // check: refresh() sets it back quietly.
+    connect(b, &QPushButton::toggled, this, [this, onTap = std::move(onTap)] {
         onTap();
+        refresh();
     });
+    m_pills.append({b, icon, std::move(selected), std::move(shown)});
     return b;
+}
+
+// A wrapping row of choice pills, one a value, the current one selected.
+template<class T, class LabelOf, class IconOf, class Pick>
+void PrinterSettingsScreen::pillRow(SettingsCard *card, const QList<T> &values, std::function<T()> current,
+                                    LabelOf labelOf, IconOf iconOf, Pick pick, std::function<bool(T)> offered)
+{
+    auto *pills = new QWidget(card);
+    auto *flow = new FlowLayout(pills, 8, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const T v : values) {
+        std::function<bool()> shown;
+        if (offered)
+            shown = [offered, v] { return offered(v); };
+        flow->addWidget(choicePill(
+            labelOf(v), iconOf(v), [current, v] { return current() == v; }, [pick, v] { pick(v); }, pills,
+            std::move(shown)));
+    }
+    card->content()->addWidget(pills);
 }
 
 QLineEdit *PrinterSettingsScreen::textField(QVBoxLayout *into, const QString &label, const QString &hint, const QString &icon,
@@ -569,6 +591,13 @@ QLineEdit *PrinterSettingsScreen::textField(QVBoxLayout *into, const QString &la
     if (into)
         into->addWidget(wrap);
     return edit;
+}
+
+void PrinterSettingsScreen::setFieldText(QLineEdit *field, const QString &text)
+{
+    // A field being typed in already holds the state's text: setting it again would move the cursor.
+    if (field && field->text() != text)
+        field->setText(text);
 }
 
 QWidget *PrinterSettingsScreen::buildBanner(QWidget *parent)
@@ -629,7 +658,11 @@ QPushButton *PrinterSettingsScreen::pill(const QString &label) const
 {
     if (!m_cardsHost)
         return nullptr;
-    return m_cardsHost->findChild<QPushButton *>(label);
+    for (QPushButton *b : m_cardsHost->findChildren<QPushButton *>(label)) {
+        if (b->isVisibleTo(m_cardsHost))
+            return b;
+    }
+    return nullptr;
 }
 
 QLineEdit *PrinterSettingsScreen::field(const QString &label) const
@@ -639,15 +672,82 @@ QLineEdit *PrinterSettingsScreen::field(const QString &label) const
     return m_cardsHost->findChild<QLineEdit *>(label);
 }
 
-void PrinterSettingsScreen::rebuild()
+PrinterSettingsScreen::SoftBadge PrinterSettingsScreen::softBadge(const QString &icon, const QString &text,
+                                                                  QWidget *parent) const
 {
-    auto *scroll = findChild<QScrollArea *>(QStringLiteral("printerSettingsScroll"));
-    const int scrollValue = scroll->verticalScrollBar()->value();
-    // The old page may be running the click that caused this rebuild: it goes later.
-    if (QWidget *old = scroll->takeWidget()) {
-        old->hide();
-        old->deleteLater();
+    SoftBadge b;
+    auto *badge = new QFrame(parent);
+    badge->setObjectName(QStringLiteral("softBadge"));
+    box(badge, QStringLiteral("badge"),
+        QStringLiteral("background: %1; border-radius: 10px;").arg(AppColors::css(AppColors::accentSoft)));
+    auto *row = new QHBoxLayout(badge);
+    row->setContentsMargins(8, 2, 10, 2);
+    row->setSpacing(4);
+    b.frame = badge;
+    if (!icon.isEmpty()) {
+        b.icon = new PlainLabel(badge);
+        row->addWidget(b.icon);
+        setBadgeIcon(b, icon);
     }
+    b.text =
+        label(text,
+              QStringLiteral("font-size: 11px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::accent)),
+              badge);
+    b.text->setObjectName(QStringLiteral("badgeText"));
+    row->addWidget(b.text);
+    return b;
+}
+
+void PrinterSettingsScreen::setBadgeIcon(const SoftBadge &badge, const QString &icon) const
+{
+    if (badge.icon)
+        badge.icon->setPixmap(
+            Icons::pixmap(icon, 14, AppColors::color(AppColors::focus), badge.frame->devicePixelRatioF()));
+}
+
+PrinterSettingsScreen::ModeRow PrinterSettingsScreen::modeRow(SettingsCard *card, const QString &title,
+                                                              const QString &subtitle, const QString &icon,
+                                                              PrintMode mode)
+{
+    ModeRow m;
+    m.iconName = icon;
+    m.mode = mode;
+    auto *row = new QPushButton(card);
+    m.button = row;
+    row->setObjectName(title);
+    row->setAccessibleName(title);
+    row->setCheckable(true);
+    row->setCursor(Qt::PointingHandCursor);
+    // A row keeps the height given below; the chosen one is drawn checked.
+    ThemeRole::set(row, QStringLiteral("row"));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(12, 10, 12, 10);
+    h->setSpacing(10);
+    m.icon = new PlainLabel(row);
+    h->addWidget(m.icon);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(ThemeRole::label(title, QStringLiteral("strong"), row));
+    texts->addWidget(ThemeRole::label(subtitle, QStringLiteral("caption"), row));
+    h->addLayout(texts, 1);
+    m.check = new PlainLabel(row);
+    m.check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), 20, AppColors::color(AppColors::accent),
+                                     row->devicePixelRatioF()));
+    h->addWidget(m.check);
+    row->setMinimumHeight(58);
+    connect(row, &QPushButton::toggled, this, [this, mode] {
+        if (mode == PrintMode::bluetooth)
+            m_state->selectThermal();
+        else
+            m_state->selectPdf();
+        refresh();
+    });
+    card->content()->addWidget(row);
+    return m;
+}
+
+void PrinterSettingsScreen::buildPage()
+{
     auto *host = new QWidget;
     host->setObjectName(QStringLiteral("printerSettingsContent"));
     ThemeRole::set(host, QStringLiteral("canvas"));
@@ -656,214 +756,59 @@ void PrinterSettingsScreen::rebuild()
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(14);
     m_cards = col;
-    const PrinterSettingsScreenState *s = m_state;
     PrinterSettingsScreenState *st = m_state;
 
     col->addWidget(buildBanner(host));
-    refreshBanner();
-
-    // A wrapping row of choice pills, one a value, the current one selected.
-    auto pillRow = [this](SettingsCard *card, const auto &values, auto current, auto labelOf, auto iconOf, auto pick) {
-        auto *pills = new QWidget(card);
-        auto *flow = new FlowLayout(pills, 8, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (const auto v : values)
-            flow->addWidget(choicePill(labelOf(v), iconOf(v), v == current, [pick, v] { pick(v); }, pills));
-        card->content()->addWidget(pills);
-    };
-
-    auto softBadge = [](const QString &icon, const QString &text, QWidget *parent) {
-        auto *badge = new QFrame(parent);
-        badge->setObjectName(QStringLiteral("softBadge"));
-        box(badge, QStringLiteral("badge"), QStringLiteral("background: %1; border-radius: 10px;").arg(AppColors::css(AppColors::accentSoft)));
-        auto *row = new QHBoxLayout(badge);
-        row->setContentsMargins(8, 2, 10, 2);
-        row->setSpacing(4);
-        if (!icon.isEmpty()) {
-            auto *i = new PlainLabel(badge);
-            i->setPixmap(Icons::pixmap(icon, 14, AppColors::color(AppColors::focus), badge->devicePixelRatioF()));
-            row->addWidget(i);
-        }
-        auto *t = label(text, QStringLiteral("font-size: 11px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::accent)), badge);
-        t->setObjectName(QStringLiteral("badgeText"));
-        row->addWidget(t);
-        return badge;
-    };
 
     // Print workflow.
-    auto *workflow = new SettingsCard(QStringLiteral("PRINT WORKFLOW"), host);
-    workflow->setTrailing(softBadge(QStringLiteral("print"), modeLabel(s->printMode()), workflow));
-    auto modeRow = [this, workflow](const QString &title, const QString &subtitle, const QString &icon, bool selected,
-                                    std::function<void()> onTap) {
-        auto *row = new QPushButton(workflow);
-        row->setObjectName(title);
-        row->setAccessibleName(title);
-        row->setCheckable(true);
-        row->setChecked(selected);
-        row->setCursor(Qt::PointingHandCursor);
-        // A row keeps the height given below; the chosen one is drawn checked.
-        ThemeRole::set(row, QStringLiteral("row"));
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(12, 10, 12, 10);
-        h->setSpacing(10);
-        auto *i = new PlainLabel(row);
-        i->setPixmap(Icons::pixmap(icon, 22, QColor::fromRgba(selected ? AppColors::accent : AppColors::mutedInk), row->devicePixelRatioF()));
-        h->addWidget(i);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(ThemeRole::label(title, QStringLiteral("strong"), row));
-        texts->addWidget(ThemeRole::label(subtitle, QStringLiteral("caption"), row));
-        h->addLayout(texts, 1);
-        if (selected) {
-            auto *check = new PlainLabel(row);
-            check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), 20, AppColors::color(AppColors::accent), row->devicePixelRatioF()));
-            h->addWidget(check);
-        }
-        row->setMinimumHeight(58);
-        connect(row, &QPushButton::clicked, this, [row, selected, onTap = std::move(onTap)] {
-            row->setChecked(selected);
-            onTap();
-        });
-        workflow->content()->addWidget(row);
-    };
-    modeRow(QStringLiteral("Thermal Receipt Printer"), QStringLiteral("Fast 58mm, 80mm or 112mm receipt printing"),
-            QStringLiteral("receipt_long"), s->printMode() == PrintMode::bluetooth, [st] { st->selectThermal(); });
-    modeRow(QStringLiteral("Regular Printer / PDF"), QStringLiteral("A4, A5, letter, cloud, browser or system printer"),
-            QStringLiteral("description"), s->printMode() == PrintMode::pdf, [st] { st->selectPdf(); });
-    col->addWidget(workflow);
+    m_workflow = new SettingsCard(QStringLiteral("PRINT WORKFLOW"), host);
+    m_modeBadge = softBadge(QStringLiteral("print"), QString(), m_workflow);
+    m_workflow->setTrailing(m_modeBadge.frame);
+    m_modeRows.append(modeRow(m_workflow, QStringLiteral("Thermal Receipt Printer"),
+                              QStringLiteral("Fast 58mm, 80mm or 112mm receipt printing"),
+                              QStringLiteral("receipt_long"), PrintMode::bluetooth));
+    m_modeRows.append(modeRow(m_workflow, QStringLiteral("Regular Printer / PDF"),
+                              QStringLiteral("A4, A5, letter, cloud, browser or system printer"),
+                              QStringLiteral("description"), PrintMode::pdf));
+    col->addWidget(m_workflow);
 
-    const bool thermal = s->printMode() == PrintMode::bluetooth;
-    if (thermal) {
-        auto *conn = new SettingsCard(QStringLiteral("THERMAL CONNECTION"), host);
-        conn->setTrailing(softBadge(connectionIcon(s->connection()), connectionBadgeLabel(s->connection()), conn));
-        pillRow(conn, choiceValues<ThermalConnection>(), s->connection(), connectionPillLabel, connectionIcon,
-                [st](ThermalConnection c) { st->setConnection(c); });
-        col->addWidget(conn);
-
-        if (s->connection() == ThermalConnection::bluetooth) {
-            auto *devicesCard = new SettingsCard(QStringLiteral("BLUETOOTH DEVICES"), host);
-            auto *scan = new QPushButton(devicesCard);
-            scan->setObjectName(QStringLiteral("Scan"));
-            scan->setAccessibleName(QStringLiteral("Scan"));
-            scan->setFlat(true);
-            scan->setCursor(Qt::PointingHandCursor);
-            ThemeRole::set(scan, QStringLiteral("text"));
-            if (s->isScanning()) {
-                scan->setText(QStringLiteral("Scanning…"));
-                scan->setEnabled(false);
-                auto *ring = new ProgressRing(14, AppColors::color(AppColors::focus), scan);
-                ring->setObjectName(QStringLiteral("scanProgress"));
-                ring->move(0, 6);
-            } else {
-                scan->setIcon(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accent), 18));
-                scan->setText(QStringLiteral("Scan"));
-            }
-            connect(scan, &QPushButton::clicked, this, [st] { st->scan(); });
-            devicesCard->setTrailing(scan);
-            const auto &devices = s->devices();
-            if (!devices && !s->isScanning()) {
-                auto *hint = label(QStringLiteral("Tap \"Scan\" to find paired Bluetooth printers."),
-                                   QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), devicesCard);
-                hint->setObjectName(QStringLiteral("deviceHint"));
-                devicesCard->content()->addWidget(hint);
-            } else if (devices && devices->isEmpty() && !s->isScanning()) {
-                auto *none = label(QStringLiteral("No paired devices found. Pair your printer in system Bluetooth settings."),
-                                   QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), devicesCard);
-                none->setObjectName(QStringLiteral("deviceHint"));
-                none->setWordWrap(true);
-                devicesCard->content()->addWidget(none);
-            } else if (devices) {
-                for (const BluetoothPrinterDevice &d : *devices) {
-                    const bool chosen = s->selectedDevice() && s->selectedDevice()->address == d.address;
-                    const QString shown = d.name.isEmpty() ? d.address : d.name;
-                    auto *row = new QPushButton(devicesCard);
-                    row->setObjectName(shown);
-                    row->setAccessibleName(shown);
-                    row->setCursor(Qt::PointingHandCursor);
-                    row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 10px; padding: 0; min-height: -1px; background: %1; }")
-                                           .arg(chosen ? AppColors::css(AppColors::accentFaint) : QStringLiteral("transparent")));
-                    auto *h = new QHBoxLayout(row);
-                    h->setContentsMargins(8, 6, 8, 6);
-                    auto *bt = new PlainLabel(row);
-                    bt->setPixmap(Icons::pixmap(QStringLiteral("bluetooth"), 20, chosen ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::mutedInk), row->devicePixelRatioF()));
-                    h->addWidget(bt);
-                    auto *texts = new QVBoxLayout;
-                    texts->setSpacing(0);
-                    texts->addWidget(label(shown, QStringLiteral("font-size: 14px; font-weight: %1; color: %2;")
-                                                      .arg(chosen ? QStringLiteral("600") : QStringLiteral("400"),
-                                                           chosen ? AppColors::css(AppColors::accent) : AppColors::css(AppColors::ink)),
-                                           row));
-                    texts->addWidget(label(d.address, QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), row));
-                    h->addLayout(texts, 1);
-                    if (chosen) {
-                        auto *check = new PlainLabel(row);
-                        check->setPixmap(Icons::pixmap(QStringLiteral("check"), 18, AppColors::color(AppColors::accent), row->devicePixelRatioF()));
-                        h->addWidget(check);
-                    }
-                    row->setMinimumHeight(48);
-                    connect(row, &QPushButton::clicked, this, [st, d] { st->selectDevice(d); });
-                    devicesCard->content()->addWidget(row);
-                }
-            }
-            col->addWidget(devicesCard);
-        } else if (s->connection() == ThermalConnection::network) {
-            auto *net = new SettingsCard(QStringLiteral("NETWORK PRINTER"), host);
-            net->setTrailing(softBadge(QStringLiteral("router"), QStringLiteral("ESC/POS 9100"), net));
-            auto *row = new QHBoxLayout;
-            row->setSpacing(10);
-            auto *ipHolder = new QVBoxLayout;
-            auto *portHolder = new QVBoxLayout;
-            textField(ipHolder, QStringLiteral("IP Address"), QStringLiteral("192.168.1.50"), QStringLiteral("router"), s->ipText(),
-                      [st](const QString &t) { st->setIpText(t); }, net);
-            textField(portHolder, QStringLiteral("Port"), QStringLiteral("9100"), QStringLiteral("numbers"), s->portText(),
-                      [st](const QString &t) { st->setPortText(t); }, net)
-                ->setInputMethodHints(Qt::ImhDigitsOnly);
-            row->addLayout(ipHolder, 3);
-            row->addLayout(portHolder, 1);
-            net->content()->addLayout(row);
-            net->content()->addWidget(settingsNote(QStringLiteral("Use the printer IP from router or printer self-test page."), AppColors::color(AppColors::focus), net));
-            col->addWidget(net);
-        } else {
-            auto *usb = new SettingsCard(QStringLiteral("USB PRINTER"), host);
-            textField(usb->content(), QStringLiteral("USB printer name"), QStringLiteral("Optional"), QStringLiteral("usb"), s->usbText(),
-                      [st](const QString &t) { st->setUsbText(t); }, usb);
-            usb->content()->addWidget(settingsNote(QStringLiteral("If your USB printer is installed in the system, use Regular Printer / PDF."), AppColors::color(AppColors::focus), usb));
-            col->addWidget(usb);
-        }
-    }
-
-    // Paper size.
+    // Paper size: every size has its pill; the thermal printer is offered the rolls only.
     auto *paper = new SettingsCard(QStringLiteral("PAPER SIZE"), host);
-    paper->setTrailing(softBadge(QStringLiteral("straighten"), paperLabel(s->paperSize()), paper));
-    pillRow(paper, s->offeredPaperSizes(), s->paperSize(), paperLabel,
-            [](PaperSize p) { return isRollPaper(p) ? QStringLiteral("receipt") : QStringLiteral("description"); },
-            [st](PaperSize p) { st->setPaperSize(p); });
+    m_paperBadge = softBadge(QStringLiteral("straighten"), QString(), paper);
+    paper->setTrailing(m_paperBadge.frame);
+    pillRow<PaperSize>(
+        paper, choiceValues<PaperSize>(), [st] { return st->paperSize(); }, paperLabel,
+        [](PaperSize p) { return isRollPaper(p) ? QStringLiteral("receipt") : QStringLiteral("description"); },
+        [st](PaperSize p) { st->setPaperSize(p); }, [st](PaperSize p) { return st->offeredPaperSizes().contains(p); });
     col->addWidget(paper);
 
     // Bill behaviour.
     auto *behaviour = new SettingsCard(QStringLiteral("BILL BEHAVIOR"), host);
-    pillRow(behaviour, choiceValues<AutoPrintMode>(), s->autoPrint(), autoPrintLabel, autoPrintIcon,
-            [st](AutoPrintMode m) { st->setAutoPrint(m); });
+    pillRow<AutoPrintMode>(
+        behaviour, choiceValues<AutoPrintMode>(), [st] { return st->autoPrint(); }, autoPrintLabel, autoPrintIcon,
+        [st](AutoPrintMode m) { st->setAutoPrint(m); });
     auto heading = [behaviour](const QString &text) {
         behaviour->content()->addWidget(divider(behaviour));
         behaviour->content()->addWidget(label(text, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), behaviour));
     };
     heading(QStringLiteral("Invoice Format"));
-    pillRow(behaviour, choiceValues<InvoiceFormat>(), s->invoiceFormat(), invoiceFormatLabel, invoiceFormatIcon,
-            [st](InvoiceFormat f) { st->setInvoiceFormat(f); });
+    pillRow<InvoiceFormat>(
+        behaviour, choiceValues<InvoiceFormat>(), [st] { return st->invoiceFormat(); }, invoiceFormatLabel,
+        invoiceFormatIcon, [st](InvoiceFormat f) { st->setInvoiceFormat(f); });
     heading(QStringLiteral("Receipt Layout"));
-    pillRow(behaviour, choiceValues<ReceiptTemplate>(), s->receiptTemplate(), templateLabel, templateIcon,
-            [st](ReceiptTemplate t) { st->setReceiptTemplate(t); });
-    auto *shop = new SettingsSwitchRow(QStringLiteral("storefront"), QStringLiteral("Shop Details"),
-                                       QStringLiteral("Company name, branch, phone and GSTIN"), AppColors::color(AppColors::focus), behaviour);
-    shop->setOn(s->showShopDetails());
-    connect(shop, &SettingsSwitchRow::changeRequested, st, &PrinterSettingsScreenState::setShowShopDetails);
-    behaviour->content()->addWidget(shop);
-    auto *gst = new SettingsSwitchRow(QStringLiteral("percent"), QStringLiteral("GST Details"),
-                                      QStringLiteral("Item HSN and tax summary on invoice"), AppColors::color(AppColors::focus), behaviour);
-    gst->setOn(s->showGstDetails());
-    connect(gst, &SettingsSwitchRow::changeRequested, st, &PrinterSettingsScreenState::setShowGstDetails);
-    behaviour->content()->addWidget(gst);
+    pillRow<ReceiptTemplate>(
+        behaviour, choiceValues<ReceiptTemplate>(), [st] { return st->receiptTemplate(); }, templateLabel, templateIcon,
+        [st](ReceiptTemplate t) { st->setReceiptTemplate(t); });
+    m_shopSwitch = new SettingsSwitchRow(QStringLiteral("storefront"), QStringLiteral("Shop Details"),
+                                         QStringLiteral("Company name, branch, phone and GSTIN"),
+                                         AppColors::color(AppColors::focus), behaviour);
+    connect(m_shopSwitch, &SettingsSwitchRow::changeRequested, st, &PrinterSettingsScreenState::setShowShopDetails);
+    behaviour->content()->addWidget(m_shopSwitch);
+    m_gstSwitch = new SettingsSwitchRow(QStringLiteral("percent"), QStringLiteral("GST Details"),
+                                        QStringLiteral("Item HSN and tax summary on invoice"),
+                                        AppColors::color(AppColors::focus), behaviour);
+    connect(m_gstSwitch, &SettingsSwitchRow::changeRequested, st, &PrinterSettingsScreenState::setShowGstDetails);
+    behaviour->content()->addWidget(m_gstSwitch);
 
     {
         auto *stepper = new QWidget(behaviour);
@@ -875,12 +820,11 @@ void PrinterSettingsScreen::rebuild()
         texts->addWidget(label(QStringLiteral("Copies"), QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), stepper));
         texts->addWidget(label(QStringLiteral("Number of copies per print"), QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), stepper));
         row->addLayout(texts, 1);
-        auto stepButton = [stepper](const QString &icon, const QString &name, bool enabled) {
+        auto stepButton = [stepper](const QString &icon, const QString &name) {
             auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accent), 18), QString(), stepper);
             b->setObjectName(name);
             b->setAccessibleName(name);
             b->setToolTip(name);
-            b->setEnabled(enabled);
             b->setFixedSize(34, 34);
             b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 17px; background: %2; padding: 0; min-height: -1px;"
                                             " min-width: -1px; }"
@@ -888,22 +832,26 @@ void PrinterSettingsScreen::rebuild()
                                             "QPushButton:disabled { border-color: %4; background: %2; }").arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::surface), AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::border)));
             return b;
         };
-        auto *minus = stepButton(QStringLiteral("remove"), QStringLiteral("Fewer copies"), s->copies() > 1);
-        auto *count = label(QString::number(s->copies()), QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), stepper);
-        count->setObjectName(QStringLiteral("copiesCount"));
-        count->setAccessibleDescription(QStringLiteral("copies"));
-        count->setMinimumWidth(28);
-        count->setAlignment(Qt::AlignCenter);
-        auto *plus = stepButton(QStringLiteral("add"), QStringLiteral("More copies"), s->copies() < 5);
-        connect(minus, &QPushButton::clicked, st, &PrinterSettingsScreenState::decreaseCopies);
-        connect(plus, &QPushButton::clicked, st, &PrinterSettingsScreenState::increaseCopies);
-        row->addWidget(minus);
-        row->addWidget(count);
-        row->addWidget(plus);
+        m_fewerCopies = stepButton(QStringLiteral("remove"), QStringLiteral("Fewer copies"));
+        m_copiesCount =
+            label(QString(),
+                  QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
+                  stepper);
+        m_copiesCount->setObjectName(QStringLiteral("copiesCount"));
+        m_copiesCount->setAccessibleDescription(QStringLiteral("copies"));
+        m_copiesCount->setMinimumWidth(28);
+        m_copiesCount->setAlignment(Qt::AlignCenter);
+        m_moreCopies = stepButton(QStringLiteral("add"), QStringLiteral("More copies"));
+        connect(m_fewerCopies, &QPushButton::clicked, st, &PrinterSettingsScreenState::decreaseCopies);
+        connect(m_moreCopies, &QPushButton::clicked, st, &PrinterSettingsScreenState::increaseCopies);
+        row->addWidget(m_fewerCopies);
+        row->addWidget(m_copiesCount);
+        row->addWidget(m_moreCopies);
         behaviour->content()->addWidget(stepper);
     }
-    textField(behaviour->content(), QStringLiteral("Receipt footer text"), kDefaultReceiptFooter, QStringLiteral("notes"), s->footerText(),
-              [st](const QString &t) { st->setFooterText(t); }, behaviour);
+    m_footer = textField(
+        behaviour->content(), QStringLiteral("Receipt footer text"), kDefaultReceiptFooter, QStringLiteral("notes"),
+        st->footerText(), [st](const QString &t) { st->setFooterText(t); }, behaviour);
     col->addWidget(behaviour);
 
     // Sample actions and save.
@@ -933,10 +881,266 @@ void PrinterSettingsScreen::rebuild()
     connect(m_save, &QPushButton::clicked, this, [st] { st->save(); });
     col->addWidget(m_save);
     col->addStretch(1);
+}
 
-    scroll->setWidget(host);
+void PrinterSettingsScreen::refresh()
+{
+    const PrinterSettingsScreenState *s = m_state;
+    refreshBanner();
+    m_modeBadge.text->setText(modeLabel(s->printMode()));
+    for (const ModeRow &row : std::as_const(m_modeRows)) {
+        const bool selected = s->printMode() == row.mode;
+        ChoiceButtons::setCheckedQuietly(row.button, selected);
+        row.icon->setPixmap(Icons::pixmap(row.iconName, 22,
+                                          QColor::fromRgba(selected ? AppColors::accent : AppColors::mutedInk),
+                                          row.button->devicePixelRatioF()));
+        row.check->setVisible(selected);
+    }
+    refreshConnectionCards();
+    m_paperBadge.text->setText(paperLabel(s->paperSize()));
+    refreshPills();
+    m_shopSwitch->setOn(s->showShopDetails());
+    m_gstSwitch->setOn(s->showGstDetails());
+    m_fewerCopies->setEnabled(s->copies() > 1);
+    m_moreCopies->setEnabled(s->copies() < 5);
+    m_copiesCount->setText(QString::number(s->copies()));
+    setFieldText(m_footer, s->footerText());
     refreshButtons();
-    QTimer::singleShot(0, scroll, [scroll, scrollValue] { scroll->verticalScrollBar()->setValue(scrollValue); });
+}
+
+void PrinterSettingsScreen::refreshPills()
+{
+    m_pills.removeIf([](const ChoicePill &p) { return !p.button; });
+    for (const ChoicePill &p : std::as_const(m_pills)) {
+        const bool selected = p.selected();
+        if (p.button->isChecked() != selected || p.button->icon().isNull()) {
+            ChoiceButtons::setCheckedQuietly(p.button, selected);
+            p.button->setIcon(
+                Icons::icon(p.icon, QColor::fromRgba(selected ? AppColors::accentSoftInk : AppColors::mutedInk), 18));
+        }
+        if (p.shown)
+            p.button->setVisible(p.shown());
+    }
+}
+
+void PrinterSettingsScreen::dropCard(SettingsCard *&card)
+{
+    if (!card)
+        return;
+    // The card may be running the click that removes it: it goes later, out of the page at once.
+    card->hide();
+    card->setParent(nullptr);
+    card->deleteLater();
+    card = nullptr;
+}
+
+void PrinterSettingsScreen::refreshConnectionCards()
+{
+    const PrinterSettingsScreenState *s = m_state;
+    const bool thermal = s->printMode() == PrintMode::bluetooth;
+    if (!thermal) {
+        dropCard(m_detailCard);
+        dropCard(m_connectionCard);
+        m_detailFor.reset();
+        return;
+    }
+    if (!m_connectionCard) {
+        m_connectionCard = buildConnectionCard();
+        m_cards->insertWidget(m_cards->indexOf(m_workflow) + 1, m_connectionCard);
+    }
+    setBadgeIcon(m_connectionBadge, connectionIcon(s->connection()));
+    m_connectionBadge.text->setText(connectionBadgeLabel(s->connection()));
+    if (m_detailFor != s->connection()) {
+        dropCard(m_detailCard);
+        m_scan = nullptr;
+        m_scanRing = nullptr;
+        m_deviceHint = nullptr;
+        m_deviceRows = nullptr;
+        m_devices.clear();
+        m_ip = m_port = m_usb = nullptr;
+        switch (s->connection()) {
+        case ThermalConnection::bluetooth:
+            m_detailCard = buildDevicesCard();
+            break;
+        case ThermalConnection::network:
+            m_detailCard = buildNetworkCard();
+            break;
+        case ThermalConnection::usb:
+            m_detailCard = buildUsbCard();
+            break;
+        }
+        m_detailFor = s->connection();
+        m_cards->insertWidget(m_cards->indexOf(m_connectionCard) + 1, m_detailCard);
+    }
+    setFieldText(m_ip, s->ipText());
+    setFieldText(m_port, s->portText());
+    setFieldText(m_usb, s->usbText());
+    refreshDevices();
+}
+
+SettingsCard *PrinterSettingsScreen::buildConnectionCard()
+{
+    PrinterSettingsScreenState *st = m_state;
+    auto *conn = new SettingsCard(QStringLiteral("THERMAL CONNECTION"), m_cardsHost);
+    m_connectionBadge = softBadge(connectionIcon(st->connection()), QString(), conn);
+    conn->setTrailing(m_connectionBadge.frame);
+    pillRow<ThermalConnection>(
+        conn, choiceValues<ThermalConnection>(), [st] { return st->connection(); }, connectionPillLabel, connectionIcon,
+        [st](ThermalConnection c) { st->setConnection(c); });
+    return conn;
+}
+
+SettingsCard *PrinterSettingsScreen::buildDevicesCard()
+{
+    PrinterSettingsScreenState *st = m_state;
+    auto *devicesCard = new SettingsCard(QStringLiteral("BLUETOOTH DEVICES"), m_cardsHost);
+    m_scan = new QPushButton(devicesCard);
+    m_scan->setObjectName(QStringLiteral("Scan"));
+    m_scan->setAccessibleName(QStringLiteral("Scan"));
+    m_scan->setFlat(true);
+    m_scan->setCursor(Qt::PointingHandCursor);
+    ThemeRole::set(m_scan, QStringLiteral("text"));
+    auto *ring = new ProgressRing(14, AppColors::color(AppColors::focus), m_scan);
+    ring->setObjectName(QStringLiteral("scanProgress"));
+    ring->move(0, 6);
+    m_scanRing = ring;
+    connect(m_scan, &QPushButton::clicked, this, [st] { st->scan(); });
+    devicesCard->setTrailing(m_scan);
+    m_deviceHint =
+        label(QString(), QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
+              devicesCard);
+    m_deviceHint->setObjectName(QStringLiteral("deviceHint"));
+    devicesCard->content()->addWidget(m_deviceHint);
+    auto *rows = new QWidget(devicesCard);
+    m_deviceRows = new QVBoxLayout(rows);
+    m_deviceRows->setContentsMargins(0, 0, 0, 0);
+    m_deviceRows->setSpacing(devicesCard->content()->spacing());
+    devicesCard->content()->addWidget(rows);
+    return devicesCard;
+}
+
+void PrinterSettingsScreen::refreshDevices()
+{
+    if (!m_scan)
+        return;
+    const PrinterSettingsScreenState *s = m_state;
+    const bool scanning = s->isScanning();
+    m_scan->setEnabled(!scanning);
+    m_scan->setText(scanning ? QStringLiteral("Scanning…") : QStringLiteral("Scan"));
+    m_scan->setIcon(scanning ? QIcon()
+                             : Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accent), 18));
+    m_scanRing->setVisible(scanning);
+
+    const auto &devices = s->devices();
+    if (!devices && !scanning) {
+        m_deviceHint->setText(QStringLiteral("Tap \"Scan\" to find paired Bluetooth printers."));
+        m_deviceHint->setWordWrap(false);
+        m_deviceHint->show();
+    } else if (devices && devices->isEmpty() && !scanning) {
+        m_deviceHint->setText(
+            QStringLiteral("No paired devices found. Pair your printer in system Bluetooth settings."));
+        m_deviceHint->setWordWrap(true);
+        m_deviceHint->show();
+    } else {
+        m_deviceHint->hide();
+    }
+
+    // The rows are made again only when the list itself changed; a choice restyles them.
+    const QList<BluetoothPrinterDevice> listed = devices.value_or(QList<BluetoothPrinterDevice>());
+    bool same = listed.size() == m_devices.size();
+    for (qsizetype i = 0; same && i < listed.size(); ++i)
+        same = listed[i].address == m_devices[i].device.address && listed[i].name == m_devices[i].device.name;
+    if (!same) {
+        for (const DeviceRow &row : std::as_const(m_devices)) {
+            row.button->hide();
+            row.button->setParent(nullptr);
+            row.button->deleteLater();
+        }
+        m_devices.clear();
+        for (const BluetoothPrinterDevice &d : listed) {
+            DeviceRow r;
+            r.device = d;
+            const QString shown = d.name.isEmpty() ? d.address : d.name;
+            auto *row = new QPushButton(m_deviceRows->parentWidget());
+            r.button = row;
+            row->setObjectName(shown);
+            row->setAccessibleName(shown);
+            row->setCursor(Qt::PointingHandCursor);
+            auto *h = new QHBoxLayout(row);
+            h->setContentsMargins(8, 6, 8, 6);
+            r.icon = new PlainLabel(row);
+            h->addWidget(r.icon);
+            auto *texts = new QVBoxLayout;
+            texts->setSpacing(0);
+            r.name = new PlainLabel(shown, row);
+            texts->addWidget(r.name);
+            texts->addWidget(
+                label(d.address, QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
+                      row));
+            h->addLayout(texts, 1);
+            r.check = new PlainLabel(row);
+            r.check->setPixmap(Icons::pixmap(QStringLiteral("check"), 18, AppColors::color(AppColors::accent),
+                                             row->devicePixelRatioF()));
+            h->addWidget(r.check);
+            row->setMinimumHeight(48);
+            PrinterSettingsScreenState *st = m_state;
+            connect(row, &QPushButton::clicked, this, [st, d] { st->selectDevice(d); });
+            m_deviceRows->addWidget(row);
+            m_devices.append(r);
+        }
+    }
+    for (const DeviceRow &r : std::as_const(m_devices)) {
+        const bool chosen = s->selectedDevice() && s->selectedDevice()->address == r.device.address;
+        r.button->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { text-align: left; border: none; border-radius: 10px; padding: 0; min-height: -1px; background: %1; }")
+                .arg(chosen ? AppColors::css(AppColors::accentFaint) : QStringLiteral("transparent")));
+        r.icon->setPixmap(
+            Icons::pixmap(QStringLiteral("bluetooth"), 20,
+                          chosen ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::mutedInk),
+                          r.button->devicePixelRatioF()));
+        r.name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: %1; color: %2;")
+                                  .arg(chosen ? QStringLiteral("600") : QStringLiteral("400"),
+                                       chosen ? AppColors::css(AppColors::accent) : AppColors::css(AppColors::ink)));
+        r.check->setVisible(chosen);
+    }
+}
+
+SettingsCard *PrinterSettingsScreen::buildNetworkCard()
+{
+    PrinterSettingsScreenState *st = m_state;
+    auto *net = new SettingsCard(QStringLiteral("NETWORK PRINTER"), m_cardsHost);
+    net->setTrailing(softBadge(QStringLiteral("router"), QStringLiteral("ESC/POS 9100"), net).frame);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    auto *ipHolder = new QVBoxLayout;
+    auto *portHolder = new QVBoxLayout;
+    m_ip = textField(
+        ipHolder, QStringLiteral("IP Address"), QStringLiteral("192.168.1.50"), QStringLiteral("router"), st->ipText(),
+        [st](const QString &t) { st->setIpText(t); }, net);
+    m_port = textField(
+        portHolder, QStringLiteral("Port"), QStringLiteral("9100"), QStringLiteral("numbers"), st->portText(),
+        [st](const QString &t) { st->setPortText(t); }, net);
+    m_port->setInputMethodHints(Qt::ImhDigitsOnly);
+    row->addLayout(ipHolder, 3);
+    row->addLayout(portHolder, 1);
+    net->content()->addLayout(row);
+    net->content()->addWidget(settingsNote(QStringLiteral("Use the printer IP from router or printer self-test page."),
+                                           AppColors::color(AppColors::focus), net));
+    return net;
+}
+
+SettingsCard *PrinterSettingsScreen::buildUsbCard()
+{
+    PrinterSettingsScreenState *st = m_state;
+    auto *usb = new SettingsCard(QStringLiteral("USB PRINTER"), m_cardsHost);
+    m_usb = textField(
+        usb->content(), QStringLiteral("USB printer name"), QStringLiteral("Optional"), QStringLiteral("usb"),
+        st->usbText(), [st](const QString &t) { st->setUsbText(t); }, usb);
+    usb->content()->addWidget(
+        settingsNote(QStringLiteral("If your USB printer is installed in the system, use Regular Printer / PDF."),
+                     AppColors::color(AppColors::focus), usb));
+    return usb;
 }
 
 void PrinterSettingsScreen::refreshButtons()

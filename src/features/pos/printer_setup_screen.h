@@ -155,14 +155,68 @@ public:
     QCoro::Task<> previewSample();
 
 private:
-    void rebuild();
+    // A badge at a card's top right: an icon (none when empty) and a short text.
+    struct SoftBadge
+    {
+        QWidget *frame = nullptr;
+        QLabel *icon = nullptr;
+        QLabel *text = nullptr;
+    };
+    // A choice pill and when it is the chosen one (and, for paper sizes, when it is offered).
+    struct ChoicePill
+    {
+        QPointer<QPushButton> button;
+        QString icon;
+        std::function<bool()> selected;
+        std::function<bool()> shown;
+    };
+    // One of the two print-mode rows of the workflow card.
+    struct ModeRow
+    {
+        QPushButton *button = nullptr;
+        QLabel *icon = nullptr;
+        QLabel *check = nullptr;
+        QString iconName;
+        PrintMode mode = PrintMode::bluetooth;
+    };
+    // A paired printer's row of the device list.
+    struct DeviceRow
+    {
+        QPushButton *button = nullptr;
+        QLabel *icon = nullptr;
+        QLabel *name = nullptr;
+        QLabel *check = nullptr;
+        BluetoothPrinterDevice device;
+    };
+
+    // The page is built once; a change of the state updates it in place, so that focus, typed
+    // text and the scroll position stay. Only the cards of the thermal printer's connection come
+    // and go with the print mode and connection.
+    void buildPage();
+    void refresh();
     void refreshBanner();
     void refreshButtons();
+    void refreshPills();
+    void refreshConnectionCards();
+    void refreshDevices();
     QWidget *buildBanner(QWidget *parent);
-    QPushButton *choicePill(const QString &label, const QString &icon, bool selected, std::function<void()> onTap,
-                            QWidget *parent);
+    SoftBadge softBadge(const QString &icon, const QString &text, QWidget *parent) const;
+    void setBadgeIcon(const SoftBadge &badge, const QString &icon) const;
+    QPushButton *choicePill(const QString &label, const QString &icon, std::function<bool()> selected,
+                            std::function<void()> onTap, QWidget *parent, std::function<bool()> shown = {});
+    template<class T, class LabelOf, class IconOf, class Pick>
+    void pillRow(SettingsCard *card, const QList<T> &values, std::function<T()> current, LabelOf labelOf, IconOf iconOf,
+                 Pick pick, std::function<bool(T)> offered = {});
     QLineEdit *textField(QVBoxLayout *into, const QString &label, const QString &hint, const QString &icon,
                          const QString &value, std::function<void(const QString &)> onEdit, QWidget *parent);
+    ModeRow modeRow(SettingsCard *card, const QString &title, const QString &subtitle, const QString &icon,
+                    PrintMode mode);
+    SettingsCard *buildConnectionCard();
+    SettingsCard *buildDevicesCard();
+    SettingsCard *buildNetworkCard();
+    SettingsCard *buildUsbCard();
+    void dropCard(SettingsCard *&card);
+    static void setFieldText(QLineEdit *field, const QString &text);
 
     PrinterSettingsScreenState *m_state;
     QVBoxLayout *m_cards = nullptr;
@@ -171,4 +225,30 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_printSample = nullptr;
     QPushButton *m_previewSample = nullptr;
+
+    QList<ChoicePill> m_pills;
+    SettingsCard *m_workflow = nullptr;
+    SoftBadge m_modeBadge;
+    QList<ModeRow> m_modeRows;
+    SoftBadge m_paperBadge;
+    SettingsSwitchRow *m_shopSwitch = nullptr;
+    SettingsSwitchRow *m_gstSwitch = nullptr;
+    QPushButton *m_fewerCopies = nullptr;
+    QPushButton *m_moreCopies = nullptr;
+    QLabel *m_copiesCount = nullptr;
+    QLineEdit *m_footer = nullptr;
+
+    // The thermal printer's cards, while shown: its connection, and the card of that connection.
+    SettingsCard *m_connectionCard = nullptr;
+    SoftBadge m_connectionBadge;
+    SettingsCard *m_detailCard = nullptr;
+    std::optional<ThermalConnection> m_detailFor;
+    QPushButton *m_scan = nullptr;
+    QWidget *m_scanRing = nullptr;
+    QLabel *m_deviceHint = nullptr;
+    QVBoxLayout *m_deviceRows = nullptr;
+    QList<DeviceRow> m_devices;
+    QLineEdit *m_ip = nullptr;
+    QLineEdit *m_port = nullptr;
+    QLineEdit *m_usb = nullptr;
 };

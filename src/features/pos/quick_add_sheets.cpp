@@ -354,15 +354,17 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     m_gst->setText(QStringLiteral("0"));
     m_gst->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_rateField = new SheetField(QStringLiteral("Sale Rate — GST incl. (₹)"), true, m_rate, this);
-    pair(m_rateField, new SheetField(QStringLiteral("GST %"), false, m_gst, this), 3, 2);
+    m_gstField = new SheetField(QStringLiteral("GST %"), false, m_gst, this);
+    pair(m_rateField, m_gstField, 3, 2);
 
     m_purchaseRate = sheetInput(QStringLiteral("0.00"), this);
     m_purchaseRate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_openingStock = sheetInput(QStringLiteral("0"), this);
     m_openingStock->setText(QStringLiteral("0"));
     m_openingStock->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    pair(new SheetField(QStringLiteral("Purchase Rate — GST incl. (₹)"), false, m_purchaseRate, this),
-         new SheetField(QStringLiteral("Opening Stock"), false, m_openingStock, this), 1, 1);
+    m_purchaseRateField = new SheetField(QStringLiteral("Purchase Rate — GST incl. (₹)"), false, m_purchaseRate, this);
+    m_openingStockField = new SheetField(QStringLiteral("Opening Stock"), false, m_openingStock, this);
+    pair(m_purchaseRateField, m_openingStockField, 1, 1);
 
     m_unit = new SheetCombo(this);
     for (const LookupItem &u : std::as_const(m_units))
@@ -435,7 +437,8 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     m_qtyPerUnit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_subUnit = sheetInput(QStringLiteral("e.g. PCS"), m_multiFields);
     capitalsOnly(m_subUnit);
-    multiRow->addWidget(new SheetField(QStringLiteral("Qty per Main Unit"), true, m_qtyPerUnit, m_multiFields), 1);
+    m_qtyPerUnitField = new SheetField(QStringLiteral("Qty per Main Unit"), true, m_qtyPerUnit, m_multiFields);
+    multiRow->addWidget(m_qtyPerUnitField, 1);
     auto *times = new PlainLabel(QStringLiteral(" × "), m_multiFields);
     times->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
     multiRow->addWidget(times, 0, Qt::AlignBottom);
@@ -545,18 +548,30 @@ QCoro::Task<> AddProductSheet::save()
     const QString name = m_name->text().trimmed();
     const bool nameOk = name.size() >= 2;
     m_nameField->setError(nameOk ? QString() : QStringLiteral("Min 2 characters"));
-    const std::optional<double> rate = parseDecimalInput(m_rate->text());
-    const bool rateOk = rate && *rate >= 0;
-    m_rateField->setError(rateOk ? QString() : QStringLiteral("Invalid"));
+    // A number field reads grouping ("1,200", "1,20,000"); what it cannot read is marked, never
+    // sent as 0. The sale rate must be given.
+    const bool multi = m_multiUnit->isChecked();
+    const auto number = [](SheetField *field, const QLineEdit *edit, bool required, NumberInputRules rules) {
+        const NumberReading reading = readNumberInput(edit->text(), rules);
+        const bool ok = reading.ok() && !(required && reading.empty);
+        field->setError(ok ? QString() : QStringLiteral("Invalid"));
+        return ok ? reading.value : std::nullopt;
+    };
+    const std::optional<double> rate = number(m_rateField, m_rate, true, {.rupee = true});
+    const std::optional<double> gst = number(m_gstField, m_gst, false, {});
+    const std::optional<double> purchaseRate = number(m_purchaseRateField, m_purchaseRate, false, {.rupee = true});
+    const std::optional<double> openingStock = number(m_openingStockField, m_openingStock, false, {.negative = true});
+    const std::optional<double> qtyPerUnit =
+        multi ? number(m_qtyPerUnitField, m_qtyPerUnit, false, {}) : std::optional<double>(0.0);
+    if (!multi)
+        m_qtyPerUnitField->setError(QString());
     const std::optional<LookupItem> chosenUnit = unit();
     m_unitField->setError(chosenUnit ? QString() : QStringLiteral("Required"));
-    if (!nameOk || !rateOk || !chosenUnit)
+    if (!nameOk || !rate || !gst || !purchaseRate || !openingStock || !qtyPerUnit || !chosenUnit)
         co_return;
 
-    const bool multi = m_multiUnit->isChecked();
     const QString subUnit = m_subUnit->text().trimmed();
-    const double qtyPerUnit = decimalInputOrZero(m_qtyPerUnit->text());
-    if (multi && (subUnit.isEmpty() || !(qtyPerUnit > 0))) {
+    if (multi && (subUnit.isEmpty() || !(*qtyPerUnit > 0))) {
         SnackBar::show(this, QStringLiteral("Sub unit name and qty per unit required"), SnackBar::Error, 4000);
         co_return;
     }
@@ -565,14 +580,14 @@ QCoro::Task<> AddProductSheet::save()
     product.companyId = m_companyId;
     product.name = name;
     product.rate = *rate;
-    product.gstRate = decimalInputOrZero(m_gst->text());
+    product.gstRate = *gst;
     product.unitId = chosenUnit->id;
     const std::optional<LookupItem> chosenGroup = group();
     product.groupId = chosenGroup ? chosenGroup->id : 0;
-    product.purchaseRate = decimalInputOrZero(m_purchaseRate->text());
-    product.openingStock = decimalInputOrZero(m_openingStock->text());
+    product.purchaseRate = *purchaseRate;
+    product.openingStock = *openingStock;
     product.subUnit = multi ? subUnit : QString();
-    product.qtyPerUnit = multi ? qtyPerUnit : 0.0;
+    product.qtyPerUnit = *qtyPerUnit;
     product.hsn = m_hsn->text().trimmed();
     co_await m_state->save(std::move(product));
 }

@@ -155,6 +155,10 @@ private:
     QLabel *m_unitLine;
     SheetField *m_nameField;
     SheetField *m_rateField;
+    SheetField *m_gstField;
+    SheetField *m_purchaseRateField;
+    SheetField *m_openingStockField;
+    SheetField *m_qtyPerUnitField;
     SheetField *m_unitField;
     BusyButton *m_save;
 };

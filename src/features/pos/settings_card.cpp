@@ -7,6 +7,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/choice_buttons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,9 +138,9 @@ SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title, 
     // The row is a larger target for the switch: the switch is the control that takes the focus
     // and that assistive technology presses.
     setFocusProxy(m_switch);
-    connect(m_switch, &QAbstractButton::clicked, this, [this](bool checked) {
+    connect(m_switch, &QAbstractButton::toggled, this, [this](bool checked) {
         // The owner decides; the switch shows the owner's answer.
-        m_switch->setChecked(!checked);
+        ChoiceButtons::setCheckedQuietly(m_switch, !checked);
         emit changeRequested(checked);
     });
     restyle();
@@ -154,7 +155,7 @@ void SettingsSwitchRow::setOn(bool on)
 {
     if (m_switch->isChecked() == on)
         return;
-    m_switch->setChecked(on);
+    ChoiceButtons::setCheckedQuietly(m_switch, on);
     restyle();
 }
 

@@ -17,6 +17,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/choice_buttons.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -391,7 +392,7 @@ QWidget *ProfitLossReportScreen::buildFilters()
         chip->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::fieldFill) + QStringLiteral("; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; border: none; border-radius: 14px; padding: 6px 14px; }"
                                            "QPushButton:checked { background: ") + AppColors::css(AppColors::accent) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-weight: bold; }"))));
         const QString v = value;
-        connect(chip, &QPushButton::clicked, this, [this, v] { m_state->setStatus(v); });
+        connect(chip, &QPushButton::toggled, this, [this, v] { m_state->setStatus(v); });
         chips->addWidget(chip);
         m_chips << std::make_pair(value, chip);
     }
@@ -454,7 +455,7 @@ void ProfitLossReportScreen::refresh()
     if (m_itemTile)
         setTileValue(m_itemTile, s.product() ? s.product()->name : tr("All items"));
     for (const auto &[value, chip] : m_chips)
-        chip->setChecked(value == s.status());
+        ChoiceButtons::setCheckedQuietly(chip, value == s.status());
     m_scaffold->setEmpty(s.report()->model()->rowCount() == 0);
 }
 

@@ -308,9 +308,18 @@ ReceiptBill SaleDetailScreenState::receiptBill() const
         bill.customerAddress = d.customerAddress;
         bill.customerGst = d.customerGst;
     }
-    // A reprint names only a sale return; purchases go out untagged.
-    if (d.voucherType == u"salereturn")
+    // The kind by its exact text, as this screen reads it: a return or a purchase is headed with
+    // its kind, not as a sale invoice.
+    if (d.isSaleReturn()) {
         bill.documentTag = QStringLiteral("SALE RETURN");
+        bill.kind = BillKind::saleReturn;
+    } else if (d.isPurchase()) {
+        bill.kind = BillKind::purchase;
+    } else if (d.isPurchaseReturn()) {
+        bill.kind = BillKind::purchaseReturn;
+    }
+    bill.againstBillNo = m_againstBillNo;
+    bill.againstBillDate = m_againstBillDate;
     if (m_savedPrinter) {
         bill.footerText = m_savedPrinter->footerText;
         bill.invoiceFormat = m_savedPrinter->invoiceFormat;
@@ -351,6 +360,8 @@ BillPreviewArgs SaleDetailScreenState::previewArgs() const
     }
     args.isReturn = d.voucherType == u"salereturn" || d.voucherType == u"purchasereturn";
     args.documentType = d.voucherType;
+    args.againstBillNo = m_againstBillNo;
+    args.againstBillDate = m_againstBillDate;
     args.fallbackCustomerName = d.cashCustomerName;
     args.fallbackCustomerPhone = d.cashCustomerPhone;
     args.fallbackCustomerAddress = d.cashCustomerAddress;
@@ -366,17 +377,26 @@ QCoro::Task<> SaleDetailScreenState::loadDetail()
     QPointer<SaleDetailScreenState> self(this);
     const PosApi api = m_api;
     std::optional<SaleDetail> loaded;
+    std::optional<SaleDetail> returned;
     QString failure;
     try {
         loaded = co_await api.getSaleDetail(m_saleId);
     } catch (...) {
         failure = errorText(std::current_exception());
     }
+    // A return prints the bill it returns; without that bill it prints all the same.
+    if (loaded && loaded->referenceSaleId && (loaded->isSaleReturn() || loaded->isPurchaseReturn())) {
+        try {
+            returned = co_await api.getSaleDetail(*loaded->referenceSaleId);
+        } catch (...) {}
+    }
     // Only the newest load speaks; an older answer arriving late would undo it.
     if (!self || ticket != m_loadCount)
         co_return;
     if (loaded) {
         m_detail = std::move(loaded);
+        m_againstBillNo = returned ? returned->billNo : QString();
+        m_againstBillDate = returned ? std::optional<DateTime>(returned->billDate) : std::nullopt;
         m_error.reset();
     } else {
         m_error = failure;

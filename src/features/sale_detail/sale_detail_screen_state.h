@@ -122,6 +122,9 @@ private:
     Platform m_platform;
     ReceiptPrinter m_printer;
     std::optional<SaleDetail> m_detail;
+    // A return: the bill it returns, read with it when the voucher names one.
+    QString m_againstBillNo;
+    std::optional<DateTime> m_againstBillDate;
     std::optional<QString> m_error;
     bool m_loading = true;
     bool m_printing = false;

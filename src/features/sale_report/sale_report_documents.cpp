@@ -8,6 +8,8 @@
 #include "core/reports/report_text.h"
 #include "core/utils/csv_writer.h"
 
+#include <algorithm>
+
 using namespace pdf;
 
 namespace {
@@ -269,6 +271,65 @@ QString periodLine(const QDate &from, const QDate &to)
 double paidOf(const SaleReportItem &r) { return (m(r.amount) - m(r.balance)).rupees(); }
 bool isDue(const SaleReportItem &r) { return m(r.balance).sign() > 0; }
 
+// The four sums of the summary's columns over some vouchers.
+struct SummarySums
+{
+    Money amount, gst, paid, balance;
+    void add(const SaleReportItem &r)
+    {
+        amount += m(r.amount);
+        gst += m(r.gstTotal);
+        paid += m(r.amount) - m(r.balance);
+        balance += m(r.balance);
+    }
+};
+
+// The summary's totals. Vouchers of one side add up to one TOTAL; a list that mixes sales,
+// sale returns, purchases and purchase returns ("All Vouchers") is totalled kind by kind, since a
+// sum of sales and purchases means nothing, with net sales (sales less sale returns) beside them.
+// A credit note carries its own sign and counts with the sales.
+struct SummaryTotals
+{
+    enum Kind { Sales, SaleReturns, Purchases, PurchaseReturns, KindCount };
+    SummarySums all;
+    SummarySums kinds[KindCount];
+    bool present[KindCount] = {};
+
+    static Kind kindOf(const SaleReportItem &r)
+    {
+        if (r.isPurchaseReturn())
+            return PurchaseReturns;
+        if (r.isPurchase())
+            return Purchases;
+        if (r.isSaleReturn())
+            return SaleReturns;
+        return Sales;
+    }
+    static QString label(int kind)
+    {
+        static const char *const labels[KindCount] = {"Sales", "Sale Returns", "Purchases", "Purchase Returns"};
+        return QString::fromLatin1(labels[kind]);
+    }
+
+    explicit SummaryTotals(const QList<SaleReportItem> &rows)
+    {
+        for (const SaleReportItem &r : rows) {
+            const Kind k = kindOf(r);
+            all.add(r);
+            kinds[k].add(r);
+            present[k] = true;
+        }
+    }
+    bool mixed() const { return std::count(std::begin(present), std::end(present), true) > 1; }
+    // A return counts against sales whichever sign the server gives its amount.
+    Money netSales() const { return kinds[Sales].amount - kinds[SaleReturns].amount.abs(); }
+};
+
+// The "No. of Bills" of a summary: the vouchers it lists when it lists the whole period, so the
+// count and the rows printed under it agree; else the server's count (with a note of how many
+// are shown).
+qint64 billCount(const SaleReportSnapshot &s) { return s.hasMore ? s.totalCount : s.rows.size(); }
+
 using SummaryColumns = ReportColumns<SaleReportItem>;
 
 SummaryColumns::Column summaryField(const char *title, double pdfWidth, QString SaleReportItem::*member,
@@ -417,9 +478,12 @@ QByteArray SaleReportDocuments::gstPdf() const
 QByteArray SaleReportDocuments::summaryPdf() const
 {
     const QString title = QStringLiteral("SALE SUMMARY REPORT");
+    const SummaryTotals sums(m_s.rows);
+    // A mixed list's sale total is made from the same rows as its kind totals below.
+    const QString totalSale = sums.mixed() ? f2(sums.netSales()) : f2(m_s.totalSale);
     PdfDocument doc = reportDocument(m_s, title,
-                                     {{QStringLiteral("No. of Bills"), QString::number(m_s.totalCount), AppColors::color(AppColors::focus)},
-                                      {QStringLiteral("Total Sale"), f2(m_s.totalSale), AppColors::color(AppColors::focus)}});
+                                     {{QStringLiteral("No. of Bills"), QString::number(billCount(m_s)), AppColors::color(AppColors::focus)},
+                                      {QStringLiteral("Total Sale"), totalSale, AppColors::color(AppColors::focus)}});
 
     struct Column
     {
@@ -442,29 +506,35 @@ QByteArray SaleReportDocuments::summaryPdf() const
     style.headerFill = AppColors::color(AppColors::focus);
     style.cellPadding = Insets::all(4);
 
-    Money amount, gst, paid, balance;
-    for (const SaleReportItem &r : m_s.rows) {
-        amount += m(r.amount);
-        gst += m(r.gstTotal);
-        paid += m(r.amount) - m(r.balance);
-        balance += m(r.balance);
-    }
-    TableRow totalsRow;
+    QList<TableRow> totalRows;
     if (!m_s.rows.isEmpty()) {
         auto white = [](const QString &text, bool right) {
             return cell(text, ts(8, Qt::white, true).aligned(right ? Qt::AlignRight : Qt::AlignLeft));
         };
-        QList<Cell> totals{white({}, false), white(QStringLiteral("TOTAL"), false)};
-        for (int i = 0; i < 6; ++i)
-            totals << white({}, false);
-        totals << white(f2(amount), true) << white(f2(gst), true) << white(f2(paid), true) << white(f2(balance), true);
-        totalsRow = TableRow(totals, AppColors::color(AppColors::focus));
+        const auto totalRow = [&white](const QString &label, const QStringList &figures) {
+            QList<Cell> totals{white({}, false), white(label, false)};
+            for (int i = 0; i < 6; ++i)
+                totals << white({}, false);
+            for (int i = 0; i < 4; ++i)
+                totals << white(figures.value(i), true);
+            return TableRow(totals, AppColors::color(AppColors::focus));
+        };
+        const auto figures = [](const SummarySums &t) {
+            return QStringList{f2(t.amount), f2(t.gst), f2(t.paid), f2(t.balance)};
+        };
+        if (sums.mixed()) {
+            for (int k = 0; k < SummaryTotals::KindCount; ++k)
+                totalRows << totalRow(QStringLiteral("TOTAL ") + SummaryTotals::label(k), figures(sums.kinds[k]));
+            totalRows << totalRow(QStringLiteral("NET SALES"), {f2(sums.netSales())});
+        } else {
+            totalRows << totalRow(QStringLiteral("TOTAL"), figures(sums.all));
+        }
     }
     // The rows are made as the table is laid out: a year's vouchers never hold their cells at once.
     const qsizetype count = m_s.rows.size();
-    const auto rowAt = [rows = m_s.rows, totalsRow](qsizetype i) {
+    const auto rowAt = [rows = m_s.rows, totalRows](qsizetype i) {
         if (i >= rows.size())
-            return totalsRow;
+            return totalRows.at(i - rows.size());
         const SaleReportItem &r = rows[i];
         const double paidHere = paidOf(r);
         const bool due = isDue(r);
@@ -478,7 +548,7 @@ QByteArray SaleReportDocuments::summaryPdf() const
                          dCell(f2(r.gstTotal), 8, true), dCell(f2(paidHere), 8, true),
                          dCell(f2(r.balance), 8, true, due ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::ink), due)});
     };
-    doc.add(table(widths, {TableRow(header)}, count + (count > 0 ? 1 : 0), rowAt, style));
+    doc.add(table(widths, {TableRow(header)}, count + totalRows.size(), rowAt, style));
     if (m_s.hasMore) {
         doc.add(spacer(6));
         doc.add(text(QStringLiteral("* Report shows %1 of %2 bills (current page).").arg(m_s.rows.size()).arg(m_s.totalCount),
@@ -498,20 +568,26 @@ QString SaleReportDocuments::summaryCsv() const
     csv.quoted(QStringLiteral("Period")).quoted(periodLine(m_s.from, m_s.to)).endLine();
     csv.endLine();
     summaryColumns().writeCsvHeader(csv);
-    Money amount, gst, paid, balance;
-    for (qsizetype i = 0; i < m_s.rows.size(); ++i) {
-        const SaleReportItem &r = m_s.rows[i];
-        summaryColumns().writeCsvRow(csv, r, i);
-        amount += m(r.amount);
-        gst += m(r.gstTotal);
-        paid += m(r.amount) - m(r.balance);
-        balance += m(r.balance);
-    }
+    for (qsizetype i = 0; i < m_s.rows.size(); ++i)
+        summaryColumns().writeCsvRow(csv, m_s.rows[i], i);
     csv.endLine();
-    csv.quoted(QStringLiteral("TOTAL"));
-    for (int i = 0; i < 7; ++i)
-        csv.plain({});
-    csv.quoted(f2(amount)).quoted(f2(gst)).quoted(f2(paid)).quoted(f2(balance)).endLine();
+    const SummaryTotals sums(m_s.rows);
+    const auto totalLine = [&csv](const QString &label, const QList<Money> &figures) {
+        csv.quoted(label);
+        for (int i = 0; i < 7; ++i)
+            csv.plain({});
+        for (const Money figure : figures)
+            csv.quoted(f2(figure));
+        csv.endLine();
+    };
+    const auto figures = [](const SummarySums &t) { return QList<Money>{t.amount, t.gst, t.paid, t.balance}; };
+    if (sums.mixed()) {
+        for (int k = 0; k < SummaryTotals::KindCount; ++k)
+            totalLine(QStringLiteral("TOTAL ") + SummaryTotals::label(k), figures(sums.kinds[k]));
+        totalLine(QStringLiteral("NET SALES"), {sums.netSales()});
+    } else {
+        totalLine(QStringLiteral("TOTAL"), figures(sums.all));
+    }
     return csv.text();
 }
 

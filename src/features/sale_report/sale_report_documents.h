@@ -31,7 +31,8 @@ struct SaleReportSnapshot
 // The four documents of the sale report, built from one snapshot, without widgets:
 // the GST sale taxation PDF and CSV (one section or line per item line, with the CGST, SGST and
 // IGST split) and the sale summary PDF and CSV (one line per voucher). Sums are plain sums of
-// the server's figures in list order; credit notes and returns carry their own signs.
+// the server's figures in list order; credit notes and returns carry their own signs. A summary
+// that lists several kinds of voucher totals each kind apart, with net sales beside them.
 class SaleReportDocuments
 {
 public:

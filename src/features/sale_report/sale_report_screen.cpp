@@ -550,7 +550,9 @@ QCoro::Task<> SaleReportScreen::showFilters()
     searchCol->addStretch(1);
     pages->addWidget(searchPage);
 
-    connect(group, &QButtonGroup::idClicked, sheet, [pages, search, tabButtons](int id) {
+    connect(group, &QButtonGroup::idToggled, sheet, [pages, search, tabButtons](int id, bool checked) {
+        if (!checked)
+            return;
         pages->setCurrentIndex(id);
         for (int i = 0; i < tabButtons.size(); ++i) {
             const QString icon = i == 0 ? QStringLiteral("receipt_long") : i == 1 ? QStringLiteral("person")

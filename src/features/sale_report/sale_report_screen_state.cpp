@@ -10,6 +10,9 @@
 
 namespace {
 
+// A voucher is listed once, however the pages shift while they are read.
+qint64 saleReportRowKey(const SaleReportItem &r) { return r.saleId; }
+
 QString rowText(const SaleReportItem &r)
 {
     QStringList parts{r.billNo, r.customerName};
@@ -45,6 +48,7 @@ SaleReportScreenState::SaleReportScreenState(PosApi api, Session session, const 
     m_from = QDate(today.year(), today.month(), 1);
     m_to = today;
     m_filters.txnType = txnType;
+    m_report->dedupeBy(saleReportRowKey);
     m_report->onPageApplied([this](const SaleReportResponse &reply, qint64 page) {
         if (page != 1)
             return;
@@ -163,11 +167,27 @@ QCoro::Task<SaleReportSnapshot> SaleReportScreenState::wholePeriod(PosApi api, S
     // The server's pages hold 20 vouchers each: the cap allows as many vouchers as the other
     // exports allow rows.
     constexpr int maxPages = maxExportPages * 10;
+    // The totals heading the document come with the rows it lists: vouchers saved since the
+    // screen loaded are in both, never in the rows alone.
+    auto firstPage = std::make_shared<std::optional<SaleReportResponse>>();
     QList<SaleReportItem> rows = co_await fetchAllPages(
-        [api, session, query](qint64 page, qint64) { return request(api, session, query, page); }, 20,
-        PageStopRule::lastPageOrCountReached, maxPages);
-    if (!rows.isEmpty())
+        [api, session, query, firstPage](qint64 page, qint64) -> QCoro::Task<SaleReportResponse> {
+            SaleReportResponse reply = co_await request(api, session, query, page);
+            if (page == 1)
+                *firstPage = reply;
+            co_return reply;
+        },
+        20, PageStopRule::lastPageOrCountReached, maxPages, saleReportRowKey);
+    if (!rows.isEmpty()) {
         snapshot.rows = std::move(rows);
+        if (*firstPage) {
+            const SaleReportResponse &totals = **firstPage;
+            snapshot.totalCount = totals.totalCount;
+            snapshot.totalSale = totals.totalSale;
+            snapshot.totalTaxable = totals.totalTaxable;
+            snapshot.totalGst = totals.totalGst;
+        }
+    }
     snapshot.hasMore = snapshot.rows.size() < snapshot.totalCount;
     co_return snapshot;
 }

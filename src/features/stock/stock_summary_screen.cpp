@@ -477,7 +477,7 @@ QCoro::Task<> StockSummaryScreen::openFilterSheet()
     const QStringList &values = StockSummaryScreenState::statusValues();
     for (int i = 0; i < values.size(); ++i) {
         QPushButton *chip = statusChip(StockSummaryScreenState::statusLabel(values[i]), values[i] == m_state->status(), chipsHost);
-        connect(chip, &QPushButton::clicked, sheet, [sheet, i] { sheet->finish(kStatusChip + i); });
+        connect(chip, &QPushButton::toggled, sheet, [sheet, i] { sheet->finish(kStatusChip + i); });
         chips->addWidget(chip);
     }
     col->addWidget(chipsHost);

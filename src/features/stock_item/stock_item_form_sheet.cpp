@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
+#include "core/utils/number_input.h"
 #include "core/api/web_file_picker_stub.h"
 #include "features/stock_item/product_image_cache.h"
 #include "features/stock_item/stock_item_texts.h"
@@ -10,7 +11,10 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/key_hint.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/window_overlay.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -253,7 +257,9 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     m_save->setStyleSheet(ButtonStyle::filled());
     m_save->setMinimumHeight(44);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    col->addWidget(m_save);
+    col->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
+    KeyHint::saveOnCtrlEnter(this, m_save);
+    WindowOverlay::markFirstField(m_name);
 
     // Starting values
     const StockItem stored = m_item.value_or(StockItem());
@@ -416,9 +422,34 @@ QCoro::Task<> StockItemFormSheet::save()
         setError(QStringLiteral("Select group and unit."));
         co_return;
     }
-    setError(std::nullopt);
 
     SaveStockItemArgs args;
+    // Every number field reads as the user wrote it, grouping included; the first one that does
+    // not read is pointed out and nothing is sent.
+    const struct
+    {
+        QLineEdit *edit;
+        double *value;
+        bool negative;
+    } numbers[] = {
+        {m_saleRate, &args.saleRate, false},        {m_purchaseRate, &args.purchaseRate, false},
+        {m_openingStock, &args.openingStock, true}, {m_gstRate, &args.gstRate, false},
+        {m_qtyPerUnit, &args.qtyPerUnit, false},    {m_commission, &args.commission, false},
+    };
+    for (const auto &field : numbers) {
+        const NumberReading reading = readNumberInput(field.edit->text(), {.negative = field.negative});
+        if (!reading.ok()) {
+            if (!field.edit->isVisibleTo(this))
+                setShowOptional(true);
+            setError(numberRefusalText(field.edit->accessibleName(), reading));
+            SnackBar::markField(field.edit);
+            field.edit->selectAll();
+            co_return;
+        }
+        *field.value = *reading.value;
+    }
+    setError(std::nullopt);
+
     if (m_item)
         args.id = m_item->id;
     args.companyId = m_session.companyId;
@@ -429,14 +460,8 @@ QCoro::Task<> StockItemFormSheet::save()
     args.unitId = *unitId;
     args.groupId = *groupId;
     args.hsn = m_hsn->text().trimmed();
-    args.gstRate = num(m_gstRate->text());
-    args.saleRate = num(m_saleRate->text());
-    args.purchaseRate = num(m_purchaseRate->text());
-    args.openingStock = num(m_openingStock->text());
     args.subUnit = m_subUnit;
-    args.qtyPerUnit = num(m_qtyPerUnit->text());
     args.isActive = m_active->isChecked();
-    args.commission = num(m_commission->text());
     args.commissionType = m_commissionTypeValue;
     args.stockTrackingType = m_stockTrackingType;
 

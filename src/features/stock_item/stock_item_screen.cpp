@@ -21,6 +21,7 @@
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/row_keys.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/choice_buttons.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -380,9 +381,9 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setProperty("statusValue", option.value);
-        connect(chip, &QPushButton::clicked, this, [this, chip, value = option.value] {
+        connect(chip, &QPushButton::toggled, this, [this, chip, value = option.value] {
             // A chip never un-checks itself: the selected one stays as it is.
-            chip->setChecked(true);
+            ChoiceButtons::setCheckedQuietly(chip, true);
             m_state->setStatus(value);
         });
         chips->addWidget(chip);
@@ -441,7 +442,7 @@ void StockItemScreen::applyState()
     for (QPushButton *c : m_chips) {
         const QString value = c->property("statusValue").toString();
         const bool selected = value == s->status();
-        c->setChecked(selected);
+        ChoiceButtons::setCheckedQuietly(c, selected);
         for (const auto &o : StockItemScreenState::statusOptions()) {
             if (o.value == value)
                 c->setStyleSheet(chipStyle(o.color, selected));

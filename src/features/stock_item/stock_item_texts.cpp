@@ -2,7 +2,6 @@
 
 #include "core/theme/app_theme.h"
 #include "core/api/pos_api.h"
-#include "core/utils/number_input.h"
 
 #include <QLocale>
 #include <cmath>
@@ -59,11 +58,6 @@ QString numText(double value)
     if (two.toDouble() == value)
         return two;
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
-}
-
-double num(const QString &text)
-{
-    return decimalInputOrZero(text);
 }
 
 QString initialOf(const QString &name)

@@ -31,8 +31,6 @@ QColor stockColor(const StockItem &item);
 // exactly ("18.00", "120.50"), otherwise the shortest text that does ("120.456"), so that saving
 // an untouched form sends back the stored value.
 QString numText(double value);
-// A field's number: 0 for anything that does not read as one ("", "abc", "1,200").
-double num(const QString &text);
 
 // The first letter of the name in capitals; "?" for an empty name.
 QString initialOf(const QString &name);

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QDate>
+#include <QPushButton>
 #include <optional>
 
 class QCalendarWidget;

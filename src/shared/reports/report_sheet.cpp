@@ -6,6 +6,7 @@
 #include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/choice_buttons.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -93,8 +94,15 @@ OptionRow::OptionRow(const QString &label, const QString &iconName, RadioMark::S
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
+    // A tap leaves the mark to the owner (nextCheckState does nothing); a screen reader's check
+    // action toggles the row instead, which is answered as the tap it stands for.
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        ChoiceButtons::setCheckedQuietly(this, !checked);
+        emit clicked(!checked);
+    });
 }
+
+void OptionRow::setSelected(bool selected) { ChoiceButtons::setCheckedQuietly(this, selected); }
 
 QSize OptionRow::sizeHint() const
 {

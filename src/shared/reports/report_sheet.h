@@ -47,7 +47,7 @@ public:
     explicit OptionRow(const QString &label, const QString &iconName = {}, RadioMark::Style mark = RadioMark::Ring,
                        QWidget *parent = nullptr);
 
-    void setSelected(bool selected) { setChecked(selected); }
+    void setSelected(bool selected);
     bool isSelected() const { return isChecked(); }
     QString value() const { return m_value; }
     void setValue(const QString &value) { m_value = value; }

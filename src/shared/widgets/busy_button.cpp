@@ -4,6 +4,9 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_ring.h"
 
+#include <QApplication>
+#include <utility>
+
 BusyButton::BusyButton(const QString &text, const QString &iconName, QWidget *parent)
     : QPushButton(Accessibility::literal(text), parent), m_label(text), m_ring(new ProgressRing(18, Qt::white, this))
 {
@@ -41,10 +44,14 @@ void BusyButton::setBusy(bool busy, const QString &busyText)
     if (busy && !m_busy) {
         m_enabledBefore = isEnabled();
         m_idleDescription = accessibleDescription();
+        m_hadFocus = hasFocus();
     }
+    const bool wasBusy = m_busy;
     m_busy = busy;
     if (busy) {
         setEnabled(false);
+        if (!wasBusy && m_hadFocus)
+            m_focusHandedTo = QApplication::focusWidget();
         setIcon(QIcon());
         // Leading room for the ring when a text stays beside it.
         setText(busyText.isEmpty() ? QString() : QStringLiteral("      ") + Accessibility::literal(busyText));
@@ -58,6 +65,11 @@ void BusyButton::setBusy(bool busy, const QString &busyText)
         setIcon(m_icon);
         setAccessibleDescription(m_idleDescription);
         setEnabled(m_enabledBefore);
+        QWidget *focused = QApplication::focusWidget();
+        if (std::exchange(m_hadFocus, false) && isEnabled() && isVisible()
+            && (!focused || focused == m_focusHandedTo || focused == window()))
+            setFocus(Qt::OtherFocusReason);
+        m_focusHandedTo = nullptr;
     }
 }
 

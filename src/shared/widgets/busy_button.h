@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QPushButton>
 
 class ProgressRing;
@@ -33,5 +34,9 @@ private:
     QIcon m_icon;
     bool m_busy = false;
     bool m_enabledBefore = true;
+    // Disabled while busy, the button hands its focus on; it takes it back when the work ends,
+    // unless the user has moved on since.
+    QPointer<QWidget> m_focusHandedTo;
+    bool m_hadFocus = false;
     ProgressRing *m_ring;
 };

@@ -1,6 +1,7 @@
 #include "shared/widgets/window_overlay.h"
 
 #include "core/theme/app_theme.h"
+#include "shared/widgets/focus_return.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+constexpr const char *kFirstField = "overlayFirstField";
 
 // One wait for an overlay's end, shared by the connections that may end it.
 struct OverlayEnd
@@ -126,15 +129,24 @@ void WindowOverlay::present()
     relayout();
     show();
     raise();
-    // Focus the first control of the panel, so the keyboard works inside the overlay at once.
-    QWidget *first = m_panel;
-    for (QWidget *w = m_panel->nextInFocusChain(); w && w != m_panel; w = w->nextInFocusChain()) {
-        if (m_panel->isAncestorOf(w) && w->isVisibleTo(m_panel) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+    // Focus the first field of the panel, so the keyboard works inside the overlay at once.
+    QWidget *first = nullptr;
+    for (QWidget *w : m_panel->findChildren<QWidget *>()) {
+        if (w->property(kFirstField).toBool() && w->isVisibleTo(m_panel) && w->isEnabled()) {
             first = w;
             break;
         }
     }
-    first->setFocus(Qt::PopupFocusReason);
+    for (QWidget *w = m_panel->nextInFocusChain(); !first && w && w != m_panel; w = w->nextInFocusChain()) {
+        if (m_panel->isAncestorOf(w) && w->isVisibleTo(m_panel) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            first = w;
+    }
+    (first ? first : m_panel)->setFocus(Qt::PopupFocusReason);
+}
+
+void WindowOverlay::markFirstField(QWidget *control)
+{
+    control->setProperty(kFirstField, true);
 }
 
 void WindowOverlay::done(int result)
@@ -144,8 +156,13 @@ void WindowOverlay::done(int result)
     m_open = false;
     m_result = result;
     hide();
-    if (m_previousFocus)
+    // Back to where the user was; when that control has gone (or hides now), to the window's
+    // first control, so that the keyboard is never left with nothing focused.
+    if (m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled())
         m_previousFocus->setFocus(Qt::PopupFocusReason);
+    else if (!QApplication::focusWidget() || QApplication::focusWidget() == this
+             || isAncestorOf(QApplication::focusWidget()))
+        FocusReturn::restore(nullptr, parentWidget());
     emit finished(result);
     emit closed();
     // A coroutine awaiting finished() hears it through a queued call to this overlay, and a queued
@@ -178,6 +195,26 @@ bool WindowOverlay::eventFilter(QObject *watched, QEvent *event)
     else if (watched != parentWidget() && event->type() == QEvent::LayoutRequest && m_open)
         relayout();
     return QWidget::eventFilter(watched, event);
+}
+
+bool WindowOverlay::focusNextPrevChild(bool next)
+{
+    QList<QWidget *> stops;
+    for (QWidget *w = m_panel->nextInFocusChain(); w && w != m_panel; w = w->nextInFocusChain()) {
+        if (m_panel->isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) && w->isVisible()
+            && w->isEnabled())
+            stops.append(w);
+    }
+    if (stops.isEmpty())
+        return true;
+    QWidget *focused = QApplication::focusWidget();
+    qsizetype at = stops.indexOf(focused);
+    for (QWidget *w = focused; at < 0 && w && w != m_panel; w = w->parentWidget())
+        at = stops.indexOf(w); // a field inside a stop (an editable combo box's line)
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void WindowOverlay::mousePressEvent(QMouseEvent *event)

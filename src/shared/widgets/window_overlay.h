@@ -23,8 +23,12 @@ public:
     bool isOpen() const { return m_open; }
     int result() const { return m_result; }
 
-    // Shows the overlay on top of everything else in the window and focuses its first control.
+    // Shows the overlay on top of everything else in the window and focuses its first field: the
+    // control marked with markFirstField(), else its first control.
     void present();
+    // Marks the control a form in an overlay starts on (the first field a user fills, which need
+    // not be its first control).
+    static void markFirstField(QWidget *control);
 
     // The window (top-level widget) an overlay for this anchor covers.
     static QWidget *hostOf(QWidget *anchor);
@@ -49,6 +53,8 @@ protected:
     virtual QRect panelGeometry(const QSize &host) const = 0;
     void relayout();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab and Shift+Tab go round the panel's controls: the page under the scrim is out of reach.
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -1,4 +1,4 @@
-#include "features/finance/themed_sheet.h"
+#include "core/theme/themed_sheet.h"
 
 #include "core/theme/app_theme.h"
 
