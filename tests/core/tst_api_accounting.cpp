@@ -96,7 +96,7 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("array") << QByteArray("[]") << 200 << "TypeError: expected object, got list";
         QTest::newRow("empty") << QByteArray() << 200 << "TypeError: expected object, got nothing";
-        QTest::newRow("server error") << QByteArray() << 500 << "Exception: Request failed (500)";
+        QTest::newRow("server error") << QByteArray() << 500 << "Request failed (500)";
         QTest::newRow("html page") << QByteArray("<html></html>") << 502 << "";
     }
     void replyFailures()

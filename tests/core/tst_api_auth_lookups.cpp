@@ -176,7 +176,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
         QTest::newRow("401 message") << Json{{"message", "Invalid email or password"}} << 401
-                                     << "Exception: Invalid email or password";
+                                     << "Invalid email or password";
         QTest::newRow("bad company id") << Json{{"companyId", 3.0}, {"accessToken", "new"}} << 200 << "TypeError";
         QTest::newRow("array") << Json::array() << 200 << "TypeError";
     }
@@ -368,7 +368,7 @@ private slots:
         server.enqueueJson("GET", "/api/pos/products", Json::array({product(1), product(2.0)}));
         server.onJson("GET", "/api/pos/lookups", Json{{"customers", Json::array()}});
         const PosApi api(server.baseUrl());
-        QCOMPARE(errorTextOf(api.products(1, 1, "x")), QStringLiteral("Exception: Stock service down"));
+        QCOMPARE(errorTextOf(api.products(1, 1, "x")), QStringLiteral("Stock service down"));
         QVERIFY(errorTextOf(api.products(1, 1, "x")).startsWith(u"TypeError"));
         QVERIFY(errorTextOf(api.products(1, 1, "x")).startsWith(u"TypeError"));
         QVERIFY(errorTextOf(api.lookups(1, 1)).startsWith(u"TypeError"));

@@ -379,8 +379,8 @@ private slots:
         const PosApi api(server.baseUrl());
         const Session s = shop();
         QCOMPARE(errorTextOf(api.saveBankTransfer(s, "Contra", std::nullopt, 3, 3, 1, tenFifteen(), "")),
-                 QStringLiteral("Exception: Banks must differ"));
-        QCOMPARE(errorTextOf(api.deleteExpenseIncome(88, s)), QStringLiteral("Exception: Request failed (500)"));
+                 QStringLiteral("Banks must differ"));
+        QCOMPARE(errorTextOf(api.deleteExpenseIncome(88, s)), QStringLiteral("Request failed (500)"));
     }
 };
 

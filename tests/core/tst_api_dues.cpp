@@ -85,7 +85,7 @@ private slots:
         QTest::newRow("empty") << QByteArray() << 200 << "TypeError: expected object, got nothing";
         QTest::newRow("item not an object")
             << QByteArray(R"({"items":[3]})") << 200 << "TypeError: expected an object in the list, got integer";
-        QTest::newRow("forbidden") << QByteArray() << 403 << "Exception: You do not have access to this area.";
+        QTest::newRow("forbidden") << QByteArray() << 403 << "You do not have access to this area.";
     }
     void replyFailures()
     {

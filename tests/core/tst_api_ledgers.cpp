@@ -150,9 +150,9 @@ private slots:
             << group << QByteArray() << 200 << "TypeError: expected object, got nothing";
         QTest::newRow("ledger save: server message")
             << save << QByteArray(R"({"message":"Ledger name already exists"})") << 400
-            << "Exception: Ledger name already exists";
+            << "Ledger name already exists";
         QTest::newRow("ledgers: expired") << list << QByteArray() << 401
-                                          << "Exception: Session expired. Please log in again.";
+                                          << "Session expired. Please log in again.";
     }
     void replyFailures()
     {

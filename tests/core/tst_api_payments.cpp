@@ -294,8 +294,8 @@ private slots:
         const PosApi api(server.baseUrl());
         const Session s = shop();
         QCOMPARE(errorTextOf(api.updatePayment(77, s, 9, "customer", "receipt", "Cash", std::nullopt, 1, tenFifteen(), "")),
-                 QStringLiteral("Exception: Voucher is locked"));
-        QCOMPARE(errorTextOf(api.deletePayment(77, s)), QStringLiteral("Exception: You do not have access to this area."));
+                 QStringLiteral("Voucher is locked"));
+        QCOMPARE(errorTextOf(api.deletePayment(77, s)), QStringLiteral("You do not have access to this area."));
     }
 };
 

@@ -83,7 +83,7 @@ private slots:
         QTest::newRow("row not an object")
             << QByteArray(R"({"items":[null]})") << 200 << "TypeError: expected an object in the list, got null";
         QTest::newRow("server message") << QByteArray(R"({"message":"Period too long"})") << 422
-                                        << "Exception: Period too long";
+                                        << "Period too long";
     }
     void replyFailures()
     {

@@ -228,7 +228,7 @@ private slots:
         server.on("POST", "/api/pos/sales", replyOf(R"({"message":"Stock is not enough"})", 422));
         server.on("PUT", "/api/pos/sales/12", replyOf("[]"));
         PosApi api(server.baseUrl());
-        QCOMPARE(errorTextOf(api.createSale(bareVoucher())), QStringLiteral("Exception: Stock is not enough"));
+        QCOMPARE(errorTextOf(api.createSale(bareVoucher())), QStringLiteral("Stock is not enough"));
         QVERIFY(errorTextOf(api.updateSale(12, bareVoucher(), QString())).startsWith("TypeError"));
 
         // A figure the writer cannot write stops the call before anything is sent.
@@ -410,7 +410,7 @@ private slots:
         QVERIFY(errorTextOf(api.saleReport(5, 2, "", "", "all", "all", "", 1)).startsWith("TypeError"));
         server.on("GET", "/api/pos/sales/report", replyOf(R"({"message":null})", 403));
         QCOMPARE(errorTextOf(api.saleReport(5, 2, "", "", "all", "all", "", 1)),
-                 QStringLiteral("Exception: You do not have access to this area."));
+                 QStringLiteral("You do not have access to this area."));
     }
 };
 

@@ -145,7 +145,7 @@ private slots:
         QVERIFY(errorTextOf(api.getPosSettings(5)).startsWith("TypeError"));
         QVERIFY(errorTextOf(api.getPosExtraSettings(5)).startsWith("TypeError"));
         server.on("GET", "/api/pos/pos-settings", replyOf("", 401));
-        QCOMPARE(errorTextOf(api.getPosSettings(5)), QStringLiteral("Exception: Session expired. Please log in again."));
+        QCOMPARE(errorTextOf(api.getPosSettings(5)), QStringLiteral("Session expired. Please log in again."));
     }
 
     void branchReading()
@@ -199,7 +199,7 @@ private slots:
         server.on("GET", "/api/pos/branches", replyOf("[1]"));
         QVERIFY(errorTextOf(api.branches(5)).startsWith("TypeError"));
         server.on("PUT", "/api/pos/branches/7", replyOf(R"({"message":"Name taken"})", 409));
-        QCOMPARE(errorTextOf(api.saveBranch(branch(7))), QStringLiteral("Exception: Name taken"));
+        QCOMPARE(errorTextOf(api.saveBranch(branch(7))), QStringLiteral("Name taken"));
     }
 };
 

@@ -392,8 +392,8 @@ private slots:
         server.onJson("DELETE", "/api/pos/stock-items/12", Json{{"message", "Item has transactions"}}, 409);
         server.onJson("POST", "/api/pos/stock-items", Json{{"message", "Barcode already used"}}, 400);
         const PosApi api(server.baseUrl());
-        QCOMPARE(errorTextOf(api.deleteStockItem(5, 12)), QStringLiteral("Exception: Item has transactions"));
-        QCOMPARE(errorTextOf(api.saveStockItem(teaDraft())), QStringLiteral("Exception: Barcode already used"));
+        QCOMPARE(errorTextOf(api.deleteStockItem(5, 12)), QStringLiteral("Item has transactions"));
+        QCOMPARE(errorTextOf(api.saveStockItem(teaDraft())), QStringLiteral("Barcode already used"));
     }
 };
 

@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(f.report->isLoading(), !refreshing);
         run(f, {"fail 1"});
         QCOMPARE(f.shown(), afterFailure);
-        QCOMPARE(f.report->error(), std::optional<QString>(QStringLiteral("Exception: down")));
+        QCOMPARE(f.report->error(), std::optional<QString>(QStringLiteral("down")));
         QVERIFY(!f.report->isLoading() && !f.report->isRefreshing());
     }
 
@@ -298,7 +298,7 @@ private slots:
         QSignalSpy failed(f.report.get(), &PagedReportBase::moreFailed);
         run(f, {"reload A", "answer 0 2 more", "more", "fail 1"});
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Exception: down"));
+        QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("down"));
         QVERIFY(!f.report->error());
     }
 

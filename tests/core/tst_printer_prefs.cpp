@@ -194,7 +194,7 @@ private slots:
         server.onJson("POST", kPath, Json{{"message", "Settings are locked"}}, 409);
         const SettingsSaveResult r = syncWait(
             PrinterPrefs::save(PosApi(server.baseUrl()), 7, std::nullopt, std::nullopt, PaperSize::a5, PrintMode::pdf));
-        QCOMPARE(r.serverError, QStringLiteral("Exception: Settings are locked"));
+        QCOMPARE(r.serverError, QStringLiteral("Settings are locked"));
         QCOMPARE(r.warningText(), QStringLiteral("Saved on this computer; the server was not updated: Settings are locked"));
         // The local copy was written before the server was asked.
         QCOMPARE(store().getString(QStringLiteral("printer_mode")), QStringLiteral("pdf"));

@@ -687,7 +687,7 @@ private slots:
         });
         const PosApi api(server.baseUrl());
         QCOMPARE(errorTextOf(fetchBook(api, PageStopRule::emptyPageOrComplete)),
-                 QStringLiteral("Exception: Database busy"));
+                 QStringLiteral("Database busy"));
         QCOMPARE(server.countTo(bookPath), 3);
     }
 

@@ -202,23 +202,23 @@ private slots:
         QTest::newRow("204 empty") << 204 << QByteArray() << QByteArray() << "none";
         QTest::newRow("200 empty") << 200 << QByteArray("application/json") << QByteArray() << "none";
         QTest::newRow("200 text value") << 200 << QByteArray("application/json") << QByteArray(R"("ok")") << R"("ok")";
-        QTest::newRow("500 empty") << 500 << QByteArray("application/json") << QByteArray() << "Exception: Request failed (500)";
+        QTest::newRow("500 empty") << 500 << QByteArray("application/json") << QByteArray() << "Request failed (500)";
         QTest::newRow("401 empty") << 401 << QByteArray() << QByteArray()
-                                   << "Exception: Session expired. Please log in again.";
+                                   << "Session expired. Please log in again.";
         QTest::newRow("400 message") << 400 << QByteArray("application/json")
-                                     << QByteArray(R"({"message":"Stock not enough"})") << "Exception: Stock not enough";
+                                     << QByteArray(R"({"message":"Stock not enough"})") << "Stock not enough";
         QTest::newRow("403 null message") << 403 << QByteArray("application/json") << QByteArray(R"({"message":null})")
-                                          << "Exception: You do not have access to this area.";
+                                          << "You do not have access to this area.";
         QTest::newRow("401 with message") << 401 << QByteArray("application/json")
-                                          << QByteArray(R"({"message":"Token revoked"})") << "Exception: Token revoked";
+                                          << QByteArray(R"({"message":"Token revoked"})") << "Token revoked";
         QTest::newRow("404 array") << 404 << QByteArray("application/json") << QByteArray(R"([{"message":"x"}])")
-                                   << "Exception: Request failed (404)";
+                                   << "Request failed (404)";
         QTest::newRow("422 numeric message") << 422 << QByteArray("application/json") << QByteArray(R"({"message":42})")
-                                             << "Exception: 42";
+                                             << "42";
         QTest::newRow("409 object message") << 409 << QByteArray("application/json")
-                                            << QByteArray(R"({"message":{"code":7}})") << R"(Exception: {"code":7})";
+                                            << QByteArray(R"({"message":{"code":7}})") << R"({"code":7})";
         QTest::newRow("500 no message key") << 500 << QByteArray("application/json") << QByteArray(R"({"error":"x"})")
-                                            << "Exception: Request failed (500)";
+                                            << "Request failed (500)";
         QTest::newRow("502 html") << 502 << QByteArray("text/html") << QByteArray("<html>Bad gateway</html>") << "format";
         QTest::newRow("200 number out of range") << 200 << QByteArray("application/json") << QByteArray("[1e400]") << "format";
         QTest::newRow("200 not json") << 200 << QByteArray("text/plain") << QByteArray("OK") << "format";
@@ -275,48 +275,22 @@ private slots:
         }
     }
 
-    // What a screen shows for an error's text: a leading "Exception:" goes, nothing else is cut.
-    void userErrorText_data()
+    // Every screen takes its error text from errorText: a refusal reads as the server's message
+    // alone, a blank as a plea to try again, a malformed reply keeps its kind.
+    void errorTextOfEachKind_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");   // 0 request error, 1 blank request error, 2 std::exception, 3 anything else, 4 format
         QTest::addColumn<QString>("shown");
-        QTest::newRow("request error") << RequestError(QStringLiteral("Party not found")).text() << "Party not found";
-        QTest::newRow("format error keeps its first word")
-            << FormatError(QStringLiteral("The server's reply is cut short.")).text()
-            << "FormatException: The server's reply is cut short.";
-        QTest::newRow("type error") << TypeError(QStringLiteral("amount is not a number")).text()
-                                    << "TypeError: amount is not a number";
-        QTest::newRow("transport text") << "Connection refused" << "Connection refused";
-        QTest::newRow("only the first") << "Exception: Exception: twice" << "Exception: twice";
-        QTest::newRow("not at the start") << "Save failed: Exception: no stock" << "Save failed: Exception: no stock";
-        QTest::newRow("no blank after the colon") << "Exception:Party not found" << "Party not found";
-        QTest::newRow("nothing after it") << "Exception:" << "";
-        QTest::newRow("a longer word") << "Exceptions: 3" << "Exceptions: 3";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("request error") << 0 << "Party not found";
+        QTest::newRow("blank message") << 1 << "Something went wrong. Please try again.";
+        QTest::newRow("other exception") << 2 << "Stock \u20B9 low";
+        QTest::newRow("not an exception") << 3 << "Unknown error";
+        QTest::newRow("format error keeps its first word") << 4 << "FormatException: The server's reply is cut short.";
     }
-    void userErrorText()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, shown);
-        QCOMPARE(stripExceptionPrefix(text), shown);
-    }
-
-    // Every screen takes its error text from errorText, in the form it shows.
-    void errorTextForms_data()
-    {
-        QTest::addColumn<int>("kind");   // 0 request error, 1 blank request error, 2 std::exception, 3 anything else
-        QTest::addColumn<QString>("asThrown");
-        QTest::addColumn<QString>("messageOnly");
-        QTest::newRow("request error") << 0 << "Exception: Party not found" << "Party not found";
-        QTest::newRow("blank message") << 1 << "Exception: " << "Something went wrong. Please try again.";
-        QTest::newRow("other exception") << 2 << "Stock \u20B9 low" << "Stock \u20B9 low";
-        QTest::newRow("not an exception") << 3 << "Unknown error" << "Unknown error";
-    }
-    void errorTextForms()
+    void errorTextOfEachKind()
     {
         QFETCH(int, kind);
-        QFETCH(QString, asThrown);
-        QFETCH(QString, messageOnly);
+        QFETCH(QString, shown);
         std::exception_ptr error;
         if (kind == 0)
             error = std::make_exception_ptr(RequestError(QStringLiteral("Party not found")));
@@ -324,10 +298,11 @@ private slots:
             error = std::make_exception_ptr(RequestError(QString()));
         else if (kind == 2)
             error = std::make_exception_ptr(std::runtime_error("Stock \u20B9 low"));
-        else
+        else if (kind == 3)
             error = std::make_exception_ptr(42);
-        QCOMPARE(errorText(error), asThrown);
-        QCOMPARE(errorText(error, ErrorTextForm::MessageOnly), messageOnly);
+        else
+            error = std::make_exception_ptr(FormatError(QStringLiteral("The server's reply is cut short.")));
+        QCOMPARE(errorText(error), shown);
     }
 
     void charsets_data()
@@ -652,7 +627,7 @@ private slots:
         // The deepest reply allowed still reads: the object and 511 lists.
         QTest::newRow("error message at the cap")
             << "ping" << 400 << QByteArray(R"({"message":)" + nested(511) + "}")
-            << QStringLiteral("Exception: ") + QString::fromLatin1(nested(511));
+            << QString::fromLatin1(nested(511));
     }
     void deepReplies()
     {

@@ -164,7 +164,7 @@ private slots:
         server.onJson("POST", kPath, Json{{"message", "No access"}}, 403);
         const PosApi api(server.baseUrl());
         const SettingsSaveResult fields = syncWait(SaleVoucherPrefs::save({"pricelist"}, api, 5));
-        QCOMPARE(fields.serverError, QStringLiteral("Exception: No access"));
+        QCOMPARE(fields.serverError, QStringLiteral("No access"));
         QCOMPARE(store().getStringList(QStringLiteral("pos_sale_voucher_fields")), QStringList{"pricelist"});
         const SettingsSaveResult extra = syncWait(SaleVoucherPrefs::saveExtra({true, false, 8, QStringLiteral("Ravi")}, api, 5));
         QCOMPARE(extra.warningText(), QStringLiteral("Saved on this computer; the server was not updated: No access"));

@@ -405,7 +405,7 @@ private slots:
         QVERIFY_READABLE(f.screen);
         QVERIFY_LAID_OUT(f.screen);
         postest::PosFixture::type(sheet->cashField(), QStringLiteral("500"));
-        auto *change = sheet->findChild<QLabel *>(QStringLiteral("changeBoxAmount"));
+        auto *change = sheet->changeLabel();
         QVERIFY(change);
         QTRY_VERIFY(change->isVisible());
         QCOMPARE(a11y(change)->text(QAccessible::Description), QStringLiteral("change amount"));
@@ -413,7 +413,7 @@ private slots:
         QVERIFY_READABLE(f.screen);
         QVERIFY_LAID_OUT(f.screen);
         postest::PosFixture::type(sheet->cashField(), QStringLiteral("10"));
-        auto *due = sheet->findChild<QLabel *>(QStringLiteral("dueBoxAmount"));
+        auto *due = sheet->dueLabel();
         QTRY_VERIFY(due->isVisible());
         QCOMPARE(a11y(due)->text(QAccessible::Description), QStringLiteral("due amount"));
         QVERIFY_ACCESSIBLE(f.screen);

@@ -160,7 +160,7 @@ private slots:
         BranchSettingsScreen *screen = open(host);
         auto *error = screen->findChild<ErrorView *>();
         QVERIFY(error && error->isVisible());
-        QCOMPARE(error->text(), QStringLiteral("Exception: Database offline"));
+        QCOMPARE(error->text(), QStringLiteral("Database offline"));
         QVERIFY(!screen->findChild<EmptyView *>());
         QVERIFY(!screen->addButton()->isVisible());
 
@@ -409,7 +409,7 @@ private slots:
         BranchEditScreen *editor = editorOn(host);
         type(editor->input(QStringLiteral("branchName")), QStringLiteral("Changed"));
         click(editor->saveButton());
-        QTRY_COMPARE(snackText(screen), QStringLiteral("Save failed: Exception: Branch name is required"));
+        QTRY_COMPARE(snackText(screen), QStringLiteral("Save failed: Branch name is required"));
         QCOMPARE(SnackBar::current(screen)->style(), SnackBar::Error);
         QCOMPARE(screen->state()->branches().at(1).branchName, QStringLiteral("North"));
         QVERIFY(m_saved.isEmpty());

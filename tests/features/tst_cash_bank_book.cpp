@@ -1238,7 +1238,7 @@ private slots:
         QTest::addColumn<int>("outcome");   // 0 stored, 1 refused, 2 reply lost
         QTest::addColumn<QString>("message");
         QTest::newRow("stored") << 0 << QString();
-        QTest::newRow("refused") << 1 << "Exception: Bank locked";
+        QTest::newRow("refused") << 1 << "Bank locked";
         QTest::newRow("reply lost") << 2
                                     << "The server did not answer. The entry may have been saved: check the cash / "
                                        "bank book before saving again.";

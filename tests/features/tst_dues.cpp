@@ -23,6 +23,8 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -318,6 +320,22 @@ private slots:
         QCOMPARE(f.server.requestsTo(kGroups).size(), 2);   // refresh fetches the groups again
     }
 
+    // A screen reader's check action picks a status as a click does; the marks stay in step.
+    void aCheckActionPicksTheStatus()
+    {
+        Fixture f;
+        f.server.onJson("GET", kDues, duesPage(parties(2), 2));
+        f.openReady();
+        QAccessible::queryAccessibleInterface(f.screen->statusChip("clear"))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_COMPARE(f.dues(), 2);
+        QCOMPARE(queryValue(f.last(), "status"), QStringLiteral("clear"));
+        for (const char *status : {"due", "advance", "all"})
+            QVERIFY2(!f.screen->statusChip(status)->isChecked(), status);
+        QVERIFY(f.screen->statusChip("clear")->isChecked());
+    }
+
     // ---- failures and order ----
 
     void aFailedReloadKeepsTheRowsAndStopsPaging()
@@ -331,7 +349,7 @@ private slots:
         f.openReady();
         QVERIFY(f.state()->report()->hasMoreToShow());
         f.screen->statusChip("all")->click();
-        QTRY_COMPARE(snackText(f.screen), QStringLiteral("Exception: Server down"));
+        QTRY_COMPARE(snackText(f.screen), QStringLiteral("Server down"));
         f.settle();
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
         QCOMPARE(f.state()->report()->rows().size(), 50);
@@ -349,7 +367,7 @@ private slots:
         f.server.onJson("GET", kDues, duesPage(parties(1), 1));
         f.openReady();
         QCOMPARE(f.screen->bodyView(), QStringLiteral("error"));
-        QCOMPARE(f.screen->errorView()->text(), QStringLiteral("Exception: Ledger locked"));
+        QCOMPARE(f.screen->errorView()->text(), QStringLiteral("Ledger locked"));
         f.screen->errorView()->retryButton()->click();
         f.settle();
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
@@ -499,7 +517,7 @@ private slots:
         auto *sheet = new DueDetailSheet(PosApi(f.server.baseUrl()), shopSession(), f.fake.platform(), "Creditor", 7,
                                          QDateTime(QDate(2026, 3, 1), QTime()), kNow, &host);
         QTRY_COMPARE(sheet->bodyView(), QStringLiteral("error"));
-        QCOMPARE(sheet->errorView()->text(), QStringLiteral("Exception: No such party"));
+        QCOMPARE(sheet->errorView()->text(), QStringLiteral("No such party"));
         QCOMPARE(sheet->errorView()->retryButton()->text(), QStringLiteral("Retry"));
         QCOMPARE(queryValue(f.server.lastTo(kVouchers), "type"), QStringLiteral("Creditor"));
         f.server.onJson("GET", kVouchers, vouchersReply(1, 1, false, 0));
@@ -616,7 +634,7 @@ private slots:
         f.openReady();
         f.runExport(QStringLiteral("pdf"));
         QCOMPARE(f.fake.share->shared.size(), 0);
-        QCOMPARE(snackText(f.screen), QStringLiteral("Exception: Timeout"));
+        QCOMPARE(snackText(f.screen), QStringLiteral("Timeout"));
         QVERIFY(!f.state()->isExporting());
         QVERIFY(f.screen->exportMenu()->isEnabled());
     }

@@ -451,7 +451,7 @@ private slots:
         FinanceEntryScreen *screen = openEntry(host, QStringLiteral("receipt"));
         screen->amountField()->setText(QStringLiteral("75"));
         syncWait(screen->state()->selectParty(screen->state()->parties().first()));
-        QCOMPARE(snackText(screen), QStringLiteral("Exception: Bills offline"));
+        QCOMPARE(snackText(screen), QStringLiteral("Bills offline"));
         QCOMPARE(screen->state()->party()->id, 14);
         QVERIFY(!screen->state()->balance() && !screen->state()->bill() && !screen->state()->isLoadingParty());
         QVERIFY(!findButton(screen, QStringLiteral("Outstanding Due")));
@@ -700,7 +700,7 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString mayBeStored = QStringLiteral("The server did not answer. The voucher may have been saved: check "
                                                    "the payment report before saving again.");
-        QTest::newRow("refused") << "refused" << "Exception: Amount exceeds due";
+        QTest::newRow("refused") << "refused" << "Amount exceeds due";
         QTest::newRow("reply lost") << "lost" << mayBeStored;
         QTest::newRow("reply names no voucher") << "unnamed" << mayBeStored;
     }
@@ -742,7 +742,7 @@ private slots:
         host.push(new QWidget);
         auto *screen = host.push(new FinanceEntryScreen(api(), financeSession(), QStringLiteral("receipt"), m_platform.platform(), march17()));
         QTRY_COMPARE(screen->currentView(), static_cast<QWidget *>(screen->errorView()));
-        QCOMPARE(screen->errorView()->text(), QStringLiteral("Exception: Server down"));
+        QCOMPARE(screen->errorView()->text(), QStringLiteral("Server down"));
         QVERIFY(screen->backButton()->isVisible());
         click(screen->errorView()->retryButton());
         QTRY_VERIFY(!screen->state()->isLoading() && !screen->state()->loadError());
@@ -886,7 +886,7 @@ private slots:
         PageHost host;
         auto *hub = host.push(new FinanceHomeScreen(api(), financeSession(), {}, m_platform.platform()));
         QTRY_VERIFY(qobject_cast<ErrorView *>(hub->currentView()));
-        QCOMPARE(static_cast<ErrorView *>(hub->currentView())->text(), QStringLiteral("Exception: Report down"));
+        QCOMPARE(static_cast<ErrorView *>(hub->currentView())->text(), QStringLiteral("Report down"));
         click(static_cast<ErrorView *>(hub->currentView())->retryButton());
         QTRY_COMPARE(hub->currentView()->objectName(), QStringLiteral("financeHubScroll"));
 
@@ -995,7 +995,7 @@ private slots:
         auto *screen = host.push(new FinanceReportScreen(api(), financeSession(), m_platform.platform(), march17()));
         QTRY_VERIFY(qobject_cast<ErrorView *>(screen->currentView()));
         auto *error = static_cast<ErrorView *>(screen->currentView());
-        QCOMPARE(error->text(), QStringLiteral("Exception: Report down"));
+        QCOMPARE(error->text(), QStringLiteral("Report down"));
         QCOMPARE(error->retryButton()->accessibleName(), QStringLiteral("Retry"));
         click(error->retryButton());
         QTRY_COMPARE(screen->currentView()->objectName(), QStringLiteral("financeReportBody"));

@@ -812,7 +812,7 @@ private slots:
     {
         Fixture t;
         t.open();
-        t.fakes.share->failWith = QStringLiteral("Exception: No app to share with");
+        t.fakes.share->failWith = QStringLiteral("No app to share with");
         t.exportAs(QStringLiteral("csv"));
         QTRY_VERIFY(SnackBar::current(t.screen.get()));
         QCOMPARE(SnackBar::current(t.screen.get())->text(), QStringLiteral("No app to share with"));

@@ -200,7 +200,7 @@ private slots:
         QVERIFY(f.settled());
         auto *error = f.find<ErrorView>(QStringLiteral("homeError"));
         QVERIFY(error);
-        QCOMPARE(error->text(), QStringLiteral("Exception: Request failed (500)"));
+        QCOMPARE(error->text(), QStringLiteral("Request failed (500)"));
         QVERIFY(f.rec.pushed().isEmpty());
 
         f.click(error->retryButton());
@@ -250,7 +250,7 @@ private slots:
         QVERIFY(f.server.waitForRequests(dashboardPath, 2));
         QVERIFY(f.settled());
         QTRY_VERIFY(f.find<QLabel>(QStringLiteral("homeOfflineText")));
-        QCOMPARE(f.find<QLabel>(QStringLiteral("homeOfflineText"))->text(), QStringLiteral("Exception: Server down"));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("homeOfflineText"))->text(), QStringLiteral("Server down"));
         QVERIFY(!f.find<ErrorView>(QStringLiteral("homeError")));
         QCOMPARE(f.screen->state()->lastGoodLoad(), loadedAt);
         QCOMPARE(f.find<QLabel>(QStringLiteral("lastSync"))->text().right(8), HomeScreen::lastSyncText(*loadedAt));

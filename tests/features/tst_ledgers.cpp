@@ -323,7 +323,7 @@ private slots:
         f.server.onJson("GET", kLedgers, Json{{"message", "Server busy"}}, 500);
         f.openReady();
         QCOMPARE(f.screen->bodyView(), QStringLiteral("error"));
-        QCOMPARE(f.screen->errorView()->text(), QStringLiteral("Exception: Server busy"));
+        QCOMPARE(f.screen->errorView()->text(), QStringLiteral("Server busy"));
         QCOMPARE(f.screen->errorView()->retryButton()->text(), QStringLiteral("Retry"));
         f.server.onJson("GET", kLedgers, page(Json::array(), 0), 200, 200);
         click(f.screen->errorView()->retryButton());
@@ -1016,7 +1016,7 @@ private slots:
         syncWait(detail->printOrShare(QStringLiteral("print")));
         QCOMPARE(f.fake.pdfPrint->jobs.size(), 1);
         QCOMPARE(f.fake.pdfPrint->jobs.first().name, QStringLiteral("Ledger-A-B-Traders.pdf"));
-        f.fake.share->failWith = QStringLiteral("Exception: No app to share with");
+        f.fake.share->failWith = QStringLiteral("No app to share with");
         syncWait(detail->printOrShare(QStringLiteral("share")));
         QCOMPARE(f.snack(), QStringLiteral("No app to share with"));
         QVERIFY(!detail->isBusy());

@@ -703,7 +703,7 @@ private slots:
         QTest::addColumn<int>("outcome");   // 0 stored, 1 refused, 2 reply lost, 3 reply names no entry
         QTest::addColumn<QString>("message");
         QTest::newRow("stored") << 0 << QString();
-        QTest::newRow("refused") << 1 << "Exception: Closed period";
+        QTest::newRow("refused") << 1 << "Closed period";
         QTest::newRow("reply lost") << 2
                                     << "The server did not answer. The entry may have been saved: check the expense / "
                                        "income list before saving again.";
@@ -888,7 +888,7 @@ private slots:
     void aFailingShareShowsTheRedSnackBar()
     {
         Expenses t;
-        t.fakes.share->failWith = QStringLiteral("Exception: No app to share with");
+        t.fakes.share->failWith = QStringLiteral("No app to share with");
         t.open();
         t.exportAs(QStringLiteral("csv"));
         QTRY_VERIFY(!t.state()->isExporting());

@@ -14,6 +14,8 @@
 #include "shared/widgets/app_bar.h"
 
 #include <algorithm>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -197,6 +199,29 @@ private slots:
         QCOMPARE(pageOf(f.last()), 1);
         QVERIFY(f.screen->tabChip("payments")->isSelected());
         QVERIFY(!f.screen->tabChip("timeline")->isSelected());
+    }
+
+    // A screen reader's check action picks a view as a click does, and the marks follow what is
+    // shown: the checked chip is the selected one, never two at once.
+    void aCheckActionPicksTheView()
+    {
+        Fixture f;
+        f.server.onJson("GET", kStatement, statement(rows(2), 2));
+        f.openReady();
+        auto check = [](QPushButton *chip) {
+            QAccessible::queryAccessibleInterface(chip)->actionInterface()->doAction(
+                QAccessibleActionInterface::toggleAction());
+        };
+        check(f.screen->tabChip("bills"));
+        QTRY_COMPARE(f.statements(), 2);
+        QCOMPARE(queryValue(f.last(), "tab"), QStringLiteral("bills"));
+        QVERIFY(f.screen->tabChip("bills")->isChecked());
+        QVERIFY(!f.screen->tabChip("timeline")->isChecked());
+        // Checking the shown view again leaves it shown and asks for nothing.
+        check(f.screen->tabChip("bills"));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.statements(), 2);
+        QVERIFY(f.screen->tabChip("bills")->isChecked());
     }
 
     // ---- paging ----

@@ -200,7 +200,7 @@ private slots:
         PosFixture g;
         g.server.onJson("GET", salesPath + QStringLiteral("/9"), Json{{"message", "Voucher not found"}}, 404);
         PosScreen *r = g.open({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
-        QTRY_COMPARE(g.snackText(), QStringLiteral("Return load failed: Exception: Voucher not found"));
+        QTRY_COMPARE(g.snackText(), QStringLiteral("Return load failed: Voucher not found"));
         QVERIFY(r->state()->cart().isEmpty());
     }
 

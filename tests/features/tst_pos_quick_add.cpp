@@ -189,7 +189,7 @@ private slots:
     {
         QTest::addColumn<bool>("replyLost");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused") << false << "Exception: A customer named Ravi already exists";
+        QTest::newRow("refused") << false << "A customer named Ravi already exists";
         QTest::newRow("reply lost") << true
                                     << "The server did not answer. The customer may have been saved: check the "
                                        "customer search before saving again.";
@@ -419,7 +419,7 @@ private slots:
         f.type(sheet.rateInput(), QStringLiteral("10"));
         QSignalSpy created(&sheet, &AddProductSheet::created);
         syncWait(sheet.save());
-        QCOMPARE(f.snack(), QStringLiteral("Exception: Product name already used"));
+        QCOMPARE(f.snack(), QStringLiteral("Product name already used"));
         QVERIFY(f.snackIsRed());
         QVERIFY(created.isEmpty());
         QVERIFY(sheet.saveButton()->isEnabled());
@@ -545,7 +545,7 @@ private slots:
         auto *dialog = f.window.findChild<NewGroupDialog *>();
         f.type(dialog->nameInput(), QStringLiteral("Snacks"));
         QTest::keyClick(dialog->nameInput(), Qt::Key_Return);
-        QTRY_COMPARE(f.snack(), QStringLiteral("Exception: A group named Snacks already exists"));
+        QTRY_COMPARE(f.snack(), QStringLiteral("A group named Snacks already exists"));
         QVERIFY(f.snackIsRed());
         QVERIFY(dialog->isOpen());
         QVERIFY(dialog->createButton()->isEnabled());
@@ -570,7 +570,7 @@ private slots:
                 : k == u"product"                ? "the product search"
                                                  : "the group list";
             QTest::addRow("%s stored", kind) << k << 0 << QString();
-            QTest::addRow("%s refused", kind) << k << 1 << "Exception: Name taken";
+            QTest::addRow("%s refused", kind) << k << 1 << "Name taken";
             QTest::addRow("%s 502 page", kind) << k << 2 << lost(kind, where);
             QTest::addRow("%s dropped", kind) << k << 3 << lost(kind, where);
         }

@@ -773,7 +773,7 @@ private slots:
         QCOMPARE(f.state()->cart().size(), 1);
         QCOMPARE(f.state()->cashText(), QStringLiteral("60"));
         QVERIFY(!preview(f));
-        QCOMPARE(errorText(std::make_exception_ptr(RequestError(QString())), ErrorTextForm::MessageOnly),
+        QCOMPARE(errorText(std::make_exception_ptr(RequestError(QString()))),
                  QStringLiteral("Something went wrong. Please try again."));
     }
 
@@ -1225,8 +1225,9 @@ private slots:
         QVERIFY(!preview(f));
     }
 
-    // At 768 pixels the sheet scrolls; it opens at its top (title, discount), with the auto-filled
-    // cash focused and selected and the save a key away.
+    // At 768 pixels the fields scroll above the footer; the sheet opens at its top (title,
+    // discount) with the auto-filled cash in sight and the focus on the save, which the footer
+    // keeps in sight.
     void paymentSheetOpensAtItsTop()
     {
         PosFixture f(1366);
@@ -1239,11 +1240,48 @@ private slots:
         QCOMPARE(scroll->verticalScrollBar()->value(), 0);
         QVERIFY(!sheet->titleLabel()->visibleRegion().isEmpty());
         QVERIFY(!sheet->percentChip()->visibleRegion().isEmpty());
-        QVERIFY(sheet->cashField()->hasFocus());
+        QVERIFY(sheet->saveButton()->hasFocus());
+        QVERIFY(!sheet->saveButton()->visibleRegion().isEmpty());
         QVERIFY(!sheet->cashField()->visibleRegion().isEmpty());
-        QCOMPARE(sheet->cashField()->selectedText(), sheet->cashField()->text());
         QCOMPARE(sheet->saveButton()->toolTip(), QStringLiteral("Save & Print (F12)"));
         QCOMPARE(f.screen->processButton()->toolTip(), QStringLiteral("Take the payment (F12)"));
+    }
+
+    // However short the window, the total, the change or due, a refused save's message and the
+    // save stay in sight below the fields, which scroll; Ctrl+Enter saves from the footer too.
+    void footerStaysInSight_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("700") << 700;
+        QTest::newRow("768") << 768;
+        QTest::newRow("1080") << 1080;
+    }
+    void footerStaysInSight()
+    {
+        QFETCH(int, height);
+        PosFixture f(1366);
+        PaymentSheet *sheet = paymentWithEveryField(f, height, true);
+        QVERIFY(sheet);
+        QVERIFY(sheet->cashCustomerBox()->isVisible());
+        QVERIFY(sheet->printerButton()->isVisible());
+        PosFixture::type(sheet->onlineField(), QStringLiteral("50"));
+        sheet->saveButton()->setFocus();
+        QTest::keyClick(sheet->saveButton(), Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(sheet->errorBox()->isVisible());
+        QCOMPARE(sheet->errorLabel()->text(), QStringLiteral("Select a bank for online payment"));
+        QCOMPARE(f.server.countTo(salesPath), 0);
+        QVERIFY(waitForClientIdle());
+        const QRect window = f.router.window()->rect();
+        for (QWidget *w : std::initializer_list<QWidget *>{sheet->grandTotalLabel(), sheet->changeBox()->parentWidget(),
+                                                           sheet->errorLabel(), sheet->saveButton()}) {
+            const QRect where(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+            QVERIFY2(window.contains(where), qPrintable(w->objectName()));
+            QVERIFY2(w->visibleRegion().boundingRect() == w->rect(),
+                     qPrintable(QStringLiteral("%1 shows %2 of %3 px")
+                                    .arg(w->objectName())
+                                    .arg(w->visibleRegion().boundingRect().height())
+                                    .arg(w->height())));
+        }
     }
 
     // The counter's keys are written beside the controls they press, in the muted ink; the
@@ -1262,7 +1300,7 @@ private slots:
         QCOMPARE(s->processButton()->accessibleName(), QStringLiteral("Process to Sale"));
         PaymentSheet *sheet = f.openPayment();
         QVERIFY(sheet);
-        auto *saveKeys = sheet->findChild<QLabel *>(QStringLiteral("saveButton keys"));
+        auto *saveKeys = sheet->footer()->findChild<QLabel *>(QStringLiteral("saveButton keys"));
         QVERIFY(saveKeys && saveKeys->isVisible());
         QCOMPARE(saveKeys->text(), QStringLiteral("Ctrl+Enter"));
         QCOMPARE(saveKeys->property("themeRole").toString(), QStringLiteral("muted"));

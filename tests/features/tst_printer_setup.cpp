@@ -348,9 +348,9 @@ private slots:
     {
         QTest::addColumn<QString>("connection");
         QTest::addColumn<QString>("message");
-        QTest::newRow("Bluetooth without a printer") << "Bluetooth" << "Exception: Select a Bluetooth printer first.";
-        QTest::newRow("network without an IP") << "WiFi / Network" << "Exception: Enter printer IP address.";
-        QTest::newRow("USB") << "USB" << "Exception: Use Regular Printer / PDF for USB system printers.";
+        QTest::newRow("Bluetooth without a printer") << "Bluetooth" << "Select a Bluetooth printer first.";
+        QTest::newRow("network without an IP") << "WiFi / Network" << "Enter printer IP address.";
+        QTest::newRow("USB") << "USB" << "Use Regular Printer / PDF for USB system printers.";
     }
 
     void sampleErrors()

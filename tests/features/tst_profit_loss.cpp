@@ -244,7 +244,7 @@ private slots:
         t.open();
         auto *error = t.screen->findChild<ErrorView *>();
         QVERIFY(error->isVisible());
-        QCOMPARE(error->text(), QStringLiteral("Exception: Session expired. Please log in again."));
+        QCOMPARE(error->text(), QStringLiteral("Session expired. Please log in again."));
         QCOMPARE(error->retryButton()->text(), QStringLiteral("Retry"));
         error->retryButton()->click();
         t.waitIdle(2);
@@ -440,8 +440,8 @@ private slots:
         QFETCH(QString, button);
         Fixture t;
         t.open();
-        t.fakes.share->failWith = QStringLiteral("Exception: Sharing is off");
-        t.fakes.pdfPrint->failWith = QStringLiteral("Exception: Sharing is off");
+        t.fakes.share->failWith = QStringLiteral("Sharing is off");
+        t.fakes.pdfPrint->failWith = QStringLiteral("Sharing is off");
         t.click(button);
         QTRY_VERIFY(SnackBar::current(t.screen.get()));
         QCOMPARE(SnackBar::current(t.screen.get())->text(), QStringLiteral("Sharing is off"));

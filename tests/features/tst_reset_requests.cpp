@@ -112,7 +112,7 @@ private slots:
         QTRY_VERIFY(!t.screen->isLoading());
         auto *error = qobject_cast<ErrorView *>(shownBody(t.screen.get()));
         QVERIFY(error);
-        QCOMPARE(error->text(), QStringLiteral("Exception: Only admins can see requests"));
+        QCOMPARE(error->text(), QStringLiteral("Only admins can see requests"));
 
         t.server.onJson("GET", kList, Json::array({request(1, "Ravi", "User")}));
         QTest::mouseClick(error->retryButton(), Qt::LeftButton);
@@ -281,7 +281,7 @@ private slots:
         QTest::keyClicks(password, QStringLiteral("nope"));
         QTest::mouseClick(send, Qt::LeftButton);
         QVERIFY(send->isBusy());
-        QTRY_COMPARE(snackText(t.screen.get()), QStringLiteral("Exception: Wrong password"));
+        QTRY_COMPARE(snackText(t.screen.get()), QStringLiteral("Wrong password"));
         QCOMPARE(SnackBar::current(t.screen.get())->style(), SnackBar::Normal);
         QTRY_VERIFY(!send->isBusy());
         QVERIFY(dialog->isOpen());

@@ -250,7 +250,7 @@ private slots:
         f.server.onJson("GET", kDetailPath, voucher(), 200, 300);
         SaleDetailScreen *screen = f.open();
         QTRY_VERIFY(screen->errorView()->isVisible());
-        QCOMPARE(screen->errorView()->text(), QStringLiteral("Exception: Voucher not found"));
+        QCOMPARE(screen->errorView()->text(), QStringLiteral("Voucher not found"));
         QVERIFY(!screen->moreButton()->isVisible());
         QVERIFY(!screen->previewButton()->isVisible());
 

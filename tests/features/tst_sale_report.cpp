@@ -362,7 +362,7 @@ private slots:
         t.open();
         auto *error = qobject_cast<ErrorView *>(t.body());
         QVERIFY(error);
-        QCOMPARE(error->text(), QStringLiteral("Exception: Server down"));
+        QCOMPARE(error->text(), QStringLiteral("Server down"));
         QCOMPARE(error->retryButton()->text(), QStringLiteral("Retry"));
         // The menus stay usable; the app bar stays.
         QVERIFY(t.screen->findChild<ExportMenuButton *>(QStringLiteral("GST"))->isEnabled());

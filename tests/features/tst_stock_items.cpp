@@ -493,7 +493,7 @@ private slots:
         f.open();
         QTRY_VERIFY(f.state()->report()->error());
         QCOMPARE(f.screen->currentBody(), static_cast<QWidget *>(f.screen->errorView()));
-        QCOMPARE(f.screen->errorView()->text(), QStringLiteral("Exception: Company not found"));
+        QCOMPARE(f.screen->errorView()->text(), QStringLiteral("Company not found"));
         QVERIFY(!f.screen->newItemButton()->isEnabled());
         f.server.onJson("GET", lookupsPath, lookups(), 200, 200);
         click(f.screen->errorView()->retryButton());

@@ -312,7 +312,7 @@ private slots:
         t.open();
         auto *error = qobject_cast<ErrorView *>(t.screen->shownBody());
         QVERIFY(error);
-        QCOMPARE(error->text(), QStringLiteral("Exception: Stock service is down"));
+        QCOMPARE(error->text(), QStringLiteral("Stock service is down"));
         QTest::mouseClick(error->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(t.server.countTo(kSummary), 2);
         t.settle();
@@ -531,9 +531,9 @@ private slots:
     void failedExportsSayWhy()
     {
         Summary t;
-        t.fakes.share->failWith = QStringLiteral("Exception: No space left");
+        t.fakes.share->failWith = QStringLiteral("No space left");
         t.exportAs(QStringLiteral("excel"));
-        QTRY_COMPARE(snackText(t.screen.get()), QStringLiteral("Exception: No space left"));
+        QTRY_COMPARE(snackText(t.screen.get()), QStringLiteral("No space left"));
         QCOMPARE(SnackBar::current(t.screen.get())->style(), SnackBar::Error);
         SnackBar::current(t.screen.get())->dismiss();
         t.fakes.pdfPrint->cancel = true;
@@ -688,7 +688,7 @@ private slots:
         QTRY_VERIFY(!screen.state()->isLoading());
         auto *error = qobject_cast<ErrorView *>(screen.shownBody());
         QVERIFY(error);
-        QCOMPARE(error->text(), QStringLiteral("Exception: Rates unavailable"));
+        QCOMPARE(error->text(), QStringLiteral("Rates unavailable"));
         QVERIFY(!screen.state()->item());
         QVERIFY(!screen.state()->purchaseCost());
         QVERIFY(!screen.tabs()->isVisible());
@@ -744,9 +744,9 @@ private slots:
         else
             QVERIFY2(text.endsWith(QStringLiteral("Rate Amount")), qPrintable(text));
 
-        fakes.share->failWith = QStringLiteral("Exception: Share failed");
+        fakes.share->failWith = QStringLiteral("Share failed");
         QTest::mouseClick(screen.findChild<QPushButton *>(QStringLiteral("Share")), Qt::LeftButton);
-        QTRY_COMPARE(snackText(&screen), QStringLiteral("Exception: Share failed"));
+        QTRY_COMPARE(snackText(&screen), QStringLiteral("Share failed"));
     }
 };
 

@@ -481,8 +481,7 @@ private slots:
         window.resize(600, 400);
         window.show();
         FakePlatform fakes;
-        ReportExporter full(&window, fakes.pdfPrint, fakes.share, ReportExporter::ErrorText::Full);
-        ReportExporter cut(&window, fakes.pdfPrint, fakes.share, ReportExporter::ErrorText::WithoutException);
+        ReportExporter full(&window, fakes.pdfPrint, fakes.share);
         ExportMenuButton menu(QStringLiteral("Report"), Qt::white, Qt::blue, &window);
         menu.addEntry(QStringLiteral("PDF Report"), QStringLiteral("pdf"));
 
@@ -505,20 +504,18 @@ private slots:
         QCOMPARE(syncWait(full.printPdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a"))), O::Cancelled);
         QCOMPARE(snackText(&window), QString());
 
-        // Failures, in the service or while building: a red snack bar, whole or cut.
-        fakes.share->failWith = QStringLiteral("Exception: Disk full");
+        // Failures, in the service or while building: a red snack bar with the error's text.
+        fakes.share->failWith = QStringLiteral("Disk full");
         QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a.pdf"), &menu)), O::Failed);
-        QCOMPARE(snackText(&window), QStringLiteral("Exception: Disk full"));
+        QCOMPARE(snackText(&window), QStringLiteral("Disk full"));
         QCOMPARE(SnackBar::current(&window)->style(), SnackBar::Error);
         QVERIFY(!menu.isBusy());
         QVERIFY(menu.isEnabled());
-        QCOMPARE(syncWait(cut.sharePdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a.pdf"))), O::Failed);
-        QCOMPARE(snackText(&window), QStringLiteral("Disk full"));
         auto failingBuild = []() -> QCoro::Task<QByteArray> {
             throw RequestError(QStringLiteral("Page 2 failed"));
             co_return QByteArray();
         };
-        QCOMPARE(syncWait(cut.printPdf(failingBuild, QStringLiteral("a"))), O::Failed);
+        QCOMPARE(syncWait(full.printPdf(failingBuild, QStringLiteral("a"))), O::Failed);
         QCOMPARE(snackText(&window), QStringLiteral("Page 2 failed"));
         QCOMPARE(fakes.pdfPrint->jobs.size(), 1);
     }
@@ -672,7 +669,7 @@ private slots:
 
     void stateViewTexts()
     {
-        ErrorView error(QStringLiteral("Exception: down"));
+        ErrorView error(QStringLiteral("down"));
         QCOMPARE(error.retryButton()->text(), QStringLiteral("Retry"));
         error.setActionText(QStringLiteral("Reload"));
         QCOMPARE(error.retryButton()->text(), QStringLiteral("Reload"));

@@ -77,7 +77,7 @@ private slots:
         SnackBar::show(child, QStringLiteral("Saved"));
         QCOMPARE(SnackBar::current(&window)->text(), QStringLiteral("Saved"));
         QCOMPARE(SnackBar::current(&window)->style(), SnackBar::Normal);
-        SnackBar::show(child, QStringLiteral("Exception: Boom"), SnackBar::Error, 200);
+        SnackBar::show(child, QStringLiteral("Boom"), SnackBar::Error, 200);
         QCOMPARE(window.findChildren<SnackBar *>().size(), 1);
         QCOMPARE(SnackBar::current(child)->style(), SnackBar::Error);
         QVERIFY(SnackBar::current(child)->geometry().bottom() < window.height());
@@ -235,7 +235,7 @@ private slots:
 
     void errorViewRetries()
     {
-        ErrorView view(QStringLiteral("Exception: Request failed (500)"));
+        ErrorView view(QStringLiteral("Request failed (500)"));
         view.resize(400, 300);
         view.show();
         QSignalSpy retry(&view, &ErrorView::retry);

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-QCoro::Task<bool> FormSaveState::run(std::function<QCoro::Task<>()> send, QString lostReplyText, ErrorTextForm form)
+QCoro::Task<bool> FormSaveState::run(std::function<QCoro::Task<>()> send, QString lostReplyText)
 {
     if (m_saving)
         co_return false;
@@ -17,7 +17,7 @@ QCoro::Task<bool> FormSaveState::run(std::function<QCoro::Task<>()> send, QStrin
         co_await send();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        failure = isUnanswered(error) && !lostReplyText.isEmpty() ? lostReplyText : errorText(error, form);
+        failure = isUnanswered(error) && !lostReplyText.isEmpty() ? lostReplyText : errorText(error);
     }
     if (!self)
         co_return false;

@@ -29,8 +29,7 @@ protected:
     // Runs send unless a save runs already. True once the server took it; false when refused here,
     // when it failed (failed() emitted), or when the state went while the reply was awaited.
     // lostReplyText is shown for a reply that never came; empty: the error's own text.
-    QCoro::Task<bool> run(std::function<QCoro::Task<>()> send, QString lostReplyText,
-                          ErrorTextForm form = ErrorTextForm::AsThrown);
+    QCoro::Task<bool> run(std::function<QCoro::Task<>()> send, QString lostReplyText);
     // Ends a save that succeeded but leaves the form open.
     void finish();
     void fail(const QString &text);

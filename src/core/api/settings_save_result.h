@@ -15,6 +15,6 @@ struct SettingsSaveResult
     // "Saved on this computer; the server was not updated: <reason>"
     QString warningText() const
     {
-        return QStringLiteral("Saved on this computer; the server was not updated: ") + stripExceptionPrefix(serverError);
+        return QStringLiteral("Saved on this computer; the server was not updated: ") + serverError;
     }
 };

@@ -1,17 +1,5 @@
 #include "core/base/app_error.h"
 
-QString stripExceptionPrefix(const QString &text)
-{
-    // Only at the very start: "FormatException: ..." keeps its whole first word.
-    static const QString prefix = QStringLiteral("Exception:");
-    if (!text.startsWith(prefix))
-        return text;
-    qsizetype at = prefix.size();
-    while (at < text.size() && text.at(at).isSpace())
-        ++at;
-    return text.mid(at);
-}
-
 namespace {
 
 QString wholeText(std::exception_ptr error)
@@ -30,11 +18,8 @@ QString wholeText(std::exception_ptr error)
 
 } // namespace
 
-QString errorText(std::exception_ptr error, ErrorTextForm form)
+QString errorText(std::exception_ptr error)
 {
-    const QString text = wholeText(error);
-    if (form == ErrorTextForm::AsThrown)
-        return text;
-    const QString message = stripExceptionPrefix(text).trimmed();
-    return message.isEmpty() ? QStringLiteral("Something went wrong. Please try again.") : message;
+    const QString text = wholeText(error).trimmed();
+    return text.isEmpty() ? QStringLiteral("Something went wrong. Please try again.") : text;
 }

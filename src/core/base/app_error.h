@@ -19,12 +19,12 @@ private:
     QByteArray m_utf8;
 };
 
-// A reply outside 200..299 (or a check of our own that fails like one): "Exception: " + message.
+// A reply outside 200..299 (or a check of our own that fails like one): the server's message (or
+// ours), which is what the user reads.
 class RequestError : public AppError
 {
 public:
-    explicit RequestError(const QString &message)
-        : AppError(QStringLiteral("Exception: ") + message), m_message(message) {}
+    explicit RequestError(const QString &message) : AppError(message), m_message(message) {}
     QString message() const { return m_message; }
 
 private:
@@ -61,16 +61,7 @@ public:
     explicit TypeError(const QString &detail) : AppError(QStringLiteral("TypeError: ") + detail) {}
 };
 
-// The text a user reads for an error's text: one leading "Exception:" and the blanks after it
-// removed, nothing else (an "Exception" inside a word, "FormatException: ...", stays whole). Every
-// screen that shows the message alone goes through this.
-QString stripExceptionPrefix(const QString &text);
-
-// Which text of a failure a screen shows: the whole text as thrown ("Exception: Party not found"),
-// or the message alone, as stripExceptionPrefix leaves it, with a plea to try again in place of
-// a blank.
-enum class ErrorTextForm { AsThrown, MessageOnly };
-
-// The text to show for a failure caught as std::current_exception(): an AppError's own text,
-// another exception's what(), or "Unknown error". The one place a failure becomes words.
-QString errorText(std::exception_ptr error, ErrorTextForm form = ErrorTextForm::AsThrown);
+// The text to show for a failure caught as std::current_exception(): an AppError's own text (a
+// refusal's is the server's message alone), another exception's what(), or "Unknown error"; a
+// plea to try again in place of a blank. The one place a failure becomes words.
+QString errorText(std::exception_ptr error);

@@ -101,7 +101,7 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     : QWidget(parent),
       m_state(new AccountingReportsState(std::move(api), std::move(session), tab, std::move(clock), store, this)),
       m_callbacks(std::move(callbacks)),
-      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
+      m_exporter(this, platform.pdfPrint, platform.share)
 {
     setObjectName(QStringLiteral("accountingReportsScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -441,7 +441,7 @@ void AccountingReportsScreen::refresh()
         m_tabBar->setCurrentIndex(s->tabIndex());
     }
     m_tabs->setCurrentIndex(s->tabIndex());
-    m_scaffold->showState(s->isLoading(), s->error() ? std::optional(stripExceptionPrefix(*s->error())) : std::nullopt);
+    m_scaffold->showState(s->isLoading(), s->error() ? std::optional(*s->error()) : std::nullopt);
     m_refreshBar->setVisible(s->isRefreshing());
 
     m_periodButton->setText(s->periodText());
@@ -742,7 +742,7 @@ void AccountingReportsScreen::rebuildOverviewTabs()
 
 void AccountingReportsScreen::toast(const QString &message)
 {
-    SnackBar::show(this, stripExceptionPrefix(message), SnackBar::Error);
+    SnackBar::show(this, message, SnackBar::Error);
 }
 
 QCoro::Task<> AccountingReportsScreen::pickDateRange()

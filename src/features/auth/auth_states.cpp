@@ -18,7 +18,7 @@ QCoro::Task<> LoginState::login(QString baseUrl, QString email, QString password
     QPointer<LoginState> self(this);
     // Signing in leaves the screen by the guard; should it stay, it is ready for another try. A
     // refusal reads as the server's words ("Invalid email or password"), not as a programmer's.
-    if (co_await run(std::move(send), QString(), ErrorTextForm::MessageOnly) && self)
+    if (co_await run(std::move(send), QString()) && self)
         finish();
 }
 
@@ -28,7 +28,7 @@ QCoro::Task<> ResetRequestSendState::send(QString baseUrl, QString email, QStrin
         const PosApi api(address);
         co_await api.requestPasswordReset(email, phone);
     };
-    if (co_await run(std::move(request), QString(), ErrorTextForm::MessageOnly))
+    if (co_await run(std::move(request), QString()))
         emit sent();
 }
 
@@ -48,7 +48,7 @@ QCoro::Task<> ChangePasswordState::change(QString currentPassword, QString newPa
     const QString lost = tr("The server did not answer. The password may have been changed: if the temporary "
                             "password is refused now, sign in with the new one.");
     QPointer<ChangePasswordState> self(this);
-    if (!co_await run(std::move(send), lost, ErrorTextForm::MessageOnly))
+    if (!co_await run(std::move(send), lost))
         co_return;
     emit passwordChanged();
     if (!self || !m_onPasswordChanged)
@@ -58,6 +58,6 @@ QCoro::Task<> ChangePasswordState::change(QString currentPassword, QString newPa
         co_await store();
     } catch (...) {
         if (self)
-            fail(errorText(std::current_exception(), ErrorTextForm::MessageOnly));
+            fail(errorText(std::current_exception()));
     }
 }

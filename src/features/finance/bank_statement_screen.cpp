@@ -76,7 +76,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     : QWidget(parent),
       m_state(new BankStatementScreenState(std::move(api), std::move(session), std::move(clock), store, this)),
       m_platform(platform),
-      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
+      m_exporter(this, platform.pdfPrint, platform.share)
 {
     m_frame = newBookFrame(this, QStringLiteral("bankStatementScreen"), tr("Bank Statement"),
                            QStringLiteral("statementLoading"));

@@ -438,7 +438,7 @@ QCoro::Task<> BankTransferEditorSheet::pickDate()
 
 void BankTransferEditorSheet::toast(const QString &text)
 {
-    SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
+    SnackBar::show(this, text, SnackBar::Error);
 }
 
 QCoro::Task<> BankTransferEditorSheet::save()

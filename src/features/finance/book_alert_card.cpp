@@ -179,7 +179,7 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
 
 void BookStateView::setMessage(const QString &message)
 {
-    m_text->setText(stripExceptionPrefix(message));
+    m_text->setText(message);
 }
 
 QString BookStateView::text() const
@@ -266,7 +266,7 @@ QComboBox *newBookCombo(const QString &name, int width)
 
 void snackBookPageFailure(QWidget *screen, const QString &text)
 {
-    SnackBar::show(screen, stripExceptionPrefix(text), SnackBar::Error);
+    SnackBar::show(screen, text, SnackBar::Error);
 }
 
 BookHero newBookHero(const QString &name, QWidget *parent, int spacing)

@@ -121,8 +121,7 @@ QFrame *newBookHeroStat(QWidget *hero, const QString &name, const QString &nameC
 // A filter drop-down of a book: named (object and accessible name) and width pixels wide.
 QComboBox *newBookCombo(const QString &name, int width);
 
-// A page that failed to come after the first shows as a red snack bar over the screen, its text
-// less a leading "Exception: ".
+// A page that failed to come after the first shows as a red snack bar over the screen.
 void snackBookPageFailure(QWidget *screen, const QString &text);
 // A paged book's state shown on its screen: every change through show, a failed next page as
 // that snack bar.
@@ -134,7 +133,7 @@ void showBookChanges(QWidget *screen, State *state, const std::function<void()> 
 }
 
 // The message view of the book screens (a failed load, an empty ledger): a grey book icon, the
-// message without its first "Exception: ", and a filled "Reload" button that emits reload().
+// message, and a filled "Reload" button that emits reload().
 // The compact form has smaller margins (20) and icon (34) than the full one (28, 48).
 class BookStateView : public QWidget
 {
@@ -143,7 +142,7 @@ public:
     explicit BookStateView(const QString &message = {}, bool compact = false, QWidget *parent = nullptr);
 
     void setMessage(const QString &message);
-    // The text shown: the message less a leading "Exception: ".
+    // The text shown.
     QString text() const;
     QWidget *reloadButton() const { return m_reload; }
 

@@ -132,7 +132,7 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
     : QWidget(parent),
       m_state(new CashBankBookScreenState(std::move(api), std::move(session), std::move(entry), std::move(clock), store, this)),
       m_platform(platform),
-      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
+      m_exporter(this, platform.pdfPrint, platform.share)
 {
     setObjectName(QStringLiteral("cashBankBookScreen"));
     ThemeRole::set(this, QStringLiteral("canvas"));

@@ -90,7 +90,7 @@ CashBankLedgerState::CashBankLedgerState(PosApi api, Session session, CashBankLe
             [type = m_args.type](const CashBankBookRow &r) { return CashBankBookScreenState::matchesType(r, type); });
     connect(m_report, &PagedReportBase::changed, this, &CashBankLedgerState::changed);
     connect(m_report, &PagedReportBase::moreFailed, this,
-            [this](const QString &text) { emit pageFailed(stripExceptionPrefix(text)); });
+            [this](const QString &text) { emit pageFailed(text); });
 }
 
 QCoro::Task<> CashBankLedgerState::load()
@@ -420,7 +420,7 @@ QCoro::Task<> CashBankLedgerScreen::deleteBankTransfer(CashBankBookRow row)
         co_await m_state->deleteBankTransfer(row);
     } catch (const AppError &e) {
         if (self)
-            SnackBar::show(this, stripExceptionPrefix(e.text()), SnackBar::Error);
+            SnackBar::show(this, e.text(), SnackBar::Error);
         co_return;
     }
     if (!self)

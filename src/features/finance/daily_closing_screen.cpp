@@ -231,7 +231,7 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
     : QWidget(parent),
       m_state(new DailyClosingState(std::move(api), std::move(session), std::move(clock), this)),
       m_platform(platform),
-      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
+      m_exporter(this, platform.pdfPrint, platform.share)
 {
     setObjectName(QStringLiteral("dailyClosingScreen"));
     ThemeRole::set(this, QStringLiteral("canvas"));

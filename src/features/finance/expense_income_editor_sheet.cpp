@@ -237,7 +237,7 @@ QCoro::Task<> ExpenseIncomeEditorSheet::pickDate()
 
 void ExpenseIncomeEditorSheet::toast(const QString &text)
 {
-    SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Normal);
+    SnackBar::show(this, text, SnackBar::Normal);
 }
 
 QCoro::Task<> ExpenseIncomeEditorSheet::save()

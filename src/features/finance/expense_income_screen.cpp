@@ -189,7 +189,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     : QWidget(parent),
       m_state(new ExpenseIncomeScreenState(std::move(api), std::move(session), std::move(clock), store, this)),
       m_platform(platform),
-      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
+      m_exporter(this, platform.pdfPrint, platform.share)
 {
     m_frame = newBookFrame(this, QStringLiteral("expenseIncomeScreen"), tr("Expense / Income"),
                            QStringLiteral("expenseLoading"));
@@ -586,7 +586,7 @@ QCoro::Task<> ExpenseIncomeScreen::deleteEntry(ExpenseIncomeItem item)
         co_await m_state->deleteEntry(item);
     } catch (const AppError &e) {
         if (self)
-            SnackBar::show(this, stripExceptionPrefix(e.text()), SnackBar::Error);
+            SnackBar::show(this, e.text(), SnackBar::Error);
         co_return;
     }
     if (!self)

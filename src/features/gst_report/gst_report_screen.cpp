@@ -145,7 +145,7 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
     : QWidget(parent),
       m_state(new GstReportScreenState(std::move(api), std::move(session), std::move(opening), std::move(clock), store, this)),
       m_onOpenSale(std::move(onOpenSale)),
-      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
+      m_exporter(this, platform.pdfPrint, platform.share)
 {
     setObjectName(QStringLiteral("gstReportScreen"));
     setAttribute(Qt::WA_StyledBackground);

@@ -24,7 +24,7 @@ class ReportScaffold;
 class ReportScrollPage;
 
 // The page a GST tab shows when it has nothing (and the full-screen error view): a receipt icon,
-// the message (failures come without their leading "Exception: ") and "Reload".
+// the message and "Reload".
 class GstStateView : public QWidget
 {
     Q_OBJECT

@@ -19,11 +19,6 @@ QString rowText(const GstInvoiceItem &r)
                                     QStringLiteral(", "));
 }
 
-QString shown(const QString &failure)
-{
-    return ReportExporter::failureText(failure, ReportExporter::ErrorText::WithoutException);
-}
-
 QDateTime dayStart(const QDate &day) { return QDateTime(day, QTime(0, 0)); }
 
 } // namespace
@@ -41,7 +36,7 @@ GstReportScreenState::GstReportScreenState(PosApi api, Session session, routearg
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
     m_report->onPageApplied([this](const GstReportResponse &, qint64) { ++m_dataVersion; });
     connect(m_report, &PagedReportBase::changed, this, &GstReportScreenState::changed);
-    connect(m_report, &PagedReportBase::moreFailed, this, [this](const QString &text) { emit toast(shown(text)); });
+    connect(m_report, &PagedReportBase::moreFailed, this, [this](const QString &text) { emit toast(text); });
     m_scope = normalizeScope(m_opening.scope);
     const QDateTime now = m_clock();
     m_from = m_opening.from ? m_opening.from->value() : dayStart(QDate(now.date().year(), now.date().month(), 1));
@@ -124,8 +119,7 @@ QCoro::Task<GstReportResponse> GstReportScreenState::request(const GstReportQuer
 
 std::optional<QString> GstReportScreenState::error() const
 {
-    const std::optional<QString> &failure = m_report->error();
-    return failure ? std::optional<QString>(shown(*failure)) : std::nullopt;
+    return m_report->error();
 }
 
 QCoro::Task<> GstReportScreenState::load()

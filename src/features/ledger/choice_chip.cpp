@@ -2,6 +2,8 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/accessibility.h"
 
+#include <QSignalBlocker>
+
 ChoiceChip::ChoiceChip(const QString &label, const QString &value, const QColor &color, QWidget *parent)
     : QPushButton(Accessibility::literal(label), parent), m_value(value), m_color(color)
 {
@@ -11,13 +13,27 @@ ChoiceChip::ChoiceChip(const QString &label, const QString &value, const QColor 
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     restyle();
+    connect(this, &QPushButton::clicked, this, &ChoiceChip::chosen);
+    // A check action toggles the button without a click: put the mark back and ask the owner,
+    // as a click does, so the mark never says what the screen does not show.
+    connect(this, &QPushButton::toggled, this, [this](bool checked) {
+        if (m_selecting)
+            return;
+        {
+            const QSignalBlocker block(this);
+            setChecked(!checked);
+        }
+        emit chosen();
+    });
 }
 
 void ChoiceChip::setSelected(bool selected)
 {
     if (selected == isChecked())
         return;
+    m_selecting = true;
     setChecked(selected);
+    m_selecting = false;
     restyle();
 }
 

@@ -5,8 +5,9 @@
 
 // A filter chip of the ledger screens (a statement view, a due status): no check mark; selected,
 // its label is in its colour on a 14 % tint of it with a border of the colour at 45 %; otherwise
-// a grey label on white with a light border. It is checkable for screen readers, but a click
-// does not toggle it: the owner decides what is selected.
+// a grey label on white with a light border. It is checkable for screen readers, but neither a
+// click nor a screen reader's check action toggles it: both ask the owner through `chosen`, and
+// the owner decides what is selected.
 class ChoiceChip : public QPushButton
 {
     Q_OBJECT
@@ -17,6 +18,10 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return isChecked(); }
 
+signals:
+    // A click or a screen reader's check action asked for this chip.
+    void chosen();
+
 protected:
     void nextCheckState() override {}
 
@@ -25,4 +30,5 @@ private:
 
     QString m_value;
     QColor m_color;
+    bool m_selecting = false;
 };

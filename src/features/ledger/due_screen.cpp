@@ -363,7 +363,7 @@ QWidget *DueScreen::buildFilters()
         auto *chip = new ChoiceChip(s.label, s.value, s.color, chips);
         m_chips << chip;
         flow->addWidget(chip);
-        connect(chip, &QPushButton::clicked, m_state, [this, value = s.value] {
+        connect(chip, &ChoiceChip::chosen, m_state, [this, value = s.value] {
             m_state->changeStatus(value);
             refresh();
         });
@@ -506,7 +506,7 @@ QCoro::Task<> DueScreen::exportAs(QString value)
     const DueExportJob job = DueExportJob::from(*m_state);
     const QDateTime now = m_state->now();
     QPointer<DueScreenState> state(m_state);
-    const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::Full);
+    const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share);
 
     const auto rows = [job] { return dueExportRows(job); };
     co_await exporter.run(

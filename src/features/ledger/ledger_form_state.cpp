@@ -49,7 +49,7 @@ QCoro::Task<> LedgerFormState::save()
             co_return;
         // A lost reply may still have stored the ledger: say so rather than invite a duplicate.
         m_error = isUnanswered(error) ? unansweredSaveText(tr("ledger"), tr("the ledger list"))
-                                      : stripExceptionPrefix(errorText(error));
+                                      : errorText(error);
         m_saving = false;
         emit changed();
         co_return;
@@ -88,7 +88,7 @@ QCoro::Task<> LedgerGroupsState::save(std::optional<LedgerGroup> group, QString 
         const std::exception_ptr error = std::current_exception();
         unanswered = isUnanswered(error);
         failure = unanswered ? unansweredSaveText(tr("group"), tr("the group list"))
-                                      : stripExceptionPrefix(errorText(error));
+                                      : errorText(error);
     }
     if (unanswered) {
         // The list is where the user checks whether the group went in, so it must be fresh.

@@ -526,7 +526,7 @@ ErrorView *LedgerScreen::errorView() const
 
 void LedgerScreen::toast(const QString &text)
 {
-    SnackBar::show(this, stripExceptionPrefix(text), SnackBar::Error);
+    SnackBar::show(this, text, SnackBar::Error);
 }
 
 void LedgerScreen::onRowActivated(int row, const QString &part)
@@ -631,7 +631,7 @@ QCoro::Task<> LedgerScreen::exportAs(QString value)
     const LedgerExportJob job = m_state->exportJob();
     const QDateTime now = m_clock();
     QPointer<LedgerScreenState> state(m_state);
-    const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::WithoutException);
+    const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share);
     const QString base = job.baseName();
     const auto rows = [job] { return ledgerExportRows(job); };
     co_await exporter.run(

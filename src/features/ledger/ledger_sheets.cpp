@@ -596,7 +596,7 @@ QCoro::Task<> LedgerDetailSheet::printOrShare(QString action)
     m_busy = true;
     QPointer<LedgerDetailSheet> self(this);
     const QString fileName = ledgerStatementFileName(m_ledger.name, m_ledger.id);
-    const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::WithoutException);
+    const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share);
     ReportExporter::Build build = [ledger = m_ledger, rows = m_rows->rows()]() -> QCoro::Task<QByteArray> {
         co_return co_await ExportRun::offThread([ledger, rows] { return ledgerStatementPdf(ledger, rows); });
     };

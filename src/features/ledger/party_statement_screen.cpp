@@ -115,7 +115,7 @@ public:
         col->addStretch(1);
     }
 
-    void setMessage(const QString &text) { m_text->setText(stripExceptionPrefix(text)); }
+    void setMessage(const QString &text) { m_text->setText(text); }
     QString message() const { return m_text->text(); }
     QPushButton *retry() const { return m_retry; }
 
@@ -347,7 +347,7 @@ QWidget *PartyStatementScreen::buildFilters()
         auto *chip = new ChoiceChip(label, value, AppColors::color(AppColors::focus), chips);
         m_chips << chip;
         flow->addWidget(chip);
-        connect(chip, &QPushButton::clicked, m_state, [this, value = value] {
+        connect(chip, &ChoiceChip::chosen, m_state, [this, value = value] {
             m_state->setTab(value);
             refresh();
         });
@@ -509,7 +509,7 @@ QCoro::Task<> PartyStatementScreen::exportAs(QString value)
     const QDateTime now = m_state->now();
     const QString partyName = job.statement.partyName;
     QPointer<PartyStatementScreenState> state(m_state);
-    const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::WithoutException);
+    const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share);
 
     const auto rows = [job] { return statementExportRows(job); };
     co_await exporter.run(

@@ -35,13 +35,13 @@ PartyStatementScreenState::PartyStatementScreenState(PosApi api, Session session
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
     connect(m_report, &PagedReportBase::changed, this, &PartyStatementScreenState::changed);
     connect(m_report, &PagedReportBase::moreFailed, this,
-            [this](const QString &text) { emit pageFailed(stripExceptionPrefix(text)); });
+            [this](const QString &text) { emit pageFailed(text); });
 }
 
 std::optional<QString> PartyStatementScreenState::error() const
 {
     const std::optional<QString> &failure = m_report->error();
-    return failure ? std::optional<QString>(stripExceptionPrefix(*failure)) : std::nullopt;
+    return failure ? std::optional<QString>(*failure) : std::nullopt;
 }
 
 StatementQuery PartyStatementScreenState::currentQuery() const

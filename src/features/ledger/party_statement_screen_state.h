@@ -84,7 +84,7 @@ public:
     StatementQuery currentQuery() const;
 
     int page() const { return int(std::max<qint64>(1, m_report->page())); }
-    // The last load's failure, less its "Exception: ".
+    // The last load's failure.
     std::optional<QString> error() const;
     // Nothing to show yet: the first load, or a reload before any statement has arrived.
     bool showsLoader() const { return m_report->isFirstLoad() || (m_report->isRefreshingShown() && !m_report->reply()); }
@@ -108,7 +108,7 @@ public:
 signals:
     // After every state update.
     void changed();
-    // A further page failed: its text, less "Exception: ".
+    // A further page failed: its text.
     void pageFailed(const QString &message);
 
 private:

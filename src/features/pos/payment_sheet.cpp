@@ -101,6 +101,13 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(20, 4, 20, 16);
     col->setSpacing(10);
+    // The total, change or due, a refused save's message and the save itself: the part the sheet
+    // keeps in sight while the fields above it scroll (see footer()).
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(QStringLiteral("paymentFooter"));
+    auto *fcol = new QVBoxLayout(m_footer);
+    fcol->setContentsMargins(20, 8, 20, 16);
+    fcol->setSpacing(10);
 
     // Header.
     auto *head = new QHBoxLayout;
@@ -223,7 +230,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_grandTotal->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 800; border: none; background: transparent;")
                                     .arg(AppColors::css(state->isReturnMode() ? AppColors::warning : AppColors::accent)));
     trow->addWidget(m_grandTotal);
-    col->addWidget(m_totalBox);
+    fcol->addWidget(m_totalBox);
 
     // Amounts.
     col->addWidget(divider(this));
@@ -315,9 +322,17 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     slotLayout->addWidget(m_changeBox);
     slotLayout->addWidget(m_dueBox);
     balanceSlot->setFixedHeight(qMax(m_changeBox->sizeHint().height(), m_dueBox->sizeHint().height()));
-    col->addWidget(balanceSlot);
+    fcol->addWidget(balanceSlot);
     keepPlaceWhenHidden(m_roundOffRow);
     keepPlaceWhenHidden(m_discountNote);
+
+    // Printer (above the footer, so Tab reaches it before the save).
+    m_printer = new QPushButton(this);
+    m_printer->setObjectName(QStringLiteral("printerButton"));
+    m_printer->setProperty("themeRole", QStringLiteral("outlined"));
+    m_printer->setMinimumHeight(40);
+    m_printer->setCursor(Qt::PointingHandCursor);
+    col->addWidget(m_printer);
 
     // Error.
     m_errorBox = new QFrame(this);
@@ -341,16 +356,11 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     eclose->setFlat(true);
     ThemeRole::set(eclose, QStringLiteral("icon"));
     erow->addWidget(eclose, 0, Qt::AlignTop);
-    col->addWidget(m_errorBox);
+    fcol->addWidget(m_errorBox);
     m_errorBox->hide();
 
-    // Printer and save.
-    m_printer = new QPushButton(this);
-    m_printer->setObjectName(QStringLiteral("printerButton"));
-    m_printer->setProperty("themeRole", QStringLiteral("outlined"));
-    m_printer->setMinimumHeight(40);
-    m_printer->setCursor(Qt::PointingHandCursor);
-    col->addWidget(m_printer);
+    // Save.
+
 
     QString saveText = QStringLiteral("Save & Print");
     if (state->voucherType() == u"purchase")
@@ -366,7 +376,9 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_save->setRingColor(AppColors::color(AppColors::accentInk));
     m_save->setToolTip(saveText + QStringLiteral(" (F12)"));
     m_save->setAccessibleDescription(QStringLiteral("Key: F12 or Ctrl+Enter"));
-    col->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
+    fcol->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
+    // Standing alone the sheet shows its footer last; a bottom sheet takes it over.
+    col->addWidget(m_footer);
 
     // Wiring.
     // On toggled, not clicked: a screen reader's check action toggles a chip without a click. A
@@ -397,13 +409,22 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     // it, and Ctrl+Enter.
     for (const QKeySequence &keys :
          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (m_save->isEnabled())
-                save();
-        });
+        // On the footer too, for while a bottom sheet holds it apart from the fields; only then,
+        // or the two would be one key twice over.
+        for (QWidget *part : {static_cast<QWidget *>(this), m_footer}) {
+            auto *shortcut = new QShortcut(keys, part);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            if (part == m_footer) {
+                m_footerKeys << shortcut;
+                shortcut->setEnabled(false);
+            }
+            connect(shortcut, &QShortcut::activated, this, [this] {
+                if (m_save->isEnabled())
+                    save();
+            });
+        }
     }
+    m_footer->installEventFilter(this);
     connect(state, &PosScreenState::paymentChanged, this, [this] {
         // An auto-filled cash amount lands here while the user types elsewhere.
         if (!m_cash->hasFocus() && m_cash->text() != m_state->cashText())
@@ -424,6 +445,16 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     rebuild();
 }
 
+bool PaymentSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_footer && event->type() == QEvent::ParentChange) {
+        const bool apart = !isAncestorOf(m_footer);
+        for (QShortcut *keys : std::as_const(m_footerKeys))
+            keys->setEnabled(apart);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void PaymentSheet::startKeyboard(bool preferSave)
 {
     QScrollArea *scroll = nullptr;
@@ -432,7 +463,8 @@ void PaymentSheet::startKeyboard(bool preferSave)
     if (layout())
         layout()->activate();
     const int shown = scroll ? scroll->viewport()->height() : height();
-    const bool saveInView = m_save->mapTo(this, QPoint(0, m_save->height())).y() <= shown;
+    // A footer held apart from the fields is always in sight.
+    const bool saveInView = !isAncestorOf(m_save) || m_save->mapTo(this, QPoint(0, m_save->height())).y() <= shown;
     if (preferSave && saveInView) {
         m_save->setFocus(Qt::OtherFocusReason);
     } else {
@@ -586,7 +618,7 @@ QCoro::Task<> PaymentSheet::save()
         co_await action();
     } catch (...) {
         if (self)
-            showError(errorText(std::current_exception(), ErrorTextForm::MessageOnly));
+            showError(errorText(std::current_exception()));
     }
     if (!self)
         co_return;

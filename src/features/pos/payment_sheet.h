@@ -4,6 +4,7 @@
 #include "core/utils/number_input.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 class QToolButton;
 class QWidget;
 
@@ -66,6 +68,9 @@ public:
     QLabel *errorLabel() const { return m_error; }
     QPushButton *printerButton() const { return m_printer; }
     BusyButton *saveButton() const { return m_save; }
+    // The total, change or due, the message of a refused save and the save button, laid out last
+    // in the sheet; a bottom sheet holding the sheet keeps it in sight (BottomSheet::setFooter).
+    QWidget *footer() const { return m_footer; }
     bool isSaving() const { return m_saving; }
 
     // Runs the save as the button does (tests use it too).
@@ -77,6 +82,9 @@ public:
 
 signals:
     void savingChanged(bool saving);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
@@ -124,4 +132,6 @@ private:
     QLabel *m_error;
     QPushButton *m_printer;
     BusyButton *m_save;
+    QWidget *m_footer;
+    QList<QShortcut *> m_footerKeys;
 };

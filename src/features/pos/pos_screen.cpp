@@ -627,6 +627,7 @@ void PosScreen::showPaymentSheet()
         });
     m_paymentSheet = sheet;
     m_sheet = new BottomSheet(this, sheet);
+    m_sheet->setFooter(sheet->footer());
     m_sheet->setMaxWidth(560);
     m_sheet->present();
     sheet->startKeyboard(!sheet->cashField()->text().isEmpty() || !m_state->isCashByName());
@@ -756,7 +757,7 @@ QCoro::Task<> PosScreen::printSaved(SavedBill saved)
                     co_return;
             }
         } catch (const AppError &e) {
-            printError = stripExceptionPrefix(e.text());
+            printError = e.text();
         } catch (const std::exception &e) {
             printError = QString::fromUtf8(e.what());
         }

@@ -387,7 +387,7 @@ QCoro::Task<> PosScreenState::searchProducts()
         if (self && serial == m_searchSerial) {
             // Shown in place of the rows: an empty list would read as "no such product" and
             // invite adding one that exists.
-            m_searchError = QStringLiteral("Search failed: ") + stripExceptionPrefix(errorText(std::current_exception()));
+            m_searchError = QStringLiteral("Search failed: ") + errorText(std::current_exception());
             m_searching = false;
             emit searchingChanged(false);
         }

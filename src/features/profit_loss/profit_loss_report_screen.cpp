@@ -224,7 +224,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
                                                ProfitLossReportScreenState::Clock clock, QWidget *parent)
     : QWidget(parent),
       m_state(new ProfitLossReportScreenState(std::move(api), std::move(session), mode, std::move(clock), this)),
-      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException)
+      m_exporter(this, platform.pdfPrint, platform.share)
 {
     setObjectName(QStringLiteral("profitLossScreen"));
     setAttribute(Qt::WA_StyledBackground);

@@ -100,7 +100,7 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     : QWidget(parent),
       m_state(new SaleReportScreenState(std::move(api), std::move(session), txnType, std::move(clock), this)),
       m_onOpenSale(std::move(onOpenSale)), m_onOpenGst(std::move(onOpenGst)), m_platform(std::move(platform)),
-      m_exporter(this, m_platform.pdfPrint, m_platform.share, ReportExporter::ErrorText::Full)
+      m_exporter(this, m_platform.pdfPrint, m_platform.share)
 {
     setObjectName(QStringLiteral("saleReportScreen"));
     setAttribute(Qt::WA_StyledBackground);

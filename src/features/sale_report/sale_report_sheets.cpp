@@ -292,7 +292,7 @@ QCoro::Task<> ShareWithCaForm::send()
     openExternal(m_launcher.get(), chat ? *chat : mailLink(email, m_from, m_to, m_name->text()));
 
     QPointer<ShareWithCaForm> self(this);
-    const ReportExporter exporter(this, nullptr, m_share, ReportExporter::ErrorText::Full);
+    const ReportExporter exporter(this, nullptr, m_share);
     const ReportExporter::Outcome outcome = co_await exporter.sharePdf(ReportExporter::ready(m_pdf), m_fileName);
     if (!self)
         co_return;

@@ -302,7 +302,7 @@ StockItemDetailsScreen::StockItemDetailsScreen(PosApi api, Session session, qint
                                                Platform platform, QWidget *parent)
     : QWidget(parent),
       m_state(new StockItemDetailsState(std::move(api), std::move(session), itemId, std::move(closingDate), this)),
-      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::Full),
+      m_exporter(this, platform.pdfPrint, platform.share),
       m_timeline(new ReportListModel<StockTransactionItem>(&TransactionCard::accessibleText, this)),
       m_movements(new ReportListModel<StockTransactionItem>(&TransactionCard::accessibleText, this)),
       m_costs(new ReportListModel<CostRateRow>(&CostRateDelegate::accessibleText, this)),

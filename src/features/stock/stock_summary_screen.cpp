@@ -263,7 +263,7 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
 StockSummaryScreen::StockSummaryScreen(PosApi api, Session session, Platform platform, QWidget *parent)
     : QWidget(parent),
       m_state(new StockSummaryScreenState(std::move(api), std::move(session), QDate::currentDate(), this)),
-      m_exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::Full)
+      m_exporter(this, platform.pdfPrint, platform.share)
 {
     setObjectName(QStringLiteral("stockSummaryScreen"));
     ThemeRole::set(this, QStringLiteral("canvas"));

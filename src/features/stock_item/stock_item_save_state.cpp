@@ -9,7 +9,6 @@ StockItemSaveState::StockItemSaveState(PosApi api, QObject *parent) : FormSaveSt
 QCoro::Task<> StockItemSaveState::save(SaveStockItemArgs item)
 {
     auto send = [api = m_api, item = std::move(item)]() -> QCoro::Task<> { co_await api.saveStockItem(item); };
-    if (co_await run(std::move(send), unansweredSaveText(tr("product"), tr("the stock items list")),
-                     ErrorTextForm::MessageOnly))
+    if (co_await run(std::move(send), unansweredSaveText(tr("product"), tr("the stock items list"))))
         emit saved();
 }

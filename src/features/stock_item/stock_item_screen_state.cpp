@@ -168,7 +168,7 @@ StockItemScreenState::StockItemScreenState(PosApi api, Session session, QObject 
     connect(m_report, &PagedReportBase::changed, this, &StockItemScreenState::changed);
     // The page and the more-rows flag stay, so the next try asks for the same page.
     connect(m_report, &PagedReportBase::moreFailed, this,
-            [this](const QString &text) { emit toast(stripExceptionPrefix(text)); });
+            [this](const QString &text) { emit toast(text); });
     m_model = new StockItemListModel(m_report->model(), &m_copies, m_api.baseUrl(), this);
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(searchDelayMs);
@@ -277,7 +277,7 @@ QCoro::Task<> StockItemScreenState::deleteItem(StockItem item)
     } catch (...) {
         const QString text = errorText(std::current_exception());
         if (self)
-            emit self->toast(stripExceptionPrefix(text));
+            emit self->toast(text);
         co_return;
     }
     if (self)

@@ -123,7 +123,7 @@ signals:
     void lookupsChanged();
     // The label selection changed.
     void copiesChanged();
-    // An error snack bar, its text already without "Exception: ".
+    // An error snack bar.
     void toast(const QString &text);
 
 private:

@@ -12,15 +12,12 @@
 namespace {
 
 using Outcome = ReportExporter::Outcome;
-using ErrorText = ReportExporter::ErrorText;
-
 // Everything the export needs after its first wait is copied into the coroutine's frame: the
 // screen (and the exporter it holds) may be gone when the dialog returns.
 struct Context
 {
     QPointer<QWidget> anchor;
     QPointer<BusyButton> busy;
-    ErrorText errors;
 };
 
 void setBusy(const Context &c, bool busy)
@@ -32,7 +29,7 @@ void setBusy(const Context &c, bool busy)
 void showFailure(const Context &c, std::exception_ptr error)
 {
     if (c.anchor)
-        SnackBar::show(c.anchor, ReportExporter::failureText(errorText(error), c.errors), SnackBar::Error);
+        SnackBar::show(c.anchor, errorText(error), SnackBar::Error);
 }
 
 // One export's run: current on the window's thread while it lasts, with the progress panel.
@@ -153,14 +150,14 @@ QCoro::Task<std::optional<FileContent>> runBuild(Context c, ReportExporter::Buil
 } // namespace
 
 ReportExporter::ReportExporter(QWidget *anchor, std::shared_ptr<PdfPrintService> print,
-                               std::shared_ptr<ShareService> share, ErrorText errors)
-    : m_anchor(anchor), m_print(std::move(print)), m_share(std::move(share)), m_errors(errors)
+                               std::shared_ptr<ShareService> share)
+    : m_anchor(anchor), m_print(std::move(print)), m_share(std::move(share))
 {
 }
 
 QCoro::Task<ReportExporter::Outcome> ReportExporter::printPdf(Build build, QString jobName, BusyButton *busy) const
 {
-    return runPrint(Context{m_anchor, busy, m_errors}, std::move(build), m_print, std::move(jobName));
+    return runPrint(Context{m_anchor, busy}, std::move(build), m_print, std::move(jobName));
 }
 
 QCoro::Task<ReportExporter::Outcome> ReportExporter::sharePdf(Build build, QString fileName, BusyButton *busy,
@@ -188,13 +185,13 @@ QCoro::Task<ReportExporter::Outcome> ReportExporter::shareFile(Build build, QStr
                                                                BusyButton *busy, QString subject) const
 {
     // Names come from data (a party, a bank, a period): every shared file gets a name a disk takes.
-    return runShare(Context{m_anchor, busy, m_errors}, std::move(build), m_share, std::move(mimeType),
+    return runShare(Context{m_anchor, busy}, std::move(build), m_share, std::move(mimeType),
                     fileNameForDisk(fileName), std::move(subject));
 }
 
 QCoro::Task<std::optional<FileContent>> ReportExporter::build(Build build, BusyButton *busy) const
 {
-    return runBuild(Context{m_anchor, busy, m_errors}, std::move(build));
+    return runBuild(Context{m_anchor, busy}, std::move(build));
 }
 
 ReportExporter::Build ReportExporter::ready(FileContent content)
@@ -215,7 +212,3 @@ QString ReportExporter::fileName(const QString &stem, const QString &extension, 
     return fileNameForDisk(ReportText::safeFileName(stem, trimEnds) + QLatin1Char('.') + extension);
 }
 
-QString ReportExporter::failureText(const QString &text, ErrorText errors)
-{
-    return errors == ErrorText::WithoutException ? stripExceptionPrefix(text) : text;
-}

@@ -16,8 +16,7 @@ class BusyButton;
 
 // Hands a report's finished document to the print dialog or the share service. The document is
 // built first (building may fetch every page); a failure anywhere shows a red snack bar with the
-// error's text, whole or without its leading "Exception: " as the screen's export asks; a
-// cancelled dialog shows nothing. The button given is busy meanwhile.
+// error's text; a cancelled dialog shows nothing. The button given is busy meanwhile.
 //
 // Each export runs as an ExportRun: a long one shows its progress with "Cancel" at the bottom of
 // the window, and a Cancel stops the fetch and the build, leaves no file and shows nothing. When
@@ -25,19 +24,17 @@ class BusyButton;
 // CSV's first line says it too. Builds should make their document with ExportRun::offThread so
 // the window stays responsive.
 //
-//   ReportExporter exporter(this, platform.pdfPrint, platform.share, ReportExporter::ErrorText::WithoutException);
+//   ReportExporter exporter(this, platform.pdfPrint, platform.share);
 //   co_await exporter.sharePdf([rows] { return buildPdf(rows); }, ReportExporter::fileName("Statement-" + party, "pdf"), menu);
 class ReportExporter
 {
 public:
-    enum class ErrorText { Full, WithoutException };
     enum class Outcome { Done, Cancelled, Failed };
     // Makes the document: its bytes, or none when it wrote a PDF to disk through
     // ExportRun::offThread (the run's document()).
     using Build = std::function<QCoro::Task<QByteArray>()>;
 
-    ReportExporter(QWidget *anchor, std::shared_ptr<PdfPrintService> print, std::shared_ptr<ShareService> share,
-                   ErrorText errors = ErrorText::Full);
+    ReportExporter(QWidget *anchor, std::shared_ptr<PdfPrintService> print, std::shared_ptr<ShareService> share);
 
     // Prints the PDF under the job name (the dialog's layout gets the bytes already built).
     QCoro::Task<Outcome> printPdf(Build build, QString jobName, BusyButton *busy = nullptr) const;
@@ -79,12 +76,9 @@ public:
     // stem made safe (each run of characters other than A-Z, a-z, 0-9 becomes "-"), "." and the
     // extension, no longer than a file name may be.
     static QString fileName(const QString &stem, const QString &extension, bool trimEnds = false);
-    // The text a failure shows under the given rule.
-    static QString failureText(const QString &text, ErrorText errors);
 
 private:
     QPointer<QWidget> m_anchor;
     std::shared_ptr<PdfPrintService> m_print;
     std::shared_ptr<ShareService> m_share;
-    ErrorText m_errors;
 };

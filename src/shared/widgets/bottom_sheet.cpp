@@ -54,14 +54,38 @@ BottomSheet *BottomSheet::current(QWidget *anchor)
     return top;
 }
 
+void BottomSheet::setFooter(QWidget *footer)
+{
+    if (m_footer)
+        m_footer->removeEventFilter(this);
+    m_footer = footer;
+    if (!footer)
+        return;
+    footer->setParent(panel());
+    footer->setAutoFillBackground(false);
+    footer->installEventFilter(this);
+    panel()->layout()->addWidget(footer);
+    footer->show();
+    relayout();
+}
+
+namespace {
+// The height a part wants at the sheet's width.
+int wantedHeight(const QWidget *part, int width)
+{
+    int height = part->hasHeightForWidth() ? part->heightForWidth(width) : part->sizeHint().height();
+    height = qMax(height, part->minimumSizeHint().height());
+    // A part of fixed (or bounded) height keeps it, whatever its layout would wrap to.
+    return qBound(part->minimumHeight(), height, part->maximumHeight());
+}
+} // namespace
+
 QRect BottomSheet::panelGeometry(const QSize &host) const
 {
     const int width = qMin(host.width(), m_maxWidth);
-    int contentHeight = m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
-                                                       : m_content->sizeHint().height();
-    contentHeight = qMax(contentHeight, m_content->minimumSizeHint().height());
-    // A content of fixed (or bounded) height keeps it, whatever its layout would wrap to.
-    contentHeight = qBound(m_content->minimumHeight(), contentHeight, m_content->maximumHeight());
+    int contentHeight = wantedHeight(m_content, width);
+    if (m_footer && !m_footer->isHidden())
+        contentHeight += wantedHeight(m_footer, width);
     const int height = qMin(kHandleArea + contentHeight, int(host.height() * m_maxHeightFactor));
     return QRect((host.width() - width) / 2, host.height() - height, width, height);
 }
