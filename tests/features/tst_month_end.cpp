@@ -3,14 +3,21 @@
 #include "app/app_routes.h"
 #include "app/brookqvale_app.h"
 #include "client_idle.h"
+#include "core/platform/desktop/desktop_pdf_print_service.h"
 #include "core/theme/app_theme.h"
 #include "fake_pos_server.h"
 #include "month_books.h"
+#include "sync_wait.h"
 #include "nav/router.h"
 #include "shared/widgets/loading_view.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QBuffer>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -35,6 +42,28 @@ QStringList stretchedFields(QWidget *page)
                             .arg(field->sizeHint().height())
                             .arg(field->accessibleName());
     return problems;
+}
+
+// A one-page A4 PDF, as a report export hands to the print service.
+QByteArray onePagePdf()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("Day Book"));
+    }
+    return buffer.data();
+}
+
+QPrintDialog *printDialogShown()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QPrintDialog *>(w); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
 }
 
 } // namespace
@@ -118,6 +147,27 @@ private slots:
             QCoreApplication::processEvents();
         }
         const QStringList problems = layoutProblems(page) + stretchedFields(page);
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("\n") + problems.join(u'\n')));
+    }
+
+    // Qt's own print dialog, opened by the client's print service over the themed client, keeps
+    // its texts whole: the client's roomy look is for the client's own widgets.
+    void printDialogTextsWhole()
+    {
+        QWidget window;
+        window.resize(windowOn(QSize(1366, 768)));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        DesktopPdfPrintService service;
+        auto printing = service.printPdf(FileContent(onePagePdf()), QStringLiteral("Day Book"));
+        QPrintDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = printDialogShown()));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QStringList problems = layoutProblems(dialog);
+        dialog->reject();
+        QVERIFY(!syncWait(std::move(printing)));
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("\n") + problems.join(u'\n')));
     }
 };
