@@ -10,6 +10,7 @@
 #include "features/finance/cash_bank_book_export.h"
 #include "features/finance/cash_bank_book_state.h"
 #include "features/finance/cash_bank_ledger_screen.h"
+#include "features/finance/cash_bank_ledger_state.h"
 #include "sync_wait.h"
 
 #include <QApplication>

@@ -103,12 +103,9 @@ private slots:
 
     void textStyles()
     {
-        const AppTextStyle &body = AppTextStyles::bodyMd();
-        QCOMPARE(body.font.pixelSize(), 13);
-        QCOMPARE(body.lineHeight, 1.5);
-        QCOMPARE(body.color, QColor::fromRgba(AppColors::ink));
-        QCOMPARE(body.font.families().first(), QStringLiteral("Roboto"));
-        QCOMPARE(body.font.families().last(), QStringLiteral("Arial Unicode MS"));
+        const QStringList &families = AppTextStyles::fontFamilies();
+        QCOMPARE(families.first(), QStringLiteral("Roboto"));
+        QCOMPARE(families.last(), QStringLiteral("Arial Unicode MS"));
     }
 
     // A colour given for a button's text or fill is kept when it reads 4.5:1 on its background,

@@ -4,6 +4,7 @@
 #include "fake_platform.h"
 #include "fake_printer.h"
 #include "features/bill_preview/bill_preview_screen.h"
+#include "features/bill_preview/bill_preview_screen_state.h"
 #include "features/bill_preview/thermal_text_preview.h"
 #include "pdf_text.h"
 #include "print_screens_support.h"

@@ -9,6 +9,7 @@
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/cash_bank_book_screen.h"
 #include "features/finance/cash_bank_ledger_screen.h"
+#include "features/finance/cash_bank_ledger_state.h"
 #include "pdf_text.h"
 #include "request_case.h"
 #include "shared/reports/export_menu_button.h"

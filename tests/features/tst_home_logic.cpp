@@ -6,6 +6,7 @@
 #include "features/home/feature_search.h"
 #include "features/home/home_cards.h"
 #include "features/home/home_screen.h"
+#include "features/home/home_screen_state.h"
 #include "features/home/home_shortcuts.h"
 #include "features/home/more_sheet.h"
 #include "features/home/report_dashboard.h"

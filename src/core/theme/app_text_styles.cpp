@@ -1,6 +1,5 @@
 #include "core/theme/app_text_styles.h"
 
-#include "core/theme/app_theme.h"
 
 QString AppTextStyle::css() const
 {
@@ -19,27 +18,4 @@ const QStringList &AppTextStyles::fontFamilies()
                                       QStringLiteral("Nirmala UI"), QStringLiteral("Segoe UI Symbol"),
                                       QStringLiteral("Arial Unicode MS")};
     return families;
-}
-
-const AppTextStyle &AppTextStyles::base()
-{
-    static const AppTextStyle style = [] {
-        AppTextStyle s;
-        s.font.setFamilies(fontFamilies());
-        s.color = QColor::fromRgba(AppColors::ink);
-        return s;
-    }();
-    return style;
-}
-
-const AppTextStyle &AppTextStyles::bodyMd()
-{
-    static const AppTextStyle style = [] {
-        AppTextStyle s = base();
-        s.font.setPixelSize(13);
-        s.font.setWeight(QFont::Normal);
-        s.lineHeight = 1.5;
-        return s;
-    }();
-    return style;
 }

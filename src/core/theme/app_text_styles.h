@@ -24,8 +24,4 @@ public:
     // The families every text tries in order, so that Indian scripts and the rupee sign find a
     // glyph on machines without Roboto.
     static const QStringList &fontFamilies();
-    // Text colour 0xFF0F172A in the app's font families.
-    static const AppTextStyle &base();
-    // The base style at 13 px, normal weight, line height 1.5.
-    static const AppTextStyle &bodyMd();
 };

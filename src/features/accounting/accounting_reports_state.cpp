@@ -283,7 +283,6 @@ QString AccountingReportsState::periodText() const
     return ReportText::displayDate(m_from) + QStringLiteral(" - ") + ReportText::displayDate(m_to);
 }
 
-AccountingFilterSnapshot AccountingReportsState::overviewFilters() const { return m_overviewFilters; }
 AccountingFilterSnapshot AccountingReportsState::dayBookFilters() const
 {
     return m_dayBook->loadedQuery().value_or(m_dayBookFilters);

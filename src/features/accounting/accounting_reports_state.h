@@ -114,8 +114,7 @@ public:
     const Session &session() const { return m_session; }
     QList<AccountingAlert> alerts() const;
 
-    // What each loaded part was asked for (the current filters before anything loaded).
-    AccountingFilterSnapshot overviewFilters() const;
+    // What the loaded day book was asked for (the current filters before anything loaded).
     AccountingFilterSnapshot dayBookFilters() const;
     // The filters the export of the selected tab is named and headed by.
     AccountingFilterSnapshot exportFilters() const;

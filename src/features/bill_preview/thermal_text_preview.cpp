@@ -330,7 +330,6 @@ public:
             m_textHeight += lineHeight(line);
     }
 
-    double f() const { return m_f; }
     double w() const { return m_w; }
     double p() const { return m_p; }
     double scale() const { return m_scale; }
@@ -570,7 +569,6 @@ ThermalTextPreview::ThermalTextPreview(ThermalPreviewData data, QWidget *parent)
     relayout();
 }
 
-double ThermalTextPreview::fontSize() const { return m_sheet->f(); }
 double ThermalTextPreview::lineWidth() const { return m_sheet->w(); }
 double ThermalTextPreview::paperWidth() const { return m_sheet->p(); }
 double ThermalTextPreview::shownPaperWidth() const { return m_sheet->p() * m_sheet->scale(); }

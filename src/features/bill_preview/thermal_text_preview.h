@@ -84,7 +84,6 @@ public:
     const ThermalPreviewData &data() const { return m_data; }
     // The lines as plain text, one a line: what a screen reader reads of the preview.
     QString text() const;
-    double fontSize() const;
     double lineWidth() const;
     double paperWidth() const;
     // The sheet's drawn width now (after any scaling to the room).

@@ -763,20 +763,6 @@ QPushButton *FinanceEntryScreen::button(const QString &name) const
     return nullptr;
 }
 
-QStringList FinanceEntryScreen::shownTexts() const
-{
-    QStringList out;
-    for (QLabel *l : m_card->findChildren<QLabel *>()) {
-        if (l->isVisibleTo(m_card) && !l->text().isEmpty())
-            out.append(l->text());
-    }
-    for (QPushButton *b : m_card->findChildren<QPushButton *>()) {
-        if (b->isVisibleTo(m_card) && !b->text().isEmpty())
-            out.append(b->text());
-    }
-    return out;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Sheets and pickers
 

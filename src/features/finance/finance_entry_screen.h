@@ -104,8 +104,6 @@ public:
     ErrorView *errorView() const { return m_error; }
     // A control of the entry card by its object name ("Cash", "Bank account", "Oldest Bill" ...).
     QPushButton *button(const QString &name) const;
-    // The visible texts of the entry card, for checks of what a user sees.
-    QStringList shownTexts() const;
 
     // The sheets, awaited; each applies its choice.
     QCoro::Task<> selectParty();

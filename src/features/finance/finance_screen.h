@@ -5,6 +5,7 @@
 #include "core/models/session.h"
 #include "core/platform/platform.h"
 #include "core/reports/paged_report.h"
+#include "features/finance/finance_home_state.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -51,61 +52,6 @@ private:
 // The white card with rounded corners (radius 24) and a soft shadow that frames the sections of
 // the finance hub and the payment report's body; the content sits inside the padding.
 QFrame *financeCard(QWidget *content, const QMargins &padding = QMargins(16, 16, 16, 16), QWidget *parent = nullptr);
-
-// One warning of the hub.
-struct FinanceAlert
-{
-    QString icon;
-    QString title;
-    QString message;
-    QColor color;
-};
-
-// The hub's figures of the day, apart from its pixels. Each load asks for today's payment report
-// (and, with the "accounting" permission, the accounting overview) and applies both together;
-// only the newest load's outcome is applied.
-class FinanceHomeState : public QObject
-{
-    Q_OBJECT
-public:
-    FinanceHomeState(PosApi api, Session session, QObject *parent = nullptr);
-
-    const PosApi &api() const { return m_api; }
-    const Session &session() const { return m_session; }
-    bool isLoading() const { return m_day->isLoading() || m_day->isRefreshing(); }
-    const std::optional<QString> &error() const { return m_day->error(); }
-    const std::optional<PaymentReportResponse> &report() const { return m_report; }
-    const std::optional<AccountingOverviewResponse> &overview() const { return m_overview; }
-
-    bool showAdvancedActions() const;
-    double todayIn() const;
-    double todayOut() const;
-    double netFlow() const { return todayIn() - todayOut(); }
-    double cashClosing() const;
-    double bankClosing() const;
-    QList<FinanceAlert> alerts() const;
-    // The first six vouchers of the day, in the server's order.
-    QList<PaymentReportItem> recent() const;
-
-    // today: the day asked for (the clock's, unless a test gives one).
-    QCoro::Task<> load(QDate today = QDate::currentDate());
-
-signals:
-    void changed();
-
-private:
-    PosApi m_api;
-    Session m_session;
-    // Today's movements and (for those who see it) today's overview, asked and applied together.
-    struct Day
-    {
-        PaymentReportResponse report;
-        std::optional<AccountingOverviewResponse> overview;
-    };
-    PagedReport<QDate, Day, PaymentReportItem> *m_day;
-    std::optional<PaymentReportResponse> m_report;
-    std::optional<AccountingOverviewResponse> m_overview;
-};
 
 // The finance hub on "/finance": the day's money at a glance, warnings, the places of every
 // finance screen and the latest vouchers.

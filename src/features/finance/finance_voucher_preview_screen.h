@@ -4,6 +4,7 @@
 #include "core/api/receipt_printer.h"
 #include "core/platform/platform.h"
 #include "core/models/finance_voucher_data.h"
+#include "features/finance/finance_voucher_preview_screen_state.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -18,65 +19,6 @@ class QAction;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
-
-// The preview's voucher and actions, apart from its pixels. It reads the saved printer from this
-// machine only, builds the voucher PDF once (until an edit) and sends edits and deletes.
-// No operation raises: failures come out through failed() with the text the page shows.
-class FinanceVoucherPreviewScreenState : public QObject
-{
-    Q_OBJECT
-public:
-    FinanceVoucherPreviewScreenState(FinanceVoucherData data, PosApi api, Platform platform,
-                                     std::function<void()> onChanged = {}, QObject *parent = nullptr);
-
-    const FinanceVoucherData &data() const { return m_data; }
-    bool isBusy() const { return m_running > 0; }
-    bool hasPdf() const { return m_pdfBytes.has_value(); }
-
-    // Edit and delete are offered for a voucher with a party, not a due adjustment, and, for a
-    // payment, only to a user who may make payments.
-    bool canModify() const;
-    static bool canModify(const FinanceVoucherData &data);
-
-    // The voucher PDF on the saved paper (A5, footer "Thank You" and the shop block without a
-    // saved printer); built once, then reused until an edit. Raises on failure.
-    QCoro::Task<QByteArray> buildPdf();
-
-    QCoro::Task<> print();
-    QCoro::Task<> sharePdf();
-    QCoro::Task<> shareImage();
-    // The picture with the subject "<title> <voucher number>".
-    QCoro::Task<> share();
-    // Sends the edited copy; on success it becomes the voucher shown. True when saved.
-    QCoro::Task<bool> update(FinanceVoucherData edited);
-    // Deletes the voucher on the server; true when deleted.
-    QCoro::Task<bool> remove();
-
-    // The voucher after the edit sheet: "Cash" drops the bank and its account name.
-    static FinanceVoucherData editedCopy(const FinanceVoucherData &data, const DateTime &date, const QString &mode,
-                                         double amount, const QString &narration);
-    // "RV-2026-000123.pdf": the voucher number made safe as a file name.
-    QString fileName(const QString &extension) const;
-
-signals:
-    void busyChanged(bool busy);
-    void dataChanged();
-    void failed(const QString &message);   // "Print failed: ...", "Share failed: ", "Edit failed: ", "Delete failed: "
-
-private:
-    QCoro::Task<> printPdf();
-    QCoro::Task<> shareImageWith(QString subject);
-    void begin();
-    void end();
-
-    FinanceVoucherData m_data;
-    PosApi m_api;
-    Platform m_platform;
-    std::function<void()> m_onChanged;
-    ReceiptPrinter m_printer;
-    std::optional<QByteArray> m_pdfBytes;
-    int m_running = 0;
-};
 
 // The page of one stored money voucher: its details, Print, PDF, Image and WhatsApp shares, an
 // on-screen PDF preview and, where allowed, Edit and Delete. Pushed as a page (it has no

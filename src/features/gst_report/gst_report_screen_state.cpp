@@ -209,12 +209,6 @@ GstReportScreenState::ExportJob GstReportScreenState::exportJob() const
     return job;
 }
 
-QString GstReportScreenState::exportFileName(const QString &extension) const
-{
-    const ExportJob job = exportJob();
-    return gstexport::fileName(job.content.scope, job.content.from, job.content.to, extension);
-}
-
 QCoro::Task<QList<GstInvoiceItem>> GstReportScreenState::allRows(ExportJob job)
 {
     if (!job.hasData)

@@ -86,7 +86,6 @@ public:
     // The job's document, fetching the invoices first on the Invoices tab.
     static QCoro::Task<QByteArray> buildCsv(ExportJob job);
     static QCoro::Task<QByteArray> buildPdf(ExportJob job);
-    QString exportFileName(const QString &extension) const;
 
     bool isExporting() const { return m_exporting; }
     void setExporting(bool exporting);

@@ -4,6 +4,7 @@
 #include "core/models/lookup_models.h"
 #include "core/models/session.h"
 #include "core/models/settings_models.h"
+#include "features/pos/branch_settings_screen_state.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -19,53 +20,6 @@ class QComboBox;
 class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
-
-// The branch settings' data and requests, apart from its pixels.
-class BranchSettingsScreenState : public QObject
-{
-    Q_OBJECT
-public:
-    BranchSettingsScreenState(PosApi api, Session session, std::function<void(const BranchSettings &)> onBranchSettingsSaved,
-                              QObject *parent = nullptr);
-
-    bool isLoading() const { return m_loading; }
-    // The text of a failed load (shown with "Retry"); none after a good one.
-    const std::optional<QString> &loadError() const { return m_loadError; }
-    const QList<BranchSettings> &branches() const { return m_branches; }
-    const QList<LookupItem> &banks() const { return m_banks; }
-    // The branch whose details are shown; none while the list is empty.
-    std::optional<BranchSettings> selected() const;
-    qint64 selectedId() const { return m_selectedId; }
-    bool isBusy() const { return m_busy; }
-
-    // Only "Admin" and "SuperAdmin", exactly as written, may add or change branches.
-    bool canEdit() const;
-    // A branch not stored yet: the company's, debit notes numbered from "DN-" 1, black vouchers.
-    BranchSettings newBranch() const;
-
-    // The company's branches, then its bank accounts; selects the session's branch, else the first.
-    QCoro::Task<> load();
-    void select(qint64 branchId);
-    // Stores the edited record; on success it replaces (or joins) the list, is selected and goes
-    // to the root state. Messages come through message().
-    QCoro::Task<> save(BranchSettings branch);
-
-signals:
-    void changed();
-    void message(const QString &text, bool error);
-
-private:
-    PosApi m_api;
-    Session m_session;
-    std::function<void(const BranchSettings &)> m_onSaved;
-    bool m_loading = true;
-    std::optional<QString> m_loadError;
-    QList<BranchSettings> m_branches;
-    QList<LookupItem> m_banks;
-    qint64 m_selectedId = 0;
-    bool m_busy = false;
-    int m_loadSerial = 0;
-};
 
 // "Branch Settings": the company's branches with the selected one's headings, UPI and numbering;
 // administrators add and edit branches in BranchEditScreen. Side by side from 840 logical pixels,

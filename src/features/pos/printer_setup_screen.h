@@ -8,6 +8,7 @@
 #include "core/platform/platform.h"
 #include "core/api/bill_preview_args.h"
 #include "core/api/saved_printer_print.h"
+#include "features/pos/printer_settings_screen_state.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -25,112 +26,6 @@ class QToolButton;
 class QVBoxLayout;
 class SettingsCard;
 class SettingsSwitchRow;
-
-// The printer setup's choices and actions, apart from its pixels. It starts with the defaults,
-// replaces them with the stored printer once loaded and stores nothing before save().
-class PrinterSettingsScreenState : public QObject
-{
-    Q_OBJECT
-public:
-    PrinterSettingsScreenState(PosApi api, qint64 companyId, Platform platform, QObject *parent = nullptr);
-
-    // The choices on the page.
-    PrintMode printMode() const { return m_printMode; }
-    ThermalConnection connection() const { return m_connection; }
-    PaperSize paperSize() const { return m_paperSize; }
-    AutoPrintMode autoPrint() const { return m_autoPrint; }
-    ReceiptTemplate receiptTemplate() const { return m_template; }
-    InvoiceFormat invoiceFormat() const { return m_invoiceFormat; }
-    int copies() const { return m_copies; }
-    bool showShopDetails() const { return m_showShopDetails; }
-    bool showGstDetails() const { return m_showGstDetails; }
-    QString ipText() const { return m_ipText; }
-    QString portText() const { return m_portText; }
-    QString usbText() const { return m_usbText; }
-    QString footerText() const { return m_footerText; }
-    const std::optional<BluetoothPrinterDevice> &selectedDevice() const { return m_selectedDevice; }
-    // None: never scanned (which differs from a scan that found nothing).
-    const std::optional<QList<BluetoothPrinterDevice>> &devices() const { return m_devices; }
-    bool isScanning() const { return m_scanning; }
-    bool isBusy() const { return m_busy; }
-    // The stored printer has been read; until then a save would write the defaults over it.
-    bool isLoaded() const { return m_loaded; }
-    bool canSave() const { return m_loaded && !m_busy; }
-
-    // The three roll sizes for the thermal printer, all seven for the regular printer / PDF.
-    QList<PaperSize> offeredPaperSizes() const;
-
-    void selectThermal();   // a page size becomes 80 mm
-    void selectPdf();
-    void setConnection(ThermalConnection connection);
-    void setPaperSize(PaperSize paper);
-    void setAutoPrint(AutoPrintMode mode);
-    void setInvoiceFormat(InvoiceFormat format);
-    void setReceiptTemplate(ReceiptTemplate receiptTemplate);
-    void setShowShopDetails(bool on);
-    void setShowGstDetails(bool on);   // turning it on selects the detailed GST layout
-    void decreaseCopies();
-    void increaseCopies();
-    void setIpText(const QString &text) { m_ipText = text; }
-    void setPortText(const QString &text) { m_portText = text; }
-    void setUsbText(const QString &text) { m_usbText = text; }
-    void setFooterText(const QString &text) { m_footerText = text; }
-    void selectDevice(const BluetoothPrinterDevice &device);
-
-    QCoro::Task<> loadSaved();
-    QCoro::Task<> scan();
-    QCoro::Task<> save();
-    QCoro::Task<> printSample();
-
-    // The port text trimmed and read as a whole number; 9100 when empty or not a number.
-    static int portValue(const QString &text);
-    // The footer text trimmed; the default footer when that is empty.
-    static QString footerValue(const QString &text);
-    Session sampleSession() const;
-    ReceiptBill sampleBill() const;
-    // The sample bill as the preview takes it, on the paper chosen here.
-    BillPreviewArgs sampleArgs() const;
-    // The clock of the sample bill's date (tests fix it).
-    void setClock(std::function<DateTime()> clock) { m_clock = std::move(clock); }
-
-    const Platform &platform() const { return m_platform; }
-
-signals:
-    // A choice, the device list or the scanning state changed.
-    void changed();
-    // A save or a sample print started or ended, or the stored values finished loading.
-    void busyChanged();
-    // A message for a snack bar.
-    void message(const QString &text, bool error);
-
-private:
-    QList<CartItem> sampleItems() const;
-
-    PosApi m_api;
-    qint64 m_companyId;
-    Platform m_platform;
-    ReceiptPrinter m_printer;
-    std::function<DateTime()> m_clock;
-
-    PrintMode m_printMode = PrintMode::bluetooth;
-    ThermalConnection m_connection = ThermalConnection::bluetooth;
-    PaperSize m_paperSize = PaperSize::mm80;
-    AutoPrintMode m_autoPrint = AutoPrintMode::previewAfterSale;
-    ReceiptTemplate m_template = ReceiptTemplate::detailedGst;
-    InvoiceFormat m_invoiceFormat = InvoiceFormat::auto_;
-    int m_copies = 1;
-    bool m_showShopDetails = true;
-    bool m_showGstDetails = true;
-    QString m_ipText;
-    QString m_portText = QStringLiteral("9100");
-    QString m_usbText;
-    QString m_footerText = kDefaultReceiptFooter;
-    std::optional<BluetoothPrinterDevice> m_selectedDevice;
-    std::optional<QList<BluetoothPrinterDevice>> m_devices;
-    bool m_scanning = false;
-    bool m_busy = false;
-    bool m_loaded = false;
-};
 
 // "Printer Setup": how this company's bills are printed (thermal printer over Bluetooth, network
 // or USB, or a regular printer through PDF), the paper, the behaviour after a sale and the receipt

@@ -198,14 +198,6 @@ FinanceMovementCard::FinanceMovementCard(FinanceMovement movement, std::function
     updateAccessibility();
 }
 
-void FinanceMovementCard::setMovement(FinanceMovement movement)
-{
-    m_movement = std::move(movement);
-    updateAccessibility();
-    updateGeometry();
-    update();
-}
-
 void FinanceMovementCard::updateAccessibility()
 {
     // The card is painted: its texts reach screen readers through its name and description.

@@ -74,7 +74,6 @@ public:
     explicit FinanceMovementCard(FinanceMovement movement, std::function<void()> onTap = {}, QWidget *parent = nullptr);
 
     const FinanceMovement &movement() const { return m_movement; }
-    void setMovement(FinanceMovement movement);
     bool isTappable() const { return bool(m_onTap); }
     bool showsChevron() const { return m_movement.showChevron || isTappable(); }
 

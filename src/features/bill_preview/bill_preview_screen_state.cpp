@@ -1,0 +1,302 @@
+#include "features/bill_preview/bill_preview_screen_state.h"
+
+#include "core/base/app_error.h"
+#include "core/api/pdf_receipt_builder.h"
+#include "core/api/saved_printer_print.h"
+#include "core/theme/app_theme.h"
+
+#include <QPointer>
+
+BillPreviewScreenState::BillPreviewScreenState(BillPreviewArgs bill, Platform platform, QObject *parent)
+    : QObject(parent), m_bill(std::move(bill)), m_platform(std::move(platform)),
+      m_printer(m_platform.bluetoothPrinter, m_platform.pdfPrint, m_platform.share)
+{
+}
+
+BillPreviewScreenState::Kind BillPreviewScreenState::kind() const
+{
+    switch (billKindOf(m_bill.documentType, m_bill.isReturn)) {
+    case BillKind::purchase:
+        return Kind::Purchase;
+    case BillKind::purchaseReturn:
+        return Kind::PurchaseReturn;
+    case BillKind::saleReturn:
+        return Kind::SaleReturn;
+    case BillKind::sale:
+        break;
+    }
+    return Kind::Sale;
+}
+
+QString BillPreviewScreenState::documentTag() const
+{
+    // The tag is the kind's heading on paper.
+    ReceiptBill bill;
+    bill.kind = billKindOf(m_bill.documentType, m_bill.isReturn);
+    return bill.kindHeading();
+}
+
+QString BillPreviewScreenState::titlePrefix() const
+{
+    switch (kind()) {
+    case Kind::Purchase:
+        return QStringLiteral("Purchase: ");
+    case Kind::PurchaseReturn:
+        return QStringLiteral("Purchase Return: ");
+    case Kind::SaleReturn:
+        return QStringLiteral("Sale Return: ");
+    case Kind::Sale:
+        break;
+    }
+    return QStringLiteral("Bill: ");
+}
+
+QColor BillPreviewScreenState::kindColor() const
+{
+    switch (kind()) {
+    case Kind::Purchase:
+        return AppColors::color(AppColors::success);
+    case Kind::PurchaseReturn:
+        return AppColors::color(AppColors::danger);
+    case Kind::SaleReturn:
+        return AppColors::color(AppColors::highlight);
+    case Kind::Sale:
+        break;
+    }
+    return AppColors::color(AppColors::ink);
+}
+
+QString BillPreviewScreenState::printLabel() const
+{
+    switch (kind()) {
+    case Kind::Purchase:
+        return QStringLiteral("Print Purchase");
+    case Kind::PurchaseReturn:
+        return QStringLiteral("Print Purchase Return");
+    case Kind::SaleReturn:
+        return QStringLiteral("Print Return");
+    case Kind::Sale:
+        break;
+    }
+    return QStringLiteral("Print");
+}
+
+QString BillPreviewScreenState::pdfLabel() const
+{
+    return m_bill.isReturn ? QStringLiteral("Return PDF") : QStringLiteral("PDF");
+}
+
+QString BillPreviewScreenState::imageLabel() const
+{
+    return m_bill.isReturn ? QStringLiteral("Return Image") : QStringLiteral("Image");
+}
+
+std::optional<QString> BillPreviewScreenState::printName() const
+{
+    if (m_bill.customerName && !m_bill.customerName->isEmpty())
+        return m_bill.customerName;
+    if (m_bill.fallbackCustomerName && !m_bill.fallbackCustomerName->isEmpty())
+        return m_bill.fallbackCustomerName;
+    return std::nullopt;
+}
+
+QString BillPreviewScreenState::printPhone() const
+{
+    if (!m_bill.customerPhone.isEmpty())
+        return m_bill.customerPhone;
+    return m_bill.fallbackCustomerPhone.value_or(QString());
+}
+
+QString BillPreviewScreenState::printAddress() const
+{
+    if (!m_bill.customerAddress.isEmpty())
+        return m_bill.customerAddress;
+    return m_bill.fallbackCustomerAddress.value_or(QString());
+}
+
+PaperSize BillPreviewScreenState::previewPaper() const
+{
+    if (m_bill.paperSize)
+        return *m_bill.paperSize;
+    return m_savedPrinter ? m_savedPrinter->paperSize : PaperSize::a5;
+}
+
+bool BillPreviewScreenState::shouldUseThermalPreview(const std::optional<SavedPrinter> &printer, PaperSize paper)
+{
+    return (printer && printer->mode == PrintMode::bluetooth) || isRollPaper(paper);
+}
+
+ReceiptBill BillPreviewScreenState::receiptBill(const std::optional<SavedPrinter> &printer) const
+{
+    ReceiptBill b;
+    b.session = m_bill.session;
+    b.billNo = m_bill.billNo;
+    b.billDate = m_bill.billDate;
+    b.items = m_bill.items;
+    b.discount = m_bill.discount;
+    b.roundOff = m_bill.roundOff;
+    b.grandTotal = m_bill.grandTotal;
+    b.cashPaid = m_bill.cashPaid;
+    b.onlinePaid = m_bill.onlinePaid;
+    b.onlineBankName = m_bill.onlineBankName;
+    b.customerName = printName();
+    b.customerPhone = printPhone();
+    b.customerAddress = printAddress();
+    b.customerGst = m_bill.customerGst;
+    b.storedTax = m_bill.storedTax;
+    b.documentTag = documentTag();
+    b.kind = billKindOf(m_bill.documentType, m_bill.isReturn);
+    b.againstBillNo = m_bill.againstBillNo;
+    b.againstBillDate = m_bill.againstBillDate;
+    b.footerText = printer ? printer->footerText : kDefaultReceiptFooter;
+    b.invoiceFormat = printer ? printer->invoiceFormat : InvoiceFormat::auto_;
+    b.showShopDetails = printer ? printer->showShopDetails : true;
+    b.showGstDetails = printer ? printer->showGstDetails : true;
+    return b;
+}
+
+QCoro::Task<std::optional<SavedPrinter>> BillPreviewScreenState::readPrinter()
+{
+    // This machine's copy only: the preview never asks the server.
+    co_return co_await PrinterPrefs::load();
+}
+
+QCoro::Task<> BillPreviewScreenState::loadPrinterPrefs()
+{
+    QPointer<BillPreviewScreenState> self(this);
+    std::optional<SavedPrinter> printer;
+    try {
+        printer = co_await readPrinter();
+    } catch (...) {
+        // An unreadable copy counts as no saved printer.
+    }
+    if (!self)
+        co_return;
+    m_savedPrinter = printer;
+    emit printerLoaded();
+}
+
+QCoro::Task<ThermalPreviewData> BillPreviewScreenState::buildThermalPreview() const
+{
+    QPointer<const BillPreviewScreenState> self(this);
+    const std::optional<SavedPrinter> printer = co_await readPrinter();
+    if (!self)
+        throw AppError(QStringLiteral("The preview was closed."));
+    const PaperSize paper = m_bill.paperSize ? *m_bill.paperSize : printer ? printer->paperSize : PaperSize::mm80;
+    const PrinterConfig config{paper};
+    const ThermalBytes bytes = ReceiptBuilder(config, receiptBill(printer)).build();
+    const int columns = config.thermalLineWidth();
+    co_return ThermalPreviewData{thermalpreview::escPosBytesToPreviewLines(bytes, columns), paper, columns};
+}
+
+QCoro::Task<QByteArray> BillPreviewScreenState::buildPdf()
+{
+    QPointer<BillPreviewScreenState> self(this);
+    const std::optional<SavedPrinter> printer = co_await readPrinter();
+    if (!self)
+        throw AppError(QStringLiteral("The preview was closed."));
+    // Returned through copies: the task's promise may move from what co_return names.
+    if (m_pdfBytes) {
+        const QByteArray cached = *m_pdfBytes;
+        co_return cached;
+    }
+    const PaperSize paper = m_bill.paperSize ? *m_bill.paperSize : printer ? printer->paperSize : PaperSize::a5;
+    QByteArray bytes;
+    if (shouldUseThermalPreview(printer, paper)) {
+        const ThermalPreviewData data = co_await buildThermalPreview();
+        bytes = thermalpreview::buildThermalPreviewPdf(data);
+    } else {
+        const PdfReceiptBuilder builder(receiptBill(printer), paper);
+        bytes = co_await builder.build();
+    }
+    if (!self)
+        throw AppError(QStringLiteral("The preview was closed."));
+    if (!m_pdfBytes)
+        m_pdfBytes = bytes;
+    const QByteArray kept = *m_pdfBytes;
+    co_return kept;
+}
+
+void BillPreviewScreenState::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit busyChanged(busy);
+}
+
+QCoro::Task<> BillPreviewScreenState::print()
+{
+    if (m_busy)
+        co_return;
+    QPointer<BillPreviewScreenState> self(this);
+    setBusy(true);
+    std::exception_ptr failure;
+    try {
+        const std::optional<SavedPrinter> printer = co_await readPrinter();
+        if (!self)
+            co_return;
+        const ReceiptBill bill = receiptBill(printer);
+        const ReceiptPrinter dispatcher = m_printer;
+        const PaperSize paper = printer ? printer->paperSize : PaperSize::a5;
+        SavedPrinterJob job;
+        job.thermal = [bill, paper](const SavedPrinter &) { return ReceiptBuilder(PrinterConfig{paper}, bill).build(); };
+        job.pdf = [dispatcher, bill, paper] { return dispatcher.printPdf(bill, paper); };
+        co_await printToSavedPrinter(printer, m_platform.bluetoothPrinter, std::move(job));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure)
+        emit printFailed(QStringLiteral("Print failed: ") + errorText(failure));
+}
+
+QCoro::Task<> BillPreviewScreenState::downloadPdf()
+{
+    if (m_busy)
+        co_return;
+    QPointer<BillPreviewScreenState> self(this);
+    setBusy(true);
+    try {
+        const std::optional<SavedPrinter> printer = co_await readPrinter();
+        if (self) {
+            const ReceiptPrinter dispatcher = m_printer;
+            const ReceiptBill bill = receiptBill(printer);
+            PaperSize paper = PaperSize::a5;
+            if (printer)
+                paper = printer->paperSize;
+            co_await dispatcher.sharePdf(bill, paper);
+        }
+    } catch (...) {
+        // The share ends quietly; the busy state ends below.
+    }
+    if (self)
+        setBusy(false);
+}
+
+QCoro::Task<> BillPreviewScreenState::downloadImage()
+{
+    if (m_busy)
+        co_return;
+    QPointer<BillPreviewScreenState> self(this);
+    setBusy(true);
+    try {
+        const QByteArray pdf = co_await buildPdf();
+        if (self) {
+            auto share = m_platform.share;
+            if (!share)
+                throw AppError(QStringLiteral("No share service is available."));
+            const QByteArray png = pdfFirstPageToPng(pdf, m_platform.pdfPrint.get());
+            const QString name = QStringLiteral("Bill-") + m_bill.billNo + QStringLiteral(".png");
+            const QString subject = QStringLiteral("Bill ") + m_bill.billNo + QStringLiteral(" — ") + m_bill.session.companyName;
+            const SharedFile file{png, QStringLiteral("image/png"), name};
+            co_await share->share(file, subject);
+        }
+    } catch (...) {
+        // As the PDF action: nothing is shown.
+    }
+    if (self)
+        setBusy(false);
+}

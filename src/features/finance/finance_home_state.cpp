@@ -1,0 +1,98 @@
+#include "features/finance/finance_home_state.h"
+
+#include "core/services/role_permissions.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/formatters.h"
+
+FinanceHomeState::FinanceHomeState(PosApi api, Session session, QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)),
+      m_day(new PagedReport<QDate, Day, PaymentReportItem>(
+          [this](const QDate &today, qint64) -> QCoro::Task<Day> {
+              const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
+              // Both requests leave together and are applied together.
+              auto reportTask = m_api.paymentReport(m_session, day, day, 10);
+              std::optional<QCoro::Task<AccountingOverviewResponse>> overviewTask;
+              if (showAdvancedActions())
+                  overviewTask.emplace(m_api.accountingOverview(m_session, day, day));
+              Day result{co_await std::move(reportTask), std::nullopt};
+              if (overviewTask)
+                  result.overview = co_await std::move(*overviewTask);
+              co_return result;
+          },
+          [](const Day &d) { return d.report.items; },
+          [](const Day &, const PagedReportBase::PageFacts &) { return false; }, {}, this))
+{
+    m_day->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_day->onPageApplied([this](const Day &d, qint64) {
+        m_report = d.report;
+        m_overview = d.overview;
+    });
+    connect(m_day, &PagedReportBase::changed, this, &FinanceHomeState::changed);
+}
+
+bool FinanceHomeState::showAdvancedActions() const
+{
+    return RolePermissions::fromSession(m_session).accounting;
+}
+
+double FinanceHomeState::todayIn() const
+{
+    // The server sends refunds as a negative sum, so receipts plus refunds is the net inflow.
+    return m_report ? m_report->totalReceipt + m_report->totalRefund : 0.0;
+}
+
+double FinanceHomeState::todayOut() const
+{
+    return m_report ? m_report->totalPayment : 0.0;
+}
+
+double FinanceHomeState::cashClosing() const
+{
+    double sum = 0;
+    if (m_overview) {
+        for (const AccountingAccountBalance &a : m_overview->cashBanks) {
+            if (a.isCash())
+                sum += a.closingBalance;
+        }
+    }
+    return sum;
+}
+
+double FinanceHomeState::bankClosing() const
+{
+    double sum = 0;
+    if (m_overview) {
+        for (const AccountingAccountBalance &a : m_overview->cashBanks) {
+            if (!a.isCash())
+                sum += a.closingBalance;
+        }
+    }
+    return sum;
+}
+
+QList<FinanceAlert> FinanceHomeState::alerts() const
+{
+    QList<FinanceAlert> out;
+    const double cash = cashClosing();
+    if (cash < 0)
+        out.append({QStringLiteral("warning"), QStringLiteral("Negative cash balance"),
+                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.', AppColors::color(AppColors::danger)});
+    if (todayOut() > todayIn() && todayIn() > 0)
+        out.append({QStringLiteral("trending_down"), QStringLiteral("Outflow higher today"),
+                    QStringLiteral("Out exceeds in by ") + AppFormatters::currency(todayOut() - todayIn()) + u'.',
+                    AppColors::color(AppColors::warning)});
+    if (!m_report || m_report->totalCount == 0)
+        out.append({QStringLiteral("info"), QStringLiteral("No finance movement today"),
+                    QStringLiteral("Start with receipt, payment or cash collection."), AppColors::color(AppColors::mutedInk)});
+    return out;
+}
+
+QList<PaymentReportItem> FinanceHomeState::recent() const
+{
+    return m_report ? m_report->items.mid(0, 6) : QList<PaymentReportItem>();
+}
+
+QCoro::Task<> FinanceHomeState::load(QDate today)
+{
+    return m_day->reload(today);
+}

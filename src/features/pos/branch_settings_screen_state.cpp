@@ -1,0 +1,133 @@
+#include "features/pos/branch_settings_screen_state.h"
+
+#include "core/base/app_error.h"
+
+#include <QPointer>
+
+BranchSettingsScreenState::BranchSettingsScreenState(PosApi api, Session session,
+                                                     std::function<void(const BranchSettings &)> onBranchSettingsSaved,
+                                                     QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_onSaved(std::move(onBranchSettingsSaved))
+{
+}
+
+std::optional<BranchSettings> BranchSettingsScreenState::selected() const
+{
+    for (const BranchSettings &b : m_branches) {
+        if (b.id == m_selectedId)
+            return b;
+    }
+    return std::nullopt;
+}
+
+bool BranchSettingsScreenState::canEdit() const
+{
+    return m_session.role == u"Admin" || m_session.role == u"SuperAdmin";
+}
+
+BranchSettings BranchSettingsScreenState::newBranch() const
+{
+    BranchSettings b = BranchSettings::forNewBranch(m_session.companyId);
+    b.id = 0;
+    b.saleNumberShow = 0;
+    b.orderNumberShow = 0;
+    b.returnNumberShow = 0;
+    b.purchaseNumberShow = 0;
+    b.debitNoteNumberPre = QStringLiteral("DN-");
+    b.debitNoteNumberShow = 1;
+    // A stored value the printed voucher uses, not a colour of the screen: black ink.
+    b.voucherColor = QColor(Qt::black).name();
+    b.bankId.reset();
+    b.bankName.clear();
+    return b;
+}
+
+QCoro::Task<> BranchSettingsScreenState::load()
+{
+    QPointer<BranchSettingsScreenState> self(this);
+    const int serial = ++m_loadSerial;
+    m_loading = true;
+    m_loadError.reset();
+    emit changed();
+    QList<BranchSettings> branches;
+    LookupBundle bundle;
+    QString failure;
+    try {
+        const PosApi api = m_api;
+        const qint64 companyId = m_session.companyId;
+        const qint64 branchId = m_session.branchId;
+        const QString voucherType = QStringLiteral("sale");
+        branches = co_await api.branches(companyId);
+        bundle = co_await api.lookups(companyId, branchId, voucherType);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self || serial != m_loadSerial)
+        co_return;
+    m_loading = false;
+    if (!failure.isEmpty()) {
+        // An error is not an empty company: the list keeps nothing and the page offers "Retry".
+        m_loadError = failure;
+        emit changed();
+        co_return;
+    }
+    m_branches = branches;
+    m_banks = bundle.banks;
+    m_selectedId = 0;
+    if (!m_branches.isEmpty()) {
+        m_selectedId = m_branches.first().id;
+        for (const BranchSettings &b : m_branches) {
+            if (b.id == m_session.branchId) {
+                m_selectedId = b.id;
+                break;
+            }
+        }
+    }
+    emit changed();
+}
+
+void BranchSettingsScreenState::select(qint64 branchId)
+{
+    m_selectedId = branchId;
+    emit changed();
+}
+
+QCoro::Task<> BranchSettingsScreenState::save(BranchSettings branch)
+{
+    if (m_busy)
+        co_return;
+    QPointer<BranchSettingsScreenState> self(this);
+    m_busy = true;
+    emit changed();
+    std::optional<BranchSettings> stored;
+    QString failure;
+    try {
+        stored = co_await m_api.saveBranch(std::move(branch));
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (stored) {
+        bool replaced = false;
+        for (BranchSettings &b : m_branches) {
+            if (b.id == stored->id) {
+                b = *stored;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            m_branches.append(*stored);
+        m_selectedId = stored->id;
+        m_busy = false;
+        emit changed();
+        if (m_onSaved)
+            m_onSaved(*stored);
+        emit message(QStringLiteral("Branch saved. Current print session refreshed."), false);
+    } else {
+        m_busy = false;
+        emit changed();
+        emit message(QStringLiteral("Save failed: ") + failure, true);
+    }
+}
