@@ -448,7 +448,8 @@ void AccountingReportsScreen::updateWidth()
     if (auto *stats = findChild<QWidget *>(QStringLiteral("heroStats"))) {
         int width = 0;
         if (ReportBandLayout::isWideWindow(this)) {
-            for (const QWidget *stat : stats->findChildren<QWidget *>(QStringLiteral("heroStat"), Qt::FindDirectChildrenOnly))
+            for (const QWidget *stat :
+                 stats->findChildren<QWidget *>(QStringLiteral("heroStat"), Qt::FindDirectChildrenOnly))
                 width += qMax(stat->minimumWidth(), stat->sizeHint().width()) + (width > 0 ? 8 : 0);
         }
         stats->setMinimumWidth(width);

@@ -123,7 +123,8 @@ protected:
         if (lines != 1 && !r.subtitle.contains(QLatin1Char('\n')) && lineWidth > titleWidth) {
             const QFontMetrics fm(f.body);
             for (int w = qMax(titleWidth, lineWidth / 2); w < lineWidth; w += 8) {
-                if (fm.boundingRect(QRect(0, 0, w - 4, 1000), Qt::TextWordWrap, r.subtitle).height() <= g.subtitle.height()) {
+                if (fm.boundingRect(QRect(0, 0, w - 4, 1000), Qt::TextWordWrap, r.subtitle).height()
+                    <= g.subtitle.height()) {
                     const int at = boxLines(mx + w + 16);
                     if (at > 0 && (lines == 0 || at < lines)) {
                         textWidth = w;
