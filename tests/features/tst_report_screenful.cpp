@@ -280,11 +280,9 @@ private slots:
             return;
         QCOMPARE(report.opened.page->headerOffset(), 0);
         const int rows = screenful::rowsOnOpen(report.opened.list);
-        QEXPECT_FAIL("day book at 1366x768", "the six totals, the note and the filters still take two bands", Continue);
-        QEXPECT_FAIL("day book at 1920x1080", "the six totals, the note and the filters still take two bands",
+        QEXPECT_FAIL("day book at 1366x768",
+                     "the hero, the quick dates, the six totals and the pinned tabs over the table leave it six rows",
                      Continue);
-        QEXPECT_FAIL("item-wise profit and loss at 1366x768", "its filter tiles still stand over the cards", Continue);
-        QEXPECT_FAIL("item-wise profit and loss at 1920x1080", "its filter tiles still stand over the cards", Continue);
         QVERIFY2(rows >= onOpen,
                  qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
                                 .arg(rows)

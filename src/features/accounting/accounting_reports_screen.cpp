@@ -118,7 +118,10 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     auto *content = new QVBoxLayout(header);
     content->setContentsMargins(12, 12, 12, 10);
     content->setSpacing(10);
-    content->addWidget(buildHero());
+    // The alerts stand beside the hero on a desktop window, not in a band of their own.
+    auto *top = new ReportBandLayout(nullptr, 1, 10);
+    content->addLayout(top);
+    top->addWidget(buildHero(), 1);
     content->addWidget(buildFilters());
     m_refreshBar = new QProgressBar(header);
     m_refreshBar->setObjectName(QStringLiteral("refreshing"));
@@ -131,7 +134,7 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     m_alertBox = new QWidget(header);
     m_alerts = new FlowLayout(m_alertBox, 10, 10);
     m_alerts->setContentsMargins(0, 0, 0, 0);
-    content->addWidget(m_alertBox);
+    top->addWidget(m_alertBox, 0);
     m_scaffold->setHeader(header);
 
     m_tabBar = new QTabBar(this);
@@ -228,12 +231,16 @@ QWidget *AccountingReportsScreen::buildHero()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
     col->addLayout(texts, 2);
-    texts->addWidget(text(tr("Day Book, Trial Balance, P&L, Balance Sheet"),
-                          themedSheet(QStringLiteral("color: @accentInk; font-size: 17px; font-weight: 900;")), hero));
+    // The title takes two lines where the figures and the alerts leave it less than its width.
+    auto *title = text(tr("Day Book, Trial Balance, P&L, Balance Sheet"),
+                       themedSheet(QStringLiteral("color: @accentInk; font-size: 17px; font-weight: 900;")), hero);
+    title->setWordWrap(true);
+    texts->addWidget(title);
     m_heroPeriod = text({}, themedSheet(QStringLiteral("color: @accentLine; font-weight: 700;")), hero);
     m_heroPeriod->setAccessibleDescription(QStringLiteral("period"));
     texts->addWidget(m_heroPeriod);
     auto *statsBox = new QWidget(hero);
+    statsBox->setObjectName(QStringLiteral("heroStats"));
     auto *stats = new FlowLayout(statsBox, 8, 8);
     stats->setContentsMargins(0, 4, 0, 0);
     const QStringList roles{QStringLiteral("debit"), QStringLiteral("credit"), QStringLiteral("net result"),
@@ -266,7 +273,8 @@ QWidget *AccountingReportsScreen::buildFilters()
     card->setObjectName(QStringLiteral("accountingFilters"));
     card->setStyleSheet(themedSheet(QStringLiteral("QFrame#accountingFilters { background: @surface; border: 1px solid @accentLine;"
                                        " border-radius: 18px; }")));
-    // The quick dates beside the period, clear and type, over the search, on a desktop window.
+    // The quick dates beside the period and type, over Clear, the search and the day book's
+    // totals, on a desktop window.
     auto *col = new ReportBandLayout(card, 1, 8);
     col->setContentsMargins(12, 10, 12, 10);
     m_filterBand = col;
@@ -318,7 +326,6 @@ QWidget *AccountingReportsScreen::buildFilters()
         m_search->blockSignals(false);
         m_state->clearFilters();
     });
-    row->addWidget(clear);
     m_typeBox = new QWidget(card);
     auto *typeRow = new QHBoxLayout(m_typeBox);
     typeRow->setContentsMargins(0, 0, 0, 0);
@@ -327,7 +334,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     m_typeCombo = new QComboBox(m_typeBox);
     m_typeCombo->setObjectName(QStringLiteral("Type"));
     m_typeCombo->setAccessibleName(tr("Type"));
-    m_typeCombo->setFixedWidth(190);
+    m_typeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const auto &[key, label] : AccountingReportsState::dayBookTypes())
         m_typeCombo->addItem(label, key);
     typeLabel->setBuddy(m_typeCombo);
@@ -346,7 +353,16 @@ QWidget *AccountingReportsScreen::buildFilters()
     m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 18), QLineEdit::LeadingPosition);
     m_search->setStyleSheet(themedSheet(QStringLiteral("QLineEdit { border: 1px solid @border; border-radius: 12px; padding: 7px; }")));
     connect(m_search, &QLineEdit::textEdited, m_state, &AccountingReportsState::setSearchText);
-    col->addWidget(m_search, 1, 1);
+    // Clear leads the search: the type stays on the period's line, so both lines fit a laptop's
+    // window with the totals beside the search.
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(8);
+    searchRow->addWidget(clear);
+    searchRow->addWidget(m_search, 1);
+    col->addLayout(searchRow, 1, 1);
+    setTabOrder(m_periodButton, m_typeCombo);
+    setTabOrder(m_typeCombo, clear);
+    setTabOrder(clear, m_search);
     return card;
 }
 
@@ -414,10 +430,29 @@ void AccountingReportsScreen::updateWidth()
     const bool totalsInHeader = ReportBandLayout::isWideWindow(this);
     if (totalsInHeader == (m_dayBookSummaryBox->parentWidget() == m_dayBookColumn->parentWidget())) {
         if (totalsInHeader)
-            m_filterBand->addWidget(m_dayBookSummaryBox, 2, 1);
+            m_filterBand->addWidget(m_dayBookSummaryBox, 3, 1);
         else
             m_dayBookColumn->insertWidget(0, m_dayBookSummaryBox);
         m_dayBookSummaryBox->setVisible(m_state->dayBook().has_value() && m_state->isDayBook());
+    }
+
+    // In the header each total is as wide as its label or amount needs, so that six stand on one
+    // line beside the search; under the tabs (a narrow window) they wrap, 148 wide at least. The
+    // cards in the layout only: those of the last page are still children until deleted.
+    for (int i = 0; i < m_dayBookSummary->count(); ++i) {
+        if (QWidget *card = m_dayBookSummary->itemAt(i)->widget())
+            card->setMinimumWidth(totalsInHeader ? 0 : 148);
+    }
+    // The hero's four figures on one line beside its title, which wraps rather than push them
+    // under it.
+    if (auto *stats = findChild<QWidget *>(QStringLiteral("heroStats"))) {
+        int width = 0;
+        if (ReportBandLayout::isWideWindow(this)) {
+            for (const QWidget *stat :
+                 stats->findChildren<QWidget *>(QStringLiteral("heroStat"), Qt::FindDirectChildrenOnly))
+                width += qMax(stat->minimumWidth(), stat->sizeHint().width()) + (width > 0 ? 8 : 0);
+        }
+        stats->setMinimumWidth(width);
     }
 
     // The list takes the tab's whole width, so the tab's width decides cards or table.
@@ -541,6 +576,10 @@ void AccountingReportsScreen::refreshDayBook()
         for (const AccountingDayBookSummary &s : page->summaries.mid(0, 5))
             m_dayBookSummary->addWidget(
                 summaryCard(s.label, AccountingReportsState::typeColor(s.type), s.amount, m_dayBookSummaryBox));
+        // In the header each total is as wide as its label or amount needs (see updateWidth).
+        const bool inHeader = m_dayBookSummaryBox->parentWidget() != m_dayBookColumn->parentWidget();
+        for (int i = 0; inHeader && i < m_dayBookSummary->count(); ++i)
+            m_dayBookSummary->itemAt(i)->widget()->setMinimumWidth(0);
     }
     m_dayBookSummaryBox->setVisible(page.has_value() && m_state->isDayBook());
     m_dayBookStack->setCurrentWidget(m_state->dayBookRows().isEmpty() ? static_cast<QWidget *>(m_dayBookEmpty)

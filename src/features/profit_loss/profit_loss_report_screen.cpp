@@ -91,24 +91,64 @@ protected:
         g.subtitle = QRect(mx, y + 20, qMax(40, g.pill.left() - 8 - mx), 32);
 
         // A wide card keeps the detail boxes in the band beside the title, so that a screenful
-        // holds six cards.
-        int textWidth = advance(f.title, r.title);
+        // holds six cards. The texts take the least width that shows them whole (the subtitle
+        // may take the two lines its box has), and the boxes wrap onto a second line beside
+        // them before they go under them: a long item or party name still leaves a short card.
+        const int titleWidth = advance(f.title, r.title) + 4;
+        int lineWidth = 0;
         for (const QString &line : r.subtitle.split(QLatin1Char('\n')))
-            textWidth = qMax(textWidth, advance(f.body, line));
-        textWidth += 4;
-        int boxesWidth = -6;
+            lineWidth = qMax(lineWidth, advance(f.body, line));
+        lineWidth += 4;
+        QList<int> boxWidths;
         for (const auto &[label, value] : r.details)
-            boxesWidth += 16 + qMax(advance(f.label, label), advance(f.value, value)) + 6;
-        if (mx + textWidth + 16 + boxesWidth <= qMin(g.amount.left(), g.pill.left()) - 12) {
+            boxWidths << 16 + qMax(advance(f.label, label), advance(f.value, value));
+        const int boxesRight = qMin(g.amount.left(), g.pill.left()) - 12;
+        // The box lines the boxes take from x to boxesRight, or 0 when one does not fit at all.
+        const auto boxLines = [&](int x) {
+            int lines = 1;
+            int at = x;
+            for (const int w : boxWidths) {
+                if (at > x && at + w > boxesRight) {
+                    at = x;
+                    ++lines;
+                }
+                if (at + w > boxesRight)
+                    return 0;
+                at += w + 6;
+            }
+            return lines;
+        };
+        int textWidth = qMax(titleWidth, lineWidth);
+        int lines = boxLines(mx + textWidth + 16);
+        if (lines != 1 && !r.subtitle.contains(QLatin1Char('\n')) && lineWidth > titleWidth) {
+            const QFontMetrics fm(f.body);
+            for (int w = qMax(titleWidth, lineWidth / 2); w < lineWidth; w += 8) {
+                if (fm.boundingRect(QRect(0, 0, w - 4, 1000), Qt::TextWordWrap, r.subtitle).height()
+                    <= g.subtitle.height()) {
+                    const int at = boxLines(mx + w + 16);
+                    if (at > 0 && (lines == 0 || at < lines)) {
+                        textWidth = w;
+                        lines = at;
+                    }
+                    break;
+                }
+            }
+        }
+        if (lines > 0 && lines <= 2) {
             g.title.setWidth(textWidth);
             g.subtitle.setWidth(textWidth);
-            int x = mx + textWidth + 16;
-            for (const auto &[label, value] : r.details) {
-                const int w = 16 + qMax(advance(f.label, label), advance(f.value, value));
-                g.boxes << QRect(x, y + 8, w, 36);
+            const int left = mx + textWidth + 16;
+            int x = left;
+            int top = lines == 1 ? y + 8 : y;
+            for (const int w : boxWidths) {
+                if (x > left && x + w > boxesRight) {
+                    x = left;
+                    top += 40;
+                }
+                g.boxes << QRect(x, top, w, 36);
                 x += w + 6;
             }
-            g.bottom = y + 52 + 12;
+            g.bottom = y + (lines == 1 ? 52 : 76) + 12;
             return g;
         }
         y += 56;
