@@ -786,6 +786,10 @@ private slots:
         QTest::newRow("two lines go to the painter") << "Cash\nBank" << int(Qt::AlignLeft | Qt::AlignTop) << QRect(4, 2, 100, 40) << 12 << false;
         QTest::newRow("wrapping goes to the painter") << "Paid in cash at the counter" << int(Qt::AlignLeft | Qt::TextWordWrap) << QRect(4, 2, 80, 40) << 12 << false;
         QTest::newRow("empty") << "" << left << QRect(4, 2, 80, 20) << 12 << false;
+        // The cache is bounded by the memory of its texts: one that costs more than all of it is
+        // laid out and drawn all the same.
+        QTest::newRow("dearer than the whole cache")
+            << QString(50000, u'8') << left << QRect(4, 2, 200, 20) << 12 << false;
     }
     void cachedTextsDrawAsThePainterDoes()
     {

@@ -1,6 +1,7 @@
 #include "core/pdf/pdf_fonts.h"
 
 #include "core/base/app_error.h"
+#include "core/theme/bundled_font.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -27,8 +28,8 @@ const char *const kIndianScripts[] = {"Devanagari", "Bengali", "Gujarati", "Gurm
 Faces loadFaces()
 {
     initAssetResources();
-    const int regular = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSans.ttf"));
-    const int bold = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSans-Bold.ttf"));
+    const int regular = BundledFont::add(QStringLiteral(":/fonts/DejaVuSans.ttf"));
+    const int bold = BundledFont::add(QStringLiteral(":/fonts/DejaVuSans-Bold.ttf"));
     if (regular < 0 || bold < 0)
         throw AppError(QStringLiteral("The PDF font could not be loaded."));
     const QStringList families = QFontDatabase::applicationFontFamilies(regular);
@@ -37,8 +38,8 @@ Faces loadFaces()
     Faces faces{families.first(), {}};
     for (const char *script : kIndianScripts) {
         const QString stem = QStringLiteral(":/fonts/NotoSans") + QLatin1String(script);
-        const int id = QFontDatabase::addApplicationFont(stem + QStringLiteral("-Regular.ttf"));
-        QFontDatabase::addApplicationFont(stem + QStringLiteral("-Bold.ttf"));
+        const int id = BundledFont::add(stem + QStringLiteral("-Regular.ttf"));
+        BundledFont::add(stem + QStringLiteral("-Bold.ttf"));
         const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         // A missing face costs that script its letters, not the whole document.
         if (names.isEmpty())

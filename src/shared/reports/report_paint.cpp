@@ -45,10 +45,25 @@ struct LaidText
     qreal height = 0;    // ascent and descent, which vertical alignment goes by
 };
 
-// The texts of the rows on screen and those just scrolled past; rows rarely show more.
+// What a laid-out text keeps in memory, as Qt 6 lays out one line: its engine, item and line and
+// the allocator's share of them (about 830 bytes), and for each character the text itself and
+// its glyph, advance, offset, attribute and cluster entries (about 50 bytes). Measured over
+// thousands of party names, amounts and dates; the cache is bounded by this estimate, not by a
+// count of texts, because a list of long names costs several times a list of amounts.
+qsizetype laidCost(const QString &text)
+{
+    return 832 + 50 * text.size();
+}
+
+// The texts of the rows on screen and of the screens just scrolled past: a screen of vouchers
+// lays out about a hundred texts (some 130 KB), so this holds a dozen screens and more and the
+// captions every row repeats, while a list of 50,000 unique rows no longer keeps thousands of
+// texts it will not draw again.
+constexpr qsizetype kLaidTextBudget = 2 * 1024 * 1024;
+
 QCache<TextKey, LaidText> &laidTexts()
 {
-    static QCache<TextKey, LaidText> cache(6000);
+    static QCache<TextKey, LaidText> cache(kLaidTextBudget);
     return cache;
 }
 
@@ -79,7 +94,9 @@ const LaidText *laidOut(const QFont &font, int dpi, const QString &text)
         laid->height = line.height();
     }
     LaidText *out = laid.get();
-    laidTexts().insert(std::move(key), laid.release());
+    // A text dearer than the whole budget (QCache would drop it at once, leaving out dangling)
+    // is kept alone until the next one comes.
+    laidTexts().insert(std::move(key), laid.release(), std::min(laidCost(text), laidTexts().maxCost()));
     return out;
 }
 

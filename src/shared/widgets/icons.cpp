@@ -1,5 +1,7 @@
 #include "shared/widgets/icons.h"
 
+#include "core/theme/bundled_font.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
@@ -24,7 +26,7 @@ QString Icons::family()
 {
     static const QString name = [] {
         ensureResources();
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+        const int id = BundledFont::add(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         return families.value(0);
     }();
