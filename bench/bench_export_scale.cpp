@@ -7,7 +7,8 @@
 // baseline run in its own process of the same run: the same rows in a table drawn straight with
 // QPdfWriter and QPainter (one line a row, the header on every page, "Page n of m"), over the same
 // number of pages, as a competent engineer would write it without a layout kit; for the CSVs the
-// same cells joined with commas and quoted where a cell needs it (RFC 4180). The ratio is given on the clock and on the CPU time of the process. Targets at 50,000 rows: sale GST PDF under 300 MB, every other export
+// same cells, formatted inside the clock on both sides by the same functions, joined with commas
+// and quoted where a cell needs it (RFC 4180), the best of three runs on both sides. The ratio is given on the clock and on the CPU time of the process. Targets at 50,000 rows: sale GST PDF under 300 MB, every other export
 // under 200 MB, memory within 1.3x of 10,000 rows, stall under 50 ms, ratio at most 1.5x; the CSVs
 // at 100,000 rows within 11x of 10,000. Each document is checked (pages, text) before it counts.
 //
@@ -15,6 +16,7 @@
 //   bench_export_scale --benchmark_filter=gst_pdf
 //   bench_export_scale --child=gst_pdf:10000:kit:0 --save=gst.pdf     one run, its file kept
 #include "bench_support.h"
+#include "core/base/money.h"
 #include "core/reports/export_run.h"
 #include "core/reports/report_text.h"
 #include "features/accounting/accounting_export.h"
@@ -113,7 +115,110 @@ struct Job
     std::function<QList<QStringList>()> cells;
     bool pdf = true;
     QString probe;   // a text the document must hold
+    // A CSV's baseline: the export's own cells, formatted by the same functions inside the clock
+    // as the export formats them, written by a plain RFC 4180 writer (benchsupport::appendCsvCell).
+    std::function<QByteArray()> plainCsv;
 };
+
+// What a competent engineer writes without the kit: each line's texts formatted and appended at
+// once, cells joined by commas and quoted where they need it.
+class PlainCsvLines
+{
+public:
+    explicit PlainCsvLines(qsizetype reserve) { m_out.reserve(reserve); }
+    void line(std::initializer_list<QString> cells)
+    {
+        bool first = true;
+        for (const QString &c : cells) {
+            if (!first)
+                m_out.append(',');
+            first = false;
+            benchsupport::appendCsvCell(m_out, c);
+        }
+        m_out.append('\n');
+    }
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    QByteArray m_out;
+};
+
+// The cells of the sale summary CSV, in its order (the same texts as SaleReportDocuments writes).
+QByteArray plainSummaryCsv(const SaleReportSnapshot &s)
+{
+    using RT = ReportText;
+    const auto m = [](double rupees) { return Money::fromRupees(rupees); };
+    const auto f2 = [](Money v) { return RT::fixed2(v.rupees()); };
+    PlainCsvLines out(512 + s.rows.size() * 160);
+    const QString period = RT::slashDate(s.from) + QStringLiteral(" to ") + RT::slashDate(s.to);
+    out.line({QStringLiteral("Sale Summary Report")});
+    out.line({QStringLiteral("Company"), s.companyName});
+    out.line({QStringLiteral("GSTIN"), s.companyGst});
+    out.line({QStringLiteral("Period"), period});
+    out.line({});
+    out.line({QStringLiteral("#"), QStringLiteral("Bill No"), QStringLiteral("Date"), QStringLiteral("Party"),
+              QStringLiteral("Phone"), QStringLiteral("Address"), QStringLiteral("GSTIN"), QStringLiteral("Type"),
+              QStringLiteral("Amount"), QStringLiteral("GST"), QStringLiteral("Paid"), QStringLiteral("Balance")});
+    Money amount, gst, paid, balance;
+    for (qsizetype i = 0; i < s.rows.size(); ++i) {
+        const SaleReportItem &r = s.rows[i];
+        const Money paidHere = m(r.amount) - m(r.balance);
+        out.line({QString::number(i + 1), r.billNo, RT::slashDate(r.date.value().date()), r.customerName, r.customerPhone,
+                  r.customerAddress, r.customerGst, SaleReportDocuments::kindLabel(r.voucherType), RT::fixed2(r.amount),
+                  RT::fixed2(r.gstTotal), f2(paidHere), RT::fixed2(r.balance)});
+        amount += m(r.amount);
+        gst += m(r.gstTotal);
+        paid += paidHere;
+        balance += m(r.balance);
+    }
+    out.line({});
+    out.line({QStringLiteral("TOTAL"), {}, {}, {}, {}, {}, {}, {}, f2(amount), f2(gst), f2(paid), f2(balance)});
+    return out.take();
+}
+
+// The cells of the GST CSV, in its order: one line an item line, the voucher's cells on its first.
+QByteArray plainGstCsv(const SaleReportSnapshot &s)
+{
+    using RT = ReportText;
+    const QString none;
+    PlainCsvLines out(512 + s.rows.size() * 400);
+    out.line({QStringLiteral("GST Sale Taxation Report")});
+    out.line({QStringLiteral("Company"), s.companyName});
+    out.line({QStringLiteral("Period"), RT::slashDate(s.from) + QStringLiteral(" to ") + RT::slashDate(s.to)});
+    out.line({});
+    out.line({QStringLiteral("Bill No"),   QStringLiteral("Date"),      QStringLiteral("Party"),
+              QStringLiteral("Phone"),     QStringLiteral("Address"),   QStringLiteral("Party GSTIN"),
+              QStringLiteral("Type"),      QStringLiteral("Product"),   QStringLiteral("HSN"),
+              QStringLiteral("Unit"),      QStringLiteral("Qty"),       QStringLiteral("Rate"),
+              QStringLiteral("Disc%"),     QStringLiteral("Taxable"),   QStringLiteral("GST%"),
+              QStringLiteral("CGST Rate"), QStringLiteral("CGST Amt"),  QStringLiteral("SGST Rate"),
+              QStringLiteral("SGST Amt"),  QStringLiteral("IGST Rate"), QStringLiteral("IGST Amt"),
+              QStringLiteral("GST Total"), QStringLiteral("Grand Total")});
+    Money taxable, gst, amount;
+    for (const SaleReportItem &r : s.rows) {
+        const QString kind = SaleReportDocuments::kindLabel(r.voucherType);
+        const QString date = RT::slashDate(r.date.value().date());
+        bool first = true;
+        for (const SaleReportLineItem &l : r.items) {
+            out.line({first ? r.billNo : none, first ? date : none, first ? r.customerName : none,
+                      first ? r.customerPhone : none, first ? r.customerAddress : none, first ? r.customerGst : none,
+                      first ? kind : none, l.productName, l.hsn, l.unit, RT::fixed2(l.quantity), RT::fixed2(l.rate),
+                      RT::fixed2(l.discountPercent), RT::fixed2(l.taxable), RT::fixed2(l.gstRate),
+                      RT::fixed2(l.cgstRate), RT::fixed2(l.cgstAmount), RT::fixed2(l.sgstRate),
+                      RT::fixed2(l.sgstAmount), RT::fixed2(l.igstRate), RT::fixed2(l.igstAmount),
+                      first ? RT::fixed2(r.gstTotal) : none, first ? RT::fixed2(r.amount) : none});
+            first = false;
+        }
+        taxable += Money::fromRupees(r.taxable);
+        gst += Money::fromRupees(r.gstTotal);
+        amount += Money::fromRupees(r.amount);
+    }
+    out.line({});
+    out.line({QStringLiteral("TOTAL"), none, none, none, none, none, none, none, none, none, none, none, none,
+              RT::fixed2(taxable.rupees()), none, none, none, none, none, none, none, RT::fixed2(gst.rupees()),
+              RT::fixed2(amount.rupees())});
+    return out.take();
+}
 
 Job job(const QString &name, int n)
 {
@@ -129,9 +234,13 @@ Job job(const QString &name, int n)
         else if (name == u"summary_pdf")
             j.make = [s] { return SaleReportDocuments(*s).summaryPdf(); };
         else if (name == u"gst_csv")
-            j.make = [s] { return SaleReportDocuments(*s).gstCsv().toUtf8(); };
+            j.make = [s] { return SaleReportDocuments(*s).gstCsvUtf8(); };
         else
-            j.make = [s] { return SaleReportDocuments(*s).summaryCsv().toUtf8(); };
+            j.make = [s] { return SaleReportDocuments(*s).summaryCsvUtf8(); };
+        if (name == u"gst_csv")
+            j.plainCsv = [s] { return plainGstCsv(*s); };
+        else if (name == u"summary_csv")
+            j.plainCsv = [s] { return plainSummaryCsv(*s); };
         j.cells = [s, name] {
             if (name.endsWith(u"pdf"))
                 return benchsupport::saleCells(*s, name == u"gst_pdf");
@@ -233,25 +342,15 @@ double cpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// In a process of its own: one export of n rows, as the app makes it ("kit") or the baseline
-// ("plain", over the given number of pages). Prints "time_ms peak_MB rows_MB stall_ms pages".
-int child(const QString &name, int n, bool plain, int pages, const QString &savePath)
+// One timed build of the export or its baseline: its time and CPU time in ms.
+std::pair<double, double> timedRun(const Job &j, bool plain, const QList<QStringList> &cells, int pages, QByteArray &bytes,
+                                   FileContent &document, double &stallMs)
 {
-    Job j = job(name, n);
-    QList<QStringList> cells;
-    if (plain)
-        cells = j.cells();
-    const double rowsMb = rssMb();
-    pdf::fontFamily();
-
-    QByteArray bytes;
-    FileContent document;
-    double stallMs = 0;
     const double cpuBefore = cpuMs();
     QElapsedTimer clock;
     clock.start();
     if (plain) {
-        bytes = j.pdf ? benchsupport::plainTablePdf(cells, pages) : benchsupport::plainCsv(cells);
+        bytes = j.pdf ? benchsupport::plainTablePdf(cells, pages) : j.plainCsv();
         stallMs = double(clock.nsecsElapsed()) / 1e6;
     } else {
         // As the app runs it: off the window's thread, which keeps a 1 ms timer going.
@@ -272,8 +371,34 @@ int child(const QString &name, int n, bool plain, int pages, const QString &save
         // printer; it is read back only to be checked, once the figures are taken.
         document = run->document();
     }
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
-    const double cpu = cpuMs() - cpuBefore;
+    return {double(clock.nsecsElapsed()) / 1e6, cpuMs() - cpuBefore};
+}
+
+// In a process of its own: one export of n rows, as the app makes it ("kit") or the baseline
+// ("plain", over the given number of pages). Prints "time_ms peak_MB rows_MB stall_ms pages".
+int child(const QString &name, int n, bool plain, int pages, const QString &savePath)
+{
+    Job j = job(name, n);
+    // A PDF's baseline draws cells made before the clock (its kit formats inside it, a small share
+    // of a PDF); a CSV's baseline formats its cells inside the clock, as the export does.
+    QList<QStringList> cells;
+    if (plain && j.pdf)
+        cells = j.cells();
+    const double rowsMb = rssMb();
+    pdf::fontFamily();
+
+    QByteArray bytes;
+    FileContent document;
+    double stallMs = 0;
+    // A CSV takes a fraction of a second: the best of three runs on both sides, so that one
+    // stall of a shared machine does not make the figure. A PDF runs once.
+    double ms = 0, cpu = 0;
+    for (int run = 0; run < (j.pdf ? 1 : 3); ++run) {
+        bytes.clear();
+        const auto [runMs, runCpu] = timedRun(j, plain, cells, pages, bytes, document, stallMs);
+        ms = run == 0 ? runMs : std::min(ms, runMs);
+        cpu = run == 0 ? runCpu : std::min(cpu, runCpu);
+    }
     const double peak = benchsupport::peakMemoryMb();
     const qint64 fileBytes = document.isOnDisk() ? document.size() : bytes.size();
     if (document.isOnDisk())
@@ -287,7 +412,7 @@ int child(const QString &name, int n, bool plain, int pages, const QString &save
         benchsupport::check(plain || pdfText(bytes, std::max(1, made - 1), made).contains(j.probe),
                             "the PDF ends with the last row");
     } else {
-        benchsupport::check(bytes.count('\n') >= n && (plain || bytes.contains(j.probe.toUtf8())), "the CSV is whole");
+        benchsupport::check(bytes.count('\n') >= n && bytes.contains(j.probe.toUtf8()), "the CSV is whole");
     }
     if (!savePath.isEmpty()) {
         QFile file(savePath);
@@ -365,16 +490,33 @@ void printSummary()
         }
         const bool csv = name.find("csv") != std::string::npos;
         const int big = csv ? 100000 : 50000;
+        if (csv && sizes.count(big)) {
+            const auto &[kit, plain] = sizes.at(big);
+            const double real = kit.ms / std::max(0.1, plain.ms);
+            const double cpu = kit.cpuMs / std::max(0.1, plain.cpuMs);
+            std::printf("ratio %s / plain writer at %d rows: %.2fx real time, %.2fx CPU time (target at most 1.5x: %s)\n",
+                        name.c_str(), big, real, cpu, std::max(real, cpu) <= 1.5 ? "met" : "MISSED");
+        }
         if (sizes.count(big) && sizes.count(10000)) {
             const Figures &a = sizes.at(big).first;
             const Figures &b = sizes.at(10000).first;
-            if (csv)
-                std::printf("ratio %s time %d / 10000 rows: %.2fx (target at most 11x)\n", name.c_str(), big, a.ms / b.ms);
-            else
+            if (csv) {
+                // The CPU time as well: steadier than the clock on a shared machine. The plain
+                // writer's growth over the same rows shows what the machine itself adds.
+                const Figures &pa = sizes.at(big).second;
+                const Figures &pb = sizes.at(10000).second;
+                const double growth = a.ms / std::max(0.1, b.ms);
+                const double growthCpu = a.cpuMs / std::max(0.1, b.cpuMs);
+                std::printf("ratio %s time %d / 10000 rows: %.2fx real time, %.2fx CPU time (target at most 11x: %s); "
+                            "plain writer %.2fx, %.2fx CPU\n",
+                            name.c_str(), big, growth, growthCpu, std::max(growth, growthCpu) <= 11 ? "met" : "MISSED",
+                            pa.ms / std::max(0.1, pb.ms), pa.cpuMs / std::max(0.1, pb.cpuMs));
+            } else {
                 std::printf("ratio %s peak memory %d / 10000 rows: %.2fx (target at most 1.3x); without the rows the "
                             "screen holds: %.1f / %.1f MB = %.2fx\n",
                             name.c_str(), big, a.peakMb / b.peakMb, a.peakMb - a.rowsMb, b.peakMb - b.rowsMb,
                             (a.peakMb - a.rowsMb) / std::max(0.1, b.peakMb - b.rowsMb));
+            }
         }
     }
     std::fflush(stdout);

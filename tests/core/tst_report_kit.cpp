@@ -23,6 +23,7 @@
 Q_DECLARE_METATYPE(ReportPeriod)
 Q_DECLARE_METATYPE(PageStopRule)
 Q_DECLARE_METATYPE(TableWidth)
+Q_DECLARE_METATYPE(CsvWriter::Output)
 
 namespace {
 
@@ -223,7 +224,14 @@ private slots:
         QTest::newRow("exponent") << "-1.5e-7" << "-1.5e-7" << "\"-1.5e-7\"";
         QTest::newRow("percent") << "-12.5%" << "-12.5%" << "\"-12.5%\"";
         QTest::newRow("inner equals") << "a=b" << "a=b" << "\"a=b\"";
+        // Past the UTF-8 writer's chunk of ASCII, a quote and a character beyond ASCII.
+        const QString longAscii(200, u'x');
+        QTest::newRow("long, then beyond ASCII") << longAscii + QString::fromUtf8("\"₹\"") << "\"" + longAscii + QString::fromUtf8("\"\"₹\"\"\"")
+                                                << "\"" + longAscii + QString::fromUtf8("\"\"₹\"\"\"");
+        QTest::newRow("beyond ASCII first") << QString::fromUtf8("श्री, \"x\"") << QString::fromUtf8("\"श्री, \"\"x\"\"\"")
+                                           << QString::fromUtf8("\"श्री, \"\"x\"\"\"");
     }
+    // Both outputs: the text, and the UTF-8 writer's bytes, which must be the text's own.
     void csvCells()
     {
         QFETCH(QString, text);
@@ -231,13 +239,24 @@ private slots:
         QFETCH(QString, quoted);
         QCOMPARE(CsvWriter::cellText(text, CsvWriter::Plain), plain);
         QCOMPARE(CsvWriter::cellText(text, CsvWriter::Quoted), quoted);
+        CsvWriter bytes(CsvWriter::Utf8);
+        bytes.plain(text).quoted(text).endLine();
+        QCOMPARE(bytes.toUtf8(), (plain + u',' + quoted + u'\n').toUtf8());
+        QCOMPARE(bytes.text(), plain + u',' + quoted + u'\n');
     }
 
     // A whole file: heading line as given, data cells in their forms, "\n" after every line,
     // UTF-8 without a byte order mark, Devanagari read back intact.
+    void csvFile_data()
+    {
+        QTest::addColumn<CsvWriter::Output>("output");
+        QTest::newRow("text") << CsvWriter::Text;
+        QTest::newRow("UTF-8") << CsvWriter::Utf8;
+    }
     void csvFile()
     {
-        CsvWriter csv;
+        QFETCH(CsvWriter::Output, output);
+        CsvWriter csv(output);
         csv.line({"Party", "Amount", "Note"}, CsvWriter::Plain);
         csv.quoted(QString::fromUtf8("श्री गणेश ट्रेडर्स")).plain(QStringLiteral("1250.50")).plain(QStringLiteral("a,b")).endLine();
         csv.quoted(QStringLiteral("Shree \"Om\", Pune")).plain(QString()).quoted(QString()).endLine();

@@ -3,6 +3,7 @@
 #include "core/api/reply_finished.h"
 #include "core/api/unanswered_save.h"
 #include "core/reports/export_run.h"
+#include "core/models/date_time_utf8.h"
 #include "core/models/json_parse.h"
 #include "fake_pos_server.h"
 #include "sync_wait.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <ctime>
 #include <memory>
 #include <QtTest>
 
@@ -387,6 +389,54 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, encoded);
         QCOMPARE(PosApi::uriComponent(text), encoded);
+    }
+
+    // A reply's local times read inside a SameZoneScope are those read one by one, in a zone with
+    // summer time too (a time in the spring gap is no time at all), and a scope that has ended
+    // leaves nothing behind: the zone is looked up afresh in the next one.
+    void localTimesInOneZone()
+    {
+        const QByteArray zoneBefore = qgetenv("TZ");
+        const auto restore = qScopeGuard([&] {
+            if (zoneBefore.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zoneBefore);
+            tzset();
+        });
+        const std::vector<std::string> texts{"2025-03-30T00:30:00", "2025-03-30T01:30:00", "2025-03-30T02:30:00",
+                                             "2025-10-26T01:30:00", "2025-03-30T00:30:00", "2025-07-01T12:00:00.123456",
+                                             "2025-10-26T01:30:00", "20250701", "2025-07-01T12:00:00.123456"};
+        const auto readAll = [&texts](bool inScope) {
+            std::optional<SameZoneScope> scope;
+            if (inScope)
+                scope.emplace();
+            QList<std::optional<DateTime>> out;
+            for (const std::string &t : texts)
+                out << parseIsoUtf8(t);
+            return out;
+        };
+        for (const char *zone : {"Europe/London", "Asia/Kolkata"}) {
+            qputenv("TZ", zone);
+            tzset();
+            const QList<std::optional<DateTime>> inScope = readAll(true);
+            const QList<std::optional<DateTime>> alone = readAll(false);
+            QCOMPARE(inScope.size(), alone.size());
+            for (qsizetype i = 0; i < alone.size(); ++i) {
+                QCOMPARE(inScope[i].has_value(), alone[i].has_value());
+                QCOMPARE(alone[i].has_value(), DateTime::parseIso(QString::fromStdString(texts[size_t(i)])).has_value());
+                if (!alone[i])
+                    continue;
+                QCOMPARE(inScope[i]->epochMicros(), alone[i]->epochMicros());
+                QCOMPARE(inScope[i]->value(), alone[i]->value());
+                QCOMPARE(inScope[i]->value().timeSpec(), Qt::LocalTime);
+                QCOMPARE(inScope[i]->toIso(), alone[i]->toIso());
+            }
+        }
+        // London's noon of 1 July is 11:00 UTC, Kolkata's 06:30 UTC.
+        qputenv("TZ", "Asia/Kolkata");
+        tzset();
+        QCOMPARE(readAll(true)[5]->value().toUTC().time(), QTime(6, 30, 0, 123));
     }
 
     void bodyWriting()

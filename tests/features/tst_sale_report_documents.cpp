@@ -320,6 +320,9 @@ private slots:
         QCOMPARE(summary, golden(QStringLiteral("sale_summary.csv")));
         QCOMPARE(gst, golden(QStringLiteral("sale_gst_taxation.csv")));
         QVERIFY(!summary.startsWith("\xEF\xBB\xBF"));
+        // The bytes the export shares, written as UTF-8 from the start.
+        QCOMPARE(d.summaryCsvUtf8(), summary);
+        QCOMPARE(d.gstCsvUtf8(), gst);
     }
 
     // Each case changes the fixture and names a text each CSV must hold (empty: nothing to check).
@@ -388,6 +391,8 @@ private slots:
         // As shared: UTF-8 that reads back unchanged.
         const QString summaryText = QString::fromUtf8(d.summaryCsv().toUtf8());
         const QString gstText = QString::fromUtf8(d.gstCsv().toUtf8());
+        QCOMPARE(d.summaryCsvUtf8(), summaryText.toUtf8());
+        QCOMPARE(d.gstCsvUtf8(), gstText.toUtf8());
         if (!summary.isEmpty())
             QVERIFY2(summaryText.contains(summary), qPrintable(summaryText));
         if (!gst.isEmpty())

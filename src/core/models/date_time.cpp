@@ -1,7 +1,9 @@
 #include "core/models/date_time.h"
+#include "core/models/date_time_utf8.h"
 
 #include <QTimeZone>
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -17,10 +19,23 @@ struct IsoFields
     qint64 offsetSeconds = 0;
 };
 
+// The characters of the text as UTF-16 code units, whether it came as UTF-16 or as the bytes of
+// a reply: every character the form accepts is ASCII, so a byte above 0x7F never matches either.
+template <typename Char>
+struct IsoText
+{
+    const Char *data;
+    qsizetype length;
+
+    qsizetype size() const { return length; }
+    char16_t operator[](qsizetype i) const { return char16_t(std::make_unsigned_t<Char>(data[i])); }
+};
+
+template <typename Char>
 class IsoReader
 {
 public:
-    IsoReader(QStringView text, qsizetype at) : m_text(text), m_at(at) {}
+    IsoReader(IsoText<Char> text, qsizetype at) : m_text(text), m_at(at) {}
 
     bool atEnd() const { return m_at == m_text.size(); }
     bool take(char16_t c)
@@ -41,7 +56,7 @@ public:
     {
         if (!isDigit() || !isDigit(1))
             return false;
-        *out = (m_text[m_at].unicode() - '0') * 10 + (m_text[m_at + 1].unicode() - '0');
+        *out = (m_text[m_at] - u'0') * 10 + (m_text[m_at + 1] - u'0');
         m_at += 2;
         return true;
     }
@@ -69,7 +84,7 @@ public:
             int digits = 0;
             while (isDigit()) {
                 if (digits < 6) {
-                    f.micros = f.micros * 10 + (m_text[m_at].unicode() - '0');
+                    f.micros = f.micros * 10 + (m_text[m_at] - u'0');
                     ++digits;
                 }
                 ++m_at;
@@ -97,18 +112,19 @@ public:
     }
 
 private:
-    QStringView m_text;
+    IsoText<Char> m_text;
     qsizetype m_at;
 };
 
-std::optional<IsoFields> readIso(QStringView text)
+template <typename Char>
+std::optional<IsoFields> readIso(IsoText<Char> text)
 {
     // A line feed at the very end is let through, as an end-of-text anchor lets it through.
-    if (text.endsWith(u'\n'))
-        text.chop(1);
+    if (text.size() > 0 && text[text.size() - 1] == u'\n')
+        --text.length;
     qsizetype at = 0;
     int sign = 1;
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
+    if (text.size() > 0 && (text[0] == u'+' || text[0] == u'-')) {
         sign = text[0] == u'-' ? -1 : 1;
         at = 1;
     }
@@ -120,9 +136,9 @@ std::optional<IsoFields> readIso(QStringView text)
     for (qsizetype yearDigits = std::min<qsizetype>(6, digits); yearDigits >= 4; --yearDigits) {
         IsoFields f;
         for (qsizetype i = 0; i < yearDigits; ++i)
-            f.year = f.year * 10 + (text[at + i].unicode() - '0');
+            f.year = f.year * 10 + (text[at + i] - u'0');
         f.year *= sign;
-        IsoReader r(text, at + yearDigits);
+        IsoReader<Char> r(text, at + yearDigits);
         r.take(u'-');
         if (!r.twoDigits(&f.month))
             continue;
@@ -137,23 +153,59 @@ std::optional<IsoFields> readIso(QStringView text)
 
 } // namespace
 
-std::optional<DateTime> DateTime::parseIso(QStringView text)
+namespace {
+
+// The local times already converted while a SameZoneScope is open on this thread, by their wall
+// clock value. Every conversion of a local time asks the C library for the zone again (glibc
+// checks the zone file on each call), which costs more than all the rest of reading a date; the
+// dates of one reply repeat (a day's vouchers, dates without a time). Entries of scopes that have
+// ended are never used again: the zone is taken afresh in each scope.
+struct LocalCache
 {
-    const std::optional<IsoFields> read = readIso(text);
-    if (!read)
-        return std::nullopt;
-    const auto [year, month, day, hour, minute, second, micros, zoned, offsetSeconds] = *read;
+    struct Entry
+    {
+        qint64 wallMsecs = 0;
+        quint64 scope = 0;   // 0: empty
+        QDateTime value;
+    };
+    static constexpr int size = 64;
+    int depth = 0;
+    quint64 scope = 0;
+    Entry entries[size];
+};
+
+thread_local LocalCache t_local;
+
+QDateTime localTime(const QDate &date, const QTime &time)
+{
+    if (t_local.depth == 0)
+        return QDateTime(date, time, Qt::LocalTime);
+    const qint64 wall = date.toJulianDay() * 86400000 + time.msecsSinceStartOfDay();
+    LocalCache::Entry &e = t_local.entries[(quint64(wall) * 0x9E3779B97F4A7C15ULL) >> 58];
+    if (e.scope != t_local.scope || e.wallMsecs != wall) {
+        e.value = QDateTime(date, time, Qt::LocalTime);
+        e.wallMsecs = wall;
+        e.scope = t_local.scope;
+    }
+    return e.value;
+}
+
+std::optional<DateTime> fromFields(const IsoFields &fields)
+{
+    const auto [year, month, day, hour, minute, second, micros, zoned, offsetSeconds] = fields;
     // Out-of-range fields roll over into the next unit, as the server's own date library does.
-    const QDate base(year, 1, 1);
-    if (!base.isValid())
-        return std::nullopt;
-    const QDate date = base.addMonths(month - 1).addDays(day - 1);
+    QDate date(year, month, day);
+    if (!date.isValid()) {
+        const QDate base(year, 1, 1);
+        if (!base.isValid())
+            return std::nullopt;
+        date = base.addMonths(month - 1).addDays(day - 1);
+    }
     const qint64 secs = qint64(hour) * 3600 + minute * 60 + second;
     if (!zoned) {
-        // Every local conversion asks the C library for the zone again (a file check each time), so
-        // an in-range time is built in one step; large replies hold thousands of dates.
+        // An in-range time is built in one step: each local conversion costs a check of the zone.
         QDateTime dt = hour < 24 && minute < 60 && second < 60
-                           ? QDateTime(date, QTime(hour, minute, second, micros / 1000), Qt::LocalTime)
+                           ? localTime(date, QTime(hour, minute, second, micros / 1000))
                            : QDateTime(date, QTime(0, 0), Qt::LocalTime).addSecs(secs).addMSecs(micros / 1000);
         if (!dt.isValid())
             return std::nullopt;
@@ -164,6 +216,31 @@ std::optional<DateTime> DateTime::parseIso(QStringView text)
     if (!dt.isValid())
         return std::nullopt;
     return DateTime(dt, micros % 1000);
+}
+
+} // namespace
+
+SameZoneScope::SameZoneScope()
+{
+    if (t_local.depth++ == 0)
+        ++t_local.scope;
+}
+
+SameZoneScope::~SameZoneScope()
+{
+    --t_local.depth;
+}
+
+std::optional<DateTime> DateTime::parseIso(QStringView text)
+{
+    const std::optional<IsoFields> read = readIso(IsoText<char16_t>{text.utf16(), text.size()});
+    return read ? fromFields(*read) : std::nullopt;
+}
+
+std::optional<DateTime> parseIsoUtf8(std::string_view utf8)
+{
+    const std::optional<IsoFields> read = readIso(IsoText<char>{utf8.data(), qsizetype(utf8.size())});
+    return read ? fromFields(*read) : std::nullopt;
 }
 
 QString DateTime::toIso() const

@@ -1,15 +1,18 @@
 #include "core/models/json_parse.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-using ObjectMembers = std::vector<std::pair<std::string, Json>>;
+using Member = std::pair<std::string, Json>;
 
-// Builds the document bottom-up: an object's members are gathered in a plain vector and moved
-// into the ordered map once, when the object ends.
+// Builds the document bottom-up: the members of the open objects and the elements of the open
+// arrays wait on two stacks shared by all levels, and each object or array is made once, at its
+// end, at its final size. The stacks keep their memory from one value to the next, so a reply of
+// thousands of records allocates only what its document keeps.
 class OrderedBuilder
 {
 public:
@@ -24,40 +27,49 @@ public:
     bool start_object(std::size_t)
     {
         checkDepth();
-        m_frames.push_back(Frame{true, {}, {}, {}});
+        m_frames.push_back(Frame{true, m_members.size()});
         return true;
     }
     bool key(std::string &k)
     {
-        m_frames.back().pendingKey = std::move(k);
+        m_members.emplace_back(std::move(k), Json());
         return true;
     }
     bool end_object()
     {
-        Frame frame = std::move(m_frames.back());
+        const std::size_t first = m_frames.back().first;
         m_frames.pop_back();
+        const auto begin = m_members.begin() + std::ptrdiff_t(first);
+        const auto end = m_members.end();
         Json object(Json::value_t::object);
         auto &map = object.get_ref<Json::object_t &>();
-        map.reserve(frame.members.size());
-        if (hasDuplicates(frame.members)) {
-            for (auto &[k, v] : frame.members)
-                map[k] = std::move(v);
+        map.reserve(std::size_t(end - begin));
+        if (hasDuplicates(begin, end)) {
+            for (auto it = begin; it != end; ++it)
+                map[it->first] = std::move(it->second);
         } else {
-            for (auto &[k, v] : frame.members)
-                map.std::vector<std::pair<const std::string, Json>>::emplace_back(std::move(k), std::move(v));
+            for (auto it = begin; it != end; ++it)
+                map.std::vector<std::pair<const std::string, Json>>::emplace_back(std::move(it->first), std::move(it->second));
         }
+        m_members.erase(begin, end);
         return put(std::move(object));
     }
     bool start_array(std::size_t)
     {
         checkDepth();
-        m_frames.push_back(Frame{false, {}, {}, Json(Json::value_t::array)});
+        m_frames.push_back(Frame{false, m_elements.size()});
         return true;
     }
     bool end_array()
     {
-        Json array = std::move(m_frames.back().array);
+        const std::size_t first = m_frames.back().first;
         m_frames.pop_back();
+        const auto begin = m_elements.begin() + std::ptrdiff_t(first);
+        Json array(Json::value_t::array);
+        auto &elements = array.get_ref<Json::array_t &>();
+        elements.reserve(std::size_t(m_elements.end() - begin));
+        std::move(begin, m_elements.end(), std::back_inserter(elements));
+        m_elements.erase(begin, m_elements.end());
         return put(std::move(array));
     }
     // The parser's own exception, of its own type, exactly as Json::parse reports it.
@@ -73,18 +85,16 @@ private:
     struct Frame
     {
         bool isObject;
-        std::string pendingKey;
-        ObjectMembers members;
-        Json array;
+        std::size_t first;   // the frame's first member or element on its stack
     };
 
-    static bool hasDuplicates(const ObjectMembers &members)
+    static bool hasDuplicates(std::vector<Member>::const_iterator begin, std::vector<Member>::const_iterator end)
     {
-        const std::size_t n = members.size();
+        const std::size_t n = std::size_t(end - begin);
         if (n <= 32) {
-            for (std::size_t i = 1; i < n; ++i) {
-                for (std::size_t j = 0; j < i; ++j) {
-                    if (members[i].first == members[j].first)
+            for (auto i = begin; i != end; ++i) {
+                for (auto j = begin; j != i; ++j) {
+                    if (i->first == j->first)
                         return true;
                 }
             }
@@ -92,8 +102,8 @@ private:
         }
         std::vector<std::string_view> keys;
         keys.reserve(n);
-        for (const auto &m : members)
-            keys.emplace_back(m.first);
+        for (auto it = begin; it != end; ++it)
+            keys.emplace_back(it->first);
         std::sort(keys.begin(), keys.end());
         return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
     }
@@ -106,18 +116,18 @@ private:
 
     bool put(Json &&v)
     {
-        if (m_frames.empty()) {
+        if (m_frames.empty())
             result = std::move(v);
-        } else if (m_frames.back().isObject) {
-            Frame &f = m_frames.back();
-            f.members.emplace_back(std::move(f.pendingKey), std::move(v));
-        } else {
-            m_frames.back().array.get_ref<Json::array_t &>().push_back(std::move(v));
-        }
+        else if (m_frames.back().isObject)
+            m_members.back().second = std::move(v);
+        else
+            m_elements.push_back(std::move(v));
         return true;
     }
 
     std::vector<Frame> m_frames;
+    std::vector<Member> m_members;
+    std::vector<Json> m_elements;
 };
 
 } // namespace

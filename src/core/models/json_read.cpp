@@ -1,5 +1,7 @@
 #include "core/models/json_read.h"
 
+#include "core/models/date_time_utf8.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -123,7 +125,9 @@ std::optional<DateTime> optionalDate(const Json *v)
     const auto &s = v->get_ref<const std::string &>();
     if (s.empty())
         return std::nullopt;
-    return DateTime::parseIso(QString::fromStdString(s));
+    // Read from the reply's bytes: a date is ASCII, and a QString for each of thousands of dates
+    // costs as much as reading it.
+    return parseIsoUtf8(s);
 }
 
 bool flag(const Json *v) { return v && v->is_boolean() && v->get<bool>(); }

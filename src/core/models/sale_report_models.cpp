@@ -1,5 +1,7 @@
 #include "core/models/sale_report_models.h"
 
+#include "core/models/date_time_utf8.h"
+
 SaleReportLineItem SaleReportLineItem::fromJson(const Json &json)
 {
     JsonReader in(json);
@@ -50,6 +52,9 @@ SaleReportResponse SaleReportResponse::fromJson(const Json &json)
 {
     JsonReader in(json);
     SaleReportResponse r;
+    // A page of thousands of vouchers converts each local time it repeats (a day's dates, dates
+    // without a time) once.
+    const SameZoneScope sameZone;
     r.items = in.list<SaleReportItem>("items");
     r.totalSale = in.number("totalSale");
     r.totalTaxable = in.number("totalTaxable");

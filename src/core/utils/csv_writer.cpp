@@ -1,5 +1,7 @@
 #include "core/utils/csv_writer.h"
 
+#include <algorithm>
+
 namespace {
 
 bool needsQuotes(QStringView text)
@@ -62,48 +64,103 @@ bool startsLikeFormula(QStringView text)
     return text != u"-" && !isNumber(text);
 }
 
-void appendCell(QString &out, QStringView text, CsvWriter::Form form)
+// The two buffers a writer fills: UTF-16 text, or the UTF-8 bytes of the same text.
+void put(QString &out, char16_t c) { out.append(QChar(c)); }
+void put(QString &out, QStringView text) { out.append(text); }
+void put(QByteArray &out, char16_t c) { out.append(char(c)); }   // only the ASCII of the syntax
+void put(QByteArray &out, QStringView text)
+{
+    // Most cells are ASCII: copied in chunks through a buffer on the stack. Anything else is
+    // encoded from there as a whole, which gives the same bytes as encoding the whole file at the
+    // end (a cell never splits a character).
+    char buffer[128];
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const qsizetype chunk = std::min<qsizetype>(sizeof buffer, text.size() - done);
+        for (qsizetype i = 0; i < chunk; ++i) {
+            const char16_t c = text[done + i].unicode();
+            if (c >= 0x80) {
+                out.append(buffer, i);
+                out.append(text.mid(done + i).toUtf8());
+                return;
+            }
+            buffer[i] = char(c);
+        }
+        out.append(buffer, chunk);
+        done += chunk;
+    }
+}
+
+template <typename Out>
+void appendCell(Out &out, QStringView text, CsvWriter::Form form)
 {
     // The standard neutralisation: a leading apostrophe, which spreadsheets show as text.
     const bool neutralise = startsLikeFormula(text);
     if (form == CsvWriter::Plain && !needsQuotes(text)) {
         if (neutralise)
-            out.append(u'\'');
-        out.append(text);
+            put(out, u'\'');
+        put(out, text);
         return;
     }
-    out.append(u'"');
+    put(out, u'"');
     if (neutralise)
-        out.append(u'\'');
+        put(out, u'\'');
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'"') {
-            out.append(text.mid(start, i - start + 1));
-            out.append(u'"');
+            put(out, text.mid(start, i - start + 1));
+            put(out, u'"');
             start = i + 1;
         }
     }
-    out.append(text.mid(start));
-    out.append(u'"');
+    put(out, text.mid(start));
+    put(out, u'"');
 }
 
 } // namespace
 
 CsvWriter &CsvWriter::cell(QStringView text, Form form)
 {
-    if (m_lineOpen)
-        m_text.append(u',');
+    if (m_output == Utf8) {
+        if (m_lineOpen)
+            m_bytes.append(',');
+        appendCell(m_bytes, text, form);
+    } else {
+        if (m_lineOpen)
+            m_text.append(u',');
+        appendCell(m_text, text, form);
+    }
     m_lineOpen = true;
-    appendCell(m_text, text, form);
     return *this;
 }
 
 CsvWriter &CsvWriter::endLine()
 {
-    m_text.append(u'\n');
+    if (m_output == Utf8)
+        m_bytes.append('\n');
+    else
+        m_text.append(u'\n');
     m_lineOpen = false;
     ++m_lines;
     return *this;
+}
+
+void CsvWriter::reserve(qsizetype characters)
+{
+    if (m_output == Utf8)
+        m_bytes.reserve(characters);
+    else
+        m_text.reserve(characters);
+}
+
+QString CsvWriter::text() const
+{
+    return m_output == Utf8 ? QString::fromUtf8(m_bytes) : m_text;
+}
+
+QByteArray CsvWriter::toUtf8() const
+{
+    return m_output == Utf8 ? m_bytes : m_text.toUtf8();
 }
 
 CsvWriter &CsvWriter::line(const QStringList &cells, Form form)

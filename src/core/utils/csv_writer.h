@@ -20,10 +20,17 @@
 // In either form a text that a spreadsheet would take for a formula (it starts with "=", "+",
 // "-", "@", a tab or a carriage return and is not a number) gets a leading apostrophe:
 // "=HYPERLINK(...)" is written '=HYPERLINK(...); "-250.00" and the blank "-" keep their bytes.
+//
+// A writer made with Utf8 keeps the file as UTF-8 bytes from the start, for an export that only
+// hands the bytes on: a year's file is then held once, at half the size, and never converted
+// (the same bytes as toUtf8() of a Text writer).
 class CsvWriter
 {
 public:
     enum Form { Plain, Quoted };
+    enum Output { Text, Utf8 };
+
+    explicit CsvWriter(Output output = Text) : m_output(output) {}
 
     CsvWriter &cell(QStringView text, Form form);
     CsvWriter &plain(QStringView text) { return cell(text, Plain); }
@@ -34,16 +41,18 @@ public:
     CsvWriter &line(const QStringList &cells, Form form);
 
     // Room for about this many characters, to spare re-allocations on large exports.
-    void reserve(qsizetype characters) { m_text.reserve(characters); }
-    const QString &text() const { return m_text; }
-    QByteArray toUtf8() const { return m_text.toUtf8(); }
+    void reserve(qsizetype characters);
+    QString text() const;
+    QByteArray toUtf8() const;
     qsizetype lineCount() const { return m_lines; }
 
     // One cell's text in the given form.
     static QString cellText(QStringView text, Form form);
 
 private:
-    QString m_text;
+    Output m_output;
+    QString m_text;      // Text
+    QByteArray m_bytes;  // Utf8
     qsizetype m_lines = 0;
     bool m_lineOpen = false;
 };

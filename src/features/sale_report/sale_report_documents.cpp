@@ -559,7 +559,27 @@ QByteArray SaleReportDocuments::summaryPdf() const
 
 QString SaleReportDocuments::summaryCsv() const
 {
-    CsvWriter csv;
+    return summaryCsvWriter(CsvWriter::Text).text();
+}
+
+QByteArray SaleReportDocuments::summaryCsvUtf8() const
+{
+    return summaryCsvWriter(CsvWriter::Utf8).toUtf8();
+}
+
+QString SaleReportDocuments::gstCsv() const
+{
+    return gstCsvWriter(CsvWriter::Text).text();
+}
+
+QByteArray SaleReportDocuments::gstCsvUtf8() const
+{
+    return gstCsvWriter(CsvWriter::Utf8).toUtf8();
+}
+
+CsvWriter SaleReportDocuments::summaryCsvWriter(CsvWriter::Output output) const
+{
+    CsvWriter csv(output);
     csv.reserve(512 + m_s.rows.size() * 160);
     csv.quoted(QStringLiteral("Sale Summary Report")).endLine();
     csv.quoted(QStringLiteral("Company")).quoted(m_s.companyName).endLine();
@@ -588,12 +608,12 @@ QString SaleReportDocuments::summaryCsv() const
     } else {
         totalLine(QStringLiteral("TOTAL"), figures(sums.all));
     }
-    return csv.text();
+    return csv;
 }
 
-QString SaleReportDocuments::gstCsv() const
+CsvWriter SaleReportDocuments::gstCsvWriter(CsvWriter::Output output) const
 {
-    CsvWriter csv;
+    CsvWriter csv(output);
     csv.reserve(512 + m_s.rows.size() * 400);
     csv.quoted(QStringLiteral("GST Sale Taxation Report")).endLine();
     csv.quoted(QStringLiteral("Company")).quoted(m_s.companyName).endLine();
@@ -654,5 +674,5 @@ QString SaleReportDocuments::gstCsv() const
     for (int i = 15; i <= 21; ++i)
         csv.plain(none);
     csv.quoted(f2(gst)).quoted(f2(amount)).endLine();
-    return csv.text();
+    return csv;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/sale_report_models.h"
+#include "core/utils/csv_writer.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -46,6 +47,9 @@ public:
     // Lines end with "\n"; shared as UTF-8 without a byte order mark.
     QString gstCsv() const;
     QString summaryCsv() const;
+    // The same files as the UTF-8 bytes that are shared, written as such from the start.
+    QByteArray gstCsvUtf8() const;
+    QByteArray summaryCsvUtf8() const;
 
     // "01/04/2025 – 30/04/2025", the period line of the PDFs.
     static QString periodText(const QDate &from, const QDate &to);
@@ -65,5 +69,8 @@ public:
     static QString summaryPdfKindLabel(const QString &voucherType);
 
 private:
+    CsvWriter gstCsvWriter(CsvWriter::Output output) const;
+    CsvWriter summaryCsvWriter(CsvWriter::Output output) const;
+
     SaleReportSnapshot m_s;
 };

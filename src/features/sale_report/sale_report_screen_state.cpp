@@ -152,9 +152,9 @@ QByteArray SaleReportScreenState::defaultBuild(SaleReportDocument which, const S
     case SaleReportDocument::SummaryPdf:
         return documents.summaryPdf();
     case SaleReportDocument::GstCsv:
-        return documents.gstCsv().toUtf8();
+        return documents.gstCsvUtf8();
     case SaleReportDocument::SummaryCsv:
-        return documents.summaryCsv().toUtf8();
+        return documents.summaryCsvUtf8();
     }
     return {};
 }
