@@ -240,9 +240,10 @@ public:
     // Reads the saved printer from the server, and builds the bill once, with the tax the server
     // stored (withStoredTax), for printing and the preview. With "print after sale" the bill
     // prints through printToSavedPrinter: the saved number of copies, a Bluetooth printer being
-    // the one chosen on this screen (nothing prints while none is). With no saved printer or one
-    // that previews, the bill comes back to be previewed. A bill without its number prints and
-    // previews nothing. Raises nothing: a print's failure comes back as its text.
+    // the one chosen on this screen (nothing prints while none is). Unless the saved printer's
+    // after-sale action is off, the bill comes back to be previewed (also with no saved printer).
+    // A bill without its number prints and previews nothing. Raises nothing: a print's failure
+    // comes back as its text.
     QCoro::Task<SavedBillPrint> printSaved(SavedBill saved, Session session, std::shared_ptr<BluetoothPrinterLink> link,
                                            std::shared_ptr<PdfPrintService> pdfPrint);
     // After a stored voucher: a new voucher empties the form (customer and price list stay); an
