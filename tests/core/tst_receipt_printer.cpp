@@ -437,6 +437,77 @@ private slots:
         }
     }
 
+    // Copies, and a screen's own Bluetooth choice: every copy is a job of its own on the same
+    // route; a chosen device takes the place of the saved one, and with nothing chosen (or no
+    // Bluetooth connection) nothing prints, the print dialog included.
+    void savedPrinterCopiesAndScreenChoice_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<QString>("choice");   // "" (no choice of the screen's), "none", "device", "device, no link"
+        QTest::addColumn<int>("dialogs");
+        QTest::addColumn<int>("writes");
+        QTest::addColumn<int>("connections");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("PDF printer, three copies") << "pdf" << 3 << "" << 3 << 0 << 0 << true;
+        QTest::newRow("network printer, two copies") << "network" << 2 << "device" << 0 << 0 << 2 << true;
+        QTest::newRow("paired, two copies") << "paired" << 2 << "" << 0 << 2 << 0 << true;
+        QTest::newRow("chosen device, saved one not paired") << "unpaired" << 2 << "device" << 0 << 2 << 0 << true;
+        QTest::newRow("nothing chosen, saved one paired") << "paired" << 2 << "none" << 0 << 0 << 0 << false;
+        QTest::newRow("chosen device, no Bluetooth connection") << "paired" << 1 << "device, no link" << 0 << 0 << 0 << false;
+        QTest::newRow("no copies") << "pdf" << 0 << "" << 0 << 0 << 0 << false;
+    }
+    void savedPrinterCopiesAndScreenChoice()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, copies);
+        QFETCH(QString, choice);
+        QFETCH(int, dialogs);
+        QFETCH(int, writes);
+        QFETCH(int, connections);
+        QFETCH(bool, printed);
+        FakePrinter network;
+        SavedPrinter saved;
+        saved.mode = setup == u"pdf" ? PrintMode::pdf : PrintMode::bluetooth;
+        saved.mac = setup == u"unpaired" ? QStringLiteral("AA:BB:CC:DD:EE:99") : kPairedPrinter.address;
+        if (setup == u"network") {
+            saved.connection = ThermalConnection::network;
+            saved.networkIp = QStringLiteral("127.0.0.1");
+            saved.networkPort = network.port();
+        }
+        const BluetoothPrinterDevice chosenDevice{QStringLiteral("Counter BT"), QStringLiteral("11:22:33:44:55:66")};
+        m_bt->devices = {chosenDevice, kPairedPrinter};
+        std::optional<ChosenBluetoothPrinter> chosen;
+        if (choice == u"none")
+            chosen = ChosenBluetoothPrinter{};
+        else if (choice.startsWith(u"device"))
+            chosen = ChosenBluetoothPrinter{chosenDevice};
+        std::shared_ptr<BluetoothPrinterLink> link = m_bt;
+        if (choice == u"device, no link")
+            link.reset();
+
+        int shown = 0;
+        SavedPrinterJob job;
+        job.thermal = [](const SavedPrinter &) { return ThermalBytes{0x1B, 0x40, 'O', 'K'}; };
+        job.pdf = [&shown]() -> QCoro::Task<bool> {
+            ++shown;
+            co_return true;
+        };
+        QCOMPARE(syncWait(printToSavedPrinter(saved, link, std::move(job), copies, chosen)), printed);
+
+        QCOMPARE(shown, dialogs);
+        QCOMPARE(m_bt->writes.size(), writes);
+        if (writes)
+            QCOMPARE(m_bt->connectRequests.value(0), chosen ? chosenDevice.address : kPairedPrinter.address);
+        if (chosen)
+            QCOMPARE(m_bt->listRequests, 0);   // the screen's choice is not looked up
+        if (connections) {
+            QVERIFY(network.waitForClosed(connections));
+            QCOMPARE(network.received(), QByteArray("\x1B@OK").repeated(connections));
+        }
+        QCOMPARE(network.connections(), connections);
+    }
+
     // A closed dialog is no print; a printer that refuses the bytes is a failure, not a dialog (the
     // network printer's failures: networkPrintFailuresReachTheCaller).
     void savedPrinterFailures()

@@ -50,13 +50,13 @@ BillPreviewArgs billArgs()
 {
     const ReceiptBill b = sampleBill();
     BillPreviewArgs a;
-    a.session = b.session;
-    a.billNo = QStringLiteral("S-101");
-    a.billDate = b.billDate;
-    a.items = b.items;
-    a.grandTotal = 200;
-    a.cashPaid = 200;
-    a.customerName = QStringLiteral("Asha Traders");
+    a.bill.session = b.session;
+    a.bill.billNo = QStringLiteral("S-101");
+    a.bill.billDate = b.billDate;
+    a.bill.items = b.items;
+    a.bill.grandTotal = 200;
+    a.bill.cashPaid = 200;
+    a.bill.customerName = QStringLiteral("Asha Traders");
     return a;
 }
 

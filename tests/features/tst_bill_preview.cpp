@@ -68,13 +68,13 @@ BillPreviewArgs sampleArgs()
 {
     const ReceiptBill b = sampleBill();
     BillPreviewArgs a;
-    a.session = b.session;
-    a.billNo = QStringLiteral("S-101");
-    a.billDate = b.billDate;
-    a.items = b.items;
-    a.grandTotal = 200;
-    a.cashPaid = 200;
-    a.customerName = QStringLiteral("Asha Traders");
+    a.bill.session = b.session;
+    a.bill.billNo = QStringLiteral("S-101");
+    a.bill.billDate = b.billDate;
+    a.bill.items = b.items;
+    a.bill.grandTotal = 200;
+    a.bill.cashPaid = 200;
+    a.bill.customerName = QStringLiteral("Asha Traders");
     return a;
 }
 
@@ -242,7 +242,7 @@ private slots:
         QTest::newRow("sale with return flag") << "sale" << true << "Sale Return: S-101" << AppColors::color(AppColors::highlight).name()
                                                << QStringList{"Print Return", "Return PDF", "Return Image"} << "SALE RETURN";
         QTest::newRow("salereturn") << "salereturn" << false << "Sale Return: S-101" << AppColors::color(AppColors::highlight).name()
-                                    << QStringList{"Print Return", "PDF", "Image"} << "SALE RETURN";
+                                    << QStringList{"Print Return", "Return PDF", "Return Image"} << "SALE RETURN";
         QTest::newRow("purchase") << "Purchase" << false << "Purchase: S-101" << AppColors::color(AppColors::success).name()
                                   << QStringList{"Print Purchase", "PDF", "Image"} << "PURCHASE";
         QTest::newRow("PURCHASERETURN with return flag")
@@ -260,8 +260,7 @@ private slots:
         QFETCH(QString, tag);
         PageHost host;
         BillPreviewArgs args = sampleArgs();
-        args.documentType = documentType;
-        args.isReturn = isReturn;
+        args.bill.kind = billKindOf(documentType, isReturn);
         BillPreviewScreen *screen = open(host, args);
         auto *titleLabel = screen->findChild<QLabel *>(QStringLiteral("appBarTitle"));
         QCOMPARE(titleLabel->text(), title);
@@ -288,14 +287,14 @@ private slots:
         PageHost host;
         BillPreviewArgs args = sampleArgs();
         args.paperSize = PaperSize::mm80;
-        args.documentType = QStringLiteral("salereturn");
-        args.againstBillNo = QStringLiteral("S-1001");
-        args.againstBillDate = DateTime(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
-        PosProduct tea = args.items.first().product();
+        args.bill.kind = BillKind::saleReturn;
+        args.bill.againstBillNo = QStringLiteral("S-1001");
+        args.bill.againstBillDate = DateTime(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
+        PosProduct tea = args.bill.items.first().product();
         tea.name = QStringLiteral("Tea\x1D!\x11"
                                   "Big\x1B"
                                   "a\x02\x1B@");
-        args.items.first() = CartItem(tea, 1, tea.rate);
+        args.bill.items.first() = CartItem(tea, 1, tea.rate);
         BillPreviewScreen *screen = open(host, args);
         QVERIFY(screen->thermalPreview());
         const QList<ThermalPreviewLine> &lines = screen->thermalPreview()->data().lines;
@@ -509,25 +508,32 @@ private slots:
         QVERIFY(b->isEnabled());
     }
 
-    // The walk-in customer's details stand in for missing ones; the GSTIN has none.
-    void fallbackCustomer()
+    // The bill shows as its opener made it (a walk-in under the name typed for it), with this
+    // machine's printer options in place of the opener's: none saved, the defaults.
+    void openersBillWithThisMachinesOptions()
     {
         PageHost host;
         BillPreviewArgs args = sampleArgs();
-        args.customerName.reset();
-        args.customerAddress = QStringLiteral("12 MG Road");
-        args.fallbackCustomerName = QStringLiteral("Walk-in Ravi");
-        args.fallbackCustomerAddress = QStringLiteral("ignored");
+        args.bill.customerName = QStringLiteral("Walk-in Ravi");
+        args.bill.customerAddress = QStringLiteral("12 MG Road");
+        args.bill.footerText = QStringLiteral("Opener's footer");
+        args.bill.invoiceFormat = InvoiceFormat::tax;
+        args.bill.showShopDetails = false;
         args.paperSize = PaperSize::mm80;
         BillPreviewScreen *screen = open(host, args);
         const ReceiptBill bill = screen->state()->receiptBill(std::nullopt);
         QCOMPARE(bill.customerName, std::optional<QString>(QStringLiteral("Walk-in Ravi")));
         QCOMPARE(bill.customerPhone, QString());
         QCOMPARE(bill.customerAddress, QStringLiteral("12 MG Road"));
+        QCOMPARE(bill.footerText, kDefaultReceiptFooter);
+        QCOMPARE(bill.invoiceFormat, InvoiceFormat::auto_);
+        QVERIFY(bill.showShopDetails && bill.showGstDetails);
         QStringList shown;
         for (const ThermalPreviewLine &l : screen->thermalPreview()->data().lines)
             shown.append(l.text());
-        QVERIFY(shown.join(u'\n').contains(QStringLiteral("Walk-in Ravi")));
+        const QString text = shown.join(u'\n');
+        QVERIFY(text.contains(QStringLiteral("Walk-in Ravi")));
+        QVERIFY(!text.contains(QStringLiteral("Opener's footer")));
     }
 };
 

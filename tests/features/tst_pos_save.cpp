@@ -77,6 +77,23 @@ Json networkPrinter(quint16 port, const char *autoPrint = "printAfterSale", int 
                 {"copies", copies}, {"footerText", "Come again"}};
 }
 
+// One milk sold to a walk-in customer, as a save leaves it; the reply carries the stored lines,
+// so nothing is read back.
+SavedBill walkInMilkSale(const QString &billNo)
+{
+    SavedBill saved;
+    saved.response.billNo = billNo;
+    saved.response.grandTotal = 60;
+    saved.response.billDate = DateTime(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
+    saved.response.items = QList<SaleDetailItem>();
+    saved.items = {CartItem(PosProduct::fromJson(milk()), 1, 60)};
+    saved.cashPaid = 60;
+    saved.cashCustomerName = QStringLiteral("Meena");
+    saved.cashCustomerPhone = QStringLiteral("98450 12345");
+    saved.voucherType = QStringLiteral("sale");
+    return saved;
+}
+
 // The screen with milk in the cart and the payment sheet open.
 // Two lines in the cart and the payment sheet open in a window 1366 wide and `height` high, with
 // every optional field of the voucher and the walk-in customer's details on.
@@ -268,7 +285,7 @@ private slots:
                              R"("useSubUnit":false,"discountPercent":0.0,"gstRate":18.0}]})");
         QTRY_VERIFY(preview(f));
         QCOMPARE(preview(f)->state()->bill().onlineBankName, QStringLiteral("HDFC Current"));
-        QCOMPARE(preview(f)->state()->bill().fallbackCustomerName, std::optional<QString>(QStringLiteral("Meena")));
+        QCOMPARE(preview(f)->state()->bill().customerName, std::optional<QString>(QStringLiteral("Meena")));
         QVERIFY(!f.state()->selectedBank());
     }
 
@@ -537,7 +554,7 @@ private slots:
                              R"("voucherType":"purchase","referenceSaleId":null,)" + kNoWalkIn
                      + QByteArray(kMilkLine).replace(R"("rate":60.0)", R"("rate":48.0)"));
         QTRY_VERIFY(preview(f));
-        QCOMPARE(preview(f)->state()->bill().documentType, QStringLiteral("purchase"));
+        QCOMPARE(preview(f)->state()->bill().kind, BillKind::purchase);
     }
 
     // An edit asks for a reason of at least 3 characters, PUTs to the voucher and stays loaded;
@@ -878,6 +895,93 @@ private slots:
 
     // ---- printing after the save ----
 
+    // The sale state, with no screen, prints a stored bill on the saved printer through the
+    // shared print path, the saved number of copies, and hands back the bill to preview and the
+    // text of any failure. A bill without its number prints and previews nothing.
+    void statePrintsTheStoredBill_data()
+    {
+        QTest::addColumn<QString>("autoPrint");
+        QTest::addColumn<QString>("billNo");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("printed");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("print after sale, three copies") << "printAfterSale" << "S-101" << false << 3 << true;
+        QTest::newRow("preview only") << "previewAfterSale" << "S-101" << false << 0 << true;
+        QTest::newRow("off") << "off" << "S-101" << false << 0 << false;
+        QTest::newRow("no bill number") << "printAfterSale" << "" << false << 0 << false;
+        QTest::newRow("printer refuses") << "printAfterSale" << "S-101" << true << 0 << true;
+    }
+    void statePrintsTheStoredBill()
+    {
+        QFETCH(QString, autoPrint);
+        QFETCH(QString, billNo);
+        QFETCH(bool, refused);
+        QFETCH(int, printed);
+        QFETCH(bool, preview);
+        PreferenceStore::setInstance(std::make_shared<MemoryPreferenceStore>());
+        PosApi::setAccessToken(QStringLiteral("token"));
+        FakePosServer server;
+        FakePrinter printer;
+        const quint16 port = refused ? closedPort() : printer.port();
+        server.onJson("GET", printerPath, networkPrinter(port, autoPrint.toUtf8().constData(), 3));
+        PosScreenState state(PosApi(server.baseUrl()), session(), routeargs::PosArgs{});
+
+        const SavedBillPrint outcome = syncWait(state.printSaved(walkInMilkSale(billNo), session(), nullptr, nullptr));
+        if (printed)
+            QVERIFY(printer.waitForClosed(printed));
+        QCOMPARE(printer.connections(), printed);
+        const QByteArray paper = printer.received();
+        QCOMPARE(paper.count("Bill No: S-101"), printed);
+        QCOMPARE(paper.count("Meena"), printed);        // the walk-in's typed name
+        QCOMPARE(paper.count("Come again"), printed);   // the saved printer's footer
+        QCOMPARE(outcome.failure.has_value(), refused);
+        if (refused)
+            QVERIFY(!outcome.failure->isEmpty());
+        QCOMPARE(outcome.preview.has_value(), preview);
+        if (preview) {
+            QCOMPARE(outcome.preview->billNo, QStringLiteral("S-101"));
+            QCOMPARE(outcome.preview->customerName, std::optional<QString>(QStringLiteral("Meena")));
+            QCOMPARE(outcome.preview->customerPhone, QStringLiteral("98450 12345"));
+        }
+        if (billNo.isEmpty())
+            QCOMPARE(server.countTo(printerPath, "GET"), 0);
+    }
+
+    // Over Bluetooth the state prints every copy on the device chosen on the screen; with none
+    // chosen nothing prints, and no PDF takes its place.
+    void statePrintsOnTheChosenBluetoothPrinter_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("none chosen") << false;
+    }
+    void statePrintsOnTheChosenBluetoothPrinter()
+    {
+        QFETCH(bool, chosen);
+        PreferenceStore::setInstance(std::make_shared<MemoryPreferenceStore>());
+        PosApi::setAccessToken(QStringLiteral("token"));
+        FakePosServer server;
+        FakePlatform fake;
+        server.onJson("GET", printerPath,
+                      Json{{"printMode", "bluetooth"}, {"paperSize", "mm58"}, {"connectionType", "bluetooth"},
+                           {"autoPrint", "printAfterSale"}, {"copies", 2}});
+        PosScreenState state(PosApi(server.baseUrl()), session(), routeargs::PosArgs{});
+        if (chosen)
+            state.setDevice(BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
+
+        const SavedBillPrint outcome =
+            syncWait(state.printSaved(walkInMilkSale(QStringLiteral("S-101")), session(), fake.bluetooth, fake.pdfPrint));
+        QVERIFY(!outcome.failure);
+        QVERIFY(outcome.preview);
+        QCOMPARE(fake.pdfPrint->jobs.size(), 0);
+        QCOMPARE(fake.bluetooth->writes.size(), chosen ? 2 : 0);
+        if (chosen) {
+            QCOMPARE(fake.bluetooth->connectRequests.value(0), QStringLiteral("AA:BB:CC:00:11:22"));
+            QVERIFY(fake.bluetooth->writes.at(0).contains("Bill No: S-101"));
+            QCOMPARE(fake.bluetooth->writes.at(1), fake.bluetooth->writes.at(0));
+        }
+    }
+
     void printAfterSaleOverTheNetwork()
     {
         PosFixture f;
@@ -960,7 +1064,7 @@ private slots:
         QCOMPARE(f.server.countTo(stored, "GET"), reads);
         // The preview prints and shares the same bill.
         QTRY_VERIFY(preview(f));
-        const BillPreviewArgs &bill = preview(f)->state()->bill();
+        const ReceiptBill &bill = preview(f)->state()->bill();
         QCOMPARE(bill.customerGst, QStringLiteral("27AAACM1234A1Z9"));
         QCOMPARE(bill.storedTax.size(), integrated ? 1 : 0);
         if (integrated)

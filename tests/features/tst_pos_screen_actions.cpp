@@ -78,7 +78,7 @@ private slots:
         f.click(action(screen, "Print Preview"));
         auto *preview = qobject_cast<BillPreviewScreen *>(f.router.currentPage());
         QVERIFY(preview);
-        const BillPreviewArgs &bill = preview->state()->bill();
+        const ReceiptBill &bill = preview->state()->bill();
         QCOMPARE(bill.billNo, QStringLiteral("PREVIEW"));
         QCOMPARE(bill.items.size(), 2);
         QCOMPARE(bill.grandTotal, 178.0);
@@ -86,9 +86,9 @@ private slots:
         QCOMPARE(bill.onlinePaid, 0.0);
         QCOMPARE(bill.customerName, customerName);
         QCOMPARE(bill.customerPhone, QString());
-        QCOMPARE(bill.documentType, QStringLiteral("sale"));
-        QVERIFY(!bill.isReturn);
-        QVERIFY(!bill.paperSize);
+        QCOMPARE(bill.kind, BillKind::sale);
+        QVERIFY(!bill.isReturn());
+        QVERIFY(!preview->state()->args().paperSize);
         QCOMPARE(bill.session.companyName, QStringLiteral("Brook Mart"));
         f.router.pop();
         QCOMPARE(f.router.currentPage(), screen);

@@ -452,9 +452,9 @@ private slots:
         click(screen->previewSampleButton());
         QTRY_VERIFY(qobject_cast<BillPreviewScreen *>(host.top()));
         auto *preview = qobject_cast<BillPreviewScreen *>(host.top());
-        const BillPreviewArgs &a = preview->state()->bill();
+        const ReceiptBill &a = preview->state()->bill();
         QCOMPARE(a.billNo, QStringLiteral("SAMPLE"));
-        QCOMPARE(a.paperSize, std::optional<PaperSize>(PaperSize::mm58));
+        QCOMPARE(preview->state()->args().paperSize, std::optional<PaperSize>(PaperSize::mm58));
         QCOMPARE(a.customerName, std::optional<QString>(QStringLiteral("Sample Customer")));
         QCOMPARE(a.grandTotal, 200.0);
         QCOMPARE(a.items.size(), 2);

@@ -796,8 +796,8 @@ private slots:
         QCOMPARE(bill.kind, billKindOf(voucherType));
         QCOMPARE(bill.againstText(), isReturn ? QStringLiteral("S-1, 01 Mar 2025") : QString());
         const BillPreviewArgs args = screen->state()->previewArgs();
-        QCOMPARE(args.againstBillNo, bill.againstBillNo);
-        QCOMPARE(args.againstBillDate, bill.againstBillDate);
+        QCOMPARE(args.bill.againstBillNo, bill.againstBillNo);
+        QCOMPARE(args.bill.againstBillDate, bill.againstBillDate);
 
         const auto &jobs = f.fake.pdfPrint->jobs;
         if (setup == u"network-a5") {
@@ -952,16 +952,15 @@ private slots:
         QCOMPARE(opened.size(), 1);
         auto *preview = qobject_cast<BillPreviewScreen *>(f.host.top());
         QVERIFY(preview);
-        const BillPreviewArgs &args = preview->state()->bill();
+        // The preview holds the bill this screen prints: the walk-in's phone stands in, no name.
+        const ReceiptBill &args = preview->state()->bill();
         QVERIFY(!args.customerName);
-        QCOMPARE(args.customerPhone, QString());
+        QCOMPARE(args.customerPhone, QStringLiteral("98450 11111"));
         QCOMPARE(args.customerGst, QString());
-        QVERIFY(!args.fallbackCustomerName);
-        QCOMPARE(args.fallbackCustomerPhone, std::optional<QString>(QStringLiteral("98450 11111")));
-        QVERIFY(!args.fallbackCustomerAddress);
-        QCOMPARE(args.isReturn, isReturn);
-        QCOMPARE(args.documentType, voucherType);
-        QCOMPARE(args.paperSize, std::optional<PaperSize>(PaperSize::mm80));
+        QCOMPARE(args.customerAddress, QString());
+        QCOMPARE(args.isReturn(), isReturn);
+        QCOMPARE(args.kind, screen->state()->receiptBill().kind);
+        QCOMPARE(preview->state()->args().paperSize, std::optional<PaperSize>(PaperSize::mm80));
         QCOMPARE(args.billNo, QStringLiteral("S-5"));
         QCOMPARE(args.grandTotal, 1050.0);
         QCOMPARE(args.cashPaid, 1050.0);

@@ -26,11 +26,37 @@ QCoro::Task<std::optional<BluetoothPrinterDevice>> findSavedPrinterDevice(std::s
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> printToSavedPrinter(std::optional<SavedPrinter> printer, std::shared_ptr<BluetoothPrinterLink> link,
-                                      SavedPrinterJob job)
+ReceiptBill withSavedPrinterOptions(ReceiptBill bill, const std::optional<SavedPrinter> &printer)
 {
+    const SavedPrinter options = printer.value_or(SavedPrinter());
+    bill.footerText = options.footerText;
+    bill.invoiceFormat = options.invoiceFormat;
+    bill.showShopDetails = options.showShopDetails;
+    bill.showGstDetails = options.showGstDetails;
+    return bill;
+}
+
+namespace {
+
+QCoro::Task<bool> printPdfCopies(std::function<QCoro::Task<bool>()> pdf, int copies)
+{
+    bool every = true;
+    for (int copy = 0; copy < copies; ++copy) {
+        const bool printed = co_await pdf();
+        every = every && printed;
+    }
+    co_return every;
+}
+
+} // namespace
+
+QCoro::Task<bool> printToSavedPrinter(std::optional<SavedPrinter> printer, std::shared_ptr<BluetoothPrinterLink> link,
+                                      SavedPrinterJob job, int copies, std::optional<ChosenBluetoothPrinter> chosen)
+{
+    if (copies < 1)
+        co_return false;
     if (!printer || printer->mode != PrintMode::bluetooth) {
-        const bool printed = co_await job.pdf();
+        const bool printed = co_await printPdfCopies(job.pdf, copies);
         co_return printed;
     }
     const SavedPrinter saved = *printer;
@@ -38,17 +64,27 @@ QCoro::Task<bool> printToSavedPrinter(std::optional<SavedPrinter> printer, std::
         const ThermalBytes bytes = job.thermal(saved);
         const QString host = saved.networkIp;
         const int port = int(saved.networkPort);
-        co_await sendThermalBytes(bytes, host, port);
+        for (int copy = 0; copy < copies; ++copy)
+            co_await sendThermalBytes(bytes, host, port);
         co_return true;
     }
-    const std::optional<BluetoothPrinterDevice> device = co_await findSavedPrinterDevice(link, saved);
+    std::optional<BluetoothPrinterDevice> device;
+    if (chosen) {
+        // The screen's own choice stands: no look-up, and no PDF in place of a printer not chosen.
+        if (!link || !chosen->device)
+            co_return false;
+        device = chosen->device;
+    } else {
+        device = co_await findSavedPrinterDevice(link, saved);
+    }
     if (!device) {
-        const bool printed = co_await job.pdf();
+        const bool printed = co_await printPdfCopies(job.pdf, copies);
         co_return printed;
     }
     const ThermalBytes bytes = job.thermal(saved);
     const BluetoothPrinterDevice target = *device;
     const ReceiptPrinter sender(link, nullptr, nullptr);
-    co_await sender.printThermalBytes(bytes, target);
+    for (int copy = 0; copy < copies; ++copy)
+        co_await sender.printThermalBytes(bytes, target);
     co_return true;
 }

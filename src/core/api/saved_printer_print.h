@@ -28,11 +28,28 @@ struct SavedPrinterJob
     std::function<QCoro::Task<bool>()> pdf;
 };
 
+// The Bluetooth printer a screen with its own printer choice has chosen (the billing screen's).
+struct ChosenBluetoothPrinter
+{
+    std::optional<BluetoothPrinterDevice> device;   // none: nothing is chosen
+};
+
+// The bill with the saved printer's footer, invoice format and show flags; without a saved
+// printer, the defaults.
+ReceiptBill withSavedPrinterOptions(ReceiptBill bill, const std::optional<SavedPrinter> &printer);
+
 // Prints a document on the printer saved on this machine, the one way every screen prints:
 // - a thermal printer on the network: the thermal bytes to its address and port;
 // - a thermal printer over Bluetooth that is paired here: the thermal bytes to it;
 // - a PDF printer, no saved printer, or a Bluetooth printer not paired here: the PDF through the
 //   print dialog.
-// False only when the print dialog was closed; a printer's failure is raised.
+// It prints `copies` times (nothing for fewer than one), each copy a job of its own: its own
+// connection to a network printer, its own print dialog, which closing ends for that copy only.
+// A screen that chose its Bluetooth printer itself passes that choice: the thermal bytes go to the
+// chosen device, without looking the saved printer up among the paired ones, and with nothing
+// chosen (or no Bluetooth connection) nothing is printed, not even the PDF.
+// True when every copy was printed; false when a print dialog was closed or there was nothing to
+// print on. A printer's failure is raised, and the copies after it are not printed.
 QCoro::Task<bool> printToSavedPrinter(std::optional<SavedPrinter> printer, std::shared_ptr<BluetoothPrinterLink> link,
-                                      SavedPrinterJob job);
+                                      SavedPrinterJob job, int copies = 1,
+                                      std::optional<ChosenBluetoothPrinter> chosen = std::nullopt);

@@ -26,8 +26,8 @@
 
 // ---- screen ----
 
-BillPreviewScreen::BillPreviewScreen(BillPreviewArgs bill, Platform platform, QWidget *parent)
-    : QWidget(parent), m_state(new BillPreviewScreenState(std::move(bill), std::move(platform), this))
+BillPreviewScreen::BillPreviewScreen(BillPreviewArgs args, Platform platform, QWidget *parent)
+    : QWidget(parent), m_state(new BillPreviewScreenState(std::move(args), std::move(platform), this))
 {
     setObjectName(QStringLiteral("billPreviewScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -145,7 +145,7 @@ QCoro::Task<> BillPreviewScreen::showPreview()
     const auto describe = [this] {
         if (!m_pdfView || !m_pdfDocument)
             return;
-        const BillPreviewArgs &bill = m_state->bill();
+        const ReceiptBill &bill = m_state->bill();
         QStringList parts{QStringLiteral("Bill ") + bill.billNo};
         if (bill.customerName && !bill.customerName->isEmpty())
             parts << *bill.customerName;

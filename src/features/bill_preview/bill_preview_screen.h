@@ -35,7 +35,7 @@ class BillPreviewScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BillPreviewScreen(BillPreviewArgs bill, Platform platform, QWidget *parent = nullptr);
+    explicit BillPreviewScreen(BillPreviewArgs args, Platform platform, QWidget *parent = nullptr);
     ~BillPreviewScreen() override;
 
     BillPreviewScreenState *state() const { return m_state; }

@@ -7,15 +7,15 @@
 
 #include <QPointer>
 
-BillPreviewScreenState::BillPreviewScreenState(BillPreviewArgs bill, Platform platform, QObject *parent)
-    : QObject(parent), m_bill(std::move(bill)), m_platform(std::move(platform)),
+BillPreviewScreenState::BillPreviewScreenState(BillPreviewArgs args, Platform platform, QObject *parent)
+    : QObject(parent), m_args(std::move(args)), m_platform(std::move(platform)),
       m_printer(m_platform.bluetoothPrinter, m_platform.pdfPrint, m_platform.share)
 {
 }
 
 BillPreviewScreenState::Kind BillPreviewScreenState::kind() const
 {
-    switch (billKindOf(m_bill.documentType, m_bill.isReturn)) {
+    switch (m_args.bill.kind) {
     case BillKind::purchase:
         return Kind::Purchase;
     case BillKind::purchaseReturn:
@@ -31,9 +31,7 @@ BillPreviewScreenState::Kind BillPreviewScreenState::kind() const
 QString BillPreviewScreenState::documentTag() const
 {
     // The tag is the kind's heading on paper.
-    ReceiptBill bill;
-    bill.kind = billKindOf(m_bill.documentType, m_bill.isReturn);
-    return bill.kindHeading();
+    return m_args.bill.kindHeading();
 }
 
 QString BillPreviewScreenState::titlePrefix() const
@@ -83,41 +81,18 @@ QString BillPreviewScreenState::printLabel() const
 
 QString BillPreviewScreenState::pdfLabel() const
 {
-    return m_bill.isReturn ? QStringLiteral("Return PDF") : QStringLiteral("PDF");
+    return m_args.bill.isReturn() ? QStringLiteral("Return PDF") : QStringLiteral("PDF");
 }
 
 QString BillPreviewScreenState::imageLabel() const
 {
-    return m_bill.isReturn ? QStringLiteral("Return Image") : QStringLiteral("Image");
-}
-
-std::optional<QString> BillPreviewScreenState::printName() const
-{
-    if (m_bill.customerName && !m_bill.customerName->isEmpty())
-        return m_bill.customerName;
-    if (m_bill.fallbackCustomerName && !m_bill.fallbackCustomerName->isEmpty())
-        return m_bill.fallbackCustomerName;
-    return std::nullopt;
-}
-
-QString BillPreviewScreenState::printPhone() const
-{
-    if (!m_bill.customerPhone.isEmpty())
-        return m_bill.customerPhone;
-    return m_bill.fallbackCustomerPhone.value_or(QString());
-}
-
-QString BillPreviewScreenState::printAddress() const
-{
-    if (!m_bill.customerAddress.isEmpty())
-        return m_bill.customerAddress;
-    return m_bill.fallbackCustomerAddress.value_or(QString());
+    return m_args.bill.isReturn() ? QStringLiteral("Return Image") : QStringLiteral("Image");
 }
 
 PaperSize BillPreviewScreenState::previewPaper() const
 {
-    if (m_bill.paperSize)
-        return *m_bill.paperSize;
+    if (m_args.paperSize)
+        return *m_args.paperSize;
     return m_savedPrinter ? m_savedPrinter->paperSize : PaperSize::a5;
 }
 
@@ -128,31 +103,7 @@ bool BillPreviewScreenState::shouldUseThermalPreview(const std::optional<SavedPr
 
 ReceiptBill BillPreviewScreenState::receiptBill(const std::optional<SavedPrinter> &printer) const
 {
-    ReceiptBill b;
-    b.session = m_bill.session;
-    b.billNo = m_bill.billNo;
-    b.billDate = m_bill.billDate;
-    b.items = m_bill.items;
-    b.discount = m_bill.discount;
-    b.roundOff = m_bill.roundOff;
-    b.grandTotal = m_bill.grandTotal;
-    b.cashPaid = m_bill.cashPaid;
-    b.onlinePaid = m_bill.onlinePaid;
-    b.onlineBankName = m_bill.onlineBankName;
-    b.customerName = printName();
-    b.customerPhone = printPhone();
-    b.customerAddress = printAddress();
-    b.customerGst = m_bill.customerGst;
-    b.storedTax = m_bill.storedTax;
-    b.documentTag = documentTag();
-    b.kind = billKindOf(m_bill.documentType, m_bill.isReturn);
-    b.againstBillNo = m_bill.againstBillNo;
-    b.againstBillDate = m_bill.againstBillDate;
-    b.footerText = printer ? printer->footerText : kDefaultReceiptFooter;
-    b.invoiceFormat = printer ? printer->invoiceFormat : InvoiceFormat::auto_;
-    b.showShopDetails = printer ? printer->showShopDetails : true;
-    b.showGstDetails = printer ? printer->showGstDetails : true;
-    return b;
+    return withSavedPrinterOptions(m_args.bill, printer);
 }
 
 QCoro::Task<std::optional<SavedPrinter>> BillPreviewScreenState::readPrinter()
@@ -182,7 +133,7 @@ QCoro::Task<ThermalPreviewData> BillPreviewScreenState::buildThermalPreview() co
     const std::optional<SavedPrinter> printer = co_await readPrinter();
     if (!self)
         throw AppError(QStringLiteral("The preview was closed."));
-    const PaperSize paper = m_bill.paperSize ? *m_bill.paperSize : printer ? printer->paperSize : PaperSize::mm80;
+    const PaperSize paper = m_args.paperSize ? *m_args.paperSize : printer ? printer->paperSize : PaperSize::mm80;
     const PrinterConfig config{paper};
     const ThermalBytes bytes = ReceiptBuilder(config, receiptBill(printer)).build();
     const int columns = config.thermalLineWidth();
@@ -200,7 +151,7 @@ QCoro::Task<QByteArray> BillPreviewScreenState::buildPdf()
         const QByteArray cached = *m_pdfBytes;
         co_return cached;
     }
-    const PaperSize paper = m_bill.paperSize ? *m_bill.paperSize : printer ? printer->paperSize : PaperSize::a5;
+    const PaperSize paper = m_args.paperSize ? *m_args.paperSize : printer ? printer->paperSize : PaperSize::a5;
     QByteArray bytes;
     if (shouldUseThermalPreview(printer, paper)) {
         const ThermalPreviewData data = co_await buildThermalPreview();
@@ -289,8 +240,9 @@ QCoro::Task<> BillPreviewScreenState::downloadImage()
             if (!share)
                 throw AppError(QStringLiteral("No share service is available."));
             const QByteArray png = pdfFirstPageToPng(pdf, m_platform.pdfPrint.get());
-            const QString name = QStringLiteral("Bill-") + m_bill.billNo + QStringLiteral(".png");
-            const QString subject = QStringLiteral("Bill ") + m_bill.billNo + QStringLiteral(" — ") + m_bill.session.companyName;
+            const QString name = QStringLiteral("Bill-") + m_args.bill.billNo + QStringLiteral(".png");
+            const QString subject =
+                QStringLiteral("Bill ") + m_args.bill.billNo + QStringLiteral(" — ") + m_args.bill.session.companyName;
             const SharedFile file{png, QStringLiteral("image/png"), name};
             co_await share->share(file, subject);
         }

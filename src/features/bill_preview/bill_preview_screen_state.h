@@ -23,24 +23,21 @@ class BillPreviewScreenState : public QObject
 public:
     enum class Kind { Sale, SaleReturn, Purchase, PurchaseReturn };
 
-    BillPreviewScreenState(BillPreviewArgs bill, Platform platform, QObject *parent = nullptr);
+    BillPreviewScreenState(BillPreviewArgs args, Platform platform, QObject *parent = nullptr);
 
-    const BillPreviewArgs &bill() const { return m_bill; }
+    const BillPreviewArgs &args() const { return m_args; }
+    // The bill as its opener made it (with the opener's printer options).
+    const ReceiptBill &bill() const { return m_args.bill; }
 
-    // Purchase and purchase return by the document type first, so a purchase return that also
-    // carries the return flag stays a purchase return.
+    // The bill's kind as its opener gave it; a return's labels say so.
     Kind kind() const;
     QString documentTag() const;             // "PURCHASE", "PURCHASE RETURN", "SALE RETURN" or ""
     QString titlePrefix() const;             // "Purchase: ", "Purchase Return: ", "Sale Return: ", "Bill: "
-    QString title() const { return titlePrefix() + m_bill.billNo; }
+    QString title() const { return titlePrefix() + m_args.bill.billNo; }
     QColor kindColor() const;
     QString printLabel() const;              // "Print Purchase", "Print Purchase Return", "Print Return", "Print"
     QString pdfLabel() const;                // "Return PDF" / "PDF"
     QString imageLabel() const;              // "Return Image" / "Image"
-
-    std::optional<QString> printName() const;
-    QString printPhone() const;
-    QString printAddress() const;
 
     // The saved printer as read on opening (none when nothing is saved or the read failed).
     const std::optional<SavedPrinter> &savedPrinter() const { return m_savedPrinter; }
@@ -76,7 +73,7 @@ private:
     void setBusy(bool busy);
     static QCoro::Task<std::optional<SavedPrinter>> readPrinter();
 
-    BillPreviewArgs m_bill;
+    BillPreviewArgs m_args;
     Platform m_platform;
     ReceiptPrinter m_printer;
     std::optional<SavedPrinter> m_savedPrinter;

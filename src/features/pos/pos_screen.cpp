@@ -4,9 +4,6 @@
 #include "core/theme/readable_colours.h"
 #include "nav/router.h"
 #include "nav/screen_factories.h"
-#include "core/base/app_error.h"
-#include "core/api/printer_prefs.h"
-#include "core/api/receipt_printer.h"
 #include "core/utils/formatters.h"
 #include "features/pos/cart_pane.h"
 #include "features/pos/payment_sheet.h"
@@ -55,37 +52,6 @@ QCoro::Task<> runQuietly(QCoro::Task<> task)
         co_await std::move(task);
     } catch (...) {
     }
-}
-
-// The bill as the printers take it, with the saved printer's footer, format and show flags.
-ReceiptBill receiptBillOf(const SavedBill &saved, const Session &session, const SavedPrinter &printer)
-{
-    ReceiptBill bill;
-    bill.session = session;
-    bill.billNo = saved.response.billNo;
-    bill.billDate = saved.response.billDate;
-    bill.items = saved.items;
-    bill.discount = saved.discount;
-    bill.roundOff = saved.roundOff;
-    bill.grandTotal = saved.response.grandTotal;
-    bill.cashPaid = saved.cashPaid;
-    bill.onlinePaid = saved.onlinePaid;
-    bill.onlineBankName = saved.bankName;
-    // A walk-in customer prints under the name typed for it.
-    bill.customerName = saved.customerName ? saved.customerName : saved.cashCustomerName;
-    bill.customerPhone = saved.cashCustomerPhone.value_or(QString());
-    bill.customerAddress = saved.cashCustomerAddress.value_or(QString());
-    bill.customerGst = saved.customerGst;
-    bill.storedTax = saved.storedTax;
-    bill.documentTag = saved.documentTag;
-    bill.kind = billKindOf(saved.voucherType, saved.isReturn);
-    bill.againstBillNo = saved.againstBillNo;
-    bill.againstBillDate = saved.againstBillDate;
-    bill.footerText = printer.footerText;
-    bill.invoiceFormat = printer.invoiceFormat;
-    bill.showShopDetails = printer.showShopDetails;
-    bill.showGstDetails = printer.showGstDetails;
-    return bill;
 }
 
 // Everything of the form that a save would store, in one text: the same text before and after
@@ -717,59 +683,18 @@ QCoro::Task<bool> PosScreen::submit()
 QCoro::Task<> PosScreen::printSaved(SavedBill saved)
 {
     QPointer<PosScreen> self(this);
-    const PosApi api = m_state->api();
-    const qint64 companyId = m_state->companyId();
-    std::optional<SavedPrinter> printer;
-    try {
-        printer = co_await PrinterPrefs::load(api, companyId);
-    } catch (...) {
-    }
+    const QString billNo = saved.response.billNo;
+    auto printing =
+        m_state->printSaved(std::move(saved), printSession(), m_services.bluetooth, m_services.platform.pdfPrint);
+    const SavedBillPrint outcome = co_await std::move(printing);
     if (!self)
         co_return;
-    const bool print = printer && printer->autoPrint == AutoPrintMode::printAfterSale;
-    const bool preview = !printer || printer->autoPrint != AutoPrintMode::off;
-    if (print || preview) {
-        // Paper carries the tax the server booked (integrated or split, as stored), not the
-        // cart's own arithmetic.
-        saved = co_await m_state->withStoredTax(std::move(saved));
-        if (!self)
-            co_return;
-    }
-
-    QString printError;
-    if (print) {
-        const ReceiptBill bill = receiptBillOf(saved, printSession(), *printer);
-        const ReceiptPrinter receiptPrinter(m_services.bluetooth, m_services.platform.pdfPrint, m_services.platform.share);
-        const std::optional<BluetoothPrinterDevice> device = m_state->device();
-        const SavedPrinter p = *printer;
-        try {
-            for (int copy = 0; copy < p.copies; ++copy) {
-                if (p.mode == PrintMode::pdf) {
-                    co_await receiptPrinter.printPdf(bill, p.paperSize);
-                } else if (p.connection == ThermalConnection::network) {
-                    co_await receiptPrinter.printNetworkReceipt(bill, p.config(), p.networkIp, int(p.networkPort));
-                } else if (device && m_services.bluetooth) {
-                    co_await receiptPrinter.printReceipt(bill, p.config(), *device);
-                } else {
-                    break;   // no Bluetooth printer chosen on this screen: nothing to print on
-                }
-                if (!self)
-                    co_return;
-            }
-        } catch (const AppError &e) {
-            printError = e.text();
-        } catch (const std::exception &e) {
-            printError = QString::fromUtf8(e.what());
-        }
-        if (!self)
-            co_return;
-    }
-    if (!printError.isEmpty()) {
-        SnackBar::show(this, QStringLiteral("Saved %1. Print failed: %2").arg(saved.response.billNo, printError),
+    if (outcome.failure) {
+        SnackBar::show(this, QStringLiteral("Saved %1. Print failed: %2").arg(billNo, *outcome.failure),
                        SnackBar::Error, 6000);
     }
-    if (preview)
-        openBillPreview(saved);
+    if (outcome.preview)
+        openBillPreview(*outcome.preview);
 }
 
 Session PosScreen::printSession() const
@@ -783,30 +708,9 @@ Session PosScreen::printSession() const
     return own;
 }
 
-void PosScreen::openBillPreview(const SavedBill &saved)
+void PosScreen::openBillPreview(const ReceiptBill &bill)
 {
-    BillPreviewArgs bill;
-    bill.session = printSession();
-    bill.billNo = saved.response.billNo;
-    bill.billDate = saved.response.billDate;
-    bill.items = saved.items;
-    bill.grandTotal = saved.response.grandTotal;
-    bill.cashPaid = saved.cashPaid;
-    bill.onlinePaid = saved.onlinePaid;
-    bill.customerName = saved.customerName;
-    bill.customerGst = saved.customerGst;
-    bill.storedTax = saved.storedTax;
-    bill.onlineBankName = saved.bankName;
-    bill.discount = saved.discount;
-    bill.roundOff = saved.roundOff;
-    bill.isReturn = saved.isReturn;
-    bill.documentType = saved.voucherType;
-    bill.againstBillNo = saved.againstBillNo;
-    bill.againstBillDate = saved.againstBillDate;
-    bill.fallbackCustomerName = saved.cashCustomerName;
-    bill.fallbackCustomerPhone = saved.cashCustomerPhone;
-    bill.fallbackCustomerAddress = saved.cashCustomerAddress;
-    QWidget *page = ScreenFactories::current().billPreview(bill, m_services.platform);
+    QWidget *page = ScreenFactories::current().billPreview(BillPreviewArgs{.bill = bill}, m_services.platform);
     emit previewOpened(page);
     if (Router *router = Router::of(this))
         router->pushPage(page);

@@ -126,7 +126,7 @@ private:
     void refreshTabs();
     void onCartChanged();
     void onTabChanged(int index);
-    void openBillPreview(const SavedBill &saved);
+    void openBillPreview(const ReceiptBill &bill);
     QCoro::Task<> printSaved(SavedBill saved);
     QCoro::Task<> start();
     QList<QWidget *> tabChain() const;

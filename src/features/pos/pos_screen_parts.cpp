@@ -56,7 +56,7 @@ QCoro::Task<> openPrintPreview(QPointer<PosScreen> screen)
         co_return;
     }
     const SaleTotals totals = s->totals();
-    BillPreviewArgs bill;
+    ReceiptBill bill;
     bill.session = screen->printSession();
     bill.billNo = s->loadedSale() ? s->loadedSale()->billNo : QStringLiteral("PREVIEW");
     bill.billDate = s->billDate().value_or(DateTime::now());
@@ -69,9 +69,9 @@ QCoro::Task<> openPrintPreview(QPointer<PosScreen> screen)
     if (s->customer() && s->customer()->name.toLower() != u"cash")
         bill.customerName = s->customer()->name;
     bill.onlineBankName = s->selectedBank() ? s->selectedBank()->name : QString();
-    bill.isReturn = s->isReturnMode();
-    bill.documentType = s->voucherType().toLower();
-    QWidget *page = ScreenFactories::current().billPreview(bill, screen->services().platform);
+    bill.kind = billKindOf(s->voucherType(), s->isReturnMode());
+    bill.documentTag = bill.kindHeading();
+    QWidget *page = ScreenFactories::current().billPreview(BillPreviewArgs{.bill = bill}, screen->services().platform);
     auto shown = pushAndWait(screen, page);
     co_await std::move(shown);   // nothing follows the preview, whether it was closed or dropped
 }

@@ -1,5 +1,8 @@
 #include "features/pos/pos_screen_state.h"
 
+#include "core/api/printer_prefs.h"
+#include "core/api/receipt_printer.h"
+#include "core/api/saved_printer_print.h"
 #include "core/api/unanswered_save.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/number_input.h"
@@ -916,6 +919,84 @@ QCoro::Task<SavedBill> PosScreenState::withStoredTax(SavedBill saved) const
     qWarning("Bill %s: the stored voucher could not be read (%s); it prints the cart's own GST split",
              qPrintable(billNo), qPrintable(failure));
     co_return saved;
+}
+
+ReceiptBill PosScreenState::receiptBillOf(const SavedBill &saved, const Session &session)
+{
+    ReceiptBill bill;
+    bill.session = session;
+    bill.billNo = saved.response.billNo;
+    bill.billDate = saved.response.billDate;
+    bill.items = saved.items;
+    bill.discount = saved.discount;
+    bill.roundOff = saved.roundOff;
+    bill.grandTotal = saved.response.grandTotal;
+    bill.cashPaid = saved.cashPaid;
+    bill.onlinePaid = saved.onlinePaid;
+    bill.onlineBankName = saved.bankName;
+    // A walk-in customer prints under the name typed for it.
+    bill.customerName = saved.customerName ? saved.customerName : saved.cashCustomerName;
+    bill.customerPhone = saved.cashCustomerPhone.value_or(QString());
+    bill.customerAddress = saved.cashCustomerAddress.value_or(QString());
+    bill.customerGst = saved.customerGst;
+    bill.storedTax = saved.storedTax;
+    bill.documentTag = saved.documentTag;
+    bill.kind = billKindOf(saved.voucherType, saved.isReturn);
+    bill.againstBillNo = saved.againstBillNo;
+    bill.againstBillDate = saved.againstBillDate;
+    return bill;
+}
+
+QCoro::Task<SavedBillPrint> PosScreenState::printSaved(SavedBill saved, Session session,
+                                                       std::shared_ptr<BluetoothPrinterLink> link,
+                                                       std::shared_ptr<PdfPrintService> pdfPrint)
+{
+    // A bill the server did not number is not known to be stored: no paper may claim it is.
+    if (saved.response.billNo.trimmed().isEmpty())
+        co_return SavedBillPrint{};
+    QPointer<PosScreenState> self(this);
+    const PosApi api = m_api;
+    const qint64 companyId = m_session.companyId;
+    std::optional<SavedPrinter> printer;
+    try {
+        printer = co_await PrinterPrefs::load(api, companyId);
+    } catch (...) {
+        // An unreadable saved printer counts as none: the bill is previewed, not printed.
+    }
+    if (!self)
+        co_return SavedBillPrint{};
+    const bool print = printer && printer->autoPrint == AutoPrintMode::printAfterSale;
+    const bool preview = !printer || printer->autoPrint != AutoPrintMode::off;
+    if (!print && !preview)
+        co_return SavedBillPrint{};
+    // Paper carries the tax the server booked (integrated or split, as stored), not the cart's
+    // own arithmetic.
+    auto stored = withStoredTax(std::move(saved));
+    saved = co_await std::move(stored);
+    if (!self)
+        co_return SavedBillPrint{};
+    const ReceiptBill bill = withSavedPrinterOptions(receiptBillOf(saved, session), printer);
+
+    SavedBillPrint outcome;
+    if (print) {
+        const SavedPrinter target = *printer;
+        const ReceiptPrinter dispatcher(link, pdfPrint, nullptr);
+        SavedPrinterJob job;
+        job.thermal = [bill](const SavedPrinter &p) { return ReceiptBuilder(p.config(), bill).build(); };
+        job.pdf = [dispatcher, bill, paper = target.paperSize] { return dispatcher.printPdf(bill, paper); };
+        const ChosenBluetoothPrinter chosen{m_device};
+        try {
+            auto printing = printToSavedPrinter(target, link, std::move(job), target.copies, chosen);
+            co_await std::move(printing);
+        } catch (...) {
+            outcome.failure = errorText(std::current_exception());
+        }
+        if (!self)
+            co_return SavedBillPrint{};
+    }
+    if (preview)
+        outcome.preview = bill;
+    co_return outcome;
 }
 
 void PosScreenState::resetAfterSave(const SavedBill &saved)

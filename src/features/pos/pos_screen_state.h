@@ -7,6 +7,7 @@
 #include "core/api/sale_voucher_prefs.h"
 #include "core/models/pos_models.h"
 #include "core/platform/bluetooth_printer_link.h"
+#include "core/platform/pdf_print_service.h"
 
 #include <QColor>
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QCoroTask>
+#include <memory>
 #include <optional>
 
 // A cart line's identity: one line per product and unit.
@@ -56,6 +58,15 @@ struct SavedBill
     // The tax the server booked on the stored lines; empty until read (withStoredTax), and
     // when it could not be read.
     QList<StoredLineTax> storedTax;
+};
+
+// What printing a stored voucher came to, for the screen to show.
+struct SavedBillPrint
+{
+    // The bill for the preview to open on; none when the saved printer previews nothing.
+    std::optional<ReceiptBill> preview;
+    // Why the print failed, as the user reads it; none when it did not fail.
+    std::optional<QString> failure;
 };
 
 // The billing screen's data and its server work, shared by every pane and sheet of the screen.
@@ -223,6 +234,18 @@ public:
     // would print them: from the save's reply when it carries them, else read back once. When
     // that read fails the bill keeps the cart's own split, and the log says so.
     QCoro::Task<SavedBill> withStoredTax(SavedBill saved) const;
+    // The stored voucher as paper shows it, under the session's heading lines: a walk-in customer
+    // under the name, phone and address typed for it. No printer options (withSavedPrinterOptions).
+    static ReceiptBill receiptBillOf(const SavedBill &saved, const Session &session);
+    // Reads the saved printer from the server, and builds the bill once, with the tax the server
+    // stored (withStoredTax), for printing and the preview. With "print after sale" the bill
+    // prints through printToSavedPrinter: the saved number of copies, a Bluetooth printer being
+    // the one chosen on this screen (nothing prints while none is). Unless the saved printer's
+    // after-sale action is off, the bill comes back to be previewed (also with no saved printer).
+    // A bill without its number prints and previews nothing. Raises nothing: a print's failure
+    // comes back as its text.
+    QCoro::Task<SavedBillPrint> printSaved(SavedBill saved, Session session, std::shared_ptr<BluetoothPrinterLink> link,
+                                           std::shared_ptr<PdfPrintService> pdfPrint);
     // After a stored voucher: a new voucher empties the form (customer and price list stay); an
     // edit keeps it and refreshes the loaded voucher from the reply.
     void resetAfterSave(const SavedBill &saved);

@@ -295,17 +295,7 @@ ReceiptBill PrinterSettingsScreenState::sampleBill() const
 
 BillPreviewArgs PrinterSettingsScreenState::sampleArgs() const
 {
-    BillPreviewArgs a;
-    a.session = sampleSession();
-    a.billNo = QStringLiteral("SAMPLE");
-    a.billDate = m_clock();
-    a.items = sampleItems();
-    a.grandTotal = 200;
-    a.cashPaid = 200;
-    a.customerName = QStringLiteral("Sample Customer");
-    a.paperSize = m_paperSize;
-    a.documentType = QStringLiteral("sale");
-    return a;
+    return BillPreviewArgs{.bill = sampleBill(), .paperSize = m_paperSize};
 }
 
 QCoro::Task<> PrinterSettingsScreenState::printSample()

@@ -320,52 +320,12 @@ ReceiptBill SaleDetailScreenState::receiptBill() const
     }
     bill.againstBillNo = m_againstBillNo;
     bill.againstBillDate = m_againstBillDate;
-    if (m_savedPrinter) {
-        bill.footerText = m_savedPrinter->footerText;
-        bill.invoiceFormat = m_savedPrinter->invoiceFormat;
-        bill.showShopDetails = m_savedPrinter->showShopDetails;
-        bill.showGstDetails = m_savedPrinter->showGstDetails;
-    } else {
-        bill.footerText = kDefaultReceiptFooter;
-        bill.invoiceFormat = InvoiceFormat::auto_;
-        bill.showShopDetails = true;
-        bill.showGstDetails = true;
-    }
-    return bill;
+    return withSavedPrinterOptions(std::move(bill), m_savedPrinter);
 }
 
 BillPreviewArgs SaleDetailScreenState::previewArgs() const
 {
-    BillPreviewArgs args;
-    args.session = m_session;
-    args.paperSize = m_paperSize;
-    if (!m_detail)
-        return args;
-    const SaleDetail &d = *m_detail;
-    args.billNo = d.billNo;
-    args.billDate = d.billDate;
-    args.items = buildCartItems(d);
-    args.storedTax = StoredLineTax::of(d.items);
-    args.grandTotal = d.grandTotal;
-    args.cashPaid = d.cashAmount();
-    args.onlinePaid = d.onlineAmount();
-    args.onlineBankName = d.onlineBankName();
-    args.discount = d.discount;
-    args.roundOff = d.roundOff;
-    if (!isWalkIn(d)) {
-        args.customerName = d.customerName;
-        args.customerPhone = d.customerPhone;
-        args.customerAddress = d.customerAddress;
-        args.customerGst = d.customerGst;
-    }
-    args.isReturn = d.voucherType == u"salereturn" || d.voucherType == u"purchasereturn";
-    args.documentType = d.voucherType;
-    args.againstBillNo = m_againstBillNo;
-    args.againstBillDate = m_againstBillDate;
-    args.fallbackCustomerName = d.cashCustomerName;
-    args.fallbackCustomerPhone = d.cashCustomerPhone;
-    args.fallbackCustomerAddress = d.cashCustomerAddress;
-    return args;
+    return BillPreviewArgs{.bill = receiptBill(), .paperSize = m_paperSize};
 }
 
 // ---------------------------------------------------------------------------------------------
