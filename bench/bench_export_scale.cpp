@@ -385,7 +385,7 @@ int child(const QString &name, int n, bool plain, int pages, const QString &save
     if (plain && j.pdf)
         cells = j.cells();
     const double rowsMb = rssMb();
-    pdf::fontFamily();
+    AppFonts::family();
 
     QByteArray bytes;
     FileContent document;

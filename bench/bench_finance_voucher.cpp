@@ -1,9 +1,9 @@
 // The finance voucher's three outputs, each beside the bill output it mirrors as a baseline:
 // the thermal stream (target under 0.1 ms), the A5 PDF (under 150 ms) and its PNG (under 300 ms).
 #include "bench_support.h"
-#include "core/api/pdf_receipt_builder.h"
-#include "core/api/receipt_builder.h"
-#include "core/api/receipt_printer.h"
+#include "core/printing/pdf_receipt_builder.h"
+#include "core/printing/receipt_builder.h"
+#include "core/printing/receipt_printer.h"
 #include "core/platform/pdf_print_service.h"
 #include "features/finance/finance_voucher_pdf_builder.h"
 #include "features/finance/finance_voucher_thermal_builder.h"

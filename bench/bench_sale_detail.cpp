@@ -2,7 +2,7 @@
 // the cards drawn, against the fetch and decode of the same reply alone; and its 80 mm reprint
 // bytes, against the receipt builder given the same lines ready-made.
 #include "bench_support.h"
-#include "core/api/receipt_builder.h"
+#include "core/printing/receipt_builder.h"
 #include "core/platform/preference_store.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"

@@ -4,7 +4,7 @@
 
 #include "core/models/cash_bank_models.h"
 #include "core/models/profit_loss_models.h"
-#include "core/pdf/pdf_fonts.h"
+#include "core/theme/app_fonts.h"
 #include "core/reports/report_text.h"
 #include "features/sale_report/sale_report_documents.h"
 
@@ -162,7 +162,7 @@ inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages)
     writer.setResolution(72);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(), QPageLayout::Point));
     QPainter p(&writer);
-    const QString family = pdf::fontFamily();
+    const QString family = AppFonts::family();
     QFont cellFont(family);
     cellFont.setPointSizeF(7);
     QFont headFont(family);

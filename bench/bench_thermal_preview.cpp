@@ -1,5 +1,5 @@
 #include "bench_support.h"
-#include "core/api/receipt_builder.h"
+#include "core/printing/receipt_builder.h"
 #include "core/platform/pdf_print_service.h"
 #include "features/bill_preview/thermal_text_preview.h"
 

@@ -78,7 +78,7 @@ struct Sheet
     {
         buffer.open(QIODevice::WriteOnly);
         writer.setResolution(72);
-        fonts.emplace(fontFamily(), &writer);
+        fonts.emplace(AppFonts::family(), &writer);
     }
 };
 

@@ -1,5 +1,5 @@
-#include "core/api/pdf_receipt_builder.h"
-#include "core/api/receipt_printer.h"
+#include "core/printing/pdf_receipt_builder.h"
+#include "core/printing/receipt_printer.h"
 #include "pdf_text.h"
 #include "receipt_fixtures.h"
 #include "sync_wait.h"

@@ -1,5 +1,5 @@
-#include "core/api/customer_field_prefs.h"
-#include "core/api/sale_voucher_prefs.h"
+#include "core/services/customer_field_prefs.h"
+#include "core/services/sale_voucher_prefs.h"
 #include "core/platform/preference_store.h"
 #include "fake_pos_server.h"
 #include "sync_wait.h"

@@ -2,7 +2,7 @@
 
 #include "nav/router.h"
 #include "closed_port.h"
-#include "core/api/printer_prefs.h"
+#include "core/printing/printer_prefs.h"
 #include "core/platform/preference_store.h"
 #include "shared/widgets/snack_bar.h"
 #include "sync_wait.h"

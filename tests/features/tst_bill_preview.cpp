@@ -1,6 +1,6 @@
-#include "core/api/pdf_receipt_builder.h"
+#include "core/printing/pdf_receipt_builder.h"
 #include "core/theme/app_theme.h"
-#include "core/api/receipt_builder.h"
+#include "core/printing/receipt_builder.h"
 #include "fake_platform.h"
 #include "fake_printer.h"
 #include "features/bill_preview/bill_preview_screen.h"

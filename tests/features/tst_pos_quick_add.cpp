@@ -1,6 +1,6 @@
 #include "client_idle.h"
 #include "closed_port.h"
-#include "core/api/customer_field_prefs.h"
+#include "core/services/customer_field_prefs.h"
 #include "core/platform/preference_store.h"
 #include "fake_pos_server.h"
 #include "features/pos/quick_add_sheets.h"

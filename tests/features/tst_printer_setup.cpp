@@ -1,4 +1,4 @@
-#include "core/api/receipt_builder.h"
+#include "core/printing/receipt_builder.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "fake_printer.h"

@@ -4,7 +4,7 @@
 #include "app/app_routes.h"
 #include "app/app_state.h"
 #include "app/app_test_support.h"
-#include "core/api/receipt_builder.h"
+#include "core/printing/receipt_builder.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "fake_printer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/api/receipt_bill.h"
-#include "core/api/receipt_builder.h"
+#include "core/printing/receipt_bill.h"
+#include "core/printing/receipt_builder.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 #include "core/pdf/pdf_engine.h"
-#include "core/pdf/pdf_fonts.h"
+#include "core/theme/app_fonts.h"
 
 #include <QGlyphRun>
 #include <QPainterPath>
@@ -13,7 +13,7 @@ namespace pdf {
 // Fonts and painting helpers
 
 FontCache::FontCache(const QString &family, QPaintDevice *device)
-    : m_family(family), m_families(fontFamilies()), m_device(device)
+    : m_family(family), m_families(AppFonts::families()), m_device(device)
 {
     if (m_families.isEmpty() || m_families.first() != family)
         m_families.prepend(family);

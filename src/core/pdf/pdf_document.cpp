@@ -3,7 +3,7 @@
 #include "core/base/app_error.h"
 #include "core/base/file_content.h"
 #include "core/pdf/pdf_engine.h"
-#include "core/pdf/pdf_fonts.h"
+#include "core/theme/app_fonts.h"
 
 #include <QBuffer>
 #include <QFileDevice>
@@ -264,7 +264,7 @@ QByteArray PdfDocument::toPdf()
 
 void PdfDocument::write(QIODevice *out)
 {
-    const QString family = fontFamily();
+    const QString family = AppFonts::family();
     const WriteWatch *watch = WriteWatch::current();
     WriteWatch::Step step;
 

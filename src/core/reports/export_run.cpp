@@ -1,7 +1,7 @@
 #include "core/reports/export_run.h"
 
 #include "core/pdf/pdf_document.h"
-#include "core/pdf/pdf_fonts.h"
+#include "core/theme/app_fonts.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -124,7 +124,7 @@ QCoro::Task<QByteArray> ExportRun::offThread(std::function<QByteArray()> make)
     // The bundled font is registered here, on the window's thread, before any worker asks for it;
     // a font that cannot be loaded fails the PDF in the worker, never a CSV.
     try {
-        pdf::fontFamily();
+        AppFonts::family();
     } catch (const AppError &) {
     }
     struct Outcome

@@ -1,7 +1,7 @@
 #include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
-#include "core/pdf/pdf_fonts.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/readable_colours.h"
 
@@ -265,7 +265,7 @@ QStringList AppTheme::fontFamilies()
     // font for it, and reads on screen as it prints.
     QStringList families = AppTextStyles::fontFamilies();
     try {
-        for (const QString &bundled : pdf::fontFamilies())
+        for (const QString &bundled : AppFonts::families())
             if (!families.contains(bundled))
                 families << bundled;
     } catch (const AppError &e) {

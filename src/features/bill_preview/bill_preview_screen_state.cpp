@@ -1,8 +1,8 @@
 #include "features/bill_preview/bill_preview_screen_state.h"
 
 #include "core/base/app_error.h"
-#include "core/api/pdf_receipt_builder.h"
-#include "core/api/saved_printer_print.h"
+#include "core/printing/pdf_receipt_builder.h"
+#include "core/printing/saved_printer_print.h"
 #include "core/theme/app_theme.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/api/bill_preview_args.h"
-#include "core/api/printer_config.h"
-#include "core/api/printer_prefs.h"
-#include "core/api/receipt_bill.h"
-#include "core/api/receipt_printer.h"
+#include "core/printing/bill_preview_args.h"
+#include "core/printing/printer_config.h"
+#include "core/printing/printer_prefs.h"
+#include "core/printing/receipt_bill.h"
+#include "core/printing/receipt_printer.h"
 #include "core/platform/platform.h"
 #include "features/bill_preview/thermal_text_preview.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/api/printer_config.h"
+#include "core/printing/printer_config.h"
 #include "core/pdf/pdf_blocks.h"
 #include "core/models/finance_voucher_data.h"
 

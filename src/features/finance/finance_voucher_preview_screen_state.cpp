@@ -1,8 +1,8 @@
 #include "features/finance/finance_voucher_preview_screen_state.h"
 
 #include "core/base/app_error.h"
-#include "core/api/printer_prefs.h"
-#include "core/api/saved_printer_print.h"
+#include "core/printing/printer_prefs.h"
+#include "core/printing/saved_printer_print.h"
 #include "core/api/unanswered_save.h"
 #include "core/reports/report_text.h"
 #include "core/services/role_permissions.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/api/pos_api.h"
-#include "core/api/receipt_printer.h"
+#include "core/printing/receipt_printer.h"
 #include "core/platform/platform.h"
 #include "core/models/finance_voucher_data.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/api/load_state.h"
+#include "core/state/load_state.h"
 #include "core/api/pos_api.h"
 
 #include <QCoroTask>

@@ -6,7 +6,7 @@
 #include "core/theme/readable_colours.h"
 #include "nav/router.h"
 #include "nav/screen_factories.h"
-#include "core/api/sale_voucher_prefs.h"
+#include "core/services/sale_voucher_prefs.h"
 #include "features/pos/customer_typeahead.h"
 #include "features/pos/pos_settings_screen.h"
 #include "features/pos/printer_choice_dialog.h"

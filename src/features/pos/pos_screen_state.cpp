@@ -1,8 +1,8 @@
 #include "features/pos/pos_screen_state.h"
 
-#include "core/api/printer_prefs.h"
-#include "core/api/receipt_printer.h"
-#include "core/api/saved_printer_print.h"
+#include "core/printing/printer_prefs.h"
+#include "core/printing/receipt_printer.h"
+#include "core/printing/saved_printer_print.h"
 #include "core/api/unanswered_save.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/number_input.h"

@@ -2,9 +2,9 @@
 
 #include "nav/route_args.h"
 #include "core/api/pos_api.h"
-#include "core/api/printer_config.h"
-#include "core/api/receipt_bill.h"
-#include "core/api/sale_voucher_prefs.h"
+#include "core/printing/printer_config.h"
+#include "core/printing/receipt_bill.h"
+#include "core/services/sale_voucher_prefs.h"
 #include "core/models/pos_models.h"
 #include "core/platform/bluetooth_printer_link.h"
 #include "core/platform/pdf_print_service.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/api/pos_api.h"
-#include "core/api/printer_config.h"
-#include "core/api/printer_prefs.h"
-#include "core/api/saved_printer_print.h"
+#include "core/printing/printer_config.h"
+#include "core/printing/printer_prefs.h"
+#include "core/printing/saved_printer_print.h"
 #include "core/platform/bluetooth_printer_link.h"
 #include "features/pos/printer_choice_state.h"
 #include "shared/widgets/overlay_dialog.h"

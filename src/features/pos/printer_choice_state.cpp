@@ -1,6 +1,6 @@
 #include "features/pos/printer_choice_state.h"
 
-#include "core/api/printer_prefs.h"
+#include "core/printing/printer_prefs.h"
 
 #include <memory>
 

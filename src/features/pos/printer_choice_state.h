@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/api/form_save_state.h"
+#include "core/state/form_save_state.h"
 #include "core/api/pos_api.h"
-#include "core/api/printer_config.h"
+#include "core/printing/printer_config.h"
 #include "core/platform/bluetooth_printer_link.h"
 
 #include <QCoroTask>

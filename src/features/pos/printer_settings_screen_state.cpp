@@ -1,7 +1,7 @@
 #include "features/pos/printer_settings_screen_state.h"
 
 #include "core/base/app_error.h"
-#include "core/api/printer_prefs.h"
+#include "core/printing/printer_prefs.h"
 
 #include <QPointer>
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/api/pos_api.h"
-#include "core/api/printer_config.h"
-#include "core/api/receipt_bill.h"
-#include "core/api/receipt_printer.h"
+#include "core/printing/printer_config.h"
+#include "core/printing/receipt_bill.h"
+#include "core/printing/receipt_printer.h"
 #include "core/models/date_time.h"
 #include "core/platform/platform.h"
-#include "core/api/bill_preview_args.h"
-#include "core/api/saved_printer_print.h"
+#include "core/printing/bill_preview_args.h"
+#include "core/printing/saved_printer_print.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "nav/router.h"
 #include "nav/screen_factories.h"
 #include "core/base/app_error.h"
-#include "core/api/printer_prefs.h"
+#include "core/printing/printer_prefs.h"
 #include "shared/widgets/choice_buttons.h"
 #include "shared/widgets/home_style.h"
 #include "features/pos/settings_card.h"

@@ -3,7 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/number_input.h"
 #include "core/base/app_error.h"
-#include "core/api/customer_field_prefs.h"
+#include "core/services/customer_field_prefs.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"

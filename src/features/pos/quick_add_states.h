@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/api/form_save_state.h"
+#include "core/state/form_save_state.h"
 #include "core/api/pos_api.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "features/pos/sale_settings_screens.h"
 
 #include "core/base/app_error.h"
-#include "core/api/customer_field_prefs.h"
+#include "core/services/customer_field_prefs.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/home_style.h"
 #include "features/pos/settings_card.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/api/pos_api.h"
-#include "core/api/sale_voucher_prefs.h"
+#include "core/services/sale_voucher_prefs.h"
 #include "core/models/lookup_models.h"
 #include "core/models/session.h"
 

@@ -4,8 +4,8 @@
 #include "nav/app_config.h"
 #include "core/base/app_error.h"
 #include "core/base/money.h"
-#include "core/api/receipt_builder.h"
-#include "core/api/saved_printer_print.h"
+#include "core/printing/receipt_builder.h"
+#include "core/printing/saved_printer_print.h"
 #include "core/utils/chat_number.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
 #include "core/utils/number_input.h"
-#include "core/api/web_file_picker_stub.h"
+#include "core/platform/web_file_picker_stub.h"
 #include "features/stock_item/product_image_cache.h"
 #include "features/stock_item/stock_item_texts.h"
 #include "shared/widgets/bottom_sheet.h"

@@ -1,4 +1,4 @@
-#include "core/api/web_file_picker_stub.h"
+#include "core/platform/web_file_picker_stub.h"
 
 QCoro::Task<std::optional<PickedWebFile>> pickImageFile()
 {

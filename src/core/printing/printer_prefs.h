@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/api/pos_api.h"
-#include "core/api/printer_config.h"
-#include "core/api/settings_save_result.h"
+#include "core/printing/printer_config.h"
+#include "core/services/settings_save_result.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "core/api/printer_config.h"
+#include "core/printing/printer_config.h"
 
 bool isRollPaper(PaperSize paper)
 {

@@ -1,4 +1,4 @@
-#include "core/pdf/pdf_fonts.h"
+#include "core/theme/app_fonts.h"
 
 #include "core/base/app_error.h"
 #include "core/theme/bundled_font.h"
@@ -11,7 +11,7 @@
 // linker from dropping them.
 static void initAssetResources() { Q_INIT_RESOURCE(assets); }
 
-namespace pdf {
+namespace AppFonts {
 
 namespace {
 
@@ -58,8 +58,8 @@ const Faces &faces()
 
 } // namespace
 
-QString fontFamily() { return faces().family; }
+QString family() { return faces().family; }
 
-QStringList fontFamilies() { return QStringList{faces().family} + faces().fallbacks; }
+QStringList families() { return QStringList{faces().family} + faces().fallbacks; }
 
-} // namespace pdf
+} // namespace AppFonts

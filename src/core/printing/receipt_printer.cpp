@@ -1,8 +1,8 @@
-#include "core/api/receipt_printer.h"
+#include "core/printing/receipt_printer.h"
 
 #include "core/base/app_error.h"
-#include "core/api/pdf_receipt_builder.h"
-#include "core/api/thermal_network_io.h"
+#include "core/printing/pdf_receipt_builder.h"
+#include "core/printing/thermal_network_io.h"
 
 #include <QBuffer>
 #include <QImage>

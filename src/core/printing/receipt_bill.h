@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/api/printer_config.h"
+#include "core/printing/printer_config.h"
 #include "core/base/money.h"
 #include "core/models/cart_models.h"
 #include "core/models/date_time.h"

@@ -1,4 +1,4 @@
-#include "core/api/sale_voucher_prefs.h"
+#include "core/services/sale_voucher_prefs.h"
 
 #include "core/platform/preference_store.h"
 

@@ -1,4 +1,4 @@
-#include "core/api/thermal_network_io.h"
+#include "core/printing/thermal_network_io.h"
 
 #include "core/base/app_error.h"
 #include "core/platform/signal_waker.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/api/printer_config.h"
-#include "core/api/receipt_bill.h"
+#include "core/printing/printer_config.h"
+#include "core/printing/receipt_bill.h"
 
 #include <QByteArray>
 #include <QList>

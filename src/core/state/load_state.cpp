@@ -1,4 +1,4 @@
-#include "core/api/load_state.h"
+#include "core/state/load_state.h"
 
 quint64 LoadState::begin()
 {

@@ -1,6 +1,6 @@
-#include "core/api/pdf_receipt_builder.h"
+#include "core/printing/pdf_receipt_builder.h"
 
-#include "core/api/receipt_builder.h"
+#include "core/printing/receipt_builder.h"
 #include "core/base/money.h"
 #include "core/pdf/pdf_document.h"
 #include "core/theme/app_theme.h"

@@ -1,4 +1,4 @@
-#include "core/api/form_save_state.h"
+#include "core/state/form_save_state.h"
 
 #include "core/api/unanswered_save.h"
 

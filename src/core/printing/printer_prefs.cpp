@@ -1,4 +1,4 @@
-#include "core/api/printer_prefs.h"
+#include "core/printing/printer_prefs.h"
 
 #include "core/platform/preference_store.h"
 

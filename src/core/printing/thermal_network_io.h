@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/api/receipt_builder.h"
+#include "core/printing/receipt_builder.h"
 
 #include <QCoroTask>
 #include <QString>

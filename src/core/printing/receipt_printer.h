@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/api/printer_config.h"
-#include "core/api/receipt_bill.h"
-#include "core/api/receipt_builder.h"
+#include "core/printing/printer_config.h"
+#include "core/printing/receipt_bill.h"
+#include "core/printing/receipt_builder.h"
 #include "core/platform/bluetooth_printer_link.h"
 #include "core/platform/pdf_print_service.h"
 #include "core/platform/share_service.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/api/pos_api.h"
-#include "core/api/settings_save_result.h"
+#include "core/services/settings_save_result.h"
 
 #include <QCoroTask>
 #include <QList>

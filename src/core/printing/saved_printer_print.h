@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/api/printer_prefs.h"
-#include "core/api/receipt_builder.h"
+#include "core/printing/printer_prefs.h"
+#include "core/printing/receipt_builder.h"
 #include "core/platform/bluetooth_printer_link.h"
 
 #include <QCoroTask>

@@ -1,4 +1,4 @@
-#include "core/api/receipt_bill.h"
+#include "core/printing/receipt_bill.h"
 
 #include "core/base/money.h"
 #include "core/utils/formatters.h"

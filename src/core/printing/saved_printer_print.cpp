@@ -1,7 +1,7 @@
-#include "core/api/saved_printer_print.h"
+#include "core/printing/saved_printer_print.h"
 
-#include "core/api/receipt_printer.h"
-#include "core/api/thermal_network_io.h"
+#include "core/printing/receipt_printer.h"
+#include "core/printing/thermal_network_io.h"
 
 bool isSavedPrinterDevice(const BluetoothPrinterDevice &device, const SavedPrinter &saved)
 {

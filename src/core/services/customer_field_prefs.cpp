@@ -1,4 +1,4 @@
-#include "core/api/customer_field_prefs.h"
+#include "core/services/customer_field_prefs.h"
 
 #include "core/platform/preference_store.h"
 
